@@ -1,0 +1,136 @@
+#include "system/tag_registry.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+namespace KxSystem {
+namespace {
+
+constexpr unsigned kBlockCount = 32768;
+constexpr unsigned kBlockSize = 32768;
+constexpr unsigned kFirstDynamicId = 1024;
+constexpr unsigned kBondStereoId = 55;
+
+struct TagTable {
+  // Blocks are never moved or freed before unload, so name pointers stay valid.
+  std::atomic<std::string*> blocks[kBlockCount] = {};
+  // Published with release after the name is stored, so readers of ids below it see whole names.
+  std::atomic<unsigned> next{kFirstDynamicId};
+  std::vector<unsigned> index;  // every registered id, in name order
+  std::mutex lock;
+
+  TagTable() {
+    std::string* block0 = new std::string[kBlockSize];
+    block0[kBondStereoId] = "KxBondStereo";
+    blocks[0].store(block0, std::memory_order_release);
+    index = {0, kBondStereoId};
+  }
+  ~TagTable() {
+    for (auto& b : blocks) delete[] b.load(std::memory_order_relaxed);
+  }
+
+  // Only for ids that are in an index (snapshot or table): their names are complete.
+  std::string_view Name(unsigned id) const {
+    return blocks[id >> 16].load(std::memory_order_acquire)[id & 0xFFFF];
+  }
+
+  std::vector<unsigned>::const_iterator LowerBound(const std::vector<unsigned>& ids,
+                                                   std::string_view name) const {
+    return std::lower_bound(ids.begin(), ids.end(), name,
+                            [this](unsigned id, std::string_view n) { return Name(id) < n; });
+  }
+
+  // Caller holds the lock. Returns 0 when every block is full.
+  unsigned Add(std::string_view name, std::vector<unsigned>::const_iterator pos) {
+    unsigned a = next.load(std::memory_order_relaxed);
+    unsigned id = a;
+    if (a & kBlockSize) {
+      unsigned b = (a >> 16) + 1;
+      if (b >= kBlockCount) return 0;
+      blocks[b].store(new std::string[kBlockSize], std::memory_order_release);
+      id = b << 16;
+    }
+    blocks[id >> 16].load(std::memory_order_relaxed)[id & 0xFFFF].assign(name.data(), name.size());
+    next.store(id + 1, std::memory_order_release);
+    index.insert(index.begin() + (pos - index.cbegin()), id);
+    return id;
+  }
+};
+
+TagTable& Table() {
+  static TagTable table;
+  return table;
+}
+
+// The thread's copy of the index. Kept behind a plain pointer so that lookups made by other
+// thread-exit code after the copy is gone fall back to the locked path instead of touching a
+// destroyed object.
+struct Snapshot {
+  std::vector<unsigned> ids;
+};
+thread_local Snapshot* tlSnapshot = nullptr;
+thread_local bool tlSnapshotGone = false;
+
+struct SnapshotOwner {
+  ~SnapshotOwner() {
+    delete tlSnapshot;
+    tlSnapshot = nullptr;
+    tlSnapshotGone = true;
+  }
+};
+
+Snapshot* ThreadSnapshot() {
+  if (!tlSnapshot && !tlSnapshotGone) {
+    thread_local SnapshotOwner owner;
+    (void)owner;
+    tlSnapshot = new Snapshot;
+  }
+  return tlSnapshot;
+}
+
+unsigned LookupOrAdd(std::string_view name) {
+  TagTable& t = Table();
+  Snapshot* snap = ThreadSnapshot();
+  if (snap) {
+    auto it = t.LowerBound(snap->ids, name);
+    if (it != snap->ids.end() && t.Name(*it) == name) return *it;
+  }
+  std::lock_guard<std::mutex> guard(t.lock);
+  auto it = t.LowerBound(t.index, name);
+  unsigned id;
+  if (it != t.index.end() && t.Name(*it) == name)
+    id = *it;
+  else
+    id = t.Add(name, it);
+  if (snap) snap->ids = t.index;
+  return id;
+}
+
+}  // namespace
+
+unsigned KxGetTag(const char* name) {
+  if (!name) return 0;
+  return LookupOrAdd(std::string_view(name, std::strlen(name)));
+}
+
+unsigned KxGetTag(const std::string& name) {
+  return LookupOrAdd(std::string_view(name.c_str(), std::strlen(name.c_str())));
+}
+
+unsigned KxGetTagId(const std::string& name) { return LookupOrAdd(name); }
+
+const char* KxGetTagName(unsigned id) {
+  TagTable& t = Table();
+  unsigned slot = id & 0xFFFF;
+  if (slot >= kBlockSize || id >= t.next.load(std::memory_order_acquire)) return "";
+  const std::string* block = t.blocks[id >> 16].load(std::memory_order_acquire);
+  if (!block) return "";
+  return block[slot].c_str();
+}
+
+}  // namespace KxSystem
