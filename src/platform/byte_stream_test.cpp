@@ -1,0 +1,276 @@
+#include "platform/byte_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/memory_stream.h"
+#include "platform/wrapper_stream.h"
+
+using namespace KxPlatform;
+
+namespace {
+
+// A source that hands out its bytes a few at a time, so that every read crosses refills.
+class ChunkedStream : public kxistream {
+public:
+  ChunkedStream(std::string data, size_t chunk) : m_data(std::move(data)), m_chunk(chunk) {
+    m_eof = false;
+  }
+  bool fill() override {
+    if (m_pos >= m_data.size()) {
+      m_cur = m_end = m_start;
+      m_eof = true;
+      return false;
+    }
+    size_t n = std::min(m_chunk, m_data.size() - m_pos);
+    std::memcpy(m_buffer, m_data.data() + m_pos, n);
+    m_offset += m_cur - m_start;
+    m_pos += n;
+    m_cur = m_start = m_buffer;
+    m_end = m_buffer + n;
+    return true;
+  }
+
+private:
+  std::string m_data;
+  size_t m_chunk;
+  size_t m_pos = 0;
+};
+
+std::vector<std::string> Lines(kxistream& in) {
+  std::vector<std::string> out;
+  std::string line;
+  while (in.getline(line)) out.push_back(line);
+  return out;
+}
+
+}  // namespace
+
+TEST(ByteStream, LineEndsAndDroppedControlBytes) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"x\n", {"x"}},
+      {"x", {"x"}},
+      {"x\r", {"x"}},
+      {"x\r\r\r\ny", {"x", "y"}},
+      {"x\r\n\r\ny", {"x", "", "y"}},
+      {"a\r\r\nb", {"a", "b"}},
+      {"\n\n", {"", ""}},
+      {"p\x01q\x1br\tz\xc8\x7f", {"pqr\tz\xc8\x7f"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    for (size_t chunk : {size_t(1), size_t(2), size_t(1000)}) {
+      ChunkedStream in(c.bytes, chunk);
+      EXPECT_EQ(Lines(in), c.lines) << "bytes: " << c.bytes << " chunk " << chunk;
+    }
+  }
+}
+
+TEST(ByteStream, GetlineIntoBufferCutsLongLines) {
+  for (size_t chunk : {size_t(1), size_t(3), size_t(1000)}) {
+    ChunkedStream in("abcdef\nxy\nabc\r\nq", chunk);
+    char buf[4];
+    std::vector<std::string> got;
+    while (in.getline(buf, sizeof buf)) got.push_back(buf);
+    EXPECT_EQ(got, (std::vector<std::string>{"abc", "xy", "abc", "q"}));
+  }
+  ChunkedStream in("abc", 2);
+  char b[1];
+  EXPECT_FALSE(in.getline(b, 0));
+}
+
+TEST(ByteStream, SkiplineAndTokens) {
+  ChunkedStream in("one\r\r\ntwo three\nlast", 2);
+  EXPECT_TRUE(in.skipline());
+  char tok[16];
+  EXPECT_TRUE(in.ReadToken(tok, sizeof tok));
+  EXPECT_STREQ(tok, "two");
+  EXPECT_TRUE(in.ReadToken(tok, sizeof tok));
+  EXPECT_STREQ(tok, "three");
+  EXPECT_TRUE(in.skipline());
+  EXPECT_FALSE(in.skipline());
+
+  // Leading blanks are not skipped: the first one gives an empty token; bytes below 33 that
+  // are not whitespace are dropped.
+  ChunkedStream t(" a\x01" "b\tc", 1);
+  EXPECT_TRUE(t.ReadToken(tok, sizeof tok));
+  EXPECT_STREQ(tok, "");
+  EXPECT_TRUE(t.ReadToken(tok, sizeof tok));
+  EXPECT_STREQ(tok, "ab");
+  EXPECT_TRUE(t.ReadToken(tok, sizeof tok));
+  EXPECT_STREQ(tok, "c");
+  EXPECT_FALSE(t.ReadToken(tok, sizeof tok));
+  EXPECT_STREQ(tok, "");
+}
+
+TEST(ByteStream, OverlongTokenIsCutAndItsLineSkipped) {
+  std::string text(70000, 'z');
+  text += " tail\nnext";
+  ChunkedStream in(text, 4096);
+  std::vector<char> tok(65536);
+  EXPECT_TRUE(in.ReadToken(tok.data(), tok.size()));
+  EXPECT_EQ(std::strlen(tok.data()), 65535u);
+  EXPECT_TRUE(in.ReadToken(tok.data(), tok.size()));
+  EXPECT_STREQ(tok.data(), "next");
+}
+
+TEST(ByteStream, IntegerAndFloatReaders) {
+  struct Case {
+    std::string text;
+    std::vector<int> values;
+  } cases[] = {
+      {"12 34", {12, 34}},
+      {"12  34", {12, 0, 34}},
+      {" 7", {0, 7}},
+      {"-5 +6 9x", {-5, 6, 9}},
+      {"2147483647 2147483648 -2147483648 abc", {2147483647, 0, -2147483648, 0}},
+  };
+  for (const Case& c : cases) {
+    kxisstream in;
+    in.open(c.text);
+    std::vector<int> got;
+    for (size_t i = 0; i < c.values.size(); ++i) {
+      int v = -99;
+      in >> v;
+      got.push_back(v);
+    }
+    EXPECT_EQ(got, c.values) << c.text;
+    int after = -99;
+    in >> after;
+    EXPECT_EQ(after, 0) << "past the end of " << c.text;
+  }
+
+  kxisstream in;
+  in.open(std::string("1.5e2 1e999 -1 70000 -1 2.5"));
+  double d;
+  in >> d;
+  EXPECT_DOUBLE_EQ(d, 150.0);
+  in >> d;
+  EXPECT_EQ(d, 0.0);  // out of range
+  unsigned int u;
+  in >> u;
+  EXPECT_EQ(u, 4294967295u);
+  short s;
+  in >> s;
+  EXPECT_EQ(s, short(70000 - 65536));
+  long l;
+  in >> l;
+  EXPECT_EQ(l, -1);
+  float f;
+  in >> f;
+  EXPECT_FLOAT_EQ(f, 2.5f);
+}
+
+TEST(ByteStream, CharacterBoolAndStringReaders) {
+  kxisstream in;
+  in.open(std::string("10x"));
+  bool a, b, c;
+  in >> a >> b;
+  EXPECT_TRUE(a);
+  EXPECT_FALSE(b);
+  std::string rest;
+  in >> rest;
+  EXPECT_EQ(rest, "x");
+  EXPECT_EQ(in.gcount(), 1u);
+  unsigned char ch = 0;
+  in >> ch;
+  EXPECT_EQ(ch, 255);
+  in >> c;
+  EXPECT_FALSE(c);
+  EXPECT_EQ(in.get(), -1);
+}
+
+TEST(ByteStream, BlockReadsAndSkips) {
+  std::string data(200000, 0);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 7);
+  ChunkedStream in(data, 65536);
+  EXPECT_TRUE(in.skip(0));
+  EXPECT_FALSE(in.skip(-1));
+  EXPECT_TRUE(in.skip(100000));
+  EXPECT_EQ(in.tell(), 100000);
+  std::string got;
+  EXPECT_EQ(in.read(got, 50000), 50000u);
+  EXPECT_EQ(got, data.substr(100000, 50000));
+  std::vector<char> buf(60000);
+  EXPECT_EQ(in.read(buf.data(), buf.size()), 50000u);
+  EXPECT_EQ(in.gcount(), 50000u);
+  EXPECT_EQ(std::string(buf.data(), 50000), data.substr(150000));
+  EXPECT_TRUE(in.eof());
+  EXPECT_FALSE(in.skip(1));
+}
+
+TEST(ByteStream, TypedWriters) {
+  kxosstream out;
+  out << 1.5 << ' ' << short(-3) << ' ' << (1ull << 40) << ' ' << true << false << ' '
+      << 2.25f << ' ' << -7L << ' ' << 8u << ' ' << (unsigned short)65535 << ' '
+      << std::string("ab\0cd", 5) << ' ' << static_cast<const char*>(nullptr) << "z";
+  EXPECT_EQ(out.str(), "1.500000 -3 1099511627776 10 2.250000 -7 8 65535 ab z");
+
+  kxosstream e;
+  e << "a" << kxends << "b" << kxendl;
+  EXPECT_EQ(e.str(), std::string("a\0b\n", 4));
+}
+
+TEST(ByteStream, PlainSinkCountsAndClosedSinkFails) {
+  kxostream sink;
+  std::string block(70000, 'q');
+  EXPECT_EQ(sink.write(block), 70000u);
+  EXPECT_EQ(sink.tell(), 70000);
+  EXPECT_EQ(sink.write(static_cast<const void*>(nullptr), 5), 0u);
+  EXPECT_FALSE(sink.open("anything"));
+  EXPECT_TRUE(sink.eof());
+  EXPECT_EQ(sink.write("x", 1), 0u);
+  EXPECT_FALSE(sink.flush());
+}
+
+TEST(ByteStream, CopyingBetweenStreams) {
+  std::string data;
+  for (int i = 0; i < 20000; ++i) data += char('a' + i % 26);
+  kxisstream in;
+  in.open(data);
+  kxosstream out;
+  out << in;
+  EXPECT_EQ(out.str(), data);
+
+  kxisstream in2;
+  in2.open(data);
+  kxosstream out2;
+  in2 >> out2;
+  EXPECT_EQ(out2.str(), data);
+}
+
+TEST(ByteStream, CopiesKeepTheirOwnBuffers) {
+  ChunkedStream in("first\nsecond\nthird\n", 100);
+  std::string line;
+  ASSERT_TRUE(in.getline(line));
+  {
+    ChunkedStream copy(in);
+    EXPECT_EQ(copy.tell(), in.tell());
+    ASSERT_TRUE(copy.getline(line));
+    EXPECT_EQ(line, "second");
+  }
+  ASSERT_TRUE(in.getline(line));
+  EXPECT_EQ(line, "second");
+
+  // A copy of a stream reading a private block reads its own copy of the block.
+  auto* owner = new kxisstream;
+  owner->open(std::string("abc\ndef\n"));
+  owner->getline(line);
+  kxisstream copy(*owner);
+  delete owner;
+  ASSERT_TRUE(copy.getline(line));
+  EXPECT_EQ(line, "def");
+
+  kxosstream out;
+  out << "pending";
+  kxosstream outCopy(out);
+  outCopy << "!";
+  EXPECT_EQ(outCopy.str(), "pending!");
+  EXPECT_EQ(out.str(), "pending");
+}

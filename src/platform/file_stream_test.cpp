@@ -1,0 +1,150 @@
+#include "platform/file_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "platform/file_names.h"
+#include "platform/standard_streams.h"
+
+using namespace KxPlatform;
+
+namespace {
+
+std::string TempPath(const std::string& name) {
+  const char* dir = std::getenv("TMPDIR");
+  return std::string(dir ? dir : "/tmp") + "/kx_" + std::to_string(::getpid()) + "_" + name;
+}
+
+std::string Slurp(const std::string& path) {
+  kxifstream in;
+  if (!in.open(path.c_str())) return "<unreadable>";
+  std::string all;
+  in >> all;
+  return all;
+}
+
+}  // namespace
+
+TEST(FileStream, WriteTruncateAndReadBack) {
+  std::string path = TempPath("w.txt");
+  {
+    kxofstream out;
+    ASSERT_TRUE(out.open(path.c_str()));
+    out << "a longer first content" << kxendl;
+  }
+  {
+    kxofstream out;
+    ASSERT_TRUE(out.open(path.c_str()));  // an existing file is truncated
+    out << "line 1\r\nline 2\n";
+  }
+  EXPECT_EQ(Slurp(path), "line 1\r\nline 2\n");
+  kxifstream in;
+  ASSERT_TRUE(in.open(path.c_str()));
+  std::string line;
+  ASSERT_TRUE(in.getline(line));
+  EXPECT_EQ(line, "line 1");
+  EXPECT_EQ(in.size(), 15);
+  ASSERT_TRUE(in.getline(line));  // size() leaves the reading place alone
+  EXPECT_EQ(line, "line 2");
+  EXPECT_FALSE(in.getline(line));
+  EXPECT_TRUE(in.eof());
+  EXPECT_EQ(in.size(), 15);
+  EXPECT_FALSE(in.getline(line));  // still nothing more after asking the size at the end
+  EXPECT_TRUE(KxUnlink(path));
+  EXPECT_FALSE(KxUnlink(path));
+  kxifstream gone;
+  EXPECT_FALSE(gone.open(path.c_str()));
+  EXPECT_FALSE(gone.open(nullptr));
+}
+
+TEST(FileStream, RefillsInWholeBuffersAndSeeks) {
+  std::string path = TempPath("big.bin");
+  std::string data(70000, 0);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = char(i % 251);
+  {
+    kxofstream out;
+    ASSERT_TRUE(out.open(path.c_str()));
+    EXPECT_EQ(out.write(data), data.size());
+  }
+  kxifstream in;
+  ASSERT_TRUE(in.open(path.c_str()));
+  EXPECT_TRUE(in.fill());
+  EXPECT_EQ(in.tell(), 0);
+  EXPECT_TRUE(in.skip(65536));
+  EXPECT_EQ(in.tell(), 65536);
+  char c;
+  in >> c;
+  EXPECT_EQ(c, data[65536]);
+  EXPECT_TRUE(in.skip(4463));
+  EXPECT_FALSE(in.fill());
+  EXPECT_TRUE(in.eof());
+
+  ASSERT_TRUE(in.seek(69999));
+  EXPECT_EQ(in.tell(), 69999);
+  EXPECT_EQ(in.get(), (unsigned char)data[69999]);
+  ASSERT_TRUE(in.seek(10));
+  EXPECT_EQ(in.get(), 10);
+
+  char buf[5];
+  EXPECT_EQ(in.pread(buf, 5, 300), 5);
+  EXPECT_EQ(std::string(buf, 5), data.substr(300, 5));
+  EXPECT_EQ(in.tell(), 11);  // a positioned read leaves the stream alone
+  EXPECT_EQ(in.pread(buf, 5, 69998), 2);
+  EXPECT_EQ(KxPositionedRead(-1, buf, 5, 0), -1);
+  EXPECT_EQ(errno, EBADF);
+
+  kxifstream copy(in);
+  EXPECT_EQ(copy.tell(), 11);
+  EXPECT_EQ(copy.get(), 11);
+  EXPECT_TRUE(copy.skip(65536));
+  EXPECT_EQ(copy.get(), (unsigned char)data[65548]);
+  EXPECT_EQ(in.get(), 11);  // the copy reads on its own descriptor
+  EXPECT_TRUE(in.skip(65536));
+  EXPECT_EQ(in.get(), (unsigned char)data[65548]);
+  KxUnlink(path);
+}
+
+TEST(FileStream, ClosedAndStandardStreams) {
+  kxofstream none(-1);
+  EXPECT_EQ(none.write("abc", 3), 0u);
+  EXPECT_TRUE(none.eof());
+  EXPECT_FALSE(none.open(nullptr));
+
+  EXPECT_FALSE(kxin.open("/etc/hostname"));
+  EXPECT_FALSE(kxin.close());
+  EXPECT_EQ(kxin.descriptor(), 0);
+  EXPECT_EQ(kxout.descriptor(), 1);
+  EXPECT_EQ(kxerr.descriptor(), 2);
+  EXPECT_FALSE(kxerr.eof());
+
+  testing::internal::CaptureStderr();
+  kxerr << "to standard error " << 42 << kxendl;
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "to standard error 42\n");
+}
+
+TEST(FileStream, ReadWriteFileIsCreatedReadable) {
+  std::string path = TempPath("rw.bin");
+  {
+    kxiofstream io;
+    ASSERT_TRUE(io.open(path.c_str()));
+    io << "12345";
+  }
+  int fd = ::open(path.c_str(), O_RDWR);
+  EXPECT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_EQ(Slurp(path), "12345");
+  KxUnlink(path);
+}
+
+TEST(FileStream, FailedWriteIsReported) {
+  kxofstream full;
+  ASSERT_TRUE(full.open("/dev/full"));
+  full << "x";
+  EXPECT_FALSE(full.flush());
+  EXPECT_TRUE(full.eof());
+}

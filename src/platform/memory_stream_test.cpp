@@ -1,0 +1,60 @@
+#include "platform/memory_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace KxPlatform;
+
+TEST(MemoryStream, OpensInPlaceOrAsCopy) {
+  kxisstream in;
+  EXPECT_TRUE(in.eof());
+  EXPECT_FALSE(in.open("x", 0, true));
+  EXPECT_FALSE(in.open(nullptr, 3, false));
+  EXPECT_FALSE(in.open(std::string()));
+  EXPECT_TRUE(in.eof());
+
+  char bytes[] = "abc";
+  ASSERT_TRUE(in.open(bytes, 3, false));
+  bytes[0] = 'z';  // read in place: the change shows
+  EXPECT_EQ(in.get(), 'z');
+  EXPECT_EQ(in.tell(), 1);
+
+  char more[] = "abc";
+  ASSERT_TRUE(in.open(more, 3, true));
+  more[0] = 'z';  // a private copy: the change does not show
+  EXPECT_EQ(in.get(), 'a');
+  EXPECT_EQ(in.size(), 0);
+  EXPECT_FALSE(in.seek(0));
+  EXPECT_FALSE(in.fill());
+  EXPECT_TRUE(in.eof());
+  EXPECT_TRUE(in.close());
+  EXPECT_EQ(in.get(), -1);
+  EXPECT_EQ(in.tell(), 0);
+}
+
+TEST(MemoryStream, StringOutputCollectsEverything) {
+  kxosstream out;
+  std::string expected;
+  for (int i = 0; i < 100000; ++i) {
+    char c = char('0' + i % 10);
+    out << c;
+    expected += c;
+  }
+  EXPECT_EQ(out.tell(), 100000);
+  EXPECT_EQ(out.str(), expected);
+
+  out.close();
+  EXPECT_EQ(out.write("more", 4), 0u);
+  EXPECT_EQ(out.str(), expected);  // still readable after the close
+  EXPECT_TRUE(out.open("ignored"));
+  out << "again";
+  EXPECT_EQ(out.str(), expected + "again");
+
+  out.clear();
+  EXPECT_EQ(out.tell(), 0);
+  out << "fresh";
+  EXPECT_EQ(out.str(), "fresh");
+  out.ReleaseString();
+  EXPECT_EQ(out.str(), "");
+}
