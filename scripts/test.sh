@@ -12,6 +12,10 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 # Until the Python module exists, an empty Python test run is fine; after that it is a failure.
+if [ ! -d python/tests ] && [ ! -d src/python ]; then
+  echo "test: no Python tests yet"
+  exit 0
+fi
 set +e
 /usr/bin/python3 -m pytest -q python/tests
 rc=$?
