@@ -1,0 +1,18 @@
+// Arrays of numbers read and written through streams in the opposite byte order.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/byte_stream.h"
+
+namespace KxPlatform {
+
+// Element sizes 2, 4 and 8 are reversed per element; size 1 is copied. Any other size is moved
+// unchanged with a message on kxerr. The result is the byte count of the last element read
+// (for size 1 and other sizes: of all bytes read).
+size_t KxReadByteSwapped(kxistream& in, void* buffer, size_t size, unsigned count);
+
+// The number of bytes that reached the stream: count x size unless a write failed.
+size_t KxWriteByteSwapped(kxostream& out, const void* buffer, size_t size, unsigned count);
+
+}  // namespace KxPlatform

@@ -1,0 +1,52 @@
+#include "platform/byte_swap_io.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <cstdint>
+
+#include "platform/memory_stream.h"
+
+using namespace KxPlatform;
+
+TEST(ByteSwapIO, ReadsAndWritesBigEndian) {
+  kxisstream in;
+  in.open(std::string("\x01\x02\x03\x04\x0a\x0b\x00\x00\x00\x00\x00\x00\x00\x07", 14));
+  uint32_t v = 0;
+  EXPECT_EQ(KxReadByteSwapped(in, &v, 4, 1), 4u);
+  EXPECT_EQ(v, 0x01020304u);
+  uint16_t s = 0;
+  EXPECT_EQ(KxReadByteSwapped(in, &s, 2, 1), 2u);
+  EXPECT_EQ(s, 0x0a0b);
+  uint64_t w[2] = {0, 0};
+  EXPECT_EQ(KxReadByteSwapped(in, w, 8, 2), 0u);  // the second element got nothing
+  EXPECT_EQ(w[0], 7u);
+
+  kxosstream out;
+  uint32_t values[2] = {0x01020304u, 0xa0b0c0d0u};
+  EXPECT_EQ(KxWriteByteSwapped(out, values, 4, 2), 8u);
+  EXPECT_EQ(out.str(), std::string("\x01\x02\x03\x04\xa0\xb0\xc0\xd0", 8));
+  EXPECT_EQ(values[0], 0x01020304u);  // the caller's array is unchanged
+  EXPECT_EQ(KxWriteByteSwapped(out, nullptr, 4, 2), 0u);
+  EXPECT_EQ(KxWriteByteSwapped(out, values, 0, 2), 0u);
+
+  kxosstream closed;
+  closed.close();
+  EXPECT_EQ(KxWriteByteSwapped(closed, values, 4, 2), 0u);  // a failed write is not success
+}
+
+TEST(ByteSwapIO, OddElementSizeIsMovedUnchangedWithAMessage) {
+  kxosstream out;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(KxWriteByteSwapped(out, "abcdef", 3, 2), 6u);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: undefined block size - 3\n");
+  EXPECT_EQ(out.str(), "abcdef");
+
+  kxisstream in;
+  in.open(std::string("abcdef"));
+  char buf[6];
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(KxReadByteSwapped(in, buf, 3, 2), 6u);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: undefined block size - 3\n");
+  EXPECT_EQ(std::string(buf, 6), "abcdef");
+}
