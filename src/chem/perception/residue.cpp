@@ -1,0 +1,82 @@
+#include "chem/perception/residue.h"
+
+#include "chem/perception/residue_names.h"
+#include "chem/perception/stable_sort.h"
+
+#include <cstring>
+
+namespace KxChem {
+
+namespace {
+
+// Bytes compared unsigned over the common length, then the shorter first.
+bool TextLess(const std::string& a, const std::string& b) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  const int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
+  if (c != 0) return c < 0;
+  return a.size() < b.size();
+}
+
+// Ids where the one-space text means "no value" and sorts after every other id.
+// Only called when the two texts differ.
+bool IdLess(const std::string& a, const std::string& b) {
+  if (a == " ") return false;
+  if (b == " ") return true;
+  return TextLess(a, b);
+}
+
+}  // namespace
+
+bool KxResidue::SameChain(const KxResidue& other) const {
+  return m_model == other.m_model && m_chain == other.m_chain;
+}
+
+bool KxResidue::IsAminoAcid() const {
+  return KxIsAminoAcidIndex(KxGetResidueIndex(*this));
+}
+
+bool KxResidueLess(const KxResidue& a, const KxResidue& b) {
+  if (a.GetModelNumber() != b.GetModelNumber()) return a.GetModelNumber() < b.GetModelNumber();
+  if (a.GetChainID() != b.GetChainID()) return IdLess(a.GetChainID(), b.GetChainID());
+  const int fa = a.GetFragmentNumber(), fb = b.GetFragmentNumber();
+  if (fa != fb && fa > 0 && fb > 0) return fa < fb;
+  if (a.GetEntityID() != b.GetEntityID()) return IdLess(a.GetEntityID(), b.GetEntityID());
+  if (a.GetResidueNumber() != b.GetResidueNumber())
+    return a.GetResidueNumber() < b.GetResidueNumber();
+  const signed char ia = static_cast<signed char>(a.GetInsertCode());
+  const signed char ib = static_cast<signed char>(b.GetInsertCode());
+  if (ia != ib) return ia < ib;
+  return a.GetName() != b.GetName() && TextLess(a.GetName(), b.GetName());
+}
+
+bool KxSameResidue(const KxResidue& a, const KxResidue& b) {
+  return !KxResidueLess(a, b) && !KxResidueLess(b, a);
+}
+
+std::string KxGetResidueString(const KxResidue& residue, const std::string& separator) {
+  std::string out(residue.GetName().c_str());  // up to the first NUL
+  out += separator;
+  out += std::to_string(residue.GetResidueNumber());
+  out += separator;
+  out += residue.GetInsertCode();
+  out += separator;
+  out += residue.GetChainID();
+  out += separator;
+  out += std::to_string(residue.GetFragmentNumber());
+  out += separator;
+  out += residue.GetAlternateLocation();
+  return out;
+}
+
+void KxSortUniqueResidues(std::vector<KxResidue>& residues) {
+  KxStableMergeSort(residues, KxResidueLess);
+  size_t kept = 0;
+  for (size_t i = 0; i < residues.size(); ++i) {
+    if (kept > 0 && KxSameResidue(residues[kept - 1], residues[i])) continue;
+    if (kept != i) residues[kept] = residues[i];
+    ++kept;
+  }
+  residues.resize(kept);
+}
+
+}  // namespace KxChem

@@ -1,0 +1,82 @@
+#include "chem/perception/residue_atom_order.h"
+
+#include "chem/perception/pdb_atom_names.h"
+#include "chem/perception/residue_names.h"
+#include "chem/perception/residue_order_lists.h"
+
+#include <cstring>
+
+namespace KxChem {
+
+namespace {
+
+// Up to four characters, padded with blanks.
+void Form(const char* name, char out[5]) {
+  int i = 0;
+  for (; name && i < 4 && name[i]; ++i) out[i] = name[i];
+  for (; i < 4; ++i) out[i] = ' ';
+  out[4] = '\0';
+}
+
+// Amino acids and modified amino acids ordered by their PDB atom-name index.
+bool IsTemplateOrdered(unsigned r) {
+  if ((r >= 1 && r <= 20) || (r >= 22 && r <= 33)) return true;
+  switch (r) {
+    case 70: case 72: case 73: case 74: case 77: case 79: case 80:
+    case 82: case 83: case 85: case 86: case 88: case 90:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsUnordered(unsigned r) { return r == 21 || r == 95 || r == 96 || r == 97; }
+
+const KxResidueOrderList* FindOrderList(unsigned r) {
+  for (unsigned i = 0; i < kKxResidueOrderListCount; ++i)
+    if (kKxResidueOrderLists[i].index == r || kKxResidueOrderLists[i].otherIndex == r)
+      return &kKxResidueOrderLists[i];
+  return nullptr;
+}
+
+// Blank fourth column first; then third, fourth, first and second characters (signed).
+int GenericCompare(const char* a, const char* b) {
+  const bool ablank = a[3] == ' ', bblank = b[3] == ' ';
+  if (ablank != bblank) return ablank ? -1 : 1;
+  static const int kColumns[4] = {2, 3, 0, 1};
+  for (int col : kColumns) {
+    const signed char ca = static_cast<signed char>(a[col]);
+    const signed char cb = static_cast<signed char>(b[col]);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int KxComparePDBAtomNames(const char* residueName, const char* a, const char* b) {
+  char fa[5], fb[5];
+  Form(a, fa);
+  Form(b, fb);
+  if (std::memcmp(fa, fb, 4) == 0) return 0;
+  const unsigned r = KxGetResidueIndex(residueName);
+  if (IsTemplateOrdered(r)) {
+    const unsigned ia = KxGetPDBAtomIndex(fa), ib = KxGetPDBAtomIndex(fb);
+    if (ia != 0 || ib != 0) {
+      if (ia == 0) return 1;
+      if (ib == 0) return -1;
+      return int(ia) - int(ib);
+    }
+  } else if (IsUnordered(r)) {
+    return 0;
+  } else if (const KxResidueOrderList* list = FindOrderList(r)) {
+    for (unsigned i = 0; i < list->count; ++i) {
+      const char* entry = list->entries + 4 * i;
+      if (std::memcmp(entry, fa, 4) == 0) return -1;
+      if (std::memcmp(entry, fb, 4) == 0) return 1;
+    }
+  }
+  return GenericCompare(fa, fb);
+}
+
+}  // namespace KxChem

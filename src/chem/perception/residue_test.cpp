@@ -1,0 +1,129 @@
+#include "chem/perception/residue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace KxChem {
+namespace {
+
+KxResidue Make(const char* name, int number, const char* chain, int fragment = 0,
+               char icode = ' ', const char* entity = " ", int model = 0) {
+  KxResidue r;
+  r.SetName(name);
+  r.SetResidueNumber(number);
+  r.SetChainID(chain);
+  r.SetFragmentNumber(fragment);
+  r.SetInsertCode(icode);
+  r.SetEntityID(entity);
+  r.SetModelNumber(model);
+  return r;
+}
+
+TEST(KxResidue, DefaultsAreTheDocumentedOnes) {
+  KxResidue r;
+  EXPECT_EQ(r.GetName(), "UNL");
+  EXPECT_FLOAT_EQ(r.GetOccupancy(), 1.0f);
+  EXPECT_FLOAT_EQ(r.GetBFactor(), 20.0f);
+  EXPECT_EQ(r.GetResidueNumber(), 1);
+  EXPECT_EQ(r.GetSerialNumber(), 0);
+  EXPECT_EQ(r.GetModelNumber(), 0);
+  EXPECT_EQ(r.GetFragmentNumber(), 0);
+  EXPECT_EQ(r.GetSecondaryStructure(), 0u);
+  EXPECT_EQ(r.GetAlternateLocation(), ' ');
+  EXPECT_EQ(r.GetInsertCode(), ' ');
+  EXPECT_FALSE(r.IsHetAtom());
+  EXPECT_EQ(r.GetLabelSeqNumber(), -1);
+  EXPECT_EQ(r.GetSubchainID(), " ");
+  EXPECT_EQ(r.GetChainID(), " ");
+  EXPECT_EQ(r.GetEntityID(), " ");
+}
+
+TEST(KxResidueLess, KeyOrder) {
+  struct Case { KxResidue a, b; bool less; const char* what; };
+  const std::vector<Case> cases = {
+      {Make("ALA", 5, "A"), Make("ALA", 1, " "), true, "chain A before blank chain"},
+      {Make("ALA", 1, " "), Make("ALA", 5, "A"), false, "blank chain after A"},
+      {Make("ZZZ", 9, "A", 9), Make("ALA", 1, "B", 1), true, "chain before fragment"},
+      {Make("ALA", 1, ""), Make("ALA", 1, "A"), true, "empty chain before A"},
+      {Make("ALA", 1, "A"), Make("ALA", 1, "AB"), true, "shorter chain first"},
+      {Make("ALA", 1, "A", 0, ' ', " ", 1), Make("ALA", 1, "A", 0, ' ', " ", 0), false,
+       "model decides first"},
+      {Make("ALA", 9, "A", 1), Make("ALA", 1, "A", 2), true, "positive fragments order"},
+      {Make("ALA", 9, "A", 0), Make("ALA", 1, "A", 5), false, "fragment 0 falls through"},
+      {Make("ALA", 1, "A", 0), Make("ALA", 9, "A", 5), true, "fragment 0 falls through (2)"},
+      {Make("ALA", 9, "A", -1), Make("ALA", 1, "A", 2), false, "negative fragment passed over"},
+      {Make("ALA", 9, "A", 0, ' ', "1"), Make("ALA", 1, "A", 0, ' ', " "), true,
+       "blank entity last"},
+      {Make("ALA", -3, "A"), Make("ALA", 2, "A"), true, "signed residue number"},
+      {Make("ALA", 2, "A", 0, ' '), Make("ALA", 2, "A", 0, 'A'), true, "blank insert code first"},
+      {Make("ALA", 2, "A", 0, 'A'), Make("ALA", 2, "A", 0, char(0xC3)), false,
+       "insert code compared signed"},
+      {Make("AL", 2, "A"), Make("ALA", 2, "A"), true, "name prefix first"},
+      {Make("ALA", 2, "A"), Make("ALA", 2, "A"), false, "equal records"},
+      {Make("\xC3LA", 2, "A"), Make("ALA", 2, "A"), false, "name bytes unsigned"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KxResidueLess(c.a, c.b), c.less) << c.what;
+}
+
+TEST(KxResidueLess, FieldsOutsideTheKeyGiveTheSameResidue) {
+  KxResidue a = Make("ALA", 3, "A");
+  KxResidue b = a;
+  b.SetAlternateLocation('B');
+  b.SetBFactor(55.0f);
+  b.SetSerialNumber(77);
+  b.SetOccupancy(0.5f);
+  b.SetHetAtom(true);
+  b.SetSubchainID("C");
+  b.SetLabelSeqNumber(8);
+  b.SetSecondaryStructure(8);
+  EXPECT_TRUE(KxSameResidue(a, b));
+  b.SetInsertCode('A');
+  EXPECT_FALSE(KxSameResidue(a, b));
+}
+
+TEST(KxResidue, SameChainNeedsModelAndChain) {
+  KxResidue a = Make("ALA", 1, "A"), b = Make("GLY", 7, "A");
+  EXPECT_TRUE(a.SameChain(b));
+  b.SetModelNumber(2);
+  EXPECT_FALSE(a.SameChain(b));
+  EXPECT_FALSE(a.SameChain(Make("ALA", 1, "A ")));
+}
+
+TEST(KxGetResidueString, FieldsAndSeparators) {
+  KxResidue r = Make("ALA", 12, "A");
+  EXPECT_EQ(KxGetResidueString(r, " "), "ALA 12   A 0  ");
+  r.SetName(std::string("GL\0Y", 4));
+  r.SetResidueNumber(-4);
+  r.SetInsertCode('B');
+  r.SetChainID("AB");
+  r.SetFragmentNumber(3);
+  r.SetAlternateLocation('C');
+  EXPECT_EQ(KxGetResidueString(r, ":"), "GL:-4:B:AB:3:C");
+}
+
+TEST(KxSortUniqueResidues, MixedFragmentSignsStayDefined) {
+  // Fragments 2, 0, 1 are not transitively ordered; the result is still one record per
+  // residue, sorted wherever the order is consistent.
+  std::vector<KxResidue> v = {Make("ALA", 3, "A", 2), Make("ALA", 1, "A", 0),
+                              Make("ALA", 2, "A", 1), Make("ALA", 1, "A", 0),
+                              Make("ALA", 3, "A", 2), Make("GLY", 1, "B"),
+                              Make("ALA", 1, " "), Make("GLY", 1, "B")};
+  KxSortUniqueResidues(v);
+  ASSERT_FALSE(v.empty());
+  for (size_t i = 1; i < v.size(); ++i) EXPECT_FALSE(KxSameResidue(v[i - 1], v[i]));
+  EXPECT_EQ(v.back().GetChainID(), " ");
+
+  std::vector<KxResidue> w = {Make("GLY", 2, "B"), Make("ALA", 1, " "), Make("ALA", 7, "A"),
+                              Make("ALA", 2, "A"), Make("GLY", 2, "B")};
+  KxSortUniqueResidues(w);
+  ASSERT_EQ(w.size(), 4u);
+  EXPECT_EQ(w[0].GetResidueNumber(), 2);
+  EXPECT_EQ(w[1].GetResidueNumber(), 7);
+  EXPECT_EQ(w[2].GetChainID(), "B");
+  EXPECT_EQ(w[3].GetChainID(), " ");
+}
+
+}  // namespace
+}  // namespace KxChem
