@@ -1,7 +1,7 @@
 #include "chem/perception/residue.h"
 
 #include "chem/perception/residue_names.h"
-#include "chem/perception/stable_sort.h"
+#include "platform/merge_sort.h"
 
 #include <cstring>
 
@@ -68,15 +68,27 @@ std::string KxGetResidueString(const KxResidue& residue, const std::string& sepa
   return out;
 }
 
+namespace {
+
+int CompareResiduePtrs(const void* a, const void* b) {
+  const KxResidue& ra = **static_cast<const KxResidue* const*>(a);
+  const KxResidue& rb = **static_cast<const KxResidue* const*>(b);
+  if (KxResidueLess(rb, ra)) return 1;
+  return KxResidueLess(ra, rb) ? -1 : 0;
+}
+
+}  // namespace
+
 void KxSortUniqueResidues(std::vector<KxResidue>& residues) {
-  KxStableMergeSort(residues, KxResidueLess);
-  size_t kept = 0;
-  for (size_t i = 0; i < residues.size(); ++i) {
-    if (kept > 0 && KxSameResidue(residues[kept - 1], residues[i])) continue;
-    if (kept != i) residues[kept] = residues[i];
-    ++kept;
-  }
-  residues.resize(kept);
+  // The merge sort moves bytes, so it sorts pointers to the records.
+  std::vector<const KxResidue*> order(residues.size());
+  for (size_t i = 0; i < residues.size(); ++i) order[i] = &residues[i];
+  KxPlatform::KxMergeSort(order.data(), order.size(), sizeof(order[0]), CompareResiduePtrs);
+  std::vector<KxResidue> unique;
+  unique.reserve(order.size());
+  for (const KxResidue* r : order)
+    if (unique.empty() || !KxSameResidue(unique.back(), *r)) unique.push_back(*r);
+  residues.swap(unique);
 }
 
 }  // namespace KxChem
