@@ -1,5 +1,7 @@
 #include "system/tag_registry.h"
 
+#include "system/error_handler.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -108,6 +110,9 @@ unsigned LookupOrAdd(std::string_view name) {
   else
     id = t.Add(name, it);
   if (snap) snap->ids = t.index;
+  if (id == 0 && !name.empty())
+    KxWarning("KxGetTag: the tag registry is full, no id for \"%.*s\"",
+              static_cast<int>(std::min<size_t>(name.size(), 256)), name.data());
   return id;
 }
 
