@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every test: set up, build the C++ tests under ASan and UBSan and run them, then the Python tests.
+# Every test: set up, build the C++ tests under ASan and UBSan and run them, fuzz each parser
+# briefly, then the Python tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,6 +11,9 @@ cmake --build build/asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+# Every fuzz target for a short bounded run (clang build in build/fuzz).
+bash scripts/fuzz.sh
 
 # Until the Python module exists, an empty Python test run is fine; after that it is a failure.
 if [ ! -d python/tests ] && [ ! -d src/python ]; then

@@ -1,0 +1,64 @@
+#include "select/numeric_predicates.h"
+
+#include <charconv>
+
+#include "select/format_radius.h"
+
+namespace KxSel {
+namespace {
+
+template <typename T>
+std::string FormatNumber(T value) {
+  char buffer[16];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string FormatNumber(float value) { return FormatRadius(value); }
+
+template <typename T>
+std::string ComparisonText(const char* keyword, const Comparison<T>& c) {
+  std::string out = keyword;
+  switch (c.kind) {
+    case ComparisonKind::Less: out += " < "; break;
+    case ComparisonKind::LessEqual: out += " <= "; break;
+    case ComparisonKind::Greater: out += " > "; break;
+    case ComparisonKind::GreaterEqual: out += " >= "; break;
+    case ComparisonKind::InRange:
+      return out + " " + FormatNumber(c.value) + "-" + FormatNumber(c.upper);
+    default: out += " "; break;
+  }
+  return out + FormatNumber(c.value);
+}
+
+}  // namespace
+
+ResiPredicate::ResiPredicate(int32_t value, ComparisonKind kind) : m_comparison{value, 0, kind} {}
+ResiPredicate::ResiPredicate(int32_t lower, int32_t upper)
+    : m_comparison{lower, upper, ComparisonKind::InRange} {}
+std::string ResiPredicate::ToString() const { return ComparisonText("resi", m_comparison); }
+
+IndexPredicate::IndexPredicate(uint32_t value, ComparisonKind kind)
+    : m_comparison{value, 0, kind} {}
+IndexPredicate::IndexPredicate(uint32_t lower, uint32_t upper)
+    : m_comparison{lower, upper, ComparisonKind::InRange} {}
+std::string IndexPredicate::ToString() const { return ComparisonText("index", m_comparison); }
+
+IdPredicate::IdPredicate(int32_t value, ComparisonKind kind) : m_comparison{value, 0, kind} {}
+IdPredicate::IdPredicate(int32_t lower, int32_t upper)
+    : m_comparison{lower, upper, ComparisonKind::InRange} {}
+std::string IdPredicate::ToString() const { return ComparisonText("id", m_comparison); }
+
+BFactorPredicate::BFactorPredicate(float value, ComparisonKind kind)
+    : m_comparison{value, 0.0f, kind} {}
+BFactorPredicate::BFactorPredicate(float lower, float upper)
+    : m_comparison{lower, upper, ComparisonKind::InRange} {}
+std::string BFactorPredicate::ToString() const { return ComparisonText("b", m_comparison); }
+
+FragmentPredicate::FragmentPredicate(uint32_t value, ComparisonKind kind)
+    : m_comparison{value, 0, kind} {}
+FragmentPredicate::FragmentPredicate(uint32_t lower, uint32_t upper)
+    : m_comparison{lower, upper, ComparisonKind::InRange} {}
+std::string FragmentPredicate::ToString() const { return ComparisonText("frag", m_comparison); }
+
+}  // namespace KxSel
