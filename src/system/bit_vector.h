@@ -1,0 +1,72 @@
+// Growable bit vector with a compact hexadecimal text form.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace KxSystem {
+
+class KxBitVector {
+ public:
+  static constexpr unsigned kMaxSize = 2147483647u;
+
+  // 32 cleared bits.
+  KxBitVector();
+  explicit KxBitVector(unsigned size);
+  KxBitVector(const KxBitVector& other);
+  KxBitVector(KxBitVector&& other) noexcept;
+  KxBitVector& operator=(const KxBitVector& other);
+  KxBitVector& operator=(KxBitVector&& other) noexcept;
+  virtual ~KxBitVector();
+
+  unsigned GetSize() const { return static_cast<unsigned>(size_); }
+  // Keeps the bits below n and clears the rest; above kMaxSize is a fatal error.
+  void SetSize(unsigned n);
+
+  // A bit at or beyond the size reads as clear.
+  bool IsBitOn(unsigned i) const;
+  // Setting or clearing a bit beyond the size first grows the vector to i + 1 bits.
+  void SetBitOn(unsigned i);
+  void SetBitOff(unsigned i);
+  // Sets bits first to last inclusive, growing the vector to last + 1 bits when needed.
+  void SetRangeOn(unsigned first, unsigned last);
+  // Clears every bit; the size stays.
+  void ClearBits();
+
+  int CountBits() const;
+  int FirstBit() const;
+  // Lowest set bit above i; -1 when there is none or i is not below the size.
+  int NextBit(unsigned i) const;
+
+  bool operator==(const KxBitVector& other) const;
+  bool operator!=(const KxBitVector& other) const { return !(*this == other); }
+
+  void ToText(std::string& text) const;
+  bool FromText(const std::string& text) { return DecodeText(text); }
+  void FromText(const char* text);
+  // Reads the text form; false when the text holds fewer bits than its closing letter removes.
+  bool DecodeText(const std::string& text);
+
+ private:
+  std::size_t NumWords() const { return (size_ + 31) / 32; }
+  std::uint32_t* Words() { return size_ > 32 ? heap_ : &inline_; }
+  const std::uint32_t* Words() const { return size_ > 32 ? heap_ : &inline_; }
+  bool Decode(const char* text, std::size_t len);
+
+  std::uint64_t size_;
+  std::uint32_t inline_ = 0;
+  std::uint32_t* heap_ = nullptr;
+};
+
+// Copies every bit into a std::vector<bool> of the vector's size.
+void KxBitVectorToWords(std::vector<bool>& bits, const KxBitVector& bv);
+
+// Replaces text with the text form of bits, breaking lines after lineWidth characters
+// (0: no line breaks).
+void KxEncodeBitText(std::string& text, const std::vector<bool>& bits, int lineWidth);
+
+// '0'-'9' and 'A'-'F' for 0 to 15, a blank for anything else.
+char KxHexDigitChar(unsigned value);
+
+}  // namespace KxSystem
