@@ -10,7 +10,7 @@ class KxHalfFloat {
   KxHalfFloat() = default;  // +0
   // Round to nearest, ties away from zero.
   KxHalfFloat(float value) : m_bits(FromFloat(value)) {}
-  KxHalfFloat(double value) : m_bits(FromFloat(static_cast<float>(value))) {}
+  KxHalfFloat(double value) : m_bits(FromFloat(NarrowToFloat(value))) {}
   KxHalfFloat(int value) : m_bits(FromFloat(static_cast<float>(value))) {}
 
   // Exact: every half value is a float value.
@@ -25,6 +25,13 @@ class KxHalfFloat {
   uint16_t GetBits() const { return m_bits; }
 
  private:
+  // Beyond the float range a plain narrowing is undefined; it means infinity here.
+  static float NarrowToFloat(double value) {
+    if (value > 3.4028234663852886e38) return __builtin_huge_valf();
+    if (value < -3.4028234663852886e38) return -__builtin_huge_valf();
+    return static_cast<float>(value);
+  }
+
   uint16_t m_bits = 0;
 };
 
