@@ -1,0 +1,140 @@
+// KxBase: the root of every object that carries tagged generic data.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "system/base_data.h"
+#include "system/base_impl.h"
+#include "system/iter_base.h"
+#include "system/tag_registry.h"
+#include "system/type_id.h"
+
+// Class id and IsA of a class derived (directly or not) from KxBase. QualifiedName is the
+// class's name with its namespace, e.g. "KxChem::KxMolBase"; the id is the hash of
+// "class " and that name, and KxBaseDataT<Self> carries the same number as its type id.
+#define KX_CLASS_IDENTITY(Self, Base, QualifiedName)                                          \
+  KX_TYPE_TEXT(Self, QualifiedName);                                                          \
+  static constexpr std::uint64_t KxClassId = ::KxSystem::KxFnv1a64(KxTypeText);              \
+  std::uint64_t GetClassId() const override { return KxClassId; }                             \
+  bool IsA(std::uint64_t id) const override { return id == KxClassId || Base::IsA(id); }
+
+namespace KxSystem {
+
+// An object without generic data carries one null pointer; the entry list is made on first
+// store. Typed reads of absent or mistyped entries yield a shared default; a mistyped write
+// warns and changes nothing. Tag names are turned into ids by the tag registry, which
+// registers an unknown name as a side effect.
+class KxBase {
+ public:
+  using KxSelf = KxBase;
+  static constexpr const char* KxTypeText = "class KxSystem::KxBase";
+  static constexpr std::uint64_t KxClassId = KxFnv1a64(KxTypeText);
+
+  KxBase() = default;
+  KxBase(const KxBase& other);
+  KxBase& operator=(const KxBase& other);
+  virtual ~KxBase();
+
+  virtual void Clear();
+  virtual std::uint64_t GetClassId() const = 0;
+  // Derived classes answer their own id and otherwise ask their base; this base part is
+  // true only for KxBase's own id.
+  virtual bool IsA(std::uint64_t id) const = 0;
+  virtual KxBase* CreateCopy() const = 0;
+
+  // Copies of all of other's entries after this object's own.
+  void MergeData(const KxBase& other);
+  // This object's entries replaced by copies of other's.
+  void CopyData(const KxBase& other);
+
+  bool AddData(const KxBaseData& entry);
+  template <class T>
+  void AddData(unsigned tag, const T& value) {
+    Impl().Adopt(new KxBaseDataT<T>(tag, value));
+  }
+  // An owned copy of count elements of array.
+  template <class T>
+  void AddData(unsigned tag, const T* array, unsigned count) {
+    Impl().Adopt(new KxBaseDataTPtr<T*>(tag, array, count));
+  }
+  // Changes the first entry of the tag, or appends one when there is none.
+  template <class T>
+  bool SetData(unsigned tag, const T& value) {
+    KxBaseData* entry = Impl().FindEntry(tag);
+    if (!entry) {
+      impl_->Adopt(new KxBaseDataT<T>(tag, value));
+      return true;
+    }
+    T* held = KxDataValue<T>(entry, true);
+    if (!held) return KxWarnDataTypeMismatch();
+    *held = value;
+    return true;
+  }
+  // The value of the first entry of the tag.
+  template <class T>
+  const T& GetData(unsigned tag) const {
+    KxBaseData* entry = FindEntry(tag);
+    if (!entry) return KxDefaultDataValue<T>();
+    if (const T* held = KxDataValue<T>(entry, false)) return *held;
+    KxWarnDataTypeMismatch();
+    return KxDefaultDataValue<T>();
+  }
+  // The first entry's value for changing in place; null when absent or mistyped (warned).
+  template <class T>
+  T* GetDataPtr(unsigned tag) {
+    KxBaseData* entry = FindEntry(tag);
+    if (!entry) return nullptr;
+    T* held = KxDataValue<T>(entry, true);
+    if (!held) KxWarnDataTypeMismatch();
+    return held;
+  }
+  bool HasData(unsigned tag) const { return FindEntry(tag) != nullptr; }
+  bool DeleteData(unsigned tag) { return impl_ && impl_->DeleteTag(tag); }
+  // The first entry of the tag, or null.
+  KxBaseData* FindEntry(unsigned tag) const { return impl_ ? impl_->FindEntry(tag) : nullptr; }
+
+  // New iterators in insertion order, owned by the caller; they read the live entry list,
+  // which must not change while they are used.
+  KxIterBase<KxBaseData>* GetDataIter(unsigned tag) const;
+  KxIterBase<KxBaseData>* GetDataIter() const;
+
+  // The same operations with the tag given by name.
+  template <class T>
+  void AddData(const char* name, const T& value) { AddData<T>(KxGetTag(name), value); }
+  template <class T>
+  void AddData(const std::string& name, const T& value) { AddData<T>(KxGetTag(name), value); }
+  template <class T>
+  void AddData(const char* name, const T* array, unsigned count) { AddData<T>(KxGetTag(name), array, count); }
+  template <class T>
+  bool SetData(const char* name, const T& value) { return SetData<T>(KxGetTag(name), value); }
+  template <class T>
+  bool SetData(const std::string& name, const T& value) { return SetData<T>(KxGetTag(name), value); }
+  template <class T>
+  const T& GetData(const char* name) const { return GetData<T>(KxGetTag(name)); }
+  template <class T>
+  const T& GetData(const std::string& name) const { return GetData<T>(KxGetTag(name)); }
+  template <class T>
+  T* GetDataPtr(const char* name) { return GetDataPtr<T>(KxGetTag(name)); }
+  template <class T>
+  T* GetDataPtr(const std::string& name) { return GetDataPtr<T>(KxGetTag(name)); }
+  bool HasData(const char* name) const { return HasData(KxGetTag(name)); }
+  bool HasData(const std::string& name) const { return HasData(KxGetTag(name)); }
+  bool DeleteData(const char* name) { return DeleteData(KxGetTag(name)); }
+  bool DeleteData(const std::string& name) { return DeleteData(KxGetTag(name)); }
+  KxIterBase<KxBaseData>* GetDataIter(const char* name) const { return GetDataIter(KxGetTag(name)); }
+  KxIterBase<KxBaseData>* GetDataIter(const std::string& name) const { return GetDataIter(KxGetTag(name)); }
+
+  // The entry list, or null while the object has no data.
+  const KxBaseImpl* GetImpl() const { return impl_; }
+
+ private:
+  KxBaseImpl& Impl() {
+    if (!impl_) impl_ = new KxBaseImpl();
+    return *impl_;
+  }
+
+  KxBaseImpl* impl_ = nullptr;
+};
+
+}  // namespace KxSystem

@@ -1,0 +1,105 @@
+// One generic-data entry: a tag id with a typed value, and the typed access to such entries.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "system/type_id.h"
+
+namespace KxSystem {
+
+class KxBaseData {
+ public:
+  explicit KxBaseData(unsigned tag) : tag_(tag) {}
+  virtual ~KxBaseData() = default;
+
+  // Type id of the held value (KxTypeId).
+  virtual std::uint64_t GetType() const = 0;
+  // Number of elements: 1 for a single value, the length for an owned array.
+  virtual unsigned GetSize() const = 0;
+  // A new entry with the same tag and a deep copy of the value.
+  virtual KxBaseData* CreateCopy() const = 0;
+
+  unsigned GetTag() const { return tag_; }
+  void SetTag(unsigned tag) { tag_ = tag; }
+
+ protected:
+  KxBaseData(const KxBaseData&) = default;
+  KxBaseData& operator=(const KxBaseData&) = default;
+
+ private:
+  unsigned tag_;
+};
+
+template <class T>
+class KxBaseDataT : public KxBaseData {
+ public:
+  KxBaseDataT(unsigned tag, const T& value) : KxBaseData(tag), value_(value) {}
+  KxBaseDataT(unsigned tag, T&& value) : KxBaseData(tag), value_(std::move(value)) {}
+
+  std::uint64_t GetType() const override { return KxTypeId<T>(); }
+  unsigned GetSize() const override { return 1; }
+  KxBaseData* CreateCopy() const override { return new KxBaseDataT(*this); }
+
+  T& GetValue() { return value_; }
+  const T& GetValue() const { return value_; }
+
+ protected:
+  KxBaseDataT(const KxBaseDataT&) = default;
+  KxBaseDataT& operator=(const KxBaseDataT&) = default;
+
+  T value_;
+};
+
+template <class T>
+class KxBaseDataTPtr;
+
+// An owned array of count elements; the held pointer is its first element (null when empty).
+template <class T>
+class KxBaseDataTPtr<T*> : public KxBaseDataT<T*> {
+ public:
+  KxBaseDataTPtr(unsigned tag, const T* source, unsigned count)
+      : KxBaseDataT<T*>(tag, source && count ? new T[count] : nullptr), count_(this->value_ ? count : 0) {
+    if (this->value_) std::copy(source, source + count, this->value_);
+  }
+  KxBaseDataTPtr(const KxBaseDataTPtr&) = delete;
+  KxBaseDataTPtr& operator=(const KxBaseDataTPtr&) = delete;
+  ~KxBaseDataTPtr() override { delete[] this->value_; }
+
+  unsigned GetSize() const override { return count_; }
+  KxBaseData* CreateCopy() const override { return new KxBaseDataTPtr(this->GetTag(), this->value_, count_); }
+
+ private:
+  unsigned count_;
+};
+
+// Emits the type-mismatch warning; returns false, the result of every refused typed operation.
+bool KxWarnDataTypeMismatch();
+
+// The value of entry as a T, or null when the entry holds another type. With forWrite, an
+// owned array is refused as well: overwriting its pointer would lose or double-free the array.
+template <class T>
+T* KxDataValue(KxBaseData* entry, bool forWrite) {
+  if (entry->GetType() != KxTypeId<T>()) return nullptr;
+  if constexpr (std::is_pointer_v<T>) {
+    if (forWrite && dynamic_cast<KxBaseDataTPtr<T>*>(entry)) return nullptr;
+  }
+  if (auto* held = dynamic_cast<KxBaseDataT<T>*>(entry)) return &held->GetValue();
+  // int and unsigned int share their type id: either reads the other's value.
+  if constexpr (std::is_same_v<T, int> || std::is_same_v<T, unsigned>) {
+    using Twin = std::conditional_t<std::is_same_v<T, int>, unsigned, int>;
+    if (auto* held = dynamic_cast<KxBaseDataT<Twin>*>(entry)) return reinterpret_cast<T*>(&held->GetValue());
+  }
+  return nullptr;
+}
+
+// The shared value that reads of absent or mistyped entries yield (zero, false, empty text).
+template <class T>
+const T& KxDefaultDataValue() {
+  static const T value{};
+  return value;
+}
+
+}  // namespace KxSystem

@@ -1,0 +1,250 @@
+#include "system/base.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "system/iter_handle.h"
+#include "system/tag_registry.h"
+
+namespace {
+
+using namespace KxSystem;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+const char kMismatch[] = "Warning: data type mismatch found when using generic data\n";
+
+class Thing : public KxBase {
+ public:
+  KX_CLASS_IDENTITY(Thing, KxBase, "KxTest::Thing");
+  KxBase* CreateCopy() const override { return new Thing(*this); }
+};
+
+class SubThing : public Thing {
+ public:
+  KX_CLASS_IDENTITY(SubThing, Thing, "KxTest::SubThing");
+  KxBase* CreateCopy() const override { return new SubThing(*this); }
+};
+
+struct VirtualOnly {
+  virtual ~VirtualOnly() = default;
+};
+
+std::vector<std::string> Texts(const KxBase& obj, unsigned tag) {
+  std::vector<std::string> out;
+  for (KxIter<KxBaseData> it = obj.GetDataIter(tag); it; ++it)
+    out.push_back(static_cast<KxBaseDataT<std::string>*>(*it)->GetValue());
+  return out;
+}
+
+TEST(GenericData, ObjectWithoutDataCostsOneNullPointer) {
+  EXPECT_EQ(sizeof(Thing), sizeof(VirtualOnly) + sizeof(void*));
+  Thing t;
+  EXPECT_FALSE(t.HasData(43));
+  EXPECT_EQ(t.GetData<double>(43), 0.0);
+  EXPECT_FALSE(t.DeleteData(43));
+  t.Clear();
+  KxIter<KxBaseData> all = t.GetDataIter();
+  KxIter<KxBaseData> tagged = t.GetDataIter(43);
+  EXPECT_FALSE(all);
+  EXPECT_FALSE(tagged);
+  EXPECT_EQ(t.GetImpl(), nullptr);
+  t.SetData<int>(43, 1);
+  EXPECT_NE(t.GetImpl(), nullptr);
+}
+
+TEST(GenericData, MismatchedWriteWarnsOnceAndChangesNothing) {
+  Thing atom;
+  ASSERT_TRUE(atom.SetData<float>(43, 1.5f));
+  CaptureStderr();
+  EXPECT_FALSE(atom.SetData<unsigned>(43, 5));
+  EXPECT_EQ(GetCapturedStderr(), kMismatch);
+  EXPECT_EQ(atom.GetData<float>(43), 1.5f);
+
+  CaptureStderr();
+  EXPECT_EQ(atom.GetData<std::string>(43), "");
+  EXPECT_EQ(atom.GetData<int>(43), 0);
+  EXPECT_EQ(atom.GetDataPtr<double>(43), nullptr);
+  EXPECT_EQ(GetCapturedStderr(), std::string(kMismatch) + kMismatch + kMismatch);
+}
+
+TEST(GenericData, IntAndUnsignedShareTheirEntries) {
+  Thing t;
+  EXPECT_TRUE(t.SetData<int>(7, 5));
+  EXPECT_EQ(t.GetData<unsigned>(7), 5u);
+  EXPECT_TRUE(t.SetData<unsigned>(7, 4294967295u));
+  EXPECT_EQ(t.GetData<int>(7), -1);
+  t.AddData<unsigned>(8, 9u);
+  EXPECT_EQ(t.GetData<int>(8), 9);
+  *t.GetDataPtr<int>(8) = 10;
+  EXPECT_EQ(t.GetData<unsigned>(8), 10u);
+  EXPECT_EQ(t.FindEntry(8)->GetType(), KxTypeId<int>());
+}
+
+TEST(GenericData, SeveralEntriesPerTag) {
+  Thing t;
+  t.AddData<std::string>(20, "first");
+  t.AddData<int>(21, 1);
+  t.AddData<std::string>(20, "second");
+  EXPECT_TRUE(t.SetData<std::string>(20, "changed"));
+  EXPECT_EQ(Texts(t, 20), (std::vector<std::string>{"changed", "second"}));
+  EXPECT_EQ(t.GetData<std::string>(20), "changed");
+  EXPECT_TRUE(t.DeleteData(20));
+  EXPECT_FALSE(t.DeleteData(20));
+  EXPECT_FALSE(t.HasData(20));
+  EXPECT_EQ(t.GetData<int>(21), 1);
+}
+
+TEST(GenericData, AllEntriesInInsertionOrder) {
+  Thing t;
+  const unsigned tags[] = {5, 3, 5, 9};
+  for (unsigned tag : tags) t.AddData<double>(tag, tag * 1.5);
+  t.DeleteData(3);
+  std::vector<unsigned> seen;
+  for (KxIter<KxBaseData> it = t.GetDataIter(); it; ++it) seen.push_back(it->GetTag());
+  EXPECT_EQ(seen, (std::vector<unsigned>{5, 5, 9}));
+  t.Clear();
+  EXPECT_FALSE(t.HasData(5));
+  KxIter<KxBaseData> none = t.GetDataIter();
+  EXPECT_FALSE(none);
+}
+
+TEST(GenericData, AbsentValuesReadAsSharedDefaultsWithoutWarning) {
+  Thing t;
+  t.SetData<int>(1, 3);
+  CaptureStderr();
+  EXPECT_EQ(t.GetData<double>(2), 0.0);
+  EXPECT_FALSE(t.GetData<bool>(2));
+  EXPECT_EQ(t.GetData<std::string>(2), "");
+  EXPECT_EQ(&t.GetData<std::string>(2), &Thing().GetData<std::string>(99));
+  EXPECT_EQ(t.GetDataPtr<float>(2), nullptr);
+  EXPECT_EQ(GetCapturedStderr(), "");
+}
+
+TEST(GenericData, CopiesAreDeep) {
+  Thing src;
+  const int aniso[] = {1, 2, 3, 4, 5, 6};
+  src.SetData<std::string>(45, "CA");
+  src.AddData<int>(67, aniso, 6);
+  src.SetData<std::vector<double>>(70, {1.0, 2.0});
+
+  Thing copy(src);
+  copy.SetData<std::string>(45, "CB");
+  copy.GetDataPtr<std::vector<double>>(70)->push_back(3.0);
+  EXPECT_EQ(src.GetData<std::string>(45), "CA");
+  EXPECT_EQ(src.GetData<std::vector<double>>(70).size(), 2u);
+  EXPECT_NE(copy.GetData<int*>(67), src.GetData<int*>(67));
+  EXPECT_EQ(copy.FindEntry(67)->GetSize(), 6u);
+  EXPECT_EQ(copy.GetData<int*>(67)[5], 6);
+
+  Thing assigned;
+  assigned.SetData<int>(1, 1);
+  assigned = src;
+  EXPECT_FALSE(assigned.HasData(1));
+  EXPECT_EQ(assigned.GetData<std::string>(45), "CA");
+  assigned = assigned;
+  EXPECT_EQ(assigned.GetData<std::string>(45), "CA");
+  assigned = Thing();
+  EXPECT_FALSE(assigned.HasData(45));
+
+  std::unique_ptr<KxBase> clone(src.CreateCopy());
+  EXPECT_EQ(clone->GetData<std::string>(45), "CA");
+}
+
+TEST(GenericData, MergeAndCopyData) {
+  Thing a, b;
+  a.AddData<int>(1, 10);
+  b.AddData<int>(1, 20);
+  b.AddData<int>(2, 30);
+  a.MergeData(b);
+  std::vector<int> values;
+  for (KxIter<KxBaseData> it = a.GetDataIter(); it; ++it) values.push_back(static_cast<KxBaseDataT<int>*>(*it)->GetValue());
+  EXPECT_EQ(values, (std::vector<int>{10, 20, 30}));
+  // Merging an object into itself copies each entry once.
+  b.MergeData(b);
+  unsigned count = 0;
+  for (KxIter<KxBaseData> it = b.GetDataIter(); it; ++it) ++count;
+  EXPECT_EQ(count, 4u);
+
+  a.CopyData(b);
+  EXPECT_EQ(a.GetData<int>(1), 20);
+  a.CopyData(a);
+  EXPECT_EQ(a.GetData<int>(2), 30);
+  Thing empty;
+  a.CopyData(empty);
+  EXPECT_FALSE(a.HasData(1));
+}
+
+TEST(GenericData, OwnedArrays) {
+  Thing t;
+  const float coords[] = {1.f, 2.f, 3.f};
+  t.AddData<float>(30, coords, 3);
+  t.AddData<float>(31, nullptr, 4);
+  t.AddData<float>(32, coords, 0);
+  EXPECT_EQ(t.FindEntry(30)->GetSize(), 3u);
+  EXPECT_EQ(t.FindEntry(30)->GetType(), KxFnv1a64("float*"));
+  EXPECT_NE(t.GetData<float*>(30), coords);
+  EXPECT_EQ(t.GetData<float*>(30)[2], 3.f);
+  EXPECT_EQ(t.FindEntry(31)->GetSize(), 0u);
+  EXPECT_EQ(t.GetData<float*>(32), nullptr);
+  // Overwriting the pointer of an owned array would lose it: refused like a mismatch.
+  float other = 0;
+  CaptureStderr();
+  EXPECT_FALSE(t.SetData<float*>(30, &other));
+  EXPECT_EQ(t.GetDataPtr<float*>(30), nullptr);
+  EXPECT_EQ(GetCapturedStderr(), std::string(kMismatch) + kMismatch);
+  // A plain, borrowed pointer may be changed.
+  EXPECT_TRUE(t.SetData<float*>(33, &other));
+  EXPECT_TRUE(t.SetData<float*>(33, nullptr));
+  EXPECT_EQ(t.GetData<float*>(33), nullptr);
+}
+
+TEST(GenericData, ByNameRegistersTheName) {
+  Thing t;
+  EXPECT_FALSE(t.HasData("generic.data.test.probe"));
+  const unsigned later = KxGetTag("generic.data.test.later");
+  EXPECT_LT(KxGetTag("generic.data.test.probe"), later);
+
+  EXPECT_TRUE(t.SetData<std::string>("generic.data.test.name", "x"));
+  t.AddData<int>(std::string("generic.data.test.name"), 2);
+  EXPECT_EQ(t.GetData<std::string>(KxGetTag("generic.data.test.name")), "x");
+  EXPECT_TRUE(t.HasData(std::string("generic.data.test.name")));
+  unsigned n = 0;
+  for (KxIter<KxBaseData> it = t.GetDataIter("generic.data.test.name"); it; ++it) ++n;
+  EXPECT_EQ(n, 2u);
+  EXPECT_TRUE(t.DeleteData("generic.data.test.name"));
+  EXPECT_FALSE(t.HasData("generic.data.test.name"));
+}
+
+TEST(GenericData, ClassIdsAndIsA) {
+  SubThing s;
+  const Thing t;
+  EXPECT_EQ(t.GetClassId(), KxFnv1a64("class KxTest::Thing"));
+  EXPECT_EQ(s.GetClassId(), KxFnv1a64("class KxTest::SubThing"));
+  EXPECT_EQ(KxTypeId<Thing>(), Thing::KxClassId);
+  EXPECT_EQ(KxBaseDataT<Thing>(1, t).GetType(), t.GetClassId());
+  EXPECT_TRUE(s.IsA(SubThing::KxClassId));
+  EXPECT_TRUE(s.IsA(Thing::KxClassId));
+  EXPECT_TRUE(s.IsA(KxBase::KxClassId));
+  EXPECT_FALSE(t.IsA(SubThing::KxClassId));
+  EXPECT_FALSE(t.IsA(KxTypeId<int>()));
+  std::unique_ptr<KxBase> copy(s.CreateCopy());
+  EXPECT_EQ(copy->GetClassId(), SubThing::KxClassId);
+}
+
+TEST(GenericData, ObjectsAsValues) {
+  Thing inner;
+  inner.SetData<int>(1, 42);
+  Thing outer;
+  outer.SetData<Thing>(2, inner);
+  inner.SetData<int>(1, 0);
+  EXPECT_EQ(outer.GetData<Thing>(2).GetData<int>(1), 42);
+  Thing copy(outer);
+  copy.GetDataPtr<Thing>(2)->SetData<int>(1, 7);
+  EXPECT_EQ(outer.GetData<Thing>(2).GetData<int>(1), 42);
+}
+
+}  // namespace
