@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "system/cache_iters.h"
@@ -193,6 +194,29 @@ TEST(IndexIters, KindsFitTheirCells) {
     KxIter<Item> b = new KxPtrArrayIter<Item>(f.array, 8);
     KxIter<Item> c = new KxVectorPtrCacheIter<Item>(f.ptrs);
     EXPECT_EQ((*a)->id + (*b)->id + (*c)->id, 0);
+  }
+  // The object takes the cell its cache hands out next (the last one freed).
+  void* cell = KxCacheAlloc<24>();
+  KxCacheFree<24>(cell);
+  auto* it = new KxVectorPtrIter<Item>(&f.ptrs);
+  EXPECT_EQ(static_cast<void*>(it), cell);
+  delete it;
+}
+
+TEST(IndexIters, IteratorsMayDieOnAnotherThread) {
+  Fixture f;
+  std::vector<KxIterBase<Item>*> made;
+  std::thread maker([&] {
+    for (int i = 0; i < 100; ++i) {
+      made.push_back(new KxVectorPtrIter<Item>(&f.ptrs));
+      made.push_back(new KxPtrArrayIter<Item>(f.array, 8));
+      made.push_back(new KxVectorPtrCacheIter<Item>(f.ptrs));
+    }
+  });
+  maker.join();
+  for (KxIterBase<Item>* it : made) {
+    EXPECT_EQ(it->Target()->id, 0);
+    delete it;
   }
 }
 
