@@ -7,47 +7,47 @@
 
 namespace KxSystem {
 
-KxBase::KxBase(const KxBase& other) : impl_(other.impl_ ? new KxBaseImpl(*other.impl_) : nullptr) {}
+KxBase::KxBase(const KxBase& other) : m_impl(other.m_impl ? new KxBaseImpl(*other.m_impl) : nullptr) {}
 
 KxBase& KxBase::operator=(const KxBase& other) {
   if (this == &other) return *this;
-  if (!other.impl_) {
-    if (impl_) impl_->Clear();
+  if (!other.m_impl) {
+    if (m_impl) m_impl->Clear();
   } else {
-    Impl() = *other.impl_;
+    Impl() = *other.m_impl;
   }
   return *this;
 }
 
-KxBase::~KxBase() { delete impl_; }
+KxBase::~KxBase() { delete m_impl; }
 
 void KxBase::Clear() {
-  if (impl_) impl_->Clear();
+  if (m_impl) m_impl->Clear();
 }
 
 bool KxBase::IsA(std::uint64_t id) const { return id == KxClassId; }
 
 void KxBase::MergeData(const KxBase& other) {
-  if (other.impl_) Impl().Append(*other.impl_);
+  if (other.m_impl) Impl().Append(*other.m_impl);
 }
 
 void KxBase::CopyData(const KxBase& other) {
   // Copying an object's data onto itself keeps it as it is.
   if (this == &other) return;
-  if (impl_) impl_->Clear();
+  if (m_impl) m_impl->Clear();
   MergeData(other);
 }
 
 bool KxBase::AddData(const KxBaseData& entry) { return Impl().AddCopy(entry); }
 
 KxIterBase<KxBaseData>* KxBase::GetDataIter(unsigned tag) const {
-  if (!impl_) return new KxEmptyIter<KxBaseData>();
-  return new KxPredVectorPtrIter<KxEqualTag>(&impl_->GetEntries(), KxEqualTag(tag));
+  if (!m_impl) return new KxEmptyIter<KxBaseData>();
+  return new KxPredVectorPtrIter<KxEqualTag>(&m_impl->GetEntries(), KxEqualTag(tag));
 }
 
 KxIterBase<KxBaseData>* KxBase::GetDataIter() const {
-  if (!impl_) return new KxEmptyIter<KxBaseData>();
-  return new KxVectorPtrIter<KxBaseData>(&impl_->GetEntries());
+  if (!m_impl) return new KxEmptyIter<KxBaseData>();
+  return new KxVectorPtrIter<KxBaseData>(&m_impl->GetEntries());
 }
 
 }  // namespace KxSystem

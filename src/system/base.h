@@ -63,7 +63,7 @@ class KxBase {
   bool SetData(unsigned tag, const T& value) {
     KxBaseData* entry = Impl().FindEntry(tag);
     if (!entry) {
-      impl_->Adopt(new KxBaseDataT<T>(tag, value));
+      m_impl->Adopt(new KxBaseDataT<T>(tag, value));
       return true;
     }
     T* held = KxDataValue<T>(entry, true);
@@ -90,9 +90,9 @@ class KxBase {
     return held;
   }
   bool HasData(unsigned tag) const { return FindEntry(tag) != nullptr; }
-  bool DeleteData(unsigned tag) { return impl_ && impl_->DeleteTag(tag); }
+  bool DeleteData(unsigned tag) { return m_impl && m_impl->DeleteTag(tag); }
   // The first entry of the tag, or null.
-  KxBaseData* FindEntry(unsigned tag) const { return impl_ ? impl_->FindEntry(tag) : nullptr; }
+  KxBaseData* FindEntry(unsigned tag) const { return m_impl ? m_impl->FindEntry(tag) : nullptr; }
 
   // New iterators in insertion order, owned by the caller; they read the live entry list,
   // which must not change while they are used.
@@ -126,15 +126,15 @@ class KxBase {
   KxIterBase<KxBaseData>* GetDataIter(const std::string& name) const { return GetDataIter(KxGetTag(name)); }
 
   // The entry list, or null while the object has no data.
-  const KxBaseImpl* GetImpl() const { return impl_; }
+  const KxBaseImpl* GetImpl() const { return m_impl; }
 
  private:
   KxBaseImpl& Impl() {
-    if (!impl_) impl_ = new KxBaseImpl();
-    return *impl_;
+    if (!m_impl) m_impl = new KxBaseImpl();
+    return *m_impl;
   }
 
-  KxBaseImpl* impl_ = nullptr;
+  KxBaseImpl* m_impl = nullptr;
 };
 
 }  // namespace KxSystem

@@ -12,7 +12,7 @@ namespace KxSystem {
 
 class KxBaseData {
  public:
-  explicit KxBaseData(unsigned tag) : tag_(tag) {}
+  explicit KxBaseData(unsigned tag) : m_tag(tag) {}
   virtual ~KxBaseData() = default;
 
   // Type id of the held value (KxTypeId).
@@ -22,35 +22,35 @@ class KxBaseData {
   // A new entry with the same tag and a deep copy of the value.
   virtual KxBaseData* CreateCopy() const = 0;
 
-  unsigned GetTag() const { return tag_; }
-  void SetTag(unsigned tag) { tag_ = tag; }
+  unsigned GetTag() const { return m_tag; }
+  void SetTag(unsigned tag) { m_tag = tag; }
 
  protected:
   KxBaseData(const KxBaseData&) = default;
   KxBaseData& operator=(const KxBaseData&) = default;
 
  private:
-  unsigned tag_;
+  unsigned m_tag;
 };
 
 template <class T>
 class KxBaseDataT : public KxBaseData {
  public:
-  KxBaseDataT(unsigned tag, const T& value) : KxBaseData(tag), value_(value) {}
-  KxBaseDataT(unsigned tag, T&& value) : KxBaseData(tag), value_(std::move(value)) {}
+  KxBaseDataT(unsigned tag, const T& value) : KxBaseData(tag), m_value(value) {}
+  KxBaseDataT(unsigned tag, T&& value) : KxBaseData(tag), m_value(std::move(value)) {}
 
   std::uint64_t GetType() const override { return KxTypeId<T>(); }
   unsigned GetSize() const override { return 1; }
   KxBaseData* CreateCopy() const override { return new KxBaseDataT(*this); }
 
-  T& GetValue() { return value_; }
-  const T& GetValue() const { return value_; }
+  T& GetValue() { return m_value; }
+  const T& GetValue() const { return m_value; }
 
  protected:
   KxBaseDataT(const KxBaseDataT&) = default;
   KxBaseDataT& operator=(const KxBaseDataT&) = default;
 
-  T value_;
+  T m_value;
 };
 
 template <class T>
@@ -61,18 +61,18 @@ template <class T>
 class KxBaseDataTPtr<T*> : public KxBaseDataT<T*> {
  public:
   KxBaseDataTPtr(unsigned tag, const T* source, unsigned count)
-      : KxBaseDataT<T*>(tag, source && count ? new T[count] : nullptr), count_(this->value_ ? count : 0) {
-    if (this->value_) std::copy(source, source + count, this->value_);
+      : KxBaseDataT<T*>(tag, source && count ? new T[count] : nullptr), m_count(this->m_value ? count : 0) {
+    if (this->m_value) std::copy(source, source + count, this->m_value);
   }
   KxBaseDataTPtr(const KxBaseDataTPtr&) = delete;
   KxBaseDataTPtr& operator=(const KxBaseDataTPtr&) = delete;
-  ~KxBaseDataTPtr() override { delete[] this->value_; }
+  ~KxBaseDataTPtr() override { delete[] this->m_value; }
 
-  unsigned GetSize() const override { return count_; }
-  KxBaseData* CreateCopy() const override { return new KxBaseDataTPtr(this->GetTag(), this->value_, count_); }
+  unsigned GetSize() const override { return m_count; }
+  KxBaseData* CreateCopy() const override { return new KxBaseDataTPtr(this->GetTag(), this->m_value, m_count); }
 
  private:
-  unsigned count_;
+  unsigned m_count;
 };
 
 // Emits the type-mismatch warning; returns false, the result of every refused typed operation.

@@ -18,22 +18,22 @@ KxBaseImpl& KxBaseImpl::operator=(const KxBaseImpl& other) {
 KxBaseImpl::~KxBaseImpl() { Clear(); }
 
 void KxBaseImpl::Clear() {
-  for (KxBaseData* entry : entries_) delete entry;
-  entries_.clear();
+  for (KxBaseData* entry : m_entries) delete entry;
+  m_entries.clear();
 }
 
 KxBaseData* KxBaseImpl::FindEntry(unsigned tag) const {
-  for (KxBaseData* entry : entries_)
+  for (KxBaseData* entry : m_entries)
     if (entry->GetTag() == tag) return entry;
   return nullptr;
 }
 
 bool KxBaseImpl::DeleteTag(unsigned tag) {
-  const auto kept = std::stable_partition(entries_.begin(), entries_.end(),
+  const auto kept = std::stable_partition(m_entries.begin(), m_entries.end(),
                                           [tag](const KxBaseData* e) { return e->GetTag() != tag; });
-  if (kept == entries_.end()) return false;
-  for (auto it = kept; it != entries_.end(); ++it) delete *it;
-  entries_.erase(kept, entries_.end());
+  if (kept == m_entries.end()) return false;
+  for (auto it = kept; it != m_entries.end(); ++it) delete *it;
+  m_entries.erase(kept, m_entries.end());
   return true;
 }
 
@@ -44,15 +44,15 @@ bool KxBaseImpl::AddCopy(const KxBaseData& entry) {
 
 void KxBaseImpl::Adopt(KxBaseData* entry) {
   std::unique_ptr<KxBaseData> owned(entry);
-  entries_.push_back(owned.get());
+  m_entries.push_back(owned.get());
   owned.release();
 }
 
 void KxBaseImpl::Append(const KxBaseImpl& other) {
   // Counted first, and indexed, so appending a list to itself copies each entry once.
-  const std::size_t count = other.entries_.size();
-  entries_.reserve(entries_.size() + count);
-  for (std::size_t i = 0; i < count; ++i) entries_.push_back(other.entries_[i]->CreateCopy());
+  const std::size_t count = other.m_entries.size();
+  m_entries.reserve(m_entries.size() + count);
+  for (std::size_t i = 0; i < count; ++i) m_entries.push_back(other.m_entries[i]->CreateCopy());
 }
 
 }  // namespace KxSystem

@@ -28,10 +28,10 @@ class KxBaseImpl {
   // Appends copies of the other's entries; the other may be this list itself.
   void Append(const KxBaseImpl& other);
 
-  const std::vector<KxBaseData*>& GetEntries() const { return entries_; }
+  const std::vector<KxBaseData*>& GetEntries() const { return m_entries; }
 
  private:
-  std::vector<KxBaseData*> entries_;
+  std::vector<KxBaseData*> m_entries;
 };
 
 }  // namespace KxSystem

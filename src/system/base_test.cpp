@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/half_float.h"
 #include "system/iter_handle.h"
 #include "system/tag_registry.h"
 
@@ -233,6 +234,34 @@ TEST(GenericData, ClassIdsAndIsA) {
   EXPECT_FALSE(t.IsA(KxTypeId<int>()));
   std::unique_ptr<KxBase> copy(s.CreateCopy());
   EXPECT_EQ(copy->GetClassId(), SubThing::KxClassId);
+}
+
+template <class T>
+void ExpectRoundTrip(const T& value) {
+  Thing t;
+  ASSERT_TRUE(t.SetData<T>(3, value));
+  const Thing copy(t);
+  EXPECT_TRUE(copy.GetData<T>(3) == value);
+  EXPECT_EQ(copy.FindEntry(3)->GetType(), KxTypeId<T>());
+  EXPECT_EQ(copy.FindEntry(3)->GetSize(), 1u);
+}
+
+TEST(GenericData, ValueTypesRoundTrip) {
+  using KxPlatform::KxHalfFloat;
+  ExpectRoundTrip<unsigned short>(65535);
+  ExpectRoundTrip<bool>(true);
+  ExpectRoundTrip<double>(-2.5e300);
+  ExpectRoundTrip<std::string>(std::string("with\0nul", 8));
+  ExpectRoundTrip(std::make_pair(3u, 4u));
+  ExpectRoundTrip(std::vector<unsigned char>{0, 255});
+  ExpectRoundTrip(std::vector<short>{-1, 2});
+  ExpectRoundTrip(std::vector<bool>{true, false, true});
+  ExpectRoundTrip(std::vector<std::string>{"a", "", "c"});
+  ExpectRoundTrip(std::vector<KxHalfFloat>{KxHalfFloat(1.5f)});
+  Thing t;
+  const KxHalfFloat halves[] = {KxHalfFloat(0.5f), KxHalfFloat(-2.0f)};
+  t.AddData<KxHalfFloat>(4, halves, 2);
+  EXPECT_EQ(float(Thing(t).GetData<KxHalfFloat*>(4)[1]), -2.0f);
 }
 
 TEST(GenericData, ObjectsAsValues) {

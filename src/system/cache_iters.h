@@ -15,30 +15,30 @@ template <class T>
 class KxDequePtrCacheIter : public KxOffsetIterBase<T> {
   KX_CELL_ALLOCATED(KxDequePtrCacheIter, 32)
  public:
-  explicit KxDequePtrCacheIter(std::deque<T*> items) : deque_(new std::deque<T*>(std::move(items))), owns_(true) {}
-  KxDequePtrCacheIter(std::deque<T*>* deque, bool owns) : deque_(deque), owns_(owns) {}
+  explicit KxDequePtrCacheIter(std::deque<T*> items) : m_deque(new std::deque<T*>(std::move(items))), m_owns(true) {}
+  KxDequePtrCacheIter(std::deque<T*>* deque, bool owns) : m_deque(deque), m_owns(owns) {}
   KxDequePtrCacheIter(const KxDequePtrCacheIter&) = delete;
   KxDequePtrCacheIter& operator=(const KxDequePtrCacheIter&) = delete;
   ~KxDequePtrCacheIter() override {
-    if (owns_) delete deque_;
+    if (m_owns) delete m_deque;
   }
 
   KxIterBase<T>* CreateCopy() const override {
-    auto* copy = new KxDequePtrCacheIter(deque_ ? new std::deque<T*>(*deque_) : nullptr, true);
-    copy->index_ = this->index_;
+    auto* copy = new KxDequePtrCacheIter(m_deque ? new std::deque<T*>(*m_deque) : nullptr, true);
+    copy->m_index = this->m_index;
     return copy;
   }
   KxIterBase<T>& ToLast() override {
-    this->index_ = deque_ ? unsigned(deque_->size()) - 1u : ~0u;
+    this->m_index = m_deque ? unsigned(m_deque->size()) - 1u : ~0u;
     return *this;
   }
-  T& operator*() const override { return *(*deque_)[this->index_]; }
-  T* operator->() const override { return (*deque_)[this->index_]; }
-  bool IsValid() const override { return deque_ && this->index_ < deque_->size(); }
+  T& operator*() const override { return *(*m_deque)[this->m_index]; }
+  T* operator->() const override { return (*m_deque)[this->m_index]; }
+  bool IsValid() const override { return m_deque && this->m_index < m_deque->size(); }
 
  private:
-  std::deque<T*>* deque_;
-  bool owns_;
+  std::deque<T*>* m_deque;
+  bool m_owns;
 };
 
 // A snapshot of pointers; the pointed-to objects are not owned.
@@ -47,19 +47,19 @@ class KxVectorPtrCacheIter : public KxOffsetIterBase<T> {
   KX_CELL_ALLOCATED(KxVectorPtrCacheIter, 40)
  public:
   explicit KxVectorPtrCacheIter(std::vector<T*> items, unsigned index = 0)
-      : KxOffsetIterBase<T>(index), items_(std::move(items)) {}
+      : KxOffsetIterBase<T>(index), m_items(std::move(items)) {}
 
-  KxIterBase<T>* CreateCopy() const override { return new KxVectorPtrCacheIter(items_, this->index_); }
+  KxIterBase<T>* CreateCopy() const override { return new KxVectorPtrCacheIter(m_items, this->m_index); }
   KxIterBase<T>& ToLast() override {
-    this->index_ = unsigned(items_.size()) - 1u;
+    this->m_index = unsigned(m_items.size()) - 1u;
     return *this;
   }
-  T& operator*() const override { return *items_[this->index_]; }
-  T* operator->() const override { return items_[this->index_]; }
-  bool IsValid() const override { return this->index_ < items_.size(); }
+  T& operator*() const override { return *m_items[this->m_index]; }
+  T* operator->() const override { return m_items[this->m_index]; }
+  bool IsValid() const override { return this->m_index < m_items.size(); }
 
  private:
-  std::vector<T*> items_;
+  std::vector<T*> m_items;
 };
 
 // Owns its items (e.g. substructure matches). A copy copies every item through the item's own
@@ -67,59 +67,59 @@ class KxVectorPtrCacheIter : public KxOffsetIterBase<T> {
 template <class T>
 class KxVectorOwnedPtrIter : public KxOffsetIterBase<T> {
  public:
-  explicit KxVectorOwnedPtrIter(std::vector<T*> items) : items_(std::move(items)) {}
+  explicit KxVectorOwnedPtrIter(std::vector<T*> items) : m_items(std::move(items)) {}
   KxVectorOwnedPtrIter(const KxVectorOwnedPtrIter&) = delete;
   KxVectorOwnedPtrIter& operator=(const KxVectorOwnedPtrIter&) = delete;
   ~KxVectorOwnedPtrIter() override {
-    for (T* item : items_) delete item;
+    for (T* item : m_items) delete item;
   }
 
   KxIterBase<T>* CreateCopy() const override {
     std::vector<T*> copies;
-    copies.reserve(items_.size());
-    for (T* item : items_) copies.push_back(item ? static_cast<T*>(item->CreateCopy()) : nullptr);
+    copies.reserve(m_items.size());
+    for (T* item : m_items) copies.push_back(item ? static_cast<T*>(item->CreateCopy()) : nullptr);
     return new KxVectorOwnedPtrIter(std::move(copies));
   }
   KxIterBase<T>& ToLast() override {
-    this->index_ = unsigned(items_.size()) - 1u;
+    this->m_index = unsigned(m_items.size()) - 1u;
     return *this;
   }
-  T& operator*() const override { return *items_[this->index_]; }
-  T* operator->() const override { return items_[this->index_]; }
-  bool IsValid() const override { return this->index_ < items_.size(); }
+  T& operator*() const override { return *m_items[this->m_index]; }
+  T* operator->() const override { return m_items[this->m_index]; }
+  bool IsValid() const override { return this->m_index < m_items.size(); }
 
  private:
-  std::vector<T*> items_;
+  std::vector<T*> m_items;
 };
 
 // Values on the heap; the items are the addresses of the values. A copy owns its own values.
 template <class T>
 class KxVectorCacheIter : public KxOffsetIterBase<T> {
  public:
-  explicit KxVectorCacheIter(std::vector<T> items) : items_(new std::vector<T>(std::move(items))), owns_(true) {}
-  KxVectorCacheIter(std::vector<T>* items, bool owns) : items_(items), owns_(owns) {}
+  explicit KxVectorCacheIter(std::vector<T> items) : m_items(new std::vector<T>(std::move(items))), m_owns(true) {}
+  KxVectorCacheIter(std::vector<T>* items, bool owns) : m_items(items), m_owns(owns) {}
   KxVectorCacheIter(const KxVectorCacheIter&) = delete;
   KxVectorCacheIter& operator=(const KxVectorCacheIter&) = delete;
   ~KxVectorCacheIter() override {
-    if (owns_) delete items_;
+    if (m_owns) delete m_items;
   }
 
   KxIterBase<T>* CreateCopy() const override {
-    auto* copy = new KxVectorCacheIter(items_ ? new std::vector<T>(*items_) : nullptr, true);
-    copy->index_ = this->index_;
+    auto* copy = new KxVectorCacheIter(m_items ? new std::vector<T>(*m_items) : nullptr, true);
+    copy->m_index = this->m_index;
     return copy;
   }
   KxIterBase<T>& ToLast() override {
-    this->index_ = items_ ? unsigned(items_->size()) - 1u : ~0u;
+    this->m_index = m_items ? unsigned(m_items->size()) - 1u : ~0u;
     return *this;
   }
-  T& operator*() const override { return (*items_)[this->index_]; }
-  T* operator->() const override { return &(*items_)[this->index_]; }
-  bool IsValid() const override { return items_ && this->index_ < items_->size(); }
+  T& operator*() const override { return (*m_items)[this->m_index]; }
+  T* operator->() const override { return &(*m_items)[this->m_index]; }
+  bool IsValid() const override { return m_items && this->m_index < m_items->size(); }
 
  private:
-  std::vector<T>* items_;
-  bool owns_;
+  std::vector<T>* m_items;
+  bool m_owns;
 };
 
 }  // namespace KxSystem

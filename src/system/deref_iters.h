@@ -23,23 +23,23 @@ class KxDerefVectorPtrIter : public KxOffsetIterBase<KxDerefResult<F>> {
   using R = KxDerefResult<F>;
 
   KxDerefVectorPtrIter(const F& functor, const std::vector<A*>* vector, unsigned index = 0)
-      : KxOffsetIterBase<R>(index), functor_(functor), vector_(vector) {}
+      : KxOffsetIterBase<R>(index), m_functor(functor), m_vector(vector) {}
 
-  KxIterBase<R>* CreateCopy() const override { return new KxDerefVectorPtrIter(functor_, vector_, this->index_); }
+  KxIterBase<R>* CreateCopy() const override { return new KxDerefVectorPtrIter(m_functor, m_vector, this->m_index); }
   KxIterBase<R>& ToLast() override {
-    this->index_ = vector_ ? unsigned(vector_->size()) - 1u : ~0u;
+    this->m_index = m_vector ? unsigned(m_vector->size()) - 1u : ~0u;
     return *this;
   }
   R& operator*() const override { return *operator->(); }
   R* operator->() const override {
-    A* arg = (*vector_)[this->index_];
-    return functor_(arg);
+    A* arg = (*m_vector)[this->m_index];
+    return m_functor(arg);
   }
-  bool IsValid() const override { return vector_ && this->index_ < vector_->size(); }
+  bool IsValid() const override { return m_vector && this->m_index < m_vector->size(); }
 
  private:
-  F functor_;
-  const std::vector<A*>* vector_;
+  F m_functor;
+  const std::vector<A*>* m_vector;
 };
 
 // Owns the inner iterator; every movement is passed to it.
@@ -50,32 +50,32 @@ class KxDerefPtrIter : public KxIterBase<KxDerefResult<F>> {
   using A = KxDerefArg<F>;
   using R = KxDerefResult<F>;
 
-  KxDerefPtrIter(const F& functor, KxIterBase<A>* inner) : functor_(functor), inner_(inner) {}
+  KxDerefPtrIter(const F& functor, KxIterBase<A>* inner) : m_functor(functor), m_inner(inner) {}
   KxDerefPtrIter(const KxDerefPtrIter&) = delete;
   KxDerefPtrIter& operator=(const KxDerefPtrIter&) = delete;
-  ~KxDerefPtrIter() override { delete inner_; }
+  ~KxDerefPtrIter() override { delete m_inner; }
 
-  KxIterBase<R>* CreateCopy() const override { return new KxDerefPtrIter(functor_, inner_->CreateCopy()); }
-  KxIterBase<R>& Next() override { return Pass(inner_->Next()); }
-  KxIterBase<R>& Prev() override { return Pass(inner_->Prev()); }
-  KxIterBase<R>& Advance(int n) override { return Pass(inner_->Advance(n)); }
-  KxIterBase<R>& StepForward(unsigned n) override { return Pass(inner_->StepForward(n)); }
-  KxIterBase<R>& Retreat(int n) override { return Pass(inner_->Retreat(n)); }
-  KxIterBase<R>& StepBackward(unsigned n) override { return Pass(inner_->StepBackward(n)); }
-  KxIterBase<R>& ToFirst() override { return Pass(inner_->ToFirst()); }
-  KxIterBase<R>& ToLast() override { return Pass(inner_->ToLast()); }
+  KxIterBase<R>* CreateCopy() const override { return new KxDerefPtrIter(m_functor, m_inner->CreateCopy()); }
+  KxIterBase<R>& Next() override { return Pass(m_inner->Next()); }
+  KxIterBase<R>& Prev() override { return Pass(m_inner->Prev()); }
+  KxIterBase<R>& Advance(int n) override { return Pass(m_inner->Advance(n)); }
+  KxIterBase<R>& StepForward(unsigned n) override { return Pass(m_inner->StepForward(n)); }
+  KxIterBase<R>& Retreat(int n) override { return Pass(m_inner->Retreat(n)); }
+  KxIterBase<R>& StepBackward(unsigned n) override { return Pass(m_inner->StepBackward(n)); }
+  KxIterBase<R>& ToFirst() override { return Pass(m_inner->ToFirst()); }
+  KxIterBase<R>& ToLast() override { return Pass(m_inner->ToLast()); }
   R& operator*() const override { return *operator->(); }
   R* operator->() const override {
-    A* arg = inner_->Target();
-    return functor_(arg);
+    A* arg = m_inner->Target();
+    return m_functor(arg);
   }
-  bool IsValid() const override { return inner_ && inner_->IsValid(); }
+  bool IsValid() const override { return m_inner && m_inner->IsValid(); }
 
  private:
   KxIterBase<R>& Pass(KxIterBase<A>&) { return *this; }
 
-  F functor_;
-  KxIterBase<A>* inner_;
+  F m_functor;
+  KxIterBase<A>* m_inner;
 };
 
 }  // namespace KxSystem

@@ -8,12 +8,12 @@ namespace KxSystem {
 
 class KxEqualTag : public KxUnaryPredicate<KxBaseData> {
  public:
-  explicit KxEqualTag(unsigned tag) : tag_(tag) {}
-  bool operator()(const KxBaseData& entry) const override { return entry.GetTag() == tag_; }
+  explicit KxEqualTag(unsigned tag) : m_tag(tag) {}
+  bool operator()(const KxBaseData& entry) const override { return entry.GetTag() == m_tag; }
   KxEqualTag* CreateCopy() const override { return new KxEqualTag(*this); }
 
  private:
-  unsigned tag_;
+  unsigned m_tag;
 };
 
 }  // namespace KxSystem

@@ -16,19 +16,19 @@ class KxVectorPtrIter : public KxOffsetIterBase<T> {
   KX_CELL_ALLOCATED(KxVectorPtrIter, 24)
  public:
   explicit KxVectorPtrIter(const std::vector<T*>* vector, unsigned index = 0)
-      : KxOffsetIterBase<T>(index), vector_(vector) {}
+      : KxOffsetIterBase<T>(index), m_vector(vector) {}
 
-  KxIterBase<T>* CreateCopy() const override { return new KxVectorPtrIter(vector_, this->index_); }
+  KxIterBase<T>* CreateCopy() const override { return new KxVectorPtrIter(m_vector, this->m_index); }
   KxIterBase<T>& ToLast() override {
-    this->index_ = vector_ ? unsigned(vector_->size()) - 1u : ~0u;
+    this->m_index = m_vector ? unsigned(m_vector->size()) - 1u : ~0u;
     return *this;
   }
-  T& operator*() const override { return *(*vector_)[this->index_]; }
-  T* operator->() const override { return (*vector_)[this->index_]; }
-  bool IsValid() const override { return vector_ && this->index_ < vector_->size(); }
+  T& operator*() const override { return *(*m_vector)[this->m_index]; }
+  T* operator->() const override { return (*m_vector)[this->m_index]; }
+  bool IsValid() const override { return m_vector && this->m_index < m_vector->size(); }
 
  private:
-  const std::vector<T*>* vector_;
+  const std::vector<T*>* m_vector;
 };
 
 template <class T>
@@ -36,20 +36,20 @@ class KxPtrArrayIter : public KxOffsetIterBase<T> {
   KX_CELL_ALLOCATED(KxPtrArrayIter, 32)
  public:
   KxPtrArrayIter(T* const* array, unsigned count, unsigned index = 0)
-      : KxOffsetIterBase<T>(index), array_(array), count_(count) {}
+      : KxOffsetIterBase<T>(index), m_array(array), m_count(count) {}
 
-  KxIterBase<T>* CreateCopy() const override { return new KxPtrArrayIter(array_, count_, this->index_); }
+  KxIterBase<T>* CreateCopy() const override { return new KxPtrArrayIter(m_array, m_count, this->m_index); }
   KxIterBase<T>& ToLast() override {
-    this->index_ = count_ - 1u;
+    this->m_index = m_count - 1u;
     return *this;
   }
-  T& operator*() const override { return *array_[this->index_]; }
-  T* operator->() const override { return array_[this->index_]; }
-  bool IsValid() const override { return array_ && this->index_ < count_; }
+  T& operator*() const override { return *m_array[this->m_index]; }
+  T* operator->() const override { return m_array[this->m_index]; }
+  bool IsValid() const override { return m_array && this->m_index < m_count; }
 
  private:
-  T* const* array_;
-  unsigned count_;
+  T* const* m_array;
+  unsigned m_count;
 };
 
 template <class T>
@@ -57,19 +57,19 @@ class KxDequePtrIter : public KxOffsetIterBase<T> {
   KX_CELL_ALLOCATED(KxDequePtrIter, 24)
  public:
   explicit KxDequePtrIter(const std::deque<T*>* deque, unsigned index = 0)
-      : KxOffsetIterBase<T>(index), deque_(deque) {}
+      : KxOffsetIterBase<T>(index), m_deque(deque) {}
 
-  KxIterBase<T>* CreateCopy() const override { return new KxDequePtrIter(deque_, this->index_); }
+  KxIterBase<T>* CreateCopy() const override { return new KxDequePtrIter(m_deque, this->m_index); }
   KxIterBase<T>& ToLast() override {
-    this->index_ = deque_ ? unsigned(deque_->size()) - 1u : ~0u;
+    this->m_index = m_deque ? unsigned(m_deque->size()) - 1u : ~0u;
     return *this;
   }
-  T& operator*() const override { return *(*deque_)[this->index_]; }
-  T* operator->() const override { return (*deque_)[this->index_]; }
-  bool IsValid() const override { return deque_ && this->index_ < deque_->size(); }
+  T& operator*() const override { return *(*m_deque)[this->m_index]; }
+  T* operator->() const override { return (*m_deque)[this->m_index]; }
+  bool IsValid() const override { return m_deque && this->m_index < m_deque->size(); }
 
  private:
-  const std::deque<T*>* deque_;
+  const std::deque<T*>* m_deque;
 };
 
 // Over a vector of values: the items are the addresses of the elements.
@@ -77,19 +77,19 @@ template <class T>
 class KxVectorIter : public KxOffsetIterBase<T> {
  public:
   explicit KxVectorIter(std::vector<T>* vector, unsigned index = 0)
-      : KxOffsetIterBase<T>(index), vector_(vector) {}
+      : KxOffsetIterBase<T>(index), m_vector(vector) {}
 
-  KxIterBase<T>* CreateCopy() const override { return new KxVectorIter(vector_, this->index_); }
+  KxIterBase<T>* CreateCopy() const override { return new KxVectorIter(m_vector, this->m_index); }
   KxIterBase<T>& ToLast() override {
-    this->index_ = vector_ ? unsigned(vector_->size()) - 1u : ~0u;
+    this->m_index = m_vector ? unsigned(m_vector->size()) - 1u : ~0u;
     return *this;
   }
-  T& operator*() const override { return (*vector_)[this->index_]; }
-  T* operator->() const override { return &(*vector_)[this->index_]; }
-  bool IsValid() const override { return vector_ && this->index_ < vector_->size(); }
+  T& operator*() const override { return (*m_vector)[this->m_index]; }
+  T* operator->() const override { return &(*m_vector)[this->m_index]; }
+  bool IsValid() const override { return m_vector && this->m_index < m_vector->size(); }
 
  private:
-  std::vector<T>* vector_;
+  std::vector<T>* m_vector;
 };
 
 }  // namespace KxSystem

@@ -40,63 +40,63 @@ template <class T>
 class KxConcatIter : public KxIterBase<T> {
  public:
   KxConcatIter() = default;
-  KxConcatIter(KxIterBase<T>* first, KxIterBase<T>* second) : parts_{first, second} {}
-  KxConcatIter(const KxConcatIter& other) : current_(other.current_) {
-    parts_.reserve(other.parts_.size());
-    for (KxIterBase<T>* p : other.parts_) parts_.push_back(p ? p->CreateCopy() : nullptr);
+  KxConcatIter(KxIterBase<T>* first, KxIterBase<T>* second) : m_parts{first, second} {}
+  KxConcatIter(const KxConcatIter& other) : m_current(other.m_current) {
+    m_parts.reserve(other.m_parts.size());
+    for (KxIterBase<T>* p : other.m_parts) m_parts.push_back(p ? p->CreateCopy() : nullptr);
   }
   KxConcatIter& operator=(const KxConcatIter&) = delete;
   ~KxConcatIter() override {
-    for (KxIterBase<T>* p : parts_) delete p;
+    for (KxIterBase<T>* p : m_parts) delete p;
   }
 
   KxIterBase<T>* CreateCopy() const override { return new KxConcatIter(*this); }
   // Grows this concatenation in place instead of nesting a new one.
   KxIterBase<T>* Concat(KxIterBase<T>* other) override {
-    parts_.push_back(other);
+    m_parts.push_back(other);
     if (!IsValid()) Next();
     return this;
   }
 
   KxIterBase<T>& Next() override {
-    if (current_ >= parts_.size()) return *this;
-    if (parts_[current_] && parts_[current_]->Next().IsValid()) return *this;
-    while (current_ + 1 < parts_.size()) {
-      ++current_;
-      if (parts_[current_] && parts_[current_]->ToFirst().IsValid()) break;
+    if (m_current >= m_parts.size()) return *this;
+    if (m_parts[m_current] && m_parts[m_current]->Next().IsValid()) return *this;
+    while (m_current + 1 < m_parts.size()) {
+      ++m_current;
+      if (m_parts[m_current] && m_parts[m_current]->ToFirst().IsValid()) break;
     }
     return *this;
   }
   KxIterBase<T>& Prev() override {
-    if (current_ >= parts_.size()) return *this;
-    if (parts_[current_] && parts_[current_]->Prev().IsValid()) return *this;
-    while (current_ > 0) {
-      --current_;
-      if (parts_[current_] && parts_[current_]->ToLast().IsValid()) break;
+    if (m_current >= m_parts.size()) return *this;
+    if (m_parts[m_current] && m_parts[m_current]->Prev().IsValid()) return *this;
+    while (m_current > 0) {
+      --m_current;
+      if (m_parts[m_current] && m_parts[m_current]->ToLast().IsValid()) break;
     }
     return *this;
   }
   KxIterBase<T>& ToFirst() override {
-    for (current_ = 0; current_ < parts_.size(); ++current_)
-      if (parts_[current_] && parts_[current_]->ToFirst().IsValid()) return *this;
-    current_ = 0;
+    for (m_current = 0; m_current < m_parts.size(); ++m_current)
+      if (m_parts[m_current] && m_parts[m_current]->ToFirst().IsValid()) return *this;
+    m_current = 0;
     return *this;
   }
   KxIterBase<T>& ToLast() override {
-    for (current_ = unsigned(parts_.size()); current_ > 0;)
-      if (parts_[--current_] && parts_[current_]->ToLast().IsValid()) return *this;
-    current_ = parts_.empty() ? 0 : unsigned(parts_.size() - 1);
+    for (m_current = unsigned(m_parts.size()); m_current > 0;)
+      if (m_parts[--m_current] && m_parts[m_current]->ToLast().IsValid()) return *this;
+    m_current = m_parts.empty() ? 0 : unsigned(m_parts.size() - 1);
     return *this;
   }
-  T& operator*() const override { return **parts_[current_]; }
-  T* operator->() const override { return parts_[current_]->operator->(); }
+  T& operator*() const override { return **m_parts[m_current]; }
+  T* operator->() const override { return m_parts[m_current]->operator->(); }
   bool IsValid() const override {
-    return current_ < parts_.size() && parts_[current_] && parts_[current_]->IsValid();
+    return m_current < m_parts.size() && m_parts[m_current] && m_parts[m_current]->IsValid();
   }
 
  private:
-  std::vector<KxIterBase<T>*> parts_;
-  unsigned current_ = 0;
+  std::vector<KxIterBase<T>*> m_parts;
+  unsigned m_current = 0;
 };
 
 template <class T>
@@ -112,38 +112,38 @@ template <class T>
 class KxOffsetIterBase : public KxIterBase<T> {
  public:
   KxIterBase<T>& Next() override {
-    ++index_;
+    ++m_index;
     return *this;
   }
   KxIterBase<T>& Prev() override {
-    --index_;
+    --m_index;
     return *this;
   }
   KxIterBase<T>& Advance(int n) override {
-    index_ += unsigned(n);
+    m_index += unsigned(n);
     return *this;
   }
   KxIterBase<T>& StepForward(unsigned n) override {
-    index_ += n;
+    m_index += n;
     return *this;
   }
   KxIterBase<T>& Retreat(int n) override {
-    index_ -= unsigned(n);
+    m_index -= unsigned(n);
     return *this;
   }
   KxIterBase<T>& StepBackward(unsigned n) override {
-    index_ -= n;
+    m_index -= n;
     return *this;
   }
   KxIterBase<T>& ToFirst() override {
-    index_ = 0;
+    m_index = 0;
     return *this;
   }
-  unsigned GetIndex() const { return index_; }
+  unsigned GetIndex() const { return m_index; }
 
  protected:
-  explicit KxOffsetIterBase(unsigned index = 0) : index_(index) {}
-  unsigned index_;
+  explicit KxOffsetIterBase(unsigned index = 0) : m_index(index) {}
+  unsigned m_index;
 };
 
 }  // namespace KxSystem

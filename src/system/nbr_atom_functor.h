@@ -15,15 +15,15 @@ template <class Bond = KxBondBase, class Atom = KxAtomBase>
 class KxGetNbrAtomT : public KxSystem::KxUnaryFunction<Bond*, Atom*, 1, 1> {
   KX_CELL_ALLOCATED(KxGetNbrAtomT, 16)
  public:
-  explicit KxGetNbrAtomT(Atom* atom = nullptr) : atom_(atom) {}
+  explicit KxGetNbrAtomT(Atom* atom = nullptr) : m_atom(atom) {}
 
   // Null for a bond that does not touch the reference atom.
-  Atom* operator()(Bond* const& bond) const override { return bond ? bond->GetNbr(atom_) : nullptr; }
+  Atom* operator()(Bond* const& bond) const override { return bond ? bond->GetNbr(m_atom) : nullptr; }
   KxGetNbrAtomT* CreateCopy() const override { return new KxGetNbrAtomT(*this); }
-  Atom* GetAtom() const { return atom_; }
+  Atom* GetAtom() const { return m_atom; }
 
  private:
-  Atom* atom_;
+  Atom* m_atom;
 };
 
 using KxGetNbrAtom = KxGetNbrAtomT<>;

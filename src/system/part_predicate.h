@@ -16,28 +16,28 @@ class KxPartPredT : public KxUnaryPredicate<T> {
  public:
   template <class U>
   KxPartPredT(const U* table, unsigned size, std::int32_t part)
-      : table_(table && size ? new std::int32_t[size] : nullptr), part_(part), size_(table_ ? size : 0) {
-    if (table_)
-      std::transform(table, table + size, table_.get(), [](U v) { return static_cast<std::int32_t>(v); });
+      : m_table(table && size ? new std::int32_t[size] : nullptr), m_part(part), m_size(m_table ? size : 0) {
+    if (m_table)
+      std::transform(table, table + size, m_table.get(), [](U v) { return static_cast<std::int32_t>(v); });
   }
   KxPartPredT(const KxPartPredT& other)
-      : KxPartPredT(other.table_.get(), other.size_, other.part_) {}
+      : KxPartPredT(other.m_table.get(), other.m_size, other.m_part) {}
   KxPartPredT& operator=(const KxPartPredT&) = delete;
 
   bool operator()(const T& x) const override {
     const auto idx = static_cast<unsigned>(x.GetIdx());
-    return idx < size_ && table_[idx] == part_;
+    return idx < m_size && m_table[idx] == m_part;
   }
   KxUnaryPredicate<T>* CreateCopy() const override { return new KxPartPredT<T>(*this); }
 
   // Callers walking the parts one after the other change the wanted part between uses.
-  void SetPart(std::int32_t part) { part_ = part; }
-  std::int32_t GetPart() const { return part_; }
+  void SetPart(std::int32_t part) { m_part = part; }
+  std::int32_t GetPart() const { return m_part; }
 
  private:
-  std::unique_ptr<std::int32_t[]> table_;
-  std::int32_t part_;
-  unsigned size_;
+  std::unique_ptr<std::int32_t[]> m_table;
+  std::int32_t m_part;
+  unsigned m_size;
 };
 
 }  // namespace KxSystem

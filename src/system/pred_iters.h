@@ -20,57 +20,57 @@ class KxPredVectorPtrIter : public KxIterBase<typename P::argument_type> {
   using T = typename P::argument_type;
 
   KxPredVectorPtrIter(const std::vector<T*>* vector, const P& predicate)
-      : vector_(vector), predicate_(KxCopyPredicate(predicate)) {
+      : m_vector(vector), m_predicate(KxCopyPredicate(predicate)) {
     ScanForward();
     // Nothing passes: rest on the last element (4294967295 for an empty vector).
-    if (index_ >= Size()) index_ = unsigned(Size()) - 1u;
+    if (m_index >= Size()) m_index = unsigned(Size()) - 1u;
   }
   KxPredVectorPtrIter& operator=(const KxPredVectorPtrIter&) = delete;
-  ~KxPredVectorPtrIter() override { delete predicate_; }
+  ~KxPredVectorPtrIter() override { delete m_predicate; }
 
   KxIterBase<T>* CreateCopy() const override { return new KxPredVectorPtrIter(*this); }
   KxIterBase<T>& Next() override {
     do {
-      ++index_;
+      ++m_index;
       if (!Present()) break;
     } while (!Accepts());
     return *this;
   }
   KxIterBase<T>& Prev() override {
     do {
-      --index_;
+      --m_index;
       if (!Present()) break;
     } while (!Accepts());
     return *this;
   }
   KxIterBase<T>& ToFirst() override {
-    index_ = 0;
+    m_index = 0;
     ScanForward();
     return *this;
   }
   KxIterBase<T>& ToLast() override {
-    index_ = unsigned(Size()) - 1u;
-    while (Present() && !Accepts()) --index_;
+    m_index = unsigned(Size()) - 1u;
+    while (Present() && !Accepts()) --m_index;
     return *this;
   }
-  T& operator*() const override { return *(*vector_)[index_]; }
-  T* operator->() const override { return (*vector_)[index_]; }
+  T& operator*() const override { return *(*m_vector)[m_index]; }
+  T* operator->() const override { return (*m_vector)[m_index]; }
   bool IsValid() const override { return Present() && Accepts(); }
 
  private:
   KxPredVectorPtrIter(const KxPredVectorPtrIter& other)
-      : KxIterBase<T>(), vector_(other.vector_), index_(other.index_), predicate_(KxCopyPredicate(*other.predicate_)) {}
+      : KxIterBase<T>(), m_vector(other.m_vector), m_index(other.m_index), m_predicate(KxCopyPredicate(*other.m_predicate)) {}
 
-  std::size_t Size() const { return vector_ ? vector_->size() : 0; }
-  bool Present() const { return index_ < Size() && (*vector_)[index_]; }
-  bool Accepts() const { return (*predicate_)(*(*vector_)[index_]); }
+  std::size_t Size() const { return m_vector ? m_vector->size() : 0; }
+  bool Present() const { return m_index < Size() && (*m_vector)[m_index]; }
+  bool Accepts() const { return (*m_predicate)(*(*m_vector)[m_index]); }
   void ScanForward() {
-    while (Present() && !Accepts()) ++index_;
+    while (Present() && !Accepts()) ++m_index;
   }
 
-  const std::vector<T*>* vector_;
-  unsigned index_ = 0;
-  P* predicate_;
+  const std::vector<T*>* m_vector;
+  unsigned m_index = 0;
+  P* m_predicate;
 };
 
 // Owns the inner iterator and a copy of the predicate.
@@ -79,23 +79,23 @@ class KxPredIter : public KxIterBase<typename P::argument_type> {
  public:
   using T = typename P::argument_type;
 
-  KxPredIter(KxIterBase<T>* inner, const P& predicate) : inner_(inner), predicate_(KxCopyPredicate(predicate)) {
+  KxPredIter(KxIterBase<T>* inner, const P& predicate) : m_inner(inner), m_predicate(KxCopyPredicate(predicate)) {
     SkipRejected(&KxIterBase<T>::Next);
   }
   KxPredIter& operator=(const KxPredIter&) = delete;
   ~KxPredIter() override {
-    delete inner_;
-    delete predicate_;
+    delete m_inner;
+    delete m_predicate;
   }
 
   KxIterBase<T>* CreateCopy() const override { return new KxPredIter(*this); }
   KxIterBase<T>& Next() override {
-    inner_->Next();
+    m_inner->Next();
     SkipRejected(&KxIterBase<T>::Next);
     return *this;
   }
   KxIterBase<T>& Prev() override {
-    inner_->Prev();
+    m_inner->Prev();
     SkipRejected(&KxIterBase<T>::Prev);
     return *this;
   }
@@ -103,38 +103,38 @@ class KxPredIter : public KxIterBase<typename P::argument_type> {
   KxIterBase<T>& StepForward(unsigned n) override { return Step(n, &KxIterBase<T>::Next); }
   KxIterBase<T>& StepBackward(unsigned n) override { return Step(n, &KxIterBase<T>::Prev); }
   KxIterBase<T>& ToFirst() override {
-    inner_->ToFirst();
+    m_inner->ToFirst();
     SkipRejected(&KxIterBase<T>::Next);
     return *this;
   }
   KxIterBase<T>& ToLast() override {
-    inner_->ToLast();
+    m_inner->ToLast();
     SkipRejected(&KxIterBase<T>::Prev);
     return *this;
   }
-  T& operator*() const override { return **inner_; }
-  T* operator->() const override { return inner_->operator->(); }
-  bool IsValid() const override { return inner_ && inner_->IsValid() && (*predicate_)(**inner_); }
+  T& operator*() const override { return **m_inner; }
+  T* operator->() const override { return m_inner->operator->(); }
+  bool IsValid() const override { return m_inner && m_inner->IsValid() && (*m_predicate)(**m_inner); }
 
  private:
   using Move = KxIterBase<T>& (KxIterBase<T>::*)();
 
   KxPredIter(const KxPredIter& other)
-      : KxIterBase<T>(), inner_(other.inner_->CreateCopy()), predicate_(KxCopyPredicate(*other.predicate_)) {}
+      : KxIterBase<T>(), m_inner(other.m_inner->CreateCopy()), m_predicate(KxCopyPredicate(*other.m_predicate)) {}
 
   void SkipRejected(Move move) {
-    while (inner_->IsValid() && !(*predicate_)(**inner_)) (inner_->*move)();
+    while (m_inner->IsValid() && !(*m_predicate)(**m_inner)) (m_inner->*move)();
   }
   KxIterBase<T>& Step(unsigned n, Move move) {
     for (unsigned counted = 0; counted < n;) {
-      if (!(inner_->*move)().IsValid()) break;
-      if ((*predicate_)(**inner_)) ++counted;
+      if (!(m_inner->*move)().IsValid()) break;
+      if ((*m_predicate)(**m_inner)) ++counted;
     }
     return *this;
   }
 
-  KxIterBase<T>* inner_;
-  P* predicate_;
+  KxIterBase<T>* m_inner;
+  P* m_predicate;
 };
 
 }  // namespace KxSystem

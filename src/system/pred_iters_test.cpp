@@ -140,12 +140,12 @@ TEST(DerefIters, NeighboursThroughTheBondList) {
   // The mapped form over a filtered bond iterator, as used while bonds are pending deletion.
   class NotB2 : public KxUnaryPredicate<FakeBond> {
    public:
-    explicit NotB2(const FakeBond* skip) : skip_(skip) {}
-    bool operator()(const FakeBond& b) const override { return &b != skip_; }
-    KxUnaryPredicate<FakeBond>* CreateCopy() const override { return new NotB2(skip_); }
+    explicit NotB2(const FakeBond* skip) : m_skip(skip) {}
+    bool operator()(const FakeBond& b) const override { return &b != m_skip; }
+    KxUnaryPredicate<FakeBond>* CreateCopy() const override { return new NotB2(m_skip); }
 
    private:
-    const FakeBond* skip_;
+    const FakeBond* m_skip;
   };
   KxDerefPtrIter<Nbr> mapped(Nbr(&centre), new KxPredVectorPtrIter<KxUnaryPredicate<FakeBond>>(&bonds, NotB2(&b2)));
   ids.clear();

@@ -28,61 +28,61 @@ template <class T>
 class KxAnd : public KxUnaryPredicate<T> {
  public:
   KxAnd(const KxUnaryPredicate<T>& first, const KxUnaryPredicate<T>& second)
-      : first_(first.CreateCopy()), second_(second.CreateCopy()) {}
+      : m_first(first.CreateCopy()), m_second(second.CreateCopy()) {}
   KxAnd(const KxAnd& other)
-      : first_(other.first_ ? other.first_->CreateCopy() : nullptr),
-        second_(other.second_ ? other.second_->CreateCopy() : nullptr) {}
+      : m_first(other.m_first ? other.m_first->CreateCopy() : nullptr),
+        m_second(other.m_second ? other.m_second->CreateCopy() : nullptr) {}
   KxAnd& operator=(const KxAnd&) = delete;
   ~KxAnd() override {
-    delete first_;
-    delete second_;
+    delete m_first;
+    delete m_second;
   }
 
-  bool operator()(const T& x) const override { return (*first_)(x) && (*second_)(x); }
+  bool operator()(const T& x) const override { return (*m_first)(x) && (*m_second)(x); }
   KxUnaryPredicate<T>* CreateCopy() const override { return new KxAnd<T>(*this); }
 
  private:
-  KxUnaryPredicate<T>* first_;
-  KxUnaryPredicate<T>* second_;
+  KxUnaryPredicate<T>* m_first;
+  KxUnaryPredicate<T>* m_second;
 };
 
 template <class T>
 class KxOr : public KxUnaryPredicate<T> {
  public:
   KxOr(const KxUnaryPredicate<T>& first, const KxUnaryPredicate<T>& second)
-      : first_(first.CreateCopy()), second_(second.CreateCopy()) {}
+      : m_first(first.CreateCopy()), m_second(second.CreateCopy()) {}
   KxOr(const KxOr& other)
-      : first_(other.first_ ? other.first_->CreateCopy() : nullptr),
-        second_(other.second_ ? other.second_->CreateCopy() : nullptr) {}
+      : m_first(other.m_first ? other.m_first->CreateCopy() : nullptr),
+        m_second(other.m_second ? other.m_second->CreateCopy() : nullptr) {}
   KxOr& operator=(const KxOr&) = delete;
   ~KxOr() override {
-    delete first_;
-    delete second_;
+    delete m_first;
+    delete m_second;
   }
 
-  bool operator()(const T& x) const override { return (*first_)(x) || (*second_)(x); }
+  bool operator()(const T& x) const override { return (*m_first)(x) || (*m_second)(x); }
   KxUnaryPredicate<T>* CreateCopy() const override { return new KxOr<T>(*this); }
 
  private:
-  KxUnaryPredicate<T>* first_;
-  KxUnaryPredicate<T>* second_;
+  KxUnaryPredicate<T>* m_first;
+  KxUnaryPredicate<T>* m_second;
 };
 
 template <class T>
 class KxNot : public KxUnaryPredicate<T> {
  public:
-  explicit KxNot(const KxUnaryPredicate<T>& inner) : inner_(inner.CreateCopy()) {}
+  explicit KxNot(const KxUnaryPredicate<T>& inner) : m_inner(inner.CreateCopy()) {}
   // Takes ownership of inner; a null inner makes a negation that accepts everything.
-  explicit KxNot(KxUnaryPredicate<T>* inner) : inner_(inner) {}
-  KxNot(const KxNot& other) : inner_(other.inner_ ? other.inner_->CreateCopy() : nullptr) {}
+  explicit KxNot(KxUnaryPredicate<T>* inner) : m_inner(inner) {}
+  KxNot(const KxNot& other) : m_inner(other.m_inner ? other.m_inner->CreateCopy() : nullptr) {}
   KxNot& operator=(const KxNot&) = delete;
-  ~KxNot() override { delete inner_; }
+  ~KxNot() override { delete m_inner; }
 
-  bool operator()(const T& x) const override { return !inner_ || !(*inner_)(x); }
+  bool operator()(const T& x) const override { return !m_inner || !(*m_inner)(x); }
   KxUnaryPredicate<T>* CreateCopy() const override { return new KxNot<T>(*this); }
 
  private:
-  KxUnaryPredicate<T>* inner_;
+  KxUnaryPredicate<T>* m_inner;
 };
 
 }  // namespace KxSystem

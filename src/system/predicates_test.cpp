@@ -21,15 +21,15 @@ struct Member {
 // Answers a member's flag and counts how often it was asked.
 class FlagPred : public KxUnaryPredicate<Member> {
  public:
-  explicit FlagPred(int* calls) : calls_(calls) {}
+  explicit FlagPred(int* calls) : m_calls(calls) {}
   bool operator()(const Member& m) const override {
-    ++*calls_;
+    ++*m_calls;
     return m.flag;
   }
   KxUnaryPredicate<Member>* CreateCopy() const override { return new FlagPred(*this); }
 
  private:
-  int* calls_;
+  int* m_calls;
 };
 
 TEST(Predicates, ConstantPredicatesAndTheirCopies) {

@@ -23,52 +23,52 @@ class KxSTLIter : public KxIterBase<typename Guts::value_type> {
   using V = typename Guts::value_type;
 
   explicit KxSTLIter(const C* container)
-      : container_(container), limit_(container ? container->size() : 0) {
-    if (container_) cursor_ = container_->begin();
+      : m_container(container), m_limit(container ? container->size() : 0) {
+    if (m_container) m_cursor = m_container->begin();
   }
 
   KxIterBase<V>* CreateCopy() const override { return new KxSTLIter(*this); }
   // The cursor moves only between positions inside the container, so it never passes its end;
   // stepping back from the first item wraps the position and leaves the iterator not valid.
   KxIterBase<V>& Next() override {
-    const std::uint64_t next = position_ + 1;
-    if (position_ < Limit() && next < Limit()) ++cursor_;
-    position_ = next;
+    const std::uint64_t next = m_position + 1;
+    if (m_position < Limit() && next < Limit()) ++m_cursor;
+    m_position = next;
     return *this;
   }
   KxIterBase<V>& Prev() override {
-    const std::uint64_t prev = position_ - 1;
-    if (position_ < Limit() && prev < Limit()) --cursor_;
-    position_ = prev;
+    const std::uint64_t prev = m_position - 1;
+    if (m_position < Limit() && prev < Limit()) --m_cursor;
+    m_position = prev;
     return *this;
   }
   KxIterBase<V>& ToFirst() override {
-    if (container_) cursor_ = container_->begin();
-    position_ = 0;
+    if (m_container) m_cursor = m_container->begin();
+    m_position = 0;
     return *this;
   }
   KxIterBase<V>& ToLast() override {
     if (Limit() == 0) return ToFirst();
-    position_ = Limit() - 1;
-    cursor_ = std::next(container_->begin(), static_cast<std::ptrdiff_t>(position_));
+    m_position = Limit() - 1;
+    m_cursor = std::next(m_container->begin(), static_cast<std::ptrdiff_t>(m_position));
     return *this;
   }
-  V& operator*() const override { return *cursor_; }
-  V* operator->() const override { return &*cursor_; }
-  bool IsValid() const override { return position_ < Limit(); }
+  V& operator*() const override { return *m_cursor; }
+  V* operator->() const override { return &*m_cursor; }
+  bool IsValid() const override { return m_position < Limit(); }
 
  private:
   // Items appended after the iterator was made are not visited; removed ones are never read.
   std::uint64_t Limit() const {
-    if (!container_) return 0;
-    const std::uint64_t size = container_->size();
-    return size < limit_ ? size : limit_;
+    if (!m_container) return 0;
+    const std::uint64_t size = m_container->size();
+    return size < m_limit ? size : m_limit;
   }
 
-  const C* container_;
-  std::uint64_t position_ = 0;
-  typename Guts::cursor_type cursor_{};
-  std::uint64_t limit_;
+  const C* m_container;
+  std::uint64_t m_position = 0;
+  typename Guts::cursor_type m_cursor{};
+  std::uint64_t m_limit;
 };
 
 }  // namespace KxSystem

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/half_float.h"
 
 namespace {
 
@@ -70,6 +74,21 @@ TEST(TypeId, CompositeNamesAreHashedPieceByPiece) {
   for (const auto& c : cases) EXPECT_EQ(c.id, KxFnv1a64(c.text)) << c.text;
   // Only the plain scalars share an id; containers of them stay apart.
   EXPECT_NE(KxTypeId<std::vector<int>>(), KxTypeId<std::vector<unsigned>>());
+}
+
+TEST(TypeId, ValueTypesOfGenericDataNeverCollide) {
+  using KxPlatform::KxHalfFloat;
+  const std::uint64_t ids[] = {
+      KxTypeId<int>(), KxTypeId<unsigned short>(), KxTypeId<bool>(), KxTypeId<float>(), KxTypeId<double>(),
+      KxTypeId<std::string>(), KxTypeId<std::pair<unsigned, unsigned>>(), KxTypeId<bool*>(), KxTypeId<char*>(),
+      KxTypeId<unsigned char*>(), KxTypeId<int*>(), KxTypeId<unsigned*>(), KxTypeId<float*>(),
+      KxTypeId<double*>(), KxTypeId<KxHalfFloat*>(), KxTypeId<std::vector<char>>(),
+      KxTypeId<std::vector<unsigned char>>(), KxTypeId<std::vector<short>>(),
+      KxTypeId<std::vector<unsigned short>>(), KxTypeId<std::vector<int>>(), KxTypeId<std::vector<unsigned>>(),
+      KxTypeId<std::vector<float>>(), KxTypeId<std::vector<double>>(), KxTypeId<std::vector<bool>>(),
+      KxTypeId<std::vector<KxHalfFloat>>(), KxTypeId<std::vector<std::string>>(), KxTypeId<KxHalfFloat>(),
+  };
+  EXPECT_EQ(std::set<std::uint64_t>(std::begin(ids), std::end(ids)).size(), std::size(ids));
 }
 
 TEST(TypeId, IdsAreCompileTimeConstants) {
