@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "system/type_id.h"
@@ -86,6 +87,8 @@ T* KxDataValue(KxBaseData* entry, bool forWrite) {
   if constexpr (std::is_pointer_v<T>) {
     if (forWrite && dynamic_cast<KxBaseDataTPtr<T>*>(entry)) return nullptr;
   }
+  // The plain holder is by far the most common: an exact class test avoids the cast search.
+  if (typeid(*entry) == typeid(KxBaseDataT<T>)) return &static_cast<KxBaseDataT<T>*>(entry)->GetValue();
   if (auto* held = dynamic_cast<KxBaseDataT<T>*>(entry)) return &held->GetValue();
   // int and unsigned int share their type id: either reads the other's value.
   if constexpr (std::is_same_v<T, int> || std::is_same_v<T, unsigned>) {
