@@ -59,23 +59,29 @@ KxVirtualCache* Mutexed() {
   return cache;
 }
 
+// The loading thread's slot points at the shared cache, so that every thread's fast path is
+// one thread-local read.
 template <size_t N>
-KxVirtualCache* ThreadBounded() {
-  ThreadCaches<N>& caches = ThisThreadCaches<N>();
-  if (caches.bounded) return caches.bounded;
+KxVirtualCache* FirstThreadBounded(ThreadCaches<N>& caches) {
   if (caches.ended) return MutexedBounded<N>();
-  RetireAtThreadExit<N>();
-  caches.bounded = new KxSharedBoundedCache<N>;
+  if (std::this_thread::get_id() == gLoadingThread) {
+    caches.bounded = KxGetBoundedCache<N>();
+  } else {
+    RetireAtThreadExit<N>();
+    caches.bounded = new KxSharedBoundedCache<N>;
+  }
   return caches.bounded;
 }
 
 template <size_t N>
-KxVirtualCache* ThreadUnbounded() {
-  ThreadCaches<N>& caches = ThisThreadCaches<N>();
-  if (caches.unbounded) return caches.unbounded;
+KxVirtualCache* FirstThreadUnbounded(ThreadCaches<N>& caches) {
   if (caches.ended) return Mutexed<N>();
-  RetireAtThreadExit<N>();
-  caches.unbounded = new KxSharedUnboundedCache<N>;
+  if (std::this_thread::get_id() == gLoadingThread) {
+    caches.unbounded = KxGetUnboundedCache<N>();
+  } else {
+    RetireAtThreadExit<N>();
+    caches.unbounded = new KxSharedUnboundedCache<N>;
+  }
   return caches.unbounded;
 }
 
@@ -99,14 +105,16 @@ KxSharedUnboundedCache<N>* KxGetUnboundedCache() {
 template <size_t N>
 KxVirtualCache* KxSelectCache(KxMemPoolMode mode) {
   switch (mode) {
-    case 6:
-      if (std::this_thread::get_id() != gLoadingThread) return ThreadBounded<N>();
-      [[fallthrough]];
+    case 10: {
+      ThreadCaches<N>& caches = ThisThreadCaches<N>();
+      return caches.unbounded ? caches.unbounded : FirstThreadUnbounded<N>(caches);
+    }
+    case 6: {
+      ThreadCaches<N>& caches = ThisThreadCaches<N>();
+      return caches.bounded ? caches.bounded : FirstThreadBounded<N>(caches);
+    }
     case 4:
       return KxGetBoundedCache<N>();
-    case 10:
-      if (std::this_thread::get_id() != gLoadingThread) return ThreadUnbounded<N>();
-      [[fallthrough]];
     case 8:
       return KxGetUnboundedCache<N>();
     case 5:
