@@ -2,8 +2,9 @@
 // predicate tree on an operand stack while the text is matched, and the parser driver.
 #include <tao/pegtl.hpp>
 
-#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "select/distance_predicates.h"
