@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "system/type_id.h"
+
 namespace KxSystem {
 
 class KxBitVector {
+  KX_TYPE_TEXT(KxBitVector, "KxSystem::KxBitVector");
+
  public:
   static constexpr unsigned kMaxSize = 2147483647u;
 

@@ -207,6 +207,10 @@ TEST(BitVector, HexDigits) {
   EXPECT_EQ(KxHexDigitChar(16), ' ');
 }
 
+TEST(BitVector, HasItsOwnTypeId) {
+  EXPECT_EQ(KxTypeId<KxBitVector>(), KxFnv1a64("class KxSystem::KxBitVector"));
+}
+
 TEST(BitVectorDeathTest, SizeAboveIntMaxIsFatal) {
   EXPECT_EXIT(
       {
