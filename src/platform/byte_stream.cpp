@@ -514,9 +514,9 @@ kxostream& kxostream::operator<<(bool v) {
 }
 
 kxostream& kxostream::operator<<(const std::string& v) {
-  uint32_t n = uint32_t(v.size());
+  size_t n = v.size();
   const void* zero = std::memchr(v.data(), 0, n);
-  if (zero) n = uint32_t(static_cast<const char*>(zero) - v.data());
+  if (zero) n = size_t(static_cast<const char*>(zero) - v.data());
   write(v.data(), n);
   return *this;
 }

@@ -49,7 +49,7 @@ bool kxisstream::open(const void* data, size_t length, bool copy) {
 }
 
 bool kxisstream::open(const std::string& data) {
-  return open(data.data(), uint32_t(data.size()), true);
+  return open(data.data(), data.size(), true);
 }
 
 bool kxisstream::CloseSource() {
