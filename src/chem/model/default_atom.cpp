@@ -1,0 +1,275 @@
+#include "chem/model/default_atom.h"
+
+#include <algorithm>
+
+#include "chem/model/bond_base.h"
+#include "chem/model/chem_predicates.h"
+#include "chem/model/model_tags.h"
+#include "chem/model/mol_base.h"
+#include "chem/model/perception_flags.h"
+#include "system/deref_iters.h"
+#include "system/index_iters.h"
+#include "system/nbr_atom_functor.h"
+#include "system/pred_iters.h"
+#include "system/predicates.h"
+
+namespace KxChem {
+
+using namespace KxSystem;
+
+namespace {
+// A hydrogen rarely carries more than one bond; everything else gets room for four.
+size_t BondRoom(const KxAtomBase& src) { return src.IsHydrogen() ? 1 : 4; }
+}  // namespace
+
+KxAtomBaseImpl::KxAtomBaseImpl(KxAtomBase* self, KxMolBase* parent, unsigned idx)
+    : m_self(self), m_parent(parent), m_index(idx) {
+  m_bonds.reserve(4);
+}
+
+KxAtomBaseImpl::KxAtomBaseImpl(KxAtomBase* self, KxMolBase* parent, const KxAtomBase& src,
+                               bool sameClass)
+    : m_self(self), m_parent(parent), m_index(src.GetIdx()) {
+  TakeProperties(src, sameClass);
+  m_bonds.reserve(BondRoom(src));
+}
+
+void KxAtomBaseImpl::TakeProperties(const KxAtomBase& src, bool sameClass) {
+  m_mapIdx = src.GetMapIdx();
+  m_symClass = src.GetSymmetryClass();
+  m_atomicNum = src.GetAtomicNum();
+  m_isotope = src.GetIsotope();
+  m_charge = static_cast<int16_t>(src.GetFormalCharge());
+  m_implicitH = static_cast<uint8_t>(src.GetImplicitHCount());
+  m_hyb = static_cast<uint8_t>(src.GetHyb());
+  m_aromatic = src.IsAromatic();
+  m_inRing = src.IsInRing();
+  if (!sameClass) {
+    // Another class may keep these outside its generic data.
+    SetPartialCharge(static_cast<float>(src.GetPartialCharge()));
+    SetIntType(src.GetIntType());
+    SetType(src.GetType());
+    SetName(src.GetName());
+    m_self->SetChiral(src.IsChiral());
+  }
+}
+
+void KxAtomBaseImpl::Clear() {
+  m_mapIdx = m_symClass = m_atomicNum = m_isotope = 0;
+  m_charge = 0;
+  m_implicitH = m_hyb = m_aromatic = m_inRing = 0;
+  m_pending = 0;
+  m_bonds.clear();
+}
+
+bool KxAtomBaseImpl::Copy(const KxAtomBase& src, bool sameClass) {
+  if (&src == m_self) return true;  // emptying our own bond list would cut us off the molecule
+  *static_cast<KxBase*>(m_self) = src;
+  m_bonds.clear();
+  m_bonds.reserve(BondRoom(src));
+  m_pending = 0;
+  TakeProperties(src, sameClass);
+  return true;
+}
+
+bool KxAtomBaseImpl::Sweep() {
+  if (m_pending == 0) return true;
+  m_bonds.erase(std::remove_if(m_bonds.begin(), m_bonds.end(),
+                              [](const KxBondBase* b) { return !b || b->IsDeleted(); }),
+               m_bonds.end());
+  m_pending = 0;
+  return true;
+}
+
+bool KxAtomBaseImpl::AddBond(KxBondBase* bond) {
+  m_bonds.push_back(bond);
+  return true;
+}
+
+bool KxAtomBaseImpl::RemoveBond(KxBondBase*) {
+  ++m_pending;
+  return true;
+}
+
+bool KxAtomBaseImpl::IsDeleted() const { return m_self->GetData<bool>(KxTagDeleted); }
+
+bool KxAtomBaseImpl::SetHyb(unsigned hyb) {
+  m_hyb = static_cast<uint8_t>(hyb);
+  return true;
+}
+
+void KxAtomBaseImpl::ClearParentBits(unsigned bits) const {
+  if (m_parent) m_parent->SetPerceived(bits, false);
+}
+
+bool KxAtomBaseImpl::SetAtomicNum(unsigned num) {
+  if (m_atomicNum != 0)
+    ClearParentBits(KxPerceivedAromaticity | KxPerceivedChirality | KxPerceivedAtomStereo);
+  m_atomicNum = num;
+  return true;
+}
+
+bool KxAtomBaseImpl::SetIsotope(unsigned mass) {
+  m_isotope = mass;
+  return true;
+}
+
+bool KxAtomBaseImpl::SetFormalCharge(int charge) {
+  ClearParentBits(KxPerceivedAromaticity);
+  m_charge = static_cast<int16_t>(charge);
+  return true;
+}
+
+bool KxAtomBaseImpl::SetPartialCharge(float charge) {
+  m_self->SetData<float>(KxTagPartialCharge, charge);
+  return true;
+}
+
+bool KxAtomBaseImpl::SetIntType(int type) {
+  m_self->SetData<int>(KxTagIntType, type);
+  return true;
+}
+
+bool KxAtomBaseImpl::SetType(const char* type) {
+  return m_self->SetData<std::string>(KxTagAtomType, std::string(type ? type : ""));
+}
+
+bool KxAtomBaseImpl::SetName(const char* name) {
+  m_self->SetData<std::string>(KxTagAtomName, std::string(name ? name : ""));
+  return true;
+}
+
+bool KxAtomBaseImpl::SetImplicitHCount(unsigned count) {
+  ClearParentBits(KxPerceivedAromaticity);
+  m_implicitH = static_cast<uint8_t>(count);
+  return true;
+}
+
+bool KxAtomBaseImpl::SetIdx(unsigned idx) {
+  m_index = idx;
+  return true;
+}
+
+bool KxAtomBaseImpl::SetMapIdx(unsigned idx) {
+  m_mapIdx = idx;
+  return true;
+}
+
+bool KxAtomBaseImpl::SetSymmetryClass(unsigned cls) {
+  m_symClass = cls;
+  return true;
+}
+
+bool KxAtomBaseImpl::SetAromatic(bool aromatic) {
+  m_aromatic = aromatic;
+  return true;
+}
+
+bool KxAtomBaseImpl::SetInRing(bool inRing) {
+  m_inRing = inRing;
+  return true;
+}
+
+double KxAtomBaseImpl::GetPartialCharge() const {
+  return m_self->GetData<float>(KxTagPartialCharge);
+}
+
+int KxAtomBaseImpl::GetIntType() const { return m_self->GetData<int>(KxTagIntType); }
+
+const char* KxAtomBaseImpl::GetType() const {
+  return m_self->GetData<std::string>(KxTagAtomType).c_str();
+}
+
+const char* KxAtomBaseImpl::GetName() const {
+  return m_self->GetData<std::string>(KxTagAtomName).c_str();
+}
+
+bool KxAtomBaseImpl::Skipped(const KxBondBase* bond) const {
+  return m_pending != 0 && bond->IsDeleted();
+}
+
+unsigned KxAtomBaseImpl::GetValence() const { return m_implicitH + GetExplicitValence(); }
+
+unsigned KxAtomBaseImpl::GetDegree() const {
+  // A removal recorded for a bond we never held must not wrap the count round.
+  return m_bonds.size() > m_pending ? static_cast<unsigned>(m_bonds.size()) - m_pending : 0;
+}
+
+unsigned KxAtomBaseImpl::GetTotalDegree() const { return GetDegree() + m_implicitH; }
+
+unsigned KxAtomBaseImpl::GetExplicitValence() const {
+  unsigned sum = 0;
+  for (const KxBondBase* b : m_bonds)
+    if (!Skipped(b)) sum += b->GetOrder();
+  return sum;
+}
+
+unsigned KxAtomBaseImpl::GetExplicitHCount() const {
+  unsigned count = 0;
+  for (const KxBondBase* b : m_bonds) {
+    if (Skipped(b)) continue;
+    const KxAtomBase* nbr = b->GetNbr(m_self);
+    if (nbr && nbr->GetAtomicNum() == 1) ++count;
+  }
+  return count;
+}
+
+unsigned KxAtomBaseImpl::GetHvyDegree() const {
+  unsigned count = 0;
+  for (const KxBondBase* b : m_bonds) {
+    if (Skipped(b)) continue;
+    const KxAtomBase* nbr = b->GetNbr(m_self);
+    if (nbr && !nbr->IsHydrogen()) ++count;
+  }
+  return count;
+}
+
+KxBondBase* KxAtomBaseImpl::GetBond(const KxAtomBase* nbr) const {
+  for (KxBondBase* b : m_bonds)
+    if (!Skipped(b) && b->GetNbr(m_self) == nbr) return b;
+  return nullptr;
+}
+
+bool KxAtomBaseImpl::IsConnected(const KxAtomBase* nbr) const { return GetBond(nbr) != nullptr; }
+
+bool KxAtomBaseImpl::OrderBonds(const std::vector<KxBondBase*>& order) {
+  std::vector<char> taken(m_bonds.size(), 0);
+  std::vector<KxBondBase*> result;
+  result.reserve(m_bonds.size());
+  for (KxBondBase* b : order) {
+    size_t pos = 0;
+    while (pos < m_bonds.size() && (taken[pos] || m_bonds[pos] != b)) ++pos;
+    if (pos == m_bonds.size()) return false;
+    taken[pos] = 1;
+    result.push_back(b);
+  }
+  for (size_t pos = 0; pos < m_bonds.size(); ++pos)
+    if (!taken[pos]) result.push_back(m_bonds[pos]);
+  m_bonds.swap(result);
+  return true;
+}
+
+KxIterBase<KxAtomBase>* KxAtomBaseImpl::GetAtoms() const {
+  if (m_pending == 0) return new KxDerefVectorPtrIter<KxGetNbrAtom>(KxGetNbrAtom(m_self), &m_bonds);
+  return new KxDerefPtrIter<KxGetNbrAtom>(
+      KxGetNbrAtom(m_self), new KxPredVectorPtrIter<NotDeleted<KxBondBase>>(&m_bonds, NotDeleted<KxBondBase>()));
+}
+
+KxIterBase<KxAtomBase>* KxAtomBaseImpl::GetAtoms(const KxUnaryPredicate<KxAtomBase>& pred) const {
+  return new KxPredIter<KxUnaryPredicate<KxAtomBase>>(GetAtoms(), pred);
+}
+
+KxIterBase<KxBondBase>* KxAtomBaseImpl::GetBonds() const {
+  if (m_pending == 0) return new KxVectorPtrIter<KxBondBase>(&m_bonds);
+  return new KxPredVectorPtrIter<NotDeleted<KxBondBase>>(&m_bonds, NotDeleted<KxBondBase>());
+}
+
+KxIterBase<KxBondBase>* KxAtomBaseImpl::GetBonds(const KxUnaryPredicate<KxBondBase>& pred) const {
+  if (m_pending == 0) return new KxPredVectorPtrIter<KxUnaryPredicate<KxBondBase>>(&m_bonds, pred);
+  return new KxPredVectorPtrIter<KxUnaryPredicate<KxBondBase>>(
+      &m_bonds, KxAnd<KxBondBase>(NotDeleted<KxBondBase>(), pred));
+}
+
+template class KxAtomTmplt<KxAtomBaseImpl>;
+
+}  // namespace KxChem

@@ -1,0 +1,189 @@
+// The atom of the default molecule: a small record for hot properties, generic data for the rest.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chem/model/atom_base.h"
+
+namespace KxChem {
+
+// Storage and behaviour shared by the default atom and the query atom.
+class KxAtomBaseImpl {
+ public:
+  KxAtomBaseImpl(KxAtomBase* self, KxMolBase* parent, unsigned idx);
+  // Copy of any atom: properties from its getters, generic data already copied into self.
+  KxAtomBaseImpl(KxAtomBase* self, KxMolBase* parent, const KxAtomBase& src, bool sameClass);
+
+  void Clear();
+  bool Copy(const KxAtomBase& src, bool sameClass);
+  bool Sweep();
+  bool AddBond(KxBondBase* bond);
+  bool RemoveBond(KxBondBase* bond);
+  bool IsDeleted() const;
+  bool SetHyb(unsigned hyb);
+  bool SetAtomicNum(unsigned num);
+  bool SetIsotope(unsigned mass);
+  bool SetFormalCharge(int charge);
+  bool SetPartialCharge(float charge);
+  bool SetIntType(int type);
+  bool SetType(const char* type);
+  bool SetName(const char* name);
+  bool SetImplicitHCount(unsigned count);
+  bool SetIdx(unsigned idx);
+  bool SetMapIdx(unsigned idx);
+  bool SetSymmetryClass(unsigned cls);
+  bool SetAromatic(bool aromatic);
+  bool SetInRing(bool inRing);
+  int GetFormalCharge() const { return m_charge; }
+  double GetPartialCharge() const;
+  unsigned GetIdx() const { return m_index; }
+  unsigned GetMapIdx() const { return m_mapIdx; }
+  unsigned GetAtomicNum() const { return m_atomicNum; }
+  unsigned GetIsotope() const { return m_isotope; }
+  unsigned GetHyb() const { return m_hyb; }
+  unsigned GetImplicitHCount() const { return m_implicitH; }
+  unsigned GetSymmetryClass() const { return m_symClass; }
+  int GetIntType() const;
+  const char* GetType() const;
+  KxMolBase* GetParent() const { return m_parent; }
+  const char* GetName() const;
+  unsigned GetValence() const;
+  unsigned GetTotalDegree() const;
+  unsigned GetExplicitValence() const;
+  unsigned GetDegree() const;
+  unsigned GetExplicitHCount() const;
+  unsigned GetHvyDegree() const;
+  KxBondBase* GetBond(const KxAtomBase* nbr) const;
+  bool IsAromatic() const { return m_aromatic != 0; }
+  bool IsInRing() const { return m_inRing != 0; }
+  bool IsConnected(const KxAtomBase* nbr) const;
+  bool OrderBonds(const std::vector<KxBondBase*>& order);
+  KxIterBase<KxAtomBase>* GetAtoms(const KxUnaryPredicate<KxAtomBase>& pred) const;
+  KxIterBase<KxAtomBase>* GetAtoms() const;
+  KxIterBase<KxBondBase>* GetBonds(const KxUnaryPredicate<KxBondBase>& pred) const;
+  KxIterBase<KxBondBase>* GetBonds() const;
+
+  // The raw bond list, deleted bonds included while removals are pending.
+  const std::vector<KxBondBase*>& BondList() const { return m_bonds; }
+
+ private:
+  void TakeProperties(const KxAtomBase& src, bool sameClass);
+  void ClearParentBits(unsigned bits) const;
+  // True for a bond the counting and iterating operations must pass over.
+  bool Skipped(const KxBondBase* bond) const;
+
+  std::vector<KxBondBase*> m_bonds;
+  KxAtomBase* m_self;
+  KxMolBase* m_parent;
+  uint32_t m_pending = 0;
+  uint32_t m_index = 0;
+  uint32_t m_mapIdx = 0;
+  uint32_t m_symClass = 0;
+  uint32_t m_atomicNum = 0;
+  uint32_t m_isotope = 0;
+  int16_t m_charge = 0;
+  uint8_t m_implicitH = 0;
+  uint8_t m_hyb = 0;
+  uint8_t m_aromatic = 0;
+  uint8_t m_inRing = 0;
+};
+
+// Type-name text of each atom template instance, the source of its class id.
+template <class Part>
+struct KxAtomTmpltId;
+template <>
+struct KxAtomTmpltId<KxAtomBaseImpl> {
+  static constexpr const char* text = "class KxChem::KxAtomTmplt<class KxChem::KxAtomBaseImpl>";
+};
+
+template <class Part>
+class KxAtomTmplt final : public KxAtomBase {
+ public:
+  using KxSelf = KxAtomTmplt;
+  static constexpr const char* KxTypeText = KxAtomTmpltId<Part>::text;
+  static constexpr uint64_t KxClassId = KxSystem::KxFnv1a64(KxTypeText);
+
+  KxAtomTmplt(KxMolBase* parent, unsigned idx) : m_part(this, parent, idx) {}
+  KxAtomTmplt(const KxAtomBase& src, KxMolBase* parent)
+      : KxAtomBase(src), m_part(this, parent, src, src.GetClassId() == KxClassId) {}
+  KxAtomTmplt(const KxAtomTmplt&) = delete;
+  KxAtomTmplt& operator=(const KxAtomTmplt&) = delete;
+
+  void Clear() override {
+    m_part.Clear();
+    KxBase::Clear();
+  }
+  uint64_t GetClassId() const override { return KxClassId; }
+  bool IsA(uint64_t id) const override { return id == KxClassId || KxAtomBase::IsA(id); }
+  KxAtomTmplt* CreateCopy() const override { return new KxAtomTmplt(*this, m_part.GetParent()); }
+  bool Copy(const KxAtomBase& src) override { return m_part.Copy(src, src.GetClassId() == KxClassId); }
+  bool Sweep() override { return m_part.Sweep(); }
+  bool AddBond(KxBondBase* bond) override { return m_part.AddBond(bond); }
+  bool RemoveBond(KxBondBase* bond) override { return m_part.RemoveBond(bond); }
+  bool IsDeleted() const override { return m_part.IsDeleted(); }
+  bool SetHyb(unsigned hyb) override { return m_part.SetHyb(hyb); }
+  bool SetAtomicNum(unsigned num) override { return m_part.SetAtomicNum(num); }
+  bool SetIsotope(unsigned mass) override { return m_part.SetIsotope(mass); }
+  bool SetFormalCharge(int charge) override { return m_part.SetFormalCharge(charge); }
+  bool SetPartialCharge(double charge) override {
+    return m_part.SetPartialCharge(static_cast<float>(charge));
+  }
+  bool SetPartialCharge(float charge) override { return m_part.SetPartialCharge(charge); }
+  bool SetIntType(int type) override { return m_part.SetIntType(type); }
+  bool SetType(const char* type) override { return m_part.SetType(type); }
+  bool SetType(const std::string& type) override { return m_part.SetType(type.c_str()); }
+  bool SetName(const char* name) override { return m_part.SetName(name); }
+  bool SetName(const std::string& name) override { return m_part.SetName(name.c_str()); }
+  bool SetImplicitHCount(unsigned count) override { return m_part.SetImplicitHCount(count); }
+  bool SetIdx(unsigned idx) override { return m_part.SetIdx(idx); }
+  bool SetMapIdx(unsigned idx) override { return m_part.SetMapIdx(idx); }
+  bool SetSymmetryClass(unsigned cls) override { return m_part.SetSymmetryClass(cls); }
+  bool SetAromatic(bool aromatic) override { return m_part.SetAromatic(aromatic); }
+  bool SetInRing(bool inRing) override { return m_part.SetInRing(inRing); }
+  int GetFormalCharge() const override { return m_part.GetFormalCharge(); }
+  double GetPartialCharge() const override { return m_part.GetPartialCharge(); }
+  unsigned GetIdx() const override { return m_part.GetIdx(); }
+  unsigned GetMapIdx() const override { return m_part.GetMapIdx(); }
+  unsigned GetAtomicNum() const override { return m_part.GetAtomicNum(); }
+  unsigned GetIsotope() const override { return m_part.GetIsotope(); }
+  unsigned GetHyb() const override { return m_part.GetHyb(); }
+  unsigned GetImplicitHCount() const override { return m_part.GetImplicitHCount(); }
+  unsigned GetSymmetryClass() const override { return m_part.GetSymmetryClass(); }
+  int GetIntType() const override { return m_part.GetIntType(); }
+  const char* GetType() const override { return m_part.GetType(); }
+  KxMolBase* GetParent() const override { return m_part.GetParent(); }
+  const char* GetName() const override { return m_part.GetName(); }
+  unsigned GetValence() const override { return m_part.GetValence(); }
+  unsigned GetTotalDegree() const override { return m_part.GetTotalDegree(); }
+  unsigned GetHvyDegree() const override { return m_part.GetHvyDegree(); }
+  unsigned GetExplicitValence() const override { return m_part.GetExplicitValence(); }
+  unsigned GetDegree() const override { return m_part.GetDegree(); }
+  unsigned GetExplicitHCount() const override { return m_part.GetExplicitHCount(); }
+  KxBondBase* GetBond(const KxAtomBase* nbr) const override { return m_part.GetBond(nbr); }
+  bool IsHydrogen() const override { return m_part.GetAtomicNum() == 1; }
+  bool IsAromatic() const override { return m_part.IsAromatic(); }
+  bool IsInRing() const override { return m_part.IsInRing(); }
+  bool IsConnected(const KxAtomBase* nbr) const override { return m_part.IsConnected(nbr); }
+  bool OrderBonds(const std::vector<KxBondBase*>& order) override { return m_part.OrderBonds(order); }
+  KxIterBase<KxAtomBase>* GetAtoms(const KxUnaryPredicate<KxAtomBase>& pred) const override {
+    return m_part.GetAtoms(pred);
+  }
+  KxIterBase<KxAtomBase>* GetAtoms() const override { return m_part.GetAtoms(); }
+  KxIterBase<KxBondBase>* GetBonds(const KxUnaryPredicate<KxBondBase>& pred) const override {
+    return m_part.GetBonds(pred);
+  }
+  KxIterBase<KxBondBase>* GetBonds() const override { return m_part.GetBonds(); }
+
+  const Part& GetPart() const { return m_part; }
+
+ private:
+  Part m_part;
+};
+
+using KxDefaultAtom = KxAtomTmplt<KxAtomBaseImpl>;
+
+extern template class KxAtomTmplt<KxAtomBaseImpl>;
+
+}  // namespace KxChem

@@ -1,0 +1,8 @@
+#include "chem/model/default_mol.h"
+
+namespace KxChem {
+
+template class KxMolBaseImpl<KxAtomTmplt<KxAtomBaseImpl>, KxBondTmplt<KxBondBaseImpl>>;
+template class KxMolTmplt<KxDefaultMolImpl>;
+
+}  // namespace KxChem

@@ -1,0 +1,31 @@
+// Fixed generic-data tag ids under which atoms, bonds and molecules keep their rarer properties.
+#pragma once
+
+namespace KxChem {
+
+constexpr unsigned KxTagInRing = 2;          // bool: in-ring flag of the interface defaults
+constexpr unsigned KxTagChiral = 8;          // bool
+constexpr unsigned KxTagDeleted = 13;        // bool: lazy-deletion mark
+constexpr unsigned KxTagResidue = 35;        // residue record of an atom
+constexpr unsigned KxTagAtomType = 40;       // string
+constexpr unsigned KxTagBondType = 41;       // string
+constexpr unsigned KxTagPartialCharge = 43;  // float
+constexpr unsigned KxTagIntType = 44;        // int
+constexpr unsigned KxTagAtomName = 45;       // string
+constexpr unsigned KxTagRxn = 51;            // bool, on molecules
+constexpr unsigned KxTagRxnRole = 52;        // int
+constexpr unsigned KxTagAtomStereo = 57;     // int: tetrahedral stereo value
+constexpr unsigned KxTagBondStereo = 64;     // int: cis/trans stereo value
+constexpr unsigned KxTagRadius = 66;         // double
+
+// Stereo classes are the tags their values live under; 65 stands for "either" in queries.
+constexpr unsigned KxStereoTetra = 57;
+constexpr unsigned KxStereoCisTrans = 64;
+constexpr unsigned KxStereoAny = 65;
+
+constexpr unsigned KxStereoRight = 2;
+constexpr unsigned KxStereoLeft = 3;
+constexpr unsigned KxStereoCis = 3;
+constexpr unsigned KxStereoTrans = 4;
+
+}  // namespace KxChem

@@ -1,0 +1,93 @@
+// The abstract molecule: atoms, bonds, coordinates by atom index, title, energy and perception word.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chem/model/atom_base.h"
+#include "chem/model/bond_base.h"
+#include "platform/half_float.h"
+
+namespace KxChem {
+
+using KxPlatform::KxHalfFloat;
+
+class KxMolBase : public KxBase {
+  KX_TYPE_TEXT(KxMolBase, "KxChem::KxMolBase");
+  static constexpr uint64_t KxClassId = KxSystem::KxFnv1a64(KxTypeText);
+
+  KxMolBase() = default;
+  KxMolBase(const KxMolBase& other) = default;
+  KxMolBase& operator=(const KxMolBase& other) = default;
+
+  // The virtual operations, in their binding order.
+  ~KxMolBase() override = 0;
+  void Clear() override = 0;
+  uint64_t GetClassId() const override = 0;
+  bool IsA(uint64_t id) const override;
+  KxMolBase* CreateCopy() const override;
+  virtual KxMolBase* CreateMolCopy() const = 0;
+  virtual bool Copy(const KxMolBase& src) = 0;
+  virtual void ClearData();
+  virtual bool Compress();
+  virtual bool UnCompress();
+  virtual unsigned NumAtoms() const = 0;
+  virtual unsigned NumBonds() const = 0;
+  virtual unsigned Count(unsigned kind) const = 0;
+  virtual bool HasAtoms() const;
+  virtual bool SetEnergy(double energy) = 0;
+  virtual bool SetEnergy(float energy) = 0;
+  virtual bool SetTitle(const std::string& title) = 0;
+  virtual bool SetTitle(const char* title) = 0;
+  virtual bool SetCoords(const long double* xyz) = 0;
+  virtual bool SetCoords(const double* xyz) = 0;
+  virtual bool SetCoords(const float* xyz) = 0;
+  virtual bool SetCoords(const KxHalfFloat* xyz) = 0;
+  virtual bool SetAtomCoords(const KxAtomBase* atom, const long double* xyz) = 0;
+  virtual bool SetAtomCoords(const KxAtomBase* atom, const double* xyz) = 0;
+  virtual bool SetAtomCoords(const KxAtomBase* atom, const float* xyz) = 0;
+  virtual bool SetAtomCoords(const KxAtomBase* atom, const KxHalfFloat* xyz) = 0;
+  virtual bool ClearCoords() = 0;
+  virtual double GetEnergy() const = 0;
+  virtual unsigned GetMaxAtomIdx() const = 0;
+  virtual unsigned GetMaxBondIdx() const = 0;
+  virtual const char* GetTitle() const;
+  virtual KxAtomBase* GetAtom(const KxUnaryPredicate<KxAtomBase>& pred) const = 0;
+  virtual KxBondBase* GetBond(const KxAtomBase* a, const KxAtomBase* b) const;
+  virtual KxBondBase* GetBond(const KxUnaryPredicate<KxBondBase>& pred) const = 0;
+  virtual bool GetCoords(long double* xyz) const = 0;
+  virtual bool GetCoords(double* xyz) const = 0;
+  virtual bool GetCoords(float* xyz) const = 0;
+  virtual bool GetCoords(KxHalfFloat* xyz) const = 0;
+  virtual bool GetAtomCoords(const KxAtomBase* atom, long double* xyz) const = 0;
+  virtual bool GetAtomCoords(const KxAtomBase* atom, double* xyz) const = 0;
+  virtual bool GetAtomCoords(const KxAtomBase* atom, float* xyz) const = 0;
+  virtual bool GetAtomCoords(const KxAtomBase* atom, KxHalfFloat* xyz) const = 0;
+  virtual KxAtomBase* NewAtom(const KxAtomBase& src) = 0;
+  virtual KxAtomBase* NewAtom(unsigned atomicNum) = 0;
+  virtual KxBondBase* NewBond(KxAtomBase* bgn, KxAtomBase* end, unsigned order) = 0;
+  virtual bool DeleteAtom(KxAtomBase* atom) = 0;
+  virtual bool DeleteBond(KxBondBase* bond) = 0;
+  virtual bool IsDeleted(const KxBondBase* bond) const = 0;
+  virtual bool IsDeleted(const KxAtomBase* atom) const = 0;
+  virtual bool Sweep() = 0;
+  virtual bool OrderAtoms(const std::vector<KxAtomBase*>& order) = 0;
+  virtual bool OrderBonds(const std::vector<KxBondBase*>& order) = 0;
+  virtual bool SetRxn(bool rxn);
+  virtual bool IsRxn() const;
+  virtual KxIterBase<KxAtomBase>* GetAtoms(const KxUnaryPredicate<KxAtomBase>& pred) const = 0;
+  virtual KxIterBase<KxAtomBase>* GetAtoms() const = 0;
+  virtual KxIterBase<KxBondBase>* GetBonds(const KxUnaryPredicate<KxBondBase>& pred) const = 0;
+  virtual KxIterBase<KxBondBase>* GetBonds() const = 0;
+  virtual bool SetDimension(unsigned dim) = 0;
+  virtual unsigned GetDimension() const = 0;
+  virtual bool IsPerceived(unsigned bits) const = 0;
+  virtual bool SetPerceived(unsigned bits, bool value) = 0;
+  virtual void ResetPerceived() = 0;
+
+  // Like IsPerceived, but the perceptions the bits rely on must be valid too.
+  bool IsPerceivedWithDeps(unsigned bits) const;
+};
+
+}  // namespace KxChem

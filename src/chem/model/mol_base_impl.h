@@ -1,0 +1,548 @@
+// Storage of a graph molecule: pooled atoms and bonds, one flat coordinate array, lazy deletion.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chem/model/chem_predicates.h"
+#include "chem/model/coord_capacity.h"
+#include "chem/model/model_tags.h"
+#include "chem/model/mol_base.h"
+#include "chem/model/object_pool.h"
+#include "chem/model/perception_flags.h"
+#include "system/error_handler.h"
+#include "system/index_iters.h"
+#include "system/iter_handle.h"
+#include "system/pred_iters.h"
+#include "system/predicates.h"
+
+namespace KxChem {
+
+constexpr size_t KxMaxTitleLength = 4091;
+
+// A is the atom class, B the bond class; both are made only by this storage's pools.
+template <class A, class B>
+class KxMolBaseImpl {
+ public:
+  explicit KxMolBaseImpl(KxMolBase* owner) : m_owner(owner) {}
+  ~KxMolBaseImpl() { DestroyMembers(); }
+  KxMolBaseImpl(const KxMolBaseImpl&) = delete;
+  KxMolBaseImpl& operator=(const KxMolBaseImpl&) = delete;
+
+  // Everything Clear removes but the owner's generic data.
+  void ClearStorage();
+  // Replaces the content by a copy of src. The maps, when given, have src.GetMaxAtomIdx() and
+  // src.GetMaxBondIdx() entries and receive the new member made from each source index.
+  bool Copy(const KxMolBase& src, bool copyCoords, bool copyGroups, KxAtomBase** atomMap = nullptr,
+            KxBondBase** bondMap = nullptr);
+
+  unsigned NumAtoms() const { return static_cast<unsigned>(m_atoms.size()) - m_deletedAtoms; }
+  unsigned NumBonds() const { return static_cast<unsigned>(m_bonds.size()) - m_deletedBonds; }
+  unsigned Count(unsigned kind) const;
+  bool HasAtoms() const { return m_atoms.size() != m_deletedAtoms; }
+  unsigned GetMaxAtomIdx() const { return m_nextAtom; }
+  unsigned GetMaxBondIdx() const { return m_nextBond; }
+
+  bool SetEnergy(float energy) {
+    m_energy = energy;
+    m_word |= KxPerceivedEnergy;
+    return true;
+  }
+  double GetEnergy() const { return m_energy; }
+  bool SetTitle(const char* title, size_t length) {
+    m_title.assign(title ? title : "", title ? std::min(length, KxMaxTitleLength) : 0);
+    return true;
+  }
+  const char* GetTitle() const { return m_title.c_str(); }
+  bool SetDimension(unsigned dim) {
+    m_dim = dim;
+    return true;
+  }
+  unsigned GetDimension() const { return m_dim; }
+  bool IsPerceived(unsigned bits) const { return (m_word & bits) != 0; }
+  bool SetPerceived(unsigned bits, bool value) {
+    m_word = value ? (m_word | bits) : (m_word & ~bits);
+    return true;
+  }
+  void ResetPerceived() { m_word = 0; }
+
+  template <class T>
+  bool SetCoords(const T* xyz);
+  template <class T>
+  bool SetAtomCoords(const KxAtomBase* atom, const T* xyz);
+  template <class T>
+  bool GetCoords(T* xyz) const;
+  template <class T>
+  bool GetAtomCoords(const KxAtomBase* atom, T* xyz) const;
+  bool ClearCoords();
+
+  KxAtomBase* GetAtom(const KxUnaryPredicate<KxAtomBase>& pred) const;
+  KxBondBase* GetBond(const KxAtomBase* a, const KxAtomBase* b) const {
+    return a ? a->GetBond(b) : nullptr;
+  }
+  KxBondBase* GetBond(const KxUnaryPredicate<KxBondBase>& pred) const;
+
+  KxAtomBase* NewAtom(unsigned atomicNum);
+  KxAtomBase* NewAtom(const KxAtomBase& src);
+  KxBondBase* NewBond(KxAtomBase* bgn, KxAtomBase* end, unsigned order);
+  bool DeleteAtom(KxAtomBase* atom);
+  bool DeleteBond(KxBondBase* bond);
+  bool Sweep();
+  bool OrderAtoms(const std::vector<KxAtomBase*>& order);
+  bool OrderBonds(const std::vector<KxBondBase*>& order);
+
+  KxIterBase<KxAtomBase>* GetAtoms() const;
+  KxIterBase<KxAtomBase>* GetAtoms(const KxUnaryPredicate<KxAtomBase>& pred) const;
+  KxIterBase<KxBondBase>* GetBonds() const;
+  KxIterBase<KxBondBase>* GetBonds(const KxUnaryPredicate<KxBondBase>& pred) const;
+
+  // The member vectors in iteration order, deleted members included until Sweep.
+  const std::vector<KxAtomBase*>& AtomVector() const { return m_atoms; }
+  const std::vector<KxBondBase*>& BondVector() const { return m_bonds; }
+  unsigned GetCoordCapacity() const { return m_capacity; }
+
+ private:
+  void DestroyMembers();
+  // Makes room for atom index i, following the growth rule from the next atom index.
+  void GrowCoords(uint64_t needed);
+  void StoreCoords(unsigned idx, const float* xyz);
+  bool HoldsAtom(const KxAtomBase* atom) const;
+  bool HoldsBond(const KxBondBase* bond) const;
+  bool MarkBondDeleted(KxBondBase* bond);
+  // Room for one more member with geometric growth, so a failed push cannot strand a pool object.
+  template <class V>
+  static void ReserveOne(std::vector<V>& v) {
+    if (v.size() == v.capacity()) v.reserve(std::max<size_t>(8, 2 * v.size()));
+  }
+
+  KxMolBase* m_owner;
+  float m_energy = 0;
+  std::unique_ptr<float[]> m_coords;
+  std::string m_title;
+  uint32_t m_deletedAtoms = 0;
+  uint32_t m_deletedBonds = 0;
+  uint32_t m_nextAtom = 0;
+  uint32_t m_nextBond = 0;
+  uint32_t m_dim = 0;
+  uint32_t m_word = 0;
+  uint32_t m_capacity = 0;
+  std::vector<KxAtomBase*> m_atoms;
+  std::vector<KxBondBase*> m_bonds;
+  KxObjectPool<A> m_atomPool;
+  KxObjectPool<B> m_bondPool;
+};
+
+template <class A, class B>
+void KxMolBaseImpl<A, B>::DestroyMembers() {
+  for (KxAtomBase* a : m_atoms) m_atomPool.Destroy(static_cast<A*>(a));
+  for (KxBondBase* b : m_bonds) m_bondPool.Destroy(static_cast<B*>(b));
+  m_atoms.clear();
+  m_bonds.clear();
+}
+
+template <class A, class B>
+void KxMolBaseImpl<A, B>::ClearStorage() {
+  bool hadAtoms = !m_atoms.empty(), hadBonds = !m_bonds.empty();
+  DestroyMembers();
+  if (hadAtoms) m_atomPool.Reset();
+  if (hadBonds) m_bondPool.Reset();
+  m_atoms.shrink_to_fit();
+  m_bonds.shrink_to_fit();
+  m_coords.reset();
+  m_energy = 0;
+  m_title.clear();
+  m_deletedAtoms = m_deletedBonds = 0;
+  m_nextAtom = m_nextBond = 0;
+  m_dim = 0;
+  m_word = 0;
+  m_capacity = 0;
+}
+
+template <class A, class B>
+unsigned KxMolBaseImpl<A, B>::Count(unsigned kind) const {
+  switch (kind) {
+    case 1: return NumAtoms();
+    case 2: return NumBonds();
+    case 5: {
+      unsigned count = 0;
+      for (const KxBondBase* b : m_bonds)
+        if (!(m_deletedBonds && b->IsDeleted()) && b->IsRotor()) ++count;
+      return count;
+    }
+    default: return 0;
+  }
+}
+
+template <class A, class B>
+void KxMolBaseImpl<A, B>::GrowCoords(uint64_t needed) {
+  uint64_t cap = std::max<uint64_t>(KxCoordCapacity(m_nextAtom), needed);
+  std::unique_ptr<float[]> grown(new float[3 * cap]());
+  if (m_coords) std::memcpy(grown.get(), m_coords.get(), 3 * sizeof(float) * std::min<uint64_t>(m_capacity, cap));
+  m_coords = std::move(grown);
+  m_capacity = static_cast<uint32_t>(cap);
+}
+
+template <class A, class B>
+void KxMolBaseImpl<A, B>::StoreCoords(unsigned idx, const float* xyz) {
+  if (idx >= m_capacity) GrowCoords(uint64_t(idx) + 1);
+  std::memcpy(m_coords.get() + 3 * size_t(idx), xyz, 3 * sizeof(float));
+  m_word &= ~(KxPerceivedAtomStereo | KxPerceivedBondStereo);
+}
+
+template <class A, class B>
+template <class T>
+bool KxMolBaseImpl<A, B>::SetCoords(const T* xyz) {
+  if (!xyz) return false;
+  if (m_nextAtom >= m_capacity) GrowCoords(m_nextAtom);
+  float* out = m_coords.get();
+  for (size_t i = 0, n = 3 * size_t(m_nextAtom); i < n; ++i) out[i] = static_cast<float>(xyz[i]);
+  m_word &= ~(KxPerceivedAtomStereo | KxPerceivedBondStereo);
+  return true;
+}
+
+template <class A, class B>
+template <class T>
+bool KxMolBaseImpl<A, B>::SetAtomCoords(const KxAtomBase* atom, const T* xyz) {
+  if (!atom || !xyz) return false;
+  if (atom->GetParent() != m_owner) {
+    KxSystem::KxWarning("KxMolBase::SetAtomCoords() : the atom does not belong to this molecule");
+    return false;
+  }
+  float f[3] = {static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2])};
+  StoreCoords(atom->GetIdx(), f);
+  return true;
+}
+
+template <class A, class B>
+template <class T>
+bool KxMolBaseImpl<A, B>::GetCoords(T* xyz) const {
+  if (!xyz) return false;
+  size_t stored = 3 * size_t(std::min(m_nextAtom, m_capacity));
+  for (size_t i = 0; i < stored; ++i) xyz[i] = T(m_coords[i]);
+  for (size_t i = stored, n = 3 * size_t(m_nextAtom); i < n; ++i) xyz[i] = T(0.0f);
+  return true;
+}
+
+template <class A, class B>
+template <class T>
+bool KxMolBaseImpl<A, B>::GetAtomCoords(const KxAtomBase* atom, T* xyz) const {
+  if (!xyz) return false;
+  unsigned idx = atom ? atom->GetIdx() : m_capacity;
+  for (unsigned k = 0; k < 3; ++k) xyz[k] = T(idx < m_capacity ? m_coords[3 * size_t(idx) + k] : 0.0f);
+  return atom != nullptr;
+}
+
+template <class A, class B>
+bool KxMolBaseImpl<A, B>::ClearCoords() {
+  m_dim = 0;
+  if (m_nextAtom == 0) return true;
+  if (m_nextAtom >= m_capacity) GrowCoords(m_nextAtom);
+  std::fill(m_coords.get(), m_coords.get() + 3 * size_t(m_nextAtom), 0.0f);
+  m_word &= ~(KxPerceivedAtomStereo | KxPerceivedBondStereo);
+  return true;
+}
+
+template <class A, class B>
+KxAtomBase* KxMolBaseImpl<A, B>::GetAtom(const KxUnaryPredicate<KxAtomBase>& pred) const {
+  for (KxAtomBase* a : m_atoms) {
+    if (m_deletedAtoms && a->IsDeleted()) continue;
+    if (pred(*a)) return a;
+  }
+  return nullptr;
+}
+
+template <class A, class B>
+KxBondBase* KxMolBaseImpl<A, B>::GetBond(const KxUnaryPredicate<KxBondBase>& pred) const {
+  for (KxBondBase* b : m_bonds) {
+    if (m_deletedBonds && b->IsDeleted()) continue;
+    if (pred(*b)) return b;
+  }
+  return nullptr;
+}
+
+template <class A, class B>
+KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(unsigned atomicNum) {
+  ReserveOne(m_atoms);
+  A* atom = m_atomPool.Make(m_owner, m_nextAtom);
+  ++m_nextAtom;
+  atom->SetAtomicNum(atomicNum);
+  m_word = 0;
+  m_atoms.push_back(atom);
+  return atom;
+}
+
+template <class A, class B>
+KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(const KxAtomBase& src) {
+  ReserveOne(m_atoms);
+  A* atom = m_atomPool.Make(src, m_owner);
+  atom->SetIdx(m_nextAtom++);
+  atom->DeleteData(KxTagDeleted);
+  m_word = 0;
+  float xyz[3] = {0, 0, 0};
+  if (const KxMolBase* from = src.GetParent()) from->GetAtomCoords(&src, xyz);
+  m_atoms.push_back(atom);
+  StoreCoords(atom->GetIdx(), xyz);
+  return atom;
+}
+
+template <class A, class B>
+KxBondBase* KxMolBaseImpl<A, B>::NewBond(KxAtomBase* bgn, KxAtomBase* end, unsigned order) {
+  ReserveOne(m_bonds);
+  B* bond = m_bondPool.Make(m_owner, bgn, end, m_nextBond);
+  ++m_nextBond;
+  bond->SetOrder(order);
+  m_word = 0;
+  if (bgn) bgn->AddBond(bond);
+  if (end) end->AddBond(bond);
+  m_bonds.push_back(bond);
+  return bond;
+}
+
+template <class A, class B>
+bool KxMolBaseImpl<A, B>::HoldsAtom(const KxAtomBase* atom) const {
+  // A copy made by CreateCopy shares the parent but is no member.
+  unsigned idx = atom->GetIdx();
+  if (idx < m_atoms.size() && m_atoms[idx] == atom) return true;
+  return std::find(m_atoms.begin(), m_atoms.end(), atom) != m_atoms.end();
+}
+
+template <class A, class B>
+bool KxMolBaseImpl<A, B>::HoldsBond(const KxBondBase* bond) const {
+  unsigned idx = bond->GetIdx();
+  if (idx < m_bonds.size() && m_bonds[idx] == bond) return true;
+  return std::find(m_bonds.begin(), m_bonds.end(), bond) != m_bonds.end();
+}
+
+template <class A, class B>
+bool KxMolBaseImpl<A, B>::MarkBondDeleted(KxBondBase* bond) {
+  if (!bond || bond->GetParent() != m_owner || bond->IsDeleted() || !HoldsBond(bond)) return false;
+  if (KxAtomBase* a = bond->GetBgn()) a->RemoveBond(bond);
+  if (KxAtomBase* a = bond->GetEnd()) a->RemoveBond(bond);
+  bond->SetData<bool>(KxTagDeleted, true);
+  ++m_deletedBonds;
+  return true;
+}
+
+template <class A, class B>
+bool KxMolBaseImpl<A, B>::DeleteBond(KxBondBase* bond) {
+  m_word = 0;
+  return MarkBondDeleted(bond);
+}
+
+template <class A, class B>
+bool KxMolBaseImpl<A, B>::DeleteAtom(KxAtomBase* atom) {
+  m_word = 0;
+  if (!atom || atom->GetParent() != m_owner || atom->IsDeleted() || !HoldsAtom(atom)) return false;
+  std::vector<KxBondBase*> bonds;
+  for (KxSystem::KxIter<KxBondBase> it(atom->GetBonds()); it; ++it) bonds.push_back(*it);
+  for (KxBondBase* b : bonds) MarkBondDeleted(b);
+  atom->SetData<bool>(KxTagDeleted, true);
+  ++m_deletedAtoms;
+  return true;
+}
+
+template <class A, class B>
+bool KxMolBaseImpl<A, B>::Sweep() {
+  if (m_deletedBonds)
+    for (KxAtomBase* a : m_atoms)
+      if (!(m_deletedAtoms && a->IsDeleted())) a->Sweep();
+
+  bool atomsInOrder = m_deletedAtoms == 0;
+  for (size_t k = 0; atomsInOrder && k < m_atoms.size(); ++k) atomsInOrder = m_atoms[k]->GetIdx() == k;
+  if (!atomsInOrder) {
+    size_t kept = m_atoms.size() - m_deletedAtoms;
+    if (m_coords) {
+      std::unique_ptr<float[]> packed(new float[3 * kept]());
+      size_t k = 0;
+      for (const KxAtomBase* a : m_atoms) {
+        if (m_deletedAtoms && a->IsDeleted()) continue;
+        unsigned idx = a->GetIdx();
+        if (idx < m_capacity) std::memcpy(&packed[3 * k], &m_coords[3 * size_t(idx)], 3 * sizeof(float));
+        ++k;
+      }
+      m_coords = std::move(packed);
+      m_capacity = static_cast<uint32_t>(kept);
+    }
+    size_t k = 0;
+    for (KxAtomBase* a : m_atoms) {
+      if (m_deletedAtoms && a->IsDeleted()) {
+        m_atomPool.Destroy(static_cast<A*>(a));
+      } else {
+        a->SetIdx(static_cast<unsigned>(k));
+        m_atoms[k++] = a;
+      }
+    }
+    m_atoms.resize(k);
+    m_nextAtom = static_cast<uint32_t>(k);
+    m_deletedAtoms = 0;
+  }
+
+  bool bondsInOrder = m_deletedBonds == 0;
+  for (size_t k = 0; bondsInOrder && k < m_bonds.size(); ++k) bondsInOrder = m_bonds[k]->GetIdx() == k;
+  if (!bondsInOrder) {
+    size_t k = 0;
+    for (KxBondBase* b : m_bonds) {
+      if (m_deletedBonds && b->IsDeleted()) {
+        m_bondPool.Destroy(static_cast<B*>(b));
+      } else {
+        b->SetIdx(static_cast<unsigned>(k));
+        m_bonds[k++] = b;
+      }
+    }
+    m_bonds.resize(k);
+    m_nextBond = static_cast<uint32_t>(k);
+    m_deletedBonds = 0;
+  }
+  return true;
+}
+
+template <class A, class B>
+bool KxMolBaseImpl<A, B>::OrderAtoms(const std::vector<KxAtomBase*>& order) {
+  if (order.empty() || m_atoms.empty()) return true;
+  std::vector<KxAtomBase*> byIdx(m_nextAtom, nullptr);
+  for (KxAtomBase* a : m_atoms)
+    if (a->GetIdx() < m_nextAtom) byIdx[a->GetIdx()] = a;
+  std::vector<KxAtomBase*> result;
+  result.reserve(m_atoms.size());
+  for (KxAtomBase* a : order) {
+    if (!a) continue;
+    unsigned idx = a->GetIdx();
+    if (idx >= m_nextAtom || byIdx[idx] != a) continue;
+    result.push_back(a);
+    byIdx[idx] = nullptr;
+  }
+  for (KxAtomBase* a : m_atoms)
+    if (a->GetIdx() < m_nextAtom && byIdx[a->GetIdx()] == a) result.push_back(a);
+  m_atoms.swap(result);
+  return true;
+}
+
+template <class A, class B>
+bool KxMolBaseImpl<A, B>::OrderBonds(const std::vector<KxBondBase*>& order) {
+  // Bonds carry distinct indices, so an index table finds each one's position without a scan.
+  std::vector<uint32_t> pos(m_nextBond, UINT32_MAX);
+  for (size_t k = 0; k < m_bonds.size(); ++k)
+    if (m_bonds[k]->GetIdx() < m_nextBond) pos[m_bonds[k]->GetIdx()] = static_cast<uint32_t>(k);
+  std::vector<char> taken(m_bonds.size(), 0);
+  std::vector<KxBondBase*> result;
+  result.reserve(m_bonds.size());
+  for (KxBondBase* b : order) {
+    if (!b || b->GetIdx() >= m_nextBond) continue;
+    uint32_t p = pos[b->GetIdx()];
+    if (p == UINT32_MAX || m_bonds[p] != b || taken[p]) continue;
+    taken[p] = 1;
+    result.push_back(b);
+  }
+  for (size_t k = 0; k < m_bonds.size(); ++k)
+    if (!taken[k]) result.push_back(m_bonds[k]);
+  for (size_t k = 0; k < result.size(); ++k) result[k]->SetIdx(static_cast<unsigned>(k));
+  m_bonds.swap(result);
+  return true;
+}
+
+template <class A, class B>
+KxIterBase<KxAtomBase>* KxMolBaseImpl<A, B>::GetAtoms() const {
+  using namespace KxSystem;
+  if (!m_deletedAtoms) return new KxVectorPtrIter<KxAtomBase>(&m_atoms);
+  return new KxPredVectorPtrIter<NotDeleted<KxAtomBase>>(&m_atoms, NotDeleted<KxAtomBase>());
+}
+
+template <class A, class B>
+KxIterBase<KxAtomBase>* KxMolBaseImpl<A, B>::GetAtoms(const KxUnaryPredicate<KxAtomBase>& pred) const {
+  using namespace KxSystem;
+  using Iter = KxPredVectorPtrIter<KxUnaryPredicate<KxAtomBase>>;
+  if (!m_deletedAtoms) return new Iter(&m_atoms, pred);
+  return new Iter(&m_atoms, KxAnd<KxAtomBase>(NotDeleted<KxAtomBase>(), pred));
+}
+
+template <class A, class B>
+KxIterBase<KxBondBase>* KxMolBaseImpl<A, B>::GetBonds() const {
+  using namespace KxSystem;
+  if (!m_deletedBonds) return new KxVectorPtrIter<KxBondBase>(&m_bonds);
+  return new KxPredVectorPtrIter<NotDeleted<KxBondBase>>(&m_bonds, NotDeleted<KxBondBase>());
+}
+
+template <class A, class B>
+KxIterBase<KxBondBase>* KxMolBaseImpl<A, B>::GetBonds(const KxUnaryPredicate<KxBondBase>& pred) const {
+  using namespace KxSystem;
+  using Iter = KxPredVectorPtrIter<KxUnaryPredicate<KxBondBase>>;
+  if (!m_deletedBonds) return new Iter(&m_bonds, pred);
+  return new Iter(&m_bonds, KxAnd<KxBondBase>(NotDeleted<KxBondBase>(), pred));
+}
+
+template <class A, class B>
+bool KxMolBaseImpl<A, B>::Copy(const KxMolBase& src, bool copyCoords, bool copyGroups,
+                               KxAtomBase** atomMap, KxBondBase** bondMap) {
+  using KxSystem::KxIter;
+  if (&src == m_owner) return true;
+  ClearStorage();
+  static_cast<KxBase&>(*m_owner) = src;
+  m_dim = src.GetDimension();
+  m_energy = static_cast<float>(src.GetEnergy());
+  const char* title = src.GetTitle();
+  SetTitle(title, std::strlen(title));
+  m_atoms.reserve(src.NumAtoms());
+  m_bonds.reserve(src.NumBonds());
+
+  const unsigned srcMaxAtom = src.GetMaxAtomIdx();
+  std::vector<KxAtomBase*> ownAtomMap;
+  if (!atomMap) {
+    ownAtomMap.resize(srcMaxAtom);
+    atomMap = ownAtomMap.data();
+  }
+  std::fill(atomMap, atomMap + srcMaxAtom, nullptr);
+  for (KxIter<KxAtomBase> it(src.GetAtoms()); it; ++it) {
+    KxAtomBase* atom = NewAtom((*it)->GetAtomicNum());
+    atom->Copy(**it);
+    if ((*it)->GetIdx() < srcMaxAtom) atomMap[(*it)->GetIdx()] = atom;
+  }
+
+  if (copyCoords && srcMaxAtom != 0) {
+    std::vector<float> xyz(3 * size_t(srcMaxAtom), 0.0f);
+    if (!src.GetCoords(xyz.data())) std::fill(xyz.begin(), xyz.end(), 0.0f);
+    m_capacity = 0;
+    m_coords.reset();
+    GrowCoords(0);
+    for (unsigned i = 0; i < srcMaxAtom; ++i)
+      if (atomMap[i]) std::memcpy(&m_coords[3 * size_t(atomMap[i]->GetIdx())], &xyz[3 * size_t(i)], 3 * sizeof(float));
+  }
+
+  const unsigned srcMaxBond = src.GetMaxBondIdx();
+  std::vector<KxBondBase*> ownBondMap;
+  if (!bondMap) {
+    ownBondMap.resize(srcMaxBond);
+    bondMap = ownBondMap.data();
+  }
+  std::fill(bondMap, bondMap + srcMaxBond, nullptr);
+  for (KxIter<KxBondBase> it(src.GetBonds()); it; ++it) {
+    KxBondBase* bond = NewBond(nullptr, nullptr, 0);
+    if ((*it)->GetIdx() < srcMaxBond) bondMap[(*it)->GetIdx()] = bond;
+    bond->Copy(**it);
+  }
+
+  // Ends are set from each atom's side, so every new bond list keeps its source atom's order.
+  for (KxIter<KxAtomBase> a(src.GetAtoms()); a; ++a) {
+    unsigned ai = (*a)->GetIdx();
+    if (ai >= srcMaxAtom || !atomMap[ai]) continue;
+    for (KxIter<KxBondBase> b((*a)->GetBonds()); b; ++b) {
+      unsigned bi = (*b)->GetIdx();
+      KxBondBase* m = bi < srcMaxBond ? bondMap[bi] : nullptr;
+      if (!m) continue;
+      if (!m->GetBgn() && (*b)->GetBgn() == *a)
+        m->SetBgn(atomMap[ai]);
+      else if (!m->GetEnd() && (*b)->GetEnd() == *a)
+        m->SetEnd(atomMap[ai]);
+    }
+  }
+
+  m_word = 0;
+  for (unsigned bit = 0; bit < 32; ++bit)
+    if (src.IsPerceived(1u << bit)) m_word |= 1u << bit;
+  return true;
+}
+
+}  // namespace KxChem

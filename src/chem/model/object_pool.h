@@ -1,0 +1,82 @@
+// Fixed-size storage for a molecule's atoms or bonds: one inline block, further blocks on demand.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace KxChem {
+
+// Objects never move once made; a freed slot goes to the front of the free list and storage is
+// returned to the heap only by Reset or destruction. The pool does not track which slots are live:
+// its owner destroys live objects before Reset.
+template <class T, unsigned N = 32>
+class KxObjectPool {
+ public:
+  KxObjectPool() { LinkInline(); }
+  ~KxObjectPool() { FreeBlocks(); }
+  KxObjectPool(const KxObjectPool&) = delete;
+  KxObjectPool& operator=(const KxObjectPool&) = delete;
+
+  template <class... Args>
+  T* Make(Args&&... args) {
+    if (!m_free) AddBlock();
+    Slot* slot = m_free;
+    Slot* next = slot->next;  // the object overwrites the link
+    try {
+      T* obj = new (slot->raw) T(std::forward<Args>(args)...);
+      m_free = next;
+      return obj;
+    } catch (...) {
+      slot->next = next;
+      throw;
+    }
+  }
+
+  // Destroys an object made by this pool and keeps its slot for the next Make.
+  void Destroy(T* obj) {
+    obj->~T();
+    Slot* slot = reinterpret_cast<Slot*>(obj);
+    slot->next = m_free;
+    m_free = slot;
+  }
+
+  // Frees the extra blocks and makes the inline block the whole free list again.
+  void Reset() {
+    FreeBlocks();
+    m_blocks.clear();
+    LinkInline();
+  }
+
+ private:
+  union Slot {
+    Slot* next;
+    alignas(T) unsigned char raw[sizeof(T)];
+  };
+
+  static void Link(Slot* block, Slot* tail) {
+    for (unsigned i = 0; i + 1 < N; ++i) block[i].next = &block[i + 1];
+    block[N - 1].next = tail;
+  }
+  void LinkInline() {
+    Link(m_inline, nullptr);
+    m_free = m_inline;
+  }
+  void AddBlock() {
+    m_blocks.reserve(m_blocks.size() + 1);
+    Slot* block = new Slot[N];
+    m_blocks.push_back(block);
+    Link(block, m_free);
+    m_free = block;
+  }
+  void FreeBlocks() {
+    for (Slot* b : m_blocks) delete[] b;
+  }
+
+  Slot m_inline[N];
+  Slot* m_free = nullptr;
+  std::vector<Slot*> m_blocks;
+};
+
+}  // namespace KxChem
