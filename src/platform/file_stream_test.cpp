@@ -125,6 +125,9 @@ TEST(FileStream, ClosedAndStandardStreams) {
   testing::internal::CaptureStderr();
   kxerr << "to standard error " << 42 << kxendl;
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "to standard error 42\n");
+  testing::internal::CaptureStdout();
+  kxout << "to standard output " << 1.5 << kxendl;
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "to standard output 1.500000\n");
 }
 
 TEST(FileStream, ReadWriteFileIsCreatedReadable) {
