@@ -40,13 +40,13 @@ bool KxIsInvertibleNitrogen::operator()(const KxAtomBase& atom) const {
 
 unsigned KxCountAtoms(const KxMolBase& mol, const KxUnaryPredicate<KxAtomBase>& pred) {
   unsigned count = 0;
-  for (KxIter<KxAtomBase> it(mol.GetAtoms(pred)); it; ++it) ++count;
+  for (KxIter<const KxAtomBase> it(mol.GetAtoms(pred)); it; ++it) ++count;
   return count;
 }
 
 unsigned KxCountBonds(const KxMolBase& mol, const KxUnaryPredicate<KxBondBase>& pred) {
   unsigned count = 0;
-  for (KxIter<KxBondBase> it(mol.GetBonds(pred)); it; ++it) ++count;
+  for (KxIter<const KxBondBase> it(mol.GetBonds(pred)); it; ++it) ++count;
   return count;
 }
 

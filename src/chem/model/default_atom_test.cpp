@@ -210,3 +210,91 @@ TEST(DefaultBond, CopyCreateCopyAndClear) {
   EXPECT_EQ(src->GetBgn(), a);
   EXPECT_EQ(src->GetIdx(), 0u);
 }
+
+namespace {
+
+// An atom class that keeps name, types, charge and chirality in its own fields, as compact
+// atom classes do, so only the getters can carry them across.
+class FieldAtom final : public KxAtomBase {
+  KX_TYPE_TEXT(FieldAtom, "FieldAtom");
+  static constexpr uint64_t KxClassId = KxSystem::KxFnv1a64(KxTypeText);
+
+  void Clear() override {}
+  uint64_t GetClassId() const override { return KxClassId; }
+  KxAtomBase* CreateCopy() const override { return nullptr; }
+  bool Copy(const KxAtomBase&) override { return false; }
+  bool Sweep() override { return true; }
+  bool AddBond(KxBondBase*) override { return false; }
+  bool RemoveBond(KxBondBase*) override { return false; }
+  bool IsDeleted() const override { return false; }
+  bool SetHyb(unsigned) override { return false; }
+  bool SetAtomicNum(unsigned) override { return false; }
+  bool SetIsotope(unsigned) override { return false; }
+  bool SetFormalCharge(int) override { return false; }
+  bool SetPartialCharge(double) override { return false; }
+  bool SetPartialCharge(float) override { return false; }
+  bool SetIntType(int) override { return false; }
+  bool SetType(const char*) override { return false; }
+  bool SetType(const std::string&) override { return false; }
+  bool SetName(const char*) override { return false; }
+  bool SetName(const std::string&) override { return false; }
+  bool SetImplicitHCount(unsigned) override { return false; }
+  bool SetIdx(unsigned) override { return false; }
+  bool SetMapIdx(unsigned) override { return false; }
+  bool SetSymmetryClass(unsigned) override { return false; }
+  bool SetAromatic(bool) override { return false; }
+  bool IsChiral() const override { return true; }
+  int GetFormalCharge() const override { return -2; }
+  double GetPartialCharge() const override { return -0.5; }
+  unsigned GetIdx() const override { return 41; }
+  unsigned GetMapIdx() const override { return 3; }
+  unsigned GetAtomicNum() const override { return 8; }
+  unsigned GetIsotope() const override { return 18; }
+  unsigned GetHyb() const override { return 2; }
+  unsigned GetImplicitHCount() const override { return 1; }
+  unsigned GetSymmetryClass() const override { return 5; }
+  int GetIntType() const override { return 77; }
+  const char* GetType() const override { return "O.co2"; }
+  KxMolBase* GetParent() const override { return nullptr; }
+  const char* GetName() const override { return " OXT"; }
+  unsigned GetDegree() const override { return 0; }
+  bool IsAromatic() const override { return true; }
+  bool IsInRing() const override { return false; }
+  bool OrderBonds(const std::vector<KxBondBase*>&) override { return false; }
+  KxIterBase<KxAtomBase>* GetAtoms(const KxUnaryPredicate<KxAtomBase>&) const override { return nullptr; }
+  KxIterBase<KxAtomBase>* GetAtoms() const override { return nullptr; }
+  KxIterBase<KxBondBase>* GetBonds(const KxUnaryPredicate<KxBondBase>&) const override { return nullptr; }
+  KxIterBase<KxBondBase>* GetBonds() const override { return nullptr; }
+};
+
+}  // namespace
+
+TEST(DefaultAtom, CopyFromAnotherClassTakesItsGetters) {
+  FieldAtom src;
+  src.SetData<int>(3001, 9);
+  KxDefaultMol mol;
+  KxAtomBase* a = mol.NewAtom(6);
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 0) {
+      ASSERT_TRUE(a->Copy(src));
+    } else {
+      a = mol.NewAtom(src);  // without a parent the source has no coordinates to give
+    }
+    EXPECT_EQ(a->GetAtomicNum(), 8u);
+    EXPECT_EQ(a->GetFormalCharge(), -2);
+    EXPECT_EQ(a->GetIsotope(), 18u);
+    EXPECT_EQ(a->GetMapIdx(), 3u);
+    EXPECT_EQ(a->GetSymmetryClass(), 5u);
+    EXPECT_EQ(a->GetHyb(), 2u);
+    EXPECT_EQ(a->GetImplicitHCount(), 1u);
+    EXPECT_TRUE(a->IsAromatic());
+    EXPECT_STREQ(a->GetName(), " OXT");
+    EXPECT_STREQ(a->GetType(), "O.co2");
+    EXPECT_EQ(a->GetIntType(), 77);
+    EXPECT_EQ(a->GetPartialCharge(), -0.5);
+    EXPECT_TRUE(a->IsChiral());
+    EXPECT_EQ(a->GetData<int>(3001), 9);
+    EXPECT_EQ(a->GetParent(), &mol);
+  }
+  EXPECT_EQ(a->GetIdx(), 1u);
+}
