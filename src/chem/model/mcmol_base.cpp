@@ -1,0 +1,19 @@
+#include "chem/model/mcmol_base.h"
+
+#include "chem/model/mol_factory.h"
+
+namespace KxChem {
+
+KxMCMolBase::~KxMCMolBase() = default;
+
+bool KxMCMolBase::IsA(uint64_t id) const { return id == KxClassId || KxMolBase::IsA(id); }
+
+KxMolBase* KxMCMolBase::CreateMolCopy() const { return KxCreateMol(*this, 1); }
+
+bool KxMCMolBase::Compress() { return false; }
+
+bool KxMCMolBase::UnCompress() { return false; }
+
+bool KxMCMolBase::HasAtoms() const { return false; }
+
+}  // namespace KxChem
