@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,15 +11,8 @@
 
 using namespace KxChem;
 using KxPlatform::KxHalfFloat;
-using KxSystem::KxIter;
 
 namespace {
-
-std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) out.push_back(*it);
-  return out;
-}
 
 // Butane C1-C2-C3-C4 with a hydrogen on C4, placed so the torsion is neither 0 nor pi.
 template <class Mol>

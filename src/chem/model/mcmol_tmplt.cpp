@@ -2,11 +2,6 @@
 
 namespace KxChem {
 
-unsigned KxMCMolSDDataTag() {
-  static const unsigned tag = KxSystem::KxGetTag("SDTagData");
-  return tag;
-}
-
 template class KxMCMolTmplt<float, 3, KxDefaultMolImpl, KxMCMolImpl<float, 3>, KxCartConf<float>>;
 template class KxMCMolTmplt<double, 3, KxDefaultMolImpl, KxMCMolImpl<double, 3>, KxCartConf<double>>;
 template class KxMCMolTmplt<long double, 3, KxDefaultMolImpl, KxMCMolImpl<long double, 3>, KxCartConf<long double>>;

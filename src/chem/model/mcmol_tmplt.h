@@ -11,6 +11,7 @@
 #include "chem/model/conf_tmplt.h"
 #include "chem/model/default_mol.h"
 #include "chem/model/mcmol_base.h"
+#include "chem/model/mcmol_sd_data.h"
 #include "platform/temp_array.h"
 #include "system/error_handler.h"
 #include "system/index_iters.h"
@@ -61,9 +62,6 @@ KX_MCMOL_TYPE_TEXT(double, "double");
 KX_MCMOL_TYPE_TEXT(long double, "long double");
 KX_MCMOL_TYPE_TEXT(KxHalfFloat, "class KxPlatform::KxHalfFloat");
 #undef KX_MCMOL_TYPE_TEXT
-
-// The tag of the SD data pairs, which a copy from a molecule moves onto the conformer.
-unsigned KxMCMolSDDataTag();
 
 template <class T, unsigned D, class Graph, class ConfPart, class Conf>
 class KxMCMolTmplt final : public KxMCMolBase {
@@ -446,9 +444,7 @@ class KxMCMolTmplt final : public KxMCMolBase {
     graph_.Copy(from, false, false);
     confs_.Destroy();
     KxConfBase* conf = NewConf(&from);
-    const unsigned sd = KxMCMolSDDataTag();
-    DeleteData(sd);
-    for (KxConfBase* c : confs_.confs) c->DeleteData(sd);
+    KxClearSDData(*this);
     static_cast<KxBase&>(*conf) = from;
     conf->SetTitle(from.GetTitle());
     return true;

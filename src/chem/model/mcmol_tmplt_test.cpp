@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -312,24 +313,30 @@ TEST(MCMol, CopiesRenumberAndKeepTheActiveCopy) {
 }
 
 TEST(MCMol, CopyFromAMoleculeMovesSDDataToTheConformer) {
-  const unsigned sd = KxSystem::KxGetTag("SDTagData");
   const unsigned other = KxSystem::KxGetTag("SomeMolData");
   KxDefaultMol src;
   src.NewAtom(6);
   src.SetTitle("src");
   src.SetEnergy(1.25);
   src.SetDimension(3);
-  src.AddData<std::string>(sd, "sd pair");
+  KxAddSDData(src, "NAME", "value");
   src.AddData<int>(other, 7);
   Mol mol(src);
-  EXPECT_FALSE(mol.HasData(sd));
+  EXPECT_FALSE(KxHasSDData(mol));
   EXPECT_EQ(mol.GetData<int>(other), 7);
   KxConfBase* conf = mol.GetActive();
-  EXPECT_EQ(conf->GetData<std::string>(sd), "sd pair");
+  EXPECT_EQ(KxGetTagDataPair(*conf, KxSystem::KxGetTag("NAME"), KxGetSDDataTag()), "value");
   EXPECT_EQ(conf->GetData<int>(other), 7);
   EXPECT_STREQ(conf->GetTitle(), "src");
   EXPECT_EQ(mol.GetEnergy(), 1.25);
   EXPECT_EQ(mol.GetDimension(), 3u);
+
+  KxDefaultMol out;
+  EXPECT_TRUE(KxCopySDData(out, *conf));
+  EXPECT_TRUE(KxHasSDData(out));
+  EXPECT_FALSE(KxCopySDData(*conf, *conf));
+  EXPECT_FALSE(KxClearSDData(mol));  // only the conformer had SD data
+  EXPECT_FALSE(KxHasSDData(*conf));
 
   // Copying from one of its own conformers must not read a destroyed conformer.
   mol.NewConf(conf)->SetTitle("second");
