@@ -1,0 +1,206 @@
+#include "chem/model/group_list.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "chem/model/default_mol.h"
+#include "chem/model/model_tags.h"
+#include "system/iter_handle.h"
+#include "system/predicates.h"
+
+namespace KxChem {
+namespace {
+
+using KxSystem::KxIter;
+
+struct Chain {
+  KxDefaultMol mol;
+  std::vector<KxAtomBase*> atoms;
+  std::vector<KxBondBase*> bonds;
+  explicit Chain(unsigned n) {
+    for (unsigned i = 0; i < n; ++i) {
+      atoms.push_back(mol.NewAtom(6));
+      if (i) bonds.push_back(mol.NewBond(atoms[i - 1], atoms[i], 1));
+    }
+  }
+};
+
+class OfType : public KxUnaryPredicate<KxGroupBase> {
+ public:
+  explicit OfType(int type) : type_(type) {}
+  bool operator()(const KxGroupBase& g) const override { return g.GetGroupType() == type_; }
+  OfType* CreateCopy() const override { return new OfType(type_); }
+
+ private:
+  int type_;
+};
+
+std::string Captured(const std::function<void()>& f) {
+  testing::internal::CaptureStderr();
+  f();
+  return testing::internal::GetCapturedStderr();
+}
+
+TEST(Groups, TypeNames) {
+  const struct {
+    const char* name;
+    int type;
+  } cases[] = {{"", 0}, {"abs", 1}, {"or", 2}, {"and", 3}, {"comp", 4}, {"user", 5}, {"OR", 0}, {"xyz", 0}};
+  for (const auto& c : cases) EXPECT_EQ(KxGroupTypeFromName(c.name), c.type) << c.name;
+  EXPECT_EQ(KxGroupTypeFromName(nullptr), 0);
+  EXPECT_STREQ(KxGroupTypeName(5), "user");
+  EXPECT_STREQ(KxGroupTypeName(2), "or");
+  EXPECT_STREQ(KxGroupTypeName(9), "");
+  EXPECT_STREQ(KxGroupTypeName(-1), "");
+}
+
+TEST(Groups, NewGroupRefusals) {
+  Chain c(3);
+  KxDefaultMol empty;
+  const std::string prefix = "Warning: KxMolBase::NewGroup() ";
+  const std::string emptyGroup = prefix + "not allowed to create an empty group!\n";
+  EXPECT_EQ(Captured([&] { EXPECT_EQ(KxMolNewGroup(c.mol, 1, std::vector<KxAtomBase*>{}), nullptr); }), emptyGroup);
+  EXPECT_EQ(Captured([&] { EXPECT_EQ(KxMolNewGroup(c.mol, 1, std::vector<KxBondBase*>{}), nullptr); }), emptyGroup);
+  EXPECT_EQ(Captured([&] { EXPECT_EQ(KxMolNewGroup(c.mol, 1, {}, std::vector<KxBondBase*>{}), nullptr); }),
+            emptyGroup);
+  EXPECT_EQ(Captured([&] { EXPECT_EQ(KxMolNewGroup(empty, 1, c.atoms), nullptr); }),
+            prefix + "not allowed to create an group for an empty molecule!\n");
+  EXPECT_EQ(Captured([&] { EXPECT_EQ(KxMolNewGroup(empty, 1, KxAtomBondSet()), nullptr); }),
+            prefix + "not allowed to create an group for an empty molecule!\n");
+  EXPECT_EQ(Captured([&] { EXPECT_EQ(KxMolNewGroup(c.mol, 1, KxAtomBondSet()), nullptr); }),
+            prefix + "not allowed to create an group from empty KxAtomBondSet object!\n");
+  Chain other(2);
+  KxAtomBondSet foreign;
+  foreign.AddAtom(other.atoms[0]);
+  EXPECT_EQ(Captured([&] { EXPECT_EQ(KxMolNewGroup(c.mol, 1, foreign), nullptr); }),
+            prefix +
+                "the given molecule is not the same as the molecule of the atoms and bonds stored in the "
+                "KxAtomBondSet object!\n");
+  // Atoms only of another molecule or deleted: the group is built, found empty and refused.
+  c.mol.DeleteAtom(c.atoms[0]);
+  EXPECT_EQ(Captured([&] { EXPECT_EQ(KxMolNewGroup(c.mol, 1, std::vector<KxAtomBase*>{c.atoms[0], other.atoms[1]}), nullptr); }),
+            emptyGroup);
+  // Bond form needs bonds: atoms are not looked at.
+  EXPECT_EQ(KxMolNumGroups(c.mol), 0u);
+}
+
+TEST(Groups, ListQueriesAndDeletion) {
+  Chain c(4), other(2);
+  KxGroupBase* abs = KxMolNewGroup(c.mol, 1, {c.atoms[0], c.atoms[1]}, {c.bonds[0]});
+  KxGroupBase* orGroup = KxMolNewGroup(c.mol, 2, std::vector<KxBondBase*>{c.bonds[2]});
+  KxAtomBondSet set;
+  set.AddAtom(c.atoms[3]);
+  KxGroupBase* fromSet = KxMolNewGroup(c.mol, 5, set);
+  ASSERT_TRUE(abs && orGroup && fromSet);
+  EXPECT_EQ(abs->GetParent(), &c.mol);
+  EXPECT_EQ(abs->NumAtoms(), 2u);
+  EXPECT_EQ(abs->NumBonds(), 1u);
+  EXPECT_EQ(orGroup->NumAtoms(), 0u);
+  EXPECT_EQ(KxMolNumGroups(c.mol), 3u);
+  EXPECT_EQ(KxMolGetGroup(c.mol, OfType(2)), orGroup);
+  EXPECT_EQ(KxMolGetGroup(c.mol, OfType(4)), nullptr);
+  EXPECT_EQ(KxCountGroups(c.mol, OfType(5)), 1u);
+  EXPECT_TRUE(abs->IsA(KxGroupBase::KxClassId));
+  EXPECT_TRUE(abs->IsA(KxGroupImpl::KxClassId));
+  EXPECT_TRUE(abs->IsA(KxBase::KxClassId));
+
+  // Iterators own a snapshot: deleting afterwards does not change them.
+  KxIter<KxGroupBase> snapshot(KxMolGetGroups(c.mol));
+  KxGroupBase* otherGroup = KxMolNewGroup(other.mol, 1, other.atoms);
+  EXPECT_FALSE(KxMolDeleteGroup(c.mol, otherGroup));
+  EXPECT_FALSE(KxMolDeleteGroup(c.mol, nullptr));
+  EXPECT_TRUE(KxMolDeleteGroup(c.mol, orGroup));
+  EXPECT_FALSE(KxMolDeleteGroup(c.mol, orGroup));
+  EXPECT_TRUE(orGroup->IsDeleted());
+  EXPECT_EQ(KxMolNumGroups(c.mol), 2u);
+  unsigned seen = 0;
+  for (; snapshot; ++snapshot) ++seen;
+  EXPECT_EQ(seen, 3u);
+
+  // A group whose members are all deleted counts as deleted without DeleteGroup.
+  c.mol.DeleteAtom(c.atoms[3]);
+  EXPECT_TRUE(fromSet->IsDeleted());
+  KxAtomBondSet out;
+  out.AddAtom(c.atoms[0]);
+  EXPECT_FALSE(fromSet->GetAtomBondSet(out));
+  EXPECT_TRUE(out.IsEmpty());
+  EXPECT_EQ(KxMolNumGroups(c.mol), 1u);
+  EXPECT_TRUE(abs->GetAtomBondSet(out));
+  EXPECT_EQ(out.NumAtoms(), 2u);
+
+  c.mol.DeleteAtom(c.atoms[1]);  // also deletes bond 0
+  EXPECT_TRUE(KxSweepGroups(c.mol));
+  ASSERT_NE(KxGetGroupList(c.mol), nullptr);
+  ASSERT_EQ(KxGetGroupList(c.mol)->size(), 1u);
+  EXPECT_EQ(abs->GetAtomBondSet(out), true);
+  EXPECT_EQ(out.GetAtomVector(), (std::vector<KxAtomBase*>{c.atoms[0]}));
+  EXPECT_EQ(out.NumBonds(), 0u);
+}
+
+TEST(Groups, MemberIteratorsSkipDeletedMembers) {
+  Chain c(3);
+  KxGroupBase* g = KxMolNewGroup(c.mol, 3, c.atoms, c.bonds);
+  c.mol.DeleteAtom(c.atoms[1]);
+  std::vector<KxAtomBase*> atoms;
+  for (KxIter<KxAtomBase> a(g->GetAtoms()); a; ++a) atoms.push_back(*a);
+  EXPECT_EQ(atoms, (std::vector<KxAtomBase*>{c.atoms[0], c.atoms[2]}));
+  KxIter<KxBondBase> bonds(g->GetBonds());
+  EXPECT_FALSE(bonds);
+  EXPECT_TRUE(g->HasAtom(c.atoms[1]));
+  Chain other(1);
+  EXPECT_FALSE(g->AddAtom(other.atoms[0]));
+  g->Clear();
+  EXPECT_FALSE(g->AddAtom(other.atoms[0]));  // an emptied group still belongs to its molecule
+  EXPECT_TRUE(g->AddAtom(c.atoms[0]));
+  EXPECT_TRUE(g->RemoveAtom(c.atoms[0]));
+  EXPECT_EQ(g->GetGroupType(), 0);
+  EXPECT_TRUE(g->IsEmpty());
+}
+
+TEST(Groups, CopyGroupsRebuildsOnTheDestination) {
+  Chain src(3);
+  KxGroupBase* g = KxMolNewGroup(src.mol, 4, src.atoms, src.bonds);
+  g->SetData<std::string>("label", "kept");
+  KxMolNewGroup(src.mol, 1, std::vector<KxAtomBase*>{src.atoms[0]});
+  src.mol.DeleteAtom(src.atoms[2]);  // leaves group 4 with atoms 0, 1 and bond 0
+
+  // A plain copy of the molecule's data shares the group objects: they point at src's atoms.
+  Chain dst(3);
+  static_cast<KxBase&>(dst.mol) = src.mol;
+  ASSERT_NE(KxGetGroupList(dst.mol), nullptr);
+  EXPECT_EQ((*KxGetGroupList(dst.mol))[0].get(), g);
+  // Copying on from such a molecule cannot translate the shared groups: they are dropped.
+  Chain third(3);
+  KxAtomBase* thirdAtoms[3] = {third.atoms[0], third.atoms[1], third.atoms[2]};
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(KxCopyGroups(third.mol, dst.mol, thirdAtoms, nullptr));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("KxCopyGroups() dropped a group that belongs to another molecule"),
+            std::string::npos);
+  EXPECT_EQ(KxMolNumGroups(third.mol), 0u);
+
+  KxAtomBase* atomMap[3] = {nullptr, dst.atoms[1], dst.atoms[2]};
+  KxBondBase* bondMap[2] = {dst.bonds[0], dst.bonds[1]};
+  EXPECT_TRUE(KxCopyGroups(dst.mol, src.mol, atomMap, bondMap));
+  const KxGroupList* list = KxGetGroupList(dst.mol);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->size(), 1u);  // the second group maps to nothing
+  const KxGroupBase& copy = *(*list)[0];
+  EXPECT_NE(&copy, g);
+  EXPECT_EQ(copy.GetParent(), &dst.mol);
+  EXPECT_EQ(copy.GetGroupType(), 4);
+  EXPECT_EQ(copy.GetData<std::string>("label"), "kept");
+  EXPECT_TRUE(copy.HasAtom(dst.atoms[1]));
+  EXPECT_EQ(copy.NumAtoms(), 1u);
+  EXPECT_EQ(copy.NumBonds(), 0u);  // bond 0's begin atom has no image
+  EXPECT_EQ(KxMolNumGroups(src.mol), 2u);
+
+  KxDefaultMol none;
+  EXPECT_TRUE(KxCopyGroups(dst.mol, none, nullptr, nullptr));
+  EXPECT_EQ(KxGetGroupList(dst.mol), nullptr);
+}
+
+}  // namespace
+}  // namespace KxChem
