@@ -1,0 +1,138 @@
+#include "chem/model/subset_mol.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "chem/model/default_mol.h"
+#include "chem/model/group_list.h"
+#include "chem/model/model_tags.h"
+#include "system/iter_handle.h"
+#include "system/predicates.h"
+
+namespace KxChem {
+namespace {
+
+using KxSystem::KxIter;
+
+class InSet : public KxUnaryPredicate<KxAtomBase> {
+ public:
+  explicit InSet(std::set<const KxAtomBase*> atoms) : atoms_(std::move(atoms)) {}
+  bool operator()(const KxAtomBase& a) const override { return atoms_.count(&a) != 0; }
+  InSet* CreateCopy() const override { return new InSet(atoms_); }
+
+ private:
+  std::set<const KxAtomBase*> atoms_;
+};
+
+struct Chain {
+  KxDefaultMol mol;
+  std::vector<KxAtomBase*> atoms;
+  explicit Chain(unsigned n) {
+    mol.SetTitle("chain");
+    mol.SetDimension(3);
+    for (unsigned i = 0; i < n; ++i) {
+      KxAtomBase* a = mol.NewAtom(6);
+      float xyz[3] = {float(i), 1.25f, 0.5f};
+      mol.SetAtomCoords(a, xyz);
+      if (i) mol.NewBond(atoms.back(), a, 1);
+      atoms.push_back(a);
+    }
+    mol.SetPerceived(1u, true);
+  }
+};
+
+std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
+  std::vector<KxAtomBase*> out;
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) out.push_back(*a);
+  return out;
+}
+
+TEST(SubsetMol, CopiesSelectedAtomsBondsAndData) {
+  Chain c(4);
+  c.mol.SetData<std::string>("source", "yes");
+  KxMolNewGroup(c.mol, 5, std::vector<KxAtomBase*>{c.atoms[0], c.atoms[1]});
+  KxDefaultMol dst;
+  dst.NewAtom(8);
+  std::vector<KxAtomBase*> atomMap(4);
+  ASSERT_TRUE(KxSubsetMol(dst, c.mol, InSet({c.atoms[1], c.atoms[2]}), false, false, atomMap.data()));
+  EXPECT_EQ(dst.NumAtoms(), 2u);
+  EXPECT_EQ(dst.NumBonds(), 1u);
+  EXPECT_STREQ(dst.GetTitle(), "chain");
+  EXPECT_EQ(dst.GetDimension(), 3u);
+  EXPECT_FALSE(dst.IsPerceived(1u));
+  EXPECT_EQ(dst.GetData<std::string>("source"), "yes");
+  EXPECT_EQ(atomMap[0], nullptr);
+  ASSERT_NE(atomMap[2], nullptr);
+  float xyz[3];
+  dst.GetAtomCoords(atomMap[2], xyz);
+  EXPECT_EQ(xyz[0], 2.0f);
+  EXPECT_EQ(xyz[1], 1.25f);
+  // The group keeps only the member that was copied, and points into dst.
+  ASSERT_EQ(KxMolNumGroups(dst), 1u);
+  KxGroupBase* g = KxMolGetGroup(dst, KxSystem::KxIsTrue<KxGroupBase>());
+  EXPECT_EQ(g->GetParent(), &dst);
+  EXPECT_EQ(g->NumAtoms(), 1u);
+  EXPECT_TRUE(g->HasAtom(atomMap[1]));
+
+  KxDefaultMol nothing;
+  ASSERT_TRUE(KxSubsetMol(nothing, c.mol, KxSystem::KxIsFalse<KxAtomBase>()));
+  EXPECT_EQ(nothing.NumAtoms(), 0u);
+  EXPECT_STREQ(nothing.GetTitle(), "chain");
+}
+
+TEST(SubsetMol, AttachmentsAndHydrogenAdjustment) {
+  Chain c(4);
+  KxDefaultMol cut;
+  ASSERT_TRUE(KxSubsetMol(cut, c.mol, InSet({c.atoms[1], c.atoms[2]}), false, true));
+  std::vector<KxAtomBase*> atoms = Atoms(cut);
+  ASSERT_EQ(atoms.size(), 4u);
+  EXPECT_EQ(atoms[2]->GetAtomicNum(), 0u);
+  EXPECT_EQ(atoms[2]->GetMapIdx(), 1u);
+  EXPECT_TRUE(atoms[2]->IsConnected(atoms[0]));
+  EXPECT_EQ(atoms[3]->GetAtomicNum(), 0u);
+  EXPECT_EQ(atoms[3]->GetMapIdx(), 2u);
+  EXPECT_TRUE(atoms[3]->IsConnected(atoms[1]));
+  EXPECT_EQ(cut.NumBonds(), 3u);
+
+  KxDefaultMol capped;
+  ASSERT_TRUE(KxSubsetMol(capped, c.mol, InSet({c.atoms[1], c.atoms[2]}), true, false));
+  atoms = Atoms(capped);
+  ASSERT_EQ(atoms.size(), 2u);
+  EXPECT_EQ(atoms[0]->GetImplicitHCount(), 1u);
+  EXPECT_EQ(atoms[1]->GetImplicitHCount(), 1u);
+}
+
+TEST(SubsetMol, TetrahedralStereoFollowsTheNeighbours) {
+  KxDefaultMol mol;
+  KxAtomBase* centre = mol.NewAtom(6);
+  std::vector<KxAtomBase*> nbrs;
+  for (unsigned z : {9u, 17u, 35u, 1u}) {
+    nbrs.push_back(mol.NewAtom(z));
+    mol.NewBond(centre, nbrs.back(), 1);
+  }
+  ASSERT_TRUE(centre->SetStereo(nbrs, KxStereoTetra, KxStereoRight));
+  KxDefaultMol all;
+  std::vector<KxAtomBase*> map(5);
+  KxSubsetMol(all, mol, KxSystem::KxIsTrue<KxAtomBase>(), false, false, map.data());
+  std::vector<KxAtomBase*> mapped;
+  for (KxAtomBase* n : nbrs) mapped.push_back(map[n->GetIdx()]);
+  EXPECT_EQ(map[0]->GetStereo(mapped, KxStereoTetra), KxStereoRight);
+
+  KxDefaultMol two;  // only two neighbours left: the stereo value goes
+  KxSubsetMol(two, mol, InSet({centre, nbrs[0], nbrs[1]}), false, false, map.data());
+  EXPECT_FALSE(map[0]->HasStereoSpecified(KxStereoTetra));
+}
+
+TEST(SubsetMol, MoleculeIntoItselfIsRefused) {
+  Chain c(3);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(KxSubsetMol(c.mol, c.mol, KxSystem::KxIsTrue<KxAtomBase>()));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("KxSubsetMol()"), std::string::npos);
+  EXPECT_EQ(c.mol.NumAtoms(), 3u);
+  EXPECT_EQ(c.mol.NumBonds(), 2u);
+}
+
+}  // namespace
+}  // namespace KxChem
