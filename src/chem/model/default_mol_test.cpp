@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -453,4 +454,26 @@ TEST(DefaultMol, ManyAtomsReuseSweptSlots) {
   EXPECT_EQ(Coords(mol, now[665]), (std::vector<float>{998, 1996, 2994}));
   KxDefaultMol copy(mol);
   EXPECT_EQ(copy.NumBonds(), mol.NumBonds());
+}
+
+TEST(DefaultMol, First32AtomsAndBondsLiveInsideTheMoleculeAndSweptSlotsComeBackFirst) {
+  auto inside = [](const KxDefaultMol& mol, const void* p) {
+    const char* base = reinterpret_cast<const char*>(&mol);
+    return p >= base && p < base + sizeof(KxDefaultMol);
+  };
+  auto mol = std::make_unique<KxDefaultMol>();
+  Chain(*mol, 33);
+  std::vector<KxAtomBase*> atoms = Atoms(*mol);
+  std::vector<KxBondBase*> bonds = Bonds(*mol);
+  for (unsigned k = 0; k < 32; ++k) {
+    EXPECT_TRUE(inside(*mol, atoms[k])) << k;
+    EXPECT_TRUE(inside(*mol, bonds[k])) << k;
+    if (k) {
+      EXPECT_GT(atoms[k], atoms[k - 1]);  // handed out in storage order
+    }
+  }
+  EXPECT_FALSE(inside(*mol, atoms[32]));
+  mol->DeleteAtom(atoms[5]);
+  mol->Sweep();
+  EXPECT_EQ(mol->NewAtom(6), atoms[5]);
 }
