@@ -202,6 +202,9 @@ TEST(DefaultMol, OrderAtomsKeepsIndicesOrderBondsRenumbers) {
   std::vector<KxAtomBase*> now = Atoms(mol);
   EXPECT_EQ(now, std::vector<KxAtomBase*>(atoms.rbegin(), atoms.rend()));
   for (unsigned k = 0; k < 4; ++k) EXPECT_EQ(atoms[k]->GetIdx(), k);
+  KxAtomBase* ghost = atoms[1]->CreateCopy();  // same parent and index, no member
+  EXPECT_FALSE(mol.DeleteAtom(ghost));
+  delete ghost;
 
   // Sweep renumbers in atom order and the coordinates follow their atoms.
   mol.Sweep();
@@ -214,6 +217,10 @@ TEST(DefaultMol, OrderAtomsKeepsIndicesOrderBondsRenumbers) {
   EXPECT_EQ(ordered, (std::vector<KxBondBase*>{bonds[2], bonds[1], bonds[0]}));
   for (unsigned k = 0; k < 3; ++k) EXPECT_EQ(ordered[k]->GetIdx(), k);
   EXPECT_EQ(mol.GetMaxBondIdx(), 3u);
+
+  mol.OrderAtoms({atoms[1], atoms[0]});
+  EXPECT_TRUE(mol.DeleteAtom(atoms[0]));
+  EXPECT_EQ(mol.NumAtoms(), 3u);
 }
 
 TEST(DefaultMol, PerceptionWordFollowsEdits) {

@@ -131,6 +131,9 @@ class KxMolBaseImpl {
   uint32_t m_word = 0;
   uint32_t m_capacity = 0;
   std::vector<KxAtomBase*> m_atoms;
+  // The member atom of every index below the next atom index: membership tests stay O(1)
+  // when the atom order no longer follows the indices.
+  std::vector<KxAtomBase*> m_atomByIdx;
   std::vector<KxBondBase*> m_bonds;
   KxObjectPool<A> m_atomPool;
   KxObjectPool<B> m_bondPool;
@@ -141,6 +144,7 @@ void KxMolBaseImpl<A, B>::DestroyMembers() {
   for (KxAtomBase* a : m_atoms) m_atomPool.Destroy(static_cast<A*>(a));
   for (KxBondBase* b : m_bonds) m_bondPool.Destroy(static_cast<B*>(b));
   m_atoms.clear();
+  m_atomByIdx.clear();
   m_bonds.clear();
 }
 
@@ -151,6 +155,7 @@ void KxMolBaseImpl<A, B>::ClearStorage() {
   if (hadAtoms) m_atomPool.Reset();
   if (hadBonds) m_bondPool.Reset();
   m_atoms.shrink_to_fit();
+  m_atomByIdx.shrink_to_fit();
   m_bonds.shrink_to_fit();
   m_coords.reset();
   m_energy = 0;
@@ -267,17 +272,20 @@ KxBondBase* KxMolBaseImpl<A, B>::GetBond(const KxUnaryPredicate<KxBondBase>& pre
 template <class A, class B>
 KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(unsigned atomicNum) {
   ReserveOne(m_atoms);
+  ReserveOne(m_atomByIdx);
   A* atom = m_atomPool.Make(m_owner, m_nextAtom);
   ++m_nextAtom;
   atom->SetAtomicNum(atomicNum);
   m_word = 0;
   m_atoms.push_back(atom);
+  m_atomByIdx.push_back(atom);
   return atom;
 }
 
 template <class A, class B>
 KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(const KxAtomBase& src) {
   ReserveOne(m_atoms);
+  ReserveOne(m_atomByIdx);
   A* atom = m_atomPool.Make(src, m_owner);
   atom->SetIdx(m_nextAtom++);
   atom->DeleteData(KxTagDeleted);
@@ -285,6 +293,7 @@ KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(const KxAtomBase& src) {
   float xyz[3] = {0, 0, 0};
   if (const KxMolBase* from = src.GetParent()) from->GetAtomCoords(&src, xyz);
   m_atoms.push_back(atom);
+  m_atomByIdx.push_back(atom);
   StoreCoords(atom->GetIdx(), xyz);
   return atom;
 }
@@ -304,10 +313,9 @@ KxBondBase* KxMolBaseImpl<A, B>::NewBond(KxAtomBase* bgn, KxAtomBase* end, unsig
 
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::HoldsAtom(const KxAtomBase* atom) const {
-  // A copy made by CreateCopy shares the parent but is no member.
+  // A copy made by CreateCopy shares the parent and the index but is no member.
   unsigned idx = atom->GetIdx();
-  if (idx < m_atoms.size() && m_atoms[idx] == atom) return true;
-  return std::find(m_atoms.begin(), m_atoms.end(), atom) != m_atoms.end();
+  return idx < m_atomByIdx.size() && m_atomByIdx[idx] == atom;
 }
 
 template <class A, class B>
@@ -377,6 +385,7 @@ bool KxMolBaseImpl<A, B>::Sweep() {
       }
     }
     m_atoms.resize(k);
+    m_atomByIdx = m_atoms;
     m_nextAtom = static_cast<uint32_t>(k);
     m_deletedAtoms = 0;
   }
@@ -403,9 +412,7 @@ bool KxMolBaseImpl<A, B>::Sweep() {
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::OrderAtoms(const std::vector<KxAtomBase*>& order) {
   if (order.empty() || m_atoms.empty()) return true;
-  std::vector<KxAtomBase*> byIdx(m_nextAtom, nullptr);
-  for (KxAtomBase* a : m_atoms)
-    if (a->GetIdx() < m_nextAtom) byIdx[a->GetIdx()] = a;
+  std::vector<KxAtomBase*> byIdx(m_atomByIdx);
   std::vector<KxAtomBase*> result;
   result.reserve(m_atoms.size());
   for (KxAtomBase* a : order) {
