@@ -53,6 +53,19 @@ KxGroupBase* MakeGroup(KxMolBase& mol, unsigned type, const std::vector<KxAtomBa
 
 }  // namespace
 
+}  // namespace KxChem
+
+namespace KxSystem {
+
+template <>
+KxBaseData* KxBaseDataT<KxChem::KxGroupList>::CreateCopy() const {
+  return new KxBaseDataT<KxChem::KxGroupList>(GetTag(), KxChem::KxGroupList());
+}
+
+}  // namespace KxSystem
+
+namespace KxChem {
+
 unsigned KxGetGroupTagId() {
   static const unsigned tag = KxSystem::KxGetTag(KxGetGroupTagName());
   return tag;
@@ -74,28 +87,41 @@ KxGroupList* KxGetGroupList(const KxBase& mol) {
   return nullptr;
 }
 
-bool KxSetGroupList(KxBase& mol, const KxGroupList& groups) {
+namespace {
+
+std::vector<KxTagData*> GroupBags(const KxBase& mol) {
   const unsigned tag = KxGetGroupTagId();
   std::vector<KxTagData*> bags;
   if (const KxSystem::KxBaseImpl* impl = mol.GetImpl())
     for (KxBaseData* entry : impl->GetEntries())
       if (entry->GetTag() == tag)
         if (KxTagData* bag = KxSystem::KxDataValue<KxTagData>(entry, false)) bags.push_back(bag);
-  for (std::size_t passed = 0; passed < bags.size(); ++passed) {
-    if (!bags[passed]->HasData(tag)) continue;
-    const bool ok = bags[passed]->SetData<KxGroupList>(tag, groups);
-    if (passed >= 2) KxMergeTagData(mol, tag);
-    return ok;
+  return bags;
+}
+
+}  // namespace
+
+bool KxSetGroupList(KxBase& mol, const KxGroupList& groups) {
+  // The list is assigned in place, never copied through its holder (which drops the groups).
+  // Bags that the replace-or-add rule would merge afterwards are merged first: the merge
+  // copies only the old list, which is replaced anyway.
+  const unsigned tag = KxGetGroupTagId();
+  std::vector<KxTagData*> bags = GroupBags(mol);
+  std::size_t holder = bags.size();
+  for (std::size_t i = 0; i < bags.size() && holder == bags.size(); ++i)
+    if (bags[i]->HasData(tag)) holder = i;
+  const bool merge = holder < bags.size() ? holder >= 2 : bags.size() >= 2;
+  if (merge) {
+    KxMergeTagData(mol, tag);
+    bags = GroupBags(mol);
+    holder = 0;
   }
   if (bags.empty()) {
-    KxTagData bag;
-    bag.AddData<KxGroupList>(tag, groups);
-    mol.AddData<KxTagData>(tag, bag);
-    return true;
+    mol.AddData<KxTagData>(tag, KxTagData());
+    bags = GroupBags(mol);
   }
-  const bool ok = bags.back()->SetData<KxGroupList>(tag, groups);
-  if (bags.size() >= 2) KxMergeTagData(mol, tag);
-  return ok;
+  KxTagData* bag = holder < bags.size() ? bags[holder] : bags.back();
+  return bag->SetData<KxGroupList>(tag, groups);
 }
 
 bool KxDeleteGroupList(KxBase& mol) { return KxDeleteTagDataPair(mol, KxGetGroupTagId(), KxGetGroupTagId()); }

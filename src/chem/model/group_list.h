@@ -23,9 +23,21 @@ struct KxTypeSpelling<std::shared_ptr<T>, void> {
 
 namespace KxChem {
 
-// A plain copy of a molecule's generic data shares these group objects with the source until
-// KxCopyGroups rebuilds them on the copy.
 using KxGroupList = std::vector<KxSystem::KxSharedPtr<KxGroupBase>>;
+
+}  // namespace KxChem
+
+namespace KxSystem {
+
+// A copy of a molecule's generic data would share the group objects, whose members are the
+// source's atoms and bonds, and they would dangle once the source is gone. So a copied entry
+// holds an empty list: the molecule copies rebuild the groups with KxCopyGroups.
+template <>
+KxBaseData* KxBaseDataT<KxChem::KxGroupList>::CreateCopy() const;
+
+}  // namespace KxSystem
+
+namespace KxChem {
 
 unsigned KxGetGroupTagId();
 const char* KxGetGroupTagName();     // "KxGroup"

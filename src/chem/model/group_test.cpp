@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "chem/model/model_tags.h"
 #include "system/iter_handle.h"
 #include "system/predicates.h"
+#include "system/tag_data.h"
 
 namespace KxChem {
 namespace {
@@ -140,6 +142,34 @@ TEST(Groups, ListQueriesAndDeletion) {
   EXPECT_EQ(out.NumBonds(), 0u);
 }
 
+TEST(Groups, MoleculeCopiesNeverPointIntoTheSource) {
+  auto copy = std::make_unique<KxDefaultMol>();
+  {
+    Chain src(3);
+    KxMolNewGroup(src.mol, 1, src.atoms, src.bonds);
+    copy->Copy(src.mol);
+  }  // the source and its atoms are gone
+  for (KxIter<KxGroupBase> g(KxMolGetGroups(*copy)); g; ++g) {
+    EXPECT_EQ((*g)->GetParent(), copy.get());
+    for (KxIter<KxAtomBase> a((*g)->GetAtoms()); a; ++a) EXPECT_EQ((*a)->GetParent(), copy.get());
+  }
+}
+
+TEST(Groups, ListSurvivesMergesOfItsBags) {
+  Chain c(2);
+  const unsigned tag = KxGetGroupTagId();
+  for (int i = 0; i < 3; ++i) c.mol.AddData<KxTagData>(tag, KxTagData());
+  KxGroupBase* g = KxMolNewGroup(c.mol, 1, c.atoms);  // lands in the last bag, then all merge
+  ASSERT_NE(g, nullptr);
+  unsigned bags = 0;
+  for (KxIter<KxSystem::KxBaseData> it(c.mol.GetDataIter(tag)); it; ++it) ++bags;
+  EXPECT_EQ(bags, 1u);
+  EXPECT_EQ(KxMolNumGroups(c.mol), 1u);
+  EXPECT_EQ(KxMolGetGroup(c.mol, KxSystem::KxIsTrue<KxGroupBase>()), g);
+  EXPECT_TRUE(KxDeleteGroupList(c.mol));
+  EXPECT_EQ(KxMolNumGroups(c.mol), 0u);
+}
+
 TEST(Groups, MemberIteratorsSkipDeletedMembers) {
   Chain c(3);
   KxGroupBase* g = KxMolNewGroup(c.mol, 3, c.atoms, c.bonds);
@@ -167,12 +197,14 @@ TEST(Groups, CopyGroupsRebuildsOnTheDestination) {
   KxMolNewGroup(src.mol, 1, std::vector<KxAtomBase*>{src.atoms[0]});
   src.mol.DeleteAtom(src.atoms[2]);  // leaves group 4 with atoms 0, 1 and bond 0
 
-  // A plain copy of the molecule's data shares the group objects: they point at src's atoms.
+  // A plain copy of the molecule's data does not share the group objects (whose members are
+  // src's atoms): the copy has no groups until KxCopyGroups rebuilds them.
   Chain dst(3);
   static_cast<KxBase&>(dst.mol) = src.mol;
-  ASSERT_NE(KxGetGroupList(dst.mol), nullptr);
-  EXPECT_EQ((*KxGetGroupList(dst.mol))[0].get(), g);
-  // Copying on from such a molecule cannot translate the shared groups: they are dropped.
+  EXPECT_EQ(KxMolNumGroups(dst.mol), 0u);
+  EXPECT_EQ(dst.mol.GetData<std::string>("label"), "");
+  // A list that does share them (set explicitly) cannot be translated: its groups are dropped.
+  KxSetGroupList(dst.mol, *KxGetGroupList(src.mol));
   Chain third(3);
   KxAtomBase* thirdAtoms[3] = {third.atoms[0], third.atoms[1], third.atoms[2]};
   testing::internal::CaptureStderr();
