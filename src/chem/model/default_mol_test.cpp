@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chem/model/chem_predicates.h"
+#include "chem/model/group_base.h"
 #include "chem/model/perception_flags.h"
 
 using namespace KxChem;
@@ -483,4 +484,38 @@ TEST(DefaultMol, First32AtomsAndBondsLiveInsideTheMoleculeAndSweptSlotsComeBackF
   mol->DeleteAtom(atoms[5]);
   mol->Sweep();
   EXPECT_EQ(mol->NewAtom(6), atoms[5]);
+}
+
+TEST(DefaultMol, GroupsAreRebuiltByCopiesAndSweptWithTheMolecule) {
+  KxDefaultMol src;
+  Chain(src, 4);
+  std::vector<KxAtomBase*> atoms = Atoms(src);
+  KxGroupBase* kept = src.NewGroup(1, std::vector<KxAtomBase*>{atoms[1], atoms[2]});
+  KxGroupBase* doomed = src.NewGroup(5, std::vector<KxAtomBase*>{atoms[3]});
+  ASSERT_TRUE(kept && doomed);
+  EXPECT_EQ(src.NumGroups(), 2u);
+
+  src.DeleteAtom(atoms[1]);
+  KxDefaultMol copy(src);  // copies groups through the atom map, without the deleted member
+  ASSERT_EQ(copy.NumGroups(), 2u);
+  KxSystem::KxIter<KxGroupBase> g(copy.GetGroups());
+  ASSERT_TRUE(g);
+  EXPECT_NE(*g, kept);
+  EXPECT_EQ((*g)->GetParent(), &copy);
+  EXPECT_EQ((*g)->NumAtoms(), 1u);
+  EXPECT_TRUE((*g)->HasAtom(Atoms(copy)[1]));
+
+  EXPECT_TRUE(src.DeleteGroup(doomed));
+  src.Sweep();
+  EXPECT_EQ(src.NumGroups(), 1u);
+  KxSystem::KxIter<KxGroupBase> left(src.GetGroups());
+  ASSERT_TRUE(left);
+  EXPECT_EQ((*left)->NumAtoms(), 1u);
+  EXPECT_TRUE((*left)->HasAtom(atoms[2]));
+
+  // A copy without groups leaves none behind, not the source's.
+  KxDefaultMol bare;
+  bare.GetPart().Copy(src, true, false);
+  EXPECT_EQ(bare.NumGroups(), 0u);
+  EXPECT_EQ(src.NumGroups(), 1u);
 }

@@ -1,5 +1,6 @@
 #include "chem/model/mol_base.h"
 
+#include "chem/model/group_list.h"
 #include "chem/model/model_tags.h"
 #include "chem/model/perception_flags.h"
 #include "system/iter_handle.h"
@@ -34,6 +35,37 @@ KxBondBase* KxMolBase::GetBond(const KxAtomBase* a, const KxAtomBase* b) const {
 bool KxMolBase::SetRxn(bool rxn) { return SetData<bool>(KxTagRxn, rxn); }
 
 bool KxMolBase::IsRxn() const { return GetData<bool>(KxTagRxn); }
+
+unsigned KxMolBase::NumGroups() const { return KxMolNumGroups(*this); }
+
+KxGroupBase* KxMolBase::NewGroup(unsigned type, const KxAtomBondSet& set) {
+  return KxMolNewGroup(*this, type, set);
+}
+
+KxGroupBase* KxMolBase::NewGroup(unsigned type, const std::vector<KxAtomBase*>& atoms,
+                                 const std::vector<KxBondBase*>& bonds) {
+  return KxMolNewGroup(*this, type, atoms, bonds);
+}
+
+KxGroupBase* KxMolBase::NewGroup(unsigned type, const std::vector<KxBondBase*>& bonds) {
+  return KxMolNewGroup(*this, type, bonds);
+}
+
+KxGroupBase* KxMolBase::NewGroup(unsigned type, const std::vector<KxAtomBase*>& atoms) {
+  return KxMolNewGroup(*this, type, atoms);
+}
+
+bool KxMolBase::DeleteGroup(KxGroupBase* group) { return KxMolDeleteGroup(*this, group); }
+
+KxGroupBase* KxMolBase::GetGroup(const KxUnaryPredicate<KxGroupBase>& pred) const {
+  return KxMolGetGroup(*this, pred);
+}
+
+KxIterBase<KxGroupBase>* KxMolBase::GetGroups(const KxUnaryPredicate<KxGroupBase>& pred) const {
+  return KxMolGetGroups(*this, pred);
+}
+
+KxIterBase<KxGroupBase>* KxMolBase::GetGroups() const { return KxMolGetGroups(*this); }
 
 bool KxMolBase::IsPerceivedWithDeps(unsigned bits) const {
   if (!IsPerceived(bits)) return false;

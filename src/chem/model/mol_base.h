@@ -13,6 +13,9 @@ namespace KxChem {
 
 using KxPlatform::KxHalfFloat;
 
+class KxAtomBondSet;
+class KxGroupBase;
+
 class KxMolBase : public KxBase {
   KX_TYPE_TEXT(KxMolBase, "KxChem::KxMolBase");
   static constexpr uint64_t KxClassId = KxSystem::KxFnv1a64(KxTypeText);
@@ -85,6 +88,16 @@ class KxMolBase : public KxBase {
   virtual bool IsPerceived(unsigned bits) const = 0;
   virtual bool SetPerceived(unsigned bits, bool value) = 0;
   virtual void ResetPerceived() = 0;
+  virtual unsigned NumGroups() const;
+  virtual KxGroupBase* NewGroup(unsigned type, const KxAtomBondSet& set);
+  virtual KxGroupBase* NewGroup(unsigned type, const std::vector<KxAtomBase*>& atoms,
+                                const std::vector<KxBondBase*>& bonds);
+  virtual KxGroupBase* NewGroup(unsigned type, const std::vector<KxBondBase*>& bonds);
+  virtual KxGroupBase* NewGroup(unsigned type, const std::vector<KxAtomBase*>& atoms);
+  virtual bool DeleteGroup(KxGroupBase* group);
+  virtual KxGroupBase* GetGroup(const KxUnaryPredicate<KxGroupBase>& pred) const;
+  virtual KxIterBase<KxGroupBase>* GetGroups(const KxUnaryPredicate<KxGroupBase>& pred) const;
+  virtual KxIterBase<KxGroupBase>* GetGroups() const;
 
   // Like IsPerceived, but the perceptions the bits rely on must be valid too.
   bool IsPerceivedWithDeps(unsigned bits) const;

@@ -10,6 +10,7 @@
 
 #include "chem/model/chem_predicates.h"
 #include "chem/model/coord_capacity.h"
+#include "chem/model/group_list.h"
 #include "chem/model/model_tags.h"
 #include "chem/model/mol_base.h"
 #include "chem/model/object_pool.h"
@@ -355,6 +356,7 @@ bool KxMolBaseImpl<A, B>::DeleteAtom(KxAtomBase* atom) {
 
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::Sweep() {
+  KxSweepGroups(*m_owner);  // while the deleted members the groups may hold still exist
   if (m_deletedBonds)
     for (KxAtomBase* a : m_atoms)
       if (!(m_deletedAtoms && a->IsDeleted())) a->Sweep();
@@ -549,6 +551,11 @@ bool KxMolBaseImpl<A, B>::Copy(const KxMolBase& src, bool copyCoords, bool copyG
   m_word = 0;
   for (unsigned bit = 0; bit < 32; ++bit)
     if (src.IsPerceived(1u << bit)) m_word |= 1u << bit;
+  // The generic-data copy above shares src's group objects; rebuild them on our members.
+  if (copyGroups)
+    KxCopyGroups(*m_owner, src, atomMap, bondMap);
+  else
+    KxDeleteGroupList(*m_owner);
   return true;
 }
 
