@@ -47,22 +47,22 @@ void EncodeNibbles(std::string& text, std::size_t n, int lineWidth, Nibble nibbl
 
 }  // namespace
 
-KxBitVector::KxBitVector() : size_(32) {}
+KxBitVector::KxBitVector() : m_size(32) {}
 
-KxBitVector::KxBitVector(unsigned size) : size_(0) { SetSize(size); }
+KxBitVector::KxBitVector(unsigned size) : m_size(0) { SetSize(size); }
 
-KxBitVector::KxBitVector(const KxBitVector& other) : size_(other.size_), inline_(other.inline_) {
-  if (size_ > 32) {
-    heap_ = AllocWords(NumWords());
-    std::memcpy(heap_, other.heap_, NumWords() * sizeof(std::uint32_t));
+KxBitVector::KxBitVector(const KxBitVector& other) : m_size(other.m_size), m_inline(other.m_inline) {
+  if (m_size > 32) {
+    m_heap = AllocWords(NumWords());
+    std::memcpy(m_heap, other.m_heap, NumWords() * sizeof(std::uint32_t));
   }
 }
 
 KxBitVector::KxBitVector(KxBitVector&& other) noexcept
-    : size_(other.size_), inline_(other.inline_), heap_(other.heap_) {
-  other.size_ = 32;
-  other.inline_ = 0;
-  other.heap_ = nullptr;
+    : m_size(other.m_size), m_inline(other.m_inline), m_heap(other.m_heap) {
+  other.m_size = 32;
+  other.m_inline = 0;
+  other.m_heap = nullptr;
 }
 
 KxBitVector& KxBitVector::operator=(const KxBitVector& other) {
@@ -75,18 +75,18 @@ KxBitVector& KxBitVector::operator=(const KxBitVector& other) {
 
 KxBitVector& KxBitVector::operator=(KxBitVector&& other) noexcept {
   if (this != &other) {
-    std::free(heap_);
-    size_ = other.size_;
-    inline_ = other.inline_;
-    heap_ = other.heap_;
-    other.size_ = 32;
-    other.inline_ = 0;
-    other.heap_ = nullptr;
+    std::free(m_heap);
+    m_size = other.m_size;
+    m_inline = other.m_inline;
+    m_heap = other.m_heap;
+    other.m_size = 32;
+    other.m_inline = 0;
+    other.m_heap = nullptr;
   }
   return *this;
 }
 
-KxBitVector::~KxBitVector() { std::free(heap_); }
+KxBitVector::~KxBitVector() { std::free(m_heap); }
 
 void KxBitVector::SetSize(unsigned n) {
   if (n > kMaxSize) {
@@ -96,51 +96,51 @@ void KxBitVector::SetSize(unsigned n) {
   const std::size_t oldWords = NumWords();
   const std::size_t newWords = (static_cast<std::size_t>(n) + 31) / 32;
   if (n <= 32) {
-    if (size_ > 32) {
-      inline_ = heap_[0];
-      std::free(heap_);
-      heap_ = nullptr;
+    if (m_size > 32) {
+      m_inline = m_heap[0];
+      std::free(m_heap);
+      m_heap = nullptr;
     }
-  } else if (size_ <= 32) {
+  } else if (m_size <= 32) {
     std::uint32_t* words = AllocWords(newWords);
-    words[0] = inline_;
+    words[0] = m_inline;
     std::memset(words + 1, 0, (newWords - 1) * sizeof(std::uint32_t));
-    heap_ = words;
-    inline_ = 0;
+    m_heap = words;
+    m_inline = 0;
   } else if (newWords != oldWords) {
-    void* p = std::realloc(heap_, newWords * sizeof(std::uint32_t));
+    void* p = std::realloc(m_heap, newWords * sizeof(std::uint32_t));
     if (!p) throw std::bad_alloc();
-    heap_ = static_cast<std::uint32_t*>(p);
+    m_heap = static_cast<std::uint32_t*>(p);
     if (newWords > oldWords)
-      std::memset(heap_ + oldWords, 0, (newWords - oldWords) * sizeof(std::uint32_t));
+      std::memset(m_heap + oldWords, 0, (newWords - oldWords) * sizeof(std::uint32_t));
   }
-  size_ = n;
+  m_size = n;
   // Keep the invariant that no storage bit at or above the size is set.
   if (n == 0) {
-    inline_ = 0;
+    m_inline = 0;
   } else if (n % 32 != 0) {
     Words()[newWords - 1] &= (1u << (n % 32)) - 1u;
   }
 }
 
 bool KxBitVector::IsBitOn(unsigned i) const {
-  return i < size_ && (Words()[i / 32] >> (i % 32) & 1u) != 0;
+  return i < m_size && (Words()[i / 32] >> (i % 32) & 1u) != 0;
 }
 
 void KxBitVector::SetBitOn(unsigned i) {
-  if (i >= size_) SetSize(i + 1);
-  if (i < size_) Words()[i / 32] |= 1u << (i % 32);
+  if (i >= m_size) SetSize(i + 1);
+  if (i < m_size) Words()[i / 32] |= 1u << (i % 32);
 }
 
 void KxBitVector::SetBitOff(unsigned i) {
-  if (i >= size_) SetSize(i + 1);
-  if (i < size_) Words()[i / 32] &= ~(1u << (i % 32));
+  if (i >= m_size) SetSize(i + 1);
+  if (i < m_size) Words()[i / 32] &= ~(1u << (i % 32));
 }
 
 void KxBitVector::SetRangeOn(unsigned first, unsigned last) {
   if (first > last) return;
-  if (last >= size_) SetSize(last + 1);
-  if (last >= size_) return;
+  if (last >= m_size) SetSize(last + 1);
+  if (last >= m_size) return;
   std::uint32_t* w = Words();
   for (unsigned i = first; i <= last;) {
     if (i % 32 == 0 && last - i >= 31) {
@@ -156,15 +156,15 @@ void KxBitVector::SetRangeOn(unsigned first, unsigned last) {
 }
 
 void KxBitVector::ClearBits() {
-  if (size_ > 32)
-    std::memset(heap_, 0, NumWords() * sizeof(std::uint32_t));
+  if (m_size > 32)
+    std::memset(m_heap, 0, NumWords() * sizeof(std::uint32_t));
   else
-    inline_ = 0;
+    m_inline = 0;
 }
 
 int KxBitVector::CountBits() const {
   const std::uint32_t* w = Words();
-  const std::size_t n = size_ > 32 ? NumWords() : 1;
+  const std::size_t n = m_size > 32 ? NumWords() : 1;
   int count = 0;
   for (std::size_t k = 0; k < n; ++k) count += __builtin_popcount(w[k]);
   return count;
@@ -172,14 +172,14 @@ int KxBitVector::CountBits() const {
 
 int KxBitVector::FirstBit() const {
   const std::uint32_t* w = Words();
-  const std::size_t n = size_ > 32 ? NumWords() : 1;
+  const std::size_t n = m_size > 32 ? NumWords() : 1;
   for (std::size_t k = 0; k < n; ++k)
     if (w[k]) return static_cast<int>(k * 32 + __builtin_ctz(w[k]));
   return -1;
 }
 
 int KxBitVector::NextBit(unsigned i) const {
-  if (i >= size_ || i + 1 >= size_) return -1;
+  if (i >= m_size || i + 1 >= m_size) return -1;
   const std::uint32_t* w = Words();
   const std::size_t n = NumWords();
   const unsigned start = i + 1;
@@ -193,14 +193,14 @@ int KxBitVector::NextBit(unsigned i) const {
 }
 
 bool KxBitVector::operator==(const KxBitVector& other) const {
-  if (size_ != other.size_) return false;
-  if (size_ <= 32) return inline_ == other.inline_;
-  return std::memcmp(heap_, other.heap_, NumWords() * sizeof(std::uint32_t)) == 0;
+  if (m_size != other.m_size) return false;
+  if (m_size <= 32) return m_inline == other.m_inline;
+  return std::memcmp(m_heap, other.m_heap, NumWords() * sizeof(std::uint32_t)) == 0;
 }
 
 void KxBitVector::ToText(std::string& text) const {
   const std::uint32_t* w = Words();
-  EncodeNibbles(text, size_, 0, [w](std::size_t j) { return (w[j / 8] >> (4 * (j % 8))) & 0xFu; });
+  EncodeNibbles(text, m_size, 0, [w](std::size_t j) { return (w[j / 8] >> (4 * (j % 8))) & 0xFu; });
 }
 
 void KxBitVector::FromText(const char* text) {

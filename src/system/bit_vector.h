@@ -24,7 +24,7 @@ class KxBitVector {
   KxBitVector& operator=(KxBitVector&& other) noexcept;
   virtual ~KxBitVector();
 
-  unsigned GetSize() const { return static_cast<unsigned>(size_); }
+  unsigned GetSize() const { return static_cast<unsigned>(m_size); }
   // Keeps the bits below n and clears the rest; above kMaxSize is a fatal error.
   void SetSize(unsigned n);
 
@@ -53,14 +53,14 @@ class KxBitVector {
   bool DecodeText(const std::string& text);
 
  private:
-  std::size_t NumWords() const { return (size_ + 31) / 32; }
-  std::uint32_t* Words() { return size_ > 32 ? heap_ : &inline_; }
-  const std::uint32_t* Words() const { return size_ > 32 ? heap_ : &inline_; }
+  std::size_t NumWords() const { return (m_size + 31) / 32; }
+  std::uint32_t* Words() { return m_size > 32 ? m_heap : &m_inline; }
+  const std::uint32_t* Words() const { return m_size > 32 ? m_heap : &m_inline; }
   bool Decode(const char* text, std::size_t len);
 
-  std::uint64_t size_;
-  std::uint32_t inline_ = 0;
-  std::uint32_t* heap_ = nullptr;
+  std::uint64_t m_size;
+  std::uint32_t m_inline = 0;
+  std::uint32_t* m_heap = nullptr;
 };
 
 // Copies every bit into a std::vector<bool> of the vector's size.

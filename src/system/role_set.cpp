@@ -5,36 +5,36 @@
 namespace KxSystem {
 
 KxRoleSet::KxRoleSet(const KxRoleSet& other)
-    : roles_(other.roles_ ? new std::set<std::uint32_t>(*other.roles_) : nullptr) {}
+    : m_roles(other.m_roles ? new std::set<std::uint32_t>(*other.m_roles) : nullptr) {}
 
 KxRoleSet& KxRoleSet::operator=(const KxRoleSet& other) {
   if (this == &other) return *this;
-  if (other.roles_) {
-    std::set<std::uint32_t> copy(*other.roles_);
-    if (roles_)
-      roles_->swap(copy);
+  if (other.m_roles) {
+    std::set<std::uint32_t> copy(*other.m_roles);
+    if (m_roles)
+      m_roles->swap(copy);
     else
-      roles_ = new std::set<std::uint32_t>(std::move(copy));
+      m_roles = new std::set<std::uint32_t>(std::move(copy));
   } else {
-    delete roles_;
-    roles_ = nullptr;
+    delete m_roles;
+    m_roles = nullptr;
   }
   return *this;
 }
 
-KxRoleSet::~KxRoleSet() { delete roles_; }
+KxRoleSet::~KxRoleSet() { delete m_roles; }
 
 void KxRoleSet::Clear() {
-  if (roles_) roles_->clear();
+  if (m_roles) m_roles->clear();
 }
 
 void KxRoleSet::AddRole(std::uint32_t role) {
-  if (!roles_) roles_ = new std::set<std::uint32_t>;
-  roles_->insert(role);
+  if (!m_roles) m_roles = new std::set<std::uint32_t>;
+  m_roles->insert(role);
 }
 
-bool KxRoleSet::HasRole(std::uint32_t role) const { return roles_ && roles_->count(role) != 0; }
+bool KxRoleSet::HasRole(std::uint32_t role) const { return m_roles && m_roles->count(role) != 0; }
 
-unsigned KxRoleSet::NumRoles() const { return roles_ ? static_cast<unsigned>(roles_->size()) : 0; }
+unsigned KxRoleSet::NumRoles() const { return m_roles ? static_cast<unsigned>(m_roles->size()) : 0; }
 
 }  // namespace KxSystem

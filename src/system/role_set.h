@@ -19,11 +19,11 @@ class KxRoleSet {
   void AddRole(std::uint32_t role);
   bool HasRole(std::uint32_t role) const;
   // Whether the object carries a role set at all (it may be empty after Clear).
-  bool HasRoleSet() const { return roles_ != nullptr; }
+  bool HasRoleSet() const { return m_roles != nullptr; }
   unsigned NumRoles() const;
 
  private:
-  std::set<std::uint32_t>* roles_ = nullptr;
+  std::set<std::uint32_t>* m_roles = nullptr;
 };
 
 }  // namespace KxSystem

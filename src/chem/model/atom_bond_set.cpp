@@ -46,16 +46,16 @@ void KxAtomBondSet::Members<T>::DropDead() {
 KxAtomBondSet::KxAtomBondSet(const KxAtomBondSet& src, KxAtomBase* const* atomMap, KxBondBase* const* bondMap)
     : KxRoleSet(src) {
   if (atomMap) {
-    for (const KxAtomBase* a : src.atoms_.items)
+    for (const KxAtomBase* a : src.m_atoms.items)
       if (a) AddAtom(atomMap[a->GetIdx()]);
   } else {
-    atoms_ = src.atoms_;
+    m_atoms = src.m_atoms;
   }
   if (bondMap) {
-    for (const KxBondBase* b : src.bonds_.items)
+    for (const KxBondBase* b : src.m_bonds.items)
       if (b) AddBond(bondMap[b->GetIdx()]);
   } else {
-    bonds_ = src.bonds_;
+    m_bonds = src.m_bonds;
   }
 }
 
@@ -71,8 +71,8 @@ KxAtomBondSet::KxAtomBondSet(KxIterBase<KxAtomBase>* atoms, KxIterBase<KxBondBas
 KxAtomBondSet& KxAtomBondSet::operator=(const KxAtomBondSet& other) {
   if (this == &other) return *this;
   KxRoleSet::operator=(other);
-  atoms_ = other.atoms_;
-  bonds_ = other.bonds_;
+  m_atoms = other.m_atoms;
+  m_bonds = other.m_bonds;
   return *this;
 }
 
@@ -86,21 +86,21 @@ void KxAtomBondSet::Clear() {
 }
 
 void KxAtomBondSet::ClearAtomsBonds() {
-  atoms_.Clear();
-  bonds_.Clear();
+  m_atoms.Clear();
+  m_bonds.Clear();
 }
 
-void KxAtomBondSet::ClearAtoms() { atoms_.Clear(); }
+void KxAtomBondSet::ClearAtoms() { m_atoms.Clear(); }
 
-void KxAtomBondSet::ClearBonds() { bonds_.Clear(); }
+void KxAtomBondSet::ClearBonds() { m_bonds.Clear(); }
 
 KxMolBase* KxAtomBondSet::GetParent() const {
-  if (!atoms_.items.empty()) {
-    for (const KxAtomBase* a : atoms_.items)
+  if (!m_atoms.items.empty()) {
+    for (const KxAtomBase* a : m_atoms.items)
       if (Live(a)) return a->GetParent();
     return nullptr;
   }
-  for (const KxBondBase* b : bonds_.items)
+  for (const KxBondBase* b : m_bonds.items)
     if (Live(b)) return b->GetParent();
   return nullptr;
 }
@@ -109,25 +109,25 @@ bool KxAtomBondSet::Accepts(const KxAtomBase* atom) const {
   if (!Live(atom)) return false;
   const KxMolBase* mol = GetParent();
   if (mol && atom->GetParent() != mol) return false;
-  return !atoms_.Contains(atom);
+  return !m_atoms.Contains(atom);
 }
 
 bool KxAtomBondSet::Accepts(const KxBondBase* bond) const {
   if (!Live(bond)) return false;
   const KxMolBase* mol = GetParent();
   if (mol && bond->GetParent() != mol) return false;
-  return !bonds_.Contains(bond);
+  return !m_bonds.Contains(bond);
 }
 
 bool KxAtomBondSet::AddAtom(KxAtomBase* atom) {
   if (!Accepts(atom)) return false;
-  atoms_.Push(atom);
+  m_atoms.Push(atom);
   return true;
 }
 
 bool KxAtomBondSet::AddBond(KxBondBase* bond) {
   if (!Accepts(bond)) return false;
-  bonds_.Push(bond);
+  m_bonds.Push(bond);
   return true;
 }
 
@@ -144,13 +144,13 @@ bool KxAtomBondSet::AddBonds(const std::vector<KxBondBase*>& bonds) {
 }
 
 bool KxAtomBondSet::RemoveAtom(const KxAtomBase* atom) {
-  if (!atom || atoms_.items.empty() || atom->GetParent() != GetParent()) return false;
-  return atoms_.Erase(atom);
+  if (!atom || m_atoms.items.empty() || atom->GetParent() != GetParent()) return false;
+  return m_atoms.Erase(atom);
 }
 
 bool KxAtomBondSet::RemoveBond(const KxBondBase* bond) {
-  if (!bond || bonds_.items.empty() || bond->GetParent() != GetParent()) return false;
-  return bonds_.Erase(bond);
+  if (!bond || m_bonds.items.empty() || bond->GetParent() != GetParent()) return false;
+  return m_bonds.Erase(bond);
 }
 
 bool KxAtomBondSet::Remove(const KxAtomBondSet& other) {
@@ -162,53 +162,53 @@ bool KxAtomBondSet::Remove(const KxAtomBondSet& other) {
   }
   bool removed = false;
   // The other set may be this one: walk a copy of its lists.
-  const std::vector<KxAtomBase*> atoms = other.atoms_.items;
-  const std::vector<KxBondBase*> bonds = other.bonds_.items;
+  const std::vector<KxAtomBase*> atoms = other.m_atoms.items;
+  const std::vector<KxBondBase*> bonds = other.m_bonds.items;
   for (const KxAtomBase* a : atoms)
-    if (a && !atoms_.items.empty() && a->GetParent() == GetParent()) removed |= atoms_.Erase(a);
+    if (a && !m_atoms.items.empty() && a->GetParent() == GetParent()) removed |= m_atoms.Erase(a);
   for (const KxBondBase* b : bonds)
-    if (b && !bonds_.items.empty() && b->GetParent() == GetParent()) removed |= bonds_.Erase(b);
+    if (b && !m_bonds.items.empty() && b->GetParent() == GetParent()) removed |= m_bonds.Erase(b);
   return removed;
 }
 
 bool KxAtomBondSet::Sweep() {
-  atoms_.DropDead();
-  bonds_.DropDead();
+  m_atoms.DropDead();
+  m_bonds.DropDead();
   return true;
 }
 
 unsigned KxAtomBondSet::NumAtoms(const KxUnaryPredicate<KxAtomBase>& pred) const {
   unsigned n = 0;
-  for (const KxAtomBase* a : atoms_.items)
+  for (const KxAtomBase* a : m_atoms.items)
     if (a && pred(*a)) ++n;
   return n;
 }
 
 unsigned KxAtomBondSet::NumBonds(const KxUnaryPredicate<KxBondBase>& pred) const {
   unsigned n = 0;
-  for (const KxBondBase* b : bonds_.items)
+  for (const KxBondBase* b : m_bonds.items)
     if (b && pred(*b)) ++n;
   return n;
 }
 
 KxIterBase<KxAtomBase>* KxAtomBondSet::GetAtoms() const {
-  if (atoms_.items.empty()) return new KxSystem::KxEmptyIter<KxAtomBase>();
-  return new KxSystem::KxVectorPtrIter<KxAtomBase>(&atoms_.items);
+  if (m_atoms.items.empty()) return new KxSystem::KxEmptyIter<KxAtomBase>();
+  return new KxSystem::KxVectorPtrIter<KxAtomBase>(&m_atoms.items);
 }
 
 KxIterBase<KxAtomBase>* KxAtomBondSet::GetAtoms(const KxUnaryPredicate<KxAtomBase>& pred) const {
-  if (atoms_.items.empty()) return new KxSystem::KxEmptyIter<KxAtomBase>();
-  return new KxSystem::KxPredVectorPtrIter<KxUnaryPredicate<KxAtomBase>>(&atoms_.items, pred);
+  if (m_atoms.items.empty()) return new KxSystem::KxEmptyIter<KxAtomBase>();
+  return new KxSystem::KxPredVectorPtrIter<KxUnaryPredicate<KxAtomBase>>(&m_atoms.items, pred);
 }
 
 KxIterBase<KxBondBase>* KxAtomBondSet::GetBonds() const {
-  if (bonds_.items.empty()) return new KxSystem::KxEmptyIter<KxBondBase>();
-  return new KxSystem::KxVectorPtrIter<KxBondBase>(&bonds_.items);
+  if (m_bonds.items.empty()) return new KxSystem::KxEmptyIter<KxBondBase>();
+  return new KxSystem::KxVectorPtrIter<KxBondBase>(&m_bonds.items);
 }
 
 KxIterBase<KxBondBase>* KxAtomBondSet::GetBonds(const KxUnaryPredicate<KxBondBase>& pred) const {
-  if (bonds_.items.empty()) return new KxSystem::KxEmptyIter<KxBondBase>();
-  return new KxSystem::KxPredVectorPtrIter<KxUnaryPredicate<KxBondBase>>(&bonds_.items, pred);
+  if (m_bonds.items.empty()) return new KxSystem::KxEmptyIter<KxBondBase>();
+  return new KxSystem::KxPredVectorPtrIter<KxUnaryPredicate<KxBondBase>>(&m_bonds.items, pred);
 }
 
 }  // namespace KxChem

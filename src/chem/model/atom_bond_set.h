@@ -42,13 +42,13 @@ class KxAtomBondSet : public KxSystem::KxRoleSet {
   // Drops null and deleted members, keeping the order.
   bool Sweep();
 
-  bool HasAtom(const KxAtomBase* atom) const { return atoms_.Contains(atom); }
-  bool HasBond(const KxBondBase* bond) const { return bonds_.Contains(bond); }
-  unsigned NumAtoms() const { return static_cast<unsigned>(atoms_.items.size()); }
-  unsigned NumBonds() const { return static_cast<unsigned>(bonds_.items.size()); }
+  bool HasAtom(const KxAtomBase* atom) const { return m_atoms.Contains(atom); }
+  bool HasBond(const KxBondBase* bond) const { return m_bonds.Contains(bond); }
+  unsigned NumAtoms() const { return static_cast<unsigned>(m_atoms.items.size()); }
+  unsigned NumBonds() const { return static_cast<unsigned>(m_bonds.items.size()); }
   unsigned NumAtoms(const KxUnaryPredicate<KxAtomBase>& pred) const;
   unsigned NumBonds(const KxUnaryPredicate<KxBondBase>& pred) const;
-  bool IsEmpty() const { return atoms_.items.empty() && bonds_.items.empty(); }
+  bool IsEmpty() const { return m_atoms.items.empty() && m_bonds.items.empty(); }
 
   // New iterators over the live members in order (deleted ones included); the caller owns them.
   KxIterBase<KxAtomBase>* GetAtoms() const;
@@ -58,8 +58,8 @@ class KxAtomBondSet : public KxSystem::KxRoleSet {
 
   KxMolBase* GetParent() const;
 
-  const std::vector<KxAtomBase*>& GetAtomVector() const { return atoms_.items; }
-  const std::vector<KxBondBase*>& GetBondVector() const { return bonds_.items; }
+  const std::vector<KxAtomBase*>& GetAtomVector() const { return m_atoms.items; }
+  const std::vector<KxBondBase*>& GetBondVector() const { return m_bonds.items; }
 
  private:
   // The members and, once the list is long, a hash index so that adding many members does not
@@ -92,8 +92,8 @@ class KxAtomBondSet : public KxSystem::KxRoleSet {
   bool Accepts(const KxAtomBase* atom) const;
   bool Accepts(const KxBondBase* bond) const;
 
-  Members<KxAtomBase> atoms_;
-  Members<KxBondBase> bonds_;
+  Members<KxAtomBase> m_atoms;
+  Members<KxBondBase> m_bonds;
 };
 
 }  // namespace KxChem

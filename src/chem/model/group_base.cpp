@@ -27,47 +27,47 @@ std::vector<T*> OfParent(const std::vector<T*>& members, const KxMolBase* parent
 }  // namespace
 
 KxGroupImpl::KxGroupImpl(KxMolBase* parent, int type, const std::vector<KxAtomBase*>& atoms)
-    : parent_(parent), type_(type) {
-  members_.AddAtoms(OfParent(atoms, parent));
+    : m_parent(parent), m_type(type) {
+  m_members.AddAtoms(OfParent(atoms, parent));
 }
 
 KxGroupImpl::KxGroupImpl(KxMolBase* parent, int type, const std::vector<KxAtomBase*>& atoms,
                          const std::vector<KxBondBase*>& bonds)
-    : parent_(parent), type_(type) {
-  members_.AddAtoms(OfParent(atoms, parent));
-  members_.AddBonds(OfParent(bonds, parent));
+    : m_parent(parent), m_type(type) {
+  m_members.AddAtoms(OfParent(atoms, parent));
+  m_members.AddBonds(OfParent(bonds, parent));
 }
 
 KxGroupImpl::KxGroupImpl(KxMolBase* parent, int type, const std::vector<KxBondBase*>& bonds)
-    : parent_(parent), type_(type) {
-  members_.AddBonds(OfParent(bonds, parent));
+    : m_parent(parent), m_type(type) {
+  m_members.AddBonds(OfParent(bonds, parent));
 }
 
 void KxGroupImpl::Clear() {
-  type_ = 0;
-  members_.Clear();
+  m_type = 0;
+  m_members.Clear();
 }
 
-unsigned KxGroupImpl::NumAtoms() const { return members_.NumAtoms(KxNotDeleted<KxAtomBase>()); }
+unsigned KxGroupImpl::NumAtoms() const { return m_members.NumAtoms(KxNotDeleted<KxAtomBase>()); }
 
-unsigned KxGroupImpl::NumBonds() const { return members_.NumBonds(KxNotDeleted<KxBondBase>()); }
+unsigned KxGroupImpl::NumBonds() const { return m_members.NumBonds(KxNotDeleted<KxBondBase>()); }
 
 KxIterBase<KxAtomBase>* KxGroupImpl::GetAtoms(const KxUnaryPredicate<KxAtomBase>& pred) const {
-  return members_.GetAtoms(KxSystem::KxAnd<KxAtomBase>(KxNotDeleted<KxAtomBase>(), pred));
+  return m_members.GetAtoms(KxSystem::KxAnd<KxAtomBase>(KxNotDeleted<KxAtomBase>(), pred));
 }
 
-KxIterBase<KxAtomBase>* KxGroupImpl::GetAtoms() const { return members_.GetAtoms(KxNotDeleted<KxAtomBase>()); }
+KxIterBase<KxAtomBase>* KxGroupImpl::GetAtoms() const { return m_members.GetAtoms(KxNotDeleted<KxAtomBase>()); }
 
 KxIterBase<KxBondBase>* KxGroupImpl::GetBonds(const KxUnaryPredicate<KxBondBase>& pred) const {
-  return members_.GetBonds(KxSystem::KxAnd<KxBondBase>(KxNotDeleted<KxBondBase>(), pred));
+  return m_members.GetBonds(KxSystem::KxAnd<KxBondBase>(KxNotDeleted<KxBondBase>(), pred));
 }
 
-KxIterBase<KxBondBase>* KxGroupImpl::GetBonds() const { return members_.GetBonds(KxNotDeleted<KxBondBase>()); }
+KxIterBase<KxBondBase>* KxGroupImpl::GetBonds() const { return m_members.GetBonds(KxNotDeleted<KxBondBase>()); }
 
 bool KxGroupImpl::GetAtomBondSet(KxAtomBondSet& set) const {
   set.Clear();
   if (IsEmpty()) return false;
-  set = members_;
+  set = m_members;
   return true;
 }
 

@@ -59,34 +59,34 @@ class KxGroupImpl : public KxGroupBase {
 
   void Clear() override;
   KxBase* CreateCopy() const override { return new KxGroupImpl(*this); }
-  void SetGroupType(int type) override { type_ = type; }
-  int GetGroupType() const override { return type_; }
-  KxMolBase* GetParent() const override { return parent_; }
+  void SetGroupType(int type) override { m_type = type; }
+  int GetGroupType() const override { return m_type; }
+  KxMolBase* GetParent() const override { return m_parent; }
   unsigned NumAtoms() const override;
   unsigned NumBonds() const override;
   bool IsEmpty() const override { return NumAtoms() == 0 && NumBonds() == 0; }
-  bool HasAtom(const KxAtomBase* atom) const override { return members_.HasAtom(atom); }
-  bool HasBond(const KxBondBase* bond) const override { return members_.HasBond(bond); }
+  bool HasAtom(const KxAtomBase* atom) const override { return m_members.HasAtom(atom); }
+  bool HasBond(const KxBondBase* bond) const override { return m_members.HasBond(bond); }
   bool AddAtom(KxAtomBase* atom) override {
-    return atom && (!parent_ || atom->GetParent() == parent_) && members_.AddAtom(atom);
+    return atom && (!m_parent || atom->GetParent() == m_parent) && m_members.AddAtom(atom);
   }
   bool AddBond(KxBondBase* bond) override {
-    return bond && (!parent_ || bond->GetParent() == parent_) && members_.AddBond(bond);
+    return bond && (!m_parent || bond->GetParent() == m_parent) && m_members.AddBond(bond);
   }
-  bool RemoveAtom(const KxAtomBase* atom) override { return members_.RemoveAtom(atom); }
-  bool RemoveBond(const KxBondBase* bond) override { return members_.RemoveBond(bond); }
+  bool RemoveAtom(const KxAtomBase* atom) override { return m_members.RemoveAtom(atom); }
+  bool RemoveBond(const KxBondBase* bond) override { return m_members.RemoveBond(bond); }
   KxIterBase<KxAtomBase>* GetAtoms(const KxUnaryPredicate<KxAtomBase>& pred) const override;
   KxIterBase<KxAtomBase>* GetAtoms() const override;
   KxIterBase<KxBondBase>* GetBonds(const KxUnaryPredicate<KxBondBase>& pred) const override;
   KxIterBase<KxBondBase>* GetBonds() const override;
   bool GetAtomBondSet(KxAtomBondSet& set) const override;
-  bool Sweep() override { return members_.Sweep(); }
+  bool Sweep() override { return m_members.Sweep(); }
   bool IsDeleted() const override;
 
  private:
-  KxMolBase* parent_;
-  int type_;
-  KxAtomBondSet members_;
+  KxMolBase* m_parent;
+  int m_type;
+  KxAtomBondSet m_members;
 };
 
 // Group type ids and their names: 0 "", 1 "abs", 2 "or", 3 "and", 4 "comp", 5 "user".

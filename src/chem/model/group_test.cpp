@@ -32,12 +32,12 @@ struct Chain {
 
 class OfType : public KxUnaryPredicate<KxGroupBase> {
  public:
-  explicit OfType(int type) : type_(type) {}
-  bool operator()(const KxGroupBase& g) const override { return g.GetGroupType() == type_; }
-  OfType* CreateCopy() const override { return new OfType(type_); }
+  explicit OfType(int type) : m_type(type) {}
+  bool operator()(const KxGroupBase& g) const override { return g.GetGroupType() == m_type; }
+  OfType* CreateCopy() const override { return new OfType(m_type); }
 
  private:
-  int type_;
+  int m_type;
 };
 
 std::string Captured(const std::function<void()>& f) {

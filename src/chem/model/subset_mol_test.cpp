@@ -18,12 +18,12 @@ using KxSystem::KxIter;
 
 class InSet : public KxUnaryPredicate<KxAtomBase> {
  public:
-  explicit InSet(std::set<const KxAtomBase*> atoms) : atoms_(std::move(atoms)) {}
-  bool operator()(const KxAtomBase& a) const override { return atoms_.count(&a) != 0; }
-  InSet* CreateCopy() const override { return new InSet(atoms_); }
+  explicit InSet(std::set<const KxAtomBase*> atoms) : m_atoms(std::move(atoms)) {}
+  bool operator()(const KxAtomBase& a) const override { return m_atoms.count(&a) != 0; }
+  InSet* CreateCopy() const override { return new InSet(m_atoms); }
 
  private:
-  std::set<const KxAtomBase*> atoms_;
+  std::set<const KxAtomBase*> m_atoms;
 };
 
 struct Chain {
