@@ -137,7 +137,7 @@ bool KxCopyGroups(KxMolBase& dst, const KxMolBase& src, KxAtomBase* const* atomM
   const unsigned maxAtom = src.GetMaxAtomIdx();
   const unsigned maxBond = src.GetMaxBondIdx();
   KxGroupList rebuilt;
-  for (KxSystem::KxIter<KxGroupBase> g(KxMolGetGroups(src)); g; ++g) {
+  for (KxSystem::KxIter<KxGroupBase> g(src.GetGroups()); g; ++g) {
     if ((*g)->GetParent() != owner) {
       // Its members are another molecule's: the maps cannot translate them.
       KxSystem::KxWarning("%s dropped a group that belongs to another molecule", "KxCopyGroups()");
@@ -167,7 +167,7 @@ bool KxCopyGroups(KxMolBase& dst, const KxMolBase& src, KxAtomBase* const* atomM
 
 unsigned KxCountGroups(const KxMolBase& mol, const KxUnaryPredicate<KxGroupBase>& pred) {
   unsigned n = 0;
-  for (KxSystem::KxIter<KxGroupBase> g(KxMolGetGroups(mol, pred)); g; ++g) ++n;
+  for (KxSystem::KxIter<KxGroupBase> g(mol.GetGroups(pred)); g; ++g) ++n;
   return n;
 }
 
@@ -250,7 +250,7 @@ bool KxMolDeleteGroup(KxMolBase& mol, KxGroupBase* group) {
 }
 
 KxGroupBase* KxMolGetGroup(const KxMolBase& mol, const KxUnaryPredicate<KxGroupBase>& pred) {
-  KxSystem::KxIter<KxGroupBase> g(KxMolGetGroups(mol, pred));
+  KxSystem::KxIter<KxGroupBase> g(mol.GetGroups(pred));
   return g ? *g : nullptr;
 }
 

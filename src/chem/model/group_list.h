@@ -65,8 +65,8 @@ unsigned KxCountGroups(const KxMolBase& mol, const KxUnaryPredicate<KxGroupBase>
 // deleted atoms and bonds still exist.
 bool KxSweepGroups(KxMolBase& mol);
 
-// The group operations every molecule class answers with (its NumGroups, NewGroup, DeleteGroup,
-// GetGroup and GetGroups). Refusals warn and give null or false.
+// The interface defaults behind KxMolBase's NumGroups, NewGroup, DeleteGroup, GetGroup and
+// GetGroups; callers use those members. Refusals warn and give null or false.
 unsigned KxMolNumGroups(const KxMolBase& mol);
 KxGroupBase* KxMolNewGroup(KxMolBase& mol, unsigned type, const std::vector<KxAtomBase*>& atoms);
 KxGroupBase* KxMolNewGroup(KxMolBase& mol, unsigned type, const std::vector<KxAtomBase*>& atoms,

@@ -64,60 +64,60 @@ TEST(Groups, NewGroupRefusals) {
   KxDefaultMol empty;
   const std::string prefix = "Warning: KxMolBase::NewGroup() ";
   const std::string emptyGroup = prefix + "not allowed to create an empty group!\n";
-  EXPECT_EQ(Captured([&] { EXPECT_EQ(KxMolNewGroup(c.mol, 1, std::vector<KxAtomBase*>{}), nullptr); }), emptyGroup);
-  EXPECT_EQ(Captured([&] { EXPECT_EQ(KxMolNewGroup(c.mol, 1, std::vector<KxBondBase*>{}), nullptr); }), emptyGroup);
-  EXPECT_EQ(Captured([&] { EXPECT_EQ(KxMolNewGroup(c.mol, 1, {}, std::vector<KxBondBase*>{}), nullptr); }),
+  EXPECT_EQ(Captured([&] { EXPECT_EQ(c.mol.NewGroup(1, std::vector<KxAtomBase*>{}), nullptr); }), emptyGroup);
+  EXPECT_EQ(Captured([&] { EXPECT_EQ(c.mol.NewGroup(1, std::vector<KxBondBase*>{}), nullptr); }), emptyGroup);
+  EXPECT_EQ(Captured([&] { EXPECT_EQ(c.mol.NewGroup(1, {}, std::vector<KxBondBase*>{}), nullptr); }),
             emptyGroup);
-  EXPECT_EQ(Captured([&] { EXPECT_EQ(KxMolNewGroup(empty, 1, c.atoms), nullptr); }),
+  EXPECT_EQ(Captured([&] { EXPECT_EQ(empty.NewGroup(1, c.atoms), nullptr); }),
             prefix + "not allowed to create an group for an empty molecule!\n");
-  EXPECT_EQ(Captured([&] { EXPECT_EQ(KxMolNewGroup(empty, 1, KxAtomBondSet()), nullptr); }),
+  EXPECT_EQ(Captured([&] { EXPECT_EQ(empty.NewGroup(1, KxAtomBondSet()), nullptr); }),
             prefix + "not allowed to create an group for an empty molecule!\n");
-  EXPECT_EQ(Captured([&] { EXPECT_EQ(KxMolNewGroup(c.mol, 1, KxAtomBondSet()), nullptr); }),
+  EXPECT_EQ(Captured([&] { EXPECT_EQ(c.mol.NewGroup(1, KxAtomBondSet()), nullptr); }),
             prefix + "not allowed to create an group from empty KxAtomBondSet object!\n");
   Chain other(2);
   KxAtomBondSet foreign;
   foreign.AddAtom(other.atoms[0]);
-  EXPECT_EQ(Captured([&] { EXPECT_EQ(KxMolNewGroup(c.mol, 1, foreign), nullptr); }),
+  EXPECT_EQ(Captured([&] { EXPECT_EQ(c.mol.NewGroup(1, foreign), nullptr); }),
             prefix +
                 "the given molecule is not the same as the molecule of the atoms and bonds stored in the "
                 "KxAtomBondSet object!\n");
   // Atoms only of another molecule or deleted: the group is built, found empty and refused.
   c.mol.DeleteAtom(c.atoms[0]);
-  EXPECT_EQ(Captured([&] { EXPECT_EQ(KxMolNewGroup(c.mol, 1, std::vector<KxAtomBase*>{c.atoms[0], other.atoms[1]}), nullptr); }),
+  EXPECT_EQ(Captured([&] { EXPECT_EQ(c.mol.NewGroup(1, std::vector<KxAtomBase*>{c.atoms[0], other.atoms[1]}), nullptr); }),
             emptyGroup);
   // Bond form needs bonds: atoms are not looked at.
-  EXPECT_EQ(KxMolNumGroups(c.mol), 0u);
+  EXPECT_EQ(c.mol.NumGroups(), 0u);
 }
 
 TEST(Groups, ListQueriesAndDeletion) {
   Chain c(4), other(2);
-  KxGroupBase* abs = KxMolNewGroup(c.mol, 1, {c.atoms[0], c.atoms[1]}, {c.bonds[0]});
-  KxGroupBase* orGroup = KxMolNewGroup(c.mol, 2, std::vector<KxBondBase*>{c.bonds[2]});
+  KxGroupBase* abs = c.mol.NewGroup(1, {c.atoms[0], c.atoms[1]}, {c.bonds[0]});
+  KxGroupBase* orGroup = c.mol.NewGroup(2, std::vector<KxBondBase*>{c.bonds[2]});
   KxAtomBondSet set;
   set.AddAtom(c.atoms[3]);
-  KxGroupBase* fromSet = KxMolNewGroup(c.mol, 5, set);
+  KxGroupBase* fromSet = c.mol.NewGroup(5, set);
   ASSERT_TRUE(abs && orGroup && fromSet);
   EXPECT_EQ(abs->GetParent(), &c.mol);
   EXPECT_EQ(abs->NumAtoms(), 2u);
   EXPECT_EQ(abs->NumBonds(), 1u);
   EXPECT_EQ(orGroup->NumAtoms(), 0u);
-  EXPECT_EQ(KxMolNumGroups(c.mol), 3u);
-  EXPECT_EQ(KxMolGetGroup(c.mol, OfType(2)), orGroup);
-  EXPECT_EQ(KxMolGetGroup(c.mol, OfType(4)), nullptr);
+  EXPECT_EQ(c.mol.NumGroups(), 3u);
+  EXPECT_EQ(c.mol.GetGroup(OfType(2)), orGroup);
+  EXPECT_EQ(c.mol.GetGroup(OfType(4)), nullptr);
   EXPECT_EQ(KxCountGroups(c.mol, OfType(5)), 1u);
   EXPECT_TRUE(abs->IsA(KxGroupBase::KxClassId));
   EXPECT_TRUE(abs->IsA(KxGroupImpl::KxClassId));
   EXPECT_TRUE(abs->IsA(KxBase::KxClassId));
 
   // Iterators own a snapshot: deleting afterwards does not change them.
-  KxIter<KxGroupBase> snapshot(KxMolGetGroups(c.mol));
-  KxGroupBase* otherGroup = KxMolNewGroup(other.mol, 1, other.atoms);
-  EXPECT_FALSE(KxMolDeleteGroup(c.mol, otherGroup));
-  EXPECT_FALSE(KxMolDeleteGroup(c.mol, nullptr));
-  EXPECT_TRUE(KxMolDeleteGroup(c.mol, orGroup));
-  EXPECT_FALSE(KxMolDeleteGroup(c.mol, orGroup));
+  KxIter<KxGroupBase> snapshot(c.mol.GetGroups());
+  KxGroupBase* otherGroup = other.mol.NewGroup(1, other.atoms);
+  EXPECT_FALSE(c.mol.DeleteGroup(otherGroup));
+  EXPECT_FALSE(c.mol.DeleteGroup(nullptr));
+  EXPECT_TRUE(c.mol.DeleteGroup(orGroup));
+  EXPECT_FALSE(c.mol.DeleteGroup(orGroup));
   EXPECT_TRUE(orGroup->IsDeleted());
-  EXPECT_EQ(KxMolNumGroups(c.mol), 2u);
+  EXPECT_EQ(c.mol.NumGroups(), 2u);
   unsigned seen = 0;
   for (; snapshot; ++snapshot) ++seen;
   EXPECT_EQ(seen, 3u);
@@ -129,7 +129,7 @@ TEST(Groups, ListQueriesAndDeletion) {
   out.AddAtom(c.atoms[0]);
   EXPECT_FALSE(fromSet->GetAtomBondSet(out));
   EXPECT_TRUE(out.IsEmpty());
-  EXPECT_EQ(KxMolNumGroups(c.mol), 1u);
+  EXPECT_EQ(c.mol.NumGroups(), 1u);
   EXPECT_TRUE(abs->GetAtomBondSet(out));
   EXPECT_EQ(out.NumAtoms(), 2u);
 
@@ -146,10 +146,11 @@ TEST(Groups, MoleculeCopiesNeverPointIntoTheSource) {
   auto copy = std::make_unique<KxDefaultMol>();
   {
     Chain src(3);
-    KxMolNewGroup(src.mol, 1, src.atoms, src.bonds);
+    src.mol.NewGroup(1, src.atoms, src.bonds);
     copy->Copy(src.mol);
   }  // the source and its atoms are gone
-  for (KxIter<KxGroupBase> g(KxMolGetGroups(*copy)); g; ++g) {
+  EXPECT_EQ(copy->NumGroups(), 1u);
+  for (KxIter<KxGroupBase> g(copy->GetGroups()); g; ++g) {
     EXPECT_EQ((*g)->GetParent(), copy.get());
     for (KxIter<KxAtomBase> a((*g)->GetAtoms()); a; ++a) EXPECT_EQ((*a)->GetParent(), copy.get());
   }
@@ -159,20 +160,20 @@ TEST(Groups, ListSurvivesMergesOfItsBags) {
   Chain c(2);
   const unsigned tag = KxGetGroupTagId();
   for (int i = 0; i < 3; ++i) c.mol.AddData<KxTagData>(tag, KxTagData());
-  KxGroupBase* g = KxMolNewGroup(c.mol, 1, c.atoms);  // lands in the last bag, then all merge
+  KxGroupBase* g = c.mol.NewGroup(1, c.atoms);  // lands in the last bag, then all merge
   ASSERT_NE(g, nullptr);
   unsigned bags = 0;
   for (KxIter<KxSystem::KxBaseData> it(c.mol.GetDataIter(tag)); it; ++it) ++bags;
   EXPECT_EQ(bags, 1u);
-  EXPECT_EQ(KxMolNumGroups(c.mol), 1u);
-  EXPECT_EQ(KxMolGetGroup(c.mol, KxSystem::KxIsTrue<KxGroupBase>()), g);
+  EXPECT_EQ(c.mol.NumGroups(), 1u);
+  EXPECT_EQ(c.mol.GetGroup(KxSystem::KxIsTrue<KxGroupBase>()), g);
   EXPECT_TRUE(KxDeleteGroupList(c.mol));
-  EXPECT_EQ(KxMolNumGroups(c.mol), 0u);
+  EXPECT_EQ(c.mol.NumGroups(), 0u);
 }
 
 TEST(Groups, MemberIteratorsSkipDeletedMembers) {
   Chain c(3);
-  KxGroupBase* g = KxMolNewGroup(c.mol, 3, c.atoms, c.bonds);
+  KxGroupBase* g = c.mol.NewGroup(3, c.atoms, c.bonds);
   c.mol.DeleteAtom(c.atoms[1]);
   std::vector<KxAtomBase*> atoms;
   for (KxIter<KxAtomBase> a(g->GetAtoms()); a; ++a) atoms.push_back(*a);
@@ -192,16 +193,16 @@ TEST(Groups, MemberIteratorsSkipDeletedMembers) {
 
 TEST(Groups, CopyGroupsRebuildsOnTheDestination) {
   Chain src(3);
-  KxGroupBase* g = KxMolNewGroup(src.mol, 4, src.atoms, src.bonds);
+  KxGroupBase* g = src.mol.NewGroup(4, src.atoms, src.bonds);
   g->SetData<std::string>("label", "kept");
-  KxMolNewGroup(src.mol, 1, std::vector<KxAtomBase*>{src.atoms[0]});
+  src.mol.NewGroup(1, std::vector<KxAtomBase*>{src.atoms[0]});
   src.mol.DeleteAtom(src.atoms[2]);  // leaves group 4 with atoms 0, 1 and bond 0
 
   // A plain copy of the molecule's data does not share the group objects (whose members are
   // src's atoms): the copy has no groups until KxCopyGroups rebuilds them.
   Chain dst(3);
   static_cast<KxBase&>(dst.mol) = src.mol;
-  EXPECT_EQ(KxMolNumGroups(dst.mol), 0u);
+  EXPECT_EQ(dst.mol.NumGroups(), 0u);
   EXPECT_EQ(dst.mol.GetData<std::string>("label"), "");
   // A list that does share them (set explicitly) cannot be translated: its groups are dropped.
   KxSetGroupList(dst.mol, *KxGetGroupList(src.mol));
@@ -211,7 +212,7 @@ TEST(Groups, CopyGroupsRebuildsOnTheDestination) {
   EXPECT_TRUE(KxCopyGroups(third.mol, dst.mol, thirdAtoms, nullptr));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("KxCopyGroups() dropped a group that belongs to another molecule"),
             std::string::npos);
-  EXPECT_EQ(KxMolNumGroups(third.mol), 0u);
+  EXPECT_EQ(third.mol.NumGroups(), 0u);
 
   KxAtomBase* atomMap[3] = {nullptr, dst.atoms[1], dst.atoms[2]};
   KxBondBase* bondMap[2] = {dst.bonds[0], dst.bonds[1]};
@@ -227,7 +228,7 @@ TEST(Groups, CopyGroupsRebuildsOnTheDestination) {
   EXPECT_TRUE(copy.HasAtom(dst.atoms[1]));
   EXPECT_EQ(copy.NumAtoms(), 1u);
   EXPECT_EQ(copy.NumBonds(), 0u);  // bond 0's begin atom has no image
-  EXPECT_EQ(KxMolNumGroups(src.mol), 2u);
+  EXPECT_EQ(src.mol.NumGroups(), 2u);
 
   KxDefaultMol none;
   EXPECT_TRUE(KxCopyGroups(dst.mol, none, nullptr, nullptr));

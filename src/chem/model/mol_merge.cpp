@@ -88,7 +88,7 @@ bool KxAddMols(KxMolBase& dst, const KxMolBase& src, const char* titleSeparator,
   if (dst.GetDimension() == 0) dst.SetDimension(src.GetDimension());
 
   const KxMolBase* owner = KxGetGroupParent(src);
-  for (KxIter<KxGroupBase> g(KxMolGetGroups(src)); g; ++g) {
+  for (KxIter<KxGroupBase> g(src.GetGroups()); g; ++g) {
     if ((*g)->GetParent() != owner) {
       KxSystem::KxWarning("%s dropped a group that belongs to another molecule", "KxAddMols()");
       continue;
@@ -104,7 +104,7 @@ bool KxAddMols(KxMolBase& dst, const KxMolBase& src, const char* titleSeparator,
       if (bi < maxBond && bondMap[bi]) groupBonds.push_back(bondMap[bi]);
     }
     if (groupAtoms.empty() && groupBonds.empty()) continue;
-    if (KxGroupBase* group = KxMolNewGroup(dst, static_cast<unsigned>((*g)->GetGroupType()), groupAtoms, groupBonds))
+    if (KxGroupBase* group = dst.NewGroup(static_cast<unsigned>((*g)->GetGroupType()), groupAtoms, groupBonds))
       static_cast<KxBase&>(*group) = static_cast<const KxBase&>(**g);
   }
   return true;

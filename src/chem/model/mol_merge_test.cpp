@@ -125,7 +125,7 @@ TEST(MolMerge, GenericDataAppendsAndGroupsAreRebuilt) {
   std::vector<KxAtomBase*> s = Chain(src, 3);
   dst.SetData<std::string>("note", "mine");
   src.SetData<std::string>("note", "theirs");
-  KxGroupBase* g = KxMolNewGroup(src, 3, std::vector<KxAtomBase*>{s[0], s[1]});
+  KxGroupBase* g = src.NewGroup(3, std::vector<KxAtomBase*>{s[0], s[1]});
   g->SetData<int>("weight", 7);
   std::vector<KxAtomBase*> atomMap(3);
   KxAddMols(dst, src, atomMap.data());
@@ -135,15 +135,15 @@ TEST(MolMerge, GenericDataAppendsAndGroupsAreRebuilt) {
     notes.push_back(static_cast<KxSystem::KxBaseDataT<std::string>&>(**it).GetValue());
   EXPECT_EQ(notes, (std::vector<std::string>{"mine", "theirs"}));
 
-  ASSERT_EQ(KxMolNumGroups(dst), 1u);
-  KxGroupBase* copy = KxMolGetGroup(dst, KxSystem::KxIsTrue<KxGroupBase>());
+  ASSERT_EQ(dst.NumGroups(), 1u);
+  KxGroupBase* copy = dst.GetGroup(KxSystem::KxIsTrue<KxGroupBase>());
   ASSERT_NE(copy, g);
   EXPECT_EQ(copy->GetParent(), &dst);
   EXPECT_EQ(copy->GetGroupType(), 3);
   EXPECT_TRUE(copy->HasAtom(atomMap[0]));
   EXPECT_TRUE(copy->HasAtom(atomMap[1]));
   EXPECT_EQ(copy->GetData<int>("weight"), 7);
-  EXPECT_EQ(KxMolNumGroups(src), 1u);
+  EXPECT_EQ(src.NumGroups(), 1u);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
 TEST(SubsetMol, CopiesSelectedAtomsBondsAndData) {
   Chain c(4);
   c.mol.SetData<std::string>("source", "yes");
-  KxMolNewGroup(c.mol, 5, std::vector<KxAtomBase*>{c.atoms[0], c.atoms[1]});
+  c.mol.NewGroup(5, std::vector<KxAtomBase*>{c.atoms[0], c.atoms[1]});
   KxDefaultMol dst;
   dst.NewAtom(8);
   std::vector<KxAtomBase*> atomMap(4);
@@ -70,8 +70,8 @@ TEST(SubsetMol, CopiesSelectedAtomsBondsAndData) {
   EXPECT_EQ(xyz[0], 2.0f);
   EXPECT_EQ(xyz[1], 1.25f);
   // The group keeps only the member that was copied, and points into dst.
-  ASSERT_EQ(KxMolNumGroups(dst), 1u);
-  KxGroupBase* g = KxMolGetGroup(dst, KxSystem::KxIsTrue<KxGroupBase>());
+  ASSERT_EQ(dst.NumGroups(), 1u);
+  KxGroupBase* g = dst.GetGroup(KxSystem::KxIsTrue<KxGroupBase>());
   EXPECT_EQ(g->GetParent(), &dst);
   EXPECT_EQ(g->NumAtoms(), 1u);
   EXPECT_TRUE(g->HasAtom(atomMap[1]));
