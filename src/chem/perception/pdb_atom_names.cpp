@@ -1,5 +1,6 @@
 #include "chem/perception/pdb_atom_names.h"
 
+#include "chem/model/atom_base.h"
 #include "chem/perception/pdb_atom_name_table.h"
 
 #include <algorithm>
@@ -71,6 +72,8 @@ unsigned KxGetPDBAtomIndex(const char* name) {
     if (Matches(kKxPDBAtomNamePatterns[i], buf)) return kKxPDBAtomNamePatterns[i].index;
   return 0;
 }
+
+unsigned KxGetPDBAtomIndex(const KxAtomBase& atom) { return KxGetPDBAtomIndex(atom.GetName()); }
 
 const char* KxGetPDBAtomName(unsigned index) {
   return index < kKxPDBAtomCanonicalNameCount ? kKxPDBAtomCanonicalNames[index] : nullptr;

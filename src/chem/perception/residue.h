@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "system/type_id.h"
+
 namespace KxChem {
 
 // A plain value type; an atom keeps one as generic data under tag 35.
@@ -83,3 +85,10 @@ std::string KxGetResidueString(const KxResidue& residue, const std::string& sepa
 void KxSortUniqueResidues(std::vector<KxResidue>& residues);
 
 }  // namespace KxChem
+
+// Generic-data entries holding a residue record are recognised by this fixed type id alone,
+// also on molecules that other modules of the toolkit built.
+template <>
+struct KxSystem::KxTypeName<KxChem::KxResidue> {
+  static constexpr std::uint64_t Hash(std::uint64_t) { return 0x804be9a0a9631509ULL; }
+};

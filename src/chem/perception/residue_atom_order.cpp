@@ -1,10 +1,17 @@
 #include "chem/perception/residue_atom_order.h"
 
+#include "chem/model/atom_base.h"
+#include "chem/model/mol_base.h"
 #include "chem/perception/pdb_atom_names.h"
+#include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_names.h"
 #include "chem/perception/residue_order_lists.h"
 
+#include "platform/merge_sort.h"
+#include "system/iter_handle.h"
+
 #include <cstring>
+#include <vector>
 
 namespace KxChem {
 
@@ -77,6 +84,43 @@ int KxComparePDBAtomNames(const char* residueName, const char* a, const char* b)
     }
   }
   return GenericCompare(fa, fb);
+}
+
+bool KxPDBAtomOrderLess(const KxAtomBase& a, const KxAtomBase& b) {
+  const bool ha = KxHasResidue(a), hb = KxHasResidue(b);
+  if (!ha) return !hb && a.GetAtomicNum() != 1 && b.GetAtomicNum() == 1;
+  if (!hb) return true;
+  const KxResidue& ra = KxAtomGetResidue(a);
+  const KxResidue& rb = KxAtomGetResidue(b);
+  if (KxResidueLess(ra, rb)) return true;
+  if (KxResidueLess(rb, ra)) return false;
+  if (ra.IsHetAtom() != rb.IsHetAtom()) return !ra.IsHetAtom();
+  const bool hya = a.GetAtomicNum() == 1, hyb = b.GetAtomicNum() == 1;
+  if (hya != hyb) return !hya;
+  const int c = KxComparePDBAtomNames(ra.GetName().c_str(), a.GetName(), b.GetName());
+  if (c != 0) return c < 0;
+  return static_cast<unsigned char>(ra.GetAlternateLocation()) <
+         static_cast<unsigned char>(rb.GetAlternateLocation());
+}
+
+namespace {
+
+int CompareAtomPtrs(const void* pa, const void* pb) {
+  const KxAtomBase& a = **static_cast<KxAtomBase* const*>(pa);
+  const KxAtomBase& b = **static_cast<KxAtomBase* const*>(pb);
+  if (KxPDBAtomOrderLess(b, a)) return 1;
+  return KxPDBAtomOrderLess(a, b) ? -1 : 0;
+}
+
+}  // namespace
+
+bool KxPDBOrderAtoms(KxMolBase& mol) {
+  std::vector<KxAtomBase*> atoms;
+  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) atoms.push_back(*it);
+  // A stable merge sort stays defined although the order is not a strict weak one.
+  KxPlatform::KxMergeSort(atoms.data(), atoms.size(), sizeof(atoms[0]), CompareAtomPtrs);
+  mol.OrderAtoms(atoms);
+  return true;
 }
 
 }  // namespace KxChem

@@ -1,12 +1,17 @@
 #include "chem/perception/residue_atom_order.h"
 
+#include "chem/model/default_mol.h"
+#include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_names.h"
+#include "system/iter_handle.h"
 #include "chem/perception/residue_order_lists.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace KxChem {
 namespace {
@@ -61,6 +66,67 @@ TEST(KxComparePDBAtomNames, ByResidueKind) {
   for (const Case& c : cases)
     EXPECT_EQ(Sign(KxComparePDBAtomNames(c.res, c.a, c.b)), c.sign)
         << (c.res ? c.res : "(null)") << " '" << c.a << "' '" << c.b << "'";
+}
+
+struct Spec {
+  const char* res;
+  int number;
+  const char* chain;
+  const char* name;
+  unsigned element;
+  char alt;
+};
+
+// Builds the atoms in the given order (res null: no record); returns their labels in the
+// molecule's order after KxPDBOrderAtoms.
+std::vector<std::string> Ordered(const std::vector<Spec>& specs) {
+  KxDefaultMol mol;
+  for (const Spec& s : specs) {
+    KxAtomBase* a = mol.NewAtom(s.element);
+    a->SetName(s.name);
+    if (!s.res) continue;
+    KxResidue r;
+    r.SetName(s.res);
+    r.SetResidueNumber(s.number);
+    r.SetChainID(s.chain);
+    r.SetAlternateLocation(s.alt);
+    KxAtomSetResidue(*a, r);
+  }
+  EXPECT_TRUE(KxPDBOrderAtoms(mol));
+  std::vector<std::string> out;
+  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+    const KxResidue& r = KxAtomGetResidue(**it);
+    std::string label = (*it)->GetName();
+    if (KxHasResidue(**it)) label += std::string("/") + r.GetChainID() + r.GetAlternateLocation();
+    out.push_back(label);
+  }
+  return out;
+}
+
+using Labels = std::vector<std::string>;
+
+TEST(KxPDBOrderAtoms, AlanineBackboneFirstHydrogensLast) {
+  EXPECT_EQ(Ordered({{"ALA", 1, "A", " HB1", 1, ' '}, {"ALA", 1, "A", " CB ", 6, ' '},
+                     {"ALA", 1, "A", " OXT", 8, ' '}, {"ALA", 1, "A", " O  ", 8, ' '},
+                     {"ALA", 1, "A", " C  ", 6, ' '}, {"ALA", 1, "A", " CA ", 6, ' '},
+                     {"ALA", 1, "A", " XX ", 6, ' '}, {"ALA", 1, "A", " N  ", 7, ' '}}),
+            (Labels{" N  /A ", " CA /A ", " C  /A ", " O  /A ", " CB /A ", " OXT/A ", " XX /A ",
+                    " HB1/A "}));
+}
+
+TEST(KxPDBOrderAtoms, ChainsAltLocsAndAtomsWithoutRecords) {
+  EXPECT_EQ(Ordered({{nullptr, 0, "", "H9", 1, ' '}, {"GLY", 1, "B", " CA ", 6, ' '},
+                     {nullptr, 0, "", "C9", 6, ' '}, {"GLY", 1, " ", " CA ", 6, ' '},
+                     {"GLY", 1, "A", " CA ", 6, 'B'}, {"GLY", 1, "A", " CA ", 6, 'A'},
+                     {nullptr, 0, "", "C8", 6, ' '}, {"GLY", 1, "A", " N  ", 7, ' '}}),
+            (Labels{" N  /A ", " CA /AA", " CA /AB", " CA /B ", " CA /  ", "C9", "C8", "H9"}));
+}
+
+TEST(KxPDBOrderAtoms, UnlKeepsInputOrderHeavyAtomsFirst) {
+  EXPECT_EQ(Ordered({{"UNL", 1, "A", " O1 ", 8, ' '}, {"UNL", 1, "A", " H2 ", 1, ' '},
+                     {"UNL", 1, "A", " C2 ", 6, ' '}, {"UNL", 1, "A", " H1 ", 1, ' '},
+                     {"UNL", 1, "A", " C1 ", 6, ' '}}),
+            (Labels{" O1 /A ", " C2 /A ", " C1 /A ", " H2 /A ", " H1 /A "}));
 }
 
 }  // namespace

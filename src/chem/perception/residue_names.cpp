@@ -1,6 +1,7 @@
 #include "chem/perception/residue_names.h"
 
 #include "chem/perception/residue.h"
+#include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_name_table.h"
 
 #include <algorithm>
@@ -53,6 +54,10 @@ unsigned KxGetResidueIndex(const char* name) {
 
 unsigned KxGetResidueIndex(const KxResidue& residue) {
   return KxGetResidueIndex(residue.GetName().c_str());
+}
+
+unsigned KxGetResidueIndex(const KxAtomBase& atom) {
+  return KxGetResidueIndex(KxAtomGetResidue(atom));
 }
 
 const char* KxGetResidueName(unsigned index) {

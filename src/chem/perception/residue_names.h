@@ -3,12 +3,15 @@
 
 namespace KxChem {
 
+class KxAtomBase;
 class KxResidue;
 
 // 0 for an unknown name. Only the first four characters count; a fourth character that
 // is not a blank makes the name unknown. Case-sensitive.
 unsigned KxGetResidueIndex(const char* name);
 unsigned KxGetResidueIndex(const KxResidue& residue);
+// The index of the atom's residue name; 97 ("UNL") for an atom without a record.
+unsigned KxGetResidueIndex(const KxAtomBase& atom);
 
 // The canonical three-character name of an index, or null when the index has none.
 const char* KxGetResidueName(unsigned index);

@@ -1,0 +1,130 @@
+#include "chem/perception/residue_iteration.h"
+
+#include "chem/model/atom_base.h"
+#include "chem/model/mol_base.h"
+#include "chem/perception/residue_atom.h"
+#include "platform/temp_array.h"
+#include "system/cache_iters.h"
+#include "system/error_handler.h"
+#include "system/iter_handle.h"
+
+#include <cstring>
+#include <new>
+
+namespace KxChem {
+
+namespace {
+
+// Breadth-first over atoms of the start atom's residue; visited flags by atom index.
+template <class A>
+bool FloodFill(A& start, std::vector<A*>& out) {
+  out.clear();
+  const KxResidue& reference = KxAtomGetResidue(start);
+  const KxMolBase* mol = start.GetParent();
+  size_t count = mol ? mol->GetMaxAtomIdx() : 0;
+  if (start.GetIdx() >= count) count = size_t(start.GetIdx()) + 1;
+  try {
+    KxPlatform::KxTempArray scratch(count);
+    unsigned char* visited = static_cast<unsigned char*>(scratch.data());
+    std::memset(visited, 0, count);
+    std::vector<A*> level{&start}, next;
+    while (!level.empty()) {
+      next.clear();
+      for (A* atom : level) {
+        const unsigned idx = atom->GetIdx();
+        if (idx >= count || visited[idx]) continue;
+        visited[idx] = 1;
+        if (!KxSameResidue(KxAtomGetResidue(*atom), reference)) continue;
+        out.push_back(atom);
+        for (KxSystem::KxIter<KxAtomBase> it(atom->GetAtoms()); it; ++it) {
+          const unsigned n = (*it)->GetIdx();
+          if (n >= count || !visited[n]) next.push_back(*it);
+        }
+      }
+      level.swap(next);
+    }
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    KxSystem::KxWarning("KxFloodFillResidue: could not create temporary array");
+    return false;
+  }
+  return !out.empty();
+}
+
+template <class A, class M>
+KxSystem::KxIterBase<A>* ResidueAtoms(M& mol, const KxResidue& residue, unsigned flags) {
+  std::vector<A*> atoms;
+  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+    if (!KxSameResidue(KxAtomGetResidue(**it), residue)) continue;
+    if (flags & KxResidueAtomsConnected) {
+      FloodFill<A>(**it, atoms);
+      break;
+    }
+    atoms.push_back(*it);
+  }
+  return new KxSystem::KxVectorPtrCacheIter<A>(std::move(atoms));
+}
+
+template <class A>
+KxSystem::KxIterBase<A>* AtomResidueAtoms(A& atom, unsigned flags) {
+  if (flags & KxResidueAtomsConnected) {
+    std::vector<A*> atoms;
+    FloodFill<A>(atom, atoms);
+    return new KxSystem::KxVectorPtrCacheIter<A>(std::move(atoms));
+  }
+  const KxMolBase* mol = atom.GetParent();
+  if (!mol) return new KxSystem::KxVectorPtrCacheIter<A>(std::vector<A*>{&atom});
+  return ResidueAtoms<A>(*mol, KxAtomGetResidue(atom), flags);
+}
+
+void WarnUnperceived(unsigned flags) {
+  if (!(flags & KxResidueAtomsPerceived))
+    KxSystem::KxWarning("Const molecule passed to KxGetResidueAtomsImpl must have perceived residues.");
+}
+
+}  // namespace
+
+bool KxFloodFillResidue(KxAtomBase& atom, std::vector<KxAtomBase*>& out) {
+  return FloodFill<KxAtomBase>(atom, out);
+}
+
+bool KxFloodFillResidue(const KxAtomBase& atom, std::vector<const KxAtomBase*>& out) {
+  return FloodFill<const KxAtomBase>(atom, out);
+}
+
+KxSystem::KxIterBase<const KxAtomBase>* KxGetResidueAtomsImpl(const KxMolBase& mol,
+                                                              const KxResidue& residue,
+                                                              unsigned flags) {
+  WarnUnperceived(flags);
+  return ResidueAtoms<const KxAtomBase>(mol, residue, flags);
+}
+
+KxSystem::KxIterBase<KxAtomBase>* KxGetResidueAtomsImpl(KxMolBase& mol, const KxResidue& residue,
+                                                        unsigned flags) {
+  return ResidueAtoms<KxAtomBase>(mol, residue, flags);
+}
+
+KxSystem::KxIterBase<const KxAtomBase>* KxGetResidueAtomsImpl(const KxAtomBase& atom,
+                                                              unsigned flags) {
+  WarnUnperceived(flags);
+  return AtomResidueAtoms<const KxAtomBase>(atom, flags);
+}
+
+KxSystem::KxIterBase<KxAtomBase>* KxGetResidueAtomsImpl(KxAtomBase& atom, unsigned flags) {
+  return AtomResidueAtoms<KxAtomBase>(atom, flags);
+}
+
+KxSystem::KxIterBase<KxResidue>* KxGetResidues(const KxMolBase& mol) {
+  std::vector<KxResidue> residues;
+  const KxResidue* previous = nullptr;
+  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+    if (!KxHasResidue(**it)) continue;
+    const KxResidue& r = KxAtomGetResidue(**it);
+    if (!previous || !KxSameResidue(*previous, r)) residues.push_back(r);
+    previous = &r;
+  }
+  KxSortUniqueResidues(residues);
+  return new KxSystem::KxVectorCacheIter<KxResidue>(std::move(residues));
+}
+
+}  // namespace KxChem

@@ -1,0 +1,50 @@
+// The atoms of one residue, the distinct residues of a molecule, and iterator counting.
+#pragma once
+
+#include <vector>
+
+#include "chem/perception/residue.h"
+#include "system/iter_base.h"
+
+namespace KxChem {
+
+class KxAtomBase;
+class KxMolBase;
+
+// Flags of KxGetResidueAtomsImpl.
+constexpr unsigned KxResidueAtomsConnected = 2;  // only atoms bonded to the start atom
+constexpr unsigned KxResidueAtomsPerceived = 4;  // the caller declares residues perceived
+
+// The atoms of the start atom's residue that are connected to it through atoms of the same
+// residue, start atom first, then level by level; true when the result is not empty.
+bool KxFloodFillResidue(KxAtomBase& atom, std::vector<KxAtomBase*>& out);
+bool KxFloodFillResidue(const KxAtomBase& atom, std::vector<const KxAtomBase*>& out);
+
+// New iterators (owned by the caller) over the atoms of a residue: every atom whose record
+// denotes the same residue, in atom order; with KxResidueAtomsConnected only those that the
+// flood fill reaches from the residue's first atom (molecule forms) or the given atom.
+KxSystem::KxIterBase<const KxAtomBase>* KxGetResidueAtomsImpl(const KxMolBase& mol,
+                                                              const KxResidue& residue,
+                                                              unsigned flags);
+KxSystem::KxIterBase<KxAtomBase>* KxGetResidueAtomsImpl(KxMolBase& mol, const KxResidue& residue,
+                                                        unsigned flags);
+KxSystem::KxIterBase<const KxAtomBase>* KxGetResidueAtomsImpl(const KxAtomBase& atom,
+                                                              unsigned flags);
+KxSystem::KxIterBase<KxAtomBase>* KxGetResidueAtomsImpl(KxAtomBase& atom, unsigned flags);
+
+// A new iterator over the distinct residues of the molecule, in KxResidueLess order.
+KxSystem::KxIterBase<KxResidue>* KxGetResidues(const KxMolBase& mol);
+
+// Counts the items of an owned iterator and deletes it.
+template <class T>
+unsigned KxCountIter(KxSystem::KxIterBase<T>* iter) {
+  if (!iter) return 0;
+  unsigned n = 0;
+  iter->ToFirst();
+  for (; iter->IsValid(); iter->Next()) ++n;
+  iter->ToFirst();
+  delete iter;
+  return n;
+}
+
+}  // namespace KxChem
