@@ -122,7 +122,9 @@ TEST(KxGetResidues, DistinctResiduesInOrder) {
   const char* chains[] = {"A", "A", "A", "B", "B", "B", " "};
   for (size_t i = 0; i < r.size(); ++i) {
     EXPECT_EQ(r[i].GetChainID(), chains[i]) << i;
-    if (i < 6) EXPECT_EQ(r[i].GetResidueNumber(), int(i % 3) + 1) << i;
+    if (i < 6) {
+      EXPECT_EQ(r[i].GetResidueNumber(), int(i % 3) + 1) << i;
+    }
   }
   EXPECT_EQ(KxCountIter(KxGetResidues(mol)), 7u);
 }
