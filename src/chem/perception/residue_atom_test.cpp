@@ -2,8 +2,10 @@
 
 #include "chem/model/default_mol.h"
 #include "chem/model/model_tags.h"
+#include "chem/model/mol_factory.h"
 #include "chem/perception/residue_names.h"
 #include "system/error_handler.h"
+#include "system/iter_handle.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,18 @@ TEST(KxAtomSetResidue, StoresInPlaceUnderTag35) {
   EXPECT_EQ(copy->GetTag(), KxTagResidue);
   EXPECT_EQ(static_cast<KxSystem::KxBaseDataT<KxResidue>*>(copy.get())->GetValue().GetName(),
             "GLY");
+
+  unsigned entries = 0;
+  for (const KxSystem::KxBaseData* e : a->GetImpl()->GetEntries())
+    if (e->GetTag() == KxTagResidue) ++entries;
+  EXPECT_EQ(entries, 1u);
+
+  // A copied molecule carries the record on its own atoms.
+  std::unique_ptr<KxMolBase> copy2(KxCreateMol(mol, 1));
+  KxSystem::KxIter<KxAtomBase> first(copy2->GetAtoms());
+  ASSERT_TRUE(first);
+  EXPECT_EQ(KxAtomGetResidue(**first).GetName(), "GLY");
+  EXPECT_NE(&KxAtomGetResidue(**first), &view);
 
   // Only one entry: deleting it leaves the atom without a record.
   EXPECT_TRUE(a->DeleteData(KxTagResidue));
