@@ -10,6 +10,7 @@
 
 #include "chem/model/conf_geometry.h"
 #include "chem/model/coord_convert.h"
+#include "chem/model/group_list.h"
 #include "chem/model/mcmol_base.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
@@ -217,7 +218,11 @@ class KxConfTmplt final : public KxConfBase {
   bool DeleteBond(KxBondBase* bond) override { return cart_.owner->DeleteBond(bond); }
   bool IsDeleted(const KxBondBase* bond) const override { return Owner().IsDeleted(bond); }
   bool IsDeleted(const KxAtomBase* atom) const override { return Owner().IsDeleted(atom); }
-  bool Sweep() override { return cart_.owner->Sweep(); }
+  // The groups first, while the owner's deleted members they may hold still exist.
+  bool Sweep() override {
+    KxSweepGroups(*this);
+    return cart_.owner->Sweep();
+  }
   bool OrderAtoms(const std::vector<KxAtomBase*>& order) override { return cart_.owner->OrderAtoms(order); }
   bool OrderBonds(const std::vector<KxBondBase*>& order) override { return cart_.owner->OrderBonds(order); }
   bool SetRxn(bool rxn) override { return cart_.owner->SetRxn(rxn); }
@@ -336,12 +341,26 @@ class KxConfTmplt final : public KxConfBase {
   void CopyConformer(const KxConfBase& src) {
     KxBase::operator=(src);
     cart_.Allocate();
-    if (src.GetMCMol() == cart_.owner)
+    if (src.GetMCMol() == cart_.owner) {
       src.GetCoords(cart_.coords.get());
-    else
+      CopySameOwnerGroups(src);
+    } else {
       CopyAtomByAtom(src);
+    }
     cart_.energy = static_cast<float>(src.GetEnergy());
     cart_.dim = static_cast<int>(src.GetDimension());
+  }
+  // A copied group list arrives empty; groups over the same owner's atoms are rebuilt as they are.
+  void CopySameOwnerGroups(const KxConfBase& src) {
+    if (src.NumGroups() == 0) return;
+    const KxMCMolBase& owner = Owner();
+    std::vector<KxAtomBase*> atoms(owner.GetMaxAtomIdx(), nullptr);
+    std::vector<KxBondBase*> bonds(owner.GetMaxBondIdx(), nullptr);
+    for (KxSystem::KxIter<KxAtomBase> a(owner.GetAtoms()); a; ++a)
+      if (a->GetIdx() < atoms.size()) atoms[a->GetIdx()] = *a;
+    for (KxSystem::KxIter<KxBondBase> b(owner.GetBonds()); b; ++b)
+      if (b->GetIdx() < bonds.size()) bonds[b->GetIdx()] = *b;
+    KxCopyGroups(*this, src, atoms.data(), bonds.data());
   }
   // The k-th atom of src lands on the owner's k-th atom, whatever their indices.
   void CopyAtomByAtom(const KxMolBase& src) {

@@ -10,9 +10,11 @@
 
 #include "chem/model/conf_tmplt.h"
 #include "chem/model/default_mol.h"
+#include "chem/model/group_list.h"
 #include "chem/model/mcmol_base.h"
 #include "chem/model/mcmol_sd_data.h"
 #include "platform/temp_array.h"
+#include "system/empty_iter.h"
 #include "system/error_handler.h"
 #include "system/index_iters.h"
 #include "system/iter_handle.h"
@@ -199,6 +201,8 @@ class KxMCMolTmplt final : public KxMCMolBase {
   bool IsDeleted(const KxBondBase* bond) const override { return bond && bond->IsDeleted(); }
   bool IsDeleted(const KxAtomBase* atom) const override { return atom && atom->IsDeleted(); }
   bool Sweep() override {
+    for (KxConfBase* c : confs_.confs)
+      if (!c->IsDeleted()) KxSweepGroups(*c);
     const unsigned n = NumAtoms();
     KxPlatform::KxTempArray scratch(sizeof(unsigned) * size_t(n));
     unsigned* old = static_cast<unsigned*>(scratch.data());
@@ -231,6 +235,44 @@ class KxMCMolTmplt final : public KxMCMolBase {
   bool IsPerceived(unsigned bits) const override { return graph_.IsPerceived(bits); }
   bool SetPerceived(unsigned bits, bool value) override { return graph_.SetPerceived(bits, value); }
   void ResetPerceived() override { graph_.ResetPerceived(); }
+  // Groups are kept per conformer: these act on the active one.
+  unsigned NumGroups() const override {
+    KxConfBase* conf = Active("NumGroups");
+    return conf ? conf->NumGroups() : 0;
+  }
+  KxGroupBase* NewGroup(unsigned type, const KxAtomBondSet& set) override {
+    KxConfBase* conf = Active("NewGroup");
+    return conf ? conf->NewGroup(type, set) : nullptr;
+  }
+  KxGroupBase* NewGroup(unsigned type, const std::vector<KxAtomBase*>& atoms,
+                        const std::vector<KxBondBase*>& bonds) override {
+    KxConfBase* conf = Active("NewGroup");
+    return conf ? conf->NewGroup(type, atoms, bonds) : nullptr;
+  }
+  KxGroupBase* NewGroup(unsigned type, const std::vector<KxBondBase*>& bonds) override {
+    KxConfBase* conf = Active("NewGroup");
+    return conf ? conf->NewGroup(type, bonds) : nullptr;
+  }
+  KxGroupBase* NewGroup(unsigned type, const std::vector<KxAtomBase*>& atoms) override {
+    KxConfBase* conf = Active("NewGroup");
+    return conf ? conf->NewGroup(type, atoms) : nullptr;
+  }
+  bool DeleteGroup(KxGroupBase* group) override {
+    KxConfBase* conf = Active("DeleteGroup");
+    return conf && conf->DeleteGroup(group);
+  }
+  KxGroupBase* GetGroup(const KxUnaryPredicate<KxGroupBase>& pred) const override {
+    KxConfBase* conf = Active("GetGroup");
+    return conf ? conf->GetGroup(pred) : nullptr;
+  }
+  KxIterBase<KxGroupBase>* GetGroups(const KxUnaryPredicate<KxGroupBase>& pred) const override {
+    KxConfBase* conf = Active("GetGroups");
+    return conf ? conf->GetGroups(pred) : new KxSystem::KxEmptyIter<KxGroupBase>();
+  }
+  KxIterBase<KxGroupBase>* GetGroups() const override {
+    KxConfBase* conf = Active("GetGroups");
+    return conf ? conf->GetGroups() : new KxSystem::KxEmptyIter<KxGroupBase>();
+  }
 
   // Conformer management.
   bool Copy(const KxMCMolBase& src) override { return CopyFromMol(src); }
@@ -421,6 +463,16 @@ class KxMCMolTmplt final : public KxMCMolBase {
   // The graph through the maps (without coordinates), the own title, then a copy of every
   // unmarked conformer, the copy of src's active conformer active.
   void CopyGraphAndConfs(const KxMCMolBase& src, KxAtomBase** atomMap, KxBondBase** bondMap) {
+    std::vector<KxAtomBase*> ownAtoms;
+    std::vector<KxBondBase*> ownBonds;
+    if (!atomMap) {
+      ownAtoms.resize(src.GetMaxAtomIdx());
+      atomMap = ownAtoms.data();
+    }
+    if (!bondMap) {
+      ownBonds.resize(src.GetMaxBondIdx());
+      bondMap = ownBonds.data();
+    }
     graph_.Copy(src, false, false, atomMap, bondMap);
     const char* title = src.GetMCMolTitle();
     graph_.SetTitle(title, std::strlen(title));
@@ -428,6 +480,10 @@ class KxMCMolTmplt final : public KxMCMolBase {
     const KxConfBase* srcActive = src.GetActive();
     for (KxSystem::KxIter<KxConfBase> it(src.GetConfs()); it; ++it) {
       KxConfBase* copy = NewConf(static_cast<const KxConfBase*>(*it));
+      if (it->NumGroups() != 0) {
+        KxDeleteGroupList(*copy);
+        KxCopyGroups(*copy, **it, atomMap, bondMap);
+      }
       if (*it == srcActive) SetActive(copy);
     }
   }
@@ -441,11 +497,15 @@ class KxMCMolTmplt final : public KxMCMolBase {
       snapshot.reset(src.CreateMolCopy());
     const KxMolBase& from = snapshot ? *snapshot : src;
     confs_.Destroy();
-    graph_.Copy(from, false, false);
+    std::vector<KxAtomBase*> atomMap(from.GetMaxAtomIdx());
+    std::vector<KxBondBase*> bondMap(from.GetMaxBondIdx());
+    graph_.Copy(from, false, false, atomMap.data(), bondMap.data());
     confs_.Destroy();
     KxConfBase* conf = NewConf(&from);
     KxClearSDData(*this);
     static_cast<KxBase&>(*conf) = from;
+    KxDeleteGroupList(*conf);
+    if (from.NumGroups() != 0) KxCopyGroups(*conf, from, atomMap.data(), bondMap.data());
     conf->SetTitle(from.GetTitle());
     return true;
   }

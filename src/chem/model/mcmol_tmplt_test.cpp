@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chem/model/default_mol.h"
+#include "chem/model/group_base.h"
 
 using namespace KxChem;
 using KxSystem::KxIter;
@@ -404,6 +405,59 @@ TEST(MCMol, TorsionListConformer) {
   KxConfBase* conf = mol.NewConf(mol.GetActive(), std::vector<KxTorsion>{{a[0], a[1], a[2], a[3], 0.5}});
   EXPECT_NEAR(conf->GetTorsion(a[0], a[1], a[2], a[3]), 0.5, 1e-9);
   EXPECT_FALSE(conf->IsDeleted());
+}
+
+TEST(MCMolGroups, KeptPerConformerSweptAndCopied) {
+  Mol mol;
+  auto a = Chain(mol, 4);
+  KxConfBase* first = mol.GetActive();
+  KxConfBase* second = mol.NewConf();
+  KxGroupBase* g = mol.NewGroup(1, std::vector<KxAtomBase*>{a[0], a[1], a[2]});
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(first->NumGroups(), 1u);
+  EXPECT_EQ(second->NumGroups(), 0u);
+  mol.PushActive(second);
+  EXPECT_EQ(mol.NumGroups(), 0u);
+  mol.PopActive();
+
+  // A copy within the molecule carries the groups over the same atoms.
+  KxConfBase* third = mol.NewConf(static_cast<const KxConfBase*>(first));
+  ASSERT_EQ(third->NumGroups(), 1u);
+  EXPECT_EQ(KxIter<KxGroupBase>(third->GetGroups())->NumAtoms(), 3u);
+
+  ASSERT_TRUE(mol.DeleteAtom(a[1]));
+  ASSERT_TRUE(mol.Sweep());
+  ASSERT_EQ(mol.NumGroups(), 1u);
+  EXPECT_EQ(KxIter<KxGroupBase>(mol.GetGroups())->NumAtoms(), 2u);
+  EXPECT_EQ(KxIter<KxGroupBase>(third->GetGroups())->NumAtoms(), 2u);
+
+  std::unique_ptr<KxMCMolBase> copy(mol.CreateCopy());
+  KxIter<KxGroupBase> cg(copy->GetGroups());
+  ASSERT_TRUE(cg);
+  EXPECT_EQ(cg->GetParent(), copy.get());
+  EXPECT_EQ(cg->NumAtoms(), 2u);
+  for (KxIter<KxAtomBase> m(cg->GetAtoms()); m; ++m) EXPECT_EQ((*m)->GetParent(), copy.get());
+  std::unique_ptr<KxMolBase> graph(mol.CreateMolCopy());  // the active conformer's groups
+  EXPECT_EQ(graph->NumGroups(), 1u);
+  EXPECT_EQ(KxIter<KxGroupBase>(graph->GetGroups())->GetParent(), graph.get());
+
+  KxDefaultMol src;
+  auto s0 = src.NewAtom(6);
+  auto s1 = src.NewAtom(8);
+  src.NewBond(s0, s1, 2);
+  src.NewGroup(2, std::vector<KxAtomBase*>{s1});
+  Mol fromSrc(src);
+  ASSERT_EQ(fromSrc.NumGroups(), 1u);
+  KxIter<KxGroupBase> fg(fromSrc.GetGroups());
+  EXPECT_EQ(fg->GetGroupType(), 2);
+  EXPECT_EQ(fg->GetParent(), &fromSrc);
+
+  mol.DeleteConfs();
+  KxGroupBase* none = g;
+  std::string err = Captured([&] { none = mol.NewGroup(1, std::vector<KxAtomBase*>{a[0]}); });
+  EXPECT_EQ(none, nullptr);
+  EXPECT_NE(err.find("KxMol::NewGroup() : no active conformer"), std::string::npos) << err;
+  err = Captured([&] { EXPECT_FALSE(KxIter<KxGroupBase>(mol.GetGroups())); });
 }
 
 }  // namespace
