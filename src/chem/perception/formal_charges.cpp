@@ -113,7 +113,9 @@ int ChargeFor(KxAtomBase& atom, unsigned v, int p, std::vector<KxAtomBase*>& car
 void KxAssignAtomFormalCharge(KxAtomBase* atom, std::vector<KxAtomBase*>& carbons) {
   if (!atom || atom->GetFormalCharge() != 0) return;
   const unsigned v = atom->GetValence();
-  const int p = TruncToInt(atom->GetPartialCharge());
+  // A partial charge no formal charge (16 bits) can hold is not taken as a charge.
+  int p = TruncToInt(atom->GetPartialCharge());
+  if (p > 32767 || p < -32768) p = 0;
   const int charge = ChargeFor(*atom, v, p, carbons);
   if (charge != 0) atom->SetFormalCharge(charge);
 }
