@@ -1,0 +1,208 @@
+#include "chem/perception/bond_orders_3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "chem/perception/bond_order_rules.h"
+#include "chem/perception/connectivity.h"
+#include "chem/perception/perception_test_mols.h"
+#include "chem/perception/pdb_atom_names.h"
+#include "chem/perception/rings.h"
+
+using namespace KxChemTest;
+
+namespace {
+
+struct Pos {
+  unsigned element;
+  double x, y, z;
+};
+
+// Atoms from positions, bonds from distances, rings, then bond orders.
+std::vector<KxAtomBase*> Perceive(KxMolBase& mol, const std::vector<Pos>& atoms) {
+  std::vector<KxAtomBase*> out;
+  for (const Pos& p : atoms) out.push_back(AddAtom(mol, p.element, p.x, p.y, p.z));
+  KxDetermineConnectivity(mol, true);
+  KxPerceiveRings(mol);
+  KxAssignBondOrdersFrom3D(mol);
+  return out;
+}
+
+unsigned Order(const KxMolBase& mol, const KxAtomBase* a, const KxAtomBase* b) {
+  const KxBondBase* bond = mol.GetBond(a, b);
+  return bond ? bond->GetOrder() : 0;
+}
+
+unsigned CountOrder(const KxAtomBase& atom, unsigned order) {
+  unsigned n = 0;
+  for (KxSystem::KxIter<KxBondBase> it(atom.GetBonds()); it; ++it) n += (*it)->GetOrder() == order;
+  return n;
+}
+
+// A regular ring of n atoms with the given bond length in the xy plane; with hydrogens, one
+// H per atom pointing outward at 1.09 A.
+std::vector<Pos> FlatRing(const std::vector<unsigned>& elements, double bond, bool hydrogens) {
+  const double pi = 3.14159265358979323846;
+  const size_t n = elements.size();
+  const double r = bond / (2 * std::sin(pi / n));
+  std::vector<Pos> out;
+  for (size_t i = 0; i < n; ++i) {
+    const double a = 2 * pi * i / n;
+    out.push_back({elements[i], r * std::cos(a), r * std::sin(a), 0});
+  }
+  if (hydrogens)
+    for (size_t i = 0; i < n; ++i) {
+      const double a = 2 * pi * i / n;
+      out.push_back({1, (r + 1.09) * std::cos(a), (r + 1.09) * std::sin(a), 0});
+    }
+  return out;
+}
+
+}  // namespace
+
+TEST(BondOrders3D, BenzeneIsAromaticWithAlternatingOrders) {
+  for (bool hydrogens : {true, false}) {
+    KxDefaultMol mol;
+    std::vector<KxAtomBase*> a = Perceive(mol, FlatRing({6, 6, 6, 6, 6, 6}, 1.39, hydrogens));
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_TRUE(a[i]->IsAromatic()) << i;
+      EXPECT_EQ(CountOrder(*a[i], 2), 1u) << i;
+      EXPECT_EQ(Order(mol, a[i], a[(i + 1) % 6]) + Order(mol, a[(i + 1) % 6], a[(i + 2) % 6]), 3u);
+      EXPECT_TRUE(mol.GetBond(a[i], a[(i + 1) % 6])->IsAromatic());
+    }
+  }
+}
+
+TEST(BondOrders3D, PyrroleNitrogenGetsItsHydrogen) {
+  KxDefaultMol mol;
+  std::vector<KxAtomBase*> a = Perceive(mol, FlatRing({7, 6, 6, 6, 6}, 1.38, false));
+  EXPECT_EQ(a[0]->GetImplicitHCount(), 1u);
+  EXPECT_EQ(a[0]->GetFormalCharge(), 0);
+  EXPECT_EQ(CountOrder(*a[0], 2), 0u);
+  EXPECT_EQ(Order(mol, a[1], a[2]), 2u);
+  EXPECT_EQ(Order(mol, a[2], a[3]), 1u);
+  EXPECT_EQ(Order(mol, a[3], a[4]), 2u);
+  for (KxAtomBase* x : a) EXPECT_TRUE(x->IsAromatic());
+
+  // A flat five-ring of carbons only stays saturated.
+  KxDefaultMol cp;
+  std::vector<KxAtomBase*> c = Perceive(cp, FlatRing({6, 6, 6, 6, 6}, 1.5, false));
+  for (KxAtomBase* x : c) EXPECT_EQ(CountOrder(*x, 2), 0u);
+}
+
+TEST(BondOrders3D, FunctionalGroups) {
+  {  // Azide: N=N+=N-.
+    KxDefaultMol mol;
+    std::vector<KxAtomBase*> a = Perceive(mol, {{7, 0, 0, 0}, {7, 1.15, 0, 0}, {7, 2.30, 0, 0}});
+    EXPECT_EQ(a[1]->GetFormalCharge(), 1);
+    EXPECT_EQ(a[0]->GetFormalCharge() + a[2]->GetFormalCharge(), -1);
+    EXPECT_EQ(Order(mol, a[0], a[1]), 2u);
+    EXPECT_EQ(Order(mol, a[1], a[2]), 2u);
+  }
+  {  // Perchlorate: one Cl-O single, three Cl=O.
+    const double d = 1.44 / std::sqrt(3.0);
+    KxDefaultMol mol;
+    std::vector<KxAtomBase*> a =
+        Perceive(mol, {{17, 0, 0, 0}, {8, d, d, d}, {8, -d, -d, d}, {8, -d, d, -d}, {8, d, -d, -d}});
+    EXPECT_EQ(CountOrder(*a[0], 1), 1u);
+    EXPECT_EQ(CountOrder(*a[0], 2), 3u);
+  }
+  {  // Acetonitrile with explicit hydrogens: C#N.
+    KxDefaultMol mol;
+    std::vector<KxAtomBase*> a = Perceive(mol, {{6, 0, 0, 0},
+                                                {6, 1.46, 0, 0},
+                                                {7, 2.62, 0, 0},
+                                                {1, -0.36, 1.03, 0},
+                                                {1, -0.36, -0.51, 0.89},
+                                                {1, -0.36, -0.51, -0.89}});
+    EXPECT_EQ(Order(mol, a[1], a[2]), 3u);
+    EXPECT_EQ(Order(mol, a[0], a[1]), 1u);
+  }
+  {  // Acetic acid: the nearer oxygen takes the double bond.
+    KxDefaultMol mol;
+    std::vector<KxAtomBase*> a =
+        Perceive(mol, {{6, 0, 0, 0}, {6, 1.50, 0, 0}, {8, 2.10, 1.05, 0}, {8, 2.17, -1.16, 0}});
+    EXPECT_EQ(Order(mol, a[1], a[2]), 2u);
+    EXPECT_EQ(Order(mol, a[1], a[3]), 1u);
+  }
+  {  // Nitromethane: two N=O.
+    KxDefaultMol mol;
+    std::vector<KxAtomBase*> a =
+        Perceive(mol, {{6, 0, 0, 0}, {7, 1.49, 0, 0}, {8, 2.09, 1.07, 0}, {8, 2.09, -1.07, 0}});
+    EXPECT_EQ(CountOrder(*a[1], 2), 2u);
+  }
+  {  // Two carbons alone 1.20 A apart: a triple bond.
+    KxDefaultMol mol;
+    std::vector<KxAtomBase*> a = Perceive(mol, {{6, 0, 0, 0}, {6, 1.20, 0, 0}});
+    EXPECT_EQ(Order(mol, a[0], a[1]), 3u);
+  }
+}
+
+TEST(BondOrders3D, DoubleBondLengthTable) {
+  KxDefaultMol mol;
+  KxAtomBase* c = mol.NewAtom(6);
+  KxAtomBase* o = mol.NewAtom(8);
+  KxAtomBase* s = mol.NewAtom(16);
+  KxAtomBase* p = mol.NewAtom(15);
+  KxAtomBase* n = mol.NewAtom(7);
+  KxAtomBase* cl = mol.NewAtom(17);
+  EXPECT_TRUE(KxIsDoubleBondLength(*c, *c, 1.9043));
+  EXPECT_FALSE(KxIsDoubleBondLength(*c, *c, 1.9044));
+  EXPECT_TRUE(KxIsDoubleBondLength(*o, *c, 1.6383));
+  EXPECT_TRUE(KxIsDoubleBondLength(*s, *p, 3.99));
+  EXPECT_FALSE(KxIsDoubleBondLength(*cl, *o, 1.0));
+  EXPECT_FALSE(KxIsNitrosoNitrogen(*n));  // no bonds yet
+  mol.NewBond(n, o, 1);
+  EXPECT_TRUE(KxIsNitrosoNitrogen(*n));
+  EXPECT_TRUE(KxIsDoubleBondLength(*n, *o, 1.7));
+  mol.NewBond(n, cl, 1);
+  EXPECT_FALSE(KxIsNitrosoNitrogen(*n));
+  EXPECT_FALSE(KxIsDoubleBondLength(*o, *n, 1.7));
+}
+
+TEST(BondOrders3D, ProteinEntryGetsCarbonylsAndAromaticRings) {
+  KxDefaultMol mol;
+  ASSERT_TRUE(ReadPdbAtoms(std::string(PdbDir()) + "1A8O.pdb.gz", mol));
+  KxDetermineConnectivity(mol, true);
+  KxPerceiveRings(mol);
+  KxAssignBondOrdersFrom3D(mol);
+  const unsigned nIdx = KxGetPDBAtomIndex(" N  "), caIdx = KxGetPDBAtomIndex(" CA "),
+                 cIdx = KxGetPDBAtomIndex(" C  "), oIdx = KxGetPDBAtomIndex(" O  ");
+  unsigned carbonyls = 0, residues = 0, aromaticTrpPhe = 0;
+  for (KxAtomBase* a : Atoms(mol)) {
+    const KxResidue& r = KxAtomGetResidue(*a);
+    if (r.GetName() == "HOH") continue;
+    const unsigned idx = KxGetPDBAtomIndex(a->GetName());
+    if (idx == nIdx || idx == caIdx) EXPECT_EQ(CountOrder(*a, 2), 0u) << r.GetResidueNumber();
+    if (idx == cIdx) {
+      ++residues;
+      for (KxSystem::KxIter<KxAtomBase> nb(a->GetAtoms()); nb; ++nb)
+        if (KxGetPDBAtomIndex((*nb)->GetName()) == oIdx && Order(mol, a, *nb) == 2) ++carbonyls;
+    }
+    if ((r.GetName() == "PHE" || r.GetName() == "TRP") && std::string(a->GetName()) == " CZ ")
+      aromaticTrpPhe += a->IsAromatic();
+    // No atom takes more than one multiple bond from geometry, except sulfur and selenium.
+    if (a->GetAtomicNum() == 6 || a->GetAtomicNum() == 8) EXPECT_LE(CountOrder(*a, 2) + CountOrder(*a, 3), 1u);
+  }
+  EXPECT_GT(residues, 60u);
+  EXPECT_GE(carbonyls * 10, residues * 9);  // all but a few C-terminal or odd groups
+  EXPECT_GT(aromaticTrpPhe, 0u);
+}
+
+TEST(BondOrders3D, EmptyMoleculeAndAromaticFlagsCleared) {
+  KxDefaultMol empty;
+  KxAssignBondOrdersFrom3D(empty);
+  KxDefaultMol mol;
+  KxAtomBase* a = AddAtom(mol, 6, 0, 0, 0);
+  KxAtomBase* b = AddAtom(mol, 6, 1.54, 0, 0);
+  mol.NewBond(a, b, 1)->SetAromatic(true);
+  a->SetAromatic(true);
+  mol.SetData<unsigned>(58u, 2u);
+  KxPerceiveRings(mol);
+  KxAssignBondOrdersFrom3D(mol);
+  EXPECT_FALSE(a->IsAromatic());
+  EXPECT_FALSE(mol.GetBond(a, b)->IsAromatic());
+  EXPECT_EQ(mol.GetData<unsigned>(58u), 0u);
+  EXPECT_EQ(Order(mol, a, b), 1u);
+}
