@@ -1,0 +1,181 @@
+"""Molecules, atoms and bonds of the kx toolkit.
+
+Proxies keep what owns their native object alive: an atom or bond keeps its molecule, so a
+molecule goes only when no Python object refers to it or to any of its atoms or bonds.
+"""
+
+from . import _kxchem
+
+
+def _repr(self):
+    try:
+        this = repr(self.this)
+    except AttributeError:
+        this = "no native object"
+    return "<%s.%s; proxy of %s >" % (self.__class__.__module__, self.__class__.__name__, this)
+
+
+def _same(self, other):
+    if not isinstance(other, (KxAtomBase, KxBondBase, KxMolBase)):
+        return NotImplemented
+    return type(self) is type(other) and int(self.this) == int(other.this)
+
+
+class _Proxy:
+    thisown = property(lambda x: x.this.own(), lambda x, v: x.this.own(v),
+                       doc="The membership flag")
+    __repr__ = _repr
+
+
+class KxMolBase(_Proxy):
+    """A molecule. Make one with KxDefaultMol()."""
+
+    def __init__(self, *args, **kwargs):
+        raise AttributeError("No constructor defined - class is abstract")
+
+    def NumAtoms(self):
+        return _kxchem.KxMolBase_NumAtoms(self)
+
+    def NumBonds(self):
+        return _kxchem.KxMolBase_NumBonds(self)
+
+    def GetMaxAtomIdx(self):
+        return _kxchem.KxMolBase_GetMaxAtomIdx(self)
+
+    def GetTitle(self):
+        return _kxchem.KxMolBase_GetTitle(self)
+
+    def SetTitle(self, title):
+        return _kxchem.KxMolBase_SetTitle(self, title)
+
+    def NewAtom(self, atomic_num=0):
+        return _kxchem.KxMolBase_NewAtom(self, atomic_num)
+
+    def NewBond(self, bgn, end, order=1):
+        return _kxchem.KxMolBase_NewBond(self, bgn, end, order)
+
+    def GetAtoms(self):
+        return _kxchem.KxMolBase_GetAtoms(self)
+
+    def GetBonds(self):
+        return _kxchem.KxMolBase_GetBonds(self)
+
+    def GetAtomCoords(self, atom):
+        return _kxchem.KxMolBase_GetAtomCoords(self, atom)
+
+    def SetAtomCoords(self, atom, x, y, z):
+        return _kxchem.KxMolBase_SetAtomCoords(self, atom, x, y, z)
+
+    def CreateCopy(self):
+        return _kxchem.KxMolBase_CreateCopy(self)
+
+    __eq__ = _same
+    __hash__ = lambda self: hash(int(self.this))
+    __swig_destroy__ = _kxchem.delete_KxMolBase
+
+
+_kxchem.KxMolBase_swigregister(KxMolBase)
+
+
+class KxDefaultMol(KxMolBase):
+    """The default molecule: atoms and bonds with coordinates, names and charges."""
+
+    def __init__(self):
+        _kxchem.KxDefaultMol_swiginit(self, _kxchem.new_KxDefaultMol())
+
+    __swig_destroy__ = _kxchem.delete_KxDefaultMol
+
+
+_kxchem.KxDefaultMol_swigregister(KxDefaultMol)
+
+
+class KxAtomBase(_Proxy):
+    """An atom of a molecule; it keeps its molecule alive."""
+
+    def __init__(self, *args, **kwargs):
+        raise AttributeError("No constructor defined - atoms are made by KxMolBase.NewAtom")
+
+    def GetIdx(self):
+        return _kxchem.KxAtomBase_GetIdx(self)
+
+    def GetAtomicNum(self):
+        return _kxchem.KxAtomBase_GetAtomicNum(self)
+
+    def SetAtomicNum(self, num):
+        return _kxchem.KxAtomBase_SetAtomicNum(self, num)
+
+    def GetSymbol(self):
+        return _kxchem.KxGetAtomicSymbol(_kxchem.KxAtomBase_GetAtomicNum(self))
+
+    def GetFormalCharge(self):
+        return _kxchem.KxAtomBase_GetFormalCharge(self)
+
+    def SetFormalCharge(self, charge):
+        return _kxchem.KxAtomBase_SetFormalCharge(self, charge)
+
+    def GetPartialCharge(self):
+        return _kxchem.KxAtomBase_GetPartialCharge(self)
+
+    def SetPartialCharge(self, charge):
+        return _kxchem.KxAtomBase_SetPartialCharge(self, charge)
+
+    def GetName(self):
+        return _kxchem.KxAtomBase_GetName(self)
+
+    def SetName(self, name):
+        return _kxchem.KxAtomBase_SetName(self, name)
+
+    def GetDegree(self):
+        return _kxchem.KxAtomBase_GetDegree(self)
+
+    def GetParent(self):
+        return _kxchem.KxAtomBase_GetParent(self)
+
+    def GetBonds(self):
+        return _kxchem.KxAtomBase_GetBonds(self)
+
+    def GetAtoms(self):
+        return _kxchem.KxAtomBase_GetAtoms(self)
+
+    __eq__ = _same
+    __hash__ = lambda self: hash(int(self.this))
+
+
+_kxchem.KxAtomBase_swigregister(KxAtomBase)
+
+
+class KxBondBase(_Proxy):
+    """A bond of a molecule; it keeps its molecule alive."""
+
+    def __init__(self, *args, **kwargs):
+        raise AttributeError("No constructor defined - bonds are made by KxMolBase.NewBond")
+
+    def GetIdx(self):
+        return _kxchem.KxBondBase_GetIdx(self)
+
+    def GetOrder(self):
+        return _kxchem.KxBondBase_GetOrder(self)
+
+    def SetOrder(self, order):
+        return _kxchem.KxBondBase_SetOrder(self, order)
+
+    def GetBgn(self):
+        return _kxchem.KxBondBase_GetBgn(self)
+
+    def GetEnd(self):
+        return _kxchem.KxBondBase_GetEnd(self)
+
+    def GetNbr(self, atom):
+        return _kxchem.KxBondBase_GetNbr(self, atom)
+
+    def GetParent(self):
+        return _kxchem.KxBondBase_GetParent(self)
+
+    __eq__ = _same
+    __hash__ = lambda self: hash(int(self.this))
+
+
+_kxchem.KxBondBase_swigregister(KxBondBase)
+
+KxGetAtomicSymbol = _kxchem.KxGetAtomicSymbol
+KxGetAtomicNum = _kxchem.KxGetAtomicNum

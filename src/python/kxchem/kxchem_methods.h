@@ -1,0 +1,13 @@
+// The flat function tables of corvane.kxchem, one per class family, each ended by a null entry.
+#pragma once
+
+#include "python/wrapper_types.h"
+
+namespace KxPython {
+
+extern PyMethodDef KxChemMolMethods[];
+extern PyMethodDef KxChemAtomMethods[];
+extern PyMethodDef KxChemBondMethods[];
+extern PyMethodDef KxChemElementMethods[];
+
+}  // namespace KxPython

@@ -1,0 +1,255 @@
+// Flat functions over molecules: creation, destruction, atoms, bonds, title and coordinates.
+#include <cstring>
+#include <memory>
+
+#include "chem/model/default_mol.h"
+#include "python/kxchem/kxchem_methods.h"
+#include "python/kxchem/kxchem_support.h"
+#include "python/kxchem/kxchem_types.h"
+#include "python/wrapper_runtime.h"
+
+namespace KxPython {
+
+namespace {
+
+using KxChem::KxAtomBase;
+using KxChem::KxBondBase;
+using KxChem::KxDefaultMol;
+using KxChem::KxMolBase;
+
+constexpr const char* kMol = "KxChem::KxMolBase *";
+constexpr const char* kConstMol = "KxChem::KxMolBase const *";
+constexpr const char* kAtom = "KxChem::KxAtomBase *";
+
+bool GetMol(PyObject* obj, const char* function, const char* text, KxChemArg& out) {
+  return KxChemGet(obj, KxChemMolType(), function, 1, text, out);
+}
+
+// An atom argument of a call on `mol`: atoms of other molecules are refused.
+bool GetMember(PyObject* obj, const KxMolBase* mol, const char* function, int argn,
+               KxChemArg& out) {
+  if (!KxChemGet(obj, KxChemAtomType(), function, argn, kAtom, out)) return false;
+  if (out.As<KxAtomBase>()->GetParent() != mol) {
+    PyErr_Format(PyExc_ValueError, "%s: the atom does not belong to this molecule", function);
+    return false;
+  }
+  return true;
+}
+
+PyObject* NewDefaultMol(PyObject*, PyObject* args) {
+  if (KxPyUnpackTuple(args, "new_KxDefaultMol", 0, 0, nullptr) < 0) return nullptr;
+  return KxChemCall([] {
+    std::unique_ptr<KxDefaultMol> mol(new KxDefaultMol());
+    PyObject* result = KxPyNewResult(mol.get(), KxChemDefaultMolType(), 1, true);
+    if (result) mol.release();
+    return result;
+  });
+}
+
+// Destroys only what the pointer object owns and nothing that live atom or bond proxies still
+// use; the pointer is cleared so later calls through the object fail instead of reading freed
+// memory.
+template <class T>
+PyObject* DeleteOwned(PyObject* arg, KxPyTypeRecord* type, const char* function,
+                      const char* text) {
+  if (arg == Py_None) Py_RETURN_NONE;
+  KxChemArg a;
+  a.pointer = KxPyMatchingPointerObject(arg, type, &a.ptr);
+  if (!a.pointer) {
+    KxPyArgFail(KxPyTypeError, function, 1, text);
+    return nullptr;
+  }
+  if (!a.ptr || a.pointer->own != 1) {
+    a.pointer->own = 0;
+    Py_RETURN_NONE;
+  }
+  if (Py_ssize_t n = KxPyDependents(reinterpret_cast<PyObject*>(a.pointer))) {
+    PyErr_Format(PyExc_RuntimeError, "%s: the molecule is still used by %zd proxies", function, n);
+    return nullptr;
+  }
+  a.pointer->own = 0;
+  a.pointer->ptr = nullptr;
+  delete a.As<T>();
+  Py_RETURN_NONE;
+}
+
+PyObject* DeleteDefaultMol(PyObject*, PyObject* arg) {
+  return DeleteOwned<KxDefaultMol>(arg, KxChemDefaultMolType(), "delete_KxDefaultMol",
+                                   "KxChem::KxDefaultMol *");
+}
+
+PyObject* DeleteMol(PyObject*, PyObject* arg) {
+  return DeleteOwned<KxMolBase>(arg, KxChemMolType(), "delete_KxMolBase", kMol);
+}
+
+PyObject* NumAtoms(PyObject*, PyObject* arg) {
+  KxChemArg mol;
+  if (!GetMol(arg, "KxMolBase_NumAtoms", kConstMol, mol)) return nullptr;
+  return PyLong_FromUnsignedLong(mol.As<KxMolBase>()->NumAtoms());
+}
+
+PyObject* NumBonds(PyObject*, PyObject* arg) {
+  KxChemArg mol;
+  if (!GetMol(arg, "KxMolBase_NumBonds", kConstMol, mol)) return nullptr;
+  return PyLong_FromUnsignedLong(mol.As<KxMolBase>()->NumBonds());
+}
+
+PyObject* GetMaxAtomIdx(PyObject*, PyObject* arg) {
+  KxChemArg mol;
+  if (!GetMol(arg, "KxMolBase_GetMaxAtomIdx", kConstMol, mol)) return nullptr;
+  return PyLong_FromUnsignedLong(mol.As<KxMolBase>()->GetMaxAtomIdx());
+}
+
+PyObject* GetTitle(PyObject*, PyObject* arg) {
+  KxChemArg mol;
+  if (!GetMol(arg, "KxMolBase_GetTitle", kConstMol, mol)) return nullptr;
+  const char* title = mol.As<KxMolBase>()->GetTitle();
+  return KxPyFromText(title ? title : "", title ? std::strlen(title) : 0);
+}
+
+PyObject* SetTitle(PyObject*, PyObject* args) {
+  PyObject* objs[2];
+  if (KxPyUnpackTuple(args, "KxMolBase_SetTitle", 2, 2, objs) < 0) return nullptr;
+  KxChemArg mol;
+  if (!GetMol(objs[0], "KxMolBase_SetTitle", kMol, mol)) return nullptr;
+  std::string temp;
+  const std::string* title = nullptr;
+  if (KxPyAsText(objs[1], temp, &title) != KxPyOk) {
+    KxPyArgFail(KxPyTypeError, "KxMolBase_SetTitle", 2, "std::string const &");
+    return nullptr;
+  }
+  if (!title) {
+    KxPyNullRefFail("KxMolBase_SetTitle", 2, "std::string const &");
+    return nullptr;
+  }
+  return PyBool_FromLong(mol.As<KxMolBase>()->SetTitle(*title));
+}
+
+PyObject* NewAtom(PyObject*, PyObject* args) {
+  PyObject* objs[2];
+  if (KxPyUnpackTuple(args, "KxMolBase_NewAtom", 2, 2, objs) < 0) return nullptr;
+  KxChemArg mol;
+  if (!GetMol(objs[0], "KxMolBase_NewAtom", kMol, mol)) return nullptr;
+  unsigned num = 0;
+  if (int code = KxPyAsUnsigned(objs[1], &num)) {
+    KxPyArgFail(code, "KxMolBase_NewAtom", 2, "unsigned int");
+    return nullptr;
+  }
+  return KxChemCall([&] {
+    KxAtomBase* atom = mol.As<KxMolBase>()->NewAtom(num);
+    return KxChemDependent(atom, KxChemAtomType(), KxChemKeeper(mol));
+  });
+}
+
+PyObject* NewBond(PyObject*, PyObject* args) {
+  PyObject* objs[4];
+  if (KxPyUnpackTuple(args, "KxMolBase_NewBond", 4, 4, objs) < 0) return nullptr;
+  KxChemArg mol, bgn, end;
+  if (!GetMol(objs[0], "KxMolBase_NewBond", kMol, mol)) return nullptr;
+  auto* m = mol.As<KxMolBase>();
+  if (!GetMember(objs[1], m, "KxMolBase_NewBond", 2, bgn) ||
+      !GetMember(objs[2], m, "KxMolBase_NewBond", 3, end))
+    return nullptr;
+  unsigned order = 0;
+  if (int code = KxPyAsUnsigned(objs[3], &order)) {
+    KxPyArgFail(code, "KxMolBase_NewBond", 4, "unsigned int");
+    return nullptr;
+  }
+  auto* a = bgn.As<KxAtomBase>();
+  auto* b = end.As<KxAtomBase>();
+  if (a == b || m->GetBond(a, b)) {
+    PyErr_SetString(PyExc_ValueError,
+                    a == b ? "KxMolBase_NewBond: an atom cannot be bonded to itself"
+                           : "KxMolBase_NewBond: the atoms are already bonded");
+    return nullptr;
+  }
+  return KxChemCall([&] {
+    return KxChemDependent(m->NewBond(a, b, order), KxChemBondType(), KxChemKeeper(mol));
+  });
+}
+
+PyObject* GetAtoms(PyObject*, PyObject* arg) {
+  KxChemArg mol;
+  if (!GetMol(arg, "KxMolBase_GetAtoms", kConstMol, mol)) return nullptr;
+  return KxChemCollect<KxAtomBase>(mol, KxChemAtomType(), [&] { return mol.As<KxMolBase>()->GetAtoms(); });
+}
+
+PyObject* GetBonds(PyObject*, PyObject* arg) {
+  KxChemArg mol;
+  if (!GetMol(arg, "KxMolBase_GetBonds", kConstMol, mol)) return nullptr;
+  return KxChemCollect<KxBondBase>(mol, KxChemBondType(), [&] { return mol.As<KxMolBase>()->GetBonds(); });
+}
+
+PyObject* GetAtomCoords(PyObject*, PyObject* args) {
+  PyObject* objs[2];
+  if (KxPyUnpackTuple(args, "KxMolBase_GetAtomCoords", 2, 2, objs) < 0) return nullptr;
+  KxChemArg mol, atom;
+  if (!GetMol(objs[0], "KxMolBase_GetAtomCoords", kConstMol, mol)) return nullptr;
+  if (!GetMember(objs[1], mol.As<KxMolBase>(), "KxMolBase_GetAtomCoords", 2, atom)) return nullptr;
+  double xyz[3] = {0, 0, 0};
+  mol.As<KxMolBase>()->GetAtomCoords(atom.As<KxAtomBase>(), xyz);
+  return Py_BuildValue("(ddd)", xyz[0], xyz[1], xyz[2]);
+}
+
+PyObject* SetAtomCoords(PyObject*, PyObject* args) {
+  PyObject* objs[5];
+  if (KxPyUnpackTuple(args, "KxMolBase_SetAtomCoords", 5, 5, objs) < 0) return nullptr;
+  KxChemArg mol, atom;
+  if (!GetMol(objs[0], "KxMolBase_SetAtomCoords", kMol, mol)) return nullptr;
+  if (!GetMember(objs[1], mol.As<KxMolBase>(), "KxMolBase_SetAtomCoords", 2, atom)) return nullptr;
+  double xyz[3];
+  for (int k = 0; k < 3; ++k) {
+    if (int code = KxPyAsDouble(objs[2 + k], &xyz[k])) {
+      KxPyArgFail(code, "KxMolBase_SetAtomCoords", 3 + k, "double");
+      return nullptr;
+    }
+  }
+  return KxChemCall([&] {
+    return PyBool_FromLong(mol.As<KxMolBase>()->SetAtomCoords(atom.As<KxAtomBase>(), xyz));
+  });
+}
+
+PyObject* CreateCopy(PyObject*, PyObject* arg) {
+  KxChemArg mol;
+  if (!GetMol(arg, "KxMolBase_CreateCopy", kConstMol, mol)) return nullptr;
+  return KxChemCall([&] {
+    std::unique_ptr<KxMolBase> copy(mol.As<KxMolBase>()->CreateMolCopy());
+    PyObject* result = KxPyNewResult(copy.get(), KxChemMolType(), 1);
+    if (result && result != Py_None) copy.release();
+    return result;
+  });
+}
+
+PyObject* RegisterMol(PyObject*, PyObject* arg) { return KxPyRegisterClass(arg, KxChemMolType()); }
+
+PyObject* RegisterDefaultMol(PyObject*, PyObject* arg) {
+  return KxPyRegisterClass(arg, KxChemDefaultMolType());
+}
+
+PyObject* InitDefaultMol(PyObject*, PyObject* args) { return KxPyAttachPointer(args); }
+
+}  // namespace
+
+PyMethodDef KxChemMolMethods[] = {
+    {"new_KxDefaultMol", NewDefaultMol, METH_VARARGS, nullptr},
+    {"delete_KxDefaultMol", DeleteDefaultMol, METH_O, nullptr},
+    {"KxDefaultMol_swigregister", RegisterDefaultMol, METH_O, nullptr},
+    {"KxDefaultMol_swiginit", InitDefaultMol, METH_VARARGS, nullptr},
+    {"delete_KxMolBase", DeleteMol, METH_O, nullptr},
+    {"KxMolBase_NumAtoms", NumAtoms, METH_O, nullptr},
+    {"KxMolBase_NumBonds", NumBonds, METH_O, nullptr},
+    {"KxMolBase_GetMaxAtomIdx", GetMaxAtomIdx, METH_O, nullptr},
+    {"KxMolBase_GetTitle", GetTitle, METH_O, nullptr},
+    {"KxMolBase_SetTitle", SetTitle, METH_VARARGS, nullptr},
+    {"KxMolBase_NewAtom", NewAtom, METH_VARARGS, nullptr},
+    {"KxMolBase_NewBond", NewBond, METH_VARARGS, nullptr},
+    {"KxMolBase_GetAtoms", GetAtoms, METH_O, nullptr},
+    {"KxMolBase_GetBonds", GetBonds, METH_O, nullptr},
+    {"KxMolBase_GetAtomCoords", GetAtomCoords, METH_VARARGS, nullptr},
+    {"KxMolBase_SetAtomCoords", SetAtomCoords, METH_VARARGS, nullptr},
+    {"KxMolBase_CreateCopy", CreateCopy, METH_O, nullptr},
+    {"KxMolBase_swigregister", RegisterMol, METH_O, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+}  // namespace KxPython

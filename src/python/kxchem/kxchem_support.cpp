@@ -1,0 +1,40 @@
+#include "python/kxchem/kxchem_support.h"
+
+#include "python/wrapper_runtime.h"
+
+namespace KxPython {
+
+bool KxChemGet(PyObject* obj, KxPyTypeRecord* type, const char* function, int argn,
+               const char* typeText, KxChemArg& out) {
+  if (!obj || obj == Py_None) {
+    KxPyNullRefFail(function, argn, typeText);
+    return false;
+  }
+  out.pointer = KxPyMatchingPointerObject(obj, type, &out.ptr);
+  if (!out.pointer) {
+    KxPyArgFail(KxPyTypeError, function, argn, typeText);
+    return false;
+  }
+  if (!out.ptr) {
+    KxPyNullRefFail(function, argn, typeText);
+    return false;
+  }
+  return true;
+}
+
+PyObject* KxChemKeeper(const KxChemArg& arg) {
+  auto* self = reinterpret_cast<PyObject*>(arg.pointer);
+  if (arg.pointer->own != 1 && Py_TYPE(self) == KxPyPointerType() && arg.pointer->owner)
+    return arg.pointer->owner;
+  return self;
+}
+
+PyObject* KxChemDependent(void* ptr, KxPyTypeRecord* type, PyObject* keeper) {
+  PyObject* result = KxPyNewResult(ptr, type, 0);
+  if (!result || result == Py_None) return result;
+  if (KxPyPointerObject* pointer = KxPyFindPointerObject(result))
+    KxPySetOwner(reinterpret_cast<PyObject*>(pointer), keeper);
+  return result;
+}
+
+}  // namespace KxPython
