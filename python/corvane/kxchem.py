@@ -28,7 +28,7 @@ class _Proxy:
 
 
 class KxMolBase(_Proxy):
-    """A molecule. Make one with KxDefaultMol()."""
+    """A molecule. Make one with KxGraphMol()."""
 
     def __init__(self, *args, **kwargs):
         raise AttributeError("No constructor defined - class is abstract")
@@ -77,16 +77,16 @@ class KxMolBase(_Proxy):
 _kxchem.KxMolBase_swigregister(KxMolBase)
 
 
-class KxDefaultMol(KxMolBase):
-    """The default molecule: atoms and bonds with coordinates, names and charges."""
+class KxGraphMol(KxMolBase):
+    """A handle owning one molecule made by type id: 1 default, 2 database, 3 mini."""
 
-    def __init__(self):
-        _kxchem.KxDefaultMol_swiginit(self, _kxchem.new_KxDefaultMol())
+    def __init__(self, *args):
+        _kxchem.KxGraphMol_swiginit(self, _kxchem.new_KxGraphMol(*args))
 
-    __swig_destroy__ = _kxchem.delete_KxDefaultMol
+    __swig_destroy__ = _kxchem.delete_KxGraphMol
 
 
-_kxchem.KxDefaultMol_swigregister(KxDefaultMol)
+_kxchem.KxGraphMol_swigregister(KxGraphMol)
 
 
 class KxAtomBase(_Proxy):
@@ -137,6 +137,16 @@ class KxAtomBase(_Proxy):
     def GetAtoms(self):
         return _kxchem.KxAtomBase_GetAtoms(self)
 
+    def GetResidue(self):
+        """A copy of the atom's residue record (the default record when it has none)."""
+        return _kxchem.KxAtomBase_GetResidue(self)
+
+    def SetResidue(self, residue):
+        return _kxchem.KxAtomBase_SetResidue(self, residue)
+
+    def HasResidue(self):
+        return _kxchem.KxAtomBase_HasResidue(self)
+
     __eq__ = _same
     __hash__ = lambda self: hash(int(self.this))
 
@@ -176,6 +186,86 @@ class KxBondBase(_Proxy):
 
 
 _kxchem.KxBondBase_swigregister(KxBondBase)
+
+class KxAtomBondSet(_Proxy):
+    """A set of atoms and bonds of one molecule, in insertion order; it keeps its molecule alive."""
+
+    def __init__(self):
+        _kxchem.KxAtomBondSet_swiginit(self, _kxchem.new_KxAtomBondSet())
+
+    def NumAtoms(self):
+        return _kxchem.KxAtomBondSet_NumAtoms(self)
+
+    def NumBonds(self):
+        return _kxchem.KxAtomBondSet_NumBonds(self)
+
+    def IsEmpty(self):
+        return _kxchem.KxAtomBondSet_IsEmpty(self)
+
+    def AddAtom(self, atom):
+        return _kxchem.KxAtomBondSet_AddAtom(self, atom)
+
+    def AddBond(self, bond):
+        return _kxchem.KxAtomBondSet_AddBond(self, bond)
+
+    def HasAtom(self, atom):
+        return _kxchem.KxAtomBondSet_HasAtom(self, atom)
+
+    def HasBond(self, bond):
+        return _kxchem.KxAtomBondSet_HasBond(self, bond)
+
+    def GetAtoms(self):
+        return _kxchem.KxAtomBondSet_GetAtoms(self)
+
+    def GetBonds(self):
+        return _kxchem.KxAtomBondSet_GetBonds(self)
+
+    def Clear(self):
+        return _kxchem.KxAtomBondSet_Clear(self)
+
+    def GetParent(self):
+        return _kxchem.KxAtomBondSet_GetParent(self)
+
+    def __len__(self):
+        return _kxchem.KxAtomBondSet_NumAtoms(self)
+
+    __swig_destroy__ = _kxchem.delete_KxAtomBondSet
+
+
+_kxchem.KxAtomBondSet_swigregister(KxAtomBondSet)
+
+
+def _residue_field(getter, setter):
+    get = getattr(_kxchem, "KxResidue_" + getter)
+    put = getattr(_kxchem, "KxResidue_" + setter)
+    return (lambda self: get(self)), (lambda self, value: put(self, value))
+
+
+class KxResidue(_Proxy):
+    """A residue record: name, chain, number, insert code, alternate location and the rest."""
+
+    def __init__(self):
+        _kxchem.KxResidue_swiginit(self, _kxchem.new_KxResidue())
+
+    __swig_destroy__ = _kxchem.delete_KxResidue
+
+
+for _get, _set in (("GetName", "SetName"), ("GetChainID", "SetChainID"),
+                   ("GetResidueNumber", "SetResidueNumber"),
+                   ("GetInsertCode", "SetInsertCode"),
+                   ("GetAlternateLocation", "SetAlternateLocation"),
+                   ("GetBFactor", "SetBFactor"), ("GetOccupancy", "SetOccupancy"),
+                   ("GetSerialNumber", "SetSerialNumber"), ("GetModelNumber", "SetModelNumber"),
+                   ("GetFragmentNumber", "SetFragmentNumber"),
+                   ("GetSecondaryStructure", "SetSecondaryStructure"),
+                   ("IsHetAtom", "SetHetAtom"), ("GetSubchainID", "SetSubchainID"),
+                   ("GetEntityID", "SetEntityID")):
+    _g, _s = _residue_field(_get, _set)
+    setattr(KxResidue, _get, _g)
+    setattr(KxResidue, _set, _s)
+del _get, _set, _g, _s
+
+_kxchem.KxResidue_swigregister(KxResidue)
 
 KxGetAtomicSymbol = _kxchem.KxGetAtomicSymbol
 KxGetAtomicNum = _kxchem.KxGetAtomicNum

@@ -11,7 +11,10 @@ namespace KxPython {
 
 namespace {
 
+constexpr uint64_t kMark = 0x6b78507950747230ull;  // "kxPyPtr0"
 PyTypeObject* g_pointerType = nullptr;
+// The last foreign type found to have the whole layout.
+PyTypeObject* g_extendedType = nullptr;
 // The last foreign type recognised by its qualified name, held so its address stays its own.
 PyTypeObject* g_foreignType = nullptr;
 
@@ -21,8 +24,20 @@ void ReleaseOwner(KxPyPointerObject* self) {
   PyObject* owner = self->owner;
   if (!owner) return;
   self->owner = nullptr;
-  if (Py_TYPE(owner) == g_pointerType) --AsPointer(owner)->dependents;
+  if (KxPyPointerObject* o = KxPyExtendedPointerObject(owner)) --o->dependents;
   Py_DECREF(owner);
+}
+
+bool HasWholeLayout(PyTypeObject* type) {
+  PyObject* size = PyObject_GetAttrString(reinterpret_cast<PyObject*>(type), "__basicsize__");
+  if (!size) {
+    PyErr_Clear();
+    return false;
+  }
+  bool whole = PyLong_Check(size) && PyLong_AsSsize_t(size) == Py_ssize_t(sizeof(KxPyPointerObject));
+  if (PyErr_Occurred()) PyErr_Clear();
+  Py_DECREF(size);
+  return whole;
 }
 
 // Destroys an owned native object through its class's __swig_destroy__; false when the call
@@ -218,23 +233,39 @@ PyObject* KxPyNewPointerObject(void* ptr, KxPyTypeRecord* type, int own) {
   p->ty = type;
   p->own = own;
   p->next = nullptr;
+  p->mark = kMark;
   p->owner = nullptr;
   p->dependents = 0;
   return obj;
 }
 
+KxPyPointerObject* KxPyExtendedPointerObject(PyObject* obj) {
+  if (!obj) return nullptr;
+  PyTypeObject* type = Py_TYPE(obj);
+  bool whole = type == g_pointerType || (g_extendedType && type == g_extendedType);
+  if (!whole && KxPyIsPointerObject(obj) && HasWholeLayout(type)) {
+    Py_INCREF(reinterpret_cast<PyObject*>(type));
+    PyTypeObject* old = g_extendedType;
+    g_extendedType = type;
+    Py_XDECREF(reinterpret_cast<PyObject*>(old));
+    whole = true;
+  }
+  return whole && AsPointer(obj)->mark == kMark ? AsPointer(obj) : nullptr;
+}
+
 void KxPySetOwner(PyObject* obj, PyObject* owner) {
-  if (!obj || Py_TYPE(obj) != g_pointerType || obj == owner) return;
-  KxPyPointerObject* p = AsPointer(obj);
+  KxPyPointerObject* p = KxPyExtendedPointerObject(obj);
+  if (!p || obj == owner) return;
   ReleaseOwner(p);
   if (!owner) return;
   Py_INCREF(owner);
   p->owner = owner;
-  if (Py_TYPE(owner) == g_pointerType) ++AsPointer(owner)->dependents;
+  if (KxPyPointerObject* o = KxPyExtendedPointerObject(owner)) ++o->dependents;
 }
 
 Py_ssize_t KxPyDependents(PyObject* obj) {
-  return obj && Py_TYPE(obj) == g_pointerType ? AsPointer(obj)->dependents : 0;
+  KxPyPointerObject* p = KxPyExtendedPointerObject(obj);
+  return p ? p->dependents : 0;
 }
 
 KxPyPointerObject* KxPyFindPointerObject(PyObject* obj) {

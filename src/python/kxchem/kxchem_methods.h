@@ -9,5 +9,7 @@ extern PyMethodDef KxChemMolMethods[];
 extern PyMethodDef KxChemAtomMethods[];
 extern PyMethodDef KxChemBondMethods[];
 extern PyMethodDef KxChemElementMethods[];
+extern PyMethodDef KxChemResidueMethods[];
+extern PyMethodDef KxChemSetMethods[];
 
 }  // namespace KxPython

@@ -13,7 +13,8 @@ std::vector<PyMethodDef>& Methods() {
   static std::vector<PyMethodDef> all = [] {
     std::vector<PyMethodDef> v;
     for (PyMethodDef* table :
-         {KxChemMolMethods, KxChemAtomMethods, KxChemBondMethods, KxChemElementMethods})
+         {KxChemMolMethods, KxChemAtomMethods, KxChemBondMethods, KxChemSetMethods,
+          KxChemResidueMethods, KxChemElementMethods})
       for (PyMethodDef* m = table; m->ml_name; ++m) v.push_back(*m);
     v.push_back({nullptr, nullptr, 0, nullptr});
     return v;

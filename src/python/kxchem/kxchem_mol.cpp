@@ -2,7 +2,7 @@
 #include <cstring>
 #include <memory>
 
-#include "chem/model/default_mol.h"
+#include "chem/model/mol_handles.h"
 #include "python/kxchem/kxchem_methods.h"
 #include "python/kxchem/kxchem_support.h"
 #include "python/kxchem/kxchem_types.h"
@@ -14,7 +14,7 @@ namespace {
 
 using KxChem::KxAtomBase;
 using KxChem::KxBondBase;
-using KxChem::KxDefaultMol;
+using KxChem::KxGraphMol;
 using KxChem::KxMolBase;
 
 constexpr const char* kMol = "KxChem::KxMolBase *";
@@ -36,11 +36,21 @@ bool GetMember(PyObject* obj, const KxMolBase* mol, const char* function, int ar
   return true;
 }
 
-PyObject* NewDefaultMol(PyObject*, PyObject* args) {
-  if (KxPyUnpackTuple(args, "new_KxDefaultMol", 0, 0, nullptr) < 0) return nullptr;
-  return KxChemCall([] {
-    std::unique_ptr<KxDefaultMol> mol(new KxDefaultMol());
-    PyObject* result = KxPyNewResult(mol.get(), KxChemDefaultMolType(), 1, true);
+// new_KxGraphMol() or new_KxGraphMol(type): a handle owning a new molecule of the type
+// (1 default, 2 database, 3 mini).
+PyObject* NewGraphMol(PyObject*, PyObject* args) {
+  PyObject* objs[1] = {nullptr};
+  if (KxPyUnpackTuple(args, "new_KxGraphMol", 0, 1, objs) < 0) return nullptr;
+  unsigned type = 1;
+  if (objs[0]) {
+    if (int code = KxPyAsUnsigned(objs[0], &type)) {
+      KxPyArgFail(code, "new_KxGraphMol", 1, "unsigned int");
+      return nullptr;
+    }
+  }
+  return KxChemCall([type] {
+    std::unique_ptr<KxGraphMol> mol(new KxGraphMol(type));
+    PyObject* result = KxPyNewResult(mol.get(), KxChemGraphMolType(), 1, true);
     if (result) mol.release();
     return result;
   });
@@ -64,7 +74,7 @@ PyObject* DeleteOwned(PyObject* arg, KxPyTypeRecord* type, const char* function,
     Py_RETURN_NONE;
   }
   if (Py_ssize_t n = KxPyDependents(reinterpret_cast<PyObject*>(a.pointer))) {
-    PyErr_Format(PyExc_RuntimeError, "%s: the molecule is still used by %zd proxies", function, n);
+    PyErr_Format(PyExc_RuntimeError, "%s: the object is still used by %zd proxies", function, n);
     return nullptr;
   }
   a.pointer->own = 0;
@@ -73,9 +83,9 @@ PyObject* DeleteOwned(PyObject* arg, KxPyTypeRecord* type, const char* function,
   Py_RETURN_NONE;
 }
 
-PyObject* DeleteDefaultMol(PyObject*, PyObject* arg) {
-  return DeleteOwned<KxDefaultMol>(arg, KxChemDefaultMolType(), "delete_KxDefaultMol",
-                                   "KxChem::KxDefaultMol *");
+PyObject* DeleteGraphMol(PyObject*, PyObject* arg) {
+  return DeleteOwned<KxGraphMol>(arg, KxChemGraphMolType(), "delete_KxGraphMol",
+                                 "KxChem::KxGraphMol *");
 }
 
 PyObject* DeleteMol(PyObject*, PyObject* arg) {
@@ -222,19 +232,19 @@ PyObject* CreateCopy(PyObject*, PyObject* arg) {
 
 PyObject* RegisterMol(PyObject*, PyObject* arg) { return KxPyRegisterClass(arg, KxChemMolType()); }
 
-PyObject* RegisterDefaultMol(PyObject*, PyObject* arg) {
-  return KxPyRegisterClass(arg, KxChemDefaultMolType());
+PyObject* RegisterGraphMol(PyObject*, PyObject* arg) {
+  return KxPyRegisterClass(arg, KxChemGraphMolType());
 }
 
-PyObject* InitDefaultMol(PyObject*, PyObject* args) { return KxPyAttachPointer(args); }
+PyObject* InitGraphMol(PyObject*, PyObject* args) { return KxPyAttachPointer(args); }
 
 }  // namespace
 
 PyMethodDef KxChemMolMethods[] = {
-    {"new_KxDefaultMol", NewDefaultMol, METH_VARARGS, nullptr},
-    {"delete_KxDefaultMol", DeleteDefaultMol, METH_O, nullptr},
-    {"KxDefaultMol_swigregister", RegisterDefaultMol, METH_O, nullptr},
-    {"KxDefaultMol_swiginit", InitDefaultMol, METH_VARARGS, nullptr},
+    {"new_KxGraphMol", NewGraphMol, METH_VARARGS, nullptr},
+    {"delete_KxGraphMol", DeleteGraphMol, METH_O, nullptr},
+    {"KxGraphMol_swigregister", RegisterGraphMol, METH_O, nullptr},
+    {"KxGraphMol_swiginit", InitGraphMol, METH_VARARGS, nullptr},
     {"delete_KxMolBase", DeleteMol, METH_O, nullptr},
     {"KxMolBase_NumAtoms", NumAtoms, METH_O, nullptr},
     {"KxMolBase_NumBonds", NumBonds, METH_O, nullptr},

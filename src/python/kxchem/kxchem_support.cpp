@@ -24,9 +24,8 @@ bool KxChemGet(PyObject* obj, KxPyTypeRecord* type, const char* function, int ar
 
 PyObject* KxChemKeeper(const KxChemArg& arg) {
   auto* self = reinterpret_cast<PyObject*>(arg.pointer);
-  if (arg.pointer->own != 1 && Py_TYPE(self) == KxPyPointerType() && arg.pointer->owner)
-    return arg.pointer->owner;
-  return self;
+  KxPyPointerObject* p = KxPyExtendedPointerObject(self);
+  return p && p->owner ? p->owner : self;
 }
 
 PyObject* KxChemDependent(void* ptr, KxPyTypeRecord* type, PyObject* keeper) {

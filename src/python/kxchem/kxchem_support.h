@@ -26,8 +26,8 @@ struct KxChemArg {
 bool KxChemGet(PyObject* obj, KxPyTypeRecord* type, const char* function, int argn,
                const char* typeText, KxChemArg& out);
 
-// The object whose life keeps the native object of `arg` alive: the owning pointer object
-// itself, or the owner that a borrowing one keeps (borrowed reference).
+// The object whose life keeps the molecule of `arg`'s native object alive: the owner its pointer
+// object keeps, else the pointer object itself (borrowed reference).
 PyObject* KxChemKeeper(const KxChemArg& arg);
 
 // A borrowing proxy of `ptr` whose pointer object keeps `keeper` alive; None for null.

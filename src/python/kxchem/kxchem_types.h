@@ -7,9 +7,11 @@ namespace KxPython {
 
 // The records in use (shared with the other modules once the table is joined).
 KxPyTypeRecord* KxChemAtomType();
+KxPyTypeRecord* KxChemAtomBondSetType();
 KxPyTypeRecord* KxChemBondType();
-KxPyTypeRecord* KxChemDefaultMolType();
+KxPyTypeRecord* KxChemGraphMolType();
 KxPyTypeRecord* KxChemMolType();
+KxPyTypeRecord* KxChemResidueType();
 
 KxPyTypeTable* KxChemTypeTable();
 
