@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every test: set up, build the C++ tests under ASan and UBSan and run them, fuzz each parser
-# briefly, then the Python tests.
+# briefly, then build the Python package without sanitizers and run its tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -15,14 +15,11 @@ ctest --test-dir build/asan --output-on-failure -j "$jobs"
 # Every fuzz target for a short bounded run (clang build in build/fuzz).
 bash scripts/fuzz.sh
 
-# Until the Python module exists, an empty Python test run is fine; after that it is a failure.
-if [ ! -d python/tests ] && [ ! -d src/python ]; then
-  echo "test: no Python tests yet"
-  exit 0
-fi
-set +e
-/usr/bin/python3 -m pytest -q python/tests
-rc=$?
-set -e
-if [ "$rc" -eq 5 ] && [ ! -d src/python ]; then rc=0; fi
-exit "$rc"
+# The Python package. The interpreter carries no sanitizer runtime, so the modules and the core
+# they load are built without sanitizers in build/py and staged there as the package; pytest runs
+# under Debian's interpreter. Collecting no tests is a failure (pytest exits 5).
+cmake -S . -B build/py -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_BUILD_TESTS=OFF \
+  -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
+cmake --build build/py -j "$jobs" --target kx_python
+unset ASAN_OPTIONS UBSAN_OPTIONS
+PYTHONPATH=build/py/python /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests

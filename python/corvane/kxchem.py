@@ -16,9 +16,9 @@ def _repr(self):
 
 
 def _same(self, other):
-    if not isinstance(other, (KxAtomBase, KxBondBase, KxMolBase)):
+    if type(self) is not type(other):
         return NotImplemented
-    return type(self) is type(other) and int(self.this) == int(other.this)
+    return int(self.this) == int(other.this)
 
 
 class _Proxy:
@@ -69,8 +69,13 @@ class KxMolBase(_Proxy):
     def CreateCopy(self):
         return _kxchem.KxMolBase_CreateCopy(self)
 
-    __eq__ = _same
-    __hash__ = lambda self: hash(int(self.this))
+    def __eq__(self, other):
+        if not isinstance(other, KxMolBase):
+            return NotImplemented
+        return _kxchem.KxMolBase___eq__(self, other)
+
+    def __hash__(self):
+        return hash(_kxchem.KxMolBase___hash__(self))
     __swig_destroy__ = _kxchem.delete_KxMolBase
 
 

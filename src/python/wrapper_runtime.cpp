@@ -28,7 +28,8 @@ bool Converts(KxPyTypeRecord* from, KxPyTypeRecord* to, void* ptr, void** out) {
   for (const KxPyCast* c = to->cast; c; c = c->next) {
     if (std::strcmp(c->type->name, from->name) != 0) continue;
     int newMemory = 0;
-    *out = c->convert ? c->convert(ptr, &newMemory) : ptr;
+    // Converters may read through the pointer (a handle gives its molecule): never call on null.
+    *out = c->convert && ptr ? c->convert(ptr, &newMemory) : ptr;
     return true;
   }
   return false;

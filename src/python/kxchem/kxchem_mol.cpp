@@ -230,6 +230,24 @@ PyObject* CreateCopy(PyObject*, PyObject* arg) {
   });
 }
 
+// Molecules compare by the molecule itself, so a handle equals the molecule its atoms name.
+PyObject* Equal(PyObject*, PyObject* args) {
+  PyObject* objs[2];
+  if (KxPyUnpackTuple(args, "KxMolBase___eq__", 2, 2, objs) < 0) return nullptr;
+  KxChemArg a;
+  if (!GetMol(objs[0], "KxMolBase___eq__", kConstMol, a)) return nullptr;
+  void* other = nullptr;
+  if (objs[1] == Py_None || !KxPyMatchingPointerObject(objs[1], KxChemMolType(), &other))
+    Py_RETURN_NOTIMPLEMENTED;
+  return PyBool_FromLong(a.ptr == other);
+}
+
+PyObject* Hash(PyObject*, PyObject* arg) {
+  KxChemArg mol;
+  if (!GetMol(arg, "KxMolBase___hash__", kConstMol, mol)) return nullptr;
+  return PyLong_FromVoidPtr(mol.ptr);
+}
+
 PyObject* RegisterMol(PyObject*, PyObject* arg) { return KxPyRegisterClass(arg, KxChemMolType()); }
 
 PyObject* RegisterGraphMol(PyObject*, PyObject* arg) {
@@ -258,6 +276,8 @@ PyMethodDef KxChemMolMethods[] = {
     {"KxMolBase_GetAtomCoords", GetAtomCoords, METH_VARARGS, nullptr},
     {"KxMolBase_SetAtomCoords", SetAtomCoords, METH_VARARGS, nullptr},
     {"KxMolBase_CreateCopy", CreateCopy, METH_O, nullptr},
+    {"KxMolBase___eq__", Equal, METH_VARARGS, nullptr},
+    {"KxMolBase___hash__", Hash, METH_O, nullptr},
     {"KxMolBase_swigregister", RegisterMol, METH_O, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
