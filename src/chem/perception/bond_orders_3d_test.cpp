@@ -8,6 +8,7 @@
 #include "chem/perception/connectivity.h"
 #include "chem/perception/perception_test_mols.h"
 #include "chem/perception/pdb_atom_names.h"
+#include "chem/perception/ring_aromaticity_3d.h"
 #include "chem/perception/rings.h"
 
 using namespace KxChemTest;
@@ -205,4 +206,91 @@ TEST(BondOrders3D, EmptyMoleculeAndAromaticFlagsCleared) {
   EXPECT_FALSE(mol.GetBond(a, b)->IsAromatic());
   EXPECT_EQ(mol.GetData<unsigned>(58u), 0u);
   EXPECT_EQ(Order(mol, a, b), 1u);
+}
+
+TEST(BondOrders3D, RingHeuristicsForImidazoleAndQuinone) {
+  {  // Imidazole without hydrogens: the first pyridine-like nitrogen of the ring takes an H.
+    KxDefaultMol mol;
+    std::vector<KxAtomBase*> a = Perceive(mol, FlatRing({7, 6, 7, 6, 6}, 1.37, false));
+    EXPECT_EQ(a[0]->GetImplicitHCount(), 1u);
+    EXPECT_EQ(a[2]->GetImplicitHCount(), 0u);
+    EXPECT_EQ(Order(mol, a[1], a[2]), 2u);
+    EXPECT_EQ(Order(mol, a[3], a[4]), 2u);
+    for (KxAtomBase* x : a) EXPECT_TRUE(x->IsAromatic());
+  }
+  {  // p-Benzoquinone: two C=O and two ring C=C, not aromatic.
+    std::vector<Pos> atoms = FlatRing({6, 6, 6, 6, 6, 6}, 1.40, false);
+    atoms.push_back({8, atoms[0].x + 1.22, 0, 0});
+    atoms.push_back({8, atoms[3].x - 1.22, 0, 0});
+    KxDefaultMol mol;
+    std::vector<KxAtomBase*> a = Perceive(mol, atoms);
+    EXPECT_EQ(Order(mol, a[0], a[6]), 2u);
+    EXPECT_EQ(Order(mol, a[3], a[7]), 2u);
+    EXPECT_EQ(Order(mol, a[1], a[2]), 2u);
+    EXPECT_EQ(Order(mol, a[4], a[5]), 2u);
+    EXPECT_EQ(Order(mol, a[0], a[1]), 1u);
+    for (KxAtomBase* x : a) EXPECT_FALSE(x->IsAromatic());
+  }
+  {  // Acetamidine skeleton: the nearer of two terminal nitrogens takes the double bond.
+    KxDefaultMol mol;
+    std::vector<KxAtomBase*> a =
+        Perceive(mol, {{6, 0, 0, 0}, {6, 1.50, 0, 0}, {7, 2.15, 1.12, 0}, {7, 2.19, -1.20, 0}});
+    EXPECT_EQ(Order(mol, a[1], a[2]), 2u);
+    EXPECT_EQ(Order(mol, a[1], a[3]), 1u);
+  }
+}
+
+TEST(BondOrders3D, RingAtomClasses) {
+  // Rings built by hand with bond orders as the earlier steps leave them.
+  struct Case {
+    unsigned element;
+    int charge;
+    unsigned hydrogens;
+    unsigned ringOrder1, ringOrder2;  // the atom's two ring bonds
+    unsigned exoElement, exoOrder, exoDegree;  // 0: no exocyclic atom
+    int cls;
+  };
+  const Case cases[] = {
+      {8, 0, 0, 1, 1, 0, 0, 0, 0},   // furan oxygen
+      {7, 0, 0, 1, 2, 0, 0, 0, 4},   // pyridine nitrogen
+      {7, 1, 0, 1, 2, 6, 1, 1, 4},   // N-methylpyridinium
+      {7, 0, 0, 1, 1, 0, 0, 0, 5},   // pyrrole-type nitrogen without H
+      {7, 0, 1, 1, 1, 0, 0, 0, 6},   // pyrrole NH
+      {7, 0, 0, 1, 1, 8, 1, 1, 7},   // N-oxide
+      {7, 0, 0, 1, 1, 8, 2, 1, 10},  // nitroso-like exocyclic N=O
+      {6, 0, 0, 1, 1, 8, 2, 1, 3},   // ring carbonyl carbon
+      {6, 0, 0, 1, 1, 8, 1, 1, 2},   // phenol-type carbon
+      {6, 0, 0, 1, 1, 6, 1, 1, 8},   // toluene ipso carbon
+      {6, 0, 1, 1, 2, 0, 0, 0, 1},   // benzene CH
+      {6, 0, 0, 1, 1, 7, 1, 1, 1},   // s = 3 with a nitrogen outside
+      {6, -1, 1, 1, 1, 0, 0, 0, -1}, // charged carbon
+      {7, -1, 0, 1, 1, 0, 0, 0, -1},
+      {16, 0, 0, 1, 1, 0, 0, 0, 0},  // thiophene sulfur
+      {15, 0, 0, 1, 1, 0, 0, 0, -1}, // phosphorus has no class here
+      {6, 0, 0, 2, 2, 0, 0, 0, -1},  // s = 0
+  };
+  for (const Case& c : cases) {
+    KxDefaultMol mol;
+    KxAtomBase* x = mol.NewAtom(c.element);
+    x->SetFormalCharge(c.charge);
+    x->SetImplicitHCount(c.hydrogens);
+    KxAtomBase* r1 = mol.NewAtom(6);
+    KxAtomBase* r2 = mol.NewAtom(6);
+    KxAtomBase* r3 = mol.NewAtom(6);
+    mol.NewBond(x, r1, c.ringOrder1);
+    mol.NewBond(r1, r2, 1);
+    mol.NewBond(r2, r3, 1);
+    mol.NewBond(r3, x, c.ringOrder2);
+    if (c.exoElement) {
+      KxAtomBase* e = mol.NewAtom(c.exoElement);
+      mol.NewBond(x, e, c.exoOrder);
+      for (unsigned i = 1; i < c.exoDegree; ++i) mol.NewBond(e, mol.NewAtom(6), 1);
+    }
+    KxPerceiveRings(mol);
+    EXPECT_EQ(KxRingAtomClass(*x), c.cls) << c.element << " q" << c.charge << " exo " << c.exoElement;
+  }
+  EXPECT_EQ(KxRingAtomClassElectrons(0), 2u);
+  EXPECT_EQ(KxRingAtomClassElectrons(3), 0u);
+  EXPECT_EQ(KxRingAtomClassElectrons(6), 2u);
+  EXPECT_EQ(KxRingAtomClassElectrons(9), 1u);
 }
