@@ -254,8 +254,8 @@ void AssignRemainingBondOrders(KxBondOrderWork& w) {
 }  // namespace
 
 void KxAssignBondOrdersFrom3D(KxMolBase& mol) {
+  if (mol.NumAtoms() == 0) return;
   KxClearAromaticFlags(mol);
-  if (mol.GetMaxAtomIdx() == 0) return;
   KxBondOrderWork work(mol);
   AssignGeometryStates(work);
   ApplyBackboneRule(work);

@@ -193,7 +193,9 @@ TEST(BondOrders3D, ProteinEntryGetsCarbonylsAndAromaticRings) {
 
 TEST(BondOrders3D, EmptyMoleculeAndAromaticFlagsCleared) {
   KxDefaultMol empty;
+  empty.SetData<unsigned>(58u, 2u);
   KxAssignBondOrdersFrom3D(empty);
+  EXPECT_EQ(empty.GetData<unsigned>(58u), 2u);  // nothing to do, nothing changed
   KxDefaultMol mol;
   KxAtomBase* a = AddAtom(mol, 6, 0, 0, 0);
   KxAtomBase* b = AddAtom(mol, 6, 1.54, 0, 0);

@@ -71,8 +71,14 @@ TEST(Connectivity, StrategiesFindTheSameBondsAroundTheCutOffs) {
         const int x = int(i % 5), y = int((i / 5) % 5), z = int(i / 25);
         AddAtom(mol, 6, (x - 2) * 1.6 + jitter(), (y - 2) * 1.6 + jitter(), (z - 2) * 1.6 + jitter());
       }
-      KxDetermineConnectivity(mol, false, static_cast<KxConnectivityStrategy>(s));
+      const auto strategy = static_cast<KxConnectivityStrategy>(s);
+      KxDetermineConnectivity(mol, false, strategy);
       sets[s] = BondSet(mol);
+      // All pairs begin at the earlier atom, the hash at the later one.
+      for (KxBondBase* b : Bonds(mol)) {
+        if (strategy == KxConnectivityStrategy::AllPairs) EXPECT_LT(b->GetBgn()->GetIdx(), b->GetEnd()->GetIdx());
+        if (strategy == KxConnectivityStrategy::SpatialHash) EXPECT_GT(b->GetBgn()->GetIdx(), b->GetEnd()->GetIdx());
+      }
     }
     EXPECT_GT(sets[0].size(), n / 2) << n;
     for (int s = 1; s < 4; ++s) EXPECT_EQ(sets[s], sets[0]) << n << " atoms, strategy " << s;
