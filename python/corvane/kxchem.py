@@ -69,6 +69,10 @@ class KxMolBase(_Proxy):
     def CreateCopy(self):
         return _kxchem.KxMolBase_CreateCopy(self)
 
+    def GetResidues(self):
+        """Copies of the molecule's distinct residue records, in residue order."""
+        return _kxchem.KxGetResidues(self)
+
     def __eq__(self, other):
         if not isinstance(other, KxMolBase):
             return NotImplemented
@@ -272,5 +276,6 @@ del _get, _set, _g, _s
 
 _kxchem.KxResidue_swigregister(KxResidue)
 
+KxGetResidues = _kxchem.KxGetResidues
 KxGetAtomicSymbol = _kxchem.KxGetAtomicSymbol
 KxGetAtomicNum = _kxchem.KxGetAtomicNum

@@ -76,6 +76,19 @@ def test_residue_record_on_atoms(mol):
         got.SetInsertCode("AB")
 
 
+def test_residues_of_a_molecule(mol):
+    names = (("HOH", "A", 2), ("HOH", "A", 2), ("ALA", "A", 1))
+    for atom, (name, chain, number) in zip(mol.GetAtoms(), names):
+        res = kxchem.KxResidue()
+        res.SetName(name)
+        res.SetChainID(chain)
+        res.SetResidueNumber(number)
+        atom.SetResidue(res)
+    assert [(r.GetName(), r.GetResidueNumber()) for r in mol.GetResidues()] == \
+        [("ALA", 1), ("HOH", 2)]
+    assert kxchem.KxGraphMol().GetResidues() == ()
+
+
 def test_atom_bond_set(mol):
     atoms, bonds = mol.GetAtoms(), mol.GetBonds()
     s = kxchem.KxAtomBondSet()

@@ -5,6 +5,8 @@
 
 #include "chem/model/atom_base.h"
 #include "chem/perception/residue_atom.h"
+#include "chem/perception/residue_iteration.h"
+#include "system/iter_handle.h"
 #include "python/kxchem/kxchem_methods.h"
 #include "python/kxchem/kxchem_support.h"
 #include "python/kxchem/kxchem_types.h"
@@ -181,6 +183,30 @@ PyObject* AtomHasResidue(PyObject*, PyObject* arg) {
   return PyBool_FromLong(KxChem::KxHasResidue(*atom.As<KxAtomBase>()));
 }
 
+// The distinct residues of a molecule in residue order, as copies the results own.
+PyObject* MolGetResidues(PyObject*, PyObject* arg) {
+  KxChemArg mol;
+  if (!KxChemGet(arg, KxChemMolType(), "KxGetResidues", 1, "KxChem::KxMolBase const &", mol))
+    return nullptr;
+  return KxChemCall([&]() -> PyObject* {
+    PyObject* list = PyList_New(0);
+    if (!list) return nullptr;
+    for (KxSystem::KxIter<KxResidue> it(KxChem::KxGetResidues(*mol.As<KxChem::KxMolBase>())); it;
+         ++it) {
+      PyObject* item = OwnedCopy(**it);
+      if (!item || PyList_Append(list, item) < 0) {
+        Py_XDECREF(item);
+        Py_DECREF(list);
+        return nullptr;
+      }
+      Py_DECREF(item);
+    }
+    PyObject* tuple = PyList_AsTuple(list);
+    Py_DECREF(list);
+    return tuple;
+  });
+}
+
 PyObject* Register(PyObject*, PyObject* arg) { return KxPyRegisterClass(arg, KxChemResidueType()); }
 
 PyObject* Init(PyObject*, PyObject* args) { return KxPyAttachPointer(args); }
@@ -213,6 +239,7 @@ PyMethodDef KxChemResidueMethods[] = {
     {"KxAtomBase_GetResidue", AtomGetResidue, METH_O, nullptr},
     {"KxAtomBase_SetResidue", AtomSetResidue, METH_VARARGS, nullptr},
     {"KxAtomBase_HasResidue", AtomHasResidue, METH_O, nullptr},
+    {"KxGetResidues", MolGetResidues, METH_O, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 
