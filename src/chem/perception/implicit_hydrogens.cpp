@@ -1,0 +1,113 @@
+#include "chem/perception/implicit_hydrogens.h"
+
+#include "chem/model/mol_base.h"
+#include "system/iter_handle.h"
+
+namespace KxChem {
+
+using KxSystem::KxIter;
+
+namespace {
+
+// The neighbour across the atom's first bond of the order, or null.
+const KxAtomBase* FirstNbrByOrder(const KxAtomBase& atom, unsigned order) {
+  for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b)
+    if (b->GetOrder() == order) return b->GetNbr(&atom);
+  return nullptr;
+}
+
+bool HasBondAbove(const KxAtomBase& atom, unsigned order) {
+  for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b)
+    if (b->GetOrder() > order) return true;
+  return false;
+}
+
+bool HasBondOfOrder(const KxAtomBase& atom, unsigned order) {
+  for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b)
+    if (b->GetOrder() == order) return true;
+  return false;
+}
+
+int NitrogenCount(const KxAtomBase& atom, int v, unsigned d) {
+  const KxAtomBase* dbl = FirstNbrByOrder(atom, 2);
+  if (d == 1 && dbl && dbl->GetAtomicNum() == 7 && dbl->GetExplicitValence() == 4) return 2 - v;
+  if (!HasBondAbove(atom, 1)) {
+    for (KxIter<KxAtomBase> n(atom.GetAtoms()); n; ++n) {
+      const bool plain = n->IsHydrogen() || (n->IsCarbon() && !HasBondOfOrder(**n, 2));
+      if (!plain) return 3 - v;
+    }
+    return 4 - v;
+  }
+  if (d == 1 && dbl && dbl->GetAtomicNum() == 6 && dbl->GetDegree() > 2) return 4 - v;
+  return 3 - v;
+}
+
+bool HasDoubleBondToOxygen(const KxAtomBase& atom) {
+  for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b) {
+    const KxAtomBase* nbr = b->GetNbr(&atom);
+    if (b->GetOrder() == 2 && nbr && nbr->IsOxygen()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool KxIsHydrogen::operator()(const KxAtomBase& atom) const { return atom.IsHydrogen(); }
+
+unsigned KxCalcImplicitHCount(const KxAtomBase& atom) {
+  if (atom.GetExplicitHCount() > 0) return 0;
+  const int v = static_cast<int>(atom.GetExplicitValence());
+  const unsigned d = atom.GetDegree();
+  int count = 0;
+  switch (atom.GetAtomicNum()) {
+    case 6: {
+      const KxAtomBase* tri = FirstNbrByOrder(atom, 3);
+      count = d == 1 && tri && tri->GetAtomicNum() == 7 && tri->GetDegree() > 1 ? 3 - v : 4 - v;
+      break;
+    }
+    case 7:
+      count = NitrogenCount(atom, v, d);
+      break;
+    case 8: {
+      const KxAtomBase* first = nullptr;
+      for (KxIter<KxAtomBase> n(atom.GetAtoms()); n && !first; ++n) first = *n;
+      count = v == 1 && first && HasDoubleBondToOxygen(*first) ? 0 : 2 - v;
+      break;
+    }
+    case 15:
+      count = HasBondAbove(atom, 1) ? 5 - v : 3 - v;
+      break;
+    case 16: case 34: case 52:
+      count = 2 - v;
+      break;
+    default:
+      count = 0;
+  }
+  return count > 0 ? static_cast<unsigned>(count) : 0;
+}
+
+bool KxAssignImplicitHydrogens(KxMolBase& mol) {
+  bool changed = false;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+    const unsigned count = KxCalcImplicitHCount(**it);
+    if (count != it->GetImplicitHCount()) {
+      it->SetImplicitHCount(count);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+bool KxHasExplicitHydrogens(const KxMolBase& mol) {
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
+    if (it->GetAtomicNum() == 1) return true;
+  return false;
+}
+
+bool KxHasImplicitHydrogens(const KxMolBase& mol) {
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
+    if (it->GetImplicitHCount() != 0) return true;
+  return false;
+}
+
+}  // namespace KxChem
