@@ -1,0 +1,479 @@
+#include "chem/io/mol_stream.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "chem/model/mol_base.h"
+#include "platform/file_stream.h"
+#include "platform/gzip_stream.h"
+#include "platform/io_error.h"
+#include "platform/memory_stream.h"
+#include "platform/standard_streams.h"
+#include "system/error_handler.h"
+
+namespace KxChem {
+
+using KxPlatform::kxerr;
+using KxPlatform::kxifstream;
+using KxPlatform::kxigzstream;
+using KxPlatform::kxin;
+using KxPlatform::kxisstream;
+using KxPlatform::kxistream;
+using KxPlatform::kxofstream;
+using KxPlatform::kxogzstream;
+using KxPlatform::kxosstream;
+using KxPlatform::kxostream;
+using KxPlatform::kxout;
+using KxSystem::KxWarning;
+
+// ---- kxmolstreambase ----
+
+kxmolstreambase::kxmolstreambase() = default;
+kxmolstreambase::~kxmolstreambase() = default;
+
+void kxmolstreambase::close() { m_csvHeader.clear(); }
+
+unsigned kxmolstreambase::GetFlavor(unsigned format) const {
+  if (format >= KxFormat::MAXFORMAT) {
+    KxWarning("format (%d) is larger than KxFormat::MAXFORMAT", static_cast<int>(format));
+    return 0;
+  }
+  return m_flavor[format];
+}
+
+// ---- kxmolistream ----
+
+kxmolistream::kxmolistream() { Init(); }
+
+kxmolistream::kxmolistream(const char* path) {
+  Init();
+  open(path);
+}
+
+void kxmolistream::Init() {
+  m_raw = new kxifstream();
+  m_active = m_raw;
+  m_confTest = new KxDefaultConfTest;
+  open(nullptr);
+  SetFormat(KxFormat::SMI);
+  // Id order, with 25 after 26.
+  static const unsigned order[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 12, 14, 15, 17,
+                                   18, 19, 20, 22, 23, 24, 26, 25, 27};
+  for (unsigned f : order) SetFlavor(f, KxGetDefaultIFlavor(f));
+}
+
+kxmolistream::~kxmolistream() {
+  close();
+  delete m_gzipStream;
+  delete m_string;
+  if (m_raw != &kxin) delete m_raw;
+  if (m_ownsActive) delete m_active;
+  ClearCache();
+  delete m_confTest;
+}
+
+void kxmolistream::DropActive() {
+  if (m_ownsActive) delete m_active;
+  m_ownsActive = false;
+  m_active = m_raw;
+}
+
+void kxmolistream::UseStandardInput() {
+  if (m_raw == &kxin) return;
+  if (m_gzipStream) m_gzipStream->detach();
+  if (m_active == m_raw) m_active = &kxin;
+  delete m_raw;
+  m_raw = &kxin;
+}
+
+bool kxmolistream::open(const char* path) {
+  m_csvHeader.clear();
+  ClearCache();
+  m_text.clear();
+  if (m_gzipStream) m_gzipStream->detach();
+  bool realPath = path && std::strcmp(path, "-") != 0 && !KxIsBareExtension(path);
+  if (realPath) {
+    if (m_raw == &kxin) {
+      if (m_active == m_raw) m_active = nullptr;
+      m_raw = new kxifstream();
+    } else {
+      m_raw->close();
+    }
+    SetFormat(KxGetFileFormat(KxGetFileExtension(path)));
+    if (!m_raw->open(path)) {
+      DropActive();
+      KxWarning("Unable to open \"%s\" for reading molecules.", path);
+      return false;
+    }
+  } else {
+    UseStandardInput();
+    SetFormat(path && KxIsBareExtension(path) ? KxGetFileFormat(KxGetFileExtension(path)) : KxFormat::SMI);
+  }
+  bool gzip = KxHasGzipExtension(path);
+  if (!SetGzip(gzip, m_raw, false)) {
+    if (gzip)
+      KxWarning("Unable to open %s as gzipped stream.", path ? path : "");
+    else
+      KxWarning("Unable to disable gzip output.");
+    return false;
+  }
+  if (m_active->eof() && m_active != &kxin) {
+    KxWarning("Unable to open \"%s\" for reading molecules.", path ? path : "");
+    return false;
+  }
+  return true;
+}
+
+bool kxmolistream::SetGzip(bool on, kxistream* inner, bool owns) {
+  if (on == m_gzip && !inner) return true;
+  m_gzip = on;
+  if (!inner) {
+    if (m_active == m_gzipStream && m_gzipStream) {
+      inner = m_gzipStream->inner();
+    } else {
+      inner = m_active;
+      owns = m_ownsActive;
+    }
+    if (!inner) inner = m_raw;
+  }
+  if (m_ownsActive && m_active != inner) delete m_active;
+  m_ownsActive = false;
+  m_active = nullptr;
+  delete m_gzipStream;
+  m_gzipStream = nullptr;
+  if (on) {
+    m_gzipStream = new kxigzstream(inner, owns);
+    m_active = m_gzipStream;
+  } else {
+    m_active = inner;
+    m_ownsActive = owns && inner != m_raw && inner != m_string;
+  }
+  return true;
+}
+
+bool kxmolistream::openstring(const void* data, size_t length) {
+  m_csvHeader.clear();
+  ClearCache();
+  if (!m_string) m_string = new kxisstream();
+  if (!data || length == 0 || !m_string->open(data, length, true)) {
+    if (length != 0) KxWarning("Unable to open kxmolistream string from buffer");
+    return false;
+  }
+  m_text.assign(static_cast<const char*>(data), length);
+  if (m_ownsActive) delete m_active;
+  m_ownsActive = false;
+  if (m_gzip) {
+    if (!m_gzipStream) m_gzipStream = new kxigzstream();
+    if (!m_gzipStream->attach(m_string, false)) {
+      m_active = m_raw;
+      KxWarning("Unable to open kxmolistream string as gzipped stream.");
+      return false;
+    }
+    m_active = m_gzipStream;
+  } else {
+    m_active = m_string;
+  }
+  return true;
+}
+
+bool kxmolistream::openstring(const std::string& text) { return openstring(text.data(), text.size()); }
+
+void kxmolistream::close() {
+  kxmolstreambase::close();
+  ClearCache();
+  if (m_gzipStream) m_gzipStream->detach();
+  if (m_raw == &kxin) {
+    // Standard input stays open for everyone else.
+    kxistream* fresh = new kxifstream();
+    if (m_active == m_raw) m_active = fresh;
+    m_raw = fresh;
+  } else {
+    m_raw->close();
+  }
+  if (m_string) m_string->close();
+  m_text.clear();
+  if (m_ownsActive) {
+    m_active->close();
+  }
+}
+
+bool kxmolistream::ReopenString() {
+  if (m_text.empty() || !m_string) return false;
+  if (!m_string->open(m_text.data(), m_text.size(), false)) return false;
+  if (m_active == m_gzipStream && m_gzipStream) return m_gzipStream->attach(m_string, false);
+  return m_active == m_string;
+}
+
+bool kxmolistream::rewind() {
+  bool ok = seek(0);
+  m_csvHeader.clear();
+  return ok;
+}
+
+bool kxmolistream::seek(int64_t position) {
+  ClearCache();
+  bool onString = !m_text.empty() &&
+                  (m_active == m_string || (m_active == m_gzipStream && m_gzipStream->inner() == m_string));
+  if (!onString) return m_active->seek(position);
+  // Memory streams are read again from their start.
+  if (position < 0 || !ReopenString()) return false;
+  return m_active->skip(position);
+}
+
+int64_t kxmolistream::tell() {
+  if (!m_cache.empty()) return m_cache.front().position;
+  return m_active->tell();
+}
+
+bool kxmolistream::SetFormat(unsigned format) {
+  if (KxIsReadableFormat(format)) {
+    m_format = format;
+    return true;
+  }
+  std::string now = KxGetFormatName(m_format);
+  KxWarning("Unable to set unknown read format (%s) in input stream, using existing format (%s)",
+            KxGetFormatName(format), now.c_str());
+  return false;
+}
+
+bool kxmolistream::SetFlavor(unsigned format, unsigned flavor) {
+  if (!KxIsReadableFormat(format)) {
+    KxWarning("Unknown file format (%d) in set iflavor.", static_cast<int>(format));
+    return false;
+  }
+  if (!KxIsValidIFlavor(format, flavor)) {
+    KxWarning("Unknown flavor (%d) for format (%d) in set iflavor.", static_cast<int>(flavor),
+              static_cast<int>(format));
+    return false;
+  }
+  m_flavor[format] = flavor;
+  return true;
+}
+
+kxmolistream::operator bool() { return m_format != 0 && (!m_active->eof() || !m_cache.empty()); }
+
+bool kxmolistream::Exhausted() { return m_active->eof() && m_cache.empty(); }
+
+void kxmolistream::PushCachedMolecule(KxMolBase* mol, int64_t position) { m_cache.push_back({mol, position}); }
+
+KxMolBase* kxmolistream::PopCachedMolecule() {
+  if (m_cache.empty()) return nullptr;
+  KxMolBase* mol = m_cache.front().mol;
+  m_cache.pop_front();
+  return mol;
+}
+
+KxMolBase* kxmolistream::PeekCachedMolecule() const { return m_cache.empty() ? nullptr : m_cache.front().mol; }
+
+void kxmolistream::ClearCache() {
+  for (CachedMol& c : m_cache) delete c.mol;
+  m_cache.clear();
+}
+
+void kxmolistream::SetConfTest(KxConfTestBase* test) {
+  if (!test || test == m_confTest) return;
+  delete m_confTest;
+  m_confTest = test;
+}
+
+// ---- kxmolostream ----
+
+kxmolostream::kxmolostream() { Init(); }
+
+kxmolostream::kxmolostream(const char* path) {
+  Init();
+  open(path);
+}
+
+void kxmolostream::Init() {
+  m_raw = new kxofstream();
+  m_string = new kxosstream();
+  m_active = &kxout;
+  SetFormat(KxFormat::SMI);
+  static const unsigned order[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+                                   25, 15, 16, 18, 20, 21, 22, 23, 24, 26, 27};
+  for (unsigned f : order) SetFlavor(f, KxGetDefaultOFlavor(f));
+}
+
+bool kxmolostream::IsGlobal(kxostream* s) const { return s == &kxout || s == &kxerr; }
+
+kxmolostream::~kxmolostream() {
+  try {
+    close();
+    delete m_gzipStream;
+    m_gzipStream = nullptr;
+    if (!IsGlobal(m_raw)) delete m_raw;
+    delete m_string;
+  } catch (const KxPlatform::KxIOError& e) {
+    kxerr << "Caught KxIOError during kxmolostream destruction: " << e.what() << "\n";
+    kxerr.flush();
+  }
+}
+
+void kxmolostream::DropActive() {
+  if (m_ownsActive) delete m_active;
+  m_ownsActive = false;
+  m_active = nullptr;
+}
+
+bool kxmolostream::open(const char* path) {
+  m_csvHeader.clear();
+  // A gzip member is finished before the stream under it changes.
+  if (m_gzipStream) m_gzipStream->detach();
+  bool realPath = path && std::strcmp(path, "-") != 0 && !KxIsBareExtension(path);
+  if (realPath) {
+    if (IsGlobal(m_raw)) {
+      m_raw = new kxofstream();
+    } else {
+      m_raw->close();
+    }
+    DropActive();
+    m_active = m_raw;
+    m_raw->open(path);
+    SetFormat(KxGetFileFormat(KxGetFileExtension(path)));
+  } else {
+    if (!IsGlobal(m_raw)) {
+      delete m_raw;
+    }
+    DropActive();
+    m_raw = &kxout;
+    m_active = m_raw;
+    SetFormat(path && KxIsBareExtension(path) ? KxGetFileFormat(KxGetFileExtension(path)) : KxFormat::SMI);
+  }
+  bool gzip = KxHasGzipExtension(path);
+  m_gzip = !gzip;  // force the switch below to take effect
+  if (!SetGzip(gzip, m_raw, false)) {
+    if (gzip)
+      KxWarning("Unable to open %s as gzipped stream.", path ? path : "");
+    else
+      KxWarning("Unable to disable gzip output.");
+    return false;
+  }
+  if (!m_active || m_active->eof()) {
+    KxWarning("Unable to open \"%s\" for writing molecules.", path ? path : "");
+    return false;
+  }
+  return true;
+}
+
+bool kxmolostream::SetGzip(bool on, kxostream* inner, bool owns) {
+  if (on == m_gzip && !inner) return true;
+  m_gzip = on;
+  if (!inner) {
+    if (m_gzipStream && m_active == m_gzipStream) {
+      inner = m_gzipStream->inner();
+    } else {
+      inner = m_active;
+      owns = m_ownsActive;
+    }
+    if (!inner) inner = m_raw;
+  }
+  if (m_ownsActive && m_active != inner) delete m_active;
+  m_ownsActive = false;
+  m_active = nullptr;
+  if (m_gzipStream) {
+    m_gzipStream->detach();  // writes the end of the compressed data
+    delete m_gzipStream;
+    m_gzipStream = nullptr;
+  }
+  if (on) {
+    if (!inner->eof()) m_gzipStream = new kxogzstream(inner, owns);
+    if (!m_gzipStream) {
+      KxWarning("Failed to allocate gzstream");
+      m_active = inner;
+      return false;
+    }
+    m_active = m_gzipStream;
+  } else {
+    m_active = inner;
+    m_ownsActive = owns && inner != m_raw && inner != m_string;
+  }
+  return true;
+}
+
+bool kxmolostream::openstring(bool gzip) {
+  m_csvHeader.clear();
+  if (m_gzipStream) m_gzipStream->detach();
+  if (m_ownsActive) delete m_active;
+  m_ownsActive = false;
+  m_string->clear();
+  if (gzip) {
+    m_gzip = true;
+    delete m_gzipStream;
+    m_gzipStream = nullptr;
+    if (!m_string->eof()) m_gzipStream = new kxogzstream(m_string, false);
+    if (!m_gzipStream) {
+      KxWarning("Unable to openstring with gzip");
+      m_active = m_string;
+      return false;
+    }
+    m_active = m_gzipStream;
+  } else {
+    m_active = m_string;
+  }
+  return true;
+}
+
+void kxmolostream::close() {
+  kxmolstreambase::close();
+  if (m_gzipStream) m_gzipStream->detach();
+  if (!IsGlobal(m_raw)) m_raw->close();
+  std::fflush(stdout);
+  m_string->close();
+  if (m_ownsActive) {
+    m_active->close();
+    delete m_active;
+  }
+  m_ownsActive = false;
+  m_active = m_raw;
+}
+
+bool kxmolostream::SetFormat(unsigned format) {
+  if (!KxIsWriteableFormat(format)) {
+    std::string now = KxGetFormatName(m_format);
+    KxWarning("Unable to set unknown write format (%s) in output stream, using existing format (%s)",
+              KxGetFormatName(format), now.c_str());
+    return false;
+  }
+  m_format = format;
+  return true;
+}
+
+bool kxmolostream::SetFlavor(unsigned format, unsigned flavor) {
+  if (!KxIsWriteableFormat(format)) {
+    KxWarning("Unknown file format (%s) in set oflavor.", KxGetFormatName(format));
+    return false;
+  }
+  if (!KxIsValidOFlavor(format, flavor)) {
+    KxWarning("Unknown flavor (%x) for format(%s) in set oflavor .", flavor, KxGetFormatName(format));
+    return false;
+  }
+  m_flavor[format] = flavor;
+  return true;
+}
+
+kxmolostream::operator bool() const { return m_active && !m_active->eof(); }
+
+kxmolostream& kxmolostream::operator<<(std::ostream& (*manip)(std::ostream&)) {
+  using Manip = std::ostream& (*)(std::ostream&);
+  if (manip == static_cast<Manip>(std::ends<char, std::char_traits<char>>)) {
+    KxPlatform::kxends(*m_active);
+  } else if (manip == static_cast<Manip>(std::flush<char, std::char_traits<char>>)) {
+    KxPlatform::kxflush(*m_active);
+  } else {
+    KxPlatform::kxendl(*m_active);
+  }
+  return *this;
+}
+
+std::string kxmolostream::GetString() {
+  if (m_active != m_string && !m_gzip) KxWarning("Called kxmolostream::GetString without kxmolostream::openstring.");
+  if (m_gzip && m_gzipStream) {
+    // Finishing the member writes its end into the string; a fresh member takes its place.
+    m_gzipStream->detach();
+    m_gzipStream->attach(m_string, false);
+  }
+  return m_string->str();
+}
+
+}  // namespace KxChem

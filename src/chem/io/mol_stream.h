@@ -1,0 +1,156 @@
+// Molecule input and output streams: a format id, one flavour word per format, and the byte
+// streams (file, standard stream, memory, gzip) that readers and writers work on.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "chem/perception/conformer_merge.h"
+#include "chem/io/format.h"
+#include "platform/byte_stream.h"
+
+namespace KxPlatform {
+class kxifstream;
+class kxofstream;
+class kxisstream;
+class kxosstream;
+class kxigzstream;
+class kxogzstream;
+}  // namespace KxPlatform
+
+namespace KxChem {
+
+class KxMolBase;
+
+class kxmolstreambase {
+ public:
+  kxmolstreambase();
+  kxmolstreambase(const kxmolstreambase&) = delete;
+  kxmolstreambase& operator=(const kxmolstreambase&) = delete;
+
+  virtual bool open(const char* path) = 0;
+  virtual ~kxmolstreambase();
+  virtual bool SetFormat(unsigned format) = 0;
+  virtual bool SetFlavor(unsigned format, unsigned flavor) = 0;
+  virtual void close();
+
+  unsigned GetFormat() const { return m_format; }
+  unsigned GetFlavor(unsigned format) const;
+  bool GetGzip() const { return m_gzip; }
+  // Column names of the CSV reader, kept from the header line of the file being read.
+  std::vector<std::string>& GetCSVHeader() { return m_csvHeader; }
+
+ protected:
+  unsigned m_format = 0;
+  unsigned m_flavor[KxFormat::MAXFORMAT] = {};
+  bool m_gzip = false;
+  std::vector<std::string> m_csvHeader;
+};
+
+class kxmolistream : public kxmolstreambase {
+ public:
+  // On standard input in SMILES, every readable format at its default flavour.
+  kxmolistream();
+  explicit kxmolistream(const char* path);
+  ~kxmolistream() override;
+
+  bool open(const char* path = nullptr) override;
+  bool openstring(const void* data, size_t length);
+  bool openstring(const std::string& text);
+  void close() override;
+
+  bool rewind();
+  bool seek(int64_t position);
+  // Where the next record starts: the first cached molecule's record, else the byte stream.
+  int64_t tell();
+
+  bool SetFormat(unsigned format) override;
+  bool SetFlavor(unsigned format, unsigned flavor) override;
+  // The stream takes inner's ownership when owns is set.
+  bool SetGzip(bool on, KxPlatform::kxistream* inner = nullptr, bool owns = false);
+
+  // More molecules may come.
+  explicit operator bool();
+  // Nothing buffered, the source done and no molecule cached.
+  bool Exhausted();
+
+  // The byte stream readers read from; never null.
+  KxPlatform::kxistream& GetStream() { return *m_active; }
+
+  void PushCachedMolecule(KxMolBase* mol, int64_t position);
+  KxMolBase* PopCachedMolecule();
+  KxMolBase* PeekCachedMolecule() const;
+  bool HasCachedMolecule() const { return !m_cache.empty(); }
+  void ClearCache();
+
+  // The stream owns the test.
+  void SetConfTest(KxConfTestBase* test);
+  KxConfTestBase& GetConfTest() { return *m_confTest; }
+
+  unsigned GetErrorCount() const { return m_errors; }
+  void CountError() { ++m_errors; }
+
+ private:
+  struct CachedMol {
+    KxMolBase* mol;
+    int64_t position;
+  };
+
+  void Init();
+  void UseStandardInput();
+  void DropActive();
+  bool ReopenString();
+
+  KxPlatform::kxistream* m_raw = nullptr;
+  KxPlatform::kxisstream* m_string = nullptr;
+  KxPlatform::kxigzstream* m_gzipStream = nullptr;
+  KxPlatform::kxistream* m_active = nullptr;
+  bool m_ownsActive = false;
+  std::string m_text;  // what openstring was given, for rewinding and seeking a memory stream
+  std::deque<CachedMol> m_cache;
+  KxConfTestBase* m_confTest = nullptr;
+  unsigned m_errors = 0;
+};
+
+class kxmolostream : public kxmolstreambase {
+ public:
+  // On standard output in SMILES, every writeable format at its default flavour.
+  kxmolostream();
+  explicit kxmolostream(const char* path);
+  ~kxmolostream() override;
+
+  bool open(const char* path = nullptr) override;
+  bool openstring(bool gzip = false);
+  void close() override;
+
+  bool SetFormat(unsigned format) override;
+  bool SetFlavor(unsigned format, unsigned flavor) override;
+  bool SetGzip(bool on, KxPlatform::kxostream* inner = nullptr, bool owns = false);
+
+  // False once the byte stream has failed.
+  explicit operator bool() const;
+  KxPlatform::kxostream& GetStream() { return *m_active; }
+
+  // endl writes a line feed and flushes, ends one zero byte, flush flushes; any other
+  // manipulator acts as endl.
+  kxmolostream& operator<<(std::ostream& (*manip)(std::ostream&));
+
+  // The text written since openstring; finishes the compressed data when gzip is on.
+  std::string GetString();
+
+ private:
+  void Init();
+  void DropActive();
+  bool IsGlobal(KxPlatform::kxostream* s) const;
+
+  KxPlatform::kxostream* m_raw = nullptr;
+  KxPlatform::kxosstream* m_string = nullptr;
+  KxPlatform::kxogzstream* m_gzipStream = nullptr;
+  KxPlatform::kxostream* m_active = nullptr;
+  bool m_ownsActive = false;
+};
+
+}  // namespace KxChem

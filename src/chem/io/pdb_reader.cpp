@@ -1,0 +1,476 @@
+#include "chem/io/pdb_reader.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <map>
+
+#include "chem/io/format.h"
+#include "chem/io/mol_reader_registry.h"
+#include "chem/io/mol_stream.h"
+#include "chem/io/pdb_element.h"
+#include "chem/model/anisou.h"
+#include "chem/model/mol_base.h"
+#include "chem/model/perception_flags.h"
+#include "chem/perception/link_bonds.h"
+#include "chem/perception/residue_atom.h"
+#include "system/error_handler.h"
+#include "system/iter_handle.h"
+#include "system/tag_data.h"
+
+namespace KxChem {
+
+using KxSystem::KxIter;
+
+namespace {
+
+constexpr size_t kLineSize = 81;
+
+// One record with 1-based column access; columns past the end read as blanks.
+struct Line {
+  const char* text;
+  size_t length;
+
+  explicit Line(const char* t) : text(t), length(std::strlen(t)) {}
+  Line(const char* t, size_t n) : text(t), length(n) {}
+  char Col(size_t c) const { return c >= 1 && c <= length ? text[c - 1] : ' '; }
+  // Columns a to b into out (NUL-terminated), blanks where the line is short.
+  void Cols(size_t a, size_t b, char* out) const {
+    size_t n = 0;
+    for (size_t c = a; c <= b; ++c) out[n++] = Col(c);
+    out[n] = 0;
+  }
+  std::string Str(size_t a, size_t b) const {
+    std::string s;
+    for (size_t c = a; c <= b; ++c) s += Col(c);
+    return s;
+  }
+  bool ColsEqual(size_t a, const char* s) const {
+    for (size_t i = 0; s[i]; ++i)
+      if (Col(a + i) != s[i]) return false;
+    return true;
+  }
+  bool StartsWith(const char* s) const { return std::strncmp(text, s, std::strlen(s)) == 0; }
+
+  // Decimal scan of the field: leading blanks, a sign, digits; 0 when there are none.
+  int Int(size_t a, size_t b, bool* ok = nullptr) const {
+    size_t c = a;
+    while (c <= b && Col(c) == ' ') ++c;
+    bool negative = false;
+    if (c <= b && (Col(c) == '-' || Col(c) == '+')) negative = Col(c++) == '-';
+    int64_t v = 0;
+    bool digits = false;
+    for (; c <= b && Col(c) >= '0' && Col(c) <= '9'; ++c) {
+      digits = true;
+      if (v < INT32_MAX) v = v * 10 + (Col(c) - '0');
+    }
+    if (v > INT32_MAX) v = INT32_MAX;
+    if (ok) *ok = digits;
+    return static_cast<int>(negative ? -v : v);
+  }
+
+  // Floating-point scan of the field; 0 when it holds no number.
+  double Real(size_t a, size_t b) const {
+    char buf[kLineSize + 1];
+    Cols(a, b, buf);
+    const char* p = buf;
+    while (*p == ' ') ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p == '-' || *p == '+') return 0;
+    double v = 0;
+    auto res = std::from_chars(p, buf + std::strlen(buf), v);
+    if (res.ec != std::errc()) return 0;
+    return negative ? -v : v;
+  }
+};
+
+struct AnisouEntry {
+  KxResidue residue;
+  std::string name;
+  int u[6];
+};
+
+struct EntryState {
+  std::map<int, KxAtomBase*> serials;
+  std::map<int, AnisouEntry> anisou;
+  std::vector<std::string> secondary;
+  int model = 0;
+  int fragment = 1;
+  bool atomsSeen = false;
+  bool titleLine = false;
+};
+
+std::string TrimBlanks(const std::string& s) {
+  size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return std::string();
+  size_t e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+
+void StoreRecord(KxMolBase& mol, const Line& line, unsigned flavor) {
+  if (!(flavor & KxPDBStoreRecords) && !line.StartsWith("CRYST1")) return;
+  std::string name(line.text, line.length < 6 ? line.length : 6);
+  std::string value;
+  if (line.length > 6) {
+    size_t end = line.length;
+    while (end > 6 && line.text[end - 1] == ' ') --end;
+    value.assign(line.text + 6, end - 6);
+  }
+  KxAddPDBData(mol, name, value);
+}
+
+void ReadAtom(KxMolBase& mol, EntryState& st, const Line& line, bool hetero, unsigned flavor) {
+  if (!(flavor & KxPDBKeepAllAtoms)) {
+    char alt = line.length >= 17 ? line.text[16] : 'x';
+    if (alt != ' ' && alt != '1' && alt != 'A') return;
+    if (line.ColsEqual(13, " Q") || line.ColsEqual(18, "DUM") || line.ColsEqual(31, "9999.0009999.0009999.000"))
+      return;
+  }
+  KxAtomBase* atom = mol.NewAtom(0u);
+  if (!atom) return;
+  KxInferPDBElement(line.text, *atom);
+  float xyz[3] = {static_cast<float>(line.Real(31, 38)), static_cast<float>(line.Real(39, 46)),
+                  static_cast<float>(line.Real(47, 54))};
+  mol.SetAtomCoords(atom, xyz);
+  char name[5];
+  line.Cols(13, 16, name);
+  atom->SetName(name);
+  int serial = line.Int(7, 11);
+  auto found = st.serials.find(serial);
+  if (found == st.serials.end())
+    st.serials.emplace(serial, atom);
+  else if (atom->GetAtomicNum() != 1)
+    found->second = atom;
+
+  KxResidue res;
+  res.SetHetAtom(hetero);
+  res.SetSerialNumber(serial);
+  res.SetAlternateLocation(line.Col(17));
+  char resName[4];
+  line.Cols(18, 20, resName);
+  res.SetName(resName);
+  std::string chain(1, line.Col(22));
+  res.SetChainID(chain);
+  res.SetSubchainID(chain);
+  int resnum = line.Int(23, 26);
+  res.SetResidueNumber(resnum);
+  res.SetLabelSeqNumber(resnum);
+  res.SetInsertCode(line.Col(27));
+  if (line.length >= 60) {
+    double occupancy = line.Real(55, 60);
+    if (flavor & KxPDBOccupancyAsRadius)
+      atom->SetRadius(occupancy);
+    else
+      res.SetOccupancy(static_cast<float>(occupancy));
+  }
+  if (line.length >= 66) {
+    double b = line.Real(61, 66);
+    if (flavor & KxPDBBFactorAsCharge)
+      atom->SetPartialCharge(static_cast<float>(b));
+    else
+      res.SetBFactor(static_cast<float>(b));
+    if ((flavor & KxPDBFormalCharges) && line.length >= 79) {
+      int charge = line.Int(79, 79);
+      if (line.length >= 80 && line.Col(80) == '-') charge = -charge;
+      atom->SetFormalCharge(charge);
+    }
+  }
+  res.SetModelNumber(st.model);
+  res.SetFragmentNumber(st.fragment);
+  KxAtomSetResidue(*atom, res);
+}
+
+void ReadAnisou(EntryState& st, const Line& line, unsigned flavor) {
+  if (!(flavor & KxPDBStoreRecords) || line.length < 70) return;
+  int serial = line.Int(7, 11);
+  AnisouEntry& e = st.anisou[serial];
+  e.name = line.Str(13, 16);
+  e.residue = KxResidue();
+  e.residue.SetName(line.Str(18, 20));
+  e.residue.SetResidueNumber(line.Int(23, 26));
+  e.residue.SetSerialNumber(serial);
+  e.residue.SetAlternateLocation(line.Col(17));
+  e.residue.SetChainID(std::string(1, line.Col(22)));
+  e.residue.SetInsertCode(line.Col(27));
+  e.residue.SetModelNumber(st.model);
+  e.residue.SetFragmentNumber(st.fragment);
+  for (int i = 0; i < 6; ++i) e.u[i] = line.Int(29 + 7 * i, 35 + 7 * i);
+}
+
+void ApplyAnisou(EntryState& st) {
+  for (const auto& [serial, e] : st.anisou) {
+    auto found = st.serials.find(serial);
+    if (found == st.serials.end()) continue;
+    KxAtomBase& atom = *found->second;
+    if (KxSameResidue(KxAtomGetResidue(atom), e.residue))
+      KxSetAnisou(atom, e.u[0], e.u[1], e.u[2], e.u[3], e.u[4], e.u[5]);
+  }
+}
+
+void ReadConect(KxMolBase& mol, EntryState& st, const Line& line) {
+  if (line.length < 16) return;
+  int first = line.Int(7, 11);
+  auto a = st.serials.find(first);
+  if (first == 0 || a == st.serials.end()) return;
+  KxBondBase* lastBond = nullptr;
+  int lastPartner = 0;
+  unsigned repeats = 0;
+  for (size_t j = 0; j < 6 && line.length >= 16 + 5 * j; ++j) {
+    int partner = line.Int(12 + 5 * j, 16 + 5 * j);
+    if (partner == 0) break;
+    if (partner == first) continue;
+    if (lastBond && partner == lastPartner) {
+      if (repeats < 4) lastBond->SetOrder(++repeats);
+      continue;
+    }
+    auto b = st.serials.find(partner);
+    if (b == st.serials.end()) continue;
+    KxBondBase* bond = mol.GetBond(a->second, b->second);
+    if (!bond) {
+      if ((a->second->IsMetal() || b->second->IsMetal()) &&
+          !KxSameResidue(KxAtomGetResidue(*a->second), KxAtomGetResidue(*b->second)))
+        continue;
+      bond = mol.NewBond(a->second, b->second, 0);
+      if (!bond) continue;
+    }
+    bond->SetOrder(1);
+    lastBond = bond;
+    lastPartner = partner;
+    repeats = 1;
+  }
+}
+
+void TitleStep(KxMolBase& mol, EntryState& st, const Line& line) {
+  if (line.ColsEqual(7, "    ") && !line.ColsEqual(11, "MOL_ID:")) {
+    std::string text = TrimBlanks(line.Str(11, 72));
+    if (!text.empty()) mol.SetTitle(text);
+    st.titleLine = true;
+  } else if (!st.titleLine && line.ColsEqual(11, " MOLECULE:")) {
+    std::string text = TrimBlanks(line.Str(21, 72));
+    if (!text.empty() && text.back() == ';') text.pop_back();
+    text = TrimBlanks(text);
+    if (!text.empty()) mol.SetTitle(text);
+    st.titleLine = true;
+  }
+}
+
+void FinishEntry(KxMolBase& mol, EntryState& st) {
+  ApplyAnisou(st);
+  KxApplyPDBSecondaryStructure(mol, st.secondary);
+  KxApplyPDBLinks(mol);
+}
+
+uint32_t PackSecondaryStructure(unsigned kind, unsigned serial, unsigned third) {
+  return (kind & 0xFF) | ((serial << 8) & 0xFFFFFF) | (third << 24);
+}
+
+unsigned HelixKind(int helixClass) {
+  switch (helixClass) {
+    case 1: return 10;
+    case 3: return 12;
+    case 5: return 9;
+    case 6: return 138;
+    case 7: case 8: return 136;
+    default: return 8;
+  }
+}
+
+// Which LINK atom an atom is: the four-character name and the residue fields must all match.
+struct LinkAtom {
+  char name[5];
+  char alt;
+  char resName[4];
+  char chain;
+  int resnum;
+  char icode;
+
+  bool Matches(const KxAtomBase& atom) const {
+    const KxResidue& r = KxAtomGetResidue(atom);
+    const std::string& c = r.GetChainID();
+    return c.size() == 1 && c[0] == chain && r.GetResidueNumber() == resnum &&
+           r.GetAlternateLocation() == alt && r.GetInsertCode() == icode && r.GetName() == resName &&
+           std::strcmp(atom.GetName(), name) == 0;
+  }
+};
+
+}  // namespace
+
+void KxExpandTabs(char* line) {
+  char out[kLineSize];
+  size_t n = 0;
+  for (const char* p = line; *p && n < kLineSize - 1; ++p) {
+    if (*p == '\t') {
+      do out[n++] = ' ';
+      while (n % 8 != 0 && n < kLineSize - 1);
+    } else {
+      out[n++] = *p;
+    }
+  }
+  out[n] = 0;
+  std::memcpy(line, out, n + 1);
+}
+
+bool KxReadPDBFile(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
+  mol.SetDimension(3);
+  return KxReadPDBRecords(in, mol, flavor);
+}
+
+bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
+  EntryState st;
+  char buffer[kLineSize];
+  KxPlatform::kxistream& stream = in.GetStream();
+  while (stream.getline(buffer, kLineSize)) {
+    Line raw(buffer);
+    bool col4Blank = raw.length < 4 || buffer[3] == ' ';
+    if (raw.StartsWith("ATOM") || raw.StartsWith("HETA")) {
+      KxExpandTabs(buffer);
+      ReadAtom(mol, st, Line(buffer), buffer[0] == 'H', flavor);
+      st.atomsSeen = true;
+    } else if (raw.StartsWith("ANISOU")) {
+      KxExpandTabs(buffer);
+      ReadAnisou(st, Line(buffer), flavor);
+    } else if (raw.StartsWith("CONE")) {
+      KxExpandTabs(buffer);
+      ReadConect(mol, st, Line(buffer));
+    } else if (raw.StartsWith("COMPND")) {
+      KxExpandTabs(buffer);
+      Line line(buffer);
+      TitleStep(mol, st, line);
+      StoreRecord(mol, line, flavor);
+    } else if (raw.StartsWith("END") && (col4Blank || raw.StartsWith("ENDM"))) {
+      unsigned bit = col4Blank ? KxPDBEndAtEND : KxPDBEndAtENDMDL;
+      KxExpandTabs(buffer);
+      if (!(flavor & bit)) {
+        ++st.fragment;
+      } else if (st.atomsSeen) {
+        FinishEntry(mol, st);
+        return true;
+      }
+    } else if (raw.StartsWith("END")) {
+      // Other END... records are not kept.
+    } else if (raw.StartsWith("HELIX ") || raw.StartsWith("SHEET ")) {
+      st.secondary.emplace_back(buffer);
+      StoreRecord(mol, raw, flavor);
+    } else if (raw.StartsWith("MODE")) {
+      KxExpandTabs(buffer);
+      Line line(buffer);
+      st.model = line.length >= 14 ? line.Int(11, 14) : 0;
+    } else if (raw.StartsWith("TER")) {
+      if (!col4Blank) continue;
+      KxExpandTabs(buffer);
+      if (!(flavor & KxPDBEndAtTER)) {
+        ++st.fragment;
+      } else if (st.atomsSeen) {
+        ApplyAnisou(st);
+        return true;
+      }
+    } else {
+      StoreRecord(mol, raw, flavor);
+    }
+  }
+  if (!st.atomsSeen) return false;
+  FinishEntry(mol, st);
+  return true;
+}
+
+void KxApplyPDBSecondaryStructure(KxMolBase& mol, const std::vector<std::string>& lines) {
+  std::map<std::string, unsigned> sheetNumbers;
+  bool any = false;
+  for (const std::string& text : lines) {
+    Line line(text.c_str(), text.size());
+    if (line.length <= 13) {
+      KxSystem::KxWarning("Skipping invalid secondary structure record: %s", text.c_str());
+      continue;
+    }
+    bool sheet = line.StartsWith("SHEET ");
+    unsigned sheetNumber = 0;
+    if (sheet) {
+      auto it = sheetNumbers.emplace(line.Str(12, 14), unsigned(sheetNumbers.size() + 1)).first;
+      sheetNumber = it->second;
+    }
+    if (line.length <= 40) continue;
+    KxResidue start, end;
+    uint32_t value;
+    if (sheet) {
+      start.SetName(line.Str(18, 20));
+      start.SetChainID(line.Str(22, 22));
+      start.SetResidueNumber(line.Int(23, 26));
+      start.SetInsertCode(line.Col(27));
+      end.SetName(line.Str(29, 31));
+      end.SetChainID(line.Str(33, 33));
+      end.SetResidueNumber(line.Int(34, 37));
+      end.SetInsertCode(line.Col(38));
+      value = PackSecondaryStructure(line.Int(39, 40) < 0 ? 32 : 96, sheetNumber, unsigned(line.Int(8, 10)));
+    } else {
+      start.SetName(line.Str(16, 18));
+      start.SetChainID(line.Str(20, 20));
+      start.SetResidueNumber(line.Int(22, 25));
+      start.SetInsertCode(line.Col(26));
+      end.SetName(line.Str(28, 30));
+      end.SetChainID(line.Str(32, 32));
+      end.SetResidueNumber(line.Int(34, 37));
+      end.SetInsertCode(line.Col(38));
+      value = PackSecondaryStructure(HelixKind(line.Int(39, 40)), unsigned(line.Int(8, 10)), 0);
+    }
+    if (start.GetChainID() != end.GetChainID()) continue;
+    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+      const KxResidue& r = KxAtomGetResidue(**it);
+      if (KxResidueLess(r, start) || KxResidueLess(end, r)) continue;
+      KxResidue changed = r;
+      changed.SetSecondaryStructure(value);
+      KxAtomSetResidue(**it, changed);
+      any = true;
+    }
+  }
+  if (any) mol.SetPerceived(KxPerceivedSecondaryStructure, true);
+}
+
+void KxApplyPDBLinks(KxMolBase& mol) {
+  if (!KxHasPDBData(mol)) return;
+  for (KxIter<KxSDDataPair> it(KxGetPDBDataPairs(mol)); it; ++it) {
+    if (it->name != "LINK  ") continue;
+    const std::string& value = it->value;
+    if (value.size() < 50) continue;
+    // The value starts at column 7.
+    std::string text = "      " + value;
+    Line line(text.c_str(), text.size());
+    LinkAtom a, b;
+    line.Cols(13, 16, a.name);
+    a.alt = line.Col(17);
+    line.Cols(18, 20, a.resName);
+    a.chain = line.Col(22);
+    a.icode = line.Col(27);
+    line.Cols(43, 46, b.name);
+    b.alt = line.Col(47);
+    line.Cols(48, 50, b.resName);
+    b.chain = line.Col(52);
+    b.icode = line.Col(57);
+    bool okA = false, okB = false;
+    a.resnum = line.Int(23, 27, &okA);
+    b.resnum = line.Int(53, 57, &okB);
+    if (!okA || !okB) {
+      KxSystem::KxWarning("Invalid residue number read from LINK record: %s", "no digits in the residue number");
+      KxSystem::KxWarning("  Skipping invalid LINK record: %s", value.c_str());
+      continue;
+    }
+    KxAtomBase* first = nullptr;
+    KxAtomBase* second = nullptr;
+    for (KxIter<KxAtomBase> at(mol.GetAtoms()); at && !(first && second); ++at) {
+      if (!first && a.Matches(**at))
+        first = *at;
+      else if (!second && b.Matches(**at))
+        second = *at;
+    }
+    if (first && second)
+      KxApplyLinkBond(first, second, mol);
+    else
+      KxSystem::KxDebug("Failed to find atoms matching LINK %s", value.c_str());
+  }
+}
+
+namespace {
+const bool kRegistered = (KxRegisterMolReader(KxFormat::PDB, KxReadPDBFile), true);
+}
+
+}  // namespace KxChem

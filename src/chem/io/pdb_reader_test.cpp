@@ -1,0 +1,399 @@
+#include "chem/io/pdb_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chem/io/mol_stream.h"
+#include "chem/io/read_dispatch.h"
+#include "chem/model/anisou.h"
+#include "chem/model/default_mol.h"
+#include "chem/model/mcmol_base.h"
+#include "chem/model/mol_factory.h"
+#include "chem/model/perception_flags.h"
+#include "chem/perception/residue_atom.h"
+#include "platform/file_stream.h"
+#include "platform/gzip_stream.h"
+#include "platform/memory_stream.h"
+#include "system/iter_handle.h"
+#include "system/tag_data.h"
+
+namespace KxChem {
+namespace {
+
+using KxSystem::KxIter;
+
+const char* const kPDBDir = "/usr/share/doc/python-biopython-doc/Tests/PDB/";
+
+std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
+  std::vector<KxAtomBase*> out;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) out.push_back(*it);
+  return out;
+}
+
+// Atom lines padded to the columns a test needs.
+std::string AtomLine(const char* record, int serial, const char* name, const char* res, char chain, int resnum,
+                     double x = 0, double y = 0, double z = 0, const char* element = "") {
+  char buf[100];
+  std::snprintf(buf, sizeof buf, "%-6s%5d %-4s %3s %c%4d    %8.3f%8.3f%8.3f  1.00 10.00          %2s", record,
+                serial, name, res, chain, resnum, x, y, z, element);
+  return buf;
+}
+
+// Reads every molecule of a PDB text with the given input flavour.
+std::vector<KxMolBase*> ReadAll(const std::string& text, unsigned flavor = 0x7F16) {
+  kxmolistream in;
+  EXPECT_TRUE(in.SetFormat(KxFormat::PDB));
+  EXPECT_TRUE(in.SetFlavor(KxFormat::PDB, flavor));
+  EXPECT_TRUE(in.openstring(text));
+  std::vector<KxMolBase*> mols;
+  for (;;) {
+    KxMolBase* mol = KxCreateMol(1);
+    if (!KxReadMolecule(in, *mol)) {
+      delete mol;
+      break;
+    }
+    mols.push_back(mol);
+  }
+  return mols;
+}
+
+struct Owned {
+  std::vector<KxMolBase*> mols;
+  ~Owned() {
+    for (KxMolBase* m : mols) delete m;
+  }
+};
+
+TEST(PDBReader, AltLocAndPlaceholderFilters) {
+  std::string text;
+  text += AtomLine("ATOM", 1, " N", "ALA", 'A', 1) + "\n";
+  std::string alt = AtomLine("ATOM", 2, " CA", "ALA", 'A', 1);
+  for (char c : {'B', '1', 'A'}) {
+    alt[16] = c;
+    text += alt + "\n";
+  }
+  text += AtomLine("HETATM", 5, " O", "DUM", 'A', 2) + "\n";
+  text += AtomLine("HETATM", 6, " Q1", "LIG", 'A', 3) + "\n";
+  std::string placeholder = AtomLine("ATOM", 7, " C", "ALA", 'A', 1);
+  placeholder.replace(30, 24, "9999.0009999.0009999.000");
+  text += placeholder + "\nEND\n";
+  Owned filtered{ReadAll(text)};
+  ASSERT_EQ(filtered.mols.size(), 1u);
+  EXPECT_EQ(filtered.mols[0]->NumAtoms(), 3u);  // N, the "1" and the "A" CA
+  Owned all{ReadAll(text, 0x7F16 | KxPDBKeepAllAtoms)};
+  ASSERT_EQ(all.mols.size(), 1u);
+  EXPECT_EQ(all.mols[0]->NumAtoms(), 7u);
+}
+
+TEST(PDBReader, AtomFieldsAndResidueRecord) {
+  std::string line = AtomLine("HETATM", 42, "FE", "HEM", 'B', 123, 1.5, -2.25, 3.125, "FE") + "\n";
+  line[26] = 'X';
+  Owned r{ReadAll(line + "END\n", 0x16)};
+  ASSERT_EQ(r.mols.size(), 1u);
+  KxAtomBase* a = Atoms(*r.mols[0])[0];
+  EXPECT_EQ(a->GetAtomicNum(), 26u);
+  EXPECT_STREQ(a->GetName(), "FE  ");
+  float xyz[3];
+  r.mols[0]->GetAtomCoords(a, xyz);
+  EXPECT_FLOAT_EQ(xyz[0], 1.5f);
+  EXPECT_FLOAT_EQ(xyz[1], -2.25f);
+  EXPECT_FLOAT_EQ(xyz[2], 3.125f);
+  const KxResidue& res = KxAtomGetResidue(*a);
+  EXPECT_TRUE(res.IsHetAtom());
+  EXPECT_EQ(res.GetSerialNumber(), 42);
+  EXPECT_EQ(res.GetName(), "HEM");
+  EXPECT_EQ(res.GetChainID(), "B");
+  EXPECT_EQ(res.GetSubchainID(), "B");
+  EXPECT_EQ(res.GetResidueNumber(), 123);
+  EXPECT_EQ(res.GetLabelSeqNumber(), 123);
+  EXPECT_EQ(res.GetInsertCode(), 'X');
+  EXPECT_FLOAT_EQ(res.GetOccupancy(), 1.0f);
+  EXPECT_FLOAT_EQ(res.GetBFactor(), 10.0f);
+  EXPECT_EQ(res.GetFragmentNumber(), 1);
+  EXPECT_EQ(r.mols[0]->GetDimension(), 3u);
+}
+
+TEST(PDBReader, ShortLinesReadMissingColumnsAsBlanks) {
+  // Cut after the coordinates: no occupancy or B factor, the defaults stay.
+  std::string line = AtomLine("ATOM", 1, " CA", "GLY", 'A', 7, 1, 2, 3).substr(0, 54);
+  Owned r{ReadAll(line + "\n")};
+  ASSERT_EQ(r.mols.size(), 1u);
+  const KxResidue& res = KxAtomGetResidue(*Atoms(*r.mols[0])[0]);
+  EXPECT_FLOAT_EQ(res.GetBFactor(), 20.0f);
+  EXPECT_FLOAT_EQ(res.GetOccupancy(), 1.0f);
+  // Shorter than column 17 counts as a non-blank alternate location and is dropped.
+  Owned none{ReadAll("ATOM      1  CA\n", 0x16)};
+  ASSERT_EQ(none.mols.size(), 0u);
+}
+
+TEST(PDBReader, ConectOrdersAndMetals) {
+  std::string text = AtomLine("HETATM", 1, " C1", "LIG", 'A', 1, 0, 0, 0) + "\n" +
+                     AtomLine("HETATM", 2, " C2", "LIG", 'A', 1, 1.4, 0, 0) + "\n" +
+                     AtomLine("HETATM", 3, " O3", "LIG", 'A', 1, 2.8, 0, 0) + "\n" +
+                     AtomLine("HETATM", 4, "ZN", " ZN", 'A', 2, 5, 0, 0, "ZN") + "\n" +
+                     "CONECT    1    2    2    2    2    2\n"
+                     "CONECT    2    3    3\n"
+                     "CONECT    4    3\n"
+                     "END\n";
+  Owned r{ReadAll(text, 0x16)};
+  ASSERT_EQ(r.mols.size(), 1u);
+  std::vector<KxAtomBase*> a = Atoms(*r.mols[0]);
+  ASSERT_EQ(a.size(), 4u);
+  ASSERT_NE(r.mols[0]->GetBond(a[0], a[1]), nullptr);
+  EXPECT_EQ(r.mols[0]->GetBond(a[0], a[1])->GetOrder(), 4u);
+  ASSERT_NE(r.mols[0]->GetBond(a[1], a[2]), nullptr);
+  EXPECT_EQ(r.mols[0]->GetBond(a[1], a[2])->GetOrder(), 2u);
+  EXPECT_EQ(r.mols[0]->GetBond(a[3], a[2]), nullptr);  // metal to another residue
+  EXPECT_EQ(r.mols[0]->NumBonds(), 2u);
+}
+
+TEST(PDBReader, DuplicateSerialsKeepTheHeavyAtom) {
+  std::string text = AtomLine("ATOM", 1, " C", "LIG", 'A', 1, 0, 0, 0) + "\n" +
+                     AtomLine("ATOM", 1, " H", "LIG", 'A', 1, 1, 0, 0) + "\n" +
+                     AtomLine("ATOM", 2, " O", "LIG", 'A', 1, 2, 0, 0) + "\n" +
+                     AtomLine("ATOM", 2, " N", "LIG", 'A', 1, 3, 0, 0) + "\n" + "CONECT    1    2\nEND\n";
+  Owned r{ReadAll(text, 0x16)};
+  ASSERT_EQ(r.mols.size(), 1u);
+  std::vector<KxAtomBase*> a = Atoms(*r.mols[0]);
+  ASSERT_EQ(r.mols[0]->NumBonds(), 1u);
+  EXPECT_NE(r.mols[0]->GetBond(a[0], a[3]), nullptr);  // C to the later N
+}
+
+TEST(PDBReader, TerEndAndModelsSplitEntries) {
+  std::string text = AtomLine("ATOM", 1, " CA", "GLY", 'A', 1) + "\nTER\n" + AtomLine("ATOM", 2, " CA", "GLY", 'B', 1) +
+                     "\nEND\n";
+  Owned one{ReadAll(text, 0x16)};
+  ASSERT_EQ(one.mols.size(), 1u);
+  std::vector<KxAtomBase*> a = Atoms(*one.mols[0]);
+  EXPECT_EQ(KxAtomGetResidue(*a[0]).GetFragmentNumber(), 1);
+  EXPECT_EQ(KxAtomGetResidue(*a[1]).GetFragmentNumber(), 2);
+  Owned two{ReadAll(text, 0x17)};
+  EXPECT_EQ(two.mols.size(), 2u);
+
+  std::string models = "MODEL        1\n" + AtomLine("ATOM", 1, " CA", "GLY", 'A', 1) + "\nENDMDL\nMODEL        2\n" +
+                       AtomLine("ATOM", 1, " CA", "GLY", 'A', 1) + "\nENDMDL\nEND\n";
+  Owned m{ReadAll(models, 0x16)};
+  ASSERT_EQ(m.mols.size(), 2u);
+  EXPECT_EQ(KxAtomGetResidue(*Atoms(*m.mols[1])[0]).GetModelNumber(), 2);
+}
+
+TEST(PDBReader, CompndTitles) {
+  struct Case {
+    std::string text;
+    std::string title;
+  } cases[] = {
+      {"COMPND    MOL_ID: 1;\nCOMPND   2 MOLECULE: HEMOGLOBIN ALPHA;\nCOMPND   3 CHAIN: A;\n"
+       "COMPND   4 MOL_ID: 2;\nCOMPND   5 MOLECULE: HEMOGLOBIN BETA;\n",
+       "HEMOGLOBIN ALPHA"},
+      {"COMPND    LYSOZYME   \n", "LYSOZYME"},
+      {"COMPND    OLD TITLE\nCOMPND    NEWER TITLE\n", "NEWER TITLE"},
+  };
+  for (const Case& c : cases) {
+    Owned r{ReadAll(c.text + AtomLine("ATOM", 1, " CA", "GLY", 'A', 1) + "\nEND\n")};
+    ASSERT_EQ(r.mols.size(), 1u);
+    EXPECT_EQ(std::string(r.mols[0]->GetTitle()), c.title) << c.text;
+  }
+}
+
+TEST(PDBReader, HelixAndSheetMarkTheirResidues) {
+  std::string text = "HELIX    1   1 GLY A    2  GLY A    3  1                                   2\n"
+                     "SHEET    1   A 2 GLY B   1  GLY B   1  0                                  \n"
+                     "HELIX    2   2 GLY A    2  GLY B    3  1                                   2\n";
+  for (int i = 1; i <= 4; ++i) text += AtomLine("ATOM", i, " CA", "GLY", 'A', i) + "\n";
+  text += AtomLine("ATOM", 5, " CA", "GLY", 'B', 1) + "\nEND\n";
+  Owned r{ReadAll(text)};
+  ASSERT_EQ(r.mols.size(), 1u);
+  std::vector<KxAtomBase*> a = Atoms(*r.mols[0]);
+  uint32_t helix = 10 | (1 << 8);
+  uint32_t sheet = 96 | (1 << 8) | (1u << 24);
+  std::vector<uint32_t> expect = {0, helix, helix, 0, sheet};
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(KxAtomGetResidue(*a[i]).GetSecondaryStructure(), expect[i]) << i;
+  EXPECT_TRUE(r.mols[0]->IsPerceived(KxPerceivedSecondaryStructure));
+}
+
+TEST(PDBReader, AnisouOnlyOnTheMatchingResidue) {
+  std::string text = AtomLine("ATOM", 1, " CA", "GLY", 'A', 1) + "\n" +
+                     "ANISOU    1  CA  GLY A   1      100    200    300     -1     -2     -3       C\n" +
+                     AtomLine("ATOM", 2, " CA", "GLY", 'A', 2) + "\n" +
+                     "ANISOU    2  CA  GLY B   2      100    200    300     -1     -2     -3       C\nEND\n";
+  Owned r{ReadAll(text)};
+  ASSERT_EQ(r.mols.size(), 1u);
+  std::vector<KxAtomBase*> a = Atoms(*r.mols[0]);
+  KxAnisou u = KxGetAnisou(*a[0]);
+  EXPECT_EQ(u, (KxAnisou{100, 200, 300, -1, -2, -3}));
+  EXPECT_FALSE(a[1]->HasData(KxTagAnisou));
+}
+
+TEST(PDBReader, LinkWithoutResidueNumbersWarns) {
+  std::string text = AtomLine("ATOM", 1, " SG", "CYS", 'A', 1) + "\n" +
+                     "LINK         SG  CYS A         1555   SG  CYS A                     2.04\nEND\n";
+  testing::internal::CaptureStderr();
+  Owned r{ReadAll(text)};
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Invalid residue number read from LINK record"), std::string::npos) << err;
+  EXPECT_NE(err.find("  Skipping invalid LINK record"), std::string::npos) << err;
+}
+
+TEST(PDBReader, StoredRecordsNeedTheStoreBitExceptCryst1) {
+  std::string text = "REMARK   2 RESOLUTION. 1.5 ANGSTROMS.   \nCRYST1   10.000   10.000   10.000  90.00  90.00  90.00 P 1\n" +
+                     AtomLine("ATOM", 1, " CA", "GLY", 'A', 1) + "\nEND\n";
+  for (unsigned flavor : {0x16u, 0x06u}) {
+    Owned r{ReadAll(text, flavor)};
+    ASSERT_EQ(r.mols.size(), 1u);
+    std::vector<std::string> names;
+    for (KxIter<KxSDDataPair> it(KxGetPDBDataPairs(*r.mols[0])); it; ++it) names.push_back(it->name + it->value);
+    std::vector<std::string> expect;
+    if (flavor & 0x10) expect.push_back("REMARK   2 RESOLUTION. 1.5 ANGSTROMS.");
+    expect.push_back("CRYST1   10.000   10.000   10.000  90.00  90.00  90.00 P 1");
+    EXPECT_EQ(names, expect);
+  }
+}
+
+TEST(PDBReader, ExpandTabsStaysInItsBuffer) {
+  char line[81];
+  std::snprintf(line, sizeof line, "ATOM\t1");
+  KxExpandTabs(line);
+  EXPECT_STREQ(line, "ATOM    1");
+  std::string many(79, 'x');
+  many += '\t';
+  std::snprintf(line, sizeof line, "%s", many.c_str());
+  KxExpandTabs(line);
+  EXPECT_EQ(std::strlen(line), 80u);
+  std::string tabs(80, '\t');
+  std::snprintf(line, sizeof line, "%s", tabs.c_str());
+  KxExpandTabs(line);
+  EXPECT_EQ(std::string(line), std::string(80, ' '));
+}
+
+// ---- real entries against gemmi ----
+
+struct PeerCounts {
+  std::vector<size_t> atoms, residues;
+  std::vector<std::string> chains;
+};
+
+PeerCounts Gemmi(const std::string& path) {
+  std::string cmd = "/usr/bin/python3 -c \"import gemmi\ns=gemmi.read_structure('" + path +
+                    "')\nfor m in s:\n  print(m.count_atom_sites(), sum(len(c) for c in m), ''.join(sorted(set(c.name for c in m))))\"";
+  PeerCounts out;
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[256];
+  while (p && std::fgets(buf, sizeof buf, p)) {
+    std::istringstream ss(buf);
+    size_t a, r;
+    std::string c;
+    ss >> a >> r >> c;
+    out.atoms.push_back(a);
+    out.residues.push_back(r);
+    out.chains.push_back(c);
+  }
+  if (p) pclose(p);
+  return out;
+}
+
+size_t CountResidues(const KxMolBase& mol) {
+  size_t n = 0;
+  const KxResidue* last = nullptr;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+    const KxResidue& r = KxAtomGetResidue(**it);
+    if (!last || !KxSameResidue(*last, r)) ++n;
+    last = &r;
+  }
+  return n;
+}
+
+std::string Chains(const KxMolBase& mol) {
+  std::set<std::string> ids;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) ids.insert(KxAtomGetResidue(**it).GetChainID());
+  std::string out;
+  for (const std::string& s : ids) out += s;
+  return out;
+}
+
+TEST(PDBReader, RealEntriesMatchGemmi) {
+  struct Case {
+    const char* name;
+    size_t models;
+  } cases[] = {{"1LCD", 3}, {"2XHE", 1}, {"2BEG", 1}};
+  for (const Case& c : cases) {
+    std::string path = std::string(kPDBDir) + c.name + ".pdb.gz";
+    PeerCounts peer = Gemmi(path);
+    ASSERT_EQ(peer.atoms.size(), c.models) << c.name;
+    kxmolistream in;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(in.open(path.c_str())) << path;
+    EXPECT_EQ(in.GetFormat(), KxFormat::PDB);
+    EXPECT_TRUE(in.GetGzip());
+    std::vector<KxMolBase*> mols;
+    for (;;) {
+      KxMolBase* mol = KxCreateMol(1);
+      if (!KxReadMolecule(in, *mol)) {
+        delete mol;
+        break;
+      }
+      mols.push_back(mol);
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    Owned owned{mols};
+    EXPECT_EQ(err.find("Warning"), std::string::npos) << c.name << ": " << err;
+    ASSERT_EQ(mols.size(), c.models) << c.name;
+    for (size_t m = 0; m < mols.size(); ++m) {
+      EXPECT_EQ(mols[m]->NumAtoms(), peer.atoms[m]) << c.name << " model " << m + 1;
+      EXPECT_EQ(CountResidues(*mols[m]), peer.residues[m]) << c.name << " model " << m + 1;
+      EXPECT_EQ(Chains(*mols[m]), peer.chains[m]) << c.name << " model " << m + 1;
+      if (c.models > 1) EXPECT_EQ(KxAtomGetResidue(*Atoms(*mols[m])[0]).GetModelNumber(), int(m + 1));
+    }
+  }
+}
+
+TEST(PDBReader, StoredPairsGiveBackTheirLines) {
+  std::string path = std::string(kPDBDir) + "2XHE.pdb.gz";
+  KxPlatform::kxifstream file;
+  ASSERT_TRUE(file.open(path.c_str()));
+  KxPlatform::kxigzstream gz(&file, false);
+  std::vector<std::string> expect;
+  std::string line;
+  while (gz.getline(line)) {
+    if (line.size() > 80) line.resize(80);
+    static const char* const skipped[] = {"ATOM", "HETA", "ANISOU", "CONE", "END", "MODE", "TER"};
+    bool skip = false;
+    for (const char* s : skipped)
+      if (line.compare(0, std::strlen(s), s) == 0) skip = true;
+    if (skip) continue;
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    expect.push_back(line);
+  }
+  ASSERT_GT(expect.size(), 100u);
+  kxmolistream in(path.c_str());
+  KxMolBase* mol = KxCreateMol(1);
+  Owned owned{{mol}};
+  ASSERT_TRUE(KxReadMolecule(in, *mol));
+  std::vector<std::string> got;
+  for (KxIter<KxSDDataPair> it(KxGetPDBDataPairs(*mol)); it; ++it) got.push_back(it->name + it->value);
+  EXPECT_EQ(got, expect);
+}
+
+TEST(PDBReader, MultiConformerReadOfModels) {
+  std::string path = std::string(kPDBDir) + "1LCD.pdb.gz";
+  kxmolistream in(path.c_str());
+  KxMCMolBase* mol = KxCreateMCMol(1);
+  unsigned n = 0;
+  while (KxReadMolecule(in, *mol)) {
+    ++n;
+    EXPECT_TRUE(mol->HasAtoms());
+    // The header records come before the first model.
+    EXPECT_EQ(KxHasPDBData(*mol), n == 1);
+    EXPECT_FALSE(KxHasPDBData(*mol->GetActive()));
+  }
+  delete mol;
+  EXPECT_EQ(n, 3u);
+}
+
+}  // namespace
+}  // namespace KxChem

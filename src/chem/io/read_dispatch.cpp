@@ -1,0 +1,313 @@
+#include "chem/io/read_dispatch.h"
+
+#include <memory>
+#include <string>
+
+#include "chem/io/format.h"
+#include "chem/io/mol_reader_registry.h"
+#include "chem/io/mol_stream.h"
+#include "chem/model/conf_base.h"
+#include "chem/model/mcmol_base.h"
+#include "chem/perception/connectivity.h"
+#include "chem/perception/formal_charges.h"
+#include "chem/perception/link_bonds.h"
+#include "chem/perception/residue_atom.h"
+#include "chem/perception/rings.h"
+#include "system/error_handler.h"
+#include "system/iter_handle.h"
+#include "system/tag_data.h"
+
+namespace KxChem {
+
+using KxSystem::KxIter;
+using KxSystem::KxWarning;
+
+namespace {
+
+// Which post-read perception steps a flavour asks for, by the bit of each step.
+struct PerceptionBits {
+  unsigned connectivity, rings, bondOrders, hydrogens, charges, secondary;
+};
+
+constexpr PerceptionBits kPDBBits = {0x1000, 0x800, 0x400, 0x200, 0x100, 0x2000};
+constexpr PerceptionBits kSmallBits = {0x10, 0x8, 0x4, 0x2, 0x1, 0x20};
+
+// Connectivity, rings and formal charges run here; bond orders from 3D, implicit hydrogens
+// and secondary structure join this sequence, at their bits, as they become available.
+void RunPerception(KxMolBase& mol, unsigned flavor, const PerceptionBits& bits) {
+  if (flavor & bits.connectivity) KxDetermineConnectivity(mol, true);
+  if (flavor & bits.rings) KxPerceiveRings(mol);
+  if (flavor & bits.charges) KxAssignFormalCharges(mol);
+}
+
+bool NoReader(unsigned format) {
+  KxWarning("No reader for the %s format is built into this library.", KxGetFormatName(format));
+  return false;
+}
+
+bool CallReader(unsigned format, kxmolistream& in, KxMolBase& mol, unsigned flavor) {
+  KxMolReader reader = KxGetMolReader(format);
+  return reader ? reader(in, mol, flavor) : NoReader(format);
+}
+
+bool ReadNotationLine(kxmolistream& in, KxMolBase& mol, unsigned flavor, unsigned parserFormat) {
+  std::string line;
+  if (!in.GetStream().getline(line)) return false;
+  if (line.empty() || line[0] == '#' || line[0] == ' ' || line[0] == '\t') return false;
+  KxLineParser parser = KxGetLineParser(parserFormat);
+  if (!parser) return NoReader(parserFormat);
+  return parser(mol, line, flavor);
+}
+
+bool IsKeepEmpty(kxmolistream& in) {
+  unsigned f = in.GetFormat();
+  return (f == KxFormat::MDL || f == KxFormat::SDF || f == KxFormat::RDF) && (in.GetFlavor(f) & 0x4);
+}
+
+// Makes mol the molecule of a cache entry that a combine can take.
+void CompareCached(KxConfTestBase& test, KxMolBase* cached) {
+  if (cached && cached->IsA(KxMCMolBase::KxClassId))
+    test.CompareMols(static_cast<const KxMCMolBase&>(*cached), *cached);
+}
+
+bool IsClearedState(const KxMCMolBase& mol) { return mol.NumConfs() == 1 && !mol.HasAtoms(); }
+
+bool GroupConformers(kxmolistream& in, KxMCMolBase& mol) {
+  KxConfTestBase& test = in.GetConfTest();
+  unsigned format = in.GetFormat();
+  if (!KxIsReadableFormat(format)) {
+    KxWarning("Format %s was not readable.", KxGetFormatName(format));
+    return false;
+  }
+  std::unique_ptr<KxMCMolBase> record;
+  bool useCache = true;
+  if (!IsClearedState(mol)) {
+    KxWarning("Unexpected conformer already in molecule at check cache");
+    useCache = false;
+  }
+  if (useCache && in.HasCachedMolecule()) {
+    std::unique_ptr<KxMolBase> first(in.PopCachedMolecule());
+    CompareCached(test, first.get());
+    if (first) test.CombineMols(mol, *first);
+    while (in.HasCachedMolecule() && test.CompareMols(mol, *in.PeekCachedMolecule())) {
+      std::unique_ptr<KxMolBase> next(in.PopCachedMolecule());
+      test.CombineMols(mol, *next);
+    }
+    if (in.HasCachedMolecule()) return true;
+    record.reset(mol.CreateCopy());
+  } else {
+    record.reset(mol.CreateCopy());
+    if (!KxReadMolecule(in, static_cast<KxMolBase&>(*record))) {
+      mol.Clear();
+      return false;
+    }
+    if (format == KxFormat::CIF || format == KxFormat::MMCIF) {
+      test.CombineMols(mol, *record);
+      while (KxMolBase* block = in.PopCachedMolecule()) {
+        mol.NewConf(block);
+        delete block;
+      }
+      KxMoveConfDataToMolecule(mol);
+      return mol.HasAtoms();
+    }
+    test.CompareMols(*record, *record);
+    test.CombineMols(mol, *record);
+    record->Clear();
+  }
+  for (;;) {
+    int64_t position = in.tell();
+    if (!KxReadMolecule(in, static_cast<KxMolBase&>(*record))) break;
+    if (!test.CompareMols(mol, *record)) {
+      in.PushCachedMolecule(record.release(), position);
+      break;
+    }
+    test.CombineMols(mol, *record);
+    record->Clear();
+  }
+  KxMoveConfDataToMolecule(mol);
+  return true;
+}
+
+}  // namespace
+
+bool KxReadMoleculeByFormat(kxmolistream& in, KxMolBase& mol) {
+  unsigned format = in.GetFormat();
+  unsigned flavor = in.GetFlavor(format < KxFormat::MAXFORMAT ? format : 0);
+  switch (format) {
+    case KxFormat::UNDEFINED:
+      KxWarning("Input molecule format not correctly defined.");
+      return false;
+    case KxFormat::SMI: case KxFormat::USM: case KxFormat::ISM: case KxFormat::CAN:
+      return KxReadSmilesFile(in, mol, flavor);
+    case KxFormat::CXSMILES:
+      return KxReadCXSmilesFile(in, mol, flavor);
+    case KxFormat::INCHI:
+      return KxReadInChIFile(in, mol);
+    case KxFormat::MDL: case KxFormat::SDF: case KxFormat::RDF:
+      return CallReader(format, in, mol, 0);
+    case KxFormat::PDB:
+      if (!CallReader(format, in, mol, flavor & 0xFF)) return false;
+      RunPerception(mol, flavor, kPDBBits);
+      return true;
+    case KxFormat::MOL2:
+      return CallReader(format, in, mol, flavor & 0x1);
+    case KxFormat::MOL2H:
+      return CallReader(format, in, mol, 1);
+    case KxFormat::XYZ:
+      if (!CallReader(format, in, mol, flavor)) return false;
+      RunPerception(mol, flavor, {0x10, 0x8, 0x4, 0x2, 0x1, 0});
+      return true;
+    case KxFormat::FASTA:
+      return CallReader(format, in, mol, flavor & 0x3);
+    case KxFormat::KXB: case KxFormat::KXZ:
+      return CallReader(format, in, mol, flavor);
+    case KxFormat::MMOD:
+      if (!CallReader(format, in, mol, flavor)) return false;
+      if (flavor & 0x80) KxAssignFormalCharges(mol);
+      return true;
+    case KxFormat::CDX:
+      if (!CallReader(format, in, mol, flavor)) return false;
+      if (flavor & KxFlavorDefault) KxPerceiveRings(mol);
+      return true;
+    case KxFormat::SKC: case KxFormat::CSV:
+      return CallReader(format, in, mol, flavor);
+    case KxFormat::JSON:
+      if (!CallReader(format, in, mol, flavor)) return false;
+      KxPerceiveRings(mol);
+      return true;
+    case KxFormat::CIF: case KxFormat::MMCIF: {
+      bool ok = CallReader(format, in, mol, flavor);
+      if (format == KxFormat::MMCIF || KxHasResidues(mol)) {
+        RunPerception(mol, flavor, kSmallBits);
+        KxClearMMCIFSpecBondFlags(mol);
+        mol.Sweep();
+      } else {
+        RunPerception(mol, flavor, {0, 0x8, 0x4, 0x2, 0x1, 0});
+      }
+      return ok;
+    }
+    default:
+      KxWarning("File format not supported for reading.");
+      return false;
+  }
+}
+
+bool KxReadMolecule(kxmolistream& in, KxMolBase& mol) {
+  bool keepEmpty = IsKeepEmpty(in);
+  if (KxMolBase* cached = in.PopCachedMolecule()) {
+    mol.Copy(*cached);
+    delete cached;
+    return true;
+  }
+  unsigned format = in.GetFormat();
+  for (;;) {
+    mol.Clear();
+    int64_t before = in.tell();
+    bool ok = KxReadMoleculeByFormat(in, mol);
+    bool exhausted = in.Exhausted();
+    if (!ok && ((!exhausted && format != 0) || mol.HasAtoms())) {
+      KxWarning("Error reading molecule \"%s\" in %s format.", mol.GetTitle(), KxGetFormatName(format));
+      in.CountError();
+    }
+    if (format == 0 || exhausted) {
+      if (ok) break;
+      mol.Clear();
+      return false;
+    }
+    if (ok && (keepEmpty || mol.HasAtoms())) break;
+    // A reader that consumed nothing would fail the same way for ever.
+    if (in.tell() == before && !in.HasCachedMolecule()) {
+      mol.Clear();
+      return false;
+    }
+  }
+  if (format != KxFormat::KXB) KxApplyFlavorAromaticity(mol, in.GetFlavor(format), 2, true, 0, false);
+  return keepEmpty || mol.HasAtoms();
+}
+
+bool KxReadMolecule(kxmolistream& in, KxMCMolBase& mol) {
+  mol.Clear();
+  unsigned format = in.GetFormat();
+  switch (format) {
+    case KxFormat::SMI: case KxFormat::USM: case KxFormat::ISM: case KxFormat::CAN: case KxFormat::FASTA:
+    case KxFormat::CDX: case KxFormat::SKC: case KxFormat::INCHI: case KxFormat::CXSMILES:
+      return KxReadSingleConfMolecule(in, mol);
+    case KxFormat::CIF: case KxFormat::MMCIF:
+      return GroupConformers(in, mol);
+    case KxFormat::MDL: case KxFormat::PDB: case KxFormat::MOL2: case KxFormat::MOL2H: case KxFormat::SDF:
+    case KxFormat::XYZ: case KxFormat::MMOD: case KxFormat::RDF: case KxFormat::CSV:
+      return in.GetConfTest().IsGrouping() ? GroupConformers(in, mol) : KxReadSingleConfMolecule(in, mol);
+    case KxFormat::JSON: case KxFormat::KXB: case KxFormat::KXZ:
+      // Multi-conformer records of these formats are read by their own readers.
+      return NoReader(format);
+    default:
+      KxWarning("Invalid format for KxReadMolecule with an KxMCMolBase (%u): %s", format,
+                KxGetFormatName(format));
+      return false;
+  }
+}
+
+bool KxReadSingleConfMolecule(kxmolistream& in, KxMCMolBase& mol) {
+  if (in.HasCachedMolecule()) {
+    std::unique_ptr<KxMolBase> cached(in.PopCachedMolecule());
+    if (!cached) return false;
+    if (cached.get() != &mol) mol.Copy(*cached);
+    if (KxConfBase* conf = mol.GetActive()) KxClearPDBData(*conf);
+    return true;
+  }
+  KxConfBase* conf = mol.GetActive();
+  if (!conf) {
+    KxWarning("No active conformer found for KxMCMolBase passed to KxReadMolecule!");
+    return false;
+  }
+  bool ok = KxReadMolecule(in, static_cast<KxMolBase&>(*conf));
+  KxMoveConfDataToMolecule(mol);
+  mol.SetTitle(std::string(conf->GetTitle()));
+  return ok;
+}
+
+void KxMoveConfDataToMolecule(KxMCMolBase& mol) {
+  for (KxIter<KxConfBase> it(mol.GetConfs()); it; ++it) {
+    if (!KxHasPDBData(**it)) continue;
+    KxCopyPDBData(mol, **it);
+    KxClearPDBData(**it);
+  }
+}
+
+bool KxReadSmilesFile(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
+  return ReadNotationLine(in, mol, flavor, KxFormat::SMI);
+}
+
+bool KxReadCXSmilesFile(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
+  return ReadNotationLine(in, mol, flavor, KxFormat::CXSMILES);
+}
+
+bool KxReadInChIFile(kxmolistream& in, KxMolBase& mol) {
+  char line[32768];
+  for (;;) {
+    if (!in.GetStream().getline(line, sizeof line)) return false;
+    char c = line[0];
+    if (c != '\0' && c != '\t' && c != ' ' && c != '#') break;
+  }
+  return KxInChIToMolecule(line, mol);
+}
+
+bool KxInChIToMolecule(const char* line, KxMolBase& mol) {
+  KxLineParser parser = KxGetLineParser(KxFormat::INCHI);
+  if (!parser) return NoReader(KxFormat::INCHI);
+  return parser(mol, line ? line : "", 0);
+}
+
+bool KxReadMoleculeFromString(KxMCMolBase& mol, unsigned format, unsigned flavor, bool gzip,
+                              const std::string& text) {
+  thread_local std::unique_ptr<kxmolistream> stream;
+  if (!stream) stream.reset(new kxmolistream());
+  kxmolistream& in = *stream;
+  in.close();
+  mol.Clear();
+  if (!in.SetFormat(format) || !in.SetFlavor(format, flavor) || !in.SetGzip(gzip, nullptr, false)) return false;
+  if (!in.openstring(text)) return false;
+  return KxReadMolecule(in, mol);
+}
+
+}  // namespace KxChem

@@ -1,0 +1,33 @@
+// Reading the next molecule of a molecule stream: the reader by format id, the perception the
+// input flavour asks for, skipping of unreadable and empty records, conformer grouping.
+#pragma once
+
+#include <string>
+
+namespace KxChem {
+
+class KxMolBase;
+class KxMCMolBase;
+class kxmolistream;
+
+bool KxReadMolecule(kxmolistream& in, KxMolBase& mol);
+bool KxReadMolecule(kxmolistream& in, KxMCMolBase& mol);
+// One record by the format id, with its perception; no retries and no aromaticity.
+bool KxReadMoleculeByFormat(kxmolistream& in, KxMolBase& mol);
+// One record into the active conformer.
+bool KxReadSingleConfMolecule(kxmolistream& in, KxMCMolBase& mol);
+// Moves every conformer's PDB data pairs onto the molecule.
+void KxMoveConfDataToMolecule(KxMCMolBase& mol);
+
+// Line notations: one line per molecule; empty lines and lines starting with '#', a blank or
+// a tab are unreadable records.
+bool KxReadSmilesFile(kxmolistream& in, KxMolBase& mol, unsigned flavor);
+bool KxReadCXSmilesFile(kxmolistream& in, KxMolBase& mol, unsigned flavor);
+bool KxReadInChIFile(kxmolistream& in, KxMolBase& mol);
+bool KxInChIToMolecule(const char* line, KxMolBase& mol);
+
+// One multi-conformer molecule from a text, through the calling thread's own input stream.
+bool KxReadMoleculeFromString(KxMCMolBase& mol, unsigned format, unsigned flavor, bool gzip,
+                              const std::string& text);
+
+}  // namespace KxChem
