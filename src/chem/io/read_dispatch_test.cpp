@@ -1,0 +1,185 @@
+#include "chem/io/read_dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "chem/io/mol_reader_registry.h"
+#include "chem/io/mol_stream.h"
+#include "chem/io/pdb_element.h"
+#include "chem/model/default_mol.h"
+#include "chem/model/mcmol_base.h"
+#include "chem/model/mol_factory.h"
+#include "platform/buffer_compression.h"
+
+namespace KxChem {
+namespace {
+
+// A line parser for the tests: one carbon per letter of the line.
+bool LettersToAtoms(KxMolBase& mol, const std::string& line, unsigned) {
+  for (char c : line)
+    if (std::isalpha(static_cast<unsigned char>(c))) mol.NewAtom(6u);
+  return mol.HasAtoms();
+}
+
+struct ScopedLineParser {
+  KxLineParser old;
+  ScopedLineParser() : old(KxRegisterLineParser(KxFormat::SMI, LettersToAtoms)) {}
+  ~ScopedLineParser() { KxRegisterLineParser(KxFormat::SMI, old); }
+};
+
+TEST(ReadDispatch, CommentLineIsReportedAndSkipped) {
+  ScopedLineParser parser;
+  kxmolistream in;
+  ASSERT_TRUE(in.openstring("CC\n# a comment\nCCO\n"));
+  KxMolBase* mol = KxCreateMol(1);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(KxReadMolecule(in, *mol));
+  EXPECT_EQ(mol->NumAtoms(), 2u);
+  ASSERT_TRUE(KxReadMolecule(in, *mol));
+  EXPECT_EQ(mol->NumAtoms(), 3u);
+  EXPECT_FALSE(KxReadMolecule(in, *mol));
+  std::string err = testing::internal::GetCapturedStderr();
+  delete mol;
+  EXPECT_EQ(in.GetErrorCount(), 1u);
+  std::string expect = "Error reading molecule \"\" in Canonical stereo SMILES format.";
+  ASSERT_NE(err.find(expect), std::string::npos) << err;
+  EXPECT_EQ(err.find(expect), err.rfind(expect)) << err;
+}
+
+TEST(ReadDispatch, MissingReaderIsReportedAndEndsTheRead) {
+  kxmolistream in;
+  ASSERT_TRUE(in.SetFormat(KxFormat::MOL2));
+  ASSERT_TRUE(in.openstring("@<TRIPOS>MOLECULE\nx\n"));
+  KxMolBase* mol = KxCreateMol(1);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(KxReadMolecule(in, *mol));
+  std::string err = testing::internal::GetCapturedStderr();
+  delete mol;
+  EXPECT_NE(err.find("No reader for the Tripos MOL2 format"), std::string::npos) << err;
+}
+
+TEST(ReadDispatch, MultiConformerFormatChecks) {
+  kxmolistream in;
+  KxMCMolBase* mol = KxCreateMCMol(1);
+  in.SetFormat(KxFormat::MF);  // refused: not readable
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(in.SetFormat(KxFormat::PDB));
+  EXPECT_FALSE(KxReadMoleculeFromString(*mol, KxFormat::MF, 0x4000, false, "x"));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Unable to set unknown read format (Molecular Formula)"), std::string::npos) << err;
+  std::string pdb = "ATOM      1  CA  GLY A   1       1.000   2.000   3.000  1.00 10.00           C\nEND\n";
+  EXPECT_TRUE(KxReadMoleculeFromString(*mol, KxFormat::PDB, 0x7F16, false, pdb));
+  EXPECT_EQ(mol->NumAtoms(), 1u);
+  std::string packed;
+  ASSERT_TRUE(KxPlatform::KxCompressData(packed, pdb.data(), pdb.size(), "gz"));
+  EXPECT_TRUE(KxReadMoleculeFromString(*mol, KxFormat::PDB, 0x7F16, true, packed));
+  EXPECT_EQ(mol->NumAtoms(), 1u);
+  delete mol;
+}
+
+TEST(MolStream, OpenChoosesFormatAndGzip) {
+  std::string dir = testing::TempDir();
+  std::string plain = dir + "kx_stream_x.pdb", packed = dir + "kx_stream_x.pdb.gz";
+  std::string pdb = "ATOM      1  CA  GLY A   1       1.000   2.000   3.000  1.00 10.00           C\nEND\n";
+  std::string gz;
+  ASSERT_TRUE(KxPlatform::KxCompressData(gz, pdb.data(), pdb.size(), "gz"));
+  for (auto [path, bytes] : {std::pair{plain, pdb}, std::pair{packed, gz}}) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  kxmolistream in;
+  for (const std::string& path : {packed, plain, packed}) {
+    ASSERT_TRUE(in.open(path.c_str())) << path;
+    EXPECT_EQ(in.GetFormat(), KxFormat::PDB);
+    EXPECT_EQ(in.GetGzip(), path == packed);
+    KxMolBase* mol = KxCreateMol(1);
+    EXPECT_TRUE(KxReadMolecule(in, *mol)) << path;
+    EXPECT_EQ(mol->NumAtoms(), 1u);
+    delete mol;
+  }
+  ASSERT_TRUE(in.open(".sdf"));
+  EXPECT_EQ(in.GetFormat(), KxFormat::SDF);
+  ASSERT_TRUE(in.open("-"));
+  EXPECT_EQ(in.GetFormat(), KxFormat::SMI);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(in.open((dir + "kx_no_such_file.pdb").c_str()));
+  EXPECT_FALSE(in.openstring(""));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Unable to open \"" + dir + "kx_no_such_file.pdb\" for reading molecules."), std::string::npos);
+  EXPECT_EQ(err.find("kxmolistream string"), std::string::npos) << err;
+  std::remove(plain.c_str());
+  std::remove(packed.c_str());
+}
+
+TEST(MolStream, FlavoursAndFormats) {
+  kxmolistream in;
+  EXPECT_EQ(in.GetFlavor(KxFormat::PDB), 0x7F16u);
+  EXPECT_EQ(in.GetFlavor(KxFormat::MF), 0u);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(in.SetFlavor(KxFormat::CIF, 0x4000));
+  EXPECT_EQ(in.GetFlavor(KxFormat::CIF), 0x41FFu);
+  EXPECT_EQ(in.GetFlavor(28), 0u);
+  kxmolostream out;
+  EXPECT_FALSE(out.SetFormat(KxFormat::RDF));
+  EXPECT_EQ(out.GetFlavor(KxFormat::PDB), 0x6744u);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Unknown flavor (16384) for format (24) in set iflavor."), std::string::npos) << err;
+  EXPECT_NE(err.find("format (28) is larger than KxFormat::MAXFORMAT"), std::string::npos) << err;
+  EXPECT_NE(err.find("Unable to set unknown write format (MDL RDF)"), std::string::npos) << err;
+}
+
+TEST(MolStream, StringOutputAndRewind) {
+  kxmolostream out;
+  ASSERT_TRUE(out.openstring());
+  out.GetStream() << "abc";
+  out << std::endl;
+  EXPECT_EQ(out.GetString(), "abc\n");
+  ScopedLineParser parser;
+  kxmolistream in;
+  ASSERT_TRUE(in.openstring("CCC\nCC\n"));
+  KxMolBase* mol = KxCreateMol(1);
+  ASSERT_TRUE(KxReadMolecule(in, *mol));
+  EXPECT_EQ(in.tell(), 4);
+  ASSERT_TRUE(in.rewind());
+  ASSERT_TRUE(KxReadMolecule(in, *mol));
+  EXPECT_EQ(mol->NumAtoms(), 3u);
+  ASSERT_TRUE(in.seek(4));
+  ASSERT_TRUE(KxReadMolecule(in, *mol));
+  EXPECT_EQ(mol->NumAtoms(), 2u);
+  delete mol;
+}
+
+// Element inference from the name columns, the residue name and the element columns.
+TEST(PDBElement, NamesResiduesAndElementColumns) {
+  struct Case {
+    const char* name;
+    const char* res;
+    const char* element;  // columns 77-78, "" for a line that ends before them
+    unsigned z, isotope;
+  } cases[] = {
+      {" CA ", "ALA", "", 6, 0},   {"CA  ", " CA", "", 20, 0},  {"HG  ", " HG", "", 80, 0},
+      {" D1 ", "LIG", "", 1, 2},   {"HE21", "GLN", "", 1, 0},   {"HE12", "LIG", " H", 1, 0},
+      {"HE12", "LIG", "", 2, 0},   {"HE12", "ALA", " S", 1, 0}, {" UNK", "LIG", "", 0, 0},
+      {"UNK ", "LIG", "", 0, 0},   {" UNK", "LIG", " C", 6, 0}, {" C1 ", "LIG", " X", 0, 0},
+      {" C1 ", "LIG", " D", 1, 2}, {"ND1 ", "HIS", "", 7, 0},   {" FE ", "HEM", "", 26, 0},
+      {"CL1 ", "176", "", 17, 0},  {"1HB ", "ALA", "", 1, 0},   {" N1 ", "NAD", "", 7, 0},
+      {" NC ", "NAD", "", 6, 0},   {"C4' ", "LIG", "", 6, 0},   {" CL ", "LIG", "CL", 17, 0},
+  };
+  for (const Case& c : cases) {
+    char line[100];
+    std::snprintf(line, sizeof line, "HETATM    1 %4s %3s A   1       0.000   0.000   0.000  1.00 10.00          %s",
+                  c.name, c.res, c.element);
+    if (!*c.element) line[66] = 0;
+    KxDefaultMol mol;
+    KxAtomBase* atom = mol.NewAtom(0u);
+    KxInferPDBElement(line, *atom);
+    EXPECT_EQ(atom->GetAtomicNum(), c.z) << "'" << c.name << "' " << c.res << " '" << c.element << "'";
+    EXPECT_EQ(c.isotope ? atom->GetIsotope() : c.isotope, c.isotope) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace KxChem
