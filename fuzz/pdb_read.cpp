@@ -1,0 +1,34 @@
+// Fuzz target: PDB text through the read dispatch, with the default flavour and with every
+// reader bit, as single molecules and as multi-conformer molecules.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "chem/io/mol_stream.h"
+#include "chem/io/read_dispatch.h"
+#include "chem/model/mcmol_base.h"
+#include "chem/model/mol_factory.h"
+#include "system/error_handler.h"
+
+using namespace KxChem;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  KxSystem::KxSetErrorLevel(6);  // the warnings of bad records are expected here
+  const unsigned flavors[] = {0x7F16, 0x40FF, 0x4008};
+  for (unsigned flavor : flavors) {
+    kxmolistream in;
+    in.SetFormat(KxFormat::PDB);
+    in.SetFlavor(KxFormat::PDB, flavor);
+    if (!in.openstring(data, size)) return 0;
+    std::unique_ptr<KxMolBase> mol(KxCreateMol(1));
+    for (int i = 0; i < 1000 && KxReadMolecule(in, *mol); ++i) {
+    }
+  }
+  kxmolistream in;
+  in.SetFormat(KxFormat::PDB);
+  if (!in.openstring(data, size)) return 0;
+  std::unique_ptr<KxMCMolBase> mc(KxCreateMCMol(1));
+  for (int i = 0; i < 1000 && KxReadMolecule(in, *mc); ++i) {
+  }
+  return 0;
+}
