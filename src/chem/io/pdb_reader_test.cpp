@@ -379,6 +379,26 @@ TEST(PDBReader, StoredPairsGiveBackTheirLines) {
   EXPECT_EQ(got, expect);
 }
 
+// The default flavour bonds the atoms and raises bond orders; the reader alone does neither.
+TEST(PDBReader, DefaultFlavourPerceivesBondsAndOrders) {
+  std::string path = std::string(kPDBDir) + "2BEG.pdb.gz";
+  for (unsigned flavor : {0x7F16u, 0x16u}) {
+    kxmolistream in(path.c_str());
+    ASSERT_TRUE(in.SetFlavor(KxFormat::PDB, flavor));
+    KxMolBase* mol = KxCreateMol(1);
+    Owned owned{{mol}};
+    ASSERT_TRUE(KxReadMolecule(in, *mol));
+    unsigned doubles = 0;
+    for (KxIter<KxBondBase> it(mol->GetBonds()); it; ++it) doubles += it->GetOrder() == 2;
+    if (flavor & 0x1000) {
+      EXPECT_GT(mol->NumBonds(), mol->NumAtoms() * 9 / 10);
+      EXPECT_GT(doubles, 100u);  // at least the peptide carbonyls
+    } else {
+      EXPECT_EQ(mol->NumBonds(), 0u);
+    }
+  }
+}
+
 TEST(PDBReader, MultiConformerReadOfModels) {
   std::string path = std::string(kPDBDir) + "1LCD.pdb.gz";
   kxmolistream in(path.c_str());

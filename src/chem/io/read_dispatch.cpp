@@ -8,6 +8,7 @@
 #include "chem/io/mol_stream.h"
 #include "chem/model/conf_base.h"
 #include "chem/model/mcmol_base.h"
+#include "chem/perception/bond_orders_3d.h"
 #include "chem/perception/connectivity.h"
 #include "chem/perception/formal_charges.h"
 #include "chem/perception/link_bonds.h"
@@ -32,11 +33,12 @@ struct PerceptionBits {
 constexpr PerceptionBits kPDBBits = {0x1000, 0x800, 0x400, 0x200, 0x100, 0x2000};
 constexpr PerceptionBits kSmallBits = {0x10, 0x8, 0x4, 0x2, 0x1, 0x20};
 
-// Connectivity, rings and formal charges run here; bond orders from 3D, implicit hydrogens
-// and secondary structure join this sequence, at their bits, as they become available.
+// Connectivity, rings, bond orders and formal charges run here; implicit hydrogens and
+// secondary structure join this sequence, at their bits, as they become available.
 void RunPerception(KxMolBase& mol, unsigned flavor, const PerceptionBits& bits) {
   if (flavor & bits.connectivity) KxDetermineConnectivity(mol, true);
   if (flavor & bits.rings) KxPerceiveRings(mol);
+  if (flavor & bits.bondOrders) KxAssignBondOrdersFrom3D(mol);
   if (flavor & bits.charges) KxAssignFormalCharges(mol);
 }
 
