@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "chem/perception/aromaticity.h"
 #include "chem/perception/rings.h"
 #include "system/error_handler.h"
 
@@ -197,8 +198,14 @@ bool KxIsValidOFlavor(unsigned format, unsigned flavor) {
 bool KxApplyFlavorAromaticity(KxMolBase& mol, unsigned flavor, unsigned defaultModel, bool flag,
                               unsigned ringLimit, bool iterate) {
   if (flavor & KxFlavorDefault) KxPerceiveRings(mol);
-  // The aromaticity models are applied once their perception is part of the toolkit.
-  return true;
+  switch (flavor & KxFlavorAromaticityMask) {
+    case 0x8000: return KxAssignAromaticFlags(mol, KxAromaticityMDL, flag, 0, false);
+    case 0x10000: return KxAssignAromaticFlags(mol, KxAromaticityMMFF, flag, 6, true);
+    case 0x20000: return KxAssignAromaticFlags(mol, KxAromaticityTripos, flag, 0, false);
+    case 0x40000: return KxAssignAromaticFlags(mol, KxAromaticityCorvane, flag, 0, false);
+    case 0x80000: return KxAssignAromaticFlags(mol, KxAromaticityDaylight, flag, 0, false);
+    default: return KxAssignAromaticFlags(mol, defaultModel, flag, ringLimit, iterate);
+  }
 }
 
 }  // namespace KxChem

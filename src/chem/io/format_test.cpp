@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "chem/model/default_mol.h"
+#include "chem/perception/aromaticity.h"
+
 namespace KxChem {
 namespace {
 
@@ -76,6 +79,19 @@ TEST(Format, FlavourValidation) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(KxIsValidOFlavor(11, 0x400C));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("mutually exclusive"), std::string::npos);
+}
+
+TEST(Format, FlavourAromaticityModel) {
+  struct Case {
+    unsigned flavor, model;
+  } cases[] = {{0x4000, 3}, {0x8000, 5}, {0x10000, 4}, {0x20000, 3}, {0x40000, 2}, {0x80000, 1}, {0x18000, 3}};
+  for (const Case& c : cases) {
+    KxDefaultMol mol;
+    KxAtomBase* a = mol.NewAtom(6u);
+    mol.NewBond(a, mol.NewAtom(6u), 1);
+    EXPECT_TRUE(KxApplyFlavorAromaticity(mol, c.flavor, 3, true, 0, false));
+    EXPECT_EQ(KxGetAromaticityModel(mol), c.model) << std::hex << c.flavor;
+  }
 }
 
 }  // namespace

@@ -388,9 +388,16 @@ TEST(PDBReader, DefaultFlavourPerceivesBondsAndOrders) {
     KxMolBase* mol = KxCreateMol(1);
     Owned owned{{mol}};
     ASSERT_TRUE(KxReadMolecule(in, *mol));
-    unsigned doubles = 0;
+    unsigned doubles = 0, aromatic = 0, hydrogens = 0;
     for (KxIter<KxBondBase> it(mol->GetBonds()); it; ++it) doubles += it->GetOrder() == 2;
+    for (KxIter<KxAtomBase> it(mol->GetAtoms()); it; ++it) {
+      aromatic += it->IsAromatic();
+      hydrogens += it->GetImplicitHCount();
+    }
+    // Phe 19 and 20 of each of the five chains.
+    EXPECT_EQ(aromatic, flavor & 0x1000 ? 60u : 0u);
     if (flavor & 0x1000) {
+      EXPECT_GT(hydrogens, 0u);
       EXPECT_GT(mol->NumBonds(), mol->NumAtoms() * 9 / 10);
       EXPECT_GT(doubles, 100u);  // at least the peptide carbonyls
     } else {

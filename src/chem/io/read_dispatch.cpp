@@ -10,7 +10,9 @@
 #include "chem/model/mcmol_base.h"
 #include "chem/perception/bond_orders_3d.h"
 #include "chem/perception/connectivity.h"
+#include "chem/perception/aromaticity.h"
 #include "chem/perception/formal_charges.h"
+#include "chem/perception/implicit_hydrogens.h"
 #include "chem/perception/link_bonds.h"
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/rings.h"
@@ -33,12 +35,12 @@ struct PerceptionBits {
 constexpr PerceptionBits kPDBBits = {0x1000, 0x800, 0x400, 0x200, 0x100, 0x2000};
 constexpr PerceptionBits kSmallBits = {0x10, 0x8, 0x4, 0x2, 0x1, 0x20};
 
-// Connectivity, rings, bond orders and formal charges run here; implicit hydrogens and
-// secondary structure join this sequence, at their bits, as they become available.
+// Secondary structure joins this sequence, at its bit, once it is part of the toolkit.
 void RunPerception(KxMolBase& mol, unsigned flavor, const PerceptionBits& bits) {
   if (flavor & bits.connectivity) KxDetermineConnectivity(mol, true);
   if (flavor & bits.rings) KxPerceiveRings(mol);
   if (flavor & bits.bondOrders) KxAssignBondOrdersFrom3D(mol);
+  if (flavor & bits.hydrogens) KxAssignImplicitHydrogens(mol);
   if (flavor & bits.charges) KxAssignFormalCharges(mol);
 }
 
@@ -176,6 +178,7 @@ bool KxReadMoleculeByFormat(kxmolistream& in, KxMolBase& mol) {
     case KxFormat::JSON:
       if (!CallReader(format, in, mol, flavor)) return false;
       KxPerceiveRings(mol);
+      KxAssignAromaticFlags(mol, KxAromaticityCorvane, true, 0, false);
       return true;
     case KxFormat::CIF: case KxFormat::MMCIF: {
       bool ok = CallReader(format, in, mol, flavor);
