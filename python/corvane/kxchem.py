@@ -276,6 +276,72 @@ del _get, _set, _g, _s
 
 _kxchem.KxResidue_swigregister(KxResidue)
 
+class kxmolistream(_Proxy):
+    """A molecule input stream: kxmolistream(path) takes the format from the extension (".gz"
+    for gzip); kxmolistream() stands on standard input until open or openstring is called.
+    Iterating gives each molecule in a new KxGraphMol."""
+
+    def __init__(self, *args):
+        _kxchem.kxmolistream_swiginit(self, _kxchem.new_kxmolistream(*args))
+
+    def open(self, path):
+        return _kxchem.kxmolistream_open(self, path)
+
+    def openstring(self, text):
+        return _kxchem.kxmolistream_openstring(self, text)
+
+    def SetFormat(self, format_id):
+        return _kxchem.kxmolistream_SetFormat(self, format_id)
+
+    def GetFormat(self):
+        return _kxchem.kxmolistream_GetFormat(self)
+
+    def SetFlavor(self, format_id, flavor):
+        return _kxchem.kxmolistream_SetFlavor(self, format_id, flavor)
+
+    def GetFlavor(self, format_id):
+        return _kxchem.kxmolistream_GetFlavor(self, format_id)
+
+    def SetGzip(self, on):
+        return _kxchem.kxmolistream_SetGzip(self, on)
+
+    def close(self):
+        return _kxchem.kxmolistream_close(self)
+
+    def rewind(self):
+        return _kxchem.kxmolistream_rewind(self)
+
+    def GetMolecules(self):
+        while True:
+            mol = KxGraphMol()
+            if not _kxchem.KxReadMolecule(self, mol):
+                return
+            yield mol
+
+    __iter__ = GetMolecules
+    __swig_destroy__ = _kxchem.delete_kxmolistream
+
+
+_kxchem.kxmolistream_swigregister(kxmolistream)
+
+
+def KxReadMolecule(ifs, mol):
+    """Reads the next molecule of the stream into mol, replacing its contents; False at the end.
+    Refused while atom, bond or set proxies of mol are alive."""
+    return _kxchem.KxReadMolecule(ifs, mol)
+
+
+def KxReadMoleculeFromString(text, format_id, mol=None):
+    """The first molecule of a text in the given format (KxFormat_PDB, ...), or None."""
+    ifs = kxmolistream()
+    ifs.openstring(text)
+    ifs.SetFormat(format_id)
+    mol = KxGraphMol() if mol is None else mol
+    return mol if _kxchem.KxReadMolecule(ifs, mol) else None
+
+
 KxGetResidues = _kxchem.KxGetResidues
+globals().update((name, value) for name, value in vars(_kxchem).items()
+                 if name.startswith("KxFormat_"))
 KxGetAtomicSymbol = _kxchem.KxGetAtomicSymbol
 KxGetAtomicNum = _kxchem.KxGetAtomicNum

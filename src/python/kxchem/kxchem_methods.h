@@ -9,7 +9,11 @@ extern PyMethodDef KxChemMolMethods[];
 extern PyMethodDef KxChemAtomMethods[];
 extern PyMethodDef KxChemBondMethods[];
 extern PyMethodDef KxChemElementMethods[];
+extern PyMethodDef KxChemMolStreamMethods[];
 extern PyMethodDef KxChemResidueMethods[];
 extern PyMethodDef KxChemSetMethods[];
+
+// The format ids as integer constants KxFormat_SMI, KxFormat_PDB, ...
+void KxChemAddFormatConstants(PyObject* module);
 
 }  // namespace KxPython

@@ -10,6 +10,7 @@ KxPyTypeRecord* KxChemAtomType();
 KxPyTypeRecord* KxChemAtomBondSetType();
 KxPyTypeRecord* KxChemBondType();
 KxPyTypeRecord* KxChemGraphMolType();
+KxPyTypeRecord* KxChemMolIStreamType();
 KxPyTypeRecord* KxChemMolType();
 KxPyTypeRecord* KxChemResidueType();
 
