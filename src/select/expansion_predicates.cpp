@@ -1,13 +1,78 @@
 #include "select/expansion_predicates.h"
 
+#include <functional>
+#include <unordered_set>
 #include <utility>
 
+#include "chem/model/mol_base.h"
+#include "chem/perception/residue_atom.h"
+#include "select/cache_key.h"
+#include "select/evaluation_context.h"
+#include "select/text_predicates.h"
+#include "system/iter_handle.h"
+
 namespace KxSel {
+namespace {
+
+// Two passes: the keys of the atoms the child selects, then every atom with one of those keys.
+template <class Key, class Hash, class KeyOf>
+AtomIndexSet Expand(EvaluationContext& context, const Predicate& child, KeyOf keyOf) {
+  const KxChem::KxMolBase& mol = context.GetMol();
+  std::unordered_set<Key, Hash> keys;
+  for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it)
+    if (child.Evaluate(context, **it)) keys.insert(keyOf(**it));
+  AtomIndexSet out;
+  if (keys.empty()) return out;
+  for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it)
+    if (keys.count(keyOf(**it))) out.insert(it->GetIdx());
+  return out;
+}
+
+char ChainOf(const KxChem::KxAtomBase& atom) {
+  return ChainCharacter(KxChem::KxAtomGetResidue(atom));
+}
+
+}  // namespace
+
+ResidueKey ResidueKey::FromAtom(const KxChem::KxAtomBase& atom) {
+  const KxChem::KxResidue& residue = KxChem::KxAtomGetResidue(atom);
+  return {ChainCharacter(residue), residue.GetResidueNumber(), residue.GetInsertCode()};
+}
+
+size_t ResidueKeyHash::operator()(const ResidueKey& key) const {
+  return std::hash<char>()(key.chain) ^ (std::hash<int32_t>()(key.number) << 1) ^
+         (std::hash<char>()(key.insertCode) << 2);
+}
 
 ByResPredicate::ByResPredicate(PredicatePtr child) : m_child(std::move(child)) {}
+
+const AtomIndexSet& ByResPredicate::GetBits(EvaluationContext& context) const {
+  const std::string key = "byres_" + CacheKey(*m_child);
+  if (context.HasByResSet(key)) return context.GetByResSet(key);
+  context.StoreByResSet(key, Expand<ResidueKey, ResidueKeyHash>(context, *m_child,
+                                                                 ResidueKey::FromAtom));
+  return context.GetByResSet(key);
+}
+
+bool ByResPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const {
+  return GetBits(context).count(atom.GetIdx()) != 0;
+}
+
 std::string ByResPredicate::ToString() const { return "byres " + m_child->ToString(); }
 
 ByChainPredicate::ByChainPredicate(PredicatePtr child) : m_child(std::move(child)) {}
+
+const AtomIndexSet& ByChainPredicate::GetBits(EvaluationContext& context) const {
+  const std::string key = "bychain_" + CacheKey(*m_child);
+  if (context.HasByChainSet(key)) return context.GetByChainSet(key);
+  context.StoreByChainSet(key, Expand<char, std::hash<char>>(context, *m_child, ChainOf));
+  return context.GetByChainSet(key);
+}
+
+bool ByChainPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const {
+  return GetBits(context).count(atom.GetIdx()) != 0;
+}
+
 std::string ByChainPredicate::ToString() const { return "bychain " + m_child->ToString(); }
 
 }  // namespace KxSel

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "chem/model/atom_base.h"
+#include "chem/perception/residue_atom.h"
 #include "select/format_radius.h"
 
 namespace KxSel {
@@ -31,7 +33,43 @@ std::string ComparisonText(const char* keyword, const Comparison<T>& c) {
   return out + FormatNumber(c.value);
 }
 
+// A NaN field fails every comparison; a reversed range holds for nothing.
+template <typename T>
+bool Holds(const Comparison<T>& c, T x) {
+  switch (c.kind) {
+    case ComparisonKind::Equal: return x == c.value;
+    case ComparisonKind::Less: return x < c.value;
+    case ComparisonKind::LessEqual: return x <= c.value;
+    case ComparisonKind::Greater: return x > c.value;
+    case ComparisonKind::GreaterEqual: return x >= c.value;
+    case ComparisonKind::InRange: return c.value <= x && x <= c.upper;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool ResiPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {
+  return Holds<int32_t>(m_comparison, KxChem::KxAtomGetResidue(atom).GetResidueNumber());
+}
+
+bool IndexPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {
+  return Holds<uint32_t>(m_comparison, atom.GetIdx());
+}
+
+bool IdPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {
+  return Holds<int32_t>(m_comparison, KxChem::KxAtomGetResidue(atom).GetSerialNumber());
+}
+
+bool BFactorPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {
+  return Holds<float>(m_comparison, KxChem::KxAtomGetResidue(atom).GetBFactor());
+}
+
+// The record keeps a signed number; the clause compares it as unsigned.
+bool FragmentPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {
+  return Holds<uint32_t>(m_comparison,
+                         static_cast<uint32_t>(KxChem::KxAtomGetResidue(atom).GetFragmentNumber()));
+}
 
 ResiPredicate::ResiPredicate(int32_t value, ComparisonKind kind) : m_comparison{value, 0, kind} {}
 ResiPredicate::ResiPredicate(int32_t lower, int32_t upper)

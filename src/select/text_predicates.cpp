@@ -2,32 +2,69 @@
 
 #include <utility>
 
+#include "chem/model/atom_base.h"
 #include "chem/model/elements.h"
+#include "chem/perception/residue_atom.h"
 #include "select/text_helpers.h"
 
 namespace KxSel {
+namespace {
+
+bool MatchPattern(const std::string& pattern, bool wildcard, const std::string& text) {
+  return wildcard ? WildcardMatch(pattern, text) : pattern == text;
+}
+
+// A value longer or shorter than one character never matches.
+bool MatchOneChar(const std::string& value, char c) { return value.size() == 1 && value[0] == c; }
+
+}  // namespace
+
+char ChainCharacter(const KxChem::KxResidue& residue) {
+  const std::string& chain = residue.GetChainID();
+  return chain.empty() ? ' ' : chain[0];
+}
 
 NamePredicate::NamePredicate(std::string pattern)
     : m_pattern(std::move(pattern)), m_hasWildcard(KxSel::HasWildcard(m_pattern)) {}
+
+bool NamePredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {
+  return MatchPattern(m_pattern, m_hasWildcard, TrimSpaces(atom.GetName()));
+}
 
 std::string NamePredicate::ToString() const { return "name " + m_pattern; }
 
 ResnPredicate::ResnPredicate(std::string pattern)
     : m_pattern(std::move(pattern)), m_hasWildcard(KxSel::HasWildcard(m_pattern)) {}
 
+bool ResnPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {
+  return MatchPattern(m_pattern, m_hasWildcard, KxChem::KxAtomGetResidue(atom).GetName());
+}
+
 std::string ResnPredicate::ToString() const { return "resn " + m_pattern; }
 
 ChainPredicate::ChainPredicate(std::string value) : m_value(std::move(value)) {}
 
+bool ChainPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {
+  return MatchOneChar(m_value, ChainCharacter(KxChem::KxAtomGetResidue(atom)));
+}
+
 std::string ChainPredicate::ToString() const { return "chain " + m_value; }
 
 AltPredicate::AltPredicate(std::string value) : m_value(std::move(value)) {}
+
+bool AltPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {
+  return MatchOneChar(m_value, KxChem::KxAtomGetResidue(atom).GetAlternateLocation());
+}
 
 std::string AltPredicate::ToString() const { return "alt " + m_value; }
 
 ElemPredicate::ElemPredicate(const std::string& symbol)
     : m_atomicNum(static_cast<int32_t>(KxChem::KxGetAtomicNum(symbol.c_str()))),
       m_symbol(NormaliseElementSymbol(symbol)) {}
+
+bool ElemPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {
+  return static_cast<int64_t>(atom.GetAtomicNum()) == m_atomicNum;
+}
 
 std::string ElemPredicate::ToString() const { return "elem " + m_symbol; }
 

@@ -2,10 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "select/predicate.h"
 
+namespace KxChem {
+class KxResidue;
+}
+
 namespace KxSel {
+
+// The first character of the record's chain id, or a space when the id is empty: the only
+// part of a chain id that selections compare.
+char ChainCharacter(const KxChem::KxResidue& residue);
 
 // "name": the atom name against a pattern that may hold `*` and `?` wildcards.
 class NamePredicate : public Predicate {

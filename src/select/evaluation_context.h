@@ -1,0 +1,70 @@
+// Per-functor evaluation state: the molecule, its spatial index and caches of whole-molecule
+// atom sets that distance and expansion predicates fill once and then look atoms up in.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "system/bit_vector.h"
+
+namespace KxChem {
+class KxMolBase;
+}
+
+namespace KxSel {
+
+class MoleculePointCloud;
+class Predicate;
+
+using AtomIndexSet = std::unordered_set<uint32_t>;
+
+// Not owning the molecule: it must outlive the context. Entries are never changed or removed
+// once stored, and nothing is invalidated when the molecule changes. Serves one thread.
+class EvaluationContext {
+ public:
+  explicit EvaluationContext(KxChem::KxMolBase& mol);
+  ~EvaluationContext();
+  EvaluationContext(const EvaluationContext&) = delete;
+  EvaluationContext& operator=(const EvaluationContext&) = delete;
+
+  KxChem::KxMolBase& GetMol() const { return m_mol; }
+
+  // Built from the molecule's atoms and coordinates on the first call, then kept.
+  const MoleculePointCloud& GetSpatialIndex();
+
+  // Get inserts an empty value for an absent key; references stay valid for the context's life.
+  bool HasByResSet(const std::string& key) const { return m_byRes.count(key) != 0; }
+  AtomIndexSet& GetByResSet(const std::string& key) { return m_byRes[key]; }
+  void StoreByResSet(const std::string& key, AtomIndexSet&& set) { m_byRes[key] = std::move(set); }
+
+  bool HasByChainSet(const std::string& key) const { return m_byChain.count(key) != 0; }
+  AtomIndexSet& GetByChainSet(const std::string& key) { return m_byChain[key]; }
+  void StoreByChainSet(const std::string& key, AtomIndexSet&& set) {
+    m_byChain[key] = std::move(set);
+  }
+
+  bool HasAroundSet(const std::string& key) const { return m_around.count(key) != 0; }
+  KxSystem::KxBitVector& GetAroundSet(const std::string& key) { return m_around[key]; }
+  void StoreAroundSet(const std::string& key, KxSystem::KxBitVector&& set) {
+    m_around[key] = std::move(set);
+  }
+
+  // The atoms within the radius of some atom the child selects, one bit per atom index below
+  // the molecule's largest atom index (so live atoms after deletions are all covered).
+  const KxSystem::KxBitVector& GetNeighbourBits(float radius, const Predicate& child);
+
+ private:
+  KxChem::KxMolBase& m_mol;
+  std::unique_ptr<MoleculePointCloud> m_index;
+  std::unordered_map<std::string, AtomIndexSet> m_byRes;
+  std::unordered_map<std::string, AtomIndexSet> m_byChain;
+  std::unordered_map<std::string, KxSystem::KxBitVector> m_around;
+};
+
+// "around_" + exact radius + "_" + the child's cache key.
+std::string MakeAroundKey(float radius, const Predicate& child);
+
+}  // namespace KxSel

@@ -1,0 +1,44 @@
+// KxSelect: the atom functor that binds a parsed selection to one molecule.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "select/selection.h"
+#include "system/unary_function.h"
+
+namespace KxChem {
+class KxAtomBase;
+class KxMolBase;
+}  // namespace KxChem
+
+namespace KxSel {
+
+class EvaluationContext;
+
+// Lifetime: the functor keeps a reference to its molecule, not a copy and not a count; the
+// molecule must outlive the functor and every copy of it (the Python binding keeps it alive).
+// The first evaluation of a distance or expansion predicate caches whole-molecule sets that
+// later changes to the molecule do not update; a copy starts with empty caches.
+// One functor serves one thread at a time.
+class KxSelect : public KxSystem::KxUnaryPredicate<KxChem::KxAtomBase> {
+ public:
+  KxSelect(KxChem::KxMolBase& mol, const KxSelection& selection);
+  // Throws SelectionError when the text does not parse.
+  KxSelect(KxChem::KxMolBase& mol, const std::string& text);
+  KxSelect(const KxSelect& other);
+  KxSelect& operator=(const KxSelect&) = delete;
+  ~KxSelect() override;
+
+  bool operator()(const KxChem::KxAtomBase& atom) const override;
+  KxSelect* CreateCopy() const override;
+
+  KxChem::KxMolBase& GetMol() const;
+  const KxSelection& GetSelection() const;
+
+ private:
+  struct Record;
+  std::unique_ptr<Record> m_record;
+};
+
+}  // namespace KxSel
