@@ -6,6 +6,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "select/cache_key.h"
 #include "select/components.h"
 #include "select/distance_predicates.h"
 #include "select/evaluation_context.h"
@@ -276,7 +277,7 @@ TEST(SelectionEvaluation, AgreesWithBruteForceOnAGeneratedStructure) {
   for (KxAtomBase* a : atoms) {
     water[a->GetIdx()] = KxChem::KxAtomGetResidue(*a).GetName() == "HOH";
     ca[a->GetIdx()] = std::string(a->GetName()) == "CA" &&
-                      KxChem::KxAtomGetResidue(*a).GetResidueNumber() % 17 == 0;
+                      KxChem::KxAtomGetResidue(*a).GetChainID() == "B";
   }
   // Child atoms are few, so all pairs stay affordable.
   std::vector<KxAtomBase*> seeds;
@@ -306,17 +307,10 @@ TEST(SelectionEvaluation, AgreesWithBruteForceOnAGeneratedStructure) {
       if (near[i]) expand.push_back(i);
       if (!near[i]) beyond.push_back(i);
     }
-    auto seedPred = std::make_shared<KxSel::OrPredicate>([&] {
-      KxSel::PredicateList parts;
-      for (int res = 17; res <= 500; res += 17)
-        parts.push_back(std::make_shared<KxSel::ResiPredicate>(res, KxSel::ComparisonKind::Equal));
-      return parts;
-    }());
-    auto seedAnd = std::make_shared<KxSel::AndPredicate>(
-        KxSel::PredicateList{std::make_shared<KxSel::NamePredicate>("CA"), seedPred});
-    EXPECT_EQ(Selected(KxSelect(mol, KxSelection(std::make_shared<KxSel::AroundPredicate>(radius, seedAnd)))), around) << radius;
-    EXPECT_EQ(Selected(KxSelect(mol, KxSelection(std::make_shared<KxSel::ExpandPredicate>(radius, seedAnd)))), expand) << radius;
-    EXPECT_EQ(Selected(KxSelect(mol, KxSelection(std::make_shared<KxSel::BeyondPredicate>(radius, seedAnd)))), beyond) << radius;
+    const std::string r = " " + KxSel::ExactFloatText(radius);
+    EXPECT_EQ(Selected(mol, "(name CA and chain B) around" + r), around) << radius;
+    EXPECT_EQ(Selected(mol, "(name CA and chain B) expand" + r), expand) << radius;
+    EXPECT_EQ(Selected(mol, "(name CA and chain B) beyond" + r), beyond) << radius;
   }
   // Expansions against keys gathered by hand: water oxygens of every fiftieth residue number
   // for "byres", two atoms in the first and last chain for "bychain".
