@@ -375,8 +375,12 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
 }
 
 void KxApplyPDBSecondaryStructure(KxMolBase& mol, const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
   std::map<std::string, unsigned> sheetNumbers;
   bool any = false;
+  // One look-up of each atom's record for all lines; the references follow later stores.
+  std::vector<std::pair<KxAtomBase*, const KxResidue*>> atoms;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) atoms.emplace_back(*it, &KxAtomGetResidue(**it));
   for (const std::string& text : lines) {
     Line line(text.c_str(), text.size());
     if (line.length <= 13) {
@@ -414,12 +418,14 @@ void KxApplyPDBSecondaryStructure(KxMolBase& mol, const std::vector<std::string>
       value = PackSecondaryStructure(HelixKind(line.Int(39, 40)), unsigned(line.Int(8, 10)), 0);
     }
     if (start.GetChainID() != end.GetChainID()) continue;
-    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-      const KxResidue& r = KxAtomGetResidue(**it);
-      if (KxResidueLess(r, start) || KxResidueLess(end, r)) continue;
-      KxResidue changed = r;
+    for (auto& [atom, record] : atoms) {
+      // Records between two of one model and chain share that model and chain.
+      if (record->GetModelNumber() != start.GetModelNumber() || record->GetChainID() != start.GetChainID()) continue;
+      if (KxResidueLess(*record, start) || KxResidueLess(end, *record)) continue;
+      KxResidue changed = *record;
       changed.SetSecondaryStructure(value);
-      KxAtomSetResidue(**it, changed);
+      KxAtomSetResidue(*atom, changed);
+      record = &KxAtomGetResidue(*atom);
       any = true;
     }
   }
