@@ -14,6 +14,7 @@
 #include "chem/model/perception_flags.h"
 #include "chem/perception/link_bonds.h"
 #include "chem/perception/residue_atom.h"
+#include "chem/perception/secondary_structure.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 #include "system/tag_data.h"
@@ -261,10 +262,6 @@ void FinishEntry(KxMolBase& mol, EntryState& st) {
   KxApplyPDBLinks(mol);
 }
 
-uint32_t PackSecondaryStructure(unsigned kind, unsigned serial, unsigned third) {
-  return (kind & 0xFF) | ((serial << 8) & 0xFFFFFF) | (third << 24);
-}
-
 unsigned HelixKind(int helixClass) {
   switch (helixClass) {
     case 1: return 10;
@@ -405,7 +402,7 @@ void KxApplyPDBSecondaryStructure(KxMolBase& mol, const std::vector<std::string>
       end.SetChainID(line.Str(33, 33));
       end.SetResidueNumber(line.Int(34, 37));
       end.SetInsertCode(line.Col(38));
-      value = PackSecondaryStructure(line.Int(39, 40) < 0 ? 32 : 96, sheetNumber, unsigned(line.Int(8, 10)));
+      value = KxPackSecondaryStructure(line.Int(39, 40) < 0 ? 32 : 96, sheetNumber, unsigned(line.Int(8, 10)));
     } else {
       start.SetName(line.Str(16, 18));
       start.SetChainID(line.Str(20, 20));
@@ -415,7 +412,7 @@ void KxApplyPDBSecondaryStructure(KxMolBase& mol, const std::vector<std::string>
       end.SetChainID(line.Str(32, 32));
       end.SetResidueNumber(line.Int(34, 37));
       end.SetInsertCode(line.Col(38));
-      value = PackSecondaryStructure(HelixKind(line.Int(39, 40)), unsigned(line.Int(8, 10)), 0);
+      value = KxPackSecondaryStructure(HelixKind(line.Int(39, 40)), unsigned(line.Int(8, 10)), 0);
     }
     if (start.GetChainID() != end.GetChainID()) continue;
     for (auto& [atom, record] : atoms) {

@@ -406,6 +406,27 @@ TEST(PDBReader, DefaultFlavourPerceivesBondsAndOrders) {
   }
 }
 
+// Without HELIX and SHEET records, the strands of 2BEG come from the default flavour's
+// secondary-structure perception only.
+TEST(PDBReader, DefaultFlavourPerceivesSecondaryStructure) {
+  KxPlatform::kxifstream file;
+  ASSERT_TRUE(file.open((std::string(kPDBDir) + "2BEG.pdb.gz").c_str()));
+  KxPlatform::kxigzstream gz(&file, false);
+  std::string text, line;
+  while (gz.getline(line))
+    if (line.compare(0, 6, "HELIX ") != 0 && line.compare(0, 6, "SHEET ") != 0) text += line + "\n";
+  for (unsigned flavor : {0x7F16u, 0x16u}) {
+    Owned r{ReadAll(text, flavor)};
+    ASSERT_EQ(r.mols.size(), 1u);
+    unsigned strands = 0;
+    for (KxAtomBase* a : Atoms(*r.mols[0])) strands += (KxAtomGetResidue(*a).GetSecondaryStructure() & 32) != 0;
+    if (flavor & 0x2000)
+      EXPECT_GT(strands, 100u);
+    else
+      EXPECT_EQ(strands, 0u);
+  }
+}
+
 TEST(PDBReader, MultiConformerReadOfModels) {
   std::string path = std::string(kPDBDir) + "1LCD.pdb.gz";
   kxmolistream in(path.c_str());

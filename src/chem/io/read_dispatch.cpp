@@ -16,6 +16,7 @@
 #include "chem/perception/link_bonds.h"
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/rings.h"
+#include "chem/perception/secondary_structure.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 #include "system/tag_data.h"
@@ -35,13 +36,13 @@ struct PerceptionBits {
 constexpr PerceptionBits kPDBBits = {0x1000, 0x800, 0x400, 0x200, 0x100, 0x2000};
 constexpr PerceptionBits kSmallBits = {0x10, 0x8, 0x4, 0x2, 0x1, 0x20};
 
-// Secondary structure joins this sequence, at its bit, once it is part of the toolkit.
 void RunPerception(KxMolBase& mol, unsigned flavor, const PerceptionBits& bits) {
   if (flavor & bits.connectivity) KxDetermineConnectivity(mol, true);
   if (flavor & bits.rings) KxPerceiveRings(mol);
   if (flavor & bits.bondOrders) KxAssignBondOrdersFrom3D(mol);
   if (flavor & bits.hydrogens) KxAssignImplicitHydrogens(mol);
   if (flavor & bits.charges) KxAssignFormalCharges(mol);
+  if (flavor & bits.secondary) KxPerceiveSecondaryStructure(mol, true);
 }
 
 bool NoReader(unsigned format) {
