@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "select/atom_bond_set_from_selection.h"
 #include "select/name_match_predicates.h"
 #include "select/residue_selector.h"
 #include "select/select.h"
@@ -130,4 +131,36 @@ TEST(NameMatching, SwitchesAndDefaults) {
   EXPECT_FALSE(KxHasAtomNameAdvanced("CA")(*cr));
   std::unique_ptr<KxHasAtomNameAdvanced> copy(KxHasAtomNameAdvanced(" CA ", false, true).CreateCopy());
   EXPECT_TRUE((*copy)(*padded));
+}
+
+TEST(AtomBondSetFromSelection, MatchedAtomsAndTheBondsBetweenThem) {
+  KxDefaultMol mol;
+  KxAtomBase* a = AddAtom(mol, 6, 0, 0, 0, "CA");
+  KxAtomBase* b = AddAtom(mol, 6, 0, 0, 0, "CB");
+  KxAtomBase* c = AddAtom(mol, 8, 0, 0, 0, "OG");
+  mol.NewBond(a, b, 1);
+  mol.NewBond(b, c, 1);
+  std::unique_ptr<KxChem::KxAtomBondSet> set(KxSel::AtomBondSetFromString(mol, "elem C"));
+  EXPECT_EQ(set->NumAtoms(), 2u);
+  EXPECT_EQ(set->NumBonds(), 1u);
+  EXPECT_TRUE(set->HasAtom(a) && set->HasAtom(b) && !set->HasAtom(c));
+  std::unique_ptr<KxChem::KxAtomBondSet> none(KxSel::AtomBondSetFromSelection(mol, KxSel::KxSelection::Parse("none")));
+  EXPECT_EQ(none->NumAtoms() + none->NumBonds(), 0u);
+  EXPECT_THROW(KxSel::AtomBondSetFromString(mol, "elem"), KxSel::SelectionError);
+}
+
+// The first model of a real entry: protein, DNA and water, against counts from its records.
+TEST(AtomBondSetFromSelection, RealEntryComponents) {
+  KxDefaultMol mol;
+  ASSERT_TRUE(ReadPdb(std::string(PdbDir()) + "1LCD.pdb.gz", mol));
+  ASSERT_EQ(mol.NumAtoms(), 1137u);
+  KxSel::KxSelect water(mol, "water");
+  std::unique_ptr<KxChem::KxAtomBondSet> set(KxSel::AtomBondSetFromSelect(water));
+  EXPECT_EQ(set->NumAtoms(), 147u);
+  std::unique_ptr<KxChem::KxAtomBondSet> ca(KxSel::AtomBondSetFromString(mol, "protein and name CA"));
+  EXPECT_EQ(ca->NumAtoms(), 51u);
+  std::unique_ptr<KxChem::KxAtomBondSet> dna(KxSel::AtomBondSetFromString(mol, "resn \" D*\""));
+  EXPECT_EQ(dna->NumAtoms(), 492u);
+  std::unique_ptr<KxChem::KxAtomBondSet> rest(KxSel::AtomBondSetFromString(mol, "not (protein or water or ligand)"));
+  EXPECT_EQ(rest->NumAtoms(), 492u);
 }
