@@ -1,0 +1,164 @@
+"""The kx selection language: parse selection texts and evaluate them on molecules.
+
+    from corvane import kxchem, kxselect
+    n = kxselect.CountSelection(mol, "protein and name CA")
+
+Molecules, atoms and atom-bond sets are those of corvane.kxchem. A text that does not parse
+raises ValueError with the parser's message. A KxSelect keeps its molecule alive, and what
+KxSelect.GetSelection and KxSelect.GetMol return keeps the KxSelect alive.
+"""
+
+from . import _kxselect
+
+KXSELECT_VERSION_MAJOR = _kxselect.KXSELECT_VERSION_MAJOR
+KXSELECT_VERSION_MINOR = _kxselect.KXSELECT_VERSION_MINOR
+KXSELECT_VERSION_PATCH = _kxselect.KXSELECT_VERSION_PATCH
+
+for _name in dir(_kxselect):
+    if _name.startswith("PredicateType_"):
+        globals()[_name] = getattr(_kxselect, _name)
+del _name
+
+
+def _repr(self):
+    try:
+        this = repr(self.this)
+    except AttributeError:
+        this = "no native object"
+    return "<%s.%s; proxy of %s >" % (self.__class__.__module__, self.__class__.__name__, this)
+
+
+class _Proxy:
+    thisown = property(lambda x: x.this.own(), lambda x, v: x.this.own(v),
+                       doc="The membership flag")
+    __repr__ = _repr
+
+
+class SelectionError(_Proxy):
+    """The selection language's error value: a message and a position in the text.
+
+    Errors of the native side reach Python as ValueError, not as this class.
+    """
+
+    def __init__(self, *args):
+        _kxselect.SelectionError_swiginit(self, _kxselect.new_SelectionError(*args))
+
+    def Position(self):
+        return _kxselect.SelectionError_Position(self)
+
+    __swig_destroy__ = _kxselect.delete_SelectionError
+
+
+_kxselect.SelectionError_swigregister(SelectionError)
+
+
+class KxSelection(_Proxy):
+    """A parsed selection; KxSelection() selects every atom, copies share one tree."""
+
+    def __init__(self, *args):
+        _kxselect.KxSelection_swiginit(self, _kxselect.new_KxSelection(*args))
+
+    @staticmethod
+    def Parse(text):
+        return _kxselect.KxSelection_Parse(text)
+
+    def ToCanonical(self):
+        return _kxselect.KxSelection_ToCanonical(self)
+
+    def ContainsPredicate(self, type):
+        return _kxselect.KxSelection_ContainsPredicate(self, type)
+
+    def IsEmpty(self):
+        return _kxselect.KxSelection_IsEmpty(self)
+
+    __str__ = ToCanonical
+    __swig_destroy__ = _kxselect.delete_KxSelection
+
+
+_kxselect.KxSelection_swigregister(KxSelection)
+
+
+class KxSelect(_Proxy):
+    """A selection bound to one molecule: KxSelect(mol, text), KxSelect(mol, selection) or
+    KxSelect(other). Calling it on an atom of the molecule says whether the atom is selected."""
+
+    def __init__(self, *args):
+        _kxselect.KxSelect_swiginit(self, _kxselect.new_KxSelect(*args))
+
+    def __call__(self, atom):
+        return _kxselect.KxSelect___call__(self, atom)
+
+    def GetSelection(self):
+        return _kxselect.KxSelect_GetSelection(self)
+
+    def GetMol(self):
+        return _kxselect.KxSelect_GetMol(self)
+
+    __swig_destroy__ = _kxselect.delete_KxSelect
+
+
+_kxselect.KxSelect_swigregister(KxSelect)
+
+
+class Selector(_Proxy):
+    """One residue as NAME:NUMBER:ICODE:CHAIN: Selector(), Selector(name, number, chain) or
+    Selector(name, number, chain, insert_code); the insert code defaults to one blank."""
+
+    def __init__(self, *args):
+        _kxselect.Selector_swiginit(self, _kxselect.new_Selector(*args))
+
+    name = property(_kxselect.Selector_name_get, _kxselect.Selector_name_set)
+    residue_number = property(_kxselect.Selector_residue_number_get,
+                              _kxselect.Selector_residue_number_set)
+    chain = property(_kxselect.Selector_chain_get, _kxselect.Selector_chain_set)
+    insert_code = property(_kxselect.Selector_insert_code_get,
+                           _kxselect.Selector_insert_code_set)
+
+    @staticmethod
+    def FromAtom(atom):
+        return _kxselect.Selector_FromAtom(atom)
+
+    @staticmethod
+    def FromString(text):
+        return _kxselect.Selector_FromString(text)
+
+    def ToString(self):
+        return _kxselect.Selector_ToString(self)
+
+    def __lt__(self, other):
+        return _kxselect.Selector___lt__(self, other)
+
+    def __gt__(self, other):
+        return _kxselect.Selector___gt__(self, other)
+
+    def __le__(self, other):
+        return _kxselect.Selector___le__(self, other)
+
+    def __ge__(self, other):
+        return _kxselect.Selector___ge__(self, other)
+
+    def __eq__(self, other):
+        return _kxselect.Selector___eq__(self, other)
+
+    def __ne__(self, other):
+        return _kxselect.Selector___ne__(self, other)
+
+    def __hash__(self):
+        return hash((self.name, self.residue_number, self.chain, self.insert_code))
+
+    __str__ = ToString
+    __swig_destroy__ = _kxselect.delete_Selector
+
+
+_kxselect.Selector_swigregister(Selector)
+
+parse_selector_set = _kxselect.parse_selector_set
+mol_to_selector_set = _kxselect.mol_to_selector_set
+selector_set = _kxselect.selector_set
+str_selector_set = _kxselect.str_selector_set
+get_selector_string = _kxselect.get_selector_string
+EvaluateSelection = _kxselect.EvaluateSelection
+CountSelection = _kxselect.CountSelection
+AtomBondSetFromString = _kxselect.AtomBondSetFromString
+AtomBondSetFromSelection = _kxselect.AtomBondSetFromSelection
+AtomBondSetFromSelect = _kxselect.AtomBondSetFromSelect
