@@ -29,7 +29,8 @@ def test_import_from_the_installed_location(python, package_dir, tmp_path):
                    check=True, capture_output=True)
     site = tmp_path / "lib" / "python3.11" / "dist-packages"
     assert sorted(p.name for p in (site / "corvane").iterdir()) == \
-        ["__init__.py", "_kxchem.abi3.so", "kxchem.py", "libkxcore.so"]
+        ["__init__.py", "_kxchem.abi3.so", "_kxselect.abi3.so", "kxchem.py", "kxselect.py",
+         "libkxcore.so"]
     res = python("import corvane.kxchem as k; print(k.__file__); "
                  "print(k.KxGraphMol().NewAtom(26).GetSymbol())",
                  env={"PYTHONPATH": str(site)})

@@ -72,7 +72,10 @@ def test_runtime_module_and_capsule():
     import swig_runtime_data5 as runtime
     capsule = runtime.type_pointer_capsule
     assert "swig_runtime_data5.type_pointer_capsule" in repr(capsule)
-    assert runtime.SwigPyObject is type(kxchem.KxGraphMol().this)
+    # Each module rebinds the name to its own pointer type; all of them carry the one name.
+    mine = type(kxchem.KxGraphMol().this)
+    for t in (runtime.SwigPyObject, mine):
+        assert (t.__module__, t.__qualname__) == ("swig_runtime_data5", "SwigPyObject")
     assert runtime.SwigPyPacked.__doc__ == "Swig object holding a C/C++ function pointer"
     assert runtime.SwigVarLink.__doc__ == "Swig variable link object"
 

@@ -1,0 +1,187 @@
+// The module's free functions: selector sets, whole-molecule evaluation and counting, and
+// atom-bond sets from selections.
+#include <memory>
+#include <vector>
+
+#include "chem/model/atom_base.h"
+#include "chem/model/atom_bond_set.h"
+#include "chem/model/mol_base.h"
+#include "python/kxselect/kxselect_args.h"
+#include "python/kxselect/kxselect_atom_bond_sets.h"
+#include "python/kxselect/kxselect_methods.h"
+#include "python/kxselect/kxselect_types.h"
+#include "select/residue_selector.h"
+#include "select/select.h"
+#include "select/selection.h"
+#include "system/iter_handle.h"
+
+namespace KxPython {
+
+namespace {
+
+using KxChem::KxAtomBase;
+using KxChem::KxAtomBondSet;
+using KxChem::KxMolBase;
+using KxSel::KxSelect;
+using KxSel::KxSelection;
+
+constexpr const char* kSelectRef = "KxSel::KxSelect const &";
+constexpr const char* kSelectionRef = "KxSel::KxSelection const &";
+
+// The (molecule, text) arguments of the two-argument functions.
+struct MolText {
+  KxMolBase* mol = nullptr;
+  std::string temp;
+  const std::string* text = nullptr;
+};
+
+bool GetMolText(PyObject* args, const char* function, MolText& out) {
+  PyObject* a[2];
+  if (KxPyUnpackTuple(args, function, 2, 2, a) < 0) return false;
+  return KxSelGetMol(a[0], &out.mol) && KxSelGetText(a[1], function, 2, out.temp, &out.text);
+}
+
+// Calls `visit` with each atom of the molecule that the parsed text selects, in the order of the
+// molecule's atom iterator; one functor and evaluation context per call.
+template <class Visit>
+void ForSelected(KxMolBase& mol, const std::string& text, Visit visit) {
+  KxSelection selection = KxSelection::Parse(text);
+  KxSelect select(mol, selection);
+  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
+    if (select(**it)) visit(**it);
+}
+
+PyObject* ParseSelectorSet(PyObject*, PyObject* arg) {
+  std::string temp;
+  const std::string* text = nullptr;
+  if (!KxSelGetText(arg, "parse_selector_set", 1, temp, &text)) return nullptr;
+  return KxSelCall([&] { return KxSelSelectorTuple(KxSel::parse_selector_set(*text)); });
+}
+
+PyObject* MolToSelectorSet(PyObject*, PyObject* arg) {
+  KxMolBase* mol = nullptr;
+  if (!KxSelGetMol(arg, &mol)) return nullptr;
+  return KxSelCall([&] { return KxSelSelectorTuple(KxSel::mol_to_selector_set(*mol)); });
+}
+
+PyObject* SelectorSet(PyObject*, PyObject* args) {
+  static constexpr const char* kName = "selector_set";
+  PyObject* a[2] = {nullptr, nullptr};
+  Py_ssize_t n = KxPyUnpackTuple(args, kName, 0, 2, a);
+  if (n == 1 && KxSelIsClass(a[0], KxSelSelectType())) {
+    void* select = nullptr;
+    if (!KxSelGetRef(a[0], KxSelSelectType(), kName, 1, kSelectRef, &select)) return nullptr;
+    return KxSelCall([&] {
+      return KxSelSelectorTuple(KxSel::selector_set(*static_cast<const KxSelect*>(select)));
+    });
+  }
+  if (n == 2 && KxSelIsMol(a[0]) && KxSelIsClass(a[1], KxSelSelectionType())) {
+    KxMolBase* mol = nullptr;
+    void* selection = nullptr;
+    if (!KxSelGetMol(a[0], &mol) ||
+        !KxSelGetRef(a[1], KxSelSelectionType(), kName, 2, kSelectionRef, &selection))
+      return nullptr;
+    return KxSelCall([&] {
+      return KxSelSelectorTuple(
+          KxSel::selector_set(*mol, *static_cast<const KxSelection*>(selection)));
+    });
+  }
+  if (n == 2 && KxSelIsMol(a[0]) && KxSelIsText(a[1])) {
+    KxMolBase* mol = nullptr;
+    std::string temp;
+    const std::string* text = nullptr;
+    if (!KxSelGetMol(a[0], &mol) || !KxSelGetText(a[1], kName, 2, temp, &text)) return nullptr;
+    return KxSelCall([&] { return KxSelSelectorTuple(KxSel::selector_set(*mol, *text)); });
+  }
+  KxPyOverloadFail(
+      "Wrong number or type of arguments for overloaded function 'selector_set'.\n"
+      "  Possible C/C++ prototypes are:\n"
+      "    KxSel::selector_set(KxChem::KxMolBase &,KxSel::KxSelection const &)\n"
+      "    KxSel::selector_set(KxChem::KxMolBase &,std::string const &)\n"
+      "    KxSel::selector_set(KxSel::KxSelect const &)\n");
+  return nullptr;
+}
+
+PyObject* StrSelectorSet(PyObject*, PyObject* args) {
+  MolText in;
+  if (!GetMolText(args, "str_selector_set", in)) return nullptr;
+  return KxSelCall([&] { return KxSelTextTuple(KxSel::str_selector_set(*in.mol, *in.text)); });
+}
+
+PyObject* GetSelectorString(PyObject*, PyObject* arg) {
+  const KxAtomBase* atom = nullptr;
+  if (!KxSelGetAtom(arg, &atom)) return nullptr;
+  return KxSelCall([&] { return KxPyFromText(KxSel::get_selector_string(*atom)); });
+}
+
+PyObject* EvaluateSelection(PyObject*, PyObject* args) {
+  MolText in;
+  if (!GetMolText(args, "EvaluateSelection", in)) return nullptr;
+  return KxSelCall([&] {
+    std::vector<unsigned> indices;
+    ForSelected(*in.mol, *in.text, [&](const KxAtomBase& atom) { indices.push_back(atom.GetIdx()); });
+    return KxSelIndexTuple(indices);
+  });
+}
+
+PyObject* CountSelection(PyObject*, PyObject* args) {
+  MolText in;
+  if (!GetMolText(args, "CountSelection", in)) return nullptr;
+  return KxSelCall([&] {
+    uint32_t count = 0;
+    ForSelected(*in.mol, *in.text, [&](const KxAtomBase&) { ++count; });
+    return PyLong_FromUnsignedLong(count);
+  });
+}
+
+// A native set made on the heap and handed to a new sibling KxAtomBondSet object.
+template <class Make>
+PyObject* HandOver(Make make) {
+  return KxSelCall([&] { return KxSelWrapAtomBondSet(new KxAtomBondSet(make())); });
+}
+
+PyObject* AtomBondSetFromString(PyObject*, PyObject* args) {
+  MolText in;
+  if (!GetMolText(args, "AtomBondSetFromString", in)) return nullptr;
+  return HandOver([&] { return KxSelAtomBondSetFromString(*in.mol, *in.text); });
+}
+
+PyObject* AtomBondSetFromSelection(PyObject*, PyObject* args) {
+  static constexpr const char* kName = "AtomBondSetFromSelection";
+  PyObject* a[2];
+  if (KxPyUnpackTuple(args, kName, 2, 2, a) < 0) return nullptr;
+  KxMolBase* mol = nullptr;
+  void* selection = nullptr;
+  if (!KxSelGetMol(a[0], &mol) ||
+      !KxSelGetRef(a[1], KxSelSelectionType(), kName, 2, kSelectionRef, &selection))
+    return nullptr;
+  return HandOver([&] {
+    return KxSelAtomBondSetFromSelection(*mol, *static_cast<const KxSelection*>(selection));
+  });
+}
+
+PyObject* AtomBondSetFromSelect(PyObject*, PyObject* arg) {
+  void* select = nullptr;
+  if (!KxSelGetRef(arg, KxSelSelectType(), "AtomBondSetFromSelect", 1, kSelectRef, &select))
+    return nullptr;
+  return HandOver(
+      [&] { return KxSelAtomBondSetFromSelect(*static_cast<const KxSelect*>(select)); });
+}
+
+}  // namespace
+
+PyMethodDef KxSelModuleFunctions[] = {
+    {"parse_selector_set", ParseSelectorSet, METH_O, nullptr},
+    {"mol_to_selector_set", MolToSelectorSet, METH_O, nullptr},
+    {"selector_set", SelectorSet, METH_VARARGS, nullptr},
+    {"str_selector_set", StrSelectorSet, METH_VARARGS, nullptr},
+    {"get_selector_string", GetSelectorString, METH_O, nullptr},
+    {"EvaluateSelection", EvaluateSelection, METH_VARARGS, nullptr},
+    {"CountSelection", CountSelection, METH_VARARGS, nullptr},
+    {"AtomBondSetFromString", AtomBondSetFromString, METH_VARARGS, nullptr},
+    {"AtomBondSetFromSelection", AtomBondSetFromSelection, METH_VARARGS, nullptr},
+    {"AtomBondSetFromSelect", AtomBondSetFromSelect, METH_O, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+}  // namespace KxPython
