@@ -1,0 +1,138 @@
+"""Selection counts on Debian-shipped PDB entries against gemmi and plain Python.
+
+The molecule is read by corvane's PDB reader; the reference works on gemmi's reading of the same
+file with alternate conformations removed (the reader keeps the first one), so both sides see the
+same atoms, hydrogens included. Atoms are matched by chain, residue number, insert code, residue
+name and atom name.
+"""
+
+import gemmi
+import numpy
+import pytest
+
+import corvane.kxchem as kxchem
+from corvane import kxselect
+
+ENTRIES = "/usr/share/doc/python-biopython-doc/Tests/PDB/"
+FILES = ["2XHE.pdb.gz", "1A8O.pdb.gz", "7DDO.pdb.gz", "1LCD.pdb.gz"]
+WATER = {"HOH", "WAT", "H2O", "DOD", "TIP", "TIP3", "SPC"}
+
+
+class Reference:
+    """gemmi's atoms of the first model, in the order of the kx molecule's atom indices."""
+
+    def __init__(self, path, mol):
+        st = gemmi.read_structure(path)
+        st.remove_alternative_conformations()
+        by_key = {}
+        for ch in st[0]:
+            for res in ch:
+                for atom in res:
+                    key = (ch.name, res.seqid.num, res.seqid.icode, res.name, atom.name)
+                    by_key[key] = (ch, res, atom)
+        self.atoms = {}
+        for a in mol.GetAtoms():
+            r = a.GetResidue()
+            key = (r.GetChainID(), r.GetResidueNumber(), r.GetInsertCode(),
+                   r.GetName().strip(), a.GetName().strip())
+            self.atoms[a.GetIdx()] = by_key.pop(key)
+        assert not by_key, "atoms gemmi has and the reader lost"
+        self.order = sorted(self.atoms)
+        pos = [self.atoms[i][2].pos for i in self.order]
+        self.xyz = numpy.array([(p.x, p.y, p.z) for p in pos], dtype=numpy.float32)
+
+    def where(self, keep):
+        return {i for i in self.order if keep(*self.atoms[i])}
+
+    def around(self, centres, radius):
+        """Atoms strictly within the radius of a centre atom, the centres left out; distances in
+        single precision as the selection language computes them."""
+        idx = numpy.array(self.order)
+        mask = numpy.isin(idx, sorted(centres))
+        if not mask.any():
+            return set()
+        c = self.xyz[mask]
+        r2 = numpy.float32(radius) * numpy.float32(radius)
+        near = numpy.zeros(len(idx), dtype=bool)
+        for start in range(0, len(c), 256):
+            d = self.xyz[:, None, :] - c[None, start:start + 256, :]
+            near |= ((d * d).sum(axis=2, dtype=numpy.float32) < r2).any(axis=1)
+        return set(idx[near & ~mask].tolist())
+
+    def byres(self, picked):
+        def key(ch, res, atom):
+            return (ch.name[:1] or " ", res.seqid.num, res.seqid.icode)
+        keys = {key(*self.atoms[i]) for i in picked}
+        return self.where(lambda ch, res, atom: key(ch, res, atom) in keys)
+
+
+def is_amino_acid(name):
+    info = gemmi.find_tabulated_residue(name)
+    return bool(info and info.is_amino_acid())
+
+
+def expected(ref, text):
+    if text == "name CA":
+        return ref.where(lambda ch, res, a: a.name == "CA")
+    if text == "resn HOH":
+        return ref.where(lambda ch, res, a: res.name == "HOH")
+    if text == "chain A":
+        return ref.where(lambda ch, res, a: ch.name[:1] == "A")
+    if text == "resi 10-20":
+        return ref.where(lambda ch, res, a: 10 <= res.seqid.num <= 20)
+    if text == "backbone":
+        # Rule checked: protein residues are the tabulated amino acids (these entries hold no
+        # other kind the language counts as protein); backbone names are N, CA, C and O.
+        return ref.where(lambda ch, res, a: is_amino_acid(res.name)
+                         and a.name in ("N", "CA", "C", "O"))
+    water = ref.where(lambda ch, res, a: res.name in WATER)
+    if text == "water around 3.5":
+        return ref.around(water, 3.5)
+    if text == "byres (resn HOH around 3.5)":
+        hoh = ref.where(lambda ch, res, a: res.name == "HOH")
+        return ref.byres(ref.around(hoh, 3.5))
+    raise KeyError(text)
+
+
+TEXTS = ["name CA", "resn HOH", "chain A", "resi 10-20", "backbone", "water around 3.5",
+         "byres (resn HOH around 3.5)"]
+
+
+@pytest.fixture(scope="module", params=FILES)
+def entry(request):
+    path = ENTRIES + request.param
+    mol = next(iter(kxchem.kxmolistream(path)))
+    return request.param, mol, Reference(path, mol)
+
+
+def test_counts_agree_with_gemmi(entry):
+    name, mol, ref = entry
+    assert kxselect.CountSelection(mol, "") == mol.NumAtoms() == len(ref.order)
+    for text in TEXTS:
+        want = expected(ref, text)
+        got = kxselect.EvaluateSelection(mol, text)
+        assert kxselect.CountSelection(mol, text) == len(got), (name, text)
+        assert set(got) == want, (name, text, len(got), len(want))
+    # The entries are not trivial for these texts.
+    if name == "2XHE.pdb.gz":
+        assert all(expected(ref, t) for t in TEXTS)
+
+
+def test_2xhe_atom_bond_set_and_selectors():
+    path = ENTRIES + "2XHE.pdb.gz"
+    mol = next(iter(kxchem.kxmolistream(path)))
+    assert kxselect.CountSelection(mol, "") == mol.NumAtoms()
+    assert len(kxselect.EvaluateSelection(mol, "name CA")) == \
+        kxselect.CountSelection(mol, "name CA")
+    abs_ = kxselect.AtomBondSetFromString(mol, "chain A and resi 10-20")
+    assert abs_.NumAtoms() == kxselect.CountSelection(mol, "chain A and resi 10-20")
+    # A stretch of peptide holds the bonds between its atoms.
+    assert abs_.NumBonds() >= abs_.NumAtoms() - 1
+    picked = set(kxselect.EvaluateSelection(mol, "chain A and resi 10-20"))
+    for bond in abs_.GetBonds():
+        assert bond.GetBgn().GetIdx() in picked and bond.GetEnd().GetIdx() in picked
+    residues = kxselect.str_selector_set(mol, "chain A and resi 10-20")
+    st = gemmi.read_structure(path)
+    want = sorted("%s:%d:%s:%s" % (r.name, r.seqid.num, r.seqid.icode, "A")
+                  for r in st[0]["A"] if 10 <= r.seqid.num <= 20)
+    assert list(residues) == sorted(want)
