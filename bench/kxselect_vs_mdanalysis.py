@@ -5,7 +5,7 @@ The structure is 2XHE (Debian python-biopython-doc) tiled 16 times with gemmi, e
 and given chain ids of its own, written to a PDB file that both read. Prints, per selection, the
 best of several timings, the counts of both and the ratio MDAnalysis / kx.
 
-    PYTHONPATH=build/bench/python /usr/bin/python3 bench/kxselect_vs_mdanalysis.py
+    PYTHONPATH=build/py/python /usr/bin/python3 bench/kxselect_vs_mdanalysis.py
 """
 
 import os
