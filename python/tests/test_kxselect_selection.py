@@ -151,3 +151,15 @@ def test_selector_values_and_order():
     with pytest.raises(TypeError):
         s < 5
     assert _kxselect.Selector___eq__(s, None) is NotImplemented
+
+
+def test_atom_bond_sets_keep_their_molecule_alive():
+    mol = build_chain(6)
+    sets = [kxselect.AtomBondSetFromString(mol, "index 0-2"),
+            kxselect.AtomBondSetFromSelection(mol, kxselect.KxSelection.Parse("index 0-2")),
+            kxselect.AtomBondSetFromSelect(kxselect.KxSelect(mol, "index 0-2"))]
+    del mol
+    gc.collect()
+    for abs_ in sets:
+        assert [a.GetIdx() for a in abs_.GetAtoms()] == [0, 1, 2]
+        assert abs_.GetParent().NumAtoms() == 7

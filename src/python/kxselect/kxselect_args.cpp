@@ -214,14 +214,24 @@ bool KxSelIsBool(PyObject* obj) {
   return KxPyAsBool(obj, &v) == KxPyOk;
 }
 
-PyObject* KxSelKeepAlive(PyObject* result, PyObject* keeper) {
-  if (!result || result == Py_None || !keeper) return result;
+PyObject* KxSelKeeper(PyObject* source) {
+  KxPyPointerObject* pointer = source ? KxPyFindPointerObject(source) : nullptr;
+  if (!pointer) return source;
+  // A borrowing pointer object is only as good as what it keeps alive itself.
+  auto* self = reinterpret_cast<PyObject*>(pointer);
+  KxPyPointerObject* whole = KxPyExtendedPointerObject(self);
+  if (pointer->own != 1 && whole && whole->owner) return whole->owner;
+  return self;
+}
+
+PyObject* KxSelKeepAlive(PyObject* result, PyObject* source) {
+  if (!result || result == Py_None || !source) return result;
   if (KxPyPointerObject* pointer = KxPyFindPointerObject(result))
-    KxPySetOwner(reinterpret_cast<PyObject*>(pointer), keeper);
+    KxPySetOwner(reinterpret_cast<PyObject*>(pointer), KxSelKeeper(source));
   return result;
 }
 
-PyObject* KxSelWrapAtomBondSet(KxChem::KxAtomBondSet* set) {
+PyObject* KxSelWrapAtomBondSet(KxChem::KxAtomBondSet* set, PyObject* source) {
   if (!set) Py_RETURN_NONE;
   std::unique_ptr<KxChem::KxAtomBondSet> owned(set);
   PyObject* module = PyImport_ImportModule("corvane.kxchem");
@@ -243,6 +253,7 @@ PyObject* KxSelWrapAtomBondSet(KxChem::KxAtomBondSet* set) {
   auto* pointer = reinterpret_cast<KxPyPointerObject*>(self);
   delete static_cast<KxChem::KxAtomBondSet*>(pointer->ptr);
   pointer->ptr = owned.release();
+  KxPySetOwner(self, KxSelKeeper(source));
   Py_DECREF(self);
   return obj;
 }

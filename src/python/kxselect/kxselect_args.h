@@ -65,12 +65,17 @@ bool KxSelIsSizeT(PyObject* obj);
 bool KxSelIsInt(PyObject* obj);
 bool KxSelIsBool(PyObject* obj);
 
-// Makes the pointer object of `result` keep `keeper` alive (a molecule for its functor, a
-// functor for what it hands out); `result` is passed through.
-PyObject* KxSelKeepAlive(PyObject* result, PyObject* keeper);
+// What keeps the native object of `source` alive: its owning pointer object, or the owner that a
+// borrowing one keeps (borrowed reference).
+PyObject* KxSelKeeper(PyObject* source);
 
-// A new corvane.kxchem KxAtomBondSet object that owns `set`; the set is destroyed on failure.
-PyObject* KxSelWrapAtomBondSet(KxChem::KxAtomBondSet* set);
+// Makes the pointer object of `result` keep the native object of `source` alive (a molecule
+// for its functor, a functor for what it hands out); `result` is passed through.
+PyObject* KxSelKeepAlive(PyObject* result, PyObject* source);
+
+// A new corvane.kxchem KxAtomBondSet object that owns `set` and keeps the native object of
+// `source` (its molecule, or a functor on it) alive; the set is destroyed on failure.
+PyObject* KxSelWrapAtomBondSet(KxChem::KxAtomBondSet* set, PyObject* source);
 
 // Tuples of results returned by value.
 PyObject* KxSelSelectorTuple(const std::set<KxSel::Selector>& selectors);

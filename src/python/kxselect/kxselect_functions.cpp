@@ -30,6 +30,7 @@ constexpr const char* kSelectionRef = "KxSel::KxSelection const &";
 
 // The (molecule, text) arguments of the two-argument functions.
 struct MolText {
+  PyObject* molObject = nullptr;
   KxMolBase* mol = nullptr;
   std::string temp;
   const std::string* text = nullptr;
@@ -38,6 +39,7 @@ struct MolText {
 bool GetMolText(PyObject* args, const char* function, MolText& out) {
   PyObject* a[2];
   if (KxPyUnpackTuple(args, function, 2, 2, a) < 0) return false;
+  out.molObject = a[0];
   return KxSelGetMol(a[0], &out.mol) && KxSelGetText(a[1], function, 2, out.temp, &out.text);
 }
 
@@ -136,14 +138,15 @@ PyObject* CountSelection(PyObject*, PyObject* args) {
 
 // A native set made on the heap and handed to a new sibling KxAtomBondSet object.
 template <class Make>
-PyObject* HandOver(Make make) {
-  return KxSelCall([&] { return KxSelWrapAtomBondSet(new KxAtomBondSet(make())); });
+PyObject* HandOver(PyObject* source, Make make) {
+  return KxSelCall([&] { return KxSelWrapAtomBondSet(new KxAtomBondSet(make()), source); });
 }
 
 PyObject* AtomBondSetFromString(PyObject*, PyObject* args) {
   MolText in;
   if (!GetMolText(args, "AtomBondSetFromString", in)) return nullptr;
-  return HandOver([&] { return KxSelAtomBondSetFromString(*in.mol, *in.text); });
+  return HandOver(in.molObject,
+                  [&] { return KxSelAtomBondSetFromString(*in.mol, *in.text); });
 }
 
 PyObject* AtomBondSetFromSelection(PyObject*, PyObject* args) {
@@ -155,7 +158,7 @@ PyObject* AtomBondSetFromSelection(PyObject*, PyObject* args) {
   if (!KxSelGetMol(a[0], &mol) ||
       !KxSelGetRef(a[1], KxSelSelectionType(), kName, 2, kSelectionRef, &selection))
     return nullptr;
-  return HandOver([&] {
+  return HandOver(a[0], [&] {
     return KxSelAtomBondSetFromSelection(*mol, *static_cast<const KxSelection*>(selection));
   });
 }
@@ -165,7 +168,7 @@ PyObject* AtomBondSetFromSelect(PyObject*, PyObject* arg) {
   if (!KxSelGetRef(arg, KxSelSelectType(), "AtomBondSetFromSelect", 1, kSelectRef, &select))
     return nullptr;
   return HandOver(
-      [&] { return KxSelAtomBondSetFromSelect(*static_cast<const KxSelect*>(select)); });
+      arg, [&] { return KxSelAtomBondSetFromSelect(*static_cast<const KxSelect*>(select)); });
 }
 
 }  // namespace
