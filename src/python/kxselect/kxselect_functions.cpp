@@ -7,7 +7,7 @@
 #include "chem/model/atom_bond_set.h"
 #include "chem/model/mol_base.h"
 #include "python/kxselect/kxselect_args.h"
-#include "python/kxselect/kxselect_atom_bond_sets.h"
+#include "select/atom_bond_set_from_selection.h"
 #include "python/kxselect/kxselect_methods.h"
 #include "python/kxselect/kxselect_types.h"
 #include "select/residue_selector.h"
@@ -139,14 +139,14 @@ PyObject* CountSelection(PyObject*, PyObject* args) {
 // A native set made on the heap and handed to a new sibling KxAtomBondSet object.
 template <class Make>
 PyObject* HandOver(PyObject* source, Make make) {
-  return KxSelCall([&] { return KxSelWrapAtomBondSet(new KxAtomBondSet(make()), source); });
+  return KxSelCall([&] { return KxSelWrapAtomBondSet(make(), source); });
 }
 
 PyObject* AtomBondSetFromString(PyObject*, PyObject* args) {
   MolText in;
   if (!GetMolText(args, "AtomBondSetFromString", in)) return nullptr;
   return HandOver(in.molObject,
-                  [&] { return KxSelAtomBondSetFromString(*in.mol, *in.text); });
+                  [&] { return KxSel::AtomBondSetFromString(*in.mol, *in.text); });
 }
 
 PyObject* AtomBondSetFromSelection(PyObject*, PyObject* args) {
@@ -159,7 +159,7 @@ PyObject* AtomBondSetFromSelection(PyObject*, PyObject* args) {
       !KxSelGetRef(a[1], KxSelSelectionType(), kName, 2, kSelectionRef, &selection))
     return nullptr;
   return HandOver(a[0], [&] {
-    return KxSelAtomBondSetFromSelection(*mol, *static_cast<const KxSelection*>(selection));
+    return KxSel::AtomBondSetFromSelection(*mol, *static_cast<const KxSelection*>(selection));
   });
 }
 
@@ -168,7 +168,7 @@ PyObject* AtomBondSetFromSelect(PyObject*, PyObject* arg) {
   if (!KxSelGetRef(arg, KxSelSelectType(), "AtomBondSetFromSelect", 1, kSelectRef, &select))
     return nullptr;
   return HandOver(
-      arg, [&] { return KxSelAtomBondSetFromSelect(*static_cast<const KxSelect*>(select)); });
+      arg, [&] { return KxSel::AtomBondSetFromSelect(*static_cast<const KxSelect*>(select)); });
 }
 
 }  // namespace
