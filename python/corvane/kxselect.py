@@ -162,3 +162,184 @@ CountSelection = _kxselect.CountSelection
 AtomBondSetFromString = _kxselect.AtomBondSetFromString
 AtomBondSetFromSelection = _kxselect.AtomBondSetFromSelection
 AtomBondSetFromSelect = _kxselect.AtomBondSetFromSelect
+
+
+class SwigPyIterator(_Proxy):
+    """A position in an UnsignedIntVector, SelectorSet or StringSet; made by the containers."""
+
+    def __init__(self, *args, **kwargs):
+        raise AttributeError("No constructor defined - class is abstract")
+
+    __swig_destroy__ = _kxselect.delete_SwigPyIterator
+
+    def value(self):
+        return _kxselect.SwigPyIterator_value(self)
+
+    def incr(self, n=1):
+        return _kxselect.SwigPyIterator_incr(self, n)
+
+    def decr(self, n=1):
+        return _kxselect.SwigPyIterator_decr(self, n)
+
+    def distance(self, x):
+        return _kxselect.SwigPyIterator_distance(self, x)
+
+    def equal(self, x):
+        return _kxselect.SwigPyIterator_equal(self, x)
+
+    def copy(self):
+        return _kxselect.SwigPyIterator_copy(self)
+
+    def next(self):
+        return _kxselect.SwigPyIterator___next__(self)
+
+    def __next__(self):
+        return _kxselect.SwigPyIterator___next__(self)
+
+    def previous(self):
+        return _kxselect.SwigPyIterator_previous(self)
+
+    def advance(self, n):
+        return _kxselect.SwigPyIterator_advance(self, n)
+
+    def __eq__(self, x):
+        return _kxselect.SwigPyIterator___eq__(self, x)
+
+    def __ne__(self, x):
+        return _kxselect.SwigPyIterator___ne__(self, x)
+
+    def __iadd__(self, n):
+        return _kxselect.SwigPyIterator___iadd__(self, n)
+
+    def __isub__(self, n):
+        return _kxselect.SwigPyIterator___isub__(self, n)
+
+    def __add__(self, n):
+        return _kxselect.SwigPyIterator___add__(self, n)
+
+    def __sub__(self, *args):
+        return _kxselect.SwigPyIterator___sub__(self, *args)
+
+    __hash__ = None
+
+    def __iter__(self):
+        return self
+
+
+_kxselect.SwigPyIterator_swigregister(SwigPyIterator)
+
+
+def _flat(prefix, names):
+    """Methods of a proxy class bound to the flat functions prefix + name."""
+    return {n: (lambda f: lambda self, *a: f(self, *a))(getattr(_kxselect, prefix + n))
+            for n in names}
+
+
+class UnsignedIntVector(_Proxy):
+    """A growable array of unsigned 32-bit integers, usable as a mutable Python sequence."""
+
+    def __init__(self, *args):
+        _kxselect.UnsignedIntVector_swiginit(self, _kxselect.new_UnsignedIntVector(*args))
+
+    locals().update(_flat("UnsignedIntVector_", [
+        "iterator", "__bool__", "__len__", "__delitem__", "__getitem__", "__setitem__", "pop",
+        "append", "empty", "size", "swap", "begin", "end", "rbegin", "rend", "clear",
+        "get_allocator", "pop_back", "erase", "push_back", "front", "back", "assign", "resize",
+        "insert", "reserve", "capacity"]))
+
+    def __iter__(self):
+        return _kxselect.UnsignedIntVector_iterator(self)
+
+    __swig_destroy__ = _kxselect.delete_UnsignedIntVector
+
+
+_kxselect.UnsignedIntVector_swigregister(UnsignedIntVector)
+
+_SET_METHODS = [
+    "iterator", "__bool__", "__len__", "append", "__contains__", "__getitem__", "add",
+    "discard", "empty", "size", "clear", "swap", "count", "begin", "end", "rbegin", "rend",
+    "erase", "find", "lower_bound", "upper_bound", "equal_range", "insert"]
+
+
+class SelectorSet(_Proxy):
+    """An ordered set of Selector values: by chain, residue number, insert code, then name.
+
+    SelectorSet(), SelectorSet(other) or SelectorSet(iterable of Selector)."""
+
+    def __init__(self, *args):
+        _kxselect.SelectorSet_swiginit(self, _kxselect.new_SelectorSet(*args))
+
+    locals().update(_flat("SelectorSet_", _SET_METHODS))
+
+    def __iter__(self):
+        return _kxselect.SelectorSet_iterator(self)
+
+    __swig_destroy__ = _kxselect.delete_SelectorSet
+
+
+_kxselect.SelectorSet_swigregister(SelectorSet)
+
+
+class StringSet(_Proxy):
+    """An ordered set of texts, in byte order of their UTF-8 form."""
+
+    def __init__(self, *args):
+        _kxselect.StringSet_swiginit(self, _kxselect.new_StringSet(*args))
+
+    locals().update(_flat("StringSet_", _SET_METHODS))
+
+    def __iter__(self):
+        return _kxselect.StringSet_iterator(self)
+
+    __swig_destroy__ = _kxselect.delete_StringSet
+
+
+_kxselect.StringSet_swigregister(StringSet)
+
+
+class KxResidueSelector(_Proxy):
+    """True for atoms whose residue is one of a set of selectors: KxResidueSelector(text),
+    KxResidueSelector(SelectorSet or iterable of Selector) or KxResidueSelector(other)."""
+
+    def __init__(self, *args):
+        _kxselect.KxResidueSelector_swiginit(self, _kxselect.new_KxResidueSelector(*args))
+
+    def __call__(self, atom):
+        return _kxselect.KxResidueSelector___call__(self, atom)
+
+    __swig_destroy__ = _kxselect.delete_KxResidueSelector
+
+
+_kxselect.KxResidueSelector_swigregister(KxResidueSelector)
+
+
+class KxHasResidueName(_Proxy):
+    """True for atoms whose residue name equals the pattern:
+    KxHasResidueName(pattern, case_sensitive=False, whitespace_sensitive=False)."""
+
+    def __init__(self, *args):
+        _kxselect.KxHasResidueName_swiginit(self, _kxselect.new_KxHasResidueName(*args))
+
+    def __call__(self, atom):
+        return _kxselect.KxHasResidueName___call__(self, atom)
+
+    __swig_destroy__ = _kxselect.delete_KxHasResidueName
+
+
+_kxselect.KxHasResidueName_swigregister(KxHasResidueName)
+
+
+class KxHasAtomNameAdvanced(_Proxy):
+    """True for atoms whose name equals the pattern:
+    KxHasAtomNameAdvanced(pattern, case_sensitive=False, whitespace_sensitive=False)."""
+
+    def __init__(self, *args):
+        _kxselect.KxHasAtomNameAdvanced_swiginit(self, _kxselect.new_KxHasAtomNameAdvanced(*args))
+
+    def __call__(self, atom):
+        return _kxselect.KxHasAtomNameAdvanced___call__(self, atom)
+
+    __swig_destroy__ = _kxselect.delete_KxHasAtomNameAdvanced
+
+
+_kxselect.KxHasAtomNameAdvanced_swigregister(KxHasAtomNameAdvanced)

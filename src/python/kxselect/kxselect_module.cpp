@@ -1,6 +1,7 @@
 // The native module _kxselect: module definition, execution step and the init function.
 #include <vector>
 
+#include "python/kxselect/container_methods.h"
 #include "python/kxselect/kxselect_methods.h"
 #include "python/kxselect/kxselect_types.h"
 #include "python/wrapper_runtime.h"
@@ -13,8 +14,11 @@ namespace {
 std::vector<PyMethodDef>& Methods() {
   static std::vector<PyMethodDef> all = [] {
     std::vector<PyMethodDef> v;
-    for (PyMethodDef* table : {KxSelSelectionErrorMethods, KxSelSelectionMethods,
-                               KxSelSelectMethods, KxSelSelectorMethods, KxSelModuleFunctions})
+    for (PyMethodDef* table :
+         {KxSelIteratorMethods, KxSelUnsignedVectorMethods, KxSelSelectorSetMethods,
+          KxSelStringSetMethods, KxSelSelectionErrorMethods, KxSelSelectionMethods,
+          KxSelSelectMethods, KxSelSelectorMethods, KxSelResidueFunctorMethods,
+          KxSelModuleFunctions})
       for (PyMethodDef* m = table; m->ml_name; ++m) v.push_back(*m);
     v.push_back({nullptr, nullptr, 0, nullptr});
     return v;
