@@ -420,7 +420,7 @@ PyObject* End(PyObject*, PyObject* arg) {
 
 // Whether a position stands at an element (or at the end, when `end` may be) of v.
 bool Within(const V& v, const It& p, bool end) {
-  const unsigned* at = &*p;
+  const unsigned* at = p.base();
   const unsigned* first = v.data();
   return at >= first && (end ? at <= first + v.size() : at < first + v.size());
 }
