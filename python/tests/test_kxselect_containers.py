@@ -369,3 +369,20 @@ def test_name_functor_flags_are_bools_only(cls):
         cls("ALA", 1)
     with pytest.raises(TypeError, match="invalid null reference in method 'new_%s'" % name):
         cls(None)
+
+
+def test_2xhe_selector_set_counts_residues_and_iterates_in_order():
+    gemmi = pytest.importorskip("gemmi")
+    path = "/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.pdb.gz"
+    mol = next(iter(kxchem.kxmolistream(path)))
+    selectors = kxselect.mol_to_selector_set(mol)
+    st = gemmi.read_structure(path)
+    distinct = {(ch.name, r.seqid.num, r.seqid.icode, r.name) for ch in st[0] for r in ch}
+    assert len(selectors) == len(distinct)
+    s = SelectorSet(selectors)
+    keys = [(x.chain, x.residue_number, x.insert_code, x.name) for x in s]
+    assert len(keys) == len(distinct) and keys == sorted(keys)
+    everything = KxResidueSelector(s)
+    assert all(everything(a) for a in mol.GetAtoms())
+    chain_a = KxResidueSelector([x for x in s if x.chain == "A"])
+    assert sum(chain_a(a) for a in mol.GetAtoms()) == kxselect.CountSelection(mol, "chain A")
