@@ -59,6 +59,19 @@ class Reference:
             near |= ((d * d).sum(axis=2, dtype=numpy.float32) < r2).any(axis=1)
         return set(idx[near & ~mask].tolist())
 
+    def expand(self, centres, radius):
+        """Atoms strictly within the radius of a centre atom, the centres included (each is at
+        distance 0 from itself)."""
+        within = self.around(centres, radius)
+        return within | set(centres) if radius > 0 else within
+
+    def beyond(self, centres, radius):
+        return set(self.order) - self.expand(centres, radius)
+
+    def bychain(self, picked):
+        chains = {self.atoms[i][0].name[:1] or " " for i in picked}
+        return self.where(lambda ch, res, atom: (ch.name[:1] or " ") in chains)
+
     def byres(self, picked):
         def key(ch, res, atom):
             return (ch.name[:1] or " ", res.seqid.num, res.seqid.icode)
@@ -96,6 +109,44 @@ def expected(ref, text):
 
 TEXTS = ["name CA", "resn HOH", "chain A", "resi 10-20", "backbone", "water around 3.5",
          "byres (resn HOH around 3.5)"]
+
+
+def protein(ch, res, a):
+    return is_amino_acid(res.name)
+
+
+def water_atom(ch, res, a):
+    return res.name in WATER
+
+
+# Texts whose evaluation goes through the per-atom name view, the neighbour sets, the residue and
+# chain sets and the per-node shortcut to them, with a brute-force reference for each.
+SET_KINDS = [
+    ("name C*", lambda r: r.where(lambda ch, res, a: a.name.startswith("C"))),
+    ("name ?", lambda r: r.where(lambda ch, res, a: len(a.name) == 1)),
+    ("protein and name CA", lambda r: r.where(lambda ch, res, a: protein(ch, res, a)
+                                              and a.name == "CA")),
+    ("chain A and backbone", lambda r: r.where(lambda ch, res, a: ch.name[:1] == "A"
+                                               and protein(ch, res, a)
+                                               and a.name in ("N", "CA", "C", "O"))),
+    ("sidechain", lambda r: r.where(lambda ch, res, a: protein(ch, res, a)
+                                    and a.name not in ("N", "CA", "C", "O", "OXT"))),
+    ("not water and heavy", lambda r: r.where(lambda ch, res, a: not water_atom(ch, res, a)
+                                              and a.element.atomic_number > 1)),
+    ("resn HOH expand 3.5", lambda r: r.expand(r.where(water_atom), 3.5)),
+    ("water beyond 6", lambda r: r.beyond(r.where(water_atom), 6.0)),
+    ("(water around 3.5) and (resn HOH around 3.5)",
+     lambda r: r.around(r.where(water_atom), 3.5)),
+    ("(resn HOH around 3.5) around 2",
+     lambda r: r.around(r.around(r.where(water_atom), 3.5), 2.0)),
+    ("byres (name CA and resi 10-20) or byres (resi 10-20 and name CA)",
+     lambda r: r.byres(r.where(lambda ch, res, a: a.name == "CA" and 10 <= res.seqid.num <= 20))),
+    ("byres (water around 3.5) and not water",
+     lambda r: r.byres(r.around(r.where(water_atom), 3.5)) - r.where(water_atom)),
+    ("bychain (resi 30 and name CA)",
+     lambda r: r.bychain(r.where(lambda ch, res, a: res.seqid.num == 30 and a.name == "CA"))),
+    ("bychain none or byres none", lambda r: set()),
+]
 
 
 @pytest.fixture(scope="module", params=FILES)
@@ -136,3 +187,13 @@ def test_2xhe_atom_bond_set_and_selectors():
     want = sorted("%s:%d:%s:%s" % (r.name, r.seqid.num, r.seqid.icode, "A")
                   for r in st[0]["A"] if 10 <= r.seqid.num <= 20)
     assert list(residues) == sorted(want)
+
+
+def test_set_kinds_agree_with_brute_force(entry):
+    name, mol, ref = entry
+    for text, want in SET_KINDS:
+        got = kxselect.EvaluateSelection(mol, text)
+        assert kxselect.CountSelection(mol, text) == len(got), (name, text)
+        assert set(got) == want(ref), (name, text, len(got), len(want(ref)))
+    if name == "2XHE.pdb.gz":
+        assert all(want(ref) for text, want in SET_KINDS if "none" not in text)

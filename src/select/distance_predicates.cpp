@@ -9,6 +9,19 @@
 #include "select/selection_error.h"
 
 namespace KxSel {
+namespace {
+
+// The neighbour set of `node`, found by the node's address after its first lookup.
+const KxSystem::KxBitVector& NeighbourBits(EvaluationContext& context, const Predicate& node,
+                                           const std::string& key, float radius,
+                                           const Predicate& child) {
+  if (const KxSystem::KxBitVector* bits = context.FindNodeAround(node, key)) return *bits;
+  const KxSystem::KxBitVector& bits = context.GetNeighbourBits(key, radius, child);
+  context.RememberNode(node, key, bits);
+  return bits;
+}
+
+}  // namespace
 
 void CheckRadius(float radius) {
   if (!std::isfinite(radius) || radius < 0.0f) {
@@ -19,11 +32,12 @@ void CheckRadius(float radius) {
 AroundPredicate::AroundPredicate(float radius, PredicatePtr child)
     : m_radius(radius), m_child(std::move(child)) {
   CheckRadius(m_radius);
+  m_key = MakeAroundKey(m_radius, *m_child);
 }
 // The child's own atoms are excluded without consulting the neighbour set.
 bool AroundPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const {
   if (m_child->Evaluate(context, atom)) return false;
-  return context.GetNeighbourBits(m_radius, *m_child).IsBitOn(atom.GetIdx());
+  return NeighbourBits(context, *this, m_key, m_radius, *m_child).IsBitOn(atom.GetIdx());
 }
 
 std::string AroundPredicate::ToString() const {
@@ -33,9 +47,10 @@ std::string AroundPredicate::ToString() const {
 ExpandPredicate::ExpandPredicate(float radius, PredicatePtr child)
     : m_radius(radius), m_child(std::move(child)) {
   CheckRadius(m_radius);
+  m_key = MakeAroundKey(m_radius, *m_child);
 }
 bool ExpandPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const {
-  return context.GetNeighbourBits(m_radius, *m_child).IsBitOn(atom.GetIdx());
+  return NeighbourBits(context, *this, m_key, m_radius, *m_child).IsBitOn(atom.GetIdx());
 }
 
 std::string ExpandPredicate::ToString() const {
@@ -45,10 +60,11 @@ std::string ExpandPredicate::ToString() const {
 BeyondPredicate::BeyondPredicate(float radius, PredicatePtr child)
     : m_radius(radius), m_child(std::move(child)) {
   CheckRadius(m_radius);
+  m_key = MakeAroundKey(m_radius, *m_child);
 }
 // An index beyond the set is beyond every atom.
 bool BeyondPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const {
-  return !context.GetNeighbourBits(m_radius, *m_child).IsBitOn(atom.GetIdx());
+  return !NeighbourBits(context, *this, m_key, m_radius, *m_child).IsBitOn(atom.GetIdx());
 }
 
 std::string BeyondPredicate::ToString() const {

@@ -1,12 +1,17 @@
 // "around", "expand" and "beyond": atoms by their distance to the atoms of a child selection.
 #pragma once
 
+#include <string>
+
 #include "select/predicate.h"
 
 namespace KxSel {
 
 // Refuses (SelectionError) a radius that is NaN, infinite or below zero; -0 passes.
 void CheckRadius(float radius);
+
+// Each distance node makes the key of its neighbour set (MakeAroundKey) once, with the node:
+// the tree never changes, and rebuilding the key per atom cost more than the lookup itself.
 
 // Atoms within the radius of the child's atoms, the child's own atoms excluded.
 class AroundPredicate : public Predicate {
@@ -22,6 +27,7 @@ class AroundPredicate : public Predicate {
  private:
   float m_radius;
   PredicatePtr m_child;
+  std::string m_key;
 };
 
 // Atoms within the radius of the child's atoms, the child's own atoms included.
@@ -38,6 +44,7 @@ class ExpandPredicate : public Predicate {
  private:
   float m_radius;
   PredicatePtr m_child;
+  std::string m_key;
 };
 
 // Atoms within the radius of none of the child's atoms.
@@ -54,6 +61,7 @@ class BeyondPredicate : public Predicate {
  private:
   float m_radius;
   PredicatePtr m_child;
+  std::string m_key;
 };
 
 }  // namespace KxSel

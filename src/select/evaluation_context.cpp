@@ -23,18 +23,52 @@ std::string MakeAroundKey(float radius, const Predicate& child) {
 
 const KxSystem::KxBitVector& EvaluationContext::GetNeighbourBits(float radius,
                                                                  const Predicate& child) {
-  const std::string key = MakeAroundKey(radius, child);
+  return GetNeighbourBits(MakeAroundKey(radius, child), radius, child);
+}
+
+const KxSystem::KxBitVector& EvaluationContext::GetNeighbourBits(const std::string& key,
+                                                                 float radius,
+                                                                 const Predicate& child) {
   if (HasAroundSet(key)) return GetAroundSet(key);
   const unsigned n = m_mol.GetMaxAtomIdx();
   KxSystem::KxBitVector bits(n);
   const MoleculePointCloud& index = GetSpatialIndex();
   for (KxSystem::KxIter<KxChem::KxAtomBase> it(m_mol.GetAtoms()); it; ++it) {
     if (!child.Evaluate(*this, **it)) continue;
-    for (uint32_t idx : RadiusSearch(index, **it, radius))
-      if (idx < n) bits.SetBitOn(idx);
+    float xyz[3] = {0.0f, 0.0f, 0.0f};
+    if (const KxChem::KxMolBase* mol = it->GetParent()) mol->GetAtomCoords(*it, xyz);
+    index.MarkWithin(xyz, radius, n, bits);
   }
   StoreAroundSet(key, std::move(bits));
   return GetAroundSet(key);
+}
+
+const EvaluationContext::NodeEntry* EvaluationContext::FindNode(const Predicate& node,
+                                                                const std::string& key) const {
+  auto it = m_nodes.find(&node);
+  return it != m_nodes.end() && it->second.key == key ? &it->second : nullptr;
+}
+
+const KxSystem::KxBitVector* EvaluationContext::FindNodeAround(const Predicate& node,
+                                                               const std::string& key) const {
+  const NodeEntry* entry = FindNode(node, key);
+  return entry ? entry->around : nullptr;
+}
+
+const AtomIndexSet* EvaluationContext::FindNodeExpansion(const Predicate& node,
+                                                         const std::string& key) const {
+  const NodeEntry* entry = FindNode(node, key);
+  return entry ? entry->expansion : nullptr;
+}
+
+void EvaluationContext::RememberNode(const Predicate& node, const std::string& key,
+                                     const KxSystem::KxBitVector& set) {
+  m_nodes[&node] = NodeEntry{key, &set, nullptr};
+}
+
+void EvaluationContext::RememberNode(const Predicate& node, const std::string& key,
+                                     const AtomIndexSet& set) {
+  m_nodes[&node] = NodeEntry{key, nullptr, &set};
 }
 
 }  // namespace KxSel

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "select/atom_index_set.h"
 #include "system/bit_vector.h"
 
 namespace KxChem {
@@ -18,8 +18,6 @@ namespace KxSel {
 
 class MoleculePointCloud;
 class Predicate;
-
-using AtomIndexSet = std::unordered_set<uint32_t>;
 
 // Not owning the molecule: it must outlive the context. Entries are never changed or removed
 // once stored, and nothing is invalidated when the molecule changes. Serves one thread.
@@ -55,13 +53,32 @@ class EvaluationContext {
   // The atoms within the radius of some atom the child selects, one bit per atom index below
   // the molecule's largest atom index (so live atoms after deletions are all covered).
   const KxSystem::KxBitVector& GetNeighbourBits(float radius, const Predicate& child);
+  // The same, for a key that MakeAroundKey gave for this radius and child.
+  const KxSystem::KxBitVector& GetNeighbourBits(const std::string& key, float radius,
+                                                const Predicate& child);
+
+  // Per-atom shortcut past the key lookup: the set that a tree node fetched under `key` before,
+  // or null. A node is known by its address and its key, so a node built later at a freed
+  // address never sees another node's set.
+  const KxSystem::KxBitVector* FindNodeAround(const Predicate& node, const std::string& key) const;
+  const AtomIndexSet* FindNodeExpansion(const Predicate& node, const std::string& key) const;
+  void RememberNode(const Predicate& node, const std::string& key, const KxSystem::KxBitVector& set);
+  void RememberNode(const Predicate& node, const std::string& key, const AtomIndexSet& set);
 
  private:
+  struct NodeEntry {
+    std::string key;
+    const KxSystem::KxBitVector* around = nullptr;
+    const AtomIndexSet* expansion = nullptr;
+  };
+  const NodeEntry* FindNode(const Predicate& node, const std::string& key) const;
+
   KxChem::KxMolBase& m_mol;
   std::unique_ptr<MoleculePointCloud> m_index;
   std::unordered_map<std::string, AtomIndexSet> m_byRes;
   std::unordered_map<std::string, AtomIndexSet> m_byChain;
   std::unordered_map<std::string, KxSystem::KxBitVector> m_around;
+  std::unordered_map<const Predicate*, NodeEntry> m_nodes;
 };
 
 // "around_" + exact radius + "_" + the child's cache key.

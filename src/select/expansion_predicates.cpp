@@ -15,6 +15,8 @@ namespace KxSel {
 namespace {
 
 // Two passes: the keys of the atoms the child selects, then every atom with one of those keys.
+// Atoms of one residue or chain mostly follow one another, so the second pass asks the key set
+// again only when the key changes from the previous atom's.
 template <class Key, class Hash, class KeyOf>
 AtomIndexSet Expand(EvaluationContext& context, const Predicate& child, KeyOf keyOf) {
   const KxChem::KxMolBase& mol = context.GetMol();
@@ -23,13 +25,37 @@ AtomIndexSet Expand(EvaluationContext& context, const Predicate& child, KeyOf ke
     if (child.Evaluate(context, **it)) keys.insert(keyOf(**it));
   AtomIndexSet out;
   if (keys.empty()) return out;
-  for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it)
-    if (keys.count(keyOf(**it))) out.insert(it->GetIdx());
+  out.Reserve(mol.GetMaxAtomIdx());
+  bool havePrevious = false, previousIn = false;
+  Key previous{};
+  for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+    const Key key = keyOf(**it);
+    if (!havePrevious || !(key == previous)) {
+      previousIn = keys.count(key) != 0;
+      previous = key;
+      havePrevious = true;
+    }
+    if (previousIn) out.insert(it->GetIdx());
+  }
   return out;
 }
 
 char ChainOf(const KxChem::KxAtomBase& atom) {
   return ChainCharacter(KxChem::KxAtomGetResidue(atom));
+}
+
+// The set of `node`, found by the node's address after its first lookup.
+template <class Compute>
+const AtomIndexSet& NodeSet(EvaluationContext& context, const Predicate& node,
+                            const std::string& key, bool (EvaluationContext::*has)(const std::string&) const,
+                            AtomIndexSet& (EvaluationContext::*get)(const std::string&),
+                            void (EvaluationContext::*store)(const std::string&, AtomIndexSet&&),
+                            Compute compute) {
+  if (const AtomIndexSet* set = context.FindNodeExpansion(node, key)) return *set;
+  if (!(context.*has)(key)) (context.*store)(key, compute());
+  const AtomIndexSet& set = (context.*get)(key);
+  context.RememberNode(node, key, set);
+  return set;
 }
 
 }  // namespace
@@ -44,14 +70,15 @@ size_t ResidueKeyHash::operator()(const ResidueKey& key) const {
          (std::hash<char>()(key.insertCode) << 2);
 }
 
-ByResPredicate::ByResPredicate(PredicatePtr child) : m_child(std::move(child)) {}
+ByResPredicate::ByResPredicate(PredicatePtr child)
+    : m_child(std::move(child)), m_key("byres_" + CacheKey(*m_child)) {}
 
 const AtomIndexSet& ByResPredicate::GetBits(EvaluationContext& context) const {
-  const std::string key = "byres_" + CacheKey(*m_child);
-  if (context.HasByResSet(key)) return context.GetByResSet(key);
-  context.StoreByResSet(key, Expand<ResidueKey, ResidueKeyHash>(context, *m_child,
-                                                                 ResidueKey::FromAtom));
-  return context.GetByResSet(key);
+  return NodeSet(context, *this, m_key, &EvaluationContext::HasByResSet,
+                 &EvaluationContext::GetByResSet, &EvaluationContext::StoreByResSet, [&] {
+                   return Expand<ResidueKey, ResidueKeyHash>(context, *m_child,
+                                                             ResidueKey::FromAtom);
+                 });
 }
 
 bool ByResPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const {
@@ -60,13 +87,13 @@ bool ByResPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBa
 
 std::string ByResPredicate::ToString() const { return "byres " + m_child->ToString(); }
 
-ByChainPredicate::ByChainPredicate(PredicatePtr child) : m_child(std::move(child)) {}
+ByChainPredicate::ByChainPredicate(PredicatePtr child)
+    : m_child(std::move(child)), m_key("bychain_" + CacheKey(*m_child)) {}
 
 const AtomIndexSet& ByChainPredicate::GetBits(EvaluationContext& context) const {
-  const std::string key = "bychain_" + CacheKey(*m_child);
-  if (context.HasByChainSet(key)) return context.GetByChainSet(key);
-  context.StoreByChainSet(key, Expand<char, std::hash<char>>(context, *m_child, ChainOf));
-  return context.GetByChainSet(key);
+  return NodeSet(context, *this, m_key, &EvaluationContext::HasByChainSet,
+                 &EvaluationContext::GetByChainSet, &EvaluationContext::StoreByChainSet,
+                 [&] { return Expand<char, std::hash<char>>(context, *m_child, ChainOf); });
 }
 
 bool ByChainPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "select/evaluation_context.h"
 #include "select/predicate.h"
@@ -44,6 +45,7 @@ class ByResPredicate : public Predicate {
 
  private:
   PredicatePtr m_child;
+  std::string m_key;  // made once with the node, as the distance nodes do
 };
 
 class ByChainPredicate : public Predicate {
@@ -60,6 +62,7 @@ class ByChainPredicate : public Predicate {
 
  private:
   PredicatePtr m_child;
+  std::string m_key;  // made once with the node, as the distance nodes do
 };
 
 }  // namespace KxSel

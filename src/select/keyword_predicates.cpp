@@ -1,11 +1,14 @@
 #include "select/keyword_predicates.h"
 
+#include <string_view>
+
 #include "chem/model/atom_base.h"
 #include "chem/model/bond_base.h"
 #include "chem/perception/residue_atom.h"
 #include "select/components.h"
 #include "select/evaluation_context.h"
 #include "select/text_helpers.h"
+#include "select/text_predicates.h"
 #include "system/iter_handle.h"
 
 namespace KxSel {
@@ -57,13 +60,13 @@ bool OrganicPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtom
 
 bool BackbonePredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const {
   return IsComponent(context, atom, ComponentProtein) &&
-         IsBackboneAtomName(TrimSpaces(atom.GetName()));
+         IsBackboneAtomName(TrimmedAtomName(atom));
 }
 
 // The terminal oxygen is neither backbone nor side chain.
 bool SidechainPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const {
   if (!IsComponent(context, atom, ComponentProtein)) return false;
-  const std::string name = TrimSpaces(atom.GetName());
+  const std::string_view name = TrimmedAtomName(atom);
   return !IsBackboneAtomName(name) && name != "OXT";
 }
 

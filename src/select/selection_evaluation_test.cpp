@@ -11,6 +11,7 @@
 #include "select/distance_predicates.h"
 #include "select/evaluation_context.h"
 #include "select/expansion_predicates.h"
+#include "select/keyword_predicates.h"
 #include "select/logical_predicates.h"
 #include "select/numeric_predicates.h"
 #include "select/select.h"
@@ -18,6 +19,7 @@
 #include "select/selection_error.h"
 #include "select/spatial_index.h"
 #include "select/text_predicates.h"
+#include "system/bit_vector.h"
 #include "system/tag_registry.h"
 
 using namespace KxSelTest;
@@ -106,6 +108,72 @@ TEST(SelectionEvaluation, RadiusSearchIsStrictAndNearestFirst) {
   auto index = KxSel::BuildSpatialIndex(mol);
   EXPECT_EQ(KxSel::RadiusSearchAt(*index, 0, 0, 0, 3), (std::vector<uint32_t>{1, 2}));
   EXPECT_EQ(KxSel::RadiusSearch(*index, *Atoms(mol)[0], 1.5f), (std::vector<uint32_t>{0, 2}));
+}
+
+// Marking neighbours in a bit vector finds what the sorted search lists, for every query point
+// and radius of a small jittered grid, ties at the radius included, and drops indices at or
+// above the limit.
+TEST(SelectionEvaluation, MarkedNeighboursAreTheSearchResults) {
+  KxDefaultMol mol;
+  for (int i = 0; i < 64; ++i)
+    AddAtom(mol, 6, static_cast<float>(i % 4), static_cast<float>(i / 4 % 4) + 0.25f * (i % 3),
+            static_cast<float>(i / 16));
+  auto index = KxSel::BuildSpatialIndex(mol);
+  for (float radius : {0.0f, 0.5f, 1.0f, 1.25f, 2.0f, 3.5f, 100.0f}) {
+    for (KxAtomBase* atom : Atoms(mol)) {
+      float xyz[3];
+      mol.GetAtomCoords(atom, xyz);
+      for (unsigned limit : {64u, 40u}) {
+        KxSystem::KxBitVector bits(limit);
+        index->MarkWithin(xyz, radius, limit, bits);
+        std::vector<uint32_t> want;
+        for (uint32_t idx : KxSel::RadiusSearch(*index, *atom, radius))
+          if (idx < limit) want.push_back(idx);
+        std::sort(want.begin(), want.end());
+        std::vector<uint32_t> got;
+        for (unsigned i = 0; i < limit; ++i)
+          if (bits.IsBitOn(i)) got.push_back(i);
+        EXPECT_EQ(got, want) << radius << " " << atom->GetIdx() << " " << limit;
+        EXPECT_EQ(bits.GetSize(), limit);
+      }
+    }
+  }
+}
+
+// The per-node shortcut answers only for the node and key it was given, so a node built later
+// at a freed address, or one with another key, goes back to the keyed caches.
+TEST(SelectionEvaluation, NodeShortcutNeedsAddressAndKey) {
+  Fixture f;
+  KxSel::EvaluationContext context(f.mol);
+  auto node = std::make_shared<KxSel::ExpandPredicate>(5.0f, std::make_shared<KxSel::WaterPredicate>());
+  auto other = std::make_shared<KxSel::ExpandPredicate>(5.0f, std::make_shared<KxSel::WaterPredicate>());
+  KxSystem::KxBitVector bits(4);
+  KxSel::AtomIndexSet set{2};
+  context.RememberNode(*node, "around_5_[water]", bits);
+  context.RememberNode(*other, "byres_[water]", set);
+  EXPECT_EQ(context.FindNodeAround(*node, "around_5_[water]"), &bits);
+  EXPECT_EQ(context.FindNodeAround(*node, "around_6_[water]"), nullptr);
+  EXPECT_EQ(context.FindNodeExpansion(*node, "around_5_[water]"), nullptr);
+  EXPECT_EQ(context.FindNodeExpansion(*other, "byres_[water]"), &set);
+  EXPECT_EQ(context.FindNodeAround(*other, "byres_[water]"), nullptr);
+  EXPECT_EQ(context.FindNodeAround(KxSel::WaterPredicate(), "around_5_[water]"), nullptr);
+}
+
+TEST(SelectionEvaluation, AtomIndexSetMembership) {
+  KxSel::AtomIndexSet set;
+  EXPECT_TRUE(set.empty());
+  for (uint32_t i : {0u, 63u, 64u, 1000u, 64u}) set.insert(i);
+  EXPECT_EQ(set.size(), 4u);
+  for (uint32_t i : {0u, 63u, 64u, 1000u}) EXPECT_EQ(set.count(i), 1u) << i;
+  for (uint32_t i : {1u, 65u, 999u, 1001u, 100000u}) EXPECT_EQ(set.count(i), 0u) << i;
+  KxSel::AtomIndexSet reserved;
+  reserved.Reserve(5000);
+  for (uint32_t i : {1000u, 64u, 63u, 0u}) reserved.insert(i);
+  EXPECT_EQ(reserved, set);
+  EXPECT_EQ(set, reserved);
+  reserved.insert(4999);
+  EXPECT_NE(reserved, set);
+  EXPECT_NE(set, (KxSel::AtomIndexSet{0, 63, 64, 1001}));
 }
 
 // Sets are sized by the largest atom index: after deletions live atoms with high indices are

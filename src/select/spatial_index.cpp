@@ -3,6 +3,7 @@
 #include <nanoflann.hpp>
 
 #include "chem/model/mol_base.h"
+#include "system/bit_vector.h"
 #include "system/iter_handle.h"
 
 namespace KxSel {
@@ -16,6 +17,28 @@ struct CloudAdaptor {
   template <class Box>
   bool kdtree_get_bbox(Box&) const {
     return false;
+  }
+};
+
+// A radius result set that marks atom bits as points are found, with the strict test of
+// nanoflann's own radius set.
+struct MarkingResultSet {
+  float radius;
+  const uint32_t* atomIndices;
+  unsigned limit;
+  KxSystem::KxBitVector* bits;
+
+  void init() {}
+  void clear() {}
+  size_t size() const { return 0; }
+  bool full() const { return true; }
+  float worstDist() const { return radius; }
+  bool addPoint(float dist, uint32_t point) {
+    if (dist < radius) {
+      const uint32_t idx = atomIndices[point];
+      if (idx < limit) bits->SetBitOn(idx);
+    }
+    return true;
   }
 };
 
@@ -56,6 +79,13 @@ std::vector<uint32_t> MoleculePointCloud::Search(const float* xyz, float radius)
   out.reserve(found.size());
   for (const auto& hit : found) out.push_back(m_atomIndices[hit.first]);
   return out;
+}
+
+void MoleculePointCloud::MarkWithin(const float* xyz, float radius, unsigned limit,
+                                    KxSystem::KxBitVector& bits) const {
+  if (!m_tree) return;
+  MarkingResultSet marks{radius * radius, m_atomIndices.data(), limit, &bits};
+  m_tree->tree.radiusSearchCustomCallback(xyz, marks, nanoflann::SearchParams(32, 0.0f, false));
 }
 
 std::unique_ptr<MoleculePointCloud> BuildSpatialIndex(const KxChem::KxMolBase& mol) {

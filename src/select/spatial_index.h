@@ -5,6 +5,10 @@
 #include <memory>
 #include <vector>
 
+namespace KxSystem {
+class KxBitVector;
+}
+
 namespace KxChem {
 class KxAtomBase;
 class KxMolBase;
@@ -27,6 +31,9 @@ class MoleculePointCloud {
   // Atom indices of the points whose squared distance to xyz is strictly below the squared
   // radius (computed in float), nearest first.
   std::vector<uint32_t> Search(const float* xyz, float radius) const;
+  // Sets the bit of each atom index below `limit` that Search would return, without building
+  // or sorting the list.
+  void MarkWithin(const float* xyz, float radius, unsigned limit, KxSystem::KxBitVector& bits) const;
 
  private:
   struct Tree;

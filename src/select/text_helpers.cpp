@@ -19,16 +19,18 @@ bool HasWildcard(const std::string& pattern) {
   return pattern.find_first_of("*?") != std::string::npos;
 }
 
-std::string TrimSpaces(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  size_t last = text.find_last_not_of(' ');
+std::string TrimSpaces(const std::string& text) { return std::string(TrimSpacesView(text)); }
+
+std::string_view TrimSpacesView(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::string_view();
+  const size_t last = text.find_last_not_of(' ');
   return text.substr(first, last - first + 1);
 }
 
-bool WildcardMatch(const std::string& pattern, const std::string& text) {
+bool WildcardMatch(std::string_view pattern, std::string_view text) {
   size_t p = 0, t = 0;
-  size_t starPattern = std::string::npos, starText = 0;
+  size_t starPattern = std::string_view::npos, starText = 0;
   while (t < text.size()) {
     if (p < pattern.size() && pattern[p] == '?') {
       ++p;
@@ -39,7 +41,7 @@ bool WildcardMatch(const std::string& pattern, const std::string& text) {
     } else if (p < pattern.size() && pattern[p] == text[t]) {
       ++p;
       ++t;
-    } else if (starPattern == std::string::npos) {
+    } else if (starPattern == std::string_view::npos) {
       return false;
     } else {
       t = ++starText;
@@ -50,7 +52,7 @@ bool WildcardMatch(const std::string& pattern, const std::string& text) {
   return p == pattern.size();
 }
 
-bool IsBackboneAtomName(const std::string& name) {
+bool IsBackboneAtomName(std::string_view name) {
   return name == "N" || name == "CA" || name == "C" || name == "O";
 }
 

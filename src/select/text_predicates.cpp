@@ -1,5 +1,6 @@
 #include "select/text_predicates.h"
 
+#include <string_view>
 #include <utility>
 
 #include "chem/model/atom_base.h"
@@ -10,7 +11,7 @@
 namespace KxSel {
 namespace {
 
-bool MatchPattern(const std::string& pattern, bool wildcard, const std::string& text) {
+bool MatchPattern(const std::string& pattern, bool wildcard, std::string_view text) {
   return wildcard ? WildcardMatch(pattern, text) : pattern == text;
 }
 
@@ -24,11 +25,16 @@ char ChainCharacter(const KxChem::KxResidue& residue) {
   return chain.empty() ? ' ' : chain[0];
 }
 
+std::string_view TrimmedAtomName(const KxChem::KxAtomBase& atom) {
+  const char* name = atom.GetName();
+  return name ? TrimSpacesView(name) : std::string_view();
+}
+
 NamePredicate::NamePredicate(std::string pattern)
     : m_pattern(std::move(pattern)), m_hasWildcard(KxSel::HasWildcard(m_pattern)) {}
 
 bool NamePredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {
-  return MatchPattern(m_pattern, m_hasWildcard, TrimSpaces(atom.GetName()));
+  return MatchPattern(m_pattern, m_hasWildcard, TrimmedAtomName(atom));
 }
 
 std::string NamePredicate::ToString() const { return "name " + m_pattern; }

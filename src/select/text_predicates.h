@@ -3,18 +3,23 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "select/predicate.h"
 
 namespace KxChem {
+class KxAtomBase;
 class KxResidue;
-}
+}  // namespace KxChem
 
 namespace KxSel {
 
 // The first character of the record's chain id, or a space when the id is empty: the only
 // part of a chain id that selections compare.
 char ChainCharacter(const KxChem::KxResidue& residue);
+
+// The atom's name without leading and trailing spaces, viewed in place; empty without a name.
+std::string_view TrimmedAtomName(const KxChem::KxAtomBase& atom);
 
 // "name": the atom name against a pattern that may hold `*` and `?` wildcards.
 class NamePredicate : public Predicate {
