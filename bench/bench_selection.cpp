@@ -59,3 +59,8 @@ BENCHMARK_CAPTURE(Evaluate, protein_and_name_CA, "protein and name CA")->Unit(be
 BENCHMARK_CAPTURE(Evaluate, water_around_3_5, "water around 3.5")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Evaluate, byres_ligand_around_5, "byres (ligand around 5)")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Evaluate, not_water_and_heavy, "not water and heavy")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Evaluate, name_CA, "name CA")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Evaluate, resn_HOH, "resn HOH")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Evaluate, chain_A_and_backbone, "chain A and backbone")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Evaluate, resn_LIG_expand_5, "resn LIG expand 5")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Evaluate, byres_name_CA, "byres name CA")->Unit(benchmark::kMillisecond);
