@@ -14,6 +14,21 @@ namespace KxChem {
 
 using KxSystem::KxIter;
 
+namespace {
+
+KxStyleMergeFxn& StyleMerge() {
+  static KxStyleMergeFxn merge = nullptr;
+  return merge;
+}
+
+}  // namespace
+
+KxStyleMergeFxn KxRegisterStyleMerge(KxStyleMergeFxn merge) {
+  const KxStyleMergeFxn previous = StyleMerge();
+  StyleMerge() = merge;
+  return previous;
+}
+
 bool KxAddMols(KxMolBase& dst, const KxMolBase& src, const char* titleSeparator, KxAtomBase** atomMap,
                KxBondBase** bondMap) {
   const unsigned maxAtom = src.GetMaxAtomIdx();
@@ -31,7 +46,7 @@ bool KxAddMols(KxMolBase& dst, const KxMolBase& src, const char* titleSeparator,
   std::fill(atomMap, atomMap + maxAtom, nullptr);
   std::fill(bondMap, bondMap + maxBond, nullptr);
 
-  // Groups are rebuilt on the new atoms below; display styles belong to the style merge.
+  // Groups are rebuilt on the new atoms below, and display styles merged after them.
   KxTagData data;
   static_cast<KxBase&>(data) = src;
   data.DeleteData(KxGetGroupTagId());
@@ -107,6 +122,8 @@ bool KxAddMols(KxMolBase& dst, const KxMolBase& src, const char* titleSeparator,
     if (KxGroupBase* group = dst.NewGroup(static_cast<unsigned>((*g)->GetGroupType()), groupAtoms, groupBonds))
       static_cast<KxBase&>(*group) = static_cast<const KxBase&>(**g);
   }
+
+  if (KxStyleMergeFxn merge = StyleMerge()) merge(dst, src, atomMap, maxAtom);
   return true;
 }
 
