@@ -8,6 +8,7 @@
 #include "chem/model/default_mol.h"
 #include "chem/perception/residue_atom.h"
 #include "select/select.h"
+#include "select/spatial_index.h"
 #include "system/iter_handle.h"
 
 namespace {
@@ -53,8 +54,15 @@ void Evaluate(benchmark::State& state, const char* text) {
   state.counters["selected"] = static_cast<double>(selected / std::max<int64_t>(1, state.iterations()));
 }
 
+// The spatial index alone: the point cloud read from the molecule and its k-d tree.
+void BuildIndex(benchmark::State& state) {
+  KxChem::KxMolBase& mol = Structure();
+  for (auto _ : state) benchmark::DoNotOptimize(KxSel::BuildSpatialIndex(mol));
+}
+
 }  // namespace
 
+BENCHMARK(BuildIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Evaluate, protein_and_name_CA, "protein and name CA")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Evaluate, water_around_3_5, "water around 3.5")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Evaluate, byres_ligand_around_5, "byres (ligand around 5)")->Unit(benchmark::kMillisecond);

@@ -30,7 +30,7 @@ SELECTIONS = [
     ("backbone", "backbone"),
     ("protein and name CA", "protein and name CA"),
     ("chain A and backbone", "chainID A and backbone"),
-    ("resn HOH expand 5", "within 5 of resname HOH"),
+    ("resn HOH expand 5", "(around 5 resname HOH) or resname HOH"),
     ("water around 3.5", "around 3.5 resname HOH"),
     ("byres (resn HOH around 3.5)", "byres (around 3.5 resname HOH)"),
 ]

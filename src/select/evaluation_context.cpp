@@ -1,7 +1,10 @@
 #include "select/evaluation_context.h"
 
 #include "chem/model/mol_base.h"
+#include <optional>
+
 #include "select/cache_key.h"
+#include "select/neighbour_grid.h"
 #include "select/predicate.h"
 #include "select/spatial_index.h"
 #include "system/iter_handle.h"
@@ -33,11 +36,15 @@ const KxSystem::KxBitVector& EvaluationContext::GetNeighbourBits(const std::stri
   const unsigned n = m_mol.GetMaxAtomIdx();
   KxSystem::KxBitVector bits(n);
   const MoleculePointCloud& index = GetSpatialIndex();
+  // One grid per set, binned for this radius once the child has matched an atom: every query
+  // of the set then reads a few cells, where a tree walk per query cost more than the set.
+  std::optional<NeighbourGrid> grid;
   for (KxSystem::KxIter<KxChem::KxAtomBase> it(m_mol.GetAtoms()); it; ++it) {
     if (!child.Evaluate(*this, **it)) continue;
+    if (!grid) grid.emplace(index, radius);
     float xyz[3] = {0.0f, 0.0f, 0.0f};
     if (const KxChem::KxMolBase* mol = it->GetParent()) mol->GetAtomCoords(*it, xyz);
-    index.MarkWithin(xyz, radius, n, bits);
+    grid->Mark(xyz, n, bits);
   }
   StoreAroundSet(key, std::move(bits));
   return GetAroundSet(key);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <cmath>
+#include <array>
 #include <tuple>
 #include <map>
 #include <set>
@@ -13,6 +16,7 @@
 #include "select/expansion_predicates.h"
 #include "select/keyword_predicates.h"
 #include "select/logical_predicates.h"
+#include "select/neighbour_grid.h"
 #include "select/numeric_predicates.h"
 #include "select/select.h"
 #include "select/select_test_fixtures.h"
@@ -110,30 +114,44 @@ TEST(SelectionEvaluation, RadiusSearchIsStrictAndNearestFirst) {
   EXPECT_EQ(KxSel::RadiusSearch(*index, *Atoms(mol)[0], 1.5f), (std::vector<uint32_t>{0, 2}));
 }
 
-// Marking neighbours in a bit vector finds what the sorted search lists, for every query point
-// and radius of a small jittered grid, ties at the radius included, and drops indices at or
-// above the limit.
-TEST(SelectionEvaluation, MarkedNeighboursAreTheSearchResults) {
+// The grid that neighbour sets are built with marks what the tree's sorted search lists: every
+// query point and radius of a jittered grid with ties at the radius, query points outside the
+// points' box, indices at or above the limit, and points that are not finite.
+TEST(SelectionEvaluation, GridMarksTheSearchResults) {
   KxDefaultMol mol;
   for (int i = 0; i < 64; ++i)
     AddAtom(mol, 6, static_cast<float>(i % 4), static_cast<float>(i / 4 % 4) + 0.25f * (i % 3),
             static_cast<float>(i / 16));
+  const float inf = std::numeric_limits<float>::infinity();
+  AddAtom(mol, 6, std::nanf(""), 0, 0);
+  AddAtom(mol, 6, inf, 0, 0);
+  AddAtom(mol, 6, 1e30f, -1e30f, 0);
   auto index = KxSel::BuildSpatialIndex(mol);
-  for (float radius : {0.0f, 0.5f, 1.0f, 1.25f, 2.0f, 3.5f, 100.0f}) {
-    for (KxAtomBase* atom : Atoms(mol)) {
-      float xyz[3];
-      mol.GetAtomCoords(atom, xyz);
-      for (unsigned limit : {64u, 40u}) {
+  std::vector<std::array<float, 3>> queries;
+  for (KxAtomBase* atom : Atoms(mol)) {
+    std::array<float, 3> xyz;
+    mol.GetAtomCoords(atom, xyz.data());
+    queries.push_back(xyz);
+  }
+  queries.push_back({-3.0f, 1.5f, 0.5f});
+  queries.push_back({2.0f, 8.0f, 1.0f});
+  queries.push_back({-inf, 0.0f, 0.0f});
+  const unsigned n = mol.GetMaxAtomIdx();
+  for (float radius : {0.0f, -1.0f, 1e-30f, 0.5f, 1.0f, 1.25f, 2.0f, 3.5f, 4.0f, 100.0f, 1e20f}) {
+    const KxSel::NeighbourGrid grid(*index, radius);
+    for (const auto& xyz : queries) {
+      for (unsigned limit : {n, 40u}) {
         KxSystem::KxBitVector bits(limit);
-        index->MarkWithin(xyz, radius, limit, bits);
+        grid.Mark(xyz.data(), limit, bits);
         std::vector<uint32_t> want;
-        for (uint32_t idx : KxSel::RadiusSearch(*index, *atom, radius))
+        for (uint32_t idx : KxSel::RadiusSearchAt(*index, xyz[0], xyz[1], xyz[2], radius))
           if (idx < limit) want.push_back(idx);
         std::sort(want.begin(), want.end());
         std::vector<uint32_t> got;
         for (unsigned i = 0; i < limit; ++i)
           if (bits.IsBitOn(i)) got.push_back(i);
-        EXPECT_EQ(got, want) << radius << " " << atom->GetIdx() << " " << limit;
+        EXPECT_EQ(got, want) << radius << " at " << xyz[0] << " " << xyz[1] << " " << xyz[2]
+                             << " below " << limit;
         EXPECT_EQ(bits.GetSize(), limit);
       }
     }

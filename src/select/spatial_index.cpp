@@ -3,7 +3,6 @@
 #include <nanoflann.hpp>
 
 #include "chem/model/mol_base.h"
-#include "system/bit_vector.h"
 #include "system/iter_handle.h"
 
 namespace KxSel {
@@ -17,28 +16,6 @@ struct CloudAdaptor {
   template <class Box>
   bool kdtree_get_bbox(Box&) const {
     return false;
-  }
-};
-
-// A radius result set that marks atom bits as points are found, with the strict test of
-// nanoflann's own radius set.
-struct MarkingResultSet {
-  float radius;
-  const uint32_t* atomIndices;
-  unsigned limit;
-  KxSystem::KxBitVector* bits;
-
-  void init() {}
-  void clear() {}
-  size_t size() const { return 0; }
-  bool full() const { return true; }
-  float worstDist() const { return radius; }
-  bool addPoint(float dist, uint32_t point) {
-    if (dist < radius) {
-      const uint32_t idx = atomIndices[point];
-      if (idx < limit) bits->SetBitOn(idx);
-    }
-    return true;
   }
 };
 
@@ -66,26 +43,19 @@ MoleculePointCloud::MoleculePointCloud(const KxChem::KxMolBase& mol) {
     m_points.insert(m_points.end(), xyz, xyz + 3);
     m_atomIndices.push_back(it->GetIdx());
   }
-  if (!m_atomIndices.empty()) m_tree = std::make_unique<Tree>(this);
 }
 
 MoleculePointCloud::~MoleculePointCloud() = default;
 
 std::vector<uint32_t> MoleculePointCloud::Search(const float* xyz, float radius) const {
   std::vector<uint32_t> out;
-  if (!m_tree) return out;
+  if (m_atomIndices.empty()) return out;
+  std::call_once(m_treeBuilt, [this] { m_tree = std::make_unique<Tree>(this); });
   std::vector<std::pair<uint32_t, float>> found;
   m_tree->tree.radiusSearch(xyz, radius * radius, found, nanoflann::SearchParams(32, 0.0f, true));
   out.reserve(found.size());
   for (const auto& hit : found) out.push_back(m_atomIndices[hit.first]);
   return out;
-}
-
-void MoleculePointCloud::MarkWithin(const float* xyz, float radius, unsigned limit,
-                                    KxSystem::KxBitVector& bits) const {
-  if (!m_tree) return;
-  MarkingResultSet marks{radius * radius, m_atomIndices.data(), limit, &bits};
-  m_tree->tree.radiusSearchCustomCallback(xyz, marks, nanoflann::SearchParams(32, 0.0f, false));
 }
 
 std::unique_ptr<MoleculePointCloud> BuildSpatialIndex(const KxChem::KxMolBase& mol) {

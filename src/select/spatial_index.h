@@ -1,13 +1,10 @@
-// Atom coordinates of one molecule in a 3-D k-d tree, for radius queries.
+// Atom coordinates of one molecule, with a 3-D k-d tree over them for radius queries.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
-
-namespace KxSystem {
-class KxBitVector;
-}
 
 namespace KxChem {
 class KxAtomBase;
@@ -16,7 +13,9 @@ class KxMolBase;
 
 namespace KxSel {
 
-// Points are taken once, in the molecule's atom order; the cloud never sees later moves.
+// Points are taken once, in the molecule's atom order; the cloud never sees later moves. The
+// tree is built from them on the first search (neighbour sets of whole selections use a grid
+// over the same points instead, see NeighbourGrid), once, also when several threads search.
 class MoleculePointCloud {
  public:
   explicit MoleculePointCloud(const KxChem::KxMolBase& mol);
@@ -31,15 +30,13 @@ class MoleculePointCloud {
   // Atom indices of the points whose squared distance to xyz is strictly below the squared
   // radius (computed in float), nearest first.
   std::vector<uint32_t> Search(const float* xyz, float radius) const;
-  // Sets the bit of each atom index below `limit` that Search would return, without building
-  // or sorting the list.
-  void MarkWithin(const float* xyz, float radius, unsigned limit, KxSystem::KxBitVector& bits) const;
 
  private:
   struct Tree;
   std::vector<float> m_points;
   std::vector<uint32_t> m_atomIndices;
-  std::unique_ptr<Tree> m_tree;  // absent when the molecule has no atoms
+  mutable std::once_flag m_treeBuilt;
+  mutable std::unique_ptr<Tree> m_tree;  // absent when the molecule has no atoms
 };
 
 std::unique_ptr<MoleculePointCloud> BuildSpatialIndex(const KxChem::KxMolBase& mol);

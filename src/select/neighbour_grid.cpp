@@ -1,0 +1,125 @@
+#include "select/neighbour_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "select/spatial_index.h"
+#include "system/bit_vector.h"
+
+namespace KxSel {
+namespace {
+
+bool Finite(const float* p) {
+  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+// floor(value) clamped to [0, dims - 1]; value may lie anywhere, infinities included.
+int64_t ClampedCell(double value, int64_t dims) {
+  const double v = std::floor(value);
+  if (!(v > 0.0)) return 0;
+  if (v >= static_cast<double>(dims - 1)) return dims - 1;
+  return static_cast<int64_t>(v);
+}
+
+}  // namespace
+
+NeighbourGrid::NeighbourGrid(const MoleculePointCloud& cloud, float radius)
+    : m_radius2(radius * radius) {
+  // A squared radius of zero (or NaN) holds nothing; the grid stays empty.
+  if (!(m_radius2 > 0.0f)) return;
+  // Float sums of squares stray from the exact value by a few units in the last place, and by
+  // a few of the smallest subnormals near zero: the reach covers both with room to spare.
+  m_reach = std::sqrt(static_cast<double>(m_radius2) * 1.0001 + 1e-43) * 1.0001;
+
+  const size_t n = cloud.NumPoints();
+  double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const float* p = cloud.Point(i);
+    if (!Finite(p)) continue;
+    for (int a = 0; a < 3; ++a) {
+      if (kept == 0 || p[a] < low[a]) low[a] = p[a];
+      if (kept == 0 || p[a] > high[a]) high[a] = p[a];
+    }
+    ++kept;
+  }
+  if (kept == 0) return;
+
+  const double cellLimit = 2.0 * static_cast<double>(kept) + 8.0;
+  m_cell = m_reach;
+  double extent[3];
+  for (int a = 0; a < 3; ++a) extent[a] = high[a] - low[a];
+  for (;;) {
+    double cells = 1.0;
+    for (int a = 0; a < 3; ++a) cells *= std::floor(extent[a] / m_cell) + 1.0;
+    if (cells <= cellLimit) break;
+    m_cell *= 2.0;
+  }
+  for (int a = 0; a < 3; ++a) {
+    m_origin[a] = low[a];
+    m_dims[a] = static_cast<int64_t>(std::floor(extent[a] / m_cell)) + 1;
+  }
+
+  const size_t numCells = static_cast<size_t>(m_dims[0] * m_dims[1] * m_dims[2]);
+  std::vector<uint32_t> cellOf(n, 0);
+  m_start.assign(numCells + 1, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const float* p = cloud.Point(i);
+    if (!Finite(p)) continue;
+    int64_t c[3];
+    for (int a = 0; a < 3; ++a) c[a] = ClampedCell((p[a] - m_origin[a]) / m_cell, m_dims[a]);
+    cellOf[i] = static_cast<uint32_t>((c[2] * m_dims[1] + c[1]) * m_dims[0] + c[0]);
+    ++m_start[cellOf[i] + 1];
+  }
+  for (size_t c = 0; c < numCells; ++c) m_start[c + 1] += m_start[c];
+  std::vector<uint32_t> fill(m_start.begin(), m_start.end() - 1);
+  m_xyz.resize(3 * kept);
+  m_atoms.resize(kept);
+  for (size_t i = 0; i < n; ++i) {
+    const float* p = cloud.Point(i);
+    if (!Finite(p)) continue;
+    const uint32_t slot = fill[cellOf[i]]++;
+    std::copy(p, p + 3, &m_xyz[3 * static_cast<size_t>(slot)]);
+    m_atoms[slot] = cloud.AtomIndex(i);
+  }
+}
+
+bool NeighbourGrid::Span(int axis, double value, int64_t& first, int64_t& last) const {
+  if (m_dims[axis] == 1) {  // also where the reach is infinite
+    first = last = 0;
+    return true;
+  }
+  // Rounding is monotonic, so every point within the reach along this axis falls in the range.
+  const double from = (value - m_reach - m_origin[axis]) / m_cell;
+  const double to = (value + m_reach - m_origin[axis]) / m_cell;
+  if (to < 0.0 || from >= static_cast<double>(m_dims[axis])) return false;
+  first = ClampedCell(from, m_dims[axis]);
+  last = ClampedCell(to, m_dims[axis]);
+  return true;
+}
+
+void NeighbourGrid::Mark(const float* xyz, unsigned limit, KxSystem::KxBitVector& bits) const {
+  if (m_atoms.empty() || !Finite(xyz)) return;
+  int64_t first[3], last[3];
+  for (int a = 0; a < 3; ++a)
+    if (!Span(a, xyz[a], first[a], last[a])) return;
+  for (int64_t z = first[2]; z <= last[2]; ++z) {
+    for (int64_t y = first[1]; y <= last[1]; ++y) {
+      const int64_t row = (z * m_dims[1] + y) * m_dims[0];
+      const uint32_t begin = m_start[static_cast<size_t>(row + first[0])];
+      const uint32_t end = m_start[static_cast<size_t>(row + last[0] + 1)];
+      for (uint32_t k = begin; k < end; ++k) {
+        const float* p = &m_xyz[3 * static_cast<size_t>(k)];
+        // The sum in the order and precision of the k-d tree's metric.
+        float dist = 0.0f;
+        for (int a = 0; a < 3; ++a) {
+          const float diff = xyz[a] - p[a];
+          dist += diff * diff;
+        }
+        if (dist < m_radius2 && m_atoms[k] < limit) bits.SetBitOn(m_atoms[k]);
+      }
+    }
+  }
+}
+
+}  // namespace KxSel
