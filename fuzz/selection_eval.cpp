@@ -1,0 +1,59 @@
+// Fuzz target: arbitrary bytes as a selection text evaluated on a small real structure (the
+// bundled example: a peptide, a ligand and waters). A text either fails to parse or selects a
+// set; evaluating it twice, or through a copy of the functor, must select the same set.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chem/io/mol_stream.h"
+#include "chem/io/read_dispatch.h"
+#include "chem/model/mol_base.h"
+#include "chem/model/mol_factory.h"
+#include "select/select.h"
+#include "select/selection.h"
+#include "select/selection_error.h"
+#include "system/error_handler.h"
+#include "system/iter_handle.h"
+
+using namespace KxChem;
+
+namespace {
+
+KxMolBase& Structure() {
+  static KxMolBase* mol = [] {
+    KxMolBase* m = KxCreateMol(1);
+    kxmolistream in;
+    if (!in.open(KX_SOURCE_DIR "/python/examples/peptide_ligand.pdb") || !KxReadMolecule(in, *m)) std::abort();
+    return m;
+  }();
+  return *mol;
+}
+
+std::vector<bool> Picked(const KxSel::KxSelect& select, const KxMolBase& mol) {
+  std::vector<bool> picked;
+  for (KxSystem::KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) picked.push_back(select(**a));
+  return picked;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  KxSystem::KxSetErrorLevel(6);
+  KxMolBase& mol = Structure();
+  std::unique_ptr<KxSel::KxSelection> selection;
+  try {
+    selection = std::make_unique<KxSel::KxSelection>(
+        KxSel::KxSelection::Parse(std::string(reinterpret_cast<const char*>(data), size)));
+  } catch (const KxSel::SelectionError&) {
+    return 0;
+  }
+  const KxSel::KxSelect select(mol, *selection);
+  const std::vector<bool> first = Picked(select, mol);
+  if (Picked(select, mol) != first) std::abort();
+  const std::unique_ptr<KxSel::KxSelect> copy(select.CreateCopy());
+  if (Picked(*copy, mol) != first) std::abort();
+  return 0;
+}
