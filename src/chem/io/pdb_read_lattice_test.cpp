@@ -179,13 +179,13 @@ TEST(PDBReadLattice, CopiesPerceiveWhatTheEntryPerceives) {
   struct Case {
     const char* entry;
     unsigned copies;  // placed on a lattice 300 A apart
-    size_t atoms;     // of the entry alone, as gemmi counts them
+    size_t atoms;     // of the entry alone: gemmi's count less the sites of second alternate locations
     // Fingerprints of both reads, recorded when the spatial searches were rewritten for speed:
     // every field and order of the result is meant to stay as it is.
     uint64_t single, lattice;
   } cases[] = {
       {"2XHE", 15, 6315, 0x82f57706457995f3ull, 0x74f26f4d47a1e07full},
-      {"7DDO", 4, 6468, 0x023c2195f24aa6adull, 0x7fb1f71f2c066ecaull},
+      {"7DDO", 4, 6461, 0x023c2195f24aa6adull, 0x7fb1f71f2c066ecaull},
       {"2BEG", 4, 1855, 0xde2b359c86a771f2ull, 0x8b9f9f299cc7a67cull},
   };
   for (const Case& c : cases) {
