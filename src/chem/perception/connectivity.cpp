@@ -35,7 +35,7 @@ constexpr double kMinPairDist2 = 0.16;
 constexpr double kTolerance = 0.45;
 constexpr double kSweepMargin = 2.44;
 constexpr double kInverseCell = 0.22573363431151244;  // 1 / 4.43 A
-constexpr unsigned kBuckets = 1024;
+constexpr size_t kMinBuckets = 1024;
 
 bool HasSpecBondHydrogen(const KxAtomBase& atom) {
   if (atom.GetAtomicNum() != 1) return false;
@@ -72,9 +72,9 @@ bool IsDisulfidePair(const KxAtomBase& a, const KxResidue& ra, const KxAtomBase&
          KxGetPDBAtomIndex(a.GetName()) == sg && KxGetPDBAtomIndex(b.GetName()) == sg;
 }
 
+// Every rule before the residue rules only says no, so the cheap distance rules run first;
+// the result is the same as in any other order.
 bool PairTest(const WorkRecord& A, const WorkRecord& B, bool altLocAware) {
-  if (A.atom->IsConnected(B.atom)) return false;
-  if (HasSpecBondHydrogen(*A.atom) || HasSpecBondHydrogen(*B.atom)) return false;
   const double dx = double(A.x) - double(B.x);
   double d2 = dx * dx;
   if (d2 > kMaxPairDist2) return false;
@@ -87,6 +87,8 @@ bool PairTest(const WorkRecord& A, const WorkRecord& B, bool altLocAware) {
   if (d2 < kMinPairDist2) return false;
   const double limit = double(A.radius + B.radius) + kTolerance;
   if (d2 > limit * limit) return false;
+  if (A.atom->IsConnected(B.atom)) return false;
+  if (HasSpecBondHydrogen(*A.atom) || HasSpecBondHydrogen(*B.atom)) return false;
 
   const KxResidue& ra = KxAtomGetResidue(*A.atom);
   const KxResidue& rb = KxAtomGetResidue(*B.atom);
@@ -141,9 +143,14 @@ int64_t CellIndex(float v) {
 
 int32_t WrapKey(int64_t key) { return int32_t(uint32_t(uint64_t(key))); }
 
+// A chain holds the records of every key that falls in its bucket, and only records of the
+// visited key are tested, in chain order; so the number of buckets changes neither the pairs
+// nor their order, only the length of the chains walked. It grows with the structure.
 void SpatialHash(KxMolBase& mol, std::vector<WorkRecord>& recs, bool altLocAware) {
-  int32_t heads[kBuckets];
-  for (int32_t& h : heads) h = -1;
+  size_t buckets = kMinBuckets;
+  while (buckets < recs.size()) buckets *= 2;
+  const uint32_t mask = uint32_t(buckets - 1);
+  std::vector<int32_t> heads(buckets, -1);
   for (size_t i = 0; i < recs.size(); ++i) {
     WorkRecord& cur = recs[i];
     const int64_t key = 239 * CellIndex(cur.x) + 137 * CellIndex(cur.y) + 13 * CellIndex(cur.z);
@@ -151,11 +158,11 @@ void SpatialHash(KxMolBase& mol, std::vector<WorkRecord>& recs, bool altLocAware
       for (int dy = -1; dy <= 1; ++dy)
         for (int dz = -1; dz <= 1; ++dz) {
           const int32_t visited = WrapKey(key + 239 * dx + 137 * dy + 13 * dz);
-          for (int32_t j = heads[uint32_t(visited) & (kBuckets - 1)]; j != -1; j = recs[j].next)
+          for (int32_t j = heads[uint32_t(visited) & mask]; j != -1; j = recs[j].next)
             if (recs[j].key == visited) TryPair(mol, cur, recs[j], altLocAware);
         }
     cur.key = WrapKey(key);
-    const unsigned bucket = uint32_t(cur.key) & (kBuckets - 1);
+    const uint32_t bucket = uint32_t(cur.key) & mask;
     cur.next = heads[bucket];
     heads[bucket] = int32_t(i);
   }

@@ -1,7 +1,6 @@
 #include "chem/perception/secondary_structure.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "chem/model/mol_base.h"
 #include "chem/model/mol_factory.h"
 #include "chem/model/perception_flags.h"
+#include "chem/perception/backbone_hbonds.h"
 #include "chem/perception/explicit_hydrogens.h"
 #include "chem/perception/pdb_atom_names.h"
 #include "chem/perception/residue_atom.h"
@@ -46,7 +46,6 @@ class Run {
   Run(const KxMolBase& copy, std::vector<KxAtomBase*> cas) : m_copy(copy), m_cas(std::move(cas)) {
     const size_t n = m_cas.size();
     m_bb.resize(n);
-    m_donors.resize(n);
   }
 
   bool Perceive() {
@@ -82,39 +81,36 @@ class Run {
     }
   }
 
-  const float* P(const KxAtomBase* atom) const { return &m_xyz[3 * static_cast<size_t>(atom->GetIdx())]; }
-
-  static double D2(const float* a, const float* b) {
-    const double dx = double(a[0]) - b[0], dy = double(a[1]) - b[1], dz = double(a[2]) - b[2];
-    return dx * dx + dy * dy + dz * dz;
+  void Put(const KxAtomBase* atom, float* out) const {
+    const float* p = &m_xyz[3 * static_cast<size_t>(atom->GetIdx())];
+    out[0] = p[0];
+    out[1] = p[1];
+    out[2] = p[2];
   }
 
   bool FindHydrogenBonds() {
     const unsigned maxIdx = m_copy.GetMaxAtomIdx();
     m_xyz.assign(3 * static_cast<size_t>(maxIdx), 0.0f);
     if (maxIdx == 0 || !m_copy.GetCoords(m_xyz.data())) return false;
-    const int n = static_cast<int>(m_cas.size());
-    bool any = false;
-    for (int j = 0; j < n; ++j) {
-      if (!m_bb[j].c || !m_bb[j].o) continue;
-      const float* c = P(m_bb[j].c);
-      const float* o = P(m_bb[j].o);
-      for (int k = 0; k < n; ++k) {
-        if (!m_bb[k].h || !m_bb[k].n || k == j || k == j + 1 || k == j - 1) continue;
-        const float* h = P(m_bb[k].h);
-        const float* nn = P(m_bb[k].n);
-        const double ho2 = D2(h, o);
-        if (ho2 > 12.25) continue;
-        const double rHO = std::sqrt(ho2), rNC = std::sqrt(D2(nn, c)), rNO = std::sqrt(D2(nn, o)),
-                     rHC = std::sqrt(D2(h, c));
-        if (rHO < 0.5 || rNC < 0.5 || rNO < 0.5 || rHC < 0.5) continue;
-        const double e = 27.888 / rHC + 27.888 / rNO - 27.888 / rHO - 27.888 / rNC;
-        if (!(e < -0.5)) continue;
-        m_donors[j].push_back(k);
-        any = true;
+    std::vector<KxBackboneSite> sites(m_bb.size());
+    for (size_t i = 0; i < m_bb.size(); ++i) {
+      const Backbone& b = m_bb[i];
+      KxBackboneSite& s = sites[i];
+      s.donor = b.n && b.h;
+      s.acceptor = b.c && b.o;
+      if (s.donor) {
+        Put(b.n, s.n);
+        Put(b.h, s.h);
+      }
+      if (s.acceptor) {
+        Put(b.c, s.c);
+        Put(b.o, s.o);
       }
     }
-    return any;
+    m_donors = KxBackboneHydrogenBonds(sites);
+    for (const std::vector<int>& d : m_donors)
+      if (!d.empty()) return true;
+    return false;
   }
 
   const KxMolBase& m_copy;
