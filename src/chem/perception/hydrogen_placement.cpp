@@ -1,6 +1,11 @@
 #include "chem/perception/hydrogen_placement.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "chem/model/mol_base.h"
@@ -58,15 +63,86 @@ Dir Found(Vec v) {
   return d;
 }
 
-Dir NearestAcceptorRef(const KxMolBase& mol, const KxAtomBase& x, const KxAtomBase& r, Vec c,
-                       const std::vector<const KxAtomBase*>& acceptors) {
+bool Finite(Vec a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
+
+// The acceptor candidates (terminal O and S, in atom order) by cells of 4 A, wider than the
+// 3 A box of the search, so only the 27 cells around a centre can hold a candidate. Only
+// hydrogens move while hydrogens are placed, so the positions are read once.
+class Acceptors {
+ public:
+  Acceptors(const KxMolBase& mol, std::vector<const KxAtomBase*> atoms) : m_atoms(std::move(atoms)) {
+    m_pos.reserve(m_atoms.size());
+    for (size_t i = 0; i < m_atoms.size(); ++i) {
+      m_pos.push_back(Pos(mol, m_atoms[i]));
+      // A candidate without a finite position passes the box test (comparisons with NaN are
+      // false), so it is a candidate everywhere.
+      if (Finite(m_pos.back()))
+        m_cells.push_back({CellOf(m_pos.back()), unsigned(i)});
+      else
+        m_anywhere.push_back(unsigned(i));
+    }
+    std::sort(m_cells.begin(), m_cells.end());
+  }
+
+  // Candidate indexes in atom order: all of them around a centre without a finite position.
+  void Near(Vec c, std::vector<unsigned>& out) const {
+    out.clear();
+    if (!Finite(c)) {
+      for (unsigned i = 0; i < m_atoms.size(); ++i) out.push_back(i);
+      return;
+    }
+    out = m_anywhere;
+    const Cell at = CellOf(c);
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy)
+        for (int64_t dz = -1; dz <= 1; ++dz) {
+          const Cell key{{at.k[0] + dx, at.k[1] + dy, at.k[2] + dz}};
+          for (auto it = std::lower_bound(m_cells.begin(), m_cells.end(), Entry{key, 0});
+               it != m_cells.end() && it->cell.k == key.k; ++it)
+            out.push_back(it->index);
+        }
+    std::sort(out.begin(), out.end());
+  }
+
+  const KxAtomBase* Atom(unsigned i) const { return m_atoms[i]; }
+  Vec Position(unsigned i) const { return m_pos[i]; }
+
+ private:
+  struct Cell {
+    std::array<int64_t, 3> k;
+  };
+  struct Entry {
+    Cell cell;
+    unsigned index;
+    bool operator<(const Entry& o) const { return std::tie(cell.k, index) < std::tie(o.cell.k, o.index); }
+  };
+
+  // Clamped so that huge coordinates stay in well-defined integer arithmetic; centres near the
+  // bound share its cell, which only adds candidates.
+  static int64_t CellIndex(double v) {
+    const double c = std::floor(v * 0.25);
+    constexpr double kBound = 1e15;
+    return int64_t(c > kBound ? kBound : (c < -kBound ? -kBound : c));
+  }
+  static Cell CellOf(Vec p) { return {{CellIndex(p.x), CellIndex(p.y), CellIndex(p.z)}}; }
+
+  std::vector<const KxAtomBase*> m_atoms;
+  std::vector<Vec> m_pos;
+  std::vector<Entry> m_cells;
+  std::vector<unsigned> m_anywhere;
+};
+
+Dir NearestAcceptorRef(const KxAtomBase& x, const KxAtomBase& r, Vec c, const Acceptors& acceptors,
+                       std::vector<unsigned>& scratch) {
   if ((!x.IsOxygen() && !x.IsSulfur()) || r.IsHydrogen()) return {};
   const KxAtomBase* best = nullptr;
   double bestD2 = 0;
   Vec bestPos;
-  for (const KxAtomBase* a : acceptors) {
+  acceptors.Near(c, scratch);
+  for (unsigned i : scratch) {
+    const KxAtomBase* a = acceptors.Atom(i);
     if (a == &x || a == &r) continue;
-    const Vec d = Pos(mol, a) - c;
+    const Vec d = acceptors.Position(i) - c;
     if (std::fabs(d.x) > 3 || std::fabs(d.y) > 3 || std::fabs(d.z) > 3) continue;
     const double d2 = Dot(d, d);
     if (d2 > 9) continue;
@@ -143,7 +219,7 @@ struct Refs {
   }
 };
 
-bool PlaceAround(KxMolBase& mol, KxAtomBase& x, const std::vector<const KxAtomBase*>& acceptors) {
+bool PlaceAround(KxMolBase& mol, KxAtomBase& x, const Acceptors& acceptors, std::vector<unsigned>& scratch) {
   const Vec c = Pos(mol, &x);
   Refs refs;
   const KxAtomBase* last = nullptr;
@@ -191,7 +267,7 @@ bool PlaceAround(KxMolBase& mol, KxAtomBase& x, const std::vector<const KxAtomBa
       const double theta = KxHydrogenBondAngle(x, *last, h) * kDegToRad;
       Dir dir;
       if (h == 3) {
-        dir = NearestAcceptorRef(mol, x, *last, c, acceptors);
+        dir = NearestAcceptorRef(x, *last, c, acceptors, scratch);
         if (!dir.found) dir = TetrahedralTorsionRef(mol, x, *last, lastPos);
       } else {
         dir = TrigonalTorsionRef(mol, x, *last, lastPos);
@@ -342,9 +418,11 @@ bool KxPlaceHydrogenCoords(KxMolBase& mol) {
     const unsigned num = it->GetAtomicNum();
     if ((num == 8 || num == 16) && it->GetTotalDegree() == 1) acceptors.push_back(*it);
   }
+  const Acceptors index(mol, std::move(acceptors));
+  std::vector<unsigned> scratch;
   bool ok = true;
   for (KxAtomBase* x : atoms)
-    if (!PlaceAround(mol, *x, acceptors)) ok = false;
+    if (!PlaceAround(mol, *x, index, scratch)) ok = false;
   return ok;
 }
 
