@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chem/model/elements.h"
+#include "chem/model/model_tags.h"
 #include "chem/model/mol_base.h"
 #include "chem/perception/connectivity_cleanup.h"
 #include "chem/perception/link_bonds.h"
@@ -13,6 +14,7 @@
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_names.h"
 #include "platform/merge_sort.h"
+#include "system/base_data.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 
@@ -28,7 +30,20 @@ struct WorkRecord {
   float radius;
   int32_t key;
   int32_t next;
+  // Looked up once: nothing here changes an atom's data, and the bonds made here carry no
+  // special-bond mark. A null residue is fetched at each test, for its data-type warning.
+  const KxResidue* residue;
+  bool specBondHydrogen;
 };
+
+// The atom's residue record when it holds one of the right type.
+const KxResidue* StoredResidue(const KxAtomBase& atom) {
+  const KxSystem::KxBaseData* entry = atom.FindEntry(KxTagResidue);
+  if (!entry || entry->GetType() != KxSystem::KxTypeId<KxResidue>()) return nullptr;
+  return &static_cast<const KxSystem::KxBaseDataT<KxResidue>*>(entry)->GetValue();
+}
+
+const KxResidue& Residue(const WorkRecord& r) { return r.residue ? *r.residue : KxAtomGetResidue(*r.atom); }
 
 constexpr double kMaxPairDist2 = 19.63;
 constexpr double kMinPairDist2 = 0.16;
@@ -88,10 +103,10 @@ bool PairTest(const WorkRecord& A, const WorkRecord& B, bool altLocAware) {
   const double limit = double(A.radius + B.radius) + kTolerance;
   if (d2 > limit * limit) return false;
   if (A.atom->IsConnected(B.atom)) return false;
-  if (HasSpecBondHydrogen(*A.atom) || HasSpecBondHydrogen(*B.atom)) return false;
+  if (A.specBondHydrogen || B.specBondHydrogen) return false;
 
-  const KxResidue& ra = KxAtomGetResidue(*A.atom);
-  const KxResidue& rb = KxAtomGetResidue(*B.atom);
+  const KxResidue& ra = Residue(A);
+  const KxResidue& rb = Residue(B);
   if (ra.GetModelNumber() != rb.GetModelNumber()) return false;
   if (ra.GetFragmentNumber() != rb.GetFragmentNumber() &&
       !IsDisulfidePair(*A.atom, ra, *B.atom, rb))
@@ -189,7 +204,7 @@ void KxDetermineConnectivity(KxMolBase& mol, bool altLocAware, KxConnectivityStr
     mol.GetAtomCoords(*it, xyz);
     // An atom without a finite position has no distance to anything.
     if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) continue;
-    recs.push_back({*it, xyz[0], xyz[1], xyz[2], float(radius), 0, -1});
+    recs.push_back({*it, xyz[0], xyz[1], xyz[2], float(radius), 0, -1, StoredResidue(**it), HasSpecBondHydrogen(**it)});
   }
   const size_t n = recs.size();
   if (strategy == KxConnectivityStrategy::ByAtomCount)
