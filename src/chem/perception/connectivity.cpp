@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "chem/model/elements.h"
@@ -28,8 +29,6 @@ struct WorkRecord {
   KxAtomBase* atom;
   float x, y, z;
   float radius;
-  int32_t key;
-  int32_t next;
   // Looked up once: nothing here changes an atom's data, and the bonds made here carry no
   // special-bond mark. A null residue is fetched at each test, for its data-type warning.
   const KxResidue* residue;
@@ -50,7 +49,6 @@ constexpr double kMinPairDist2 = 0.16;
 constexpr double kTolerance = 0.45;
 constexpr double kSweepMargin = 2.44;
 constexpr double kInverseCell = 0.22573363431151244;  // 1 / 4.43 A
-constexpr size_t kMinBuckets = 1024;
 
 bool HasSpecBondHydrogen(const KxAtomBase& atom) {
   if (atom.GetAtomicNum() != 1) return false;
@@ -87,21 +85,26 @@ bool IsDisulfidePair(const KxAtomBase& a, const KxResidue& ra, const KxAtomBase&
          KxGetPDBAtomIndex(a.GetName()) == sg && KxGetPDBAtomIndex(b.GetName()) == sg;
 }
 
-// Every rule before the residue rules only says no, so the cheap distance rules run first;
-// the result is the same as in any other order.
-bool PairTest(const WorkRecord& A, const WorkRecord& B, bool altLocAware) {
-  const double dx = double(A.x) - double(B.x);
+// The distance rules of the pair test.
+bool InReach(const WorkRecord& A, float x, float y, float z, float radius) {
+  const double dx = double(A.x) - double(x);
   double d2 = dx * dx;
   if (d2 > kMaxPairDist2) return false;
-  const double dy = double(A.y) - double(B.y);
+  const double dy = double(A.y) - double(y);
   d2 += dy * dy;
   if (d2 > kMaxPairDist2) return false;
-  const double dz = double(A.z) - double(B.z);
+  const double dz = double(A.z) - double(z);
   d2 += dz * dz;
   if (d2 > kMaxPairDist2) return false;
   if (d2 < kMinPairDist2) return false;
-  const double limit = double(A.radius + B.radius) + kTolerance;
-  if (d2 > limit * limit) return false;
+  const double limit = double(A.radius + radius) + kTolerance;
+  return d2 <= limit * limit;
+}
+
+// Every rule before the residue rules only says no, so the cheap distance rules run first;
+// the result is the same as in any other order.
+bool PairTest(const WorkRecord& A, const WorkRecord& B, bool altLocAware) {
+  if (!InReach(A, B.x, B.y, B.z, B.radius)) return false;
   if (A.atom->IsConnected(B.atom)) return false;
   if (A.specBondHydrogen || B.specBondHydrogen) return false;
 
@@ -158,28 +161,30 @@ int64_t CellIndex(float v) {
 
 int32_t WrapKey(int64_t key) { return int32_t(uint32_t(uint64_t(key))); }
 
-// A chain holds the records of every key that falls in its bucket, and only records of the
-// visited key are tested, in chain order; so the number of buckets changes neither the pairs
-// nor their order, only the length of the chains walked. It grows with the structure.
+// The records of each key, in insertion order, with their positions at hand. Walking one
+// backwards is walking the key's bucket chain from the most recent record and testing only
+// the records of that key: the same pairs in the same order, whatever the number of buckets,
+// without the records of other keys that share a bucket.
 void SpatialHash(KxMolBase& mol, std::vector<WorkRecord>& recs, bool altLocAware) {
-  size_t buckets = kMinBuckets;
-  while (buckets < recs.size()) buckets *= 2;
-  const uint32_t mask = uint32_t(buckets - 1);
-  std::vector<int32_t> heads(buckets, -1);
+  struct Stored {
+    float x, y, z, radius;
+    int32_t rec;
+  };
+  std::unordered_map<int32_t, std::vector<Stored>> cells;
+  cells.reserve(recs.size());
   for (size_t i = 0; i < recs.size(); ++i) {
-    WorkRecord& cur = recs[i];
+    const WorkRecord& cur = recs[i];
     const int64_t key = 239 * CellIndex(cur.x) + 137 * CellIndex(cur.y) + 13 * CellIndex(cur.z);
     for (int dx = -1; dx <= 1; ++dx)
       for (int dy = -1; dy <= 1; ++dy)
         for (int dz = -1; dz <= 1; ++dz) {
-          const int32_t visited = WrapKey(key + 239 * dx + 137 * dy + 13 * dz);
-          for (int32_t j = heads[uint32_t(visited) & mask]; j != -1; j = recs[j].next)
-            if (recs[j].key == visited) TryPair(mol, cur, recs[j], altLocAware);
+          const auto found = cells.find(WrapKey(key + 239 * dx + 137 * dy + 13 * dz));
+          if (found == cells.end()) continue;
+          const std::vector<Stored>& stored = found->second;
+          for (auto s = stored.rbegin(); s != stored.rend(); ++s)
+            if (InReach(cur, s->x, s->y, s->z, s->radius)) TryPair(mol, cur, recs[s->rec], altLocAware);
         }
-    cur.key = WrapKey(key);
-    const uint32_t bucket = uint32_t(cur.key) & mask;
-    cur.next = heads[bucket];
-    heads[bucket] = int32_t(i);
+    cells[WrapKey(key)].push_back({cur.x, cur.y, cur.z, cur.radius, int32_t(i)});
   }
 }
 
@@ -204,7 +209,7 @@ void KxDetermineConnectivity(KxMolBase& mol, bool altLocAware, KxConnectivityStr
     mol.GetAtomCoords(*it, xyz);
     // An atom without a finite position has no distance to anything.
     if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) continue;
-    recs.push_back({*it, xyz[0], xyz[1], xyz[2], float(radius), 0, -1, StoredResidue(**it), HasSpecBondHydrogen(**it)});
+    recs.push_back({*it, xyz[0], xyz[1], xyz[2], float(radius), StoredResidue(**it), HasSpecBondHydrogen(**it)});
   }
   const size_t n = recs.size();
   if (strategy == KxConnectivityStrategy::ByAtomCount)
