@@ -1,5 +1,7 @@
-// Speed of the PDB reader on a real entry (2XHE) and on a 100,000-atom tiling of it, with the
-// default PDB flavour (perception included) and with the reader alone.
+// Speed of the PDB reader on a real entry (2XHE), on a 100,000-atom tiling of it (copies laid
+// over each other, so every cell holds 16 times the atoms of a real structure) and on a
+// 100,000-atom lattice of copies 300 A apart, with the default PDB flavour (perception
+// included) and with the reader alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,9 +19,10 @@ using namespace KxChem;
 namespace {
 
 const char* const kSource = "/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.pdb.gz";
-// bench/pdb_read_gemmi.py reads the same two files.
+// bench/pdb_read_gemmi.py reads the same three files.
 const char* const kPlain = "/tmp/kx_bench_2xhe.pdb";
 const char* const kTiled = "/tmp/kx_bench_2xhe_tiled.pdb";
+const char* const kLattice = "/tmp/kx_bench_2xhe_lattice.pdb";
 constexpr unsigned kTiledAtoms = 100000;
 
 std::string ReadSource() {
@@ -33,7 +36,8 @@ std::string ReadSource() {
 
 // Copies of the entry's ATOM and HETATM records, each copy with chain ids of its own and
 // serials running on (modulo 100000, the width of the column), until kTiledAtoms are written.
-std::string Tile(const std::string& text) {
+// With spacing, copy c is moved by spacing times (c mod 3, c / 3 mod 3, c / 9) on the axes.
+std::string Tile(const std::string& text, double spacing = 0) {
   static const char ids[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::string out;
   unsigned atoms = 0, copy = 0;
@@ -50,6 +54,12 @@ std::string Tile(const std::string& text) {
         std::snprintf(serial, sizeof serial, "%5u", (atoms + 1) % 100000);
         line.replace(6, 5, serial);
         line[21] = ids[(copy * 2 + (line[21] == 'A' ? 0 : 1)) % 62];
+        const unsigned cell[3] = {copy % 3, (copy / 3) % 3, copy / 9};
+        for (int axis = 0; axis < 3 && spacing != 0 && line.size() >= 54; ++axis) {
+          char field[16];
+          std::snprintf(field, sizeof field, "%8.3f", std::stod(line.substr(30 + 8 * axis, 8)) + spacing * cell[axis]);
+          line.replace(30 + 8 * axis, 8, field);
+        }
         ++atoms;
       }
       out += line + "\n";
@@ -69,7 +79,8 @@ bool WriteFile(const char* path, const std::string& text) {
 bool Prepare() {
   static bool ready = [] {
     std::string text = ReadSource();
-    return !text.empty() && WriteFile(kPlain, text) && WriteFile(kTiled, Tile(text));
+    return !text.empty() && WriteFile(kPlain, text) && WriteFile(kTiled, Tile(text)) &&
+           WriteFile(kLattice, Tile(text, 300.0));
   }();
   return ready;
 }
@@ -101,3 +112,5 @@ BENCHMARK_CAPTURE(ReadPDB, entry_default, kPlain, 0x7F16)->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(ReadPDB, entry_reader_only, kPlain, 0x16)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadPDB, tiled_default, kTiled, 0x7F16)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadPDB, tiled_reader_only, kTiled, 0x16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadPDB, lattice_default, kLattice, 0x7F16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadPDB, lattice_reader_only, kLattice, 0x16)->Unit(benchmark::kMillisecond);

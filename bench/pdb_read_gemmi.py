@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-"""gemmi's read_structure on the files bench_pdb_read writes, for atoms per second side by side."""
+"""gemmi's read_structure on the three files bench_pdb_read writes, for atoms per second side by side."""
 import time
 
 import gemmi
 
-for path in ("/tmp/kx_bench_2xhe.pdb", "/tmp/kx_bench_2xhe_tiled.pdb"):
+for path in ("/tmp/kx_bench_2xhe.pdb", "/tmp/kx_bench_2xhe_tiled.pdb", "/tmp/kx_bench_2xhe_lattice.pdb"):
     best = None
     for _ in range(10):
         start = time.perf_counter()
