@@ -79,7 +79,9 @@ TEST(BackboneHydrogenBonds, SameAsEveryOrderedPair) {
     const std::vector<std::vector<int>> want = AllPairs(sites);
     size_t bonds = 0;
     for (const auto& d : want) bonds += d.size();
-    if (c.count >= 400) EXPECT_GT(bonds, 10u) << c.count;
+    if (c.count >= 400) {
+      EXPECT_GT(bonds, 10u) << c.count;
+    }
     EXPECT_EQ(KxBackboneHydrogenBonds(sites), want) << c.count << " sites in " << c.box << " A";
   }
 }

@@ -150,10 +150,10 @@ bool KxPerceiveSecondaryStructure(KxMolBase& mol, bool force) {
   if (!copy) return false;
 
   KxAddExplicitHydrogens(*copy, true, true);
-  Run run(*copy, AlphaCarbons(*copy));
+  const std::vector<KxAtomBase*> cas = AlphaCarbons(*copy);
+  Run run(*copy, cas);
   if (!run.Perceive()) return false;
 
-  const std::vector<KxAtomBase*> cas = AlphaCarbons(*copy);
   const std::vector<KxSecStructRecord>& rec = run.Records();
   for (size_t i = 0; i < cas.size() && i < rec.size(); ++i) {
     if (!cas[i]->HasData(tag)) continue;
