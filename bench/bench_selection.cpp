@@ -54,15 +54,23 @@ void Evaluate(benchmark::State& state, const char* text) {
   state.counters["selected"] = static_cast<double>(selected / std::max<int64_t>(1, state.iterations()));
 }
 
-// The spatial index alone: the point cloud read from the molecule and its k-d tree.
-void BuildIndex(benchmark::State& state) {
+// The spatial index's points read from the molecule, all that neighbour sets need of it.
+void IndexPoints(benchmark::State& state) {
   KxChem::KxMolBase& mol = Structure();
   for (auto _ : state) benchmark::DoNotOptimize(KxSel::BuildSpatialIndex(mol));
 }
 
+// The points, then the k-d tree that the first radius search builds.
+void IndexTree(benchmark::State& state) {
+  KxChem::KxMolBase& mol = Structure();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(KxSel::RadiusSearchAt(*KxSel::BuildSpatialIndex(mol), 0, 0, 0, 1));
+}
+
 }  // namespace
 
-BENCHMARK(BuildIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(IndexPoints)->Unit(benchmark::kMillisecond);
+BENCHMARK(IndexTree)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Evaluate, protein_and_name_CA, "protein and name CA")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Evaluate, water_around_3_5, "water around 3.5")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Evaluate, byres_ligand_around_5, "byres (ligand around 5)")->Unit(benchmark::kMillisecond);
