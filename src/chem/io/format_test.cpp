@@ -42,8 +42,8 @@ TEST(Format, TableRows) {
   for (unsigned f = 0; f < KxFormat::MAXFORMAT; ++f) {
     readable += KxIsReadableFormat(f);
     writeable += KxIsWriteableFormat(f);
-    if (KxIsReadableFormat(f)) EXPECT_TRUE(KxIsValidIFlavor(f, KxGetDefaultIFlavor(f))) << f;
-    if (KxIsWriteableFormat(f)) EXPECT_TRUE(KxIsValidOFlavor(f, KxGetDefaultOFlavor(f))) << f;
+    if (KxIsReadableFormat(f)) { EXPECT_TRUE(KxIsValidIFlavor(f, KxGetDefaultIFlavor(f))) << f; }
+    if (KxIsWriteableFormat(f)) { EXPECT_TRUE(KxIsValidOFlavor(f, KxGetDefaultOFlavor(f))) << f; }
   }
   EXPECT_EQ(readable, 23u);
   EXPECT_EQ(writeable, 25u);

@@ -27,7 +27,6 @@ unsigned Lookup2(char a, char b) {
 }
 
 bool Is(const char* r, const char* name) { return std::memcmp(r, name, 3) == 0; }
-bool IsAny(char c, const char* set) { return c && std::strchr(set, c); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 unsigned FromLetter(char c, const char* letters, const unsigned* numbers) {

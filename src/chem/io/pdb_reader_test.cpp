@@ -347,7 +347,7 @@ TEST(PDBReader, RealEntriesMatchGemmi) {
       EXPECT_EQ(mols[m]->NumAtoms(), peer.atoms[m]) << c.name << " model " << m + 1;
       EXPECT_EQ(CountResidues(*mols[m]), peer.residues[m]) << c.name << " model " << m + 1;
       EXPECT_EQ(Chains(*mols[m]), peer.chains[m]) << c.name << " model " << m + 1;
-      if (c.models > 1) EXPECT_EQ(KxAtomGetResidue(*Atoms(*mols[m])[0]).GetModelNumber(), int(m + 1));
+      if (c.models > 1) { EXPECT_EQ(KxAtomGetResidue(*Atoms(*mols[m])[0]).GetModelNumber(), int(m + 1)); }
     }
   }
 }

@@ -76,7 +76,7 @@ TEST(Aromaticity, RingsUnderEachModel) {
       BuildRing(m, c.elements, c.orders, c.exo);
       EXPECT_TRUE(KxAssignAromaticFlags(m.mol, model, true, 0, model == 4));
       EXPECT_EQ(AllRingAromatic(m), c.aromatic[model - 1]) << c.name << " model " << model;
-      if (!c.aromatic[model - 1]) EXPECT_FALSE(AnyAromatic(m.mol)) << c.name << " model " << model;
+      if (!c.aromatic[model - 1]) { EXPECT_FALSE(AnyAromatic(m.mol)) << c.name << " model " << model; }
       EXPECT_EQ(KxGetAromaticityModel(m.mol), model);
     }
   }

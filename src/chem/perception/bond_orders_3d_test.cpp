@@ -175,7 +175,7 @@ TEST(BondOrders3D, ProteinEntryGetsCarbonylsAndAromaticRings) {
     const KxResidue& r = KxAtomGetResidue(*a);
     if (r.GetName() == "HOH") continue;
     const unsigned idx = KxGetPDBAtomIndex(a->GetName());
-    if (idx == nIdx || idx == caIdx) EXPECT_EQ(CountOrder(*a, 2), 0u) << r.GetResidueNumber();
+    if (idx == nIdx || idx == caIdx) { EXPECT_EQ(CountOrder(*a, 2), 0u) << r.GetResidueNumber(); }
     if (idx == cIdx) {
       ++residues;
       for (KxSystem::KxIter<KxAtomBase> nb(a->GetAtoms()); nb; ++nb)
@@ -184,7 +184,7 @@ TEST(BondOrders3D, ProteinEntryGetsCarbonylsAndAromaticRings) {
     if ((r.GetName() == "PHE" || r.GetName() == "TRP") && std::string(a->GetName()) == " CZ ")
       aromaticTrpPhe += a->IsAromatic();
     // No atom takes more than one multiple bond from geometry, except sulfur and selenium.
-    if (a->GetAtomicNum() == 6 || a->GetAtomicNum() == 8) EXPECT_LE(CountOrder(*a, 2) + CountOrder(*a, 3), 1u);
+    if (a->GetAtomicNum() == 6 || a->GetAtomicNum() == 8) { EXPECT_LE(CountOrder(*a, 2) + CountOrder(*a, 3), 1u); }
   }
   EXPECT_GT(residues, 60u);
   EXPECT_GE(carbonyls * 10, residues * 9);  // all but a few C-terminal or odd groups

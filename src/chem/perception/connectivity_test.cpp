@@ -76,8 +76,8 @@ TEST(Connectivity, StrategiesFindTheSameBondsAroundTheCutOffs) {
       sets[s] = BondSet(mol);
       // All pairs begin at the earlier atom, the hash at the later one.
       for (KxBondBase* b : Bonds(mol)) {
-        if (strategy == KxConnectivityStrategy::AllPairs) EXPECT_LT(b->GetBgn()->GetIdx(), b->GetEnd()->GetIdx());
-        if (strategy == KxConnectivityStrategy::SpatialHash) EXPECT_GT(b->GetBgn()->GetIdx(), b->GetEnd()->GetIdx());
+        if (strategy == KxConnectivityStrategy::AllPairs) { EXPECT_LT(b->GetBgn()->GetIdx(), b->GetEnd()->GetIdx()); }
+        if (strategy == KxConnectivityStrategy::SpatialHash) { EXPECT_GT(b->GetBgn()->GetIdx(), b->GetEnd()->GetIdx()); }
       }
     }
     EXPECT_GT(sets[0].size(), n / 2) << n;
@@ -280,8 +280,8 @@ TEST(Connectivity, ProteinEntryGetsChemicalBonds) {
   EXPECT_EQ(byName["MSE151SE  "]->GetDegree(), 2u);
   // Carbon never exceeds four bonds, oxygen two.
   for (KxAtomBase* a : Atoms(mol)) {
-    if (a->GetAtomicNum() == 6) EXPECT_LE(a->GetDegree(), 4u);
-    if (a->GetAtomicNum() == 8) EXPECT_LE(a->GetDegree(), 2u);
+    if (a->GetAtomicNum() == 6) { EXPECT_LE(a->GetDegree(), 4u); }
+    if (a->GetAtomicNum() == 8) { EXPECT_LE(a->GetDegree(), 2u); }
   }
   // Every strategy gives the same bonds on the real entry.
   for (KxConnectivityStrategy s : kStrategies) {

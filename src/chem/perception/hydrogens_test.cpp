@@ -177,7 +177,7 @@ TEST(Hydrogens, PlacementGeometry) {
     for (KxAtomBase* h : Hydrogens(*x)) {
       EXPECT_NEAR(KxGetDistance(mol, x, h), len, 1e-5);
       for (KxSystem::KxIter<KxAtomBase> n(x->GetAtoms()); n; ++n)
-        if (*n != h) EXPECT_NEAR(KxGetAngle(mol, h, x, *n) * kRad, 109.5, 0.6) << x->GetIdx();
+        if (*n != h) { EXPECT_NEAR(KxGetAngle(mol, h, x, *n) * kRad, 109.5, 0.6) << x->GetIdx(); }
     }
   }
   // The hydroxyl hydrogen is anti to the other carbon.

@@ -117,7 +117,7 @@ TEST(SecondaryStructure, AlphaHelix) {
       EXPECT_EQ(Word(p.cas[i]), expected) << i << " sign " << sign;
       // Every atom of the residue carries the word.
       for (KxSystem::KxIter<KxAtomBase> n(p.cas[i]->GetAtoms()); n; ++n)
-        if (KxAtomsInSameResidue(*p.cas[i], **n)) EXPECT_EQ(Word(*n), expected);
+        if (KxAtomsInSameResidue(*p.cas[i], **n)) { EXPECT_EQ(Word(*n), expected); }
     }
     EXPECT_FALSE(p.mol.HasData(KxSystem::KxGetTag("__TEMPORARY_PTR_TAG__")));
     for (KxAtomBase* ca : p.cas) EXPECT_FALSE(ca->HasData(KxSystem::KxGetTag("__TEMPORARY_PTR_TAG__")));
