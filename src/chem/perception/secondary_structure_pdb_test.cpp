@@ -1,4 +1,4 @@
-#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -54,8 +54,8 @@ TEST(SecondaryStructurePdb, AgreesWithDsspOn2BEG) {
     ++total;
   }
   ASSERT_GT(total, 100u);
-  std::printf("2BEG sheet agreement with DSSP: %u of %u residues, %u in sheets\n", agree, total, sheets);
-  EXPECT_GE(agree, total * 95 / 100);
+  EXPECT_EQ(agree, total);
+  EXPECT_EQ(sheets, 100u);
 }
 
 }  // namespace
