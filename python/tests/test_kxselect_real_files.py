@@ -14,7 +14,8 @@ import corvane.kxchem as kxchem
 from corvane import kxselect
 
 ENTRIES = "/usr/share/doc/python-biopython-doc/Tests/PDB/"
-FILES = ["2XHE.pdb.gz", "1A8O.pdb.gz", "7DDO.pdb.gz", "1LCD.pdb.gz"]
+FILES = ["2XHE.pdb.gz", "1A8O.pdb.gz", "7DDO.pdb.gz", "1LCD.pdb.gz", "2BEG.pdb.gz", "2n0n_M1.pdb.gz",
+         "1SSU_mod.pdb", "disordered.pdb", "occupancy.pdb"]
 WATER = {"HOH", "WAT", "H2O", "DOD", "TIP", "TIP3", "SPC"}
 
 
@@ -79,9 +80,14 @@ class Reference:
         return self.where(lambda ch, res, atom: key(ch, res, atom) in keys)
 
 
+# Amino acids gemmi tabulates that the language's fixed protein names leave out, so that they
+# count as ligand: 2-aminoisobutyric acid, the helix-former of 2n0n.
+NOT_PROTEIN_NAMES = {"AIB"}
+
+
 def is_amino_acid(name):
     info = gemmi.find_tabulated_residue(name)
-    return bool(info and info.is_amino_acid())
+    return bool(info and info.is_amino_acid()) and name not in NOT_PROTEIN_NAMES
 
 
 def expected(ref, text):
