@@ -50,8 +50,8 @@ KNOWN_ORDER_DIFFERENCES = {
     ("guanidinium", "form"): "we double the nearer terminal nitrogen, RDKit always NH2",
     ("phosphate", "form"): "we double the nearer oxygen, RDKit always OP1",
     ("HIS", "tautomer"): "without hydrogens in the file we protonate ND1, RDKit's template NE2",
-    ("1LCD C 6 DA", "ring"): "C4-N9-C1' twists 33 degrees out of the base plane, beyond the "
-                             "30 degree planarity limit, so C8 and N7 stay single",
+    ("1LCD C 6 DA", "ring"): "torsion N3-C4-N9-C1' is 33 degrees off the base plane, beyond "
+                             "the 30 degree planarity limit, so C8 and N7 stay single",
 }
 
 # Differences of a residue's total formal charge against RDKit, in residues where RDKit adds

@@ -296,3 +296,35 @@ TEST(BondOrders3D, RingAtomClasses) {
   EXPECT_EQ(KxRingAtomClassElectrons(6), 2u);
   EXPECT_EQ(KxRingAtomClassElectrons(9), 1u);
 }
+
+TEST(BondOrders3D, FiveRingPlanarityLimitsSubstituentTorsions) {
+  // An N-substituted imidazole whose two-bond ring atoms start tetrahedral (108 degree angles):
+  // the ring becomes trigonal, and aromatic, only while the substituent's ring torsions stay
+  // below 30 degrees from the plane; hydrogens are not asked. (An NMR model's adenine whose
+  // sugar bond twists 33 degrees keeps its imidazole single for the same reason.)
+  struct Case {
+    unsigned element;
+    double tilt;  // out of the ring plane, degrees
+    double torsion;  // the substituent's deviation from 0 or 180 degrees it gives
+    bool aromatic;
+  };
+  const Case cases[] = {
+      {6, 0, 0, true},
+      {6, 20, 24.2, true},
+      {6, 30, 35.5, false},
+      {1, 30, 35.5, true},
+  };
+  const double pi = 3.14159265358979323846;
+  for (const Case& c : cases) {
+    std::vector<Pos> atoms = FlatRing({7, 6, 7, 6, 6}, 1.37, false);
+    const double r = std::hypot(atoms[0].x, atoms[0].y), len = c.element == 6 ? 1.47 : 1.01;
+    const double t = c.tilt / 180 * pi;
+    atoms.push_back({c.element, r + len * std::cos(t), 0, len * std::sin(t)});
+    KxDefaultMol mol;
+    std::vector<KxAtomBase*> a = Perceive(mol, atoms);
+    const double dev = KxGetAbsTorsion(mol, a[2], a[1], a[0], a[5]) * 180 / pi;
+    EXPECT_NEAR(std::min(dev, 180 - dev), c.torsion, 0.1) << c.tilt;
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(a[i]->IsAromatic(), c.aromatic) << c.element << " " << c.tilt;
+    EXPECT_EQ(Order(mol, a[1], a[2]), c.aromatic ? 2u : 1u) << c.element << " " << c.tilt;
+  }
+}
