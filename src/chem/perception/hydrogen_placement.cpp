@@ -1,14 +1,11 @@
 #include "chem/perception/hydrogen_placement.h"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdint>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "chem/model/mol_base.h"
+#include "chem/perception/cell_grid.h"
 #include "chem/perception/hybridisation.h"
 #include "system/iter_handle.h"
 
@@ -77,11 +74,11 @@ class Acceptors {
       // A candidate without a finite position passes the box test (comparisons with NaN are
       // false), so it is a candidate everywhere.
       if (Finite(m_pos.back()))
-        m_cells.push_back({CellOf(m_pos.back()), unsigned(i)});
+        m_cells.Add(m_pos.back().x, m_pos.back().y, m_pos.back().z, unsigned(i));
       else
         m_anywhere.push_back(unsigned(i));
     }
-    std::sort(m_cells.begin(), m_cells.end());
+    m_cells.Finish();
   }
 
   // Candidate indexes in atom order: all of them around a centre without a finite position.
@@ -92,43 +89,16 @@ class Acceptors {
       return;
     }
     out = m_anywhere;
-    const Cell at = CellOf(c);
-    for (int64_t dx = -1; dx <= 1; ++dx)
-      for (int64_t dy = -1; dy <= 1; ++dy)
-        for (int64_t dz = -1; dz <= 1; ++dz) {
-          const Cell key{{at.k[0] + dx, at.k[1] + dy, at.k[2] + dz}};
-          for (auto it = std::lower_bound(m_cells.begin(), m_cells.end(), Entry{key, 0});
-               it != m_cells.end() && it->cell.k == key.k; ++it)
-            out.push_back(it->index);
-        }
-    std::sort(out.begin(), out.end());
+    m_cells.Near(c.x, c.y, c.z, out);
   }
 
   const KxAtomBase* Atom(unsigned i) const { return m_atoms[i]; }
   Vec Position(unsigned i) const { return m_pos[i]; }
 
  private:
-  struct Cell {
-    std::array<int64_t, 3> k;
-  };
-  struct Entry {
-    Cell cell;
-    unsigned index;
-    bool operator<(const Entry& o) const { return std::tie(cell.k, index) < std::tie(o.cell.k, o.index); }
-  };
-
-  // Clamped so that huge coordinates stay in well-defined integer arithmetic; centres near the
-  // bound share its cell, which only adds candidates.
-  static int64_t CellIndex(double v) {
-    const double c = std::floor(v * 0.25);
-    constexpr double kBound = 1e15;
-    return int64_t(c > kBound ? kBound : (c < -kBound ? -kBound : c));
-  }
-  static Cell CellOf(Vec p) { return {{CellIndex(p.x), CellIndex(p.y), CellIndex(p.z)}}; }
-
   std::vector<const KxAtomBase*> m_atoms;
   std::vector<Vec> m_pos;
-  std::vector<Entry> m_cells;
+  KxCellGrid m_cells{4.0};
   std::vector<unsigned> m_anywhere;
 };
 

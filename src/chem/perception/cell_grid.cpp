@@ -1,0 +1,43 @@
+#include "chem/perception/cell_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace KxChem {
+
+namespace {
+
+// Clamped so that huge coordinates stay in well-defined integer arithmetic; points near the
+// bound share its cell, which only adds candidates.
+int64_t CellIndex(double scaled) {
+  const double c = std::floor(scaled);
+  constexpr double kBound = 1e15;
+  return int64_t(c > kBound ? kBound : (c < -kBound ? -kBound : c));
+}
+
+}  // namespace
+
+KxCellGrid::Cell KxCellGrid::CellOf(double x, double y, double z) const {
+  return {CellIndex(x * m_inverse), CellIndex(y * m_inverse), CellIndex(z * m_inverse)};
+}
+
+void KxCellGrid::Add(double x, double y, double z, unsigned index) {
+  if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) m_entries.push_back({CellOf(x, y, z), index});
+}
+
+void KxCellGrid::Finish() { std::sort(m_entries.begin(), m_entries.end()); }
+
+void KxCellGrid::Near(double x, double y, double z, std::vector<unsigned>& out) const {
+  const Cell at = CellOf(x, y, z);
+  for (int64_t dx = -1; dx <= 1; ++dx)
+    for (int64_t dy = -1; dy <= 1; ++dy)
+      for (int64_t dz = -1; dz <= 1; ++dz) {
+        const Cell key{at[0] + dx, at[1] + dy, at[2] + dz};
+        for (auto it = std::lower_bound(m_entries.begin(), m_entries.end(), Entry{key, 0});
+             it != m_entries.end() && it->cell == key; ++it)
+          out.push_back(it->index);
+      }
+  std::sort(out.begin(), out.end());
+}
+
+}  // namespace KxChem
