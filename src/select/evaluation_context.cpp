@@ -1,8 +1,8 @@
 #include "select/evaluation_context.h"
 
-#include "chem/model/mol_base.h"
 #include <optional>
 
+#include "chem/model/mol_base.h"
 #include "select/cache_key.h"
 #include "select/neighbour_grid.h"
 #include "select/predicate.h"

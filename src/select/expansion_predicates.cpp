@@ -44,16 +44,12 @@ char ChainOf(const KxChem::KxAtomBase& atom) {
   return ChainCharacter(KxChem::KxAtomGetResidue(atom));
 }
 
-// The set of `node`, found by the node's address after its first lookup.
-template <class Compute>
-const AtomIndexSet& NodeSet(EvaluationContext& context, const Predicate& node,
-                            const std::string& key, bool (EvaluationContext::*has)(const std::string&) const,
-                            AtomIndexSet& (EvaluationContext::*get)(const std::string&),
-                            void (EvaluationContext::*store)(const std::string&, AtomIndexSet&&),
-                            Compute compute) {
+// The set of `node`, found by the node's address after its first lookup; `fetch` gives it
+// from the context's cache the first time.
+template <class Fetch>
+const AtomIndexSet& NodeSet(EvaluationContext& context, const Predicate& node, const std::string& key, Fetch fetch) {
   if (const AtomIndexSet* set = context.FindNodeExpansion(node, key)) return *set;
-  if (!(context.*has)(key)) (context.*store)(key, compute());
-  const AtomIndexSet& set = (context.*get)(key);
+  const AtomIndexSet& set = fetch();
   context.RememberNode(node, key, set);
   return set;
 }
@@ -74,11 +70,11 @@ ByResPredicate::ByResPredicate(PredicatePtr child)
     : m_child(std::move(child)), m_key("byres_" + CacheKey(*m_child)) {}
 
 const AtomIndexSet& ByResPredicate::GetBits(EvaluationContext& context) const {
-  return NodeSet(context, *this, m_key, &EvaluationContext::HasByResSet,
-                 &EvaluationContext::GetByResSet, &EvaluationContext::StoreByResSet, [&] {
-                   return Expand<ResidueKey, ResidueKeyHash>(context, *m_child,
-                                                             ResidueKey::FromAtom);
-                 });
+  return NodeSet(context, *this, m_key, [&]() -> const AtomIndexSet& {
+    if (!context.HasByResSet(m_key))
+      context.StoreByResSet(m_key, Expand<ResidueKey, ResidueKeyHash>(context, *m_child, ResidueKey::FromAtom));
+    return context.GetByResSet(m_key);
+  });
 }
 
 bool ByResPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const {
@@ -91,9 +87,11 @@ ByChainPredicate::ByChainPredicate(PredicatePtr child)
     : m_child(std::move(child)), m_key("bychain_" + CacheKey(*m_child)) {}
 
 const AtomIndexSet& ByChainPredicate::GetBits(EvaluationContext& context) const {
-  return NodeSet(context, *this, m_key, &EvaluationContext::HasByChainSet,
-                 &EvaluationContext::GetByChainSet, &EvaluationContext::StoreByChainSet,
-                 [&] { return Expand<char, std::hash<char>>(context, *m_child, ChainOf); });
+  return NodeSet(context, *this, m_key, [&]() -> const AtomIndexSet& {
+    if (!context.HasByChainSet(m_key))
+      context.StoreByChainSet(m_key, Expand<char, std::hash<char>>(context, *m_child, ChainOf));
+    return context.GetByChainSet(m_key);
+  });
 }
 
 bool ByChainPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const {

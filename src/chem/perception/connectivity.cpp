@@ -30,7 +30,7 @@ struct WorkRecord {
   float x, y, z;
   float radius;
   // Looked up once: nothing here changes an atom's data, and the bonds made here carry no
-  // special-bond mark. A null residue is fetched at each test, for its data-type warning.
+  // component-table bond mark. A null residue is fetched at each test, for its data-type warning.
   const KxResidue* residue;
   bool specBondHydrogen;
 };
