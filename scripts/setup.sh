@@ -10,8 +10,16 @@ done
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another package manager may hold the lock (an unattended upgrade on a new machine): wait for
+  # it rather than fail.
+  lock_wait=(-o DPkg::Lock::Timeout=600)
+  if command -v fuser >/dev/null && fuser /var/lib/dpkg/lock-frontend /var/lib/apt/lists/lock \
+      >/dev/null 2>&1; then
+    echo "setup: another package manager holds the lock; waiting for it (up to 10 minutes)"
+  fi
+  $sudo apt-get "${lock_wait[@]}" update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock_wait[@]}" install -y -qq \
+    --no-install-recommends "${missing[@]}"
 else
   echo "setup: all ${#wanted[@]} packages present"
 fi
