@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chem/model/default_mol.h"
+#include "chem/model/group_predicates.h"
 #include "chem/model/model_tags.h"
 #include "system/iter_handle.h"
 #include "system/predicates.h"
@@ -30,16 +31,6 @@ struct Chain {
   }
 };
 
-class OfType : public KxUnaryPredicate<KxGroupBase> {
- public:
-  explicit OfType(int type) : m_type(type) {}
-  bool operator()(const KxGroupBase& g) const override { return g.GetGroupType() == m_type; }
-  OfType* CreateCopy() const override { return new OfType(m_type); }
-
- private:
-  int m_type;
-};
-
 std::string Captured(const std::function<void()>& f) {
   testing::internal::CaptureStderr();
   f();
@@ -57,6 +48,24 @@ TEST(Groups, TypeNames) {
   EXPECT_STREQ(KxGroupTypeName(2), "or");
   EXPECT_STREQ(KxGroupTypeName(9), "");
   EXPECT_STREQ(KxGroupTypeName(-1), "");
+}
+
+TEST(Groups, TypePredicates) {
+  KxDefaultMol mol;
+  const std::vector<KxAtomBase*> atoms{mol.NewAtom(6)};
+  const struct {
+    int type;
+    bool stereo;
+  } cases[] = {{0, false}, {1, true}, {2, true}, {3, true}, {4, false}, {5, false}, {-1, false}};
+  for (const auto& c : cases) {
+    KxGroupImpl group(&mol, c.type, atoms);
+    EXPECT_EQ(KxIsMDLStereoGroup()(group), c.stereo) << c.type;
+    EXPECT_TRUE(KxHasGroupType(c.type)(group)) << c.type;
+    EXPECT_EQ(KxHasGroupType(0)(group), c.type == 0) << c.type;
+    std::unique_ptr<KxUnaryPredicate<KxGroupBase>> copy(KxHasGroupType(c.type).CreateCopy());
+    EXPECT_TRUE((*copy)(group)) << c.type;
+    EXPECT_FALSE(KxHasGroupType(c.type + 1)(group)) << c.type;
+  }
 }
 
 TEST(Groups, NewGroupRefusals) {
@@ -102,9 +111,9 @@ TEST(Groups, ListQueriesAndDeletion) {
   EXPECT_EQ(abs->NumBonds(), 1u);
   EXPECT_EQ(orGroup->NumAtoms(), 0u);
   EXPECT_EQ(c.mol.NumGroups(), 3u);
-  EXPECT_EQ(c.mol.GetGroup(OfType(2)), orGroup);
-  EXPECT_EQ(c.mol.GetGroup(OfType(4)), nullptr);
-  EXPECT_EQ(KxCountGroups(c.mol, OfType(5)), 1u);
+  EXPECT_EQ(c.mol.GetGroup(KxHasGroupType(2)), orGroup);
+  EXPECT_EQ(c.mol.GetGroup(KxHasGroupType(4)), nullptr);
+  EXPECT_EQ(KxCountGroups(c.mol, KxHasGroupType(5)), 1u);
   EXPECT_TRUE(abs->IsA(KxGroupBase::KxClassId));
   EXPECT_TRUE(abs->IsA(KxGroupImpl::KxClassId));
   EXPECT_TRUE(abs->IsA(KxBase::KxClassId));
