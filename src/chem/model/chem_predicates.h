@@ -59,6 +59,38 @@ class KxIsInvertibleNitrogen : public KxUnaryPredicate<KxAtomBase> {
   KxIsInvertibleNitrogen* CreateCopy() const override { return new KxIsInvertibleNitrogen; }
 };
 
+// The bond's order equals the one held.
+class KxHasOrder : public KxUnaryPredicate<KxBondBase> {
+ public:
+  explicit KxHasOrder(unsigned order) : m_order(order) {}
+  bool operator()(const KxBondBase& bond) const override { return bond.GetOrder() == m_order; }
+  KxHasOrder* CreateCopy() const override { return new KxHasOrder(m_order); }
+
+ private:
+  unsigned m_order;
+};
+
+// Stereo of the held kind is stored on the atom (bond); kind 65 asks for any kind.
+class KxHasAtomStereoSpecified : public KxUnaryPredicate<KxAtomBase> {
+ public:
+  explicit KxHasAtomStereoSpecified(unsigned kind) : m_kind(kind) {}
+  bool operator()(const KxAtomBase& atom) const override { return atom.HasStereoSpecified(m_kind); }
+  KxHasAtomStereoSpecified* CreateCopy() const override { return new KxHasAtomStereoSpecified(m_kind); }
+
+ private:
+  unsigned m_kind;
+};
+
+class KxHasBondStereoSpecified : public KxUnaryPredicate<KxBondBase> {
+ public:
+  explicit KxHasBondStereoSpecified(unsigned kind) : m_kind(kind) {}
+  bool operator()(const KxBondBase& bond) const override { return bond.HasStereoSpecified(m_kind); }
+  KxHasBondStereoSpecified* CreateCopy() const override { return new KxHasBondStereoSpecified(m_kind); }
+
+ private:
+  unsigned m_kind;
+};
+
 unsigned KxCountAtoms(const KxMolBase& mol, const KxUnaryPredicate<KxAtomBase>& pred);
 unsigned KxCountBonds(const KxMolBase& mol, const KxUnaryPredicate<KxBondBase>& pred);
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "chem/model/default_mol.h"
+#include "chem/model/model_tags.h"
 
 using namespace KxChem;
 
@@ -145,4 +147,38 @@ TEST(ChemPredicates, NotDeleted) {
   EXPECT_TRUE(NotDeleted<KxAtomBase>()(*b));
   std::unique_ptr<KxUnaryPredicate<KxAtomBase>> copy(NotDeleted<KxAtomBase>().CreateCopy());
   EXPECT_FALSE((*copy)(*a));
+}
+
+TEST(ChemPredicates, OrderAndStereoSpecified) {
+  KxDefaultMol mol;
+  KxAtomBase* c[4];
+  for (auto& x : c) x = mol.NewAtom(6);
+  mol.NewBond(c[0], c[1], 1);
+  KxBondBase* dbl = mol.NewBond(c[1], c[2], 2);
+  mol.NewBond(c[2], c[3], 1);
+  EXPECT_EQ(KxCountBonds(mol, KxHasOrder(1)), 2u);
+  std::unique_ptr<KxUnaryPredicate<KxBondBase>> doubles(KxHasOrder(2).CreateCopy());
+  EXPECT_EQ(KxCountBonds(mol, *doubles), 1u);
+  EXPECT_EQ(KxCountBonds(mol, KxHasOrder(5)), 0u);
+
+  KxHasBondStereoSpecified anyBond(KxStereoAny), cisTrans(KxStereoCisTrans);
+  EXPECT_FALSE(anyBond(*dbl));
+  dbl->SetStereo({c[0], c[3]}, KxStereoCisTrans, KxStereoTrans);
+  EXPECT_TRUE(anyBond(*dbl));
+  std::unique_ptr<KxUnaryPredicate<KxBondBase>> copy(cisTrans.CreateCopy());
+  EXPECT_TRUE((*copy)(*dbl));
+  EXPECT_EQ(KxCountBonds(mol, anyBond), 1u);
+
+  KxAtomBase* centre = mol.NewAtom(6);
+  std::vector<KxAtomBase*> nbrs;
+  for (unsigned z : {9u, 17u, 35u}) {
+    nbrs.push_back(mol.NewAtom(z));
+    mol.NewBond(centre, nbrs.back(), 1);
+  }
+  KxHasAtomStereoSpecified tetra(KxStereoTetra);
+  EXPECT_EQ(KxCountAtoms(mol, tetra), 0u);
+  centre->SetStereo(nbrs, KxStereoTetra, KxStereoLeft);
+  std::unique_ptr<KxUnaryPredicate<KxAtomBase>> anyAtom(KxHasAtomStereoSpecified(KxStereoAny).CreateCopy());
+  EXPECT_TRUE((*anyAtom)(*centre));
+  EXPECT_EQ(KxCountAtoms(mol, tetra), 1u);
 }

@@ -2,7 +2,6 @@
 
 #include "chem/model/group_list.h"
 #include "chem/model/mcmol_base.h"
-#include "system/tag_registry.h"
 
 #include <memory>
 
@@ -21,11 +20,6 @@ const KxSystem::KxBaseData* LastEntry(const KxMolBase& mol, unsigned tag) {
 }
 
 }  // namespace
-
-unsigned KxGetMDLParityTag() {
-  static const unsigned tag = KxSystem::KxGetTag("MDLParity");
-  return tag;
-}
 
 bool KxDefaultConfTest::CompareMols(const KxMCMolBase&, const KxMolBase&) { return false; }
 

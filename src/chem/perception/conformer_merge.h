@@ -1,6 +1,8 @@
 // Conformer tests: whether consecutive records are conformers of one molecule, and merging.
 #pragma once
 
+#include "chem/model/mdl_parity.h"
+
 namespace KxChem {
 
 class KxMCMolBase;
@@ -30,8 +32,5 @@ public:
   bool CombineMols(KxMCMolBase& target, const KxMolBase& mol) override;
   KxConfTestBase* CreateCopy() const override;
 };
-
-// Tag id of the molecule data "MDLParity" (the MDL chiral flag).
-unsigned KxGetMDLParityTag();
 
 }  // namespace KxChem
