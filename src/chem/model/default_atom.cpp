@@ -7,6 +7,7 @@
 #include "chem/model/model_tags.h"
 #include "chem/model/mol_base.h"
 #include "chem/model/perception_flags.h"
+#include "chem/model/query_atom.h"
 #include "system/deref_iters.h"
 #include "system/index_iters.h"
 #include "system/nbr_atom_functor.h"
@@ -27,14 +28,19 @@ KxAtomBaseImpl::KxAtomBaseImpl(KxAtomBase* self, KxMolBase* parent, unsigned idx
   m_bonds.reserve(4);
 }
 
+bool KxAtomBaseImpl::SameStorage(const KxAtomBase& src) {
+  const uint64_t id = src.GetClassId();
+  return id == KxDefaultAtom::KxClassId || id == KxDefaultQAtom::KxClassId;
+}
+
 KxAtomBaseImpl::KxAtomBaseImpl(KxAtomBase* self, KxMolBase* parent, const KxAtomBase& src,
-                               bool sameClass)
+                               bool sameStorage)
     : m_self(self), m_parent(parent), m_index(src.GetIdx()) {
-  TakeProperties(src, sameClass);
+  TakeProperties(src, sameStorage);
   m_bonds.reserve(BondRoom(src));
 }
 
-void KxAtomBaseImpl::TakeProperties(const KxAtomBase& src, bool sameClass) {
+void KxAtomBaseImpl::TakeProperties(const KxAtomBase& src, bool sameStorage) {
   m_mapIdx = src.GetMapIdx();
   m_symClass = src.GetSymmetryClass();
   m_atomicNum = src.GetAtomicNum();
@@ -44,7 +50,7 @@ void KxAtomBaseImpl::TakeProperties(const KxAtomBase& src, bool sameClass) {
   m_hyb = static_cast<uint8_t>(src.GetHyb());
   m_aromatic = src.IsAromatic();
   m_inRing = src.IsInRing();
-  if (!sameClass) {
+  if (!sameStorage) {
     // Another class may keep these outside its generic data.
     SetPartialCharge(static_cast<float>(src.GetPartialCharge()));
     SetIntType(src.GetIntType());
@@ -62,13 +68,13 @@ void KxAtomBaseImpl::Clear() {
   m_bonds.clear();
 }
 
-bool KxAtomBaseImpl::Copy(const KxAtomBase& src, bool sameClass) {
+bool KxAtomBaseImpl::Copy(const KxAtomBase& src, bool sameStorage) {
   if (&src == m_self) return true;  // emptying our own bond list would cut us off the molecule
   *static_cast<KxBase*>(m_self) = src;
   m_bonds.clear();
   m_bonds.reserve(BondRoom(src));
   m_pending = 0;
-  TakeProperties(src, sameClass);
+  TakeProperties(src, sameStorage);
   return true;
 }
 
@@ -270,6 +276,7 @@ KxIterBase<KxBondBase>* KxAtomBaseImpl::GetBonds(const KxUnaryPredicate<KxBondBa
       &m_bonds, KxAnd<KxBondBase>(NotDeleted<KxBondBase>(), pred));
 }
 
+template class KxAtomForwarder<KxAtomBase, KxAtomBaseImpl>;
 template class KxAtomTmplt<KxAtomBaseImpl>;
 
 }  // namespace KxChem

@@ -13,11 +13,15 @@ namespace KxChem {
 class KxAtomBaseImpl {
  public:
   KxAtomBaseImpl(KxAtomBase* self, KxMolBase* parent, unsigned idx);
+  // True when src is built on this storage (a default or a query atom): its name, types,
+  // partial charge and chirality then travel with the generic data, and an atom of another
+  // class has them set from its getters.
+  static bool SameStorage(const KxAtomBase& src);
   // Copy of any atom: properties from its getters, generic data already copied into self.
-  KxAtomBaseImpl(KxAtomBase* self, KxMolBase* parent, const KxAtomBase& src, bool sameClass);
+  KxAtomBaseImpl(KxAtomBase* self, KxMolBase* parent, const KxAtomBase& src, bool sameStorage);
 
   void Clear();
-  bool Copy(const KxAtomBase& src, bool sameClass);
+  bool Copy(const KxAtomBase& src, bool sameStorage);
   bool Sweep();
   bool AddBond(KxBondBase* bond);
   bool RemoveBond(KxBondBase* bond);
@@ -69,7 +73,7 @@ class KxAtomBaseImpl {
   const std::vector<KxBondBase*>& BondList() const { return m_bonds; }
 
  private:
-  void TakeProperties(const KxAtomBase& src, bool sameClass);
+  void TakeProperties(const KxAtomBase& src, bool sameStorage);
   void ClearParentBits(unsigned bits) const;
   // True for a bond the counting and iterating operations must pass over.
   bool Skipped(const KxBondBase* bond) const;
@@ -98,27 +102,18 @@ struct KxAtomTmpltId<KxAtomBaseImpl> {
   static constexpr const char* text = "class KxChem::KxAtomTmplt<class KxChem::KxAtomBaseImpl>";
 };
 
-template <class Part>
-class KxAtomTmplt final : public KxAtomBase {
+// The atom interface answered by a storage part: the forwarding that the default atom and the
+// query atom share. Base is KxAtomBase or an interface derived from it.
+template <class Base, class Part>
+class KxAtomForwarder : public Base {
  public:
-  using KxSelf = KxAtomTmplt;
-  static constexpr const char* KxTypeText = KxAtomTmpltId<Part>::text;
-  static constexpr uint64_t KxClassId = KxSystem::KxFnv1a64(KxTypeText);
-
-  KxAtomTmplt(KxMolBase* parent, unsigned idx) : m_part(this, parent, idx) {}
-  KxAtomTmplt(const KxAtomBase& src, KxMolBase* parent)
-      : KxAtomBase(src), m_part(this, parent, src, src.GetClassId() == KxClassId) {}
-  KxAtomTmplt(const KxAtomTmplt&) = delete;
-  KxAtomTmplt& operator=(const KxAtomTmplt&) = delete;
+  KxAtomForwarder(const KxAtomForwarder&) = delete;
+  KxAtomForwarder& operator=(const KxAtomForwarder&) = delete;
 
   void Clear() override {
     m_part.Clear();
-    KxBase::Clear();
+    this->KxBase::Clear();
   }
-  uint64_t GetClassId() const override { return KxClassId; }
-  bool IsA(uint64_t id) const override { return id == KxClassId || KxAtomBase::IsA(id); }
-  KxAtomTmplt* CreateCopy() const override { return new KxAtomTmplt(*this, m_part.GetParent()); }
-  bool Copy(const KxAtomBase& src) override { return m_part.Copy(src, src.GetClassId() == KxClassId); }
   bool Sweep() override { return m_part.Sweep(); }
   bool AddBond(KxBondBase* bond) override { return m_part.AddBond(bond); }
   bool RemoveBond(KxBondBase* bond) override { return m_part.RemoveBond(bond); }
@@ -178,12 +173,37 @@ class KxAtomTmplt final : public KxAtomBase {
 
   const Part& GetPart() const { return m_part; }
 
- private:
+ protected:
+  KxAtomForwarder(KxMolBase* parent, unsigned idx) : m_part(this, parent, idx) {}
+  // sameStorage: src keeps its properties the way Part does (KxAtomBaseImpl::SameStorage).
+  KxAtomForwarder(const KxAtomBase& src, KxMolBase* parent, bool sameStorage)
+      : Base(src), m_part(this, parent, src, sameStorage) {}
+
   Part m_part;
+};
+
+template <class Part>
+class KxAtomTmplt final : public KxAtomForwarder<KxAtomBase, Part> {
+  using Forwarder = KxAtomForwarder<KxAtomBase, Part>;
+
+ public:
+  using KxSelf = KxAtomTmplt;
+  static constexpr const char* KxTypeText = KxAtomTmpltId<Part>::text;
+  static constexpr uint64_t KxClassId = KxSystem::KxFnv1a64(KxTypeText);
+
+  KxAtomTmplt(KxMolBase* parent, unsigned idx) : Forwarder(parent, idx) {}
+  KxAtomTmplt(const KxAtomBase& src, KxMolBase* parent)
+      : Forwarder(src, parent, Part::SameStorage(src)) {}
+
+  uint64_t GetClassId() const override { return KxClassId; }
+  bool IsA(uint64_t id) const override { return id == KxClassId || KxAtomBase::IsA(id); }
+  KxAtomTmplt* CreateCopy() const override { return new KxAtomTmplt(*this, this->GetParent()); }
+  bool Copy(const KxAtomBase& src) override { return this->m_part.Copy(src, Part::SameStorage(src)); }
 };
 
 using KxDefaultAtom = KxAtomTmplt<KxAtomBaseImpl>;
 
+extern template class KxAtomForwarder<KxAtomBase, KxAtomBaseImpl>;
 extern template class KxAtomTmplt<KxAtomBaseImpl>;
 
 }  // namespace KxChem

@@ -5,8 +5,14 @@
 #include "chem/model/model_tags.h"
 #include "chem/model/mol_base.h"
 #include "chem/model/perception_flags.h"
+#include "chem/model/query_bond.h"
 
 namespace KxChem {
+
+bool KxBondBaseImpl::SameStorage(const KxBondBase& src) {
+  const uint64_t id = src.GetClassId();
+  return id == KxDefaultBond::KxClassId || id == KxDefaultQBond::KxClassId;
+}
 
 void KxBondBaseImpl::Clear() {
   // Ends, index and parent survive: the molecule still reaches the bond through them.
@@ -15,14 +21,14 @@ void KxBondBaseImpl::Clear() {
   m_aromatic = m_inRing = 0;
 }
 
-bool KxBondBaseImpl::Copy(const KxBondBase& src, bool sameClass) {
+bool KxBondBaseImpl::Copy(const KxBondBase& src, bool sameStorage) {
   if (&src == m_self) return true;
   *static_cast<KxBase*>(m_self) = src;
   m_intType = src.GetIntType();
   m_order = src.GetOrder();
   m_aromatic = src.IsAromatic();
   m_inRing = src.IsInRing();
-  if (!sameClass) {
+  if (!sameStorage) {
     SetType(src.GetType());
     m_self->SetChiral(src.IsChiral());
   }
@@ -85,6 +91,7 @@ bool KxBondBaseImpl::SwapEnds() {
   return true;
 }
 
+template class KxBondForwarder<KxBondBase, KxBondBaseImpl>;
 template class KxBondTmplt<KxBondBaseImpl>;
 
 }  // namespace KxChem

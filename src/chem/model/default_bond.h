@@ -20,8 +20,12 @@ class KxBondBaseImpl {
         m_intType(src.m_intType), m_order(src.m_order), m_aromatic(src.m_aromatic),
         m_inRing(src.m_inRing) {}
 
+  // True when src is built on this storage (a default or a query bond): its type text and
+  // chirality then travel with the generic data.
+  static bool SameStorage(const KxBondBase& src);
+
   void Clear();
-  bool Copy(const KxBondBase& src, bool sameClass);
+  bool Copy(const KxBondBase& src, bool sameStorage);
   bool SetInRing(bool inRing);
   bool SetAromatic(bool aromatic);
   bool SetBgn(KxAtomBase* atom);
@@ -67,26 +71,17 @@ struct KxBondTmpltId<KxBondBaseImpl> {
   static constexpr const char* text = "class KxChem::KxBondTmplt<class KxChem::KxBondBaseImpl>";
 };
 
-template <class Part>
-class KxBondTmplt final : public KxBondBase {
+// The bond interface answered by a storage part: the forwarding that the default bond and the
+// query bond share. Base is KxBondBase or an interface derived from it.
+template <class Base, class Part>
+class KxBondForwarder : public Base {
  public:
-  using KxSelf = KxBondTmplt;
-  static constexpr const char* KxTypeText = KxBondTmpltId<Part>::text;
-  static constexpr uint64_t KxClassId = KxSystem::KxFnv1a64(KxTypeText);
-
-  KxBondTmplt(KxMolBase* parent, KxAtomBase* bgn, KxAtomBase* end, unsigned idx)
-      : m_part(this, parent, bgn, end, idx) {}
-  KxBondTmplt(const KxBondTmplt& src) : KxBondBase(src), m_part(this, src.m_part) {}
-  KxBondTmplt& operator=(const KxBondTmplt&) = delete;
+  KxBondForwarder& operator=(const KxBondForwarder&) = delete;
 
   void Clear() override {
     m_part.Clear();
-    KxBase::Clear();
+    this->KxBase::Clear();
   }
-  uint64_t GetClassId() const override { return KxClassId; }
-  bool IsA(uint64_t id) const override { return id == KxClassId || KxBondBase::IsA(id); }
-  KxBondTmplt* CreateCopy() const override { return new KxBondTmplt(*this); }
-  bool Copy(const KxBondBase& src) override { return m_part.Copy(src, src.GetClassId() == KxClassId); }
   bool Sweep() override { return true; }
   bool SetInRing(bool inRing) override { return m_part.SetInRing(inRing); }
   bool SetAromatic(bool aromatic) override { return m_part.SetAromatic(aromatic); }
@@ -112,12 +107,36 @@ class KxBondTmplt final : public KxBondBase {
 
   const Part& GetPart() const { return m_part; }
 
- private:
+ protected:
+  KxBondForwarder(KxMolBase* parent, KxAtomBase* bgn, KxAtomBase* end, unsigned idx)
+      : m_part(this, parent, bgn, end, idx) {}
+  KxBondForwarder(const KxBondForwarder& src) : Base(src), m_part(this, src.m_part) {}
+
   Part m_part;
+};
+
+template <class Part>
+class KxBondTmplt final : public KxBondForwarder<KxBondBase, Part> {
+  using Forwarder = KxBondForwarder<KxBondBase, Part>;
+
+ public:
+  using KxSelf = KxBondTmplt;
+  static constexpr const char* KxTypeText = KxBondTmpltId<Part>::text;
+  static constexpr uint64_t KxClassId = KxSystem::KxFnv1a64(KxTypeText);
+
+  KxBondTmplt(KxMolBase* parent, KxAtomBase* bgn, KxAtomBase* end, unsigned idx)
+      : Forwarder(parent, bgn, end, idx) {}
+  KxBondTmplt(const KxBondTmplt& src) = default;
+
+  uint64_t GetClassId() const override { return KxClassId; }
+  bool IsA(uint64_t id) const override { return id == KxClassId || KxBondBase::IsA(id); }
+  KxBondTmplt* CreateCopy() const override { return new KxBondTmplt(*this); }
+  bool Copy(const KxBondBase& src) override { return this->m_part.Copy(src, Part::SameStorage(src)); }
 };
 
 using KxDefaultBond = KxBondTmplt<KxBondBaseImpl>;
 
+extern template class KxBondForwarder<KxBondBase, KxBondBaseImpl>;
 extern template class KxBondTmplt<KxBondBaseImpl>;
 
 }  // namespace KxChem

@@ -3,6 +3,7 @@
 namespace KxChem {
 
 template class KxMolBaseImpl<KxAtomTmplt<KxAtomBaseImpl>, KxBondTmplt<KxBondBaseImpl>>;
+template class KxMolForwarder<KxMolBase, KxDefaultMolImpl>;
 template class KxMolTmplt<KxDefaultMolImpl>;
 
 }  // namespace KxChem

@@ -23,31 +23,18 @@ struct KxMolTmpltId<KxDefaultMolImpl> {
       "KxChem::KxAtomBaseImpl>,class KxChem::KxBondTmplt<class KxChem::KxBondBaseImpl> > >";
 };
 
-template <class Part>
-class KxMolTmplt final : public KxMolBase {
+// The molecule interface answered by a storage part: the forwarding that the default molecule
+// and the query molecule share. Base is KxMolBase or an interface derived from it.
+template <class Base, class Part>
+class KxMolForwarder : public Base {
  public:
-  using KxSelf = KxMolTmplt;
-  static constexpr const char* KxTypeText = KxMolTmpltId<Part>::text;
-  static constexpr uint64_t KxClassId = KxSystem::KxFnv1a64(KxTypeText);
-
-  KxMolTmplt() : m_part(this) {}
-  explicit KxMolTmplt(const KxMolBase& src) : m_part(this) {
-    KxBase::operator=(src);
-    m_part.Copy(src, true, true);
-  }
-  KxMolTmplt(const KxMolTmplt& src) : KxMolTmplt(static_cast<const KxMolBase&>(src)) {}
-  KxMolTmplt& operator=(const KxMolTmplt& src) {
-    Copy(src);
-    return *this;
-  }
+  KxMolForwarder(const KxMolForwarder&) = delete;
+  KxMolForwarder& operator=(const KxMolForwarder&) = delete;
 
   void Clear() override {
     m_part.ClearStorage();
-    KxBase::Clear();
+    this->KxBase::Clear();
   }
-  uint64_t GetClassId() const override { return KxClassId; }
-  bool IsA(uint64_t id) const override { return id == KxClassId || KxMolBase::IsA(id); }
-  KxMolBase* CreateMolCopy() const override { return new KxMolTmplt(*this); }
   bool Copy(const KxMolBase& src) override { return m_part.Copy(src, true, true); }
   unsigned NumAtoms() const override { return m_part.NumAtoms(); }
   unsigned NumBonds() const override { return m_part.NumBonds(); }
@@ -135,13 +122,43 @@ class KxMolTmplt final : public KxMolBase {
   Part& GetPart() { return m_part; }
   const Part& GetPart() const { return m_part; }
 
- private:
+ protected:
+  KxMolForwarder() : m_part(this) {}
+  // The copy engine from src with coordinates and groups; generic data come along.
+  explicit KxMolForwarder(const KxMolBase& src) : m_part(this) {
+    this->KxBase::operator=(src);
+    m_part.Copy(src, true, true);
+  }
+
   Part m_part;
+};
+
+template <class Part>
+class KxMolTmplt final : public KxMolForwarder<KxMolBase, Part> {
+  using Forwarder = KxMolForwarder<KxMolBase, Part>;
+
+ public:
+  using KxSelf = KxMolTmplt;
+  static constexpr const char* KxTypeText = KxMolTmpltId<Part>::text;
+  static constexpr uint64_t KxClassId = KxSystem::KxFnv1a64(KxTypeText);
+
+  KxMolTmplt() = default;
+  explicit KxMolTmplt(const KxMolBase& src) : Forwarder(src) {}
+  KxMolTmplt(const KxMolTmplt& src) : Forwarder(static_cast<const KxMolBase&>(src)) {}
+  KxMolTmplt& operator=(const KxMolTmplt& src) {
+    this->Copy(src);
+    return *this;
+  }
+
+  uint64_t GetClassId() const override { return KxClassId; }
+  bool IsA(uint64_t id) const override { return id == KxClassId || KxMolBase::IsA(id); }
+  KxMolBase* CreateMolCopy() const override { return new KxMolTmplt(*this); }
 };
 
 using KxDefaultMol = KxMolTmplt<KxDefaultMolImpl>;
 
 extern template class KxMolBaseImpl<KxAtomTmplt<KxAtomBaseImpl>, KxBondTmplt<KxBondBaseImpl>>;
+extern template class KxMolForwarder<KxMolBase, KxDefaultMolImpl>;
 extern template class KxMolTmplt<KxDefaultMolImpl>;
 
 }  // namespace KxChem

@@ -5,6 +5,7 @@
 
 #include "chem/model/default_mol.h"
 #include "chem/model/mcmol_tmplt.h"
+#include "chem/model/query_mol.h"
 #include "system/error_handler.h"
 
 namespace KxChem {
@@ -118,6 +119,16 @@ KxMCMolBase* KxCreateMCMol(const KxMolBase& src, unsigned type) {
     return e.make();
   }
   return e.copy(src);
+}
+
+KxQMolBase* KxCreateQMol(unsigned type) {
+  if (type != 1) KxSystem::KxWarning("nonexistent KxQMolBase type requested");
+  return new KxDefaultQMol();
+}
+
+KxQMolBase* KxCreateQMol(const KxMolBase& src, unsigned type) {
+  if (type != 1) KxSystem::KxWarning("nonexistent KxQMolBase type requested");
+  return new KxDefaultQMol(src);
 }
 
 }  // namespace KxChem
