@@ -86,4 +86,14 @@ unsigned KxCountTerminalOxygens(const KxAtomBase& atom) {
   return n;
 }
 
+unsigned KxCountHeavyBondedNbrs(const KxAtomBase& atom) {
+  unsigned n = 0;
+  for (BondIter it(atom.GetBonds()); it; ++it) {
+    if ((*it)->GetOrder() == 0) continue;
+    const KxAtomBase* nbr = (*it)->GetNbr(&atom);
+    if (nbr && nbr->GetAtomicNum() != 1) ++n;
+  }
+  return n;
+}
+
 }  // namespace KxChem

@@ -25,5 +25,7 @@ bool KxHasSingleBondOrImplicitH(const KxAtomBase& atom);
 bool KxHasTripleBond(const KxAtomBase& atom);
 // Oxygen neighbours whose total degree is 1.
 unsigned KxCountTerminalOxygens(const KxAtomBase& atom);
+// Neighbours that are not hydrogen, over bonds of non-zero order.
+unsigned KxCountHeavyBondedNbrs(const KxAtomBase& atom);
 
 }  // namespace KxChem

@@ -3,6 +3,7 @@
 #include "chem/model/atom_base.h"
 #include "chem/model/mol_base.h"
 #include "chem/perception/residue_atom.h"
+#include "chem/perception/residue_perception.h"
 #include "platform/temp_array.h"
 #include "system/cache_iters.h"
 #include "system/error_handler.h"
@@ -77,6 +78,11 @@ KxSystem::KxIterBase<A>* AtomResidueAtoms(A& atom, unsigned flags) {
   return ResidueAtoms<A>(*mol, KxAtomGetResidue(atom), flags);
 }
 
+// Callers that do not declare the residues perceived get them perceived on first use.
+void PerceiveUnlessDeclared(KxMolBase* mol, unsigned flags) {
+  if (mol && !(flags & KxResidueAtomsPerceived) && !KxHasResidues(*mol)) KxPerceiveResidues(*mol, KxKeepAll);
+}
+
 void WarnUnperceived(unsigned flags) {
   if (!(flags & KxResidueAtomsPerceived))
     KxSystem::KxWarning("Const molecule passed to KxGetResidueAtomsImpl must have perceived residues.");
@@ -101,6 +107,7 @@ KxSystem::KxIterBase<const KxAtomBase>* KxGetResidueAtomsImpl(const KxMolBase& m
 
 KxSystem::KxIterBase<KxAtomBase>* KxGetResidueAtomsImpl(KxMolBase& mol, const KxResidue& residue,
                                                         unsigned flags) {
+  PerceiveUnlessDeclared(&mol, flags);
   return ResidueAtoms<KxAtomBase>(mol, residue, flags);
 }
 
@@ -111,6 +118,7 @@ KxSystem::KxIterBase<const KxAtomBase>* KxGetResidueAtomsImpl(const KxAtomBase& 
 }
 
 KxSystem::KxIterBase<KxAtomBase>* KxGetResidueAtomsImpl(KxAtomBase& atom, unsigned flags) {
+  PerceiveUnlessDeclared(atom.GetParent(), flags);
   return AtomResidueAtoms<KxAtomBase>(atom, flags);
 }
 
