@@ -9,30 +9,13 @@
 
 #include "chem/model/chem_predicates.h"
 #include "chem/model/group_base.h"
+#include "chem/model/model_test_util.h"
 #include "chem/model/perception_flags.h"
 
 using namespace KxChem;
 using KxSystem::KxIter;
 
 namespace {
-
-std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) out.push_back(*it);
-  return out;
-}
-
-std::vector<KxBondBase*> Bonds(const KxMolBase& mol) {
-  std::vector<KxBondBase*> out;
-  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) out.push_back(*it);
-  return out;
-}
-
-std::vector<float> Coords(const KxMolBase& mol, const KxAtomBase* atom) {
-  float xyz[3];
-  mol.GetAtomCoords(atom, xyz);
-  return {xyz[0], xyz[1], xyz[2]};
-}
 
 // A chain of n carbons with atom i at (i, 2i, 3i).
 void Chain(KxMolBase& mol, unsigned n) {

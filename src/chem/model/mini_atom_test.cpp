@@ -10,24 +10,13 @@
 #include "chem/model/mini_bond.h"
 #include "chem/model/mini_mol.h"
 #include "chem/model/model_tags.h"
+#include "chem/model/model_test_util.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
 namespace {
 
 using KxSystem::KxIter;
-
-std::vector<KxBondBase*> BondsOf(const KxAtomBase& atom) {
-  std::vector<KxBondBase*> out;
-  for (KxIter<KxBondBase> it(atom.GetBonds()); it; ++it) out.push_back(*it);
-  return out;
-}
-
-std::vector<KxAtomBase*> NbrsOf(const KxAtomBase& atom) {
-  std::vector<KxAtomBase*> out;
-  for (KxIter<KxAtomBase> it(atom.GetAtoms()); it; ++it) out.push_back(*it);
-  return out;
-}
 
 // A centre atom bonded to three others in the order b0, b1, b2.
 struct Star {

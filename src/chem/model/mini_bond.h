@@ -99,7 +99,7 @@ static_assert(sizeof(KxMiniBond) == 40, "a mini bond fills one 40-byte cell");
 // The bonds of one mini atom in list order. E is KxMiniBond over a compressed molecule's value
 // array, KxMiniBond* over an uncompressed molecule's pointer array; the array is borrowed.
 template <class E>
-class KxMiniAtomBondIter : public KxIterBase<KxBondBase> {
+class KxMiniAtomBondIter final : public KxIterBase<KxBondBase> {
   KX_CELL_ALLOCATED(KxMiniAtomBondIter, KxSystem::KxIterCellFor(sizeof(KxMiniAtomBondIter)))
 
  public:
@@ -134,6 +134,8 @@ class KxMiniAtomBondIter : public KxIterBase<KxBondBase> {
   }
   KxBondBase& operator*() const override { return *At(m_current); }
   KxBondBase* operator->() const override { return At(m_current); }
+  // The neighbour iterator asks for every bond through here: one call, not two.
+  KxBondBase* Target() const override { return At(m_current); }
   bool IsValid() const override { return m_current >= 0 && size_t(m_current) < m_bonds->size(); }
 
  private:
@@ -160,7 +162,7 @@ class KxMiniAtomBondIter : public KxIterBase<KxBondBase> {
 };
 
 // Maps a bond of a mini atom's list to the atom at its other end.
-class GetMiniAtomNbr : public KxSystem::KxUnaryFunction<KxBondBase*, KxAtomBase*, 1, 1> {
+class GetMiniAtomNbr final : public KxSystem::KxUnaryFunction<KxBondBase*, KxAtomBase*, 1, 1> {
   KX_CELL_ALLOCATED(GetMiniAtomNbr, 16)
 
  public:

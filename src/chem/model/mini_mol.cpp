@@ -132,6 +132,35 @@ void VisitLive(const std::vector<E*>& records, Visit visit) {
     if (!records[i]->IsDeleted()) visit(records[i], unsigned(i), pos++);
 }
 
+// The four forms below serve atoms (E = KxMiniAtom) and bonds (E = KxMiniBond) alike; exactly
+// one of the two stores is used, by the molecule's mode.
+template <class E>
+unsigned SlotCount(const KxMiniStorage<E>* values, const KxMiniStorage<E*>* pointers) {
+  return values ? unsigned(values->records.size()) : pointers ? unsigned(pointers->records.size()) : 0u;
+}
+
+template <class E>
+unsigned LiveCount(const KxMiniStorage<E>* values, const KxMiniStorage<E*>* pointers) {
+  return values ? unsigned(values->records.size()) : pointers ? unsigned(pointers->records.size()) - pointers->deleted : 0u;
+}
+
+// The record at the item's index when that record is the item.
+template <class E, class Item>
+E* HeldRecord(KxMiniStorage<E>* values, KxMiniStorage<E*>* pointers, const Item* item) {
+  if (!item) return nullptr;
+  const size_t idx = item->GetIdx();
+  if (values) return idx < values->records.size() && &values->records[idx] == item ? &values->records[idx] : nullptr;
+  if (pointers) return idx < pointers->records.size() && pointers->records[idx] == item ? pointers->records[idx] : nullptr;
+  return nullptr;
+}
+
+template <class T, class E>
+KxIterBase<T>* RecordIter(KxMiniStorage<E>* values, KxMiniStorage<E*>* pointers) {
+  if (values) return new KxCompressedIter<T, E>(values);
+  if (pointers) return new KxUnCompressedIter<T, E>(pointers);
+  return new KxSystem::KxEmptyIter<T>();
+}
+
 [[maybe_unused]] const bool kRegistered = KxRegisterMolType(
     3, []() -> KxMolBase* { return new KxMiniMol(); },
     [](const KxMolBase& src) -> KxMolBase* { return new KxMiniMol(src); });
@@ -179,27 +208,10 @@ bool KxMiniMol::ReleaseStorage() {
   return true;
 }
 
-KxMiniAtom* KxMiniMol::Held(const KxAtomBase* atom) const {
-  if (!atom) return nullptr;
-  const unsigned idx = atom->GetIdx();
-  if (KxMiniStorage<KxMiniAtom>* values = AtomValues())
-    return idx < values->records.size() && &values->records[idx] == atom ? &values->records[idx] : nullptr;
-  if (KxMiniStorage<KxMiniAtom*>* pointers = AtomPointers())
-    return idx < pointers->records.size() && pointers->records[idx] == atom ? pointers->records[idx] : nullptr;
-  return nullptr;
-}
+KxMiniAtom* KxMiniMol::Held(const KxAtomBase* atom) const { return HeldRecord(AtomValues(), AtomPointers(), atom); }
 
-KxMiniBond* KxMiniMol::Held(const KxBondBase* bond) const {
-  if (!bond) return nullptr;
-  const unsigned idx = bond->GetIdx();
-  if (KxMiniStorage<KxMiniBond>* values = BondValues())
-    return idx < values->records.size() && &values->records[idx] == bond ? &values->records[idx] : nullptr;
-  if (KxMiniStorage<KxMiniBond*>* pointers = BondPointers())
-    return idx < pointers->records.size() && pointers->records[idx] == bond ? pointers->records[idx] : nullptr;
-  return nullptr;
-}
+KxMiniBond* KxMiniMol::Held(const KxBondBase* bond) const { return HeldRecord(BondValues(), BondPointers(), bond); }
 
-// ---- copies ----
 
 bool KxMiniMol::Copy(const KxMolBase& src) {
   if (&src == this) return true;
@@ -346,7 +358,6 @@ void KxMiniMol::CopyCompressed(const KxMiniMol& src) {
   KxCopyGroups(*this, src, atomMap.data(), nullptr);
 }
 
-// ---- changes of mode ----
 
 bool KxMiniMol::PruneGroups() {
   const unsigned before = NumGroups();
@@ -466,33 +477,14 @@ bool KxMiniMol::UnCompress() {
   return true;
 }
 
-// ---- counts and lookups ----
 
-unsigned KxMiniMol::NumAtoms() const {
-  if (KxMiniStorage<KxMiniAtom>* values = AtomValues()) return unsigned(values->records.size());
-  if (KxMiniStorage<KxMiniAtom*>* pointers = AtomPointers())
-    return unsigned(pointers->records.size()) - pointers->deleted;
-  return 0;
-}
+unsigned KxMiniMol::NumAtoms() const { return LiveCount(AtomValues(), AtomPointers()); }
 
-unsigned KxMiniMol::NumBonds() const {
-  if (KxMiniStorage<KxMiniBond>* values = BondValues()) return unsigned(values->records.size());
-  if (KxMiniStorage<KxMiniBond*>* pointers = BondPointers())
-    return unsigned(pointers->records.size()) - pointers->deleted;
-  return 0;
-}
+unsigned KxMiniMol::NumBonds() const { return LiveCount(BondValues(), BondPointers()); }
 
-unsigned KxMiniMol::GetMaxAtomIdx() const {
-  if (KxMiniStorage<KxMiniAtom>* values = AtomValues()) return unsigned(values->records.size());
-  if (KxMiniStorage<KxMiniAtom*>* pointers = AtomPointers()) return unsigned(pointers->records.size());
-  return 0;
-}
+unsigned KxMiniMol::GetMaxAtomIdx() const { return SlotCount(AtomValues(), AtomPointers()); }
 
-unsigned KxMiniMol::GetMaxBondIdx() const {
-  if (KxMiniStorage<KxMiniBond>* values = BondValues()) return unsigned(values->records.size());
-  if (KxMiniStorage<KxMiniBond*>* pointers = BondPointers()) return unsigned(pointers->records.size());
-  return 0;
-}
+unsigned KxMiniMol::GetMaxBondIdx() const { return SlotCount(BondValues(), BondPointers()); }
 
 unsigned KxMiniMol::Count(unsigned kind) const {
   switch (kind) {
@@ -539,10 +531,7 @@ KxIterBase<KxAtomBase>* KxMiniMol::GetAtoms(const KxUnaryPredicate<KxAtomBase>& 
 }
 
 KxIterBase<KxAtomBase>* KxMiniMol::GetAtoms() const {
-  if (KxMiniStorage<KxMiniAtom>* values = AtomValues()) return new KxCompressedIter<KxAtomBase, KxMiniAtom>(values);
-  if (KxMiniStorage<KxMiniAtom*>* pointers = AtomPointers())
-    return new KxUnCompressedIter<KxAtomBase, KxMiniAtom>(pointers);
-  return new KxSystem::KxEmptyIter<KxAtomBase>();
+  return RecordIter<KxAtomBase>(AtomValues(), AtomPointers());
 }
 
 KxIterBase<KxBondBase>* KxMiniMol::GetBonds(const KxUnaryPredicate<KxBondBase>& pred) const {
@@ -550,13 +539,9 @@ KxIterBase<KxBondBase>* KxMiniMol::GetBonds(const KxUnaryPredicate<KxBondBase>& 
 }
 
 KxIterBase<KxBondBase>* KxMiniMol::GetBonds() const {
-  if (KxMiniStorage<KxMiniBond>* values = BondValues()) return new KxCompressedIter<KxBondBase, KxMiniBond>(values);
-  if (KxMiniStorage<KxMiniBond*>* pointers = BondPointers())
-    return new KxUnCompressedIter<KxBondBase, KxMiniBond>(pointers);
-  return new KxSystem::KxEmptyIter<KxBondBase>();
+  return RecordIter<KxBondBase>(BondValues(), BondPointers());
 }
 
-// ---- editing ----
 
 bool KxMiniMol::Refused(const char* operation) const {
   if (!IsCompressed()) return false;
@@ -743,7 +728,6 @@ bool KxMiniMol::OrderBonds(const std::vector<KxBondBase*>&) {
   return false;
 }
 
-// ---- title, energy, dimension, perception ----
 
 bool KxMiniMol::SetTitle(const std::string& title) {
   m_title = title;
@@ -793,7 +777,6 @@ bool KxMiniMol::SetTagDataValue(unsigned nameTag, const float* values, unsigned 
                      [&](KxTagData& bag) { return StoreFloatArray(bag, nameTag, values, count); });
 }
 
-// ---- coordinates ----
 
 KxBaseDataTPtr<float*>* KxMiniMol::GetCoordsData() const {
   const KxTagData* bag = LastBag(*this);

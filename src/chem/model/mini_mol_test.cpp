@@ -13,9 +13,10 @@
 #include "chem/model/default_mol.h"
 #include "chem/model/group_base.h"
 #include "chem/model/group_predicates.h"
+#include "chem/model/model_tags.h"
+#include "chem/model/model_test_util.h"
 #include "chem/model/mol_factory.h"
 #include "chem/model/mol_handles.h"
-#include "chem/model/model_tags.h"
 #include "chem/model/perception_flags.h"
 #include "system/iter_handle.h"
 #include "system/predicates.h"
@@ -34,24 +35,6 @@ std::string Captured(const std::function<void()>& f) {
 }
 
 std::string Warning(const std::string& text) { return "Warning: " + text + "\n"; }
-
-std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) out.push_back(*it);
-  return out;
-}
-
-std::vector<KxBondBase*> Bonds(const KxMolBase& mol) {
-  std::vector<KxBondBase*> out;
-  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) out.push_back(*it);
-  return out;
-}
-
-std::vector<float> Coords(const KxMolBase& mol, const KxAtomBase* atom) {
-  float xyz[3];
-  mol.GetAtomCoords(atom, xyz);
-  return {xyz[0], xyz[1], xyz[2]};
-}
 
 // The graph as positions in atom order: atoms with their properties and coordinates, each atom's
 // neighbour positions sorted, and the bonds in order. Equal for equal graphs of any class.

@@ -8,6 +8,7 @@
 #include "chem/model/default_mol.h"
 #include "chem/model/group_list.h"
 #include "chem/model/model_tags.h"
+#include "chem/model/model_test_util.h"
 #include "system/iter_handle.h"
 #include "system/predicates.h"
 
@@ -42,12 +43,6 @@ struct Chain {
     mol.SetPerceived(1u, true);
   }
 };
-
-std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) out.push_back(*a);
-  return out;
-}
 
 TEST(SubsetMol, CopiesSelectedAtomsBondsAndData) {
   Chain c(4);
