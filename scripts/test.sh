@@ -20,6 +20,6 @@ bash scripts/fuzz.sh
 # under Debian's interpreter. Collecting no tests is a failure (pytest exits 5).
 cmake -S . -B build/py -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_BUILD_TESTS=OFF \
   -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
-cmake --build build/py -j "$jobs" --target kx_python
+cmake --build build/py -j "$jobs" --target kx_python kxnotation
 unset ASAN_OPTIONS UBSAN_OPTIONS
 PYTHONPATH=build/py/python /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests

@@ -65,7 +65,7 @@ TEST(SmilesLineParsers, SmallRingCisTransIsCleared) {
   const std::string smiles = "C/1=C/CCCC1.F/C=C/F";
   Parsed direct = ParseText(smiles);
   unsigned specified = 0;
-  for (KxBondBase* b : BondsOf(*direct.mol)) specified += b->HasStereoSpecified(KxStereoCisTrans);
+  for (KxBondBase* b : Bonds(*direct.mol)) specified += b->HasStereoSpecified(KxStereoCisTrans);
   EXPECT_EQ(specified, 2u);
 
   kxmolistream in;
@@ -73,7 +73,7 @@ TEST(SmilesLineParsers, SmallRingCisTransIsCleared) {
   KxDefaultMol mol;
   ASSERT_TRUE(KxReadMolecule(in, mol));
   std::vector<KxBondBase*> stereo;
-  for (KxBondBase* b : BondsOf(mol))
+  for (KxBondBase* b : Bonds(mol))
     if (b->HasStereoSpecified(KxStereoCisTrans)) stereo.push_back(b);
   ASSERT_EQ(stereo.size(), 1u);
   EXPECT_FALSE(stereo[0]->IsInRing());

@@ -55,13 +55,13 @@ TEST(SmilesParser, BenzeneIsAromaticAndKekulized) {
   ASSERT_TRUE(p.ok) << p.messages;
   EXPECT_EQ(Describe(*p.mol), "CH1ar CH1ar CH1ar CH1ar CH1ar CH1ar 0-5/5 0-1/5 1-2/5 2-3/5 3-4/5 4-5/5");
   unsigned doubles = 0;
-  for (KxBondBase* b : BondsOf(*p.mol)) {
+  for (KxBondBase* b : Bonds(*p.mol)) {
     EXPECT_TRUE(b->IsAromatic());
     doubles += b->GetOrder() == 2;
     EXPECT_TRUE(b->GetOrder() == 1 || b->GetOrder() == 2);
   }
   EXPECT_EQ(doubles, 3u);
-  for (KxAtomBase* a : AtomsOf(*p.mol)) EXPECT_EQ(a->GetExplicitValence(), 3u);
+  for (KxAtomBase* a : Atoms(*p.mol)) EXPECT_EQ(a->GetExplicitValence(), 3u);
   EXPECT_TRUE(p.mol->IsPerceived(KxPerceivedAtomStereo | KxPerceivedBondStereo));
   EXPECT_EQ(p.messages, "");
 }
@@ -82,7 +82,7 @@ TEST(SmilesParser, AromaticCodeOutsideRingsKeepsNoFlag) {
   // Biphenyl's bridge is written plainly; a ':' between two rings is code 5 yet in no ring.
   Parsed p = ParseText("c1ccccc1:c1ccccc1", Options(false, false, false, true));
   ASSERT_TRUE(p.ok) << p.messages;
-  KxBondBase* bridge = BondsOf(*p.mol)[6];
+  KxBondBase* bridge = Bonds(*p.mol)[6];
   EXPECT_EQ(bridge->GetIntType(), 5);
   EXPECT_FALSE(bridge->IsAromatic());
   EXPECT_EQ(bridge->GetOrder(), 5u);  // SkipKekule copies the code
@@ -251,8 +251,8 @@ TEST(SmilesParser, BracketAtoms) {
       {"[C@H@]", false, false, nullptr},
       {"[CX]", false, false, nullptr},
   });
-  EXPECT_STREQ(AtomsOf(*ParseText("[Xyz]").mol)[0]->GetName(), "Xyz");
-  EXPECT_STREQ(AtomsOf(*ParseText("[13Uuo+]").mol)[0]->GetName(), "Uuo");
+  EXPECT_STREQ(Atoms(*ParseText("[Xyz]").mol)[0]->GetName(), "Xyz");
+  EXPECT_STREQ(Atoms(*ParseText("[13Uuo+]").mol)[0]->GetName(), "Uuo");
 }
 
 TEST(SmilesParser, NumbersBeyondTheirFieldFail) {
@@ -291,7 +291,7 @@ TEST(SmilesParser, StereoHydrogensBecomeAtoms) {
   Parsed p = ParseText("[C@@H](F)(Cl)Br");
   ASSERT_TRUE(p.ok) << p.messages;
   EXPECT_EQ(Describe(*p.mol), "C H F Cl Br 0-1/1 0-2/1 0-3/1 0-4/1");
-  EXPECT_EQ(BondsOf(*p.mol)[0]->GetOrder(), 1u);
+  EXPECT_EQ(Bonds(*p.mol)[0]->GetOrder(), 1u);
 
   // Up to 8 become atoms; from 9 the parse fails, with a message even when quiet.
   Parsed eight = ParseText("[C@H8]");
@@ -304,32 +304,32 @@ TEST(SmilesParser, StereoHydrogensBecomeAtoms) {
   // Without chirality the count stays implicit.
   Parsed plain = ParseText("[CH4]");
   EXPECT_EQ(plain.mol->NumAtoms(), 1u);
-  EXPECT_EQ(AtomsOf(*plain.mol)[0]->GetImplicitHCount(), 4u);
+  EXPECT_EQ(Atoms(*plain.mol)[0]->GetImplicitHCount(), 4u);
   // A class outside TH is read and dropped, but its hydrogens still become atoms.
   Parsed octahedral = ParseText("[Co@OH1H2]");
   ASSERT_TRUE(octahedral.ok);
   EXPECT_EQ(octahedral.mol->NumAtoms(), 3u);
-  EXPECT_FALSE(AtomsOf(*octahedral.mol)[0]->HasStereoSpecified(KxStereoAny));
+  EXPECT_FALSE(Atoms(*octahedral.mol)[0]->HasStereoSpecified(KxStereoAny));
 }
 
 TEST(SmilesParser, Reactions) {
   Parsed p = ParseText("C>>C");
   ASSERT_TRUE(p.ok) << p.messages;
   EXPECT_TRUE(p.mol->IsRxn());
-  std::vector<KxAtomBase*> atoms = AtomsOf(*p.mol);
+  std::vector<KxAtomBase*> atoms = Atoms(*p.mol);
   EXPECT_EQ(atoms[0]->GetRxnRole(), 1u);
   EXPECT_EQ(atoms[1]->GetRxnRole(), 3u);
 
   Parsed three = ParseText("C>N>O");
   ASSERT_TRUE(three.ok);
   std::vector<unsigned> roles;
-  for (KxAtomBase* a : AtomsOf(*three.mol)) roles.push_back(a->GetRxnRole());
+  for (KxAtomBase* a : Atoms(*three.mol)) roles.push_back(a->GetRxnRole());
   EXPECT_EQ(roles, (std::vector<unsigned>{1, 2, 3}));
 
   Parsed hydrogens = ParseText("[C@H](F)(Cl)Br>>[C@@H](F)(Cl)Br");
   ASSERT_TRUE(hydrogens.ok);
   roles.clear();
-  for (KxAtomBase* a : AtomsOf(*hydrogens.mol)) roles.push_back(a->GetRxnRole());
+  for (KxAtomBase* a : Atoms(*hydrogens.mol)) roles.push_back(a->GetRxnRole());
   EXPECT_EQ(roles, (std::vector<unsigned>{1, 1, 1, 1, 1, 3, 3, 3, 3, 3}));
 
   RunCases({{"C>C", false, false, nullptr},
@@ -389,11 +389,11 @@ TEST(SmilesParser, FailedParseStillFinishes) {
   EXPECT_EQ(Describe(*p.mol), "CH3 CH2 *i1 0-1/1 1-2/1");
   Parsed ring = ParseText("c1cccc%12c1X");
   EXPECT_FALSE(ring.ok);
-  for (KxBondBase* b : BondsOf(*ring.mol)) {
+  for (KxBondBase* b : Bonds(*ring.mol)) {
     EXPECT_NE(b->GetEnd(), nullptr);
     EXPECT_NE(b->GetOrder(), 0u);
   }
-  EXPECT_EQ(AtomsOf(*ring.mol).back()->GetIsotope(), 12u);
+  EXPECT_EQ(Atoms(*ring.mol).back()->GetIsotope(), 12u);
   // A failed parse keeps what it made and does not touch the title.
   KxDefaultMol mol;
   mol.SetTitle("kept");
@@ -435,7 +435,7 @@ TEST(SmilesParser, AppendsToTheMolecule) {
   ASSERT_TRUE(KxParseSmiles(mol, "CO", Options()));
   ASSERT_TRUE(KxParseSmiles(mol, "[C@@H](F)(Cl)N", Options()));
   EXPECT_EQ(Describe(mol), "CH3 OH1 C H F Cl NH2 0-1/1 2-3/1 2-4/1 2-5/1 2-6/1");
-  EXPECT_EQ(AtomsOf(mol)[0]->GetImplicitHCount(), 3u);  // the earlier atoms are left as they were
+  EXPECT_EQ(Atoms(mol)[0]->GetImplicitHCount(), 3u);  // the earlier atoms are left as they were
 
   // One parser used twice starts afresh.
   KxParseSmilesOptions options;

@@ -11,21 +11,21 @@ namespace {
 
 // The atom's tetrahedral value for the neighbours given by index, 0 when unset.
 unsigned Tetra(const KxMolBase& mol, unsigned centre, const std::vector<unsigned>& nbrs) {
-  std::vector<KxAtomBase*> atoms = AtomsOf(mol), list;
+  std::vector<KxAtomBase*> atoms = Atoms(mol), list;
   for (unsigned i : nbrs) list.push_back(atoms[i]);
   return atoms[centre]->GetStereo(list, KxStereoTetra);
 }
 
 // The cis/trans value of the bond between atoms a and b for references ra and rb.
 unsigned CisTrans(const KxMolBase& mol, unsigned a, unsigned b, unsigned ra, unsigned rb) {
-  std::vector<KxAtomBase*> atoms = AtomsOf(mol);
+  std::vector<KxAtomBase*> atoms = Atoms(mol);
   KxBondBase* bond = mol.GetBond(atoms[a], atoms[b]);
   return bond ? bond->GetStereo({atoms[ra], atoms[rb]}, KxStereoCisTrans) : 99;
 }
 
 unsigned StereoBonds(const KxMolBase& mol) {
   unsigned n = 0;
-  for (KxBondBase* b : BondsOf(mol)) n += b->HasStereoSpecified(KxStereoCisTrans);
+  for (KxBondBase* b : Bonds(mol)) n += b->HasStereoSpecified(KxStereoCisTrans);
   return n;
 }
 
@@ -72,7 +72,7 @@ TEST(SmilesStereo, CentresOfOtherDegreesAndClassesGetNone) {
     Parsed p = ParseText(text);
     EXPECT_TRUE(p.ok) << text;
     EXPECT_EQ(p.messages, "") << text;
-    for (KxAtomBase* a : AtomsOf(*p.mol)) EXPECT_FALSE(a->HasStereoSpecified(KxStereoAny)) << text;
+    for (KxAtomBase* a : Atoms(*p.mol)) EXPECT_FALSE(a->HasStereoSpecified(KxStereoAny)) << text;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "chem/model/default_mol.h"
 #include "chem/model/elements.h"
 #include "chem/notation/smiles/smiles_parser.h"
+#include "chem/perception/perception_test_mols.h"
 #include "system/iter_handle.h"
 
 namespace KxChemTest {
@@ -40,23 +41,11 @@ inline Parsed ParseText(const std::string& text, const KxParseSmilesOptions& opt
   return p;
 }
 
-inline std::vector<KxAtomBase*> AtomsOf(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) out.push_back(*it);
-  return out;
-}
-
-inline std::vector<KxBondBase*> BondsOf(const KxMolBase& mol) {
-  std::vector<KxBondBase*> out;
-  for (KxSystem::KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) out.push_back(*it);
-  return out;
-}
-
 // Atoms as "symbol[isotope][charge][Hn][ar][:map]" ("*" for 0), then bonds as "i-j/code",
 // everything blank-separated: "C C O 0-1/1 1-2/1".
 inline std::string Describe(const KxMolBase& mol) {
   std::string out;
-  for (KxAtomBase* a : AtomsOf(mol)) {
+  for (KxAtomBase* a : Atoms(mol)) {
     if (!out.empty()) out += ' ';
     out += a->GetAtomicNum() ? KxGetAtomicSymbol(a->GetAtomicNum()) : "*";
     if (a->GetIsotope()) out += "i" + std::to_string(a->GetIsotope());
@@ -65,7 +54,7 @@ inline std::string Describe(const KxMolBase& mol) {
     if (a->IsAromatic()) out += "ar";
     if (a->GetMapIdx()) out += ":" + std::to_string(a->GetMapIdx());
   }
-  for (KxBondBase* b : BondsOf(mol))
+  for (KxBondBase* b : Bonds(mol))
     out += " " + std::to_string(b->GetBgnIdx()) + "-" + std::to_string(b->GetEndIdx()) + "/" +
            std::to_string(b->GetIntType());
   return out;

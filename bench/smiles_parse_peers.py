@@ -1,0 +1,56 @@
+#!/usr/bin/python3
+"""SMILES per second on the WEHI PAINS test set: our parser (bench_smiles_parse, run here too),
+RDKit's MolFromSmiles and Open Babel's OBConversion.ReadString, in one run, with the ratios.
+
+    bench/smiles_parse_peers.py [path of bench_smiles_parse]   (default build/bench/bench/...)
+"""
+import csv
+import json
+import pathlib
+import subprocess
+import sys
+import time
+
+from openbabel import openbabel
+from rdkit import Chem, RDLogger
+
+RDLogger.DisableLog("rdApp.*")
+openbabel.obErrorLog.SetOutputLevel(0)
+WEHI = "/usr/share/RDKit/Data/Pains/test_data/wehi_mols.csv"
+
+
+def best_rate(texts, parse, rounds=3):
+    best = None
+    for _ in range(rounds):
+        start = time.perf_counter()
+        for text in texts:
+            parse(text)
+        elapsed = time.perf_counter() - start
+        best = elapsed if best is None else min(best, elapsed)
+    return len(texts) / best
+
+
+def ours(program):
+    done = subprocess.run([program, "--benchmark_format=json"], capture_output=True, text=True, check=True)
+    return {b["name"]: b["smiles_per_s"] for b in json.loads(done.stdout)["benchmarks"]}
+
+
+def main():
+    root = pathlib.Path(__file__).resolve().parents[1]
+    program = sys.argv[1] if len(sys.argv) > 1 else str(root / "build/bench/bench/bench_smiles_parse")
+    with open(WEHI, newline="") as f:
+        texts = [row[0] for row in csv.reader(f)]
+    conversion = openbabel.OBConversion()
+    conversion.SetInFormat("smi")
+    rates = ours(program)
+    rdkit = best_rate(texts, Chem.MolFromSmiles)
+    obabel = best_rate(texts, lambda t: conversion.ReadString(openbabel.OBMol(), t))
+    print(f"{len(texts)} SMILES of {WEHI}")
+    for name, rate in rates.items():
+        print(f"{name:28s} {rate:10.0f} SMILES/s  {rate / rdkit:5.2f}x RDKit  {rate / obabel:5.2f}x Open Babel")
+    print(f"{'RDKit MolFromSmiles':28s} {rdkit:10.0f} SMILES/s")
+    print(f"{'Open Babel ReadString':28s} {obabel:10.0f} SMILES/s")
+
+
+if __name__ == "__main__":
+    main()
