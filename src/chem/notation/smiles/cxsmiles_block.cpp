@@ -1,5 +1,6 @@
 #include "chem/notation/smiles/cxsmiles_block.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -36,7 +37,16 @@ const char* ClosingBar(const char* bar, const char* end, const char* set, size_t
 
 class BlockReader {
  public:
-  BlockReader(KxMolBase& mol, const KxCXSmilesAtoms& atoms) : m_mol(mol), m_atoms(atoms) {}
+  BlockReader(KxMolBase& mol, const KxCXSmilesAtoms& atoms) : m_mol(mol), m_atoms(atoms) {
+    // Each stereo atom's written number and the hydrogens made before it: a number then finds
+    // the hydrogens to step over by one search.
+    unsigned long long before = 0;
+    for (const KxSmilesStereoHydrogens& h : atoms.stereoHydrogens) {
+      m_written.push_back(h.atom->GetIdx() - atoms.start - before);
+      before += h.count;
+      m_hydrogens.push_back(before);
+    }
+  }
 
   // Reads the fields after the opening bar up to the end of the text, a blank or a TAB.
   bool Read(const char*& p, const char* end) {
@@ -87,9 +97,8 @@ class BlockReader {
   // Number n is the n-th written atom: the explicit hydrogens made for earlier stereo atoms
   // lie between the written atoms and are stepped over.
   KxAtomBase* WrittenAtom(unsigned n) const {
-    unsigned long long idx = (unsigned long long)m_atoms.start + n;
-    for (const KxSmilesStereoHydrogens& h : m_atoms.stereoHydrogens)
-      if (h.atom->GetIdx() < idx) idx += h.count;
+    const size_t earlier = size_t(std::lower_bound(m_written.begin(), m_written.end(), n) - m_written.begin());
+    const unsigned long long idx = (unsigned long long)m_atoms.start + n + (earlier ? m_hydrogens[earlier - 1] : 0);
     if (idx >= m_mol.GetMaxAtomIdx()) return nullptr;
     const unsigned long long k = idx - m_atoms.start;
     return k < m_atoms.byIndex.size() ? m_atoms.byIndex[k] : nullptr;
@@ -127,6 +136,7 @@ class BlockReader {
   int m_atom = -1;
   std::vector<unsigned> m_numbers;
   std::map<std::string, KxGroupBase*> m_groups;
+  std::vector<unsigned long long> m_written, m_hydrogens;
 };
 
 }  // namespace
