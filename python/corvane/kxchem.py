@@ -341,6 +341,24 @@ def KxReadMoleculeFromString(text, format_id, mol=None):
 
 
 KxGetResidues = _kxchem.KxGetResidues
+
+
+def KxPerceiveResidues(mol, keep=0xFFF):
+    """Gives every atom a residue record, a PDB atom name and a serial number from elements and
+    bonds, and puts the atoms in PDB order. keep names the fields an existing record keeps
+    (0x1 chain, 0x2 number, 0x4 name, 0x8 serial, 0x10 altloc, 0x20 insert code, 0x40 hetero,
+    0x80 atom name, 0x100 fragment, 0x200 B factor, 0x400 occupancy); 0 replaces them all."""
+    return _kxchem.KxPerceiveResidues(mol, keep)
+
+
+def KxClearResidueInfo(mol):
+    """Removes the residue record of every atom."""
+    return _kxchem.KxClearResidueInfo(mol)
+
+
+def KxGetPDBAtomIndex(name):
+    """The PDB atom-name index of a four-character name (" CA " is 2); 0 for an unknown name."""
+    return _kxchem.KxGetPDBAtomIndex(name)
 globals().update((name, value) for name, value in vars(_kxchem).items()
                  if name.startswith("KxFormat_"))
 KxGetAtomicSymbol = _kxchem.KxGetAtomicSymbol

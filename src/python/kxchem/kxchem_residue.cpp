@@ -5,7 +5,9 @@
 
 #include "chem/model/atom_base.h"
 #include "chem/perception/residue_atom.h"
+#include "chem/perception/pdb_atom_names.h"
 #include "chem/perception/residue_iteration.h"
+#include "chem/perception/residue_perception.h"
 #include "system/iter_handle.h"
 #include "python/kxchem/kxchem_methods.h"
 #include "python/kxchem/kxchem_support.h"
@@ -207,6 +209,45 @@ PyObject* MolGetResidues(PyObject*, PyObject* arg) {
   });
 }
 
+// Residue records, PDB atom names and serial numbers perceived in place; keep names the
+// record fields that atoms with a record keep (0xFFF all).
+PyObject* MolPerceiveResidues(PyObject*, PyObject* args) {
+  PyObject* objs[2] = {nullptr, nullptr};
+  if (KxPyUnpackTuple(args, "KxPerceiveResidues", 1, 2, objs) < 0) return nullptr;
+  KxChemArg mol;
+  if (!KxChemGet(objs[0], KxChemMolType(), "KxPerceiveResidues", 1, "KxChem::KxMolBase &", mol)) return nullptr;
+  unsigned keep = KxChem::KxKeepAll;
+  if (objs[1]) {
+    if (int code = KxPyAsUnsigned(objs[1], &keep)) {
+      KxPyArgFail(code, "KxPerceiveResidues", 2, "unsigned int");
+      return nullptr;
+    }
+  }
+  return KxChemCall([&] {
+    KxChem::KxPerceiveResidues(*mol.As<KxChem::KxMolBase>(), keep);
+    Py_RETURN_NONE;
+  });
+}
+
+PyObject* MolClearResidueInfo(PyObject*, PyObject* arg) {
+  KxChemArg mol;
+  if (!KxChemGet(arg, KxChemMolType(), "KxClearResidueInfo", 1, "KxChem::KxMolBase &", mol)) return nullptr;
+  return KxChemCall([&] {
+    KxChem::KxClearResidueInfo(*mol.As<KxChem::KxMolBase>());
+    Py_RETURN_NONE;
+  });
+}
+
+PyObject* PDBAtomIndex(PyObject*, PyObject* arg) {
+  std::string temp;
+  const std::string* name = nullptr;
+  if (KxPyAsText(arg, temp, &name) != KxPyOk || !name) {
+    KxPyArgFail(KxPyTypeError, "KxGetPDBAtomIndex", 1, "char const *");
+    return nullptr;
+  }
+  return PyLong_FromUnsignedLong(KxChem::KxGetPDBAtomIndex(name->c_str()));
+}
+
 PyObject* Register(PyObject*, PyObject* arg) { return KxPyRegisterClass(arg, KxChemResidueType()); }
 
 PyObject* Init(PyObject*, PyObject* args) { return KxPyAttachPointer(args); }
@@ -240,6 +281,9 @@ PyMethodDef KxChemResidueMethods[] = {
     {"KxAtomBase_SetResidue", AtomSetResidue, METH_VARARGS, nullptr},
     {"KxAtomBase_HasResidue", AtomHasResidue, METH_O, nullptr},
     {"KxGetResidues", MolGetResidues, METH_O, nullptr},
+    {"KxPerceiveResidues", MolPerceiveResidues, METH_VARARGS, nullptr},
+    {"KxClearResidueInfo", MolClearResidueInfo, METH_O, nullptr},
+    {"KxGetPDBAtomIndex", PDBAtomIndex, METH_O, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 
