@@ -86,39 +86,53 @@ int KxComparePDBAtomNames(const char* residueName, const char* a, const char* b)
   return GenericCompare(fa, fb);
 }
 
-bool KxPDBAtomOrderLess(const KxAtomBase& a, const KxAtomBase& b) {
-  const bool ha = KxHasResidue(a), hb = KxHasResidue(b);
-  if (!ha) return !hb && a.GetAtomicNum() != 1 && b.GetAtomicNum() == 1;
-  if (!hb) return true;
-  const KxResidue& ra = KxAtomGetResidue(a);
-  const KxResidue& rb = KxAtomGetResidue(b);
+namespace {
+
+// What the order reads of one atom, fetched once per atom rather than once per comparison.
+struct OrderKey {
+  KxAtomBase* atom;
+  const KxResidue* residue;  // null without a record
+  bool hydrogen;
+  const char* name;
+};
+
+OrderKey KeyOf(const KxAtomBase& atom) {
+  return {const_cast<KxAtomBase*>(&atom), KxHasResidue(atom) ? &KxAtomGetResidue(atom) : nullptr,
+          atom.GetAtomicNum() == 1, atom.GetName()};
+}
+
+bool Less(const OrderKey& a, const OrderKey& b) {
+  if (!a.residue) return !b.residue && !a.hydrogen && b.hydrogen;
+  if (!b.residue) return true;
+  const KxResidue& ra = *a.residue;
+  const KxResidue& rb = *b.residue;
   if (KxResidueLess(ra, rb)) return true;
   if (KxResidueLess(rb, ra)) return false;
   if (ra.IsHetAtom() != rb.IsHetAtom()) return !ra.IsHetAtom();
-  const bool hya = a.GetAtomicNum() == 1, hyb = b.GetAtomicNum() == 1;
-  if (hya != hyb) return !hya;
-  const int c = KxComparePDBAtomNames(ra.GetName().c_str(), a.GetName(), b.GetName());
+  if (a.hydrogen != b.hydrogen) return !a.hydrogen;
+  const int c = KxComparePDBAtomNames(ra.GetName().c_str(), a.name, b.name);
   if (c != 0) return c < 0;
   return static_cast<unsigned char>(ra.GetAlternateLocation()) <
          static_cast<unsigned char>(rb.GetAlternateLocation());
 }
 
-namespace {
-
-int CompareAtomPtrs(const void* pa, const void* pb) {
-  const KxAtomBase& a = **static_cast<KxAtomBase* const*>(pa);
-  const KxAtomBase& b = **static_cast<KxAtomBase* const*>(pb);
-  if (KxPDBAtomOrderLess(b, a)) return 1;
-  return KxPDBAtomOrderLess(a, b) ? -1 : 0;
+// The merge sort asks only whether b goes before a, so "not after" needs no second test.
+int CompareKeys(const void* pa, const void* pb) {
+  return Less(*static_cast<const OrderKey*>(pb), *static_cast<const OrderKey*>(pa)) ? 1 : 0;
 }
 
 }  // namespace
 
+bool KxPDBAtomOrderLess(const KxAtomBase& a, const KxAtomBase& b) { return Less(KeyOf(a), KeyOf(b)); }
+
 bool KxPDBOrderAtoms(KxMolBase& mol) {
-  std::vector<KxAtomBase*> atoms;
-  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) atoms.push_back(*it);
+  std::vector<OrderKey> keys;
+  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) keys.push_back(KeyOf(**it));
   // A stable merge sort stays defined although the order is not a strict weak one.
-  KxPlatform::KxMergeSort(atoms.data(), atoms.size(), sizeof(atoms[0]), CompareAtomPtrs);
+  KxPlatform::KxMergeSort(keys.data(), keys.size(), sizeof(keys[0]), CompareKeys);
+  std::vector<KxAtomBase*> atoms;
+  atoms.reserve(keys.size());
+  for (const OrderKey& k : keys) atoms.push_back(k.atom);
   mol.OrderAtoms(atoms);
   return true;
 }

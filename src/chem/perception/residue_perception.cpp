@@ -45,9 +45,11 @@ constexpr unsigned kResidueUNL = 97;
 
 uint8_t NextChain(uint8_t chain) { return chain == 'Z' ? 'A' : uint8_t(chain + 1); }
 
+// At most width characters of src and a NUL into dst.
 void CopyName(char* dst, const char* src, size_t width) {
-  std::memset(dst, 0, width + 1);
-  std::strncpy(dst, src, width);
+  const size_t n = std::min(std::strlen(src), width);
+  std::memcpy(dst, src, n);
+  std::memset(dst + n, 0, width + 1 - n);
 }
 
 // The residue of a single atom by its element; null keeps "UNK".
@@ -663,36 +665,28 @@ class Perception {
     }
   }
 
+  // Every atom carries a record from the records step on, so none counts as missing one.
   void Serials() {
-    if (keep_ & KxKeepSerialNumber) {
-      int largest = 0;
-      for (KxSystem::KxIter<KxAtomBase> it(mol_.GetAtoms()); it; ++it)
-        if (KxHasResidue(**it)) largest = std::max(largest, KxAtomGetResidue(**it).GetSerialNumber());
-      if (largest != 0) {
-        for (KxSystem::KxIter<KxAtomBase> it(mol_.GetAtoms()); it; ++it) {
-          if (KxHasResidue(**it) && KxAtomGetResidue(**it).GetSerialNumber() != 0) continue;
-          KxResidue r = KxAtomGetResidue(**it);
-          r.SetSerialNumber(++largest);
-          KxAtomSetResidue(**it, r);
-        }
-        return;
-      }
-    }
-    int counter = 1;
-    bool previousHad = false;
-    int previousFragment = 0;
+    std::vector<KxAtomBase*> atoms;
+    std::vector<KxResidue> records;
     for (KxSystem::KxIter<KxAtomBase> it(mol_.GetAtoms()); it; ++it) {
-      if (!KxHasResidue(**it)) {
-        counter += previousHad ? 2 : 1;
-        previousHad = false;
-        continue;
+      atoms.push_back(*it);
+      records.push_back(KxAtomGetResidue(**it));
+    }
+    int largest = 0;
+    if (keep_ & KxKeepSerialNumber)
+      for (const KxResidue& r : records) largest = std::max(largest, r.GetSerialNumber());
+    int counter = 1;
+    for (size_t i = 0; i < atoms.size(); ++i) {
+      KxResidue& r = records[i];
+      if (largest != 0) {
+        if (r.GetSerialNumber() != 0) continue;
+        r.SetSerialNumber(++largest);
+      } else {
+        if (i > 0 && r.GetFragmentNumber() != records[i - 1].GetFragmentNumber()) ++counter;
+        r.SetSerialNumber(counter++);
       }
-      KxResidue r = KxAtomGetResidue(**it);
-      if (previousHad && r.GetFragmentNumber() != previousFragment) ++counter;
-      r.SetSerialNumber(counter++);
-      KxAtomSetResidue(**it, r);
-      previousHad = true;
-      previousFragment = r.GetFragmentNumber();
+      KxAtomSetResidue(*atoms[i], r);
     }
   }
 

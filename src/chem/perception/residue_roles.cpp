@@ -56,7 +56,7 @@ bool Matches(int32_t spec, const KxResidueWork& nbr) {
 // Some one-to-one assignment of the row's first k specifications to the k neighbours.
 bool Assignable(const KxRoleRow& row, const KxResidueWork* const* nbrs, unsigned k, unsigned spec = 0,
                 unsigned used = 0) {
-  if (spec == k) return true;
+  if (spec == k || spec == 4) return true;
   for (unsigned i = 0; i < k; ++i)
     if (!(used & (1u << i)) && Matches(row.specs[spec], *nbrs[i]) &&
         Assignable(row, nbrs, k, spec + 1, used | (1u << i)))
