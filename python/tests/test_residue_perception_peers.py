@@ -137,13 +137,17 @@ def file_differences(code):
     return found
 
 
-@pytest.mark.parametrize("code", ENTRIES)
-def test_residues_as_the_file_has_them(code):
-    found = file_differences(code)
-    known = {k for k in KNOWN_FILE_DIFFERENCES if k[0] == code}
-    unexplained = {k: v[:5] for k, v in found.items() if k not in known}
+def assert_only_listed(found, listed, code):
+    """Every difference found is listed for the entry, and every listed one is found."""
+    known = {k for k in listed if k[0] == code}
+    unexplained = {k: v[:5] if isinstance(v, list) else v for k, v in found.items() if k not in known}
     assert not unexplained, unexplained
     assert set(found) == known, f"listed differences that no longer occur: {known - set(found)}"
+
+
+@pytest.mark.parametrize("code", ENTRIES)
+def test_residues_as_the_file_has_them(code):
+    assert_only_listed(file_differences(code), KNOWN_FILE_DIFFERENCES, code)
 
 
 def open_babel_names(stripped):
@@ -175,10 +179,7 @@ def test_residue_names_against_open_babel(code):
         mine = strip(atom.GetResidue().GetName())
         if mine != theirs[atom.GetIdx()]:
             found[(code, mine, theirs[atom.GetIdx()])] += 1
-    known = {k for k in KNOWN_PEER_DIFFERENCES if k[0] == code}
-    unexplained = {k: n for k, n in found.items() if k not in known}
-    assert not unexplained, unexplained
-    assert set(found) == known, f"listed differences that no longer occur: {known - set(found)}"
+    assert_only_listed(found, KNOWN_PEER_DIFFERENCES, code)
 
 
 def test_perceive_residues_from_python():
