@@ -17,7 +17,6 @@ KxMiniAtom::KxMiniAtom(const KxMiniAtom& other)
       m_index(other.m_index),
       m_atomicNum(other.m_atomicNum),
       m_implicitH(other.m_implicitH),
-      m_degree(other.m_degree),
       m_flags(other.m_flags) {}
 
 void KxMiniAtom::Clear() {

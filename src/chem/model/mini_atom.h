@@ -26,8 +26,7 @@ class KxMiniAtom final : public KxAtomBase {
   static constexpr unsigned kMaxDegree = 255;
 
   KxMiniAtom() = default;
-  // Generic data, parent, index and properties; the copy is in no bond list. Callers that
-  // link the copy into a molecule's lists set its degree to 0 first.
+  // Generic data, parent, index and properties. The copy is in no bond list, so its degree is 0.
   KxMiniAtom(const KxMiniAtom& other);
   KxMiniAtom& operator=(const KxMiniAtom&) = delete;
   ~KxMiniAtom() override = default;

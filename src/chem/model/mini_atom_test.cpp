@@ -238,6 +238,11 @@ TEST(MiniBond, AttachingIsRefusedWhereTheListsWouldBreak) {
   KxMiniBond loose;
   EXPECT_FALSE(loose.SetBgn(a));  // a bond the molecule does not hold
   EXPECT_EQ(a->GetDegree(), 1u);
+  // A copy of a linked atom is in no list: it has no bonds.
+  std::unique_ptr<KxAtomBase> copyOfA(a->CreateCopy());
+  EXPECT_EQ(copyOfA->GetDegree(), 0u);
+  EXPECT_FALSE(KxIter<KxBondBase>(copyOfA->GetBonds()));
+  EXPECT_EQ(copyOfA->GetAtomicNum(), 6u);
 }
 
 TEST(MiniAtom, ClearKeepsTheGraph) {

@@ -340,7 +340,6 @@ void KxMiniMol::CopyCompressed(const KxMiniMol& src) {
   for (const KxMiniAtom& a : atoms->records) {
     ours.emplace_back(a);
     ours.back().m_parent = this;
-    ours.back().m_degree = 0;
     atomMap.push_back(&ours.back());
   }
   if (unsigned dim = src.GetDimension()) SetDimension(dim);
@@ -416,7 +415,6 @@ bool KxMiniMol::Compress() {
     atoms->records.emplace_back(*a);
     KxMiniAtom& record = atoms->records.back();
     record.m_index = static_cast<uint16_t>(pos);
-    record.m_degree = 0;
     map[slot] = &record;
     oldIndexOf.push_back(slot);
   });
@@ -454,7 +452,6 @@ bool KxMiniMol::UnCompress() {
     map.reserve(values->records.size());
     for (const KxMiniAtom& a : values->records) {
       auto* atom = new KxMiniAtom(a);
-      atom->m_degree = 0;
       atoms->records.push_back(atom);
       map.push_back(atom);
     }
