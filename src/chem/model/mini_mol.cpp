@@ -193,18 +193,18 @@ void KxMiniMol::Clear() {
 
 bool KxMiniMol::ReleaseStorage() {
   if (IsCompressed()) {
-    delete m_atoms.values;
-    delete m_bonds.values;
+    delete ValAtoms();
+    delete ValBonds();
   } else {
-    if (m_atoms.pointers)
-      for (KxMiniAtom* a : m_atoms.pointers->records) delete a;
-    if (m_bonds.pointers)
-      for (KxMiniBond* b : m_bonds.pointers->records) delete b;
-    delete m_atoms.pointers;
-    delete m_bonds.pointers;
+    if (PtrAtoms())
+      for (KxMiniAtom* a : PtrAtoms()->records) delete a;
+    if (PtrBonds())
+      for (KxMiniBond* b : PtrBonds()->records) delete b;
+    delete PtrAtoms();
+    delete PtrBonds();
   }
-  m_atoms.pointers = nullptr;
-  m_bonds.pointers = nullptr;
+  m_atomStore = nullptr;
+  m_bondStore = nullptr;
   return true;
 }
 
@@ -242,8 +242,8 @@ bool KxMiniMol::CopyFrom(const KxMolBase& src) {
   std::vector<KxBondBase*> bondMap(srcMaxBond, nullptr);
   std::vector<float> xyz;
   xyz.reserve(3 * size_t(n));
-  m_atoms.pointers = new KxMiniStorage<KxMiniAtom*>;
-  m_atoms.pointers->records.reserve(n);
+  m_atomStore = new KxMiniStorage<KxMiniAtom*>;
+  PtrAtoms()->records.reserve(n);
   for (KxIter<KxAtomBase> it(src.GetAtoms()); it; ++it) {
     auto* atom = new KxMiniAtom;
     atom->Copy(**it);
@@ -260,8 +260,8 @@ bool KxMiniMol::CopyFrom(const KxMolBase& src) {
     return a && a->GetIdx() < atomMap.size() ? static_cast<KxMiniAtom*>(atomMap[a->GetIdx()]) : nullptr;
   };
   if (m != 0) {
-    m_bonds.pointers = new KxMiniStorage<KxMiniBond*>;
-    m_bonds.pointers->records.reserve(m);
+    m_bondStore = new KxMiniStorage<KxMiniBond*>;
+    PtrBonds()->records.reserve(m);
     for (KxIter<KxBondBase> it(src.GetBonds()); it; ++it) {
       KxMiniAtom* bgn = mapped(it->GetBgn());
       KxMiniAtom* end = mapped(it->GetEnd());
@@ -271,8 +271,8 @@ bool KxMiniMol::CopyFrom(const KxMolBase& src) {
       }
       auto* bond = new KxMiniBond;
       bond->Copy(**it);
-      bond->m_index = static_cast<uint16_t>(m_bonds.pointers->records.size());
-      m_bonds.pointers->records.push_back(bond);
+      bond->m_index = static_cast<uint16_t>(PtrBonds()->records.size());
+      PtrBonds()->records.push_back(bond);
       if (bgn) bond->Attach(bgn, bond->m_bgn, bond->m_bgnLink);
       if (end) bond->Attach(end, bond->m_end, bond->m_endLink);
       if (it->GetIdx() < srcMaxBond) bondMap[it->GetIdx()] = bond;
@@ -332,8 +332,8 @@ bool KxMiniMol::CopyFrom(const KxMolBase& src) {
 void KxMiniMol::CopyCompressed(const KxMiniMol& src) {
   KxMiniStorage<KxMiniAtom>* atoms = src.AtomValues();
   if (!atoms) return;
-  m_atoms.values = new KxMiniStorage<KxMiniAtom>;
-  std::vector<KxMiniAtom>& ours = m_atoms.values->records;
+  m_atomStore = new KxMiniStorage<KxMiniAtom>;
+  std::vector<KxMiniAtom>& ours = ValAtoms()->records;
   ours.reserve(atoms->records.size());
   std::vector<KxAtomBase*> atomMap;
   atomMap.reserve(atoms->records.size());
@@ -344,8 +344,8 @@ void KxMiniMol::CopyCompressed(const KxMiniMol& src) {
   }
   if (unsigned dim = src.GetDimension()) SetDimension(dim);
   if (KxMiniStorage<KxMiniBond>* bonds = src.BondValues()) {
-    m_bonds.values = new KxMiniStorage<KxMiniBond>;
-    std::vector<KxMiniBond>& oursB = m_bonds.values->records;
+    m_bondStore = new KxMiniStorage<KxMiniBond>;
+    std::vector<KxMiniBond>& oursB = ValBonds()->records;
     oursB.reserve(bonds->records.size());
     for (const KxMiniBond& b : bonds->records) {
       oursB.emplace_back(b);
@@ -411,7 +411,7 @@ bool KxMiniMol::Compress() {
   oldIndexOf.reserve(NumAtoms());
   auto atoms = std::make_unique<KxMiniStorage<KxMiniAtom>>();
   atoms->records.reserve(NumAtoms());  // no reallocation: map holds the records' addresses
-  VisitLive(m_atoms.pointers->records, [&](KxMiniAtom* a, unsigned slot, unsigned pos) {
+  VisitLive(PtrAtoms()->records, [&](KxMiniAtom* a, unsigned slot, unsigned pos) {
     atoms->records.emplace_back(*a);
     KxMiniAtom& record = atoms->records.back();
     record.m_index = static_cast<uint16_t>(pos);
@@ -424,7 +424,7 @@ bool KxMiniMol::Compress() {
   if (NumBonds() != 0) {
     bonds = std::make_unique<KxMiniStorage<KxMiniBond>>();
     bonds->records.reserve(NumBonds());
-    VisitLive(m_bonds.pointers->records, [&](KxMiniBond* b, unsigned, unsigned pos) {
+    VisitLive(PtrBonds()->records, [&](KxMiniBond* b, unsigned, unsigned pos) {
       bonds->records.emplace_back(*b);
       KxMiniBond& record = bonds->records.back();
       record.m_index = static_cast<uint16_t>(pos);
@@ -435,8 +435,8 @@ bool KxMiniMol::Compress() {
 
   if (PruneGroups()) RemapGroups(map);
   ReleaseStorage();
-  m_atoms.values = atoms.release();
-  m_bonds.values = bonds.release();
+  m_atomStore = atoms.release();
+  m_bondStore = bonds.release();
   m_flags |= kCompressedBit;
   return true;
 }
@@ -446,7 +446,7 @@ bool KxMiniMol::UnCompress() {
   std::unique_ptr<KxMiniStorage<KxMiniAtom*>> atoms;
   std::unique_ptr<KxMiniStorage<KxMiniBond*>> bonds;
   std::vector<KxMiniAtom*> map;
-  if (KxMiniStorage<KxMiniAtom>* values = m_atoms.values) {
+  if (KxMiniStorage<KxMiniAtom>* values = ValAtoms()) {
     atoms = std::make_unique<KxMiniStorage<KxMiniAtom*>>();
     atoms->records.reserve(values->records.size());
     map.reserve(values->records.size());
@@ -456,7 +456,7 @@ bool KxMiniMol::UnCompress() {
       map.push_back(atom);
     }
   }
-  if (KxMiniStorage<KxMiniBond>* values = m_bonds.values) {
+  if (KxMiniStorage<KxMiniBond>* values = ValBonds()) {
     bonds = std::make_unique<KxMiniStorage<KxMiniBond*>>();
     bonds->records.reserve(values->records.size());
     for (const KxMiniBond& b : values->records) {
@@ -469,8 +469,8 @@ bool KxMiniMol::UnCompress() {
   if (PruneGroups()) RemapGroups(map);
   ReleaseStorage();
   m_flags &= ~kCompressedBit;
-  m_atoms.pointers = atoms.release();
-  m_bonds.pointers = bonds.release();
+  m_atomStore = atoms.release();
+  m_bondStore = bonds.release();
   return true;
 }
 
@@ -547,18 +547,19 @@ bool KxMiniMol::Refused(const char* operation) const {
 }
 
 KxMiniAtom* KxMiniMol::AppendAtom(KxMiniAtom* atom) {
-  std::vector<KxMiniAtom*>& records = m_atoms.pointers->records;
+  std::vector<KxMiniAtom*>& records = PtrAtoms()->records;
   atom->m_index = static_cast<uint16_t>(records.size());
   records.push_back(atom);
   return atom;
 }
 
 template <class E>
-static KxMiniStorage<E*>& Grown(KxMiniStorage<E*>*& store) {
+static KxMiniStorage<E*>& Grown(void*& store) {
   if (!store) store = new KxMiniStorage<E*>;
-  std::vector<E*>& records = store->records;
+  auto* pointers = static_cast<KxMiniStorage<E*>*>(store);
+  std::vector<E*>& records = pointers->records;
   if (records.size() == records.capacity()) records.reserve(records.capacity() + kStorageStep);
-  return *store;
+  return *pointers;
 }
 
 KxAtomBase* KxMiniMol::NewAtom(unsigned atomicNum) {
@@ -567,7 +568,7 @@ KxAtomBase* KxMiniMol::NewAtom(unsigned atomicNum) {
     KxSystem::KxWarning("KxMiniMol::NewAtom() : a mini molecule holds at most 65536 atoms");
     return nullptr;
   }
-  Grown(m_atoms.pointers);
+  Grown<KxMiniAtom>(m_atomStore);
   auto* atom = new KxMiniAtom;
   atom->m_parent = this;
   atom->SetAtomicNum(atomicNum);
@@ -580,7 +581,7 @@ KxAtomBase* KxMiniMol::NewAtom(const KxAtomBase& src) {
     KxSystem::KxWarning("KxMiniMol::NewAtom() : a mini molecule holds at most 65536 atoms");
     return nullptr;
   }
-  Grown(m_atoms.pointers);
+  Grown<KxMiniAtom>(m_atomStore);
   auto* atom = new KxMiniAtom;
   atom->Copy(src);
   atom->DeleteData(KxTagDeleted);  // another class's deletion mark means nothing here
@@ -612,7 +613,7 @@ KxBondBase* KxMiniMol::NewBond(KxAtomBase* bgn, KxAtomBase* end, unsigned order)
     KxSystem::KxWarning("KxMiniMol::NewBond() : an atom of a mini molecule holds at most 255 bonds");
     return nullptr;
   }
-  std::vector<KxMiniBond*>& records = Grown(m_bonds.pointers).records;
+  std::vector<KxMiniBond*>& records = Grown<KxMiniBond>(m_bondStore).records;
   auto* bond = new KxMiniBond;
   bond->m_index = static_cast<uint16_t>(records.size());
   records.push_back(bond);
@@ -628,7 +629,7 @@ bool KxMiniMol::DeleteBond(KxBondBase* bond) {
   KxMiniBond* b = Held(bond);
   if (!b || b->IsDeleted()) return false;
   const int16_t k = static_cast<int16_t>(b->m_index);
-  const std::vector<KxMiniBond*>& records = m_bonds.pointers->records;
+  const std::vector<KxMiniBond*>& records = PtrBonds()->records;
   if (KxMiniAtom* a = b->m_bgn) {
     --a->m_degree;
     a->Unlink(k, b->m_bgnLink, records);
@@ -640,7 +641,7 @@ bool KxMiniMol::DeleteBond(KxBondBase* bond) {
   b->m_bgn = b->m_end = nullptr;
   b->m_bgnLink = b->m_endLink = -1;
   b->m_order = KxMiniBond::kDeletedOrderByte;
-  ++m_bonds.pointers->deleted;
+  ++PtrBonds()->deleted;
   ResetPerceived();
   return true;
 }
@@ -649,26 +650,26 @@ bool KxMiniMol::DeleteAtom(KxAtomBase* atom) {
   if (Refused("KxMiniMol::DeleteAtom()")) return false;
   KxMiniAtom* a = Held(atom);
   if (!a || a->IsDeleted()) return false;
-  while (a->m_first >= 0 && m_bonds.pointers && DeleteBond(m_bonds.pointers->records[size_t(a->m_first)])) {
+  while (a->m_first >= 0 && PtrBonds() && DeleteBond(PtrBonds()->records[size_t(a->m_first)])) {
   }
   a->m_parent = nullptr;
   a->m_first = -1;
-  ++m_atoms.pointers->deleted;
+  ++PtrAtoms()->deleted;
   ResetPerceived();
   return true;
 }
 
 bool KxMiniMol::Sweep() {
-  if (IsCompressed() || !m_atoms.pointers) return true;
+  if (IsCompressed() || !PtrAtoms()) return true;
   KxSweepGroups(*this);  // while the deleted members the groups may hold still exist
 
   // Old bond index to new, -1 for a removed bond; empty while no bond moves.
   std::vector<int16_t> table;
-  if (m_bonds.pointers && m_bonds.pointers->deleted) {
-    std::vector<KxMiniBond*>& records = m_bonds.pointers->records;
+  if (PtrBonds() && PtrBonds()->deleted) {
+    std::vector<KxMiniBond*>& records = PtrBonds()->records;
     table.assign(records.size(), -1);
     std::vector<KxMiniBond*> kept;
-    kept.reserve(records.size() - m_bonds.pointers->deleted);
+    kept.reserve(records.size() - PtrBonds()->deleted);
     for (size_t i = 0; i < records.size(); ++i) {
       if (records[i]->IsDeleted()) {
         delete records[i];
@@ -679,7 +680,7 @@ bool KxMiniMol::Sweep() {
       kept.push_back(records[i]);
     }
     records.swap(kept);
-    m_bonds.pointers->deleted = 0;
+    PtrBonds()->deleted = 0;
     for (KxMiniBond* b : records) {
       if (b->m_bgnLink >= 0) b->m_bgnLink = table[size_t(b->m_bgnLink)];
       if (b->m_endLink >= 0) b->m_endLink = table[size_t(b->m_endLink)];
@@ -690,11 +691,11 @@ bool KxMiniMol::Sweep() {
   };
 
   bool ok = true;
-  std::vector<KxMiniAtom*>& records = m_atoms.pointers->records;
-  if (m_atoms.pointers->deleted) {
+  std::vector<KxMiniAtom*>& records = PtrAtoms()->records;
+  if (PtrAtoms()->deleted) {
     std::vector<KxMiniAtom*> kept;
     std::vector<unsigned> oldIndexOf;
-    kept.reserve(records.size() - m_atoms.pointers->deleted);
+    kept.reserve(records.size() - PtrAtoms()->deleted);
     oldIndexOf.reserve(kept.capacity());
     for (size_t i = 0; i < records.size(); ++i) {
       if (records[i]->IsDeleted()) {
@@ -707,7 +708,7 @@ bool KxMiniMol::Sweep() {
       kept.push_back(records[i]);
     }
     records.swap(kept);
-    m_atoms.pointers->deleted = 0;
+    PtrAtoms()->deleted = 0;
     ok = CompactCoords(oldIndexOf);
   } else {
     for (KxMiniAtom* a : records) relink(a);

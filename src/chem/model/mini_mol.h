@@ -229,23 +229,20 @@ class KxMiniMol final : public KxMolBase {
   bool RemapGroups(const std::vector<KxMiniAtom*>& map);
 
   // The stores behind the iterators and the bond lists; null while there are none.
-  KxMiniStorage<KxMiniAtom*>* AtomPointers() const { return IsCompressed() ? nullptr : m_atoms.pointers; }
-  KxMiniStorage<KxMiniAtom>* AtomValues() const { return IsCompressed() ? m_atoms.values : nullptr; }
-  KxMiniStorage<KxMiniBond*>* BondPointers() const { return IsCompressed() ? nullptr : m_bonds.pointers; }
-  KxMiniStorage<KxMiniBond>* BondValues() const { return IsCompressed() ? m_bonds.values : nullptr; }
+  KxMiniStorage<KxMiniAtom*>* AtomPointers() const { return IsCompressed() ? nullptr : PtrAtoms(); }
+  KxMiniStorage<KxMiniAtom>* AtomValues() const { return IsCompressed() ? ValAtoms() : nullptr; }
+  KxMiniStorage<KxMiniBond*>* BondPointers() const { return IsCompressed() ? nullptr : PtrBonds(); }
+  KxMiniStorage<KxMiniBond>* BondValues() const { return IsCompressed() ? ValBonds() : nullptr; }
   // The atom or bond this molecule holds at the item's index when that is the item, else null.
   KxMiniAtom* Held(const KxAtomBase* atom) const;
   KxMiniBond* Held(const KxBondBase* bond) const;
 
  private:
-  union AtomStore {
-    KxMiniStorage<KxMiniAtom*>* pointers;
-    KxMiniStorage<KxMiniAtom>* values;
-  };
-  union BondStore {
-    KxMiniStorage<KxMiniBond*>* pointers;
-    KxMiniStorage<KxMiniBond>* values;
-  };
+  // Each store is one pointer; the mode says which of the two kinds it points to.
+  KxMiniStorage<KxMiniAtom*>* PtrAtoms() const { return static_cast<KxMiniStorage<KxMiniAtom*>*>(m_atomStore); }
+  KxMiniStorage<KxMiniAtom>* ValAtoms() const { return static_cast<KxMiniStorage<KxMiniAtom>*>(m_atomStore); }
+  KxMiniStorage<KxMiniBond*>* PtrBonds() const { return static_cast<KxMiniStorage<KxMiniBond*>*>(m_bondStore); }
+  KxMiniStorage<KxMiniBond>* ValBonds() const { return static_cast<KxMiniStorage<KxMiniBond>*>(m_bondStore); }
 
   bool CopyFrom(const KxMolBase& src);
   void CopyCompressed(const KxMiniMol& src);
@@ -264,8 +261,8 @@ class KxMiniMol final : public KxMolBase {
   // Keeps the coordinates of the atoms that map[new index] = old index names.
   bool CompactCoords(const std::vector<unsigned>& oldIndexOf);
 
-  AtomStore m_atoms{nullptr};
-  BondStore m_bonds{nullptr};
+  void* m_atomStore = nullptr;
+  void* m_bondStore = nullptr;
   uint32_t m_flags = 0;
   std::string m_title;
 };
