@@ -76,6 +76,19 @@ void BM_CreateCopyDefaultMol(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateCopyDefaultMol)->Unit(benchmark::kMillisecond);
 
+// The query benchmarks below copy a molecule that the copy engine built; a source built that
+// way is slower to copy than one built atom by atom (its members and their data lie apart in
+// memory), so this is the default molecule's figure to set them against.
+void BM_CopyCopiedDefaultMol(benchmark::State& state) {
+  const KxDefaultMol copied(Ring());
+  for (auto _ : state) {
+    KxDefaultMol copy(copied);
+    benchmark::DoNotOptimize(copy.NumAtoms());
+  }
+  state.SetItemsProcessed(state.iterations() * kAtoms);
+}
+BENCHMARK(BM_CopyCopiedDefaultMol)->Unit(benchmark::kMillisecond);
+
 void BM_MakeQueryFromMol(benchmark::State& state) {
   const KxDefaultMol& mol = Ring();
   for (auto _ : state) {
