@@ -1,6 +1,7 @@
 #include "chem/perception/residue_atom_order.h"
 
 #include "chem/model/atom_base.h"
+#include "chem/model/mini_mol.h"
 #include "chem/model/mol_base.h"
 #include "chem/perception/pdb_atom_names.h"
 #include "chem/perception/residue_atom.h"
@@ -126,6 +127,8 @@ int CompareKeys(const void* pa, const void* pb) {
 bool KxPDBAtomOrderLess(const KxAtomBase& a, const KxAtomBase& b) { return Less(KeyOf(a), KeyOf(b)); }
 
 bool KxPDBOrderAtoms(KxMolBase& mol) {
+  // A mini molecule cannot reorder its records (its OrderAtoms is fatal); it keeps its order.
+  if (mol.IsA(KxMiniMol::KxClassId)) return false;
   std::vector<OrderKey> keys;
   for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) keys.push_back(KeyOf(**it));
   // A stable merge sort stays defined although the order is not a strict weak one.

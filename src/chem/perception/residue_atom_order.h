@@ -14,7 +14,8 @@ int KxComparePDBAtomNames(const char* residueName, const char* a, const char* b)
 // heavy atoms before hydrogens, then the name order, then alternate locations.
 bool KxPDBAtomOrderLess(const KxAtomBase& a, const KxAtomBase& b);
 
-// Stable reorder of the molecule's atoms under KxPDBAtomOrderLess; always true.
+// Stable reorder of the molecule's atoms under KxPDBAtomOrderLess. False, and the order
+// unchanged, for a molecule whose records cannot be reordered (a mini molecule).
 bool KxPDBOrderAtoms(KxMolBase& mol);
 
 }  // namespace KxChem

@@ -1,6 +1,8 @@
 #include "chem/perception/residue_atom_order.h"
 
 #include "chem/model/default_mol.h"
+#include "chem/model/mini_mol.h"
+#include "chem/perception/residue_perception.h"
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_names.h"
 #include "system/iter_handle.h"
@@ -127,6 +129,22 @@ TEST(KxPDBOrderAtoms, UnlKeepsInputOrderHeavyAtomsFirst) {
                      {"UNL", 1, "A", " C2 ", 6, ' '}, {"UNL", 1, "A", " H1 ", 1, ' '},
                      {"UNL", 1, "A", " C1 ", 6, ' '}}),
             (Labels{" O1 /A ", " C2 /A ", " C1 /A ", " H2 /A ", " H1 /A "}));
+}
+
+// A mini molecule cannot reorder its records: perception keeps its order instead of ending the
+// process.
+TEST(KxPDBOrderAtoms, MiniMoleculeKeepsItsOrder) {
+  KxMiniMol mol;
+  KxAtomBase* o = mol.NewAtom(8);
+  KxAtomBase* h1 = mol.NewAtom(1);
+  KxAtomBase* h2 = mol.NewAtom(1);
+  mol.NewBond(o, h1, 1);
+  mol.NewBond(o, h2, 1);
+  EXPECT_FALSE(KxPDBOrderAtoms(mol));
+  KxPerceiveResidues(mol, 0);
+  EXPECT_EQ(KxAtomGetResidue(*o).GetName(), std::string("HOH"));
+  EXPECT_EQ(o->GetIdx(), 0u);
+  EXPECT_EQ(h2->GetIdx(), 2u);
 }
 
 }  // namespace
