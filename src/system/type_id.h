@@ -65,10 +65,14 @@ struct KxTypeSpelling<T*, void> {
   }
 };
 
+// Spelled with the allocator argument, as the compiler names the class: a vector of doubles is
+// "class std::vector<double,class std::allocator<double> >".
 template <class T>
 struct KxTypeSpelling<std::vector<T>, void> {
   static constexpr std::uint64_t Hash(std::uint64_t h) {
-    return KxFnv1a64(">", KxTypeSpelling<T>::Hash(KxFnv1a64("class std::vector<", h)));
+    return KxFnv1a64(
+        "> >", KxTypeSpelling<T>::Hash(KxFnv1a64(
+                   ",class std::allocator<", KxTypeSpelling<T>::Hash(KxFnv1a64("class std::vector<", h)))));
   }
 };
 

@@ -63,9 +63,10 @@ TEST(TypeId, CompositeNamesAreHashedPieceByPiece) {
       {"float*", KxTypeId<float*>()},
       {"unsigned int*", KxTypeId<unsigned int*>()},
       {"class std::string", KxTypeId<std::string>()},
-      {"class std::vector<double>", KxTypeId<std::vector<double>>()},
-      {"class std::vector<unsigned int>", KxTypeId<std::vector<unsigned int>>()},
-      {"class std::vector<class std::string>", KxTypeId<std::vector<std::string>>()},
+      {"class std::vector<double,class std::allocator<double> >", KxTypeId<std::vector<double>>()},
+      {"class std::vector<unsigned int,class std::allocator<unsigned int> >", KxTypeId<std::vector<unsigned int>>()},
+      {"class std::vector<class std::string,class std::allocator<class std::string> >",
+       KxTypeId<std::vector<std::string>>()},
       {"class std::pair<unsigned int,unsigned int>", KxTypeId<std::pair<unsigned, unsigned>>()},
       {"class KxTest::Named", KxTypeId<Named>()},
       {"class KxTest::Named*", KxTypeId<Named*>()},
@@ -93,7 +94,8 @@ TEST(TypeId, ValueTypesOfGenericDataNeverCollide) {
 
 TEST(TypeId, IdsAreCompileTimeConstants) {
   static_assert(KxTypeId<int>() == 0x2b9fff192bd4c83eULL);
-  static_assert(KxTypeId<std::vector<float>>() == KxFnv1a64("class std::vector<float>"));
+  static_assert(KxTypeId<std::vector<float>>() == KxFnv1a64("class std::vector<float,class std::allocator<float> >"));
+  static_assert(KxTypeId<std::vector<double>>() == 0x9d55cdd8b28f4037ULL);
 }
 
 }  // namespace

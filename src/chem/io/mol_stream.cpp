@@ -90,6 +90,7 @@ bool kxmolistream::open(const char* path) {
   m_csvHeader.clear();
   ClearCache();
   m_text.clear();
+  m_fileName.clear();
   if (m_gzipStream) m_gzipStream->detach();
   bool realPath = path && std::strcmp(path, "-") != 0 && !KxIsBareExtension(path);
   if (realPath) {
@@ -105,6 +106,7 @@ bool kxmolistream::open(const char* path) {
       KxWarning("Unable to open \"%s\" for reading molecules.", path);
       return false;
     }
+    m_fileName = path;
   } else {
     UseStandardInput();
     SetFormat(path && KxIsBareExtension(path) ? KxGetFileFormat(KxGetFileExtension(path)) : KxFormat::SMI);
@@ -154,6 +156,7 @@ bool kxmolistream::SetGzip(bool on, kxistream* inner, bool owns) {
 bool kxmolistream::openstring(const void* data, size_t length) {
   m_csvHeader.clear();
   ClearCache();
+  m_fileName.clear();
   if (!m_string) m_string = new kxisstream();
   if (!data || length == 0 || !m_string->open(data, length, true)) {
     if (length != 0) KxWarning("Unable to open kxmolistream string from buffer");
@@ -192,6 +195,7 @@ void kxmolistream::close() {
   }
   if (m_string) m_string->close();
   m_text.clear();
+  m_fileName.clear();
   if (m_ownsActive) {
     m_active->close();
   }

@@ -79,6 +79,8 @@ class kxmolistream : public kxmolstreambase {
 
   // The byte stream readers read from; never null.
   KxPlatform::kxistream& GetStream() { return *m_active; }
+  // The path the stream was opened on; empty for standard input and strings.
+  const std::string& GetFileName() const { return m_fileName; }
 
   void PushCachedMolecule(KxMolBase* mol, int64_t position);
   KxMolBase* PopCachedMolecule();
@@ -110,6 +112,7 @@ class kxmolistream : public kxmolstreambase {
   KxPlatform::kxistream* m_active = nullptr;
   bool m_ownsActive = false;
   std::string m_text;  // what openstring was given, for rewinding and seeking a memory stream
+  std::string m_fileName;
   std::deque<CachedMol> m_cache;
   KxConfTestBase* m_confTest = nullptr;
   unsigned m_errors = 0;

@@ -93,6 +93,7 @@ TEST(MolStream, OpenChoosesFormatAndGzip) {
   kxmolistream in;
   for (const std::string& path : {packed, plain, packed}) {
     ASSERT_TRUE(in.open(path.c_str())) << path;
+    EXPECT_EQ(in.GetFileName(), path);
     EXPECT_EQ(in.GetFormat(), KxFormat::PDB);
     EXPECT_EQ(in.GetGzip(), path == packed);
     KxMolBase* mol = KxCreateMol(1);
@@ -102,8 +103,13 @@ TEST(MolStream, OpenChoosesFormatAndGzip) {
   }
   ASSERT_TRUE(in.open(".sdf"));
   EXPECT_EQ(in.GetFormat(), KxFormat::SDF);
+  EXPECT_EQ(in.GetFileName(), "");
+  ASSERT_TRUE(in.open(plain.c_str()));
+  ASSERT_TRUE(in.openstring(pdb));
+  EXPECT_EQ(in.GetFileName(), "");
   ASSERT_TRUE(in.open("-"));
   EXPECT_EQ(in.GetFormat(), KxFormat::SMI);
+  EXPECT_EQ(in.GetFileName(), "");
   testing::internal::CaptureStderr();
   EXPECT_FALSE(in.open((dir + "kx_no_such_file.pdb").c_str()));
   EXPECT_FALSE(in.openstring(""));

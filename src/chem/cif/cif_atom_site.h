@@ -1,0 +1,50 @@
+// One atom site of a crystal entry, distances between sites under lattice periodicity, and
+// finding a site among sites.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace KxChem {
+
+using KxVec3 = std::array<double, 3>;
+
+struct KxCifFileAtomSite {
+  std::string label;
+  int atomicNum = 0;        // 0 when the element was not recognised
+  double occupancy = -1.0;  // -1 when not given, else 0 to 1
+  KxVec3 frac = {0, 0, 0};  // as read, not wrapped into the cell
+
+  // For messages: label, element symbol, fractional coordinates and, when given, occupancy,
+  // numbers as %g.
+  std::string ToString() const;
+};
+
+// M is the cell matrix, nine values row by row (KxUnitCellInfo::GetFracToCartMatrix).
+KxVec3 KxFracToCart(const std::vector<double>& m, const KxVec3& frac);
+
+// p - q with each component's nearest integer subtracted; a component halfway between two
+// integers takes the upper one, so 0.5 and -1.5 both become -0.5.
+KxVec3 KxMinimumImageFracDelta(const KxVec3& p, const KxVec3& q);
+// The length of M times that difference.
+double KxCifSiteDistance(const KxVec3& p, const KxVec3& q, const std::vector<double>& m);
+// The length of M times p - q.
+double KxCifSiteDirectDistance(const KxVec3& p, const KxVec3& q, const std::vector<double>& m);
+
+// Walks the sites in order by minimum-image distance d to site: d < 0.1 with the same atomic
+// number is a match (all are collected in matches; the first is the result); 0.1 <= d < 0.3
+// sets nearCollision and d < 0.1 with another atomic number sets elementMismatch, both
+// stopping the walk at once with no match. No match gives sites.size().
+size_t FindCifFileAtomSiteInVecOfCifFileAtomSites(const KxCifFileAtomSite& site,
+                                                  const std::vector<KxCifFileAtomSite>& sites,
+                                                  const std::vector<double>& m, bool& nearCollision,
+                                                  bool& elementMismatch, std::vector<size_t>& matches);
+// The same among the first count sites of the list.
+size_t FindCifFileAtomSiteInVecOfCifFileAtomSites(const KxCifFileAtomSite& site,
+                                                  const std::vector<KxCifFileAtomSite>& sites, size_t count,
+                                                  const std::vector<double>& m, bool& nearCollision,
+                                                  bool& elementMismatch, std::vector<size_t>& matches);
+
+}  // namespace KxChem
