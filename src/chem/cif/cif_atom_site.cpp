@@ -23,20 +23,6 @@ std::string KxCifFileAtomSite::ToString() const {
   return text;
 }
 
-KxVec3 KxFracToCart(const std::vector<double>& m, const KxVec3& f) {
-  return {m[0] * f[0] + m[1] * f[1] + m[2] * f[2], m[3] * f[0] + m[4] * f[1] + m[5] * f[2],
-          m[6] * f[0] + m[7] * f[1] + m[8] * f[2]};
-}
-
-KxVec3 KxMinimumImageFracDelta(const KxVec3& p, const KxVec3& q) {
-  KxVec3 d;
-  for (int i = 0; i < 3; ++i) {
-    const double delta = p[i] - q[i];
-    d[i] = delta - std::floor(delta + 0.5);
-  }
-  return d;
-}
-
 double KxCifSiteDistance(const KxVec3& p, const KxVec3& q, const std::vector<double>& m) {
   return Length(KxFracToCart(m, KxMinimumImageFracDelta(p, q)));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -22,12 +23,23 @@ struct KxCifFileAtomSite {
   std::string ToString() const;
 };
 
-// M is the cell matrix, nine values row by row (KxUnitCellInfo::GetFracToCartMatrix).
-KxVec3 KxFracToCart(const std::vector<double>& m, const KxVec3& frac);
+// M is the cell matrix, nine values row by row (KxUnitCellInfo::GetFracToCartMatrix). Inline:
+// the pairwise site checks call it for every pair.
+inline KxVec3 KxFracToCart(const std::vector<double>& m, const KxVec3& f) {
+  return {m[0] * f[0] + m[1] * f[1] + m[2] * f[2], m[3] * f[0] + m[4] * f[1] + m[5] * f[2],
+          m[6] * f[0] + m[7] * f[1] + m[8] * f[2]};
+}
 
 // p - q with each component's nearest integer subtracted; a component halfway between two
 // integers takes the upper one, so 0.5 and -1.5 both become -0.5.
-KxVec3 KxMinimumImageFracDelta(const KxVec3& p, const KxVec3& q);
+inline KxVec3 KxMinimumImageFracDelta(const KxVec3& p, const KxVec3& q) {
+  KxVec3 d;
+  for (int i = 0; i < 3; ++i) {
+    const double delta = p[i] - q[i];
+    d[i] = delta - std::floor(delta + 0.5);
+  }
+  return d;
+}
 // The length of M times that difference.
 double KxCifSiteDistance(const KxVec3& p, const KxVec3& q, const std::vector<double>& m);
 // The length of M times p - q.
