@@ -79,10 +79,10 @@ void PlaceCopy(KxMolBase& copy, Cloud& copyCloud, const Cloud& fragment, const K
 }
 
 // One fragment against the central molecule: false when the translations cannot be listed.
+// The clouds are made once per molecule, as the assembly tries every pair of fragments.
 bool TryJoin(const KxMolBase& central, const Cloud& centralCloud, const KxMolBase& fragment,
-             const std::vector<double>& m, bool& joined, MolPtr& combined) {
+             const Cloud& fragmentCloud, const std::vector<double>& m, bool& joined, MolPtr& combined) {
   joined = false;
-  const Cloud fragmentCloud = MakeCloud(fragment);
   const double cutoff = centralCloud.maxRadius + fragmentCloud.maxRadius + 0.45;
   std::vector<KxLatticeTranslation> translations;
   if (!KxGetAllLatticeTranslatesOfABoxWithinCutoffAboutCentralBox(fragmentCloud.lower, fragmentCloud.upper,
@@ -110,8 +110,8 @@ bool TryJoin(const KxMolBase& central, const Cloud& centralCloud, const KxMolBas
 
 // Joins the pending fragments onto w, a pass starting over after every join, until a pass
 // joins nothing; pending ends as the fragments that never joined.
-bool JoinFragments(MolPtr& w, const std::vector<const KxMolBase*>& fragments, std::vector<size_t>& pending,
-                   const std::vector<double>& m) {
+bool JoinFragments(MolPtr& w, const std::vector<const KxMolBase*>& fragments, const std::vector<Cloud>& clouds,
+                   std::vector<size_t>& pending, const std::vector<double>& m) {
   while (!pending.empty()) {
     const Cloud centralCloud = MakeCloud(*w);
     std::vector<size_t> remaining;
@@ -119,7 +119,7 @@ bool JoinFragments(MolPtr& w, const std::vector<const KxMolBase*>& fragments, st
     for (size_t p = 0; p < pending.size(); ++p) {
       bool joined = false;
       MolPtr combined;
-      if (!TryJoin(*w, centralCloud, *fragments[pending[p]], m, joined, combined)) {
+      if (!TryJoin(*w, centralCloud, *fragments[pending[p]], clouds[pending[p]], m, joined, combined)) {
         KxWarning("GetCombinedMolFromCentralMolAndMolToBeTranslated failed!");
         KxWarning("GetCombinedMolFromCentralMolAndOneFragmentFromVecOfFragmentMols failed!");
         return false;
@@ -233,7 +233,7 @@ bool GetCombinedMolFromCentralMolAndMolToBeTranslated(bool& joined, KxGraphMol& 
   joined = false;
   combined->Clear();
   MolPtr made;
-  if (!TryJoin(central, MakeCloud(central), fragment, m, joined, made)) return false;
+  if (!TryJoin(central, MakeCloud(central), fragment, MakeCloud(fragment), m, joined, made)) return false;
   if (joined) combined->Copy(*made);
   return true;
 }
@@ -247,9 +247,13 @@ bool GetCombinedMolFromCentralMolAndOneFragmentFromVecOfFragmentMols(KxGraphMol&
   remaining.clear();
   MolPtr w = CopyOf(central);
   std::vector<const KxMolBase*> pointers;
-  for (const KxGraphMol& f : fragments) pointers.push_back(f.Get());
+  std::vector<Cloud> clouds;
+  for (const KxGraphMol& f : fragments) {
+    pointers.push_back(f.Get());
+    clouds.push_back(MakeCloud(*f));
+  }
   std::vector<size_t> pending = AllIndices(fragments.size());
-  if (!JoinFragments(w, pointers, pending, m)) return false;
+  if (!JoinFragments(w, pointers, clouds, pending, m)) return false;
   combined = KxGraphMol(*w);
   remaining.reserve(pending.size());
   for (size_t i : pending) remaining.push_back(fragments[i]);
@@ -263,12 +267,14 @@ bool KxAssembleCifFragments(KxMolBase& mol, const std::vector<double>& m) {
   if (count == 1) return true;
   std::vector<MolPtr> fragments;
   std::vector<const KxMolBase*> pointers;
+  std::vector<Cloud> clouds;
   KxSystem::KxPartPredT<KxAtomBase> part(labels.data(), static_cast<unsigned>(labels.size()), 1);
   for (unsigned c = 1; c <= count; ++c) {
     part.SetPart(static_cast<std::int32_t>(c));
     fragments.push_back(NewMol());
     KxSubsetMol(*fragments.back(), mol, part);
     pointers.push_back(fragments.back().get());
+    clouds.push_back(MakeCloud(*fragments.back()));
   }
   std::vector<MolPtr> results;
   size_t central = 0;
@@ -276,7 +282,7 @@ bool KxAssembleCifFragments(KxMolBase& mol, const std::vector<double>& m) {
   rest.erase(rest.begin());
   for (;;) {
     MolPtr w = CopyOf(*fragments[central]);
-    if (!JoinFragments(w, pointers, rest, m)) return false;
+    if (!JoinFragments(w, pointers, clouds, rest, m)) return false;
     results.push_back(std::move(w));
     if (rest.empty()) break;
     if (rest.size() == 1) {
