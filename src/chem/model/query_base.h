@@ -15,7 +15,8 @@ class KxQBase {
   // Destroying through this interface destroys the whole atom or bond.
   virtual ~KxQBase() = default;
   // Stores a copy of expr (its CreateCopy) in place of the current expression; the caller
-  // keeps expr. True when a copy was stored.
+  // keeps expr. True when a copy was stored. A tree taller than KxMaxExprHeight levels is
+  // refused with a warning and leaves no expression.
   virtual bool SetExpr(const KxExprBase& expr) = 0;
   // The same; null leaves no expression and answers false.
   virtual bool SetExpr(const KxExprBase* expr) = 0;
@@ -36,12 +37,9 @@ class KxExprHolder {
   KxExprHolder(const KxExprHolder&) = delete;
   KxExprHolder& operator=(const KxExprHolder&) = delete;
 
-  bool Set(const KxExprBase* expr) {
-    // The copy is made before the held expression goes, which may be expr itself.
-    KxExprBase* copy = expr ? expr->CreateCopy() : nullptr;
-    m_expr.reset(copy);
-    return copy != nullptr;
-  }
+  // Keeps a copy of expr, or nothing: null, and a tree taller than KxMaxExprHeight, which is
+  // refused with a warning, leave no expression.
+  bool Set(const KxExprBase* expr);
   KxExprBase* Get() const { return m_expr.get(); }
 
  private:

@@ -53,4 +53,18 @@ class KxExprBase {
   KxExprBase& operator=(const KxExprBase&) = default;
 };
 
+// The tallest tree a query atom or bond keeps. Tests, copies, walks and analyses recurse once
+// per level, so a tree from outside input is measured before anything recursive meets it.
+constexpr unsigned KxMaxExprHeight = 256;
+
+// Where the operands of a node are: And and Or have two, Not one (a null operand keeps its
+// place), every other node none. The layer that defines the logical nodes registers it; a later
+// registration replaces an earlier one and the previous one is returned.
+using KxExprOperands = unsigned (*)(const KxExprBase& node, const KxExprBase* operands[2]);
+KxExprOperands KxRegisterExprOperands(KxExprOperands operands);
+
+// The number of levels of a tree (a lone node 1, null 0), measured without recursion. Counting
+// stops past cap, which is then answered as cap + 1.
+unsigned KxExprHeight(const KxExprBase* expr, unsigned cap = KxMaxExprHeight);
+
 }  // namespace KxChem

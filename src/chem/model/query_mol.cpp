@@ -18,7 +18,9 @@ std::atomic<KxQueryExprBuilder>& Builder() {
 }
 }  // namespace
 
-void KxRegisterQueryExprBuilder(KxQueryExprBuilder builder) { Builder().store(builder); }
+KxQueryExprBuilder KxRegisterQueryExprBuilder(KxQueryExprBuilder builder) {
+  return Builder().exchange(builder);
+}
 
 KxMolBase* KxQMolBase::CreateMolCopy() const { return new KxDefaultMol(*this); }
 

@@ -45,9 +45,9 @@ class KxQMolBase : public KxMolBase {
 };
 
 // The body of BuildQueryExprs, which a higher layer supplies. A later registration replaces an
-// earlier one; null withdraws it.
+// earlier one, which is returned; null withdraws it.
 using KxQueryExprBuilder = bool (*)(KxQMolBase& query, unsigned atomOptions, unsigned bondOptions);
-void KxRegisterQueryExprBuilder(KxQueryExprBuilder builder);
+KxQueryExprBuilder KxRegisterQueryExprBuilder(KxQueryExprBuilder builder);
 
 using KxQMolImpl = KxMolBaseImpl<KxQAtomTmplt<KxAtomBaseImpl>, KxQBondTmplt<KxBondBaseImpl>>;
 

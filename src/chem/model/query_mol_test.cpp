@@ -390,13 +390,15 @@ TEST_F(QueryMol, BuildQueryExprsRunsTheRegisteredBuilder) {
   KxDefaultMol mol;
   Acetic(mol);
   KxDefaultQMol query(mol);
+  // The substructure search registers its builder at start-up; it is withdrawn here and put back.
+  const KxQueryExprBuilder registered = KxRegisterQueryExprBuilder(nullptr);
   bool built = true;
   EXPECT_EQ(Captured([&] { built = query.BuildQueryExprs(0, 0); }),
             "Warning: KxQMolBase::BuildQueryExprs() : no query expression builder is registered\n");
   EXPECT_FALSE(built);
-  KxRegisterQueryExprBuilder(ElementBuilder);
+  EXPECT_EQ(KxRegisterQueryExprBuilder(ElementBuilder), nullptr);
   EXPECT_TRUE(query.BuildQueryExprs(1000, 7));
-  KxRegisterQueryExprBuilder(nullptr);
+  EXPECT_EQ(KxRegisterQueryExprBuilder(registered), &ElementBuilder);
   EXPECT_EQ(ExprNum(Items(query.GetQAtoms())[2]->GetExpr()), 1008u);
   EXPECT_EQ(ExprNum(Items(query.GetQBonds())[3]->GetExpr()), 7u);
 }
