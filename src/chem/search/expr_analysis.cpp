@@ -113,7 +113,7 @@ KxExprTriState Analyze(const KxExprBase* expr, V& slot, Analysis<V> self, OrForm
 // True with get(node) when the node is a T; False when it only reports T's kind.
 template <class T, class V, class Get>
 KxExprTriState Take(const KxExprBase& node, V& slot, Get get) {
-  const T* n = dynamic_cast<const T*>(&node);
+  const T* n = KxExprAs<T>(&node);
   if (!n) return F;
   slot = static_cast<V>(get(*n));
   return KxExprTriState::True;

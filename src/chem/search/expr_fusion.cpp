@@ -1,6 +1,7 @@
 #include "chem/search/expr_fusion.h"
 
 #include <cstddef>
+#include <typeinfo>
 
 #include "chem/search/expr_cast.h"
 #include "chem/search/expr_nodes.h"
@@ -13,8 +14,7 @@ const T* KxAndExprFindChild(const KxExprBase* node, int32_t kind) {
   const KxAndExpr* root = KxExprAs<KxAndExpr>(node);
   if (!root) return nullptr;
   for (const KxExprBase* operand : {root->GetLeft(), root->GetRight()})
-    if (operand && operand->GetKind() == kind)
-      if (const T* found = dynamic_cast<const T*>(operand)) return found;
+    if (operand && operand->GetKind() == kind && typeid(*operand) == typeid(T)) return static_cast<const T*>(operand);
   return nullptr;
 }
 

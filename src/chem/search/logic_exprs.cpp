@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "chem/search/expr_cast.h"
+
 namespace KxChem {
 
 namespace {
@@ -13,18 +15,44 @@ const KxExprTriState& Test(const KxExprBase* expr, const Target* target) {
 
 KxExprBase* Copy(const KxExprBase* expr) { return expr ? expr->CreateCopy() : nullptr; }
 
+// Nodes waiting to be freed: a few on the stack, more on the heap.
+class PendingNodes {
+ public:
+  void Push(KxExprBase* node) {
+    if (!node) return;
+    if (m_size < kInline)
+      m_inline[m_size++] = node;
+    else
+      m_more.push_back(node);
+  }
+  KxExprBase* Pop() {
+    if (!m_more.empty()) {
+      KxExprBase* node = m_more.back();
+      m_more.pop_back();
+      return node;
+    }
+    return m_size ? m_inline[--m_size] : nullptr;
+  }
+
+ private:
+  static constexpr unsigned kInline = 32;
+  KxExprBase* m_inline[kInline];
+  unsigned m_size = 0;
+  std::vector<KxExprBase*> m_more;
+};
+
 // Moves a logical node's operands into pending, leaving it without any.
-void TakeOperands(KxExprBase& node, std::vector<KxExprBase*>& pending) {
+void TakeOperands(KxExprBase& node, PendingNodes& pending) {
   KxExprBase* a = nullptr;
   KxExprBase* b = nullptr;
-  if (auto* n = dynamic_cast<KxAndExpr*>(&node))
+  if (auto* n = KxExprAs<KxAndExpr>(&node))
     n->ReleaseOperands(a, b);
-  else if (auto* n = dynamic_cast<KxOrExpr*>(&node))
+  else if (auto* n = KxExprAs<KxOrExpr>(&node))
     n->ReleaseOperands(a, b);
-  else if (auto* n = dynamic_cast<KxNotExpr*>(&node))
+  else if (auto* n = KxExprAs<KxNotExpr>(&node))
     a = n->ReleaseOperand();
-  if (a) pending.push_back(a);
-  if (b) pending.push_back(b);
+  pending.Push(a);
+  pending.Push(b);
 }
 
 bool IsLogical(const KxExprBase* expr) {
@@ -41,42 +69,31 @@ void DeleteOperands(KxExprBase* a, KxExprBase* b) {
     delete b;
     return;
   }
-  std::vector<KxExprBase*> pending;
-  if (a) pending.push_back(a);
-  if (b) pending.push_back(b);
-  while (!pending.empty()) {
-    KxExprBase* node = pending.back();
-    pending.pop_back();
+  PendingNodes pending;
+  pending.Push(a);
+  pending.Push(b);
+  while (KxExprBase* node = pending.Pop()) {
     TakeOperands(*node, pending);
     delete node;
   }
 }
 
 unsigned Operands(const KxExprBase& node, const KxExprBase* operands[2]) {
-  switch (node.GetKind()) {
-    case KxExprKind::And:
-      if (auto* n = dynamic_cast<const KxAndExpr*>(&node)) {
-        operands[0] = n->GetLeft();
-        operands[1] = n->GetRight();
-        return 2;
-      }
-      return 0;
-    case KxExprKind::Or:
-      if (auto* n = dynamic_cast<const KxOrExpr*>(&node)) {
-        operands[0] = n->GetLeft();
-        operands[1] = n->GetRight();
-        return 2;
-      }
-      return 0;
-    case KxExprKind::Not:
-      if (auto* n = dynamic_cast<const KxNotExpr*>(&node)) {
-        operands[0] = n->GetOperand();
-        return 1;
-      }
-      return 0;
-    default:
-      return 0;
+  if (auto* n = KxExprAs<KxAndExpr>(&node)) {
+    operands[0] = n->GetLeft();
+    operands[1] = n->GetRight();
+    return 2;
   }
+  if (auto* n = KxExprAs<KxOrExpr>(&node)) {
+    operands[0] = n->GetLeft();
+    operands[1] = n->GetRight();
+    return 2;
+  }
+  if (auto* n = KxExprAs<KxNotExpr>(&node)) {
+    operands[0] = n->GetOperand();
+    return 1;
+  }
+  return 0;
 }
 
 // The molecule model measures trees before it keeps them; it learns here where operands are.
