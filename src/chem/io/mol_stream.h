@@ -135,6 +135,8 @@ class kxmolostream : public kxmolstreambase {
 
   // False once the byte stream has failed.
   explicit operator bool() const;
+  // Whether there is a byte stream at all: a failed open can leave none.
+  bool HasStream() const { return m_active != nullptr; }
   KxPlatform::kxostream& GetStream() { return *m_active; }
 
   // endl writes a line feed and flushes, ends one zero byte, flush flushes; any other

@@ -64,6 +64,10 @@ class KxMCMolBase : public KxMolBase {
   virtual bool ResetConfs() = 0;
   // The molecule's own title, without the conformer fallback of GetTitle.
   virtual const char* GetMCMolTitle() const = 0;
+
+  // How the conformers keep their coordinates, read from the active conformer, else the first
+  // one: 1 float, 2 double, 3 long double (held as double), 4 half; 0 without conformers.
+  int GetConfStorageType() const;
 };
 
 }  // namespace KxChem

@@ -16,6 +16,7 @@ constexpr unsigned KxTagIntType = 44;        // int
 constexpr unsigned KxTagAtomName = 45;       // string
 constexpr unsigned KxTagRxn = 51;            // bool, on molecules
 constexpr unsigned KxTagRxnRole = 52;        // int
+constexpr unsigned KxTagBondMark = 55;       // unsigned: drawn stereo mark ("KxBondStereo")
 constexpr unsigned KxTagAtomStereo = 57;     // int: tetrahedral stereo value
 constexpr unsigned KxTagMapIdx = 62;         // int: map index, where a record has no field
 constexpr unsigned KxTagSymmetryClass = 63;  // int: symmetry class, where a record has no field
@@ -31,5 +32,12 @@ constexpr unsigned KxStereoRight = 2;
 constexpr unsigned KxStereoLeft = 3;
 constexpr unsigned KxStereoCis = 3;
 constexpr unsigned KxStereoTrans = 4;
+
+// Drawn marks under KxTagBondMark. Hash and wedge belong to the bond's begin atom (the narrow
+// end); wavy is "either" on a single bond, double-either on a double bond.
+constexpr unsigned KxBondMarkHash = 1;
+constexpr unsigned KxBondMarkWedge = 2;
+constexpr unsigned KxBondMarkWavy = 5;
+constexpr unsigned KxBondMarkDoubleEither = 6;
 
 }  // namespace KxChem
