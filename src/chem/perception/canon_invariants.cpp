@@ -95,7 +95,17 @@ void KxCanonRanker::BuildPairs(unsigned idx, bool aromatic, std::vector<int32_t>
     pairs.push_back(m_atoms[nb->atom].rank);
     pairs.push_back(code);
   }
-  if (pairs.size() > 2) KxPlatform::KxMergeSort(pairs.data(), pairs.size() / 2, 2 * sizeof(int32_t), KxComparePairs);
+  const size_t n = pairs.size() / 2;
+  if (n > 8) {
+    KxPlatform::KxMergeSort(pairs.data(), n, 2 * sizeof(int32_t), KxComparePairs);
+    return;
+  }
+  // The usual handful of bonds: an insertion sort, stable as the merge sort and so the same.
+  for (size_t i = 1; i < n; ++i)
+    for (size_t j = i; j > 0 && KxComparePairs(&pairs[2 * j], &pairs[2 * j - 2]) < 0; --j) {
+      std::swap(pairs[2 * j], pairs[2 * j - 2]);
+      std::swap(pairs[2 * j + 1], pairs[2 * j - 1]);
+    }
 }
 
 // The pair count is the atoms' ranked degree, equal within a class, counted in full: the byte
@@ -122,7 +132,7 @@ int KxCanonRanker::CompareNeighboursAromatic(const KxAtomBase& a, const KxAtomBa
 const int32_t* KxCanonRanker::RingShells(unsigned idx) {
   KxCanonAtom& rec = m_atoms[idx];
   if (rec.ringShellLength == 0) {
-    unsigned length = KxRingShellCounts(*m_atomByIdx[idx], m_shells, static_cast<int32_t>(m_atoms.size()));
+    unsigned length = RingShellsFromNbrs(idx);
     rec.ringShellLength = length;
     if (length > 2) {
       rec.ringShells = new int32_t[length];
@@ -154,35 +164,72 @@ int KxCanonRanker::CompareRingShellsAromatic(const KxAtomBase& a, const KxAtomBa
   return CompareShellLists(a, b);
 }
 
-unsigned KxRingShellCounts(const KxAtomBase& atom, std::vector<int32_t>& output, int32_t noRingSize) {
-  // Depth labels only for the atoms met: the walk stays inside the atom's ring system.
-  std::unordered_map<const KxAtomBase*, int32_t> depth;
-  std::vector<const KxAtomBase*> queue{&atom};
-  depth[&atom] = 0;
+namespace {
+
+// The ring-shell walk over atoms known by index: nbrs(u, visit) calls visit on each neighbour
+// index of u, inRing(u) tells ring atoms, depth(u) is a writable label, -1 when unset. Every
+// atom labelled is appended to queue (ring atoms walked on, the others only labelled).
+template <class Nbrs, class InRing, class Depth>
+unsigned RingShellWalk(uint32_t start, const Nbrs& nbrs, const InRing& inRing, const Depth& depth,
+                       std::vector<uint32_t>& labelled, std::vector<int32_t>& output, int32_t noRingSize) {
+  std::vector<uint32_t> queue{start};
+  labelled.assign(1, start);
+  depth(start) = 0;
   int32_t smallest = noRingSize;
   bool found = false;
   output.assign(1, 0);
   for (size_t head = 0; head < queue.size(); ++head) {
-    const KxAtomBase* u = queue[head];
-    int32_t du = depth[u];
-    for (KxIter<KxAtomBase> n(u->GetAtoms()); n; ++n) {
-      auto it = depth.find(*n);
-      if (it != depth.end()) {
-        if (it->second >= du && (!found || du + it->second + 1 < smallest)) {
-          smallest = du + it->second + 1;
+    const uint32_t u = queue[head];
+    const int32_t du = depth(u);
+    nbrs(u, [&](uint32_t w) {
+      int32_t& dw = depth(w);
+      if (dw >= 0) {
+        if (dw >= du && (!found || du + dw + 1 < smallest)) {
+          smallest = du + dw + 1;
           found = true;
         }
-        continue;
+        return;
       }
-      depth[*n] = du + 1;
-      if (!n->IsInRing()) continue;
-      queue.push_back(*n);
+      dw = du + 1;
+      labelled.push_back(w);
+      if (!inRing(w)) return;
+      queue.push_back(w);
       if (output.size() < static_cast<size_t>(du) + 2) output.resize(static_cast<size_t>(du) + 2, 0);
       ++output[static_cast<size_t>(du) + 1];
-    }
+    });
   }
   output[0] = smallest;
   return static_cast<unsigned>(output.size());
+}
+
+}  // namespace
+
+unsigned KxRingShellCounts(const KxAtomBase& atom, std::vector<int32_t>& output, int32_t noRingSize) {
+  // Depth labels only for the atoms met: the walk stays inside the atom's ring system.
+  std::unordered_map<uint32_t, const KxAtomBase*> byIdx{{atom.GetIdx(), &atom}};
+  std::unordered_map<uint32_t, int32_t> depth;
+  std::vector<uint32_t> labelled;
+  auto nbrs = [&byIdx](uint32_t u, const auto& visit) {
+    for (KxIter<KxAtomBase> n(byIdx[u]->GetAtoms()); n; ++n) {
+      byIdx[n->GetIdx()] = *n;
+      visit(n->GetIdx());
+    }
+  };
+  auto inRing = [&byIdx](uint32_t u) { return byIdx[u]->IsInRing(); };
+  auto label = [&depth](uint32_t u) -> int32_t& { return depth.emplace(u, -1).first->second; };
+  return RingShellWalk(atom.GetIdx(), nbrs, inRing, label, labelled, output, noRingSize);
+}
+
+unsigned KxCanonRanker::RingShellsFromNbrs(unsigned idx) {
+  if (m_depth.size() < m_atoms.size()) m_depth.assign(m_atoms.size(), -1);
+  auto nbrs = [this](uint32_t u, const auto& visit) {
+    for (const KxCanonNbr* n = NbrsBegin(u); n != NbrsEnd(u); ++n) visit(n->atom);
+  };
+  auto inRing = [this](uint32_t u) { return m_atomByIdx[u]->IsInRing(); };
+  auto label = [this](uint32_t u) -> int32_t& { return m_depth[u]; };
+  unsigned length = RingShellWalk(idx, nbrs, inRing, label, m_queue, m_shells, static_cast<int32_t>(m_atoms.size()));
+  for (uint32_t u : m_queue) m_depth[u] = -1;
+  return length;
 }
 
 }  // namespace KxChem

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace KxChem {
@@ -190,6 +191,7 @@ class KxCanonRanker {
   int CompareNbrLists(const KxAtomBase& a, const KxAtomBase& b, bool aromatic);
   int CompareShellLists(const KxAtomBase& a, const KxAtomBase& b);
   const int32_t* RingShells(unsigned idx);
+  unsigned RingShellsFromNbrs(unsigned idx);
 
   const KxMolBase& m_mol;
   unsigned m_flavour;
@@ -222,9 +224,12 @@ class KxCanonRanker {
   uint32_t m_cursor = 0;
   bool m_anotherWalk = false;
 
-  std::vector<uint32_t> m_scratch;
-  std::vector<int32_t> m_pairsA, m_pairsB, m_keyA, m_keyB;
-  std::vector<int32_t> m_shells;
+  // Scratch reused across calls, so that a ranking allocates per molecule, not per class.
+  std::vector<uint32_t> m_scratch, m_atomOf, m_keyAt, m_before, m_after, m_offsets, m_changed, m_dirtyPos;
+  std::vector<std::pair<uint32_t, uint32_t>> m_runs;
+  std::vector<int32_t> m_pairsA, m_pairsB, m_keyA, m_keys;
+  std::vector<int32_t> m_shells, m_depth;
+  std::vector<uint32_t> m_queue;
 };
 
 // The ring-shell list of one atom: position 0 the smallest ring size through it (noRingSize

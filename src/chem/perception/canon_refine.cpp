@@ -172,66 +172,95 @@ void KxCanonRanker::SortByKey(unsigned first, unsigned size, uint8_t bits) {
   const ClassInfo& info = m_classes[id];
   uint32_t* range = m_order.data() + first;
   m_atoms[range[0]].classSize = 0;  // the other atoms of the class carry 0 already
-  // Key k belongs to atomOf[k]. In a partial sort key 0 is the one the clean atoms share and
+  // Key k belongs to m_atomOf[k]. In a partial sort key 0 is the one the clean atoms share and
   // the dirty atoms follow in range order; otherwise every atom has its key, in range order.
-  std::vector<uint32_t> atomOf;
+  std::vector<uint32_t>& atomOf = m_atomOf;
+  atomOf.clear();
   bool partial = (info.bits & bits) == bits && 2 * static_cast<uint64_t>(info.dirtyCount) < size;
   if (partial) {
     const uint32_t dirtyMark = id + 1;
     atomOf.push_back(UINT32_MAX);
+    m_dirtyPos.clear();
     for (unsigned p = 0; p < size; ++p) {
-      if (m_dirtyIn[range[p]] == dirtyMark)
+      if (m_dirtyIn[range[p]] == dirtyMark) {
         atomOf.push_back(range[p]);
-      else if (atomOf[0] == UINT32_MAX)
+        m_dirtyPos.push_back(p);
+      } else if (atomOf[0] == UINT32_MAX) {
         atomOf[0] = range[p];
+      }
     }
     partial = atomOf[0] != UINT32_MAX;
   }
   if (!partial) atomOf.assign(range, range + size);
-  std::vector<int32_t> keys;
-  std::vector<uint32_t> offsets{0};
+  std::vector<int32_t>& keys = m_keys;
+  std::vector<uint32_t>& offsets = m_offsets;
+  keys.clear();
+  offsets.assign(1, 0);
   for (uint32_t idx : atomOf) {
     ComputeKey(idx, bits, m_keyA);
     keys.insert(keys.end(), m_keyA.begin(), m_keyA.end());
     offsets.push_back(static_cast<uint32_t>(keys.size()));
   }
-  auto byKey = [&](uint32_t x, uint32_t y) { return KeyLess(keys, offsets, x, y); };
-  std::vector<uint32_t> keyAt;  // the key number at each position of the sorted range
-  if (!partial) {
-    keyAt.resize(size);
-    for (uint32_t k = 0; k < size; ++k) keyAt[k] = k;
-    std::stable_sort(keyAt.begin(), keyAt.end(), byKey);
-    for (unsigned p = 0; p < size; ++p) range[p] = atomOf[keyAt[p]];
-    for (unsigned p = 0; p < size; ++p) m_dirtyIn[range[p]] = 0;
-  } else {
-    std::vector<uint32_t> before, after;
+  auto byKey = [&keys, &offsets](uint32_t x, uint32_t y) { return KeyLess(keys, offsets, x, y); };
+  if (partial) {
+    std::vector<uint32_t>& before = m_before;
+    std::vector<uint32_t>& after = m_after;
+    std::vector<uint32_t>& leaving = m_keyAt;  // key numbers of the atoms leaving the clean run
+    before.clear();
+    after.clear();
+    leaving.clear();
     for (uint32_t k = 1; k < atomOf.size(); ++k) {
-      if (byKey(k, 0))
+      m_dirtyIn[atomOf[k]] = 0;
+      if (byKey(k, 0)) {
         before.push_back(k);
-      else if (byKey(0, k))
+        leaving.push_back(k);
+      } else if (byKey(0, k)) {
         after.push_back(k);
+        leaving.push_back(k);
+      }
+    }
+    if (leaving.empty()) {
+      m_atoms[range[0]].classSize = size;
+      return;
     }
     std::stable_sort(before.begin(), before.end(), byKey);
     std::stable_sort(after.begin(), after.end(), byKey);
-    // The clean run keeps the range order of its atoms, with the dirty atoms of its key in place.
-    constexpr uint32_t kLeaves = UINT32_MAX;
-    for (uint32_t k : before) m_dirtyIn[atomOf[k]] = kLeaves;
-    for (uint32_t k : after) m_dirtyIn[atomOf[k]] = kLeaves;
+    // The clean run keeps the range order of its atoms, the dirty atoms of its key in place:
+    // the stretches between leaving atoms are copied whole.
     m_scratch.clear();
     for (uint32_t k : before) m_scratch.push_back(atomOf[k]);
-    for (unsigned p = 0; p < size; ++p)
-      if (m_dirtyIn[range[p]] != kLeaves) m_scratch.push_back(range[p]);
+    uint32_t from = 0;
+    for (uint32_t k : leaving) {
+      uint32_t at = m_dirtyPos[k - 1];
+      m_scratch.insert(m_scratch.end(), range + from, range + at);
+      from = at + 1;
+    }
+    m_scratch.insert(m_scratch.end(), range + from, range + size);
     for (uint32_t k : after) m_scratch.push_back(atomOf[k]);
     std::memcpy(range, m_scratch.data(), size * sizeof(uint32_t));
-    for (uint32_t k = 1; k < atomOf.size(); ++k) m_dirtyIn[atomOf[k]] = 0;
-    keyAt = before;
-    keyAt.resize(size - after.size(), 0);
-    keyAt.insert(keyAt.end(), after.begin(), after.end());
+    auto setRuns = [&](const std::vector<uint32_t>& group, unsigned at) {
+      for (size_t i = 0; i < group.size();) {
+        size_t j = i + 1;
+        while (j < group.size() && KeyEqual(keys, offsets, group[j], group[i])) ++j;
+        m_atoms[range[at + i]].classSize = static_cast<uint32_t>(j - i);
+        i = j;
+      }
+    };
+    setRuns(before, 0);
+    m_atoms[range[before.size()]].classSize = static_cast<uint32_t>(size - before.size() - after.size());
+    setRuns(after, static_cast<unsigned>(size - after.size()));
+    return;
   }
-  // Run lengths on first atoms, 0 elsewhere.
+  std::vector<uint32_t>& keyAt = m_keyAt;  // the key number at each position of the sorted range
+  keyAt.resize(size);
+  for (uint32_t k = 0; k < size; ++k) keyAt[k] = k;
+  std::stable_sort(keyAt.begin(), keyAt.end(), byKey);
+  for (unsigned p = 0; p < size; ++p) range[p] = atomOf[keyAt[p]];
+  for (unsigned p = 0; p < size; ++p) m_dirtyIn[range[p]] = 0;
+  // Run lengths on first atoms.
   for (unsigned p = 0; p < size;) {
     unsigned q = p + 1;
-    while (q < size && (keyAt[q] == keyAt[p] || KeyEqual(keys, offsets, keyAt[q], keyAt[p]))) ++q;
+    while (q < size && KeyEqual(keys, offsets, keyAt[q], keyAt[p])) ++q;
     m_atoms[range[p]].classSize = q - p;
     p = q;
   }
@@ -255,37 +284,37 @@ void KxCanonRanker::ComputeKey(unsigned idx, uint8_t bits, std::vector<int32_t>&
 }
 
 void KxCanonRanker::Split(unsigned first, unsigned size, uint8_t keyBits, bool inWalk) {
-  struct Run {
-    uint32_t start, size;
-  };
-  std::vector<Run> runs;
+  // Runs as (start, size).
+  std::vector<std::pair<uint32_t, uint32_t>>& runs = m_runs;
+  runs.clear();
   for (unsigned p = first; p < first + size;) {
     uint32_t z = std::max(1u, m_atoms[m_order[p]].classSize);
-    runs.push_back({p, z});
+    runs.emplace_back(p, z);
     p += z;
   }
   const uint32_t oldId = m_classOf[m_order[first]];
   const uint8_t bits = static_cast<uint8_t>(keyBits | (m_classes[oldId].bits & kShellKey));
   for (size_t r = 1; r < runs.size(); ++r)
-    for (unsigned p = runs[r].start; p < runs[r].start + runs[r].size; ++p)
-      m_atoms[m_order[p]].rank = static_cast<int32_t>(runs[r].start);
+    for (unsigned p = runs[r].first; p < runs[r].first + runs[r].second; ++p)
+      m_atoms[m_order[p]].rank = static_cast<int32_t>(runs[r].first);
   size_t largest = 0;
   for (size_t r = 1; r < runs.size(); ++r)
-    if (runs[r].size > runs[largest].size) largest = r;
-  std::vector<uint32_t> changed;
+    if (runs[r].second > runs[largest].second) largest = r;
+  std::vector<uint32_t>& changed = m_changed;
+  changed.clear();
   for (size_t r = 0; r < runs.size(); ++r) {
     uint32_t id = oldId;
     if (r != largest) {
       id = static_cast<uint32_t>(m_classes.size());
       m_classes.emplace_back();
-      for (unsigned p = runs[r].start; p < runs[r].start + runs[r].size; ++p) {
+      for (unsigned p = runs[r].first; p < runs[r].first + runs[r].second; ++p) {
         m_classOf[m_order[p]] = id;
         changed.push_back(m_order[p]);
       }
     }
     ClassInfo& info = m_classes[id];
-    info.start = runs[r].start;
-    info.size = runs[r].size;
+    info.start = runs[r].first;
+    info.size = runs[r].second;
     info.bits = bits;
     info.dirtyCount = 0;
   }
@@ -304,7 +333,7 @@ void KxCanonRanker::Split(unsigned first, unsigned size, uint8_t keyBits, bool i
       }
     if (inWalk && !keyBits) {
       // Every atom after the first run moved: the classes around it are sorted again.
-      for (unsigned p = first + runs[0].size; p < first + size; ++p)
+      for (unsigned p = first + runs[0].second; p < first + size; ++p)
         for (const KxCanonNbr* n = NbrsBegin(m_order[p]); n != NbrsEnd(m_order[p]); ++n) {
           if (!m_inRanked[n->atom]) continue;
           unsigned q = static_cast<unsigned>(m_atoms[n->atom].rank);
@@ -316,8 +345,8 @@ void KxCanonRanker::Split(unsigned first, unsigned size, uint8_t keyBits, bool i
   }
   // A flag left on an atom that a sort moved inside its class counts again once the atom opens
   // a class.
-  for (const Run& run : runs)
-    if (m_atoms[m_order[run.start]].refine) PushPending(run.start);
+  for (const auto& run : runs)
+    if (m_atoms[m_order[run.first]].refine) PushPending(run.first);
 }
 
 void KxCanonRanker::MarkDirty(unsigned idx) {

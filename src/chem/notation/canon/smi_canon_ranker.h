@@ -13,6 +13,14 @@ namespace KxChem {
 class KxOrderingComparer;
 struct KxOrderingSearch;
 
+// What the last ordering search did in one component.
+struct KxOrderingSearchStats {
+  uint64_t limit = 0;         // the placement limit
+  uint64_t placements = 0;    // atoms placed, over all start atoms
+  unsigned startAtoms = 0;    // start atoms tried
+  uint64_t permutations = 0;  // permutations of tied groups explored, over all start atoms
+};
+
 // A KxCanonRanker over a molecule to write as SMILES, with the same ownership and lifetime.
 // Stereo values read here: tetrahedral (kind 57) 2 and 3, cis/trans (kind 64) 3 and 4, each for
 // a list of reference atoms; 0 means none.
@@ -59,6 +67,8 @@ class KxSmiCanonRanker : public KxCanonRanker {
   // of its own ranked by its position, and the stereo-tie marks are cleared; on failure nothing
   // changes.
   bool SearchStereoOrder();
+  // Per component of the last SearchStereoOrder, in component order; empty before one ran.
+  const std::vector<KxOrderingSearchStats>& GetSearchStats() const { return m_searchStats; }
 
  private:
   void ExploreOrderings(unsigned start, KxOrderingSearch& search, KxOrderingComparer& comparer);
@@ -68,6 +78,7 @@ class KxSmiCanonRanker : public KxCanonRanker {
   // One byte per rank for CompareAtomStereo, and the ranks it set.
   std::vector<uint8_t> m_stereoSeen;
   std::vector<KxAtomBase*> m_stereoList;
+  std::vector<KxOrderingSearchStats> m_searchStats;
 };
 
 }  // namespace KxChem

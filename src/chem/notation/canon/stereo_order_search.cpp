@@ -26,6 +26,7 @@ struct KxOrderingSearch {
   unsigned size = 0;
   uint64_t counter = 0;
   uint64_t limit = 0;
+  uint64_t permutations = 0;
   // What placements changed since the outermost permutation group began: undoing it restores
   // the availability and the working ordering saved at any group's start, stale entries included.
   std::vector<Undo> log;
@@ -370,6 +371,7 @@ class Explorer {
   bool BeginPermutation(Frame& f) {
     for (;;) {
       if (!SkippedPermutation(f.x, f.perm)) {
+        ++m_s.permutations;
         Restore(f.logMark, f.savedPlaced);
         f.sequence = f.perm;
         f.next = 0;
@@ -511,14 +513,19 @@ bool KxSmiCanonRanker::SearchStereoOrder() {
   // One best ordering per component, as long as the component: past its atoms an ordering of
   // the whole ranked length would stay empty, and c of those is quadratic in the atom count.
   std::vector<KxOrdering> table(static_cast<size_t>(count) + 1);
+  m_searchStats.assign(count, KxOrderingSearchStats());
   for (unsigned j = 1; j <= count; ++j) {
     const std::vector<uint32_t>& atoms = members[j];
     if (atoms.empty()) continue;
+    KxOrderingSearchStats& stats = m_searchStats[j - 1];
     s.limit = count == 1 || withStereo[j] ? kPlacementLimit : numAtoms;
     s.counter = 0;
+    s.permutations = 0;
+    stats.limit = s.limit;
     bool stored = false;
     const int32_t lowest = RankOf(atoms[0]);
     for (size_t t = 0; t < atoms.size() && RankOf(atoms[t]) == lowest && s.counter < s.limit; ++t) {
+      ++stats.startAtoms;
       for (uint32_t idx : atoms) s.unavailable[idx] = 0;
       s.size = static_cast<unsigned>(atoms.size());
       s.working.assign(atoms.size(), KxNoAtom);
@@ -533,6 +540,8 @@ bool KxSmiCanonRanker::SearchStereoOrder() {
         stored = true;
       }
     }
+    stats.placements = s.counter;
+    stats.permutations = s.permutations;
   }
   std::vector<KxOrdering> entries(table.begin() + 1, table.end());
   if (entries.size() > 1)
