@@ -12,14 +12,16 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
-# Every fuzz target for a short bounded run (clang build in build/fuzz).
-bash scripts/fuzz.sh
+# Every fuzz target for a short bounded run (clang build in build/fuzz): a smoke run here, longer
+# campaigns by hand with FUZZ_SECONDS.
+FUZZ_SECONDS=${FUZZ_SECONDS:-10} bash scripts/fuzz.sh
 
 # The Python package. The interpreter carries no sanitizer runtime, so the modules and the core
 # they load are built without sanitizers in build/py and staged there as the package; pytest runs
 # under Debian's interpreter. Collecting no tests is a failure (pytest exits 5).
-cmake -S . -B build/py -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_BUILD_TESTS=OFF \
-  -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
+# Optimised without debug information: the tests need the speed, not the symbols.
+cmake -S . -B build/py -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DKX_BUILD_TESTS=OFF -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
 cmake --build build/py -j "$jobs" --target kx_python kxnotation
 unset ASAN_OPTIONS UBSAN_OPTIONS
 PYTHONPATH=build/py/python /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests
