@@ -1,8 +1,11 @@
 #include "select/components.h"
 
+#include <cstdint>
+
 #include "chem/model/mol_base.h"
 #include "chem/perception/residue_atom.h"
 #include "select/residue_name_sets.h"
+#include "system/base_data.h"
 #include "system/iter_handle.h"
 #include "system/tag_registry.h"
 
@@ -23,6 +26,14 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// The mark holds the stamp of the state it labelled; a mark of another type (or copied from
+// another molecule along with its data) is stale like an old stamp.
+bool TaggedAt(const KxChem::KxMolBase& mol, uint64_t stamp) {
+  const KxSystem::KxBaseData* mark = mol.FindEntry(TaggedTag());
+  return mark && mark->GetType() == KxSystem::KxTypeId<uint64_t>() &&
+         static_cast<const KxSystem::KxBaseDataT<uint64_t>*>(mark)->GetValue() == stamp;
+}
+
 }  // namespace
 
 unsigned GetResidueComponent(const std::string& name) {
@@ -40,12 +51,14 @@ unsigned GetResidueComponent(const std::string& name) {
 }
 
 void TagComponents(KxChem::KxMolBase& mol) {
-  if (mol.HasData(TaggedTag())) return;
+  const uint64_t stamp = mol.GetChangeStamp();
+  if (TaggedAt(mol, stamp)) return;
   for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it) {
     const unsigned code = GetResidueComponent(KxChem::KxAtomGetResidue(**it).GetName());
     it->SetData<unsigned>(ComponentTag(), code);
   }
-  mol.SetData<unsigned>(TaggedTag(), 1u);
+  mol.DeleteData(TaggedTag());
+  mol.SetData<uint64_t>(TaggedTag(), stamp);
 }
 
 bool HasComponent(const KxChem::KxAtomBase& atom, unsigned bits) {

@@ -1,4 +1,4 @@
-// Biopolymer components: residue name to component code, and the one-time labelling of atoms.
+// Biopolymer components: residue name to component code, and the labelling of atoms with it.
 #pragma once
 
 #include <string>
@@ -22,12 +22,14 @@ enum ComponentCode : unsigned {
 // White space around the name is ignored; a name in no table (the empty name too) is ligand.
 unsigned GetResidueComponent(const std::string& name);
 
-// Labels every atom with "KxSel_Component" and marks the molecule "KxSel_Tagged", unless the
-// mark is already there. Writes generic data without a lock: evaluations on several threads
-// must not reach an unlabelled molecule at once.
+// Labels every atom with "KxSel_Component" and marks the molecule "KxSel_Tagged" with its
+// change stamp, unless the mark holds the current stamp already: the labels always answer for
+// the atoms and residue records as they are now, and an unchanged molecule is labelled once.
+// Writes generic data without a lock: evaluations on several threads must not reach an
+// unlabelled or changed molecule at once.
 void TagComponents(KxChem::KxMolBase& mol);
 
-// Whether the atom's code shares a bit with `bits`; an unlabelled atom has code 0.
+// Whether the atom's code shares a bit with `bits`; an atom without a label has code 0.
 bool HasComponent(const KxChem::KxAtomBase& atom, unsigned bits);
 
 }  // namespace KxSel

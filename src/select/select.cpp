@@ -1,14 +1,32 @@
 #include "select/select.h"
 
+#include "chem/model/atom_base.h"
+#include "chem/model/conf_base.h"
+#include "chem/model/mcmol_base.h"
 #include "select/evaluation_context.h"
+#include "system/error_handler.h"
 
 namespace KxSel {
 
+namespace {
+
+// The molecule that owns the atoms: a conformer's atoms are its multi-conformer molecule's.
+const KxChem::KxMolBase* AtomOwner(const KxChem::KxMolBase& mol) {
+  if (mol.IsA(KxChem::KxConfBase::KxClassId))
+    if (const KxChem::KxMCMolBase* owner = static_cast<const KxChem::KxConfBase&>(mol).GetMCMol())
+      return owner;
+  return &mol;
+}
+
+}  // namespace
+
 // The context comes first so that it is destroyed after the selection.
 struct KxSelect::Record {
-  Record(KxChem::KxMolBase& mol, const KxSelection& sel) : context(mol), selection(sel) {}
+  Record(KxChem::KxMolBase& mol, const KxSelection& sel)
+      : context(mol), selection(sel), atomOwner(AtomOwner(mol)) {}
   EvaluationContext context;
   KxSelection selection;
+  const KxChem::KxMolBase* atomOwner;
 };
 
 KxSelect::KxSelect(KxChem::KxMolBase& mol, const KxSelection& selection)
@@ -23,7 +41,15 @@ KxSelect::KxSelect(const KxSelect& other)
 KxSelect::~KxSelect() = default;
 
 bool KxSelect::operator()(const KxChem::KxAtomBase& atom) const {
+  if (!HoldsAtom(atom)) {
+    KxSystem::KxWarning("KxSel::KxSelect::operator() : the atom belongs to another molecule");
+    return false;
+  }
   return m_record->selection.GetRoot()->Evaluate(m_record->context, atom);
+}
+
+bool KxSelect::HoldsAtom(const KxChem::KxAtomBase& atom) const {
+  return atom.GetParent() == m_record->atomOwner;
 }
 
 KxSelect* KxSelect::CreateCopy() const { return new KxSelect(*this); }

@@ -19,7 +19,10 @@ class EvaluationContext;
 // Lifetime: the functor keeps a reference to its molecule, not a copy and not a count; the
 // molecule must outlive the functor and every copy of it (the Python binding keeps it alive).
 // The first evaluation of a distance or expansion predicate caches whole-molecule sets that
-// later changes to the molecule do not update; a copy starts with empty caches.
+// later changes to the molecule do not update; a copy starts with empty caches. Component
+// keywords ("protein", "water", ...) always answer for the molecule as it is now.
+// The functor answers only for atoms of its own molecule (a conformer's atoms are its
+// molecule's): the caches are indexed by atom index, so any other atom is refused.
 // One functor serves one thread at a time.
 class KxSelect : public KxSystem::KxUnaryPredicate<KxChem::KxAtomBase> {
  public:
@@ -30,11 +33,14 @@ class KxSelect : public KxSystem::KxUnaryPredicate<KxChem::KxAtomBase> {
   KxSelect& operator=(const KxSelect&) = delete;
   ~KxSelect() override;
 
+  // False, with a warning, for an atom of another molecule.
   bool operator()(const KxChem::KxAtomBase& atom) const override;
   KxSelect* CreateCopy() const override;
 
   KxChem::KxMolBase& GetMol() const;
   const KxSelection& GetSelection() const;
+  // Whether the atom belongs to the functor's molecule.
+  bool HoldsAtom(const KxChem::KxAtomBase& atom) const;
 
  private:
   struct Record;

@@ -4,11 +4,15 @@
 #include <limits>
 #include <cmath>
 #include <array>
+#include <functional>
 #include <tuple>
 #include <map>
 #include <set>
 #include <unordered_set>
 
+#include "chem/model/conf_base.h"
+#include "chem/model/mcmol_base.h"
+#include "chem/model/mol_factory.h"
 #include "select/cache_key.h"
 #include "select/components.h"
 #include "select/distance_predicates.h"
@@ -223,19 +227,103 @@ TEST(SelectionEvaluation, ShortCircuitLeavesTheMoleculeUntagged) {
   EXPECT_TRUE(f.mol.HasData("KxSel_Tagged"));
 }
 
-TEST(SelectionEvaluation, ComponentTagsAreWrittenOnce) {
+// After any edit of atoms or residue records a fresh selection answers as on a molecule built
+// with the edited contents; the fixture is tagged before each edit.
+TEST(SelectionEvaluation, ComponentTagsFollowEdits) {
+  struct Case {
+    const char* edit;
+    std::function<void(Fixture&)> apply;
+    Idx water, protein, ligand, solvent, resnHOH;
+  } cases[] = {
+      {"add a water oxygen",
+       [](Fixture& f) {
+         KxResidue hoh = Residue("HOH", 9);
+         AddAtom(f.mol, 8, 0, 9, 0, "O", &hoh);
+       },
+       {2, 4}, {1}, {0, 3}, {2, 4}, {2, 4}},
+      {"add a carbon without residue record", [](Fixture& f) { AddAtom(f.mol, 6, 0, 9, 0); },
+       {2}, {1}, {0, 3, 4}, {2}, {2}},
+      {"delete the water", [](Fixture& f) { f.mol.DeleteAtom(f.o); }, {}, {1}, {0, 3}, {}, {}},
+      {"delete the ligand and sweep",
+       [](Fixture& f) {
+         f.mol.DeleteAtom(f.c);
+         f.mol.Sweep();
+       },
+       {1}, {0}, {2}, {1}, {1}},
+      {"rename the water", [](Fixture& f) { KxChem::KxAtomSetResidue(*f.o, Residue("LIG", 3)); },
+       {}, {1}, {0, 2, 3}, {}, {}},
+      {"rename the alanine", [](Fixture& f) { KxChem::KxAtomSetResidue(*f.n, Residue("HOH", 2)); },
+       {1, 2}, {}, {0, 3}, {1, 2}, {1, 2}},
+      {"give the bare atom a solvent record",
+       [](Fixture& f) { KxChem::KxAtomSetResidue(*f.bare, Residue("GOL", 4)); },
+       {2}, {1}, {0}, {2, 3}, {2}},
+      {"clear every residue record", [](Fixture& f) { KxChem::KxClearResidueInfo(f.mol); },
+       {}, {}, {0, 1, 2, 3}, {}, {}},
+      {"clear the molecule", [](Fixture& f) { f.mol.Clear(); }, {}, {}, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    ASSERT_EQ(Selected(f.mol, "water"), Idx{2});
+    c.apply(f);
+    EXPECT_EQ(Selected(f.mol, "water"), c.water) << c.edit;
+    EXPECT_EQ(Selected(f.mol, "protein"), c.protein) << c.edit;
+    EXPECT_EQ(Selected(f.mol, "ligand"), c.ligand) << c.edit;
+    EXPECT_EQ(Selected(f.mol, "solvent"), c.solvent) << c.edit;
+    EXPECT_EQ(Selected(f.mol, "resn HOH"), c.resnHOH) << c.edit;
+  }
+}
+
+// An unchanged molecule is labelled once: a label changed behind the selection's back (generic
+// data writes are no edit) is what later selections read, until an edit or a removed mark.
+TEST(SelectionEvaluation, UnchangedMoleculeIsLabelledOnce) {
   Fixture f;
   EXPECT_EQ(Selected(f.mol, "water"), Idx{2});
-  KxResidue renamed = Residue("LIG", 3);
-  KxChem::KxAtomSetResidue(*f.o, renamed);
-  EXPECT_EQ(Selected(f.mol, "water"), Idx{2});
-  KxAtomBase* late = AddAtom(f.mol, 6, 0, 9, 0);
-  for (const char* text : {"protein", "ligand", "water", "solvent"})
-    EXPECT_FALSE(KxSelect(f.mol, text)(*late)) << text;
-  EXPECT_TRUE(KxSelect(f.mol, "organic")(*late));
+  f.n->SetData<unsigned>("KxSel_Component", KxSel::ComponentWater);
+  EXPECT_EQ(Selected(f.mol, "water"), (Idx{1, 2}));
   f.mol.DeleteData("KxSel_Tagged");
-  EXPECT_EQ(Selected(f.mol, "water"), Idx{});
-  EXPECT_EQ(Selected(f.mol, "ligand"), (Idx{0, 2, 3, 4}));
+  EXPECT_EQ(Selected(f.mol, "water"), Idx{2});
+  f.n->SetData<unsigned>("KxSel_Component", KxSel::ComponentWater);
+  f.n->SetName("CA");
+  EXPECT_EQ(Selected(f.mol, "water"), Idx{2});
+}
+
+// A copy carries the original's labels and mark but is a state of its own.
+TEST(SelectionEvaluation, CopiesAreLabelledForTheirOwnContents) {
+  Fixture f;
+  EXPECT_EQ(Selected(f.mol, "water"), Idx{2});
+  KxDefaultMol copy(f.mol);
+  std::vector<KxAtomBase*> atoms = Atoms(copy);
+  KxChem::KxAtomSetResidue(*atoms[1], Residue("HOH", 2));
+  EXPECT_EQ(Selected(copy, "water"), (Idx{1, 2}));
+  EXPECT_EQ(Selected(f.mol, "water"), Idx{2});
+}
+
+// A functor on a conformer answers for the conformer's molecule and its atoms.
+TEST(SelectionEvaluation, ConformerFunctorsFollowTheirMoleculesEdits) {
+  std::unique_ptr<KxChem::KxMCMolBase> mol(KxChem::KxCreateMCMol(1));
+  KxResidue hoh = Residue("HOH", 1), ala = Residue("ALA", 2);
+  AddAtom(*mol, 8, 0, 0, 0, "O", &hoh);
+  KxAtomBase* n = AddAtom(*mol, 7, 3, 0, 0, "N", &ala);
+  KxChem::KxConfBase* conf = mol->GetActive();
+  ASSERT_NE(conf, nullptr);
+  EXPECT_EQ(Selected(*conf, "water"), Idx{0});
+  KxChem::KxAtomSetResidue(*n, Residue("HOH", 2));
+  EXPECT_EQ(Selected(*conf, "water"), (Idx{0, 1}));
+  EXPECT_TRUE(KxSelect(*conf, "all").HoldsAtom(*n));
+}
+
+// The caches are indexed by atom index, so an atom of another molecule is refused.
+TEST(SelectionEvaluation, AtomsOfAnotherMoleculeAreRefused) {
+  Fixture f, other;
+  for (const char* text : {"all", "resn LIG around 5", "byres resi 2", "water"}) {
+    KxSelect select(f.mol, text);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(select(*other.n)) << text;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Warning: KxSel::KxSelect::operator() : the atom belongs to another molecule\n");
+    EXPECT_TRUE(select.HoldsAtom(*f.n));
+    EXPECT_FALSE(select.HoldsAtom(*other.n));
+  }
 }
 
 TEST(SelectionEvaluation, ResidueComponents) {

@@ -55,6 +55,7 @@ KX_TYPE_SPELLING(short, "short");
 KX_TYPE_SPELLING(unsigned short, "unsigned short");
 KX_TYPE_SPELLING(float, "float");
 KX_TYPE_SPELLING(double, "double");
+KX_TYPE_SPELLING(std::uint64_t, "unsigned __int64");
 KX_TYPE_SPELLING(std::string, "class std::string");
 KX_TYPE_SPELLING(KxPlatform::KxHalfFloat, "class KxPlatform::KxHalfFloat");
 

@@ -243,6 +243,7 @@ class KxConfTmplt final : public KxConfBase {
   bool IsPerceived(unsigned bits) const override { return Owner().IsPerceived(bits); }
   bool SetPerceived(unsigned bits, bool value) override { return cart_.owner->SetPerceived(bits, value); }
   void ResetPerceived() override { cart_.owner->ResetPerceived(); }
+  uint64_t GetChangeStamp() const override { return Owner().GetChangeStamp(); }
 
   // The conformer's own operations.
   bool Copy(const KxConfBase& src) override {

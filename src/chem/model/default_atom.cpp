@@ -75,6 +75,7 @@ bool KxAtomBaseImpl::Copy(const KxAtomBase& src, bool sameStorage) {
   m_bonds.reserve(BondRoom(src));
   m_pending = 0;
   TakeProperties(src, sameStorage);
+  NoteParentChange();
   return true;
 }
 
@@ -108,10 +109,15 @@ void KxAtomBaseImpl::ClearParentBits(unsigned bits) const {
   if (m_parent) m_parent->SetPerceived(bits, false);
 }
 
+void KxAtomBaseImpl::NoteParentChange() const {
+  if (m_parent) m_parent->NoteChange();
+}
+
 bool KxAtomBaseImpl::SetAtomicNum(unsigned num) {
   if (m_atomicNum != 0)
     ClearParentBits(KxPerceivedAromaticity | KxPerceivedChirality | KxPerceivedAtomStereo);
   m_atomicNum = num;
+  NoteParentChange();
   return true;
 }
 
@@ -142,6 +148,7 @@ bool KxAtomBaseImpl::SetType(const char* type) {
 
 bool KxAtomBaseImpl::SetName(const char* name) {
   m_self->SetData<std::string>(KxTagAtomName, std::string(name ? name : ""));
+  NoteParentChange();
   return true;
 }
 

@@ -75,6 +75,7 @@ class KxAtomBaseImpl {
  private:
   void TakeProperties(const KxAtomBase& src, bool sameStorage);
   void ClearParentBits(unsigned bits) const;
+  void NoteParentChange() const;
   // True for a bond the counting and iterating operations must pass over.
   bool Skipped(const KxBondBase* bond) const;
 

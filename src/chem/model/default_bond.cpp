@@ -61,6 +61,7 @@ bool KxBondBaseImpl::SetEnd(KxAtomBase* atom) { return SetOneEnd(m_end, atom); }
 bool KxBondBaseImpl::SetOrder(unsigned order) {
   if (m_order != 0 && m_parent)
     m_parent->SetPerceived(KxPerceivedAromaticity | KxPerceivedBondStereo, false);
+  if (m_parent && order != m_order) m_parent->NoteChange();
   m_order = order;
   return true;
 }

@@ -8,6 +8,7 @@
 #include "chem/model/atom_base.h"
 #include "chem/model/bond_base.h"
 #include "platform/half_float.h"
+#include "system/change_stamp.h"
 
 namespace KxChem {
 
@@ -101,6 +102,17 @@ class KxMolBase : public KxBase {
 
   // Like IsPerceived, but the perceptions the bits rely on must be valid too.
   bool IsPerceivedWithDeps(unsigned bits) const;
+
+  // The change stamp (system/change_stamp.h) of what selections and other derived data read
+  // from the molecule: atoms and bonds added, deleted, reordered or swept; the molecule
+  // cleared or copied into; an atom's element, name or residue record set, or a bond's order.
+  // Coordinates and other generic data do not count. A conformer answers for its molecule.
+  virtual uint64_t GetChangeStamp() const { return m_changes.Get(); }
+  // Called by every edit listed above.
+  void NoteChange() { m_changes.Touch(); }
+
+ private:
+  KxSystem::KxChangeStamp m_changes;
 };
 
 }  // namespace KxChem

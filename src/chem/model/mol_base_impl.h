@@ -165,6 +165,7 @@ void KxMolBaseImpl<A, B>::ClearStorage() {
   m_nextAtom = m_nextBond = 0;
   m_dim = 0;
   m_word = 0;
+  m_owner->NoteChange();
   m_capacity = 0;
 }
 
@@ -278,6 +279,7 @@ KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(unsigned atomicNum) {
   ++m_nextAtom;
   atom->SetAtomicNum(atomicNum);
   m_word = 0;
+  m_owner->NoteChange();
   m_atoms.push_back(atom);
   m_atomByIdx.push_back(atom);
   return atom;
@@ -291,6 +293,7 @@ KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(const KxAtomBase& src) {
   atom->SetIdx(m_nextAtom++);
   atom->DeleteData(KxTagDeleted);
   m_word = 0;
+  m_owner->NoteChange();
   float xyz[3] = {0, 0, 0};
   if (const KxMolBase* from = src.GetParent()) from->GetAtomCoords(&src, xyz);
   m_atoms.push_back(atom);
@@ -306,6 +309,7 @@ KxBondBase* KxMolBaseImpl<A, B>::NewBond(KxAtomBase* bgn, KxAtomBase* end, unsig
   ++m_nextBond;
   bond->SetOrder(order);
   m_word = 0;
+  m_owner->NoteChange();
   if (bgn) bgn->AddBond(bond);
   if (end) end->AddBond(bond);
   m_bonds.push_back(bond);
@@ -339,12 +343,14 @@ bool KxMolBaseImpl<A, B>::MarkBondDeleted(KxBondBase* bond) {
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::DeleteBond(KxBondBase* bond) {
   m_word = 0;
+  m_owner->NoteChange();
   return MarkBondDeleted(bond);
 }
 
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::DeleteAtom(KxAtomBase* atom) {
   m_word = 0;
+  m_owner->NoteChange();
   if (!atom || atom->GetParent() != m_owner || atom->IsDeleted() || !HoldsAtom(atom)) return false;
   std::vector<KxBondBase*> bonds;
   for (KxSystem::KxIter<KxBondBase> it(atom->GetBonds()); it; ++it) bonds.push_back(*it);
@@ -356,6 +362,7 @@ bool KxMolBaseImpl<A, B>::DeleteAtom(KxAtomBase* atom) {
 
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::Sweep() {
+  m_owner->NoteChange();
   KxSweepGroups(*m_owner);  // while the deleted members the groups may hold still exist
   if (m_deletedBonds)
     for (KxAtomBase* a : m_atoms)
@@ -413,6 +420,7 @@ bool KxMolBaseImpl<A, B>::Sweep() {
 
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::OrderAtoms(const std::vector<KxAtomBase*>& order) {
+  m_owner->NoteChange();
   if (order.empty() || m_atoms.empty()) return true;
   std::vector<KxAtomBase*> byIdx(m_atomByIdx);
   std::vector<KxAtomBase*> result;
@@ -432,6 +440,7 @@ bool KxMolBaseImpl<A, B>::OrderAtoms(const std::vector<KxAtomBase*>& order) {
 
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::OrderBonds(const std::vector<KxBondBase*>& order) {
+  m_owner->NoteChange();
   // Bonds carry distinct indices, so an index table finds each one's position without a scan.
   std::vector<uint32_t> pos(m_nextBond, UINT32_MAX);
   for (size_t k = 0; k < m_bonds.size(); ++k)
@@ -549,6 +558,7 @@ bool KxMolBaseImpl<A, B>::Copy(const KxMolBase& src, bool copyCoords, bool copyG
   }
 
   m_word = 0;
+  m_owner->NoteChange();
   for (unsigned bit = 0; bit < 32; ++bit)
     if (src.IsPerceived(1u << bit)) m_word |= 1u << bit;
   // The generic-data copy above shares src's group objects; rebuild them on our members.

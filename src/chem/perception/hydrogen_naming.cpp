@@ -2,7 +2,6 @@
 
 #include "chem/model/atom_base.h"
 #include "chem/model/elements.h"
-#include "chem/model/model_tags.h"
 #include "chem/model/mol_base.h"
 #include "chem/perception/neighbourhood.h"
 #include "chem/perception/residue_atom.h"
@@ -87,7 +86,7 @@ void KxNameResidueHydrogensAlt(KxAtomBase& heavy, unsigned count) {
     if (own.GetOccupancy() != 1.0f) record.SetOccupancy(own.GetOccupancy());
     if (own.GetBFactor() != 0.0f) record.SetBFactor(own.GetBFactor());
     record.SetSerialNumber(own.GetSerialNumber());
-    h.SetData<KxResidue>(KxTagResidue, record);
+    KxAtomSetResidue(h, record);
 
     if (KxGetResidueIndex(record) == kResidueUNL) {
       const char* current = h.GetName();

@@ -28,6 +28,7 @@ const KxResidue& KxAtomGetResidue(const KxAtomBase& atom) {
 }
 
 bool KxAtomSetResidue(KxAtomBase& atom, const KxResidue& residue) {
+  if (KxMolBase* mol = atom.GetParent()) mol->NoteChange();
   return atom.SetData<KxResidue>(KxTagResidue, residue);
 }
 
@@ -40,6 +41,7 @@ bool KxHasResidues(const KxMolBase& mol) {
 }
 
 void KxClearResidueInfo(KxMolBase& mol) {
+  mol.NoteChange();
   for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) (*it)->DeleteData(KxTagResidue);
 }
 

@@ -12,7 +12,9 @@ class KxMolBase;
 // valid until the atom's tag-35 entry is deleted and shows later stores on the atom.
 const KxResidue& KxAtomGetResidue(const KxAtomBase& atom);
 
-// Stores a copy under tag 35; false (with a warning) when tag 35 holds another type.
+// Stores a copy under tag 35; false (with a warning) when tag 35 holds another type. Residue
+// records are written through here (or KxClearResidueInfo), so that the molecule's change
+// stamp sees them.
 bool KxAtomSetResidue(KxAtomBase& atom, const KxResidue& residue);
 
 // The atom carries data under tag 35, whatever its type.

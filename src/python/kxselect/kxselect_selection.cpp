@@ -235,6 +235,10 @@ PyObject* SelectCall(PyObject*, PyObject* args) {
   if (!GetSelect(a[0], kName, &self)) return nullptr;
   const KxChem::KxAtomBase* atom = nullptr;
   if (!KxSelGetAtom(a[1], &atom)) return nullptr;
+  if (!self->HoldsAtom(*atom)) {
+    PyErr_SetString(PyExc_ValueError, "KxSelect___call__: the atom belongs to another molecule");
+    return nullptr;
+  }
   return KxSelCall([&] { return PyBool_FromLong((*self)(*atom)); });
 }
 
