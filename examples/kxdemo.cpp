@@ -82,7 +82,10 @@ int Convert(bool compress, const std::string& method, const char* inName, const 
     } else {
       kxigzstream gz(in, false);
       *out << gz;
-      if (gz.Failed()) return 1;
+      if (gz.Failed()) {
+        kxerr << "kxdemo: damaged compressed data: " << gz.FailureReason() << kxendl;
+        return 1;
+      }
     }
     return Finish(*out, outName) ? 0 : 1;
   }
@@ -112,7 +115,9 @@ int CountLines(const char* inName) {
     bytes += line.size();
   }
   kxout << lines << " lines, " << bytes << " bytes of text" << kxendl;
-  return gz.Failed() ? 1 : 0;
+  if (!gz.Failed()) return 0;
+  kxerr << "kxdemo: damaged compressed data: " << gz.FailureReason() << kxendl;
+  return 1;
 }
 
 // A generated PDB-style structure: a few thousand ATOM records of a water box.

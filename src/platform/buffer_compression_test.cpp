@@ -104,7 +104,7 @@ TEST(BufferCompression, UnknownMethodAndBadData) {
   back.clear();
   testing::internal::CaptureStderr();
   EXPECT_FALSE(KxDecompressData(back, packed.data(), packed.size() - 4, "gz"));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "kxigzstream unexpected end of data\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // the failure result is the report
   // Bytes that are not gzip at all pass through unchanged.
   back.clear();
   EXPECT_TRUE(KxDecompressData(back, "plain", 5, "gz"));

@@ -39,6 +39,7 @@ struct kxigzstream::State {
   uint32_t crc = 0;
   uint32_t memberLength = 0;  // uncompressed bytes of the current member, modulo 2^32
   bool failed = false;
+  std::string reason;
 
   State() { std::memset(&zs, 0, sizeof zs); }
   ~State() { delete[] input; }
@@ -107,10 +108,15 @@ kxigzstream::~kxigzstream() {
 
 bool kxigzstream::Failed() const { return m_state && m_state->failed; }
 
-void kxigzstream::fail(const char* message) {
+const std::string& kxigzstream::FailureReason() const {
+  static const std::string none;
+  return m_state ? m_state->reason : none;
+}
+
+void kxigzstream::fail(const std::string& reason) {
   m_state->status = kCorrupt;
   m_state->failed = true;
-  if (message) kxerr << message << kxendl;
+  m_state->reason = reason;
 }
 
 void kxigzstream::OnDetach() { end(); }
@@ -130,6 +136,7 @@ void kxigzstream::start() {
   s.endOfInput = false;
   s.transparent = false;
   s.failed = false;
+  s.reason.clear();
   s.crc = 0;
   s.memberLength = 0;
   s.zs.next_in = s.input;
@@ -139,8 +146,7 @@ void kxigzstream::start() {
   int ret = inflateInit2(&s.zs, -15);
   if (ret != Z_OK) {
     Report("kxigzstream init error", s.zs);
-    s.status = kCorrupt;
-    s.failed = true;
+    fail("the decompressor could not be set up");
     return;
   }
   s.initialised = true;
@@ -170,11 +176,11 @@ bool kxigzstream::readHeader() {
   int method = NextByte(m_inner, s);
   int flags = NextByte(m_inner, s);
   if (flags < 0) {
-    fail("kxigzstream unexpected end of data");
+    fail("unexpected end of data");
     return false;
   }
   if (method != 8 || flags >= 32) {
-    fail("kxigzstream header error");
+    fail("header error");
     return false;
   }
   for (int i = 0; i < 6; ++i) NextByte(m_inner, s);
@@ -195,7 +201,7 @@ bool kxigzstream::readHeader() {
     NextByte(m_inner, s);
   }
   if (s.endOfInput) {
-    fail("kxigzstream unexpected end of data");
+    fail("unexpected end of data");
     return false;
   }
   s.crc = 0;
@@ -211,17 +217,17 @@ bool kxigzstream::readTrailer() {
     for (int i = 0; i < 4; ++i) {
       int c = NextByte(m_inner, s);
       if (c < 0) {
-        fail("kxigzstream unexpected end of data");
+        fail("unexpected end of data");
         return false;
       }
       v |= uint32_t(c) << (8 * i);
     }
   if (stored[0] != s.crc) {
-    fail("kxigzstream crc error");
+    fail("crc error");
     return false;
   }
   if (stored[1] != s.memberLength) {
-    fail("kxigzstream length error");
+    fail("length error");
     return false;
   }
   return true;
@@ -258,12 +264,10 @@ long kxigzstream::decompressBlock() {
   }
   if (ret == Z_OK) return produced;
   if (ret == Z_BUF_ERROR && noMoreInput) {
-    fail("kxigzstream unexpected end of data");
+    fail("unexpected end of data");
     return produced;
   }
-  Report("kxigzstream fill error", s.zs);
-  s.status = kCorrupt;
-  s.failed = true;
+  fail(s.zs.msg ? std::string("fill error: ") + s.zs.msg : std::string("fill error"));
   return -1;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/wrapper_stream.h"
 
@@ -20,6 +21,10 @@ public:
 
   // True once corrupt or truncated compressed data has ended the stream.
   bool Failed() const;
+  // What ended it ("unexpected end of data", "crc error", zlib's text, ...); empty while the
+  // stream has not failed. Damaged data are not reported here: this layer has no message
+  // channel, so whoever reads through the stream reports the reason with its own context.
+  const std::string& FailureReason() const;
 
   struct State;
 
@@ -33,7 +38,7 @@ private:
   bool readHeader();
   bool readTrailer();
   long decompressBlock();
-  void fail(const char* message);
+  void fail(const std::string& reason);
 
   State* m_state;
 };

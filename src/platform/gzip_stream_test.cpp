@@ -160,7 +160,9 @@ TEST(GzipStream, MembersPlainTextAndEmptyInput) {
   EXPECT_FALSE(gz.Failed());
 }
 
-TEST(GzipStream, BadDataIsReported) {
+// Damaged data end the stream as failed, with the reason kept for the reader's caller and
+// nothing printed by the stream itself.
+TEST(GzipStream, BadDataFailsWithItsReason) {
   std::string good = Gzip("hello hello hello");
   std::string badCrc = good, badLength = good, badMethod = good, badFlags = good, badBody = good;
   badCrc[good.size() - 8] ^= 1;
@@ -170,26 +172,37 @@ TEST(GzipStream, BadDataIsReported) {
   badBody[10] = char(0xff);  // an invalid deflate block type
   struct Case {
     std::string bytes;
-    std::string message;
+    std::string reason;
   } cases[] = {
-      {badCrc, "kxigzstream crc error\n"},
-      {badLength, "kxigzstream length error\n"},
-      {good.substr(0, good.size() - 8), "kxigzstream unexpected end of data\n"},
-      {good.substr(0, good.size() - 3), "kxigzstream unexpected end of data\n"},
-      {good.substr(0, 14), "kxigzstream unexpected end of data\n"},
-      {good.substr(0, 5), "kxigzstream unexpected end of data\n"},
-      {badMethod, "kxigzstream header error\n"},
-      {badFlags, "kxigzstream header error\n"},
-      {badBody, "kxigzstream fill error: invalid block type\n"},
-      {good + good.substr(0, 12), "kxigzstream unexpected end of data\n"},
+      {badCrc, "crc error"},
+      {badLength, "length error"},
+      {good.substr(0, good.size() - 8), "unexpected end of data"},
+      {good.substr(0, good.size() - 3), "unexpected end of data"},
+      {good.substr(0, 14), "unexpected end of data"},
+      {good.substr(0, 5), "unexpected end of data"},
+      {badMethod, "header error"},
+      {badFlags, "header error"},
+      {badBody, "fill error: invalid block type"},
+      {good + good.substr(0, 12), "unexpected end of data"},
   };
   for (const Case& c : cases) {
-    bool failed = false;
+    kxisstream in;
+    in.open(c.bytes.data(), c.bytes.size(), false);
+    kxigzstream gz(&in, false);
+    std::string all;
     testing::internal::CaptureStderr();
-    std::string got = Gunzip(c.bytes, &failed);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << Hex(c.bytes);
-    EXPECT_TRUE(failed) << Hex(c.bytes);
+    gz >> all;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << Hex(c.bytes);
+    EXPECT_TRUE(gz.Failed()) << Hex(c.bytes);
+    EXPECT_EQ(gz.FailureReason(), c.reason) << Hex(c.bytes);
   }
+  kxisstream in;
+  in.open(good.data(), good.size(), false);
+  kxigzstream gz(&in, false);
+  std::string all;
+  gz >> all;
+  EXPECT_FALSE(gz.Failed());
+  EXPECT_EQ(gz.FailureReason(), "");
 }
 
 TEST(GzipStream, ReaderSeeksAndSizes) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "chem/model/mol_base.h"
 #include "platform/file_stream.h"
@@ -86,6 +87,43 @@ void kxmolistream::UseStandardInput() {
   m_raw = &kxin;
 }
 
+namespace {
+
+bool IsDirectory(const char* path) {
+  struct stat info;
+  return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::string kxmolistream::GetSourceName() const {
+  if (!m_fileName.empty()) return "\"" + m_fileName + "\"";
+  return m_text.empty() ? "standard input" : "a string";
+}
+
+void kxmolistream::NewSource() {
+  m_lines = 0;
+  m_linesKnown = true;
+  m_damageReported = false;
+  m_missingReaderReported = false;
+}
+
+bool kxmolistream::ReportDamage() {
+  if (m_damageReported || !m_gzipStream || m_active != m_gzipStream || !m_gzipStream->Failed())
+    return false;
+  m_damageReported = true;
+  KxWarning("Damaged compressed data in %s (%s): the molecule being read is dropped.",
+            GetSourceName().c_str(), m_gzipStream->FailureReason().c_str());
+  return true;
+}
+
+void kxmolistream::ReportMissingReader() {
+  if (m_missingReaderReported) return;
+  m_missingReaderReported = true;
+  KxWarning("No reader for the %s format is built into this library: nothing is read from %s.",
+            KxGetFormatName(m_format), GetSourceName().c_str());
+}
+
 bool kxmolistream::open(const char* path) {
   m_csvHeader.clear();
   ClearCache();
@@ -93,12 +131,18 @@ bool kxmolistream::open(const char* path) {
   m_fileName.clear();
   if (m_gzipStream) m_gzipStream->detach();
   bool realPath = path && std::strcmp(path, "-") != 0 && !KxIsBareExtension(path);
+  NewSource();
   if (realPath) {
     if (m_raw == &kxin) {
       if (m_active == m_raw) m_active = nullptr;
       m_raw = new kxifstream();
     } else {
       m_raw->close();
+    }
+    if (IsDirectory(path)) {
+      DropActive();
+      KxWarning("Unable to open \"%s\" for reading molecules: it is a directory.", path);
+      return false;
     }
     SetFormat(KxGetFileFormat(KxGetFileExtension(path)));
     if (!m_raw->open(path)) {
@@ -163,6 +207,7 @@ bool kxmolistream::openstring(const void* data, size_t length) {
     return false;
   }
   m_text.assign(static_cast<const char*>(data), length);
+  NewSource();
   if (m_ownsActive) delete m_active;
   m_ownsActive = false;
   if (m_gzip) {
@@ -216,6 +261,9 @@ bool kxmolistream::rewind() {
 
 bool kxmolistream::seek(int64_t position) {
   ClearCache();
+  m_lines = 0;
+  m_linesKnown = position == 0;
+  m_damageReported = false;
   bool onString = !m_text.empty() &&
                   (m_active == m_string || (m_active == m_gzipStream && m_gzipStream->inner() == m_string));
   if (!onString) return m_active->seek(position);
@@ -231,6 +279,7 @@ int64_t kxmolistream::tell() {
 
 bool kxmolistream::SetFormat(unsigned format) {
   if (KxIsReadableFormat(format)) {
+    if (format != m_format) m_missingReaderReported = false;
     m_format = format;
     return true;
   }

@@ -95,6 +95,22 @@ class kxmolistream : public kxmolstreambase {
   unsigned GetErrorCount() const { return m_errors; }
   void CountError() { ++m_errors; }
 
+  // What the stream reads, as messages name it: the quoted path, "a string" or "standard input".
+  std::string GetSourceName() const;
+
+  // Line readers count the lines they take, so that their messages can give line numbers:
+  // the number of the line taken last, counted from the start of the source; 0 when unknown
+  // (after a seek to anywhere but the start).
+  void CountLine() { ++m_lines; }
+  uint64_t GetLineNumber() const { return m_linesKnown ? m_lines : 0; }
+
+  // True once, when the compressed data under the stream have been found damaged since the
+  // source was opened: reports the damage with the source's name and the reason. The read
+  // that met the damage fails; what was read before it stays good.
+  bool ReportDamage();
+  // Reports once per opened source that the stream's format has no reader.
+  void ReportMissingReader();
+
  private:
   struct CachedMol {
     KxMolBase* mol;
@@ -113,9 +129,16 @@ class kxmolistream : public kxmolstreambase {
   bool m_ownsActive = false;
   std::string m_text;  // what openstring was given, for rewinding and seeking a memory stream
   std::string m_fileName;
+  // The source changed: counts and the once-only reports start again.
+  void NewSource();
+
   std::deque<CachedMol> m_cache;
   KxConfTestBase* m_confTest = nullptr;
   unsigned m_errors = 0;
+  uint64_t m_lines = 0;
+  bool m_linesKnown = true;
+  bool m_damageReported = false;
+  bool m_missingReaderReported = false;
 };
 
 class kxmolostream : public kxmolstreambase {

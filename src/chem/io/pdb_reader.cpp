@@ -1,6 +1,7 @@
 #include "chem/io/pdb_reader.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -92,6 +93,9 @@ struct AnisouEntry {
   int u[6];
 };
 
+// Coordinates end at column 54: a shorter record cannot place its atom.
+constexpr size_t kCoordinatesEnd = 54;
+
 struct EntryState {
   std::map<int, KxAtomBase*> serials;
   std::map<int, AnisouEntry> anisou;
@@ -100,6 +104,7 @@ struct EntryState {
   int fragment = 1;
   bool atomsSeen = false;
   bool titleLine = false;
+  unsigned nonFinite = 0;  // atoms whose coordinates read as nan or inf
 };
 
 std::string TrimBlanks(const std::string& s) {
@@ -121,7 +126,25 @@ void StoreRecord(KxMolBase& mol, const Line& line, unsigned flavor) {
   KxAddPDBData(mol, name, value);
 }
 
-void ReadAtom(KxMolBase& mol, EntryState& st, const Line& line, bool hetero, unsigned flavor) {
+void SkipShortRecord(const kxmolistream& in, const Line& line) {
+  const char* record = line.StartsWith("ATOM") ? "ATOM" : "HETATM";
+  if (uint64_t number = in.GetLineNumber())
+    KxSystem::KxWarning("Skipping the %s record on line %llu of %s: it ends before column %zu, "
+                        "the end of its coordinates.",
+                        record, static_cast<unsigned long long>(number), in.GetSourceName().c_str(),
+                        kCoordinatesEnd);
+  else
+    KxSystem::KxWarning("Skipping a %s record of %s: it ends before column %zu, the end of its "
+                        "coordinates.",
+                        record, in.GetSourceName().c_str(), kCoordinatesEnd);
+}
+
+void ReadAtom(const kxmolistream& in, KxMolBase& mol, EntryState& st, const Line& line, bool hetero,
+              unsigned flavor) {
+  if (line.length < kCoordinatesEnd) {
+    SkipShortRecord(in, line);
+    return;
+  }
   if (!(flavor & KxPDBKeepAllAtoms)) {
     char alt = line.length >= 17 ? line.text[16] : 'x';
     if (alt != ' ' && alt != '1' && alt != 'A') return;
@@ -134,6 +157,7 @@ void ReadAtom(KxMolBase& mol, EntryState& st, const Line& line, bool hetero, uns
   float xyz[3] = {static_cast<float>(line.Real(31, 38)), static_cast<float>(line.Real(39, 46)),
                   static_cast<float>(line.Real(47, 54))};
   mol.SetAtomCoords(atom, xyz);
+  if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) ++st.nonFinite;
   char name[5];
   line.Cols(13, 16, name);
   atom->SetName(name);
@@ -256,7 +280,15 @@ void TitleStep(KxMolBase& mol, EntryState& st, const Line& line) {
   }
 }
 
-void FinishEntry(KxMolBase& mol, EntryState& st) {
+// Connectivity leaves such atoms unbonded; the report is made once per molecule.
+void ReportNonFinite(const kxmolistream& in, const EntryState& st) {
+  if (st.nonFinite == 0) return;
+  KxSystem::KxWarning("%u atoms read from %s have non-finite coordinates (nan or inf).", st.nonFinite,
+                      in.GetSourceName().c_str());
+}
+
+void FinishEntry(const kxmolistream& in, KxMolBase& mol, EntryState& st) {
+  ReportNonFinite(in, st);
   ApplyAnisou(st);
   KxApplyPDBSecondaryStructure(mol, st.secondary);
   KxApplyPDBLinks(mol);
@@ -318,11 +350,12 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
   char buffer[kLineSize];
   KxPlatform::kxistream& stream = in.GetStream();
   while (stream.getline(buffer, kLineSize)) {
+    in.CountLine();
     Line raw(buffer);
     bool col4Blank = raw.length < 4 || buffer[3] == ' ';
     if (raw.StartsWith("ATOM") || raw.StartsWith("HETA")) {
       KxExpandTabs(buffer);
-      ReadAtom(mol, st, Line(buffer), buffer[0] == 'H', flavor);
+      ReadAtom(in, mol, st, Line(buffer), buffer[0] == 'H', flavor);
       st.atomsSeen = true;
     } else if (raw.StartsWith("ANISOU")) {
       KxExpandTabs(buffer);
@@ -341,7 +374,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
       if (!(flavor & bit)) {
         ++st.fragment;
       } else if (st.atomsSeen) {
-        FinishEntry(mol, st);
+        FinishEntry(in, mol, st);
         return true;
       }
     } else if (raw.StartsWith("END")) {
@@ -359,6 +392,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
       if (!(flavor & KxPDBEndAtTER)) {
         ++st.fragment;
       } else if (st.atomsSeen) {
+        ReportNonFinite(in, st);
         ApplyAnisou(st);
         return true;
       }
@@ -367,7 +401,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
     }
   }
   if (!st.atomsSeen) return false;
-  FinishEntry(mol, st);
+  FinishEntry(in, mol, st);
   return true;
 }
 

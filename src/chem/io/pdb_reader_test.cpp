@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -127,9 +128,61 @@ TEST(PDBReader, ShortLinesReadMissingColumnsAsBlanks) {
   const KxResidue& res = KxAtomGetResidue(*Atoms(*r.mols[0])[0]);
   EXPECT_FLOAT_EQ(res.GetBFactor(), 20.0f);
   EXPECT_FLOAT_EQ(res.GetOccupancy(), 1.0f);
-  // Shorter than column 17 counts as a non-blank alternate location and is dropped.
-  Owned none{ReadAll("ATOM      1  CA\n", 0x16)};
-  ASSERT_EQ(none.mols.size(), 0u);
+}
+
+// A record that ends before its coordinates do cannot place its atom: it is skipped with a
+// warning giving its line, whatever the filter bits, and the records around it are read.
+TEST(PDBReader, RecordsTooShortForTheirCoordinatesAreSkipped) {
+  const std::string first = AtomLine("ATOM", 1, " N", "GLY", 'A', 7, 1, 2, 3);
+  const std::string cut = AtomLine("HETATM", 2, " CA", "GLY", 'A', 7, 4, 5, 6);
+  for (size_t length : {53, 46, 30, 16, 6}) {
+    for (unsigned flavor : {0x7F16u, 0x7F16u | KxPDBKeepAllAtoms}) {
+      testing::internal::CaptureStderr();
+      Owned r{ReadAll("REMARK 1\n" + first + "\n" + cut.substr(0, length) + "\n" + first + "\nEND\n", flavor)};
+      const std::string err = testing::internal::GetCapturedStderr();
+      ASSERT_EQ(r.mols.size(), 1u) << length;
+      EXPECT_EQ(r.mols[0]->NumAtoms(), 2u) << length;
+      EXPECT_EQ(err, "Warning: Skipping the HETATM record on line 3 of a string: it ends before column 54, "
+                     "the end of its coordinates.\n")
+          << length;
+    }
+  }
+  // Ending at column 54 is enough.
+  testing::internal::CaptureStderr();
+  Owned whole{ReadAll(cut.substr(0, 54) + "\n")};
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(whole.mols.size(), 1u);
+  EXPECT_EQ(whole.mols[0]->NumAtoms(), 1u);
+}
+
+// Atoms whose coordinates read as nan or inf are kept (connectivity leaves them unbonded)
+// and counted in one warning per molecule.
+TEST(PDBReader, NonFiniteCoordinatesAreReportedOncePerMolecule) {
+  std::string text;
+  const char* fields[] = {"     nan", "     inf", "    -inf", "   1e+40", "   1.000"};
+  for (int model = 1; model <= 2; ++model) {
+    text += "MODEL        " + std::to_string(model) + "\n";
+    for (int i = 0; i < 5; ++i) {
+      std::string line = AtomLine("ATOM", i + 1, " CA", "GLY", 'A', i + 1, 1, 2, 3);
+      if (model == 1 || i == 0) line.replace(30 + 8 * (i % 3), 8, fields[i]);
+      text += line + "\n";
+    }
+    text += "ENDMDL\n";
+  }
+  testing::internal::CaptureStderr();
+  Owned r{ReadAll(text)};
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(r.mols.size(), 2u);
+  EXPECT_EQ(r.mols[0]->NumAtoms(), 5u);
+  EXPECT_EQ(err,
+            "Warning: 4 atoms read from a string have non-finite coordinates (nan or inf).\n"
+            "Warning: 1 atoms read from a string have non-finite coordinates (nan or inf).\n");
+  // No bond reaches an atom without a place.
+  for (KxAtomBase* atom : Atoms(*r.mols[0])) {
+    float xyz[3];
+    r.mols[0]->GetAtomCoords(atom, xyz);
+    if (!std::isfinite(xyz[0] + xyz[1] + xyz[2])) EXPECT_EQ(atom->GetDegree(), 0u);
+  }
 }
 
 TEST(PDBReader, ConectOrdersAndMetals) {

@@ -64,6 +64,22 @@ bool ReadNotationLine(kxmolistream& in, KxMolBase& mol, unsigned flavor, unsigne
   return parser(mol, line, flavor);
 }
 
+// Whether a read in the format can reach a reader; formats the dispatch refuses itself count
+// as having one, so that their own message stands.
+bool HasReader(unsigned format) {
+  switch (format) {
+    case KxFormat::SMI: case KxFormat::USM: case KxFormat::ISM: case KxFormat::CAN:
+      return KxGetLineParser(KxFormat::SMI) != nullptr;
+    case KxFormat::CXSMILES: case KxFormat::INCHI:
+      return KxGetLineParser(format) != nullptr;
+    case KxFormat::UNDEFINED: case KxFormat::MF: case KxFormat::MOPAC: case KxFormat::SLN:
+    case KxFormat::INCHIKEY:
+      return true;
+    default:
+      return format >= KxFormat::MAXFORMAT || KxGetMolReader(format) != nullptr;
+  }
+}
+
 bool IsKeepEmpty(kxmolistream& in) {
   unsigned f = in.GetFormat();
   return (f == KxFormat::MDL || f == KxFormat::SDF || f == KxFormat::RDF) && (in.GetFlavor(f) & 0x4);
@@ -206,10 +222,21 @@ bool KxReadMolecule(kxmolistream& in, KxMolBase& mol) {
     return true;
   }
   unsigned format = in.GetFormat();
+  if (!HasReader(format)) {
+    // Said once, and nothing is consumed: every record would fail the same way.
+    if (!in.Exhausted()) in.ReportMissingReader();
+    mol.Clear();
+    return false;
+  }
   for (;;) {
     mol.Clear();
     int64_t before = in.tell();
     bool ok = KxReadMoleculeByFormat(in, mol);
+    if (in.ReportDamage()) {
+      in.CountError();
+      mol.Clear();
+      return false;
+    }
     bool exhausted = in.Exhausted();
     if (!ok && ((!exhausted && format != 0) || mol.HasAtoms())) {
       KxWarning("Error reading molecule \"%s\" in %s format.", mol.GetTitle(), KxGetFormatName(format));
@@ -245,7 +272,8 @@ bool KxReadMolecule(kxmolistream& in, KxMCMolBase& mol) {
       return in.GetConfTest().IsGrouping() ? GroupConformers(in, mol) : KxReadSingleConfMolecule(in, mol);
     case KxFormat::JSON: case KxFormat::KXB: case KxFormat::KXZ:
       // Multi-conformer records of these formats are read by their own readers.
-      return NoReader(format);
+      in.ReportMissingReader();
+      return false;
     default:
       KxWarning("Invalid format for KxReadMolecule with an KxMCMolBase (%u): %s", format,
                 KxGetFormatName(format));
