@@ -8,9 +8,12 @@
 #include "platform/gzip_stream.h"
 #include "platform/memory_stream.h"
 
+#include "fuzz_messages.h"
+
 using namespace KxPlatform;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  KxFuzz::QuietWarnings();
   {
     kxisstream in;
     in.open(data, size, false);

@@ -1,5 +1,6 @@
 // Fuzz target: PDB text through the read dispatch, with the default flavour and with every
-// reader bit, as single molecules and as multi-conformer molecules.
+// reader bit, as single molecules and as multi-conformer molecules, and the bytes read as
+// gzip-compressed PDB.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,12 +9,13 @@
 #include "chem/io/read_dispatch.h"
 #include "chem/model/mcmol_base.h"
 #include "chem/model/mol_factory.h"
-#include "system/error_handler.h"
+
+#include "fuzz_messages.h"
 
 using namespace KxChem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  KxSystem::KxSetErrorLevel(6);  // the warnings of bad records are expected here
+  KxFuzz::QuietWarnings();
   const unsigned flavors[] = {0x7F16, 0x40FF, 0x4008};
   for (unsigned flavor : flavors) {
     kxmolistream in;
@@ -29,6 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!in.openstring(data, size)) return 0;
   std::unique_ptr<KxMCMolBase> mc(KxCreateMCMol(1));
   for (int i = 0; i < 1000 && KxReadMolecule(in, *mc); ++i) {
+  }
+  // The same bytes as gzip data: damaged members must fail the read that meets them.
+  kxmolistream gz;
+  gz.SetFormat(KxFormat::PDB);
+  if (!gz.SetGzip(true) || !gz.openstring(data, size)) return 0;
+  std::unique_ptr<KxMolBase> mol(KxCreateMol(1));
+  for (int i = 0; i < 1000 && KxReadMolecule(gz, *mol); ++i) {
   }
   return 0;
 }

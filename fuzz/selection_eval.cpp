@@ -15,8 +15,9 @@
 #include "select/select.h"
 #include "select/selection.h"
 #include "select/selection_error.h"
-#include "system/error_handler.h"
 #include "system/iter_handle.h"
+
+#include "fuzz_messages.h"
 
 using namespace KxChem;
 
@@ -41,7 +42,7 @@ std::vector<bool> Picked(const KxSel::KxSelect& select, const KxMolBase& mol) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  KxSystem::KxSetErrorLevel(6);
+  KxFuzz::QuietWarnings();
   KxMolBase& mol = Structure();
   std::unique_ptr<KxSel::KxSelection> selection;
   try {

@@ -7,6 +7,8 @@
 #include "select/selection.h"
 #include "select/selection_error.h"
 
+#include "fuzz_messages.h"
+
 namespace {
 
 // Canonical text of `text`, or false when the text is refused.
@@ -25,6 +27,7 @@ bool Canonical(const std::string& text, std::string& canonical) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  KxFuzz::QuietWarnings();
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::string canonical;
   if (!Canonical(text, canonical)) return 0;

@@ -7,12 +7,13 @@
 
 #include "system/bit_vector.h"
 #include "system/color.h"
-#include "system/error_handler.h"
+
+#include "fuzz_messages.h"
 
 using namespace KxSystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  KxSetErrorLevel(6);  // the warnings of bad texts are expected here
+  KxFuzz::QuietWarnings();
   const std::string text(reinterpret_cast<const char*>(data), size);
 
   KxBitVector bits;

@@ -1,7 +1,13 @@
-"""Molecules, atoms and bonds of the kx toolkit.
+"""Molecules, atoms and bonds of the kx toolkit, and reading them from files.
+
+    from corvane import kxchem
+    for mol in kxchem.kxmolistream("entry.pdb.gz"):
+        print(mol.NumAtoms(), len(mol.GetResidues()))
 
 Proxies keep what owns their native object alive: an atom or bond keeps its molecule, so a
 molecule goes only when no Python object refers to it or to any of its atoms or bonds.
+Problems with file contents are reported as warnings on standard error; a damaged file ends
+the reading instead of giving a molecule.
 """
 
 from . import _kxchem
@@ -34,39 +40,63 @@ class KxMolBase(_Proxy):
         raise AttributeError("No constructor defined - class is abstract")
 
     def NumAtoms(self):
+        """The number of atoms (deleted atoms do not count)."""
         return _kxchem.KxMolBase_NumAtoms(self)
 
     def NumBonds(self):
+        """The number of bonds (bonds of deleted atoms do not count)."""
         return _kxchem.KxMolBase_NumBonds(self)
 
     def GetMaxAtomIdx(self):
+        """One more than the largest atom index given out: every atom index lies below it."""
         return _kxchem.KxMolBase_GetMaxAtomIdx(self)
 
     def GetTitle(self):
+        """The title (for PDB input, from the COMPND record)."""
         return _kxchem.KxMolBase_GetTitle(self)
 
     def SetTitle(self, title):
+        """Sets the title; True."""
         return _kxchem.KxMolBase_SetTitle(self, title)
 
     def NewAtom(self, atomic_num=0):
+        """A new atom of the given atomic number (0 for none), at (0, 0, 0), without residue record."""
         return _kxchem.KxMolBase_NewAtom(self, atomic_num)
 
     def NewBond(self, bgn, end, order=1):
+        """A new bond of the given order between two atoms of this molecule.
+
+        ValueError for atoms of another molecule, an atom bonded to itself or atoms already
+        bonded.
+        """
         return _kxchem.KxMolBase_NewBond(self, bgn, end, order)
 
+    def DeleteAtom(self, atom):
+        """Removes the atom and its bonds from the molecule; False when it was removed already.
+
+        The atom object stays usable (the molecule keeps it until it is cleared), but the
+        molecule no longer lists it. ValueError for an atom of another molecule.
+        """
+        return _kxchem.KxMolBase_DeleteAtom(self, atom)
+
     def GetAtoms(self):
+        """A list of the atoms, in the molecule's order."""
         return _kxchem.KxMolBase_GetAtoms(self)
 
     def GetBonds(self):
+        """A list of the bonds, in the molecule's order."""
         return _kxchem.KxMolBase_GetBonds(self)
 
     def GetAtomCoords(self, atom):
+        """The (x, y, z) of an atom of this molecule, in angstroms."""
         return _kxchem.KxMolBase_GetAtomCoords(self, atom)
 
     def SetAtomCoords(self, atom, x, y, z):
+        """Moves an atom of this molecule to (x, y, z); True."""
         return _kxchem.KxMolBase_SetAtomCoords(self, atom, x, y, z)
 
     def CreateCopy(self):
+        """A new, independent molecule with the same atoms, bonds, coordinates and data."""
         return _kxchem.KxMolBase_CreateCopy(self)
 
     def GetResidues(self):
@@ -105,45 +135,59 @@ class KxAtomBase(_Proxy):
         raise AttributeError("No constructor defined - atoms are made by KxMolBase.NewAtom")
 
     def GetIdx(self):
+        """The atom index: unique in its molecule, and what EvaluateSelection returns."""
         return _kxchem.KxAtomBase_GetIdx(self)
 
     def GetAtomicNum(self):
+        """The atomic number; 0 for an atom of no element."""
         return _kxchem.KxAtomBase_GetAtomicNum(self)
 
     def SetAtomicNum(self, num):
+        """Sets the atomic number; True."""
         return _kxchem.KxAtomBase_SetAtomicNum(self, num)
 
     def GetSymbol(self):
+        """The element symbol ("C", "Fe", ...)."""
         return _kxchem.KxGetAtomicSymbol(_kxchem.KxAtomBase_GetAtomicNum(self))
 
     def GetFormalCharge(self):
+        """The formal charge."""
         return _kxchem.KxAtomBase_GetFormalCharge(self)
 
     def SetFormalCharge(self, charge):
+        """Sets the formal charge; True."""
         return _kxchem.KxAtomBase_SetFormalCharge(self, charge)
 
     def GetPartialCharge(self):
+        """The partial charge (0.0 unless a reader or caller set one)."""
         return _kxchem.KxAtomBase_GetPartialCharge(self)
 
     def SetPartialCharge(self, charge):
+        """Sets the partial charge; True."""
         return _kxchem.KxAtomBase_SetPartialCharge(self, charge)
 
     def GetName(self):
+        """The atom name; PDB input keeps its four columns, blanks included (" CA ")."""
         return _kxchem.KxAtomBase_GetName(self)
 
     def SetName(self, name):
+        """Sets the atom name; True."""
         return _kxchem.KxAtomBase_SetName(self, name)
 
     def GetDegree(self):
+        """The number of bonds of the atom."""
         return _kxchem.KxAtomBase_GetDegree(self)
 
     def GetParent(self):
+        """The molecule the atom belongs to."""
         return _kxchem.KxAtomBase_GetParent(self)
 
     def GetBonds(self):
+        """A list of the atom's bonds."""
         return _kxchem.KxAtomBase_GetBonds(self)
 
     def GetAtoms(self):
+        """A list of the atom's bonded neighbours."""
         return _kxchem.KxAtomBase_GetAtoms(self)
 
     def GetResidue(self):
@@ -151,9 +195,14 @@ class KxAtomBase(_Proxy):
         return _kxchem.KxAtomBase_GetResidue(self)
 
     def SetResidue(self, residue):
+        """Stores a copy of a KxResidue as the atom's residue record; True.
+
+        Selections made afterwards see the new record ("water", "resn", "byres", ...).
+        """
         return _kxchem.KxAtomBase_SetResidue(self, residue)
 
     def HasResidue(self):
+        """Whether the atom carries a residue record of its own."""
         return _kxchem.KxAtomBase_HasResidue(self)
 
     __eq__ = _same
@@ -170,24 +219,31 @@ class KxBondBase(_Proxy):
         raise AttributeError("No constructor defined - bonds are made by KxMolBase.NewBond")
 
     def GetIdx(self):
+        """The bond index, unique in its molecule."""
         return _kxchem.KxBondBase_GetIdx(self)
 
     def GetOrder(self):
+        """The bond order (1 to 4; 5 marks an aromatic bond whose order is still to be chosen)."""
         return _kxchem.KxBondBase_GetOrder(self)
 
     def SetOrder(self, order):
+        """Sets the bond order; True."""
         return _kxchem.KxBondBase_SetOrder(self, order)
 
     def GetBgn(self):
+        """The first atom of the bond."""
         return _kxchem.KxBondBase_GetBgn(self)
 
     def GetEnd(self):
+        """The second atom of the bond."""
         return _kxchem.KxBondBase_GetEnd(self)
 
     def GetNbr(self, atom):
+        """The other atom of the bond, seen from one of its atoms."""
         return _kxchem.KxBondBase_GetNbr(self, atom)
 
     def GetParent(self):
+        """The molecule the bond belongs to."""
         return _kxchem.KxBondBase_GetParent(self)
 
     __eq__ = _same
@@ -203,36 +259,47 @@ class KxAtomBondSet(_Proxy):
         _kxchem.KxAtomBondSet_swiginit(self, _kxchem.new_KxAtomBondSet())
 
     def NumAtoms(self):
+        """The number of atoms in the set."""
         return _kxchem.KxAtomBondSet_NumAtoms(self)
 
     def NumBonds(self):
+        """The number of bonds in the set."""
         return _kxchem.KxAtomBondSet_NumBonds(self)
 
     def IsEmpty(self):
+        """Whether the set holds neither atoms nor bonds."""
         return _kxchem.KxAtomBondSet_IsEmpty(self)
 
     def AddAtom(self, atom):
+        """Adds an atom of the set's molecule; False when it is there already."""
         return _kxchem.KxAtomBondSet_AddAtom(self, atom)
 
     def AddBond(self, bond):
+        """Adds a bond of the set's molecule; False when it is there already."""
         return _kxchem.KxAtomBondSet_AddBond(self, bond)
 
     def HasAtom(self, atom):
+        """Whether the atom is in the set."""
         return _kxchem.KxAtomBondSet_HasAtom(self, atom)
 
     def HasBond(self, bond):
+        """Whether the bond is in the set."""
         return _kxchem.KxAtomBondSet_HasBond(self, bond)
 
     def GetAtoms(self):
+        """A list of the set's atoms, in insertion order."""
         return _kxchem.KxAtomBondSet_GetAtoms(self)
 
     def GetBonds(self):
+        """A list of the set's bonds, in insertion order."""
         return _kxchem.KxAtomBondSet_GetBonds(self)
 
     def Clear(self):
+        """Empties the set."""
         return _kxchem.KxAtomBondSet_Clear(self)
 
     def GetParent(self):
+        """The molecule of the set's atoms and bonds."""
         return _kxchem.KxAtomBondSet_GetParent(self)
 
     def __len__(self):
@@ -247,11 +314,29 @@ _kxchem.KxAtomBondSet_swigregister(KxAtomBondSet)
 def _residue_field(getter, setter):
     get = getattr(_kxchem, "KxResidue_" + getter)
     put = getattr(_kxchem, "KxResidue_" + setter)
-    return (lambda self: get(self)), (lambda self, value: put(self, value))
+
+    def read(self):
+        return get(self)
+
+    def write(self, value):
+        return put(self, value)
+    field = getter[3:] if getter.startswith("Get") else getter[2:]
+    read.__name__, write.__name__ = getter, setter
+    read.__doc__ = "The record's %s." % field
+    write.__doc__ = "Sets the record's %s (store the record on an atom to apply it)." % field
+    return read, write
 
 
 class KxResidue(_Proxy):
-    """A residue record: name, chain, number, insert code, alternate location and the rest."""
+    """A residue record, as atoms carry it: KxResidue() makes the default record.
+
+    Each field has a getter and a setter: GetName/SetName (three characters as in PDB files,
+    "UNL" by default), GetChainID, GetResidueNumber, GetInsertCode, GetAlternateLocation,
+    GetBFactor (20.0), GetOccupancy (1.0), GetSerialNumber, GetModelNumber,
+    GetFragmentNumber, GetSecondaryStructure (8 helix, 16 turn, 32 strand bits), IsHetAtom,
+    GetSubchainID and GetEntityID. A record read from an atom is a copy: store it back with
+    KxAtomBase.SetResidue.
+    """
 
     def __init__(self):
         _kxchem.KxResidue_swiginit(self, _kxchem.new_KxResidue())
@@ -285,33 +370,50 @@ class kxmolistream(_Proxy):
         _kxchem.kxmolistream_swiginit(self, _kxchem.new_kxmolistream(*args))
 
     def open(self, path):
+        """Opens a file (format from the extension, ".gz" for gzip) or "-" for standard input.
+
+        False, with a warning, when the path cannot be read; a directory is refused.
+        """
         return _kxchem.kxmolistream_open(self, path)
 
     def openstring(self, text):
+        """Reads from a text (str or bytes) in the stream's current format."""
         return _kxchem.kxmolistream_openstring(self, text)
 
     def SetFormat(self, format_id):
+        """Sets the format by id (KxFormat_PDB, ...); False for a format that cannot be read."""
         return _kxchem.kxmolistream_SetFormat(self, format_id)
 
     def GetFormat(self):
+        """The current format id."""
         return _kxchem.kxmolistream_GetFormat(self)
 
     def SetFlavor(self, format_id, flavor):
+        """Sets the input flavour word of a format (for PDB: the reader bits and perception steps)."""
         return _kxchem.kxmolistream_SetFlavor(self, format_id, flavor)
 
     def GetFlavor(self, format_id):
+        """The input flavour word of a format."""
         return _kxchem.kxmolistream_GetFlavor(self, format_id)
 
     def SetGzip(self, on):
+        """Reads the source as gzip-compressed (True) or plain (False)."""
         return _kxchem.kxmolistream_SetGzip(self, on)
 
     def close(self):
+        """Closes the source."""
         return _kxchem.kxmolistream_close(self)
 
     def rewind(self):
+        """Goes back to the start of the source."""
         return _kxchem.kxmolistream_rewind(self)
 
     def GetMolecules(self):
+        """Yields each further molecule of the stream in a new KxGraphMol.
+
+        A record that cannot be read is reported and skipped. Damaged compressed data, or a
+        format without a reader, end the iteration with a warning that names the source.
+        """
         while True:
             mol = KxGraphMol()
             if not _kxchem.KxReadMolecule(self, mol):
@@ -340,7 +442,9 @@ def KxReadMoleculeFromString(text, format_id, mol=None):
     return mol if _kxchem.KxReadMolecule(ifs, mol) else None
 
 
-KxGetResidues = _kxchem.KxGetResidues
+def KxGetResidues(mol):
+    """Copies of the distinct residue records of a molecule's atoms, in residue order."""
+    return _kxchem.KxGetResidues(mol)
 
 
 def KxPerceiveResidues(mol, keep=0xFFF):
@@ -359,7 +463,17 @@ def KxClearResidueInfo(mol):
 def KxGetPDBAtomIndex(name):
     """The PDB atom-name index of a four-character name (" CA " is 2); 0 for an unknown name."""
     return _kxchem.KxGetPDBAtomIndex(name)
+
+
+def KxGetAtomicSymbol(atomic_num):
+    """The element symbol of an atomic number ("" for 0 and numbers of no element)."""
+    return _kxchem.KxGetAtomicSymbol(atomic_num)
+
+
+def KxGetAtomicNum(symbol):
+    """The atomic number of an element symbol ("Fe", "FE" and "fe" alike); 0 for none."""
+    return _kxchem.KxGetAtomicNum(symbol)
+
+
 globals().update((name, value) for name, value in vars(_kxchem).items()
                  if name.startswith("KxFormat_"))
-KxGetAtomicSymbol = _kxchem.KxGetAtomicSymbol
-KxGetAtomicNum = _kxchem.KxGetAtomicNum

@@ -1,10 +1,15 @@
 """The kx selection language: parse selection texts and evaluate them on molecules.
 
     from corvane import kxchem, kxselect
-    n = kxselect.CountSelection(mol, "protein and name CA")
+    mol = next(iter(kxchem.kxmolistream("entry.pdb")))
+    kxselect.CountSelection(mol, "protein and name CA")       # how many atoms
+    kxselect.EvaluateSelection(mol, "water around 3.5")        # their indices
+    kxselect.str_selector_set(mol, "byres (ligand around 4)")  # their residues
 
-Molecules, atoms and atom-bond sets are those of corvane.kxchem. A text that does not parse
-raises ValueError with the parser's message. A KxSelect keeps its molecule alive, and what
+The language (keywords, operators, precedence, wildcards, distances) is described in the
+README's section "The selection language". Molecules, atoms and atom-bond sets are those of
+corvane.kxchem. A text that does not parse raises ValueError with the parser's message;
+arguments of the wrong type raise TypeError. A KxSelect keeps its molecule alive, and what
 KxSelect.GetSelection and KxSelect.GetMol return keeps the KxSelect alive.
 """
 
@@ -41,9 +46,11 @@ class SelectionError(_Proxy):
     """
 
     def __init__(self, *args):
+        """SelectionError(message) or SelectionError(message, position)."""
         _kxselect.SelectionError_swiginit(self, _kxselect.new_SelectionError(*args))
 
     def Position(self):
+        """The position the error was made with (0 when made from a message alone)."""
         return _kxselect.SelectionError_Position(self)
 
     __swig_destroy__ = _kxselect.delete_SelectionError
@@ -53,22 +60,31 @@ _kxselect.SelectionError_swigregister(SelectionError)
 
 
 class KxSelection(_Proxy):
-    """A parsed selection; KxSelection() selects every atom, copies share one tree."""
+    """A parsed selection, not bound to any molecule: parse a text once with
+    KxSelection.Parse(text) and use it on many molecules (KxSelect(mol, selection)).
+
+    KxSelection() selects every atom; KxSelection(other) shares other's tree."""
 
     def __init__(self, *args):
         _kxselect.KxSelection_swiginit(self, _kxselect.new_KxSelection(*args))
 
     @staticmethod
     def Parse(text):
+        """The selection of a text; the empty text selects every atom. ValueError when the
+        text does not parse."""
         return _kxselect.KxSelection_Parse(text)
 
     def ToCanonical(self):
+        """The canonical text: one spelling per meaning ("WATER" and "( water )" give
+        "water"), which parses back to the same selection."""
         return _kxselect.KxSelection_ToCanonical(self)
 
     def ContainsPredicate(self, type):
+        """Whether some node of the tree has the type (a PredicateType_* constant)."""
         return _kxselect.KxSelection_ContainsPredicate(self, type)
 
     def IsEmpty(self):
+        """Whether the selection is "all" (it selects every atom without looking at any)."""
         return _kxselect.KxSelection_IsEmpty(self)
 
     __str__ = ToCanonical
@@ -80,18 +96,32 @@ _kxselect.KxSelection_swigregister(KxSelection)
 
 class KxSelect(_Proxy):
     """A selection bound to one molecule: KxSelect(mol, text), KxSelect(mol, selection) or
-    KxSelect(other). Calling it on an atom of the molecule says whether the atom is selected."""
+    KxSelect(other). Calling it on an atom of the molecule says whether the atom is selected:
+
+        sel = kxselect.KxSelect(mol, "protein and name CA")
+        cas = [a for a in mol.GetAtoms() if sel(a)]
+
+    Calling it on an atom of another molecule raises ValueError. The first call that needs a
+    distance ("around", "expand", "beyond") or an expansion ("byres", "bychain") computes the
+    whole molecule's set once and keeps it: a KxSelect made before the molecule was edited
+    (atoms added or moved, residue records changed) may keep answering from those sets, so
+    make a new KxSelect after editing. Component keywords ("protein", "water", "ligand", ...)
+    always answer for the molecule as it is, and CountSelection and EvaluateSelection always
+    start afresh. KxSelect(other) shares other's tree but none of its sets."""
 
     def __init__(self, *args):
         _kxselect.KxSelect_swiginit(self, _kxselect.new_KxSelect(*args))
 
     def __call__(self, atom):
+        """Whether the atom (of this KxSelect's molecule) is selected."""
         return _kxselect.KxSelect___call__(self, atom)
 
     def GetSelection(self):
+        """The KxSelect's own KxSelection."""
         return _kxselect.KxSelect_GetSelection(self)
 
     def GetMol(self):
+        """The molecule the KxSelect is bound to."""
         return _kxselect.KxSelect_GetMol(self)
 
     __swig_destroy__ = _kxselect.delete_KxSelect
@@ -107,6 +137,8 @@ class Selector(_Proxy):
     def __init__(self, *args):
         _kxselect.Selector_swiginit(self, _kxselect.new_Selector(*args))
 
+    # The four fields, as properties.
+
     name = property(_kxselect.Selector_name_get, _kxselect.Selector_name_set)
     residue_number = property(_kxselect.Selector_residue_number_get,
                               _kxselect.Selector_residue_number_set)
@@ -116,13 +148,16 @@ class Selector(_Proxy):
 
     @staticmethod
     def FromAtom(atom):
+        """The selector of the atom's residue ("UNL:1: : " without a residue record)."""
         return _kxselect.Selector_FromAtom(atom)
 
     @staticmethod
     def FromString(text):
+        """The selector of a NAME:NUMBER:ICODE:CHAIN text; ValueError when it is malformed."""
         return _kxselect.Selector_FromString(text)
 
     def ToString(self):
+        """The NAME:NUMBER:ICODE:CHAIN text."""
         return _kxselect.Selector_ToString(self)
 
     def __lt__(self, other):
@@ -231,8 +266,15 @@ _kxselect.SwigPyIterator_swigregister(SwigPyIterator)
 
 def _flat(prefix, names):
     """Methods of a proxy class bound to the flat functions prefix + name."""
-    return {n: (lambda f: lambda self, *a: f(self, *a))(getattr(_kxselect, prefix + n))
-            for n in names}
+    def method(name):
+        flat = getattr(_kxselect, prefix + name)
+
+        def call(self, *args):
+            return flat(self, *args)
+        call.__name__ = name
+        call.__doc__ = "%s, as the method of that name of a Python list or set." % name
+        return call
+    return {n: method(n) for n in names}
 
 
 class UnsignedIntVector(_Proxy):

@@ -63,6 +63,11 @@ KxErrorHandlerStreamImpl::KxErrorHandlerStreamImpl(KxPlatform::kxostream* out) :
 KxErrorHandlerStreamImpl::KxErrorHandlerStreamImpl(const KxErrorHandlerStreamImpl& other)
     : KxErrorHandlerImplBase(other), m_out(other.m_out) {}
 
+void KxErrorHandlerStreamImpl::SetOutput(KxPlatform::kxostream* out) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_out = out ? out : &KxPlatform::kxerr;
+}
+
 KxErrorHandlerImplBase* KxErrorHandlerStreamImpl::CreateCopy() {
   return new KxErrorHandlerStreamImpl(*this);
 }

@@ -51,6 +51,8 @@ class KxErrorHandlerStreamImpl : public KxErrorHandlerImplBase {
  public:
   KxErrorHandlerStreamImpl();  // on kxerr
   explicit KxErrorHandlerStreamImpl(KxPlatform::kxostream* out);
+  // Later messages go to out (not owned; it must outlive its use), or to kxerr for null.
+  void SetOutput(KxPlatform::kxostream* out);
   void Msg(unsigned level, const std::string& text) override;
   KxErrorHandlerImplBase* CreateCopy() override;
 

@@ -117,6 +117,19 @@ TEST(ErrorHandler, CopyKeepsCallersThresholdAndCounts) {
   other.join();
 }
 
+TEST(ErrorHandler, OutputCanBeRedirected) {
+  Captured c;
+  kxosstream other;
+  c.impl.SetOutput(&other);
+  c.handler.KxWarning("to the other stream");
+  EXPECT_EQ(other.str(), "Warning: to the other stream\n");
+  EXPECT_EQ(c.Take(), "");
+  EXPECT_EQ(c.impl.GetCount(4), 1u);
+  c.impl.SetOutput(&c.out);
+  c.handler.KxWarning("back");
+  EXPECT_EQ(c.Take(), "Warning: back\n");
+}
+
 TEST(ErrorHandlerDeathTest, ErrorIsFatal) {
   EXPECT_EXIT(KxError("boom %d", 7), ::testing::ExitedWithCode(1), "^Fatal: boom 7\n$");
 }

@@ -178,6 +178,19 @@ PyObject* NewBond(PyObject*, PyObject* args) {
   });
 }
 
+// The atom leaves the molecule's atoms and bonds; its object lives on with the molecule (the
+// molecule is never swept from Python), so proxies of it and of its bonds stay usable.
+PyObject* DeleteAtom(PyObject*, PyObject* args) {
+  PyObject* objs[2];
+  if (KxPyUnpackTuple(args, "KxMolBase_DeleteAtom", 2, 2, objs) < 0) return nullptr;
+  KxChemArg mol, atom;
+  if (!GetMol(objs[0], "KxMolBase_DeleteAtom", kMol, mol)) return nullptr;
+  if (!GetMember(objs[1], mol.As<KxMolBase>(), "KxMolBase_DeleteAtom", 2, atom)) return nullptr;
+  return KxChemCall([&] {
+    return PyBool_FromLong(mol.As<KxMolBase>()->DeleteAtom(atom.As<KxAtomBase>()));
+  });
+}
+
 PyObject* GetAtoms(PyObject*, PyObject* arg) {
   KxChemArg mol;
   if (!GetMol(arg, "KxMolBase_GetAtoms", kConstMol, mol)) return nullptr;
@@ -271,6 +284,7 @@ PyMethodDef KxChemMolMethods[] = {
     {"KxMolBase_SetTitle", SetTitle, METH_VARARGS, nullptr},
     {"KxMolBase_NewAtom", NewAtom, METH_VARARGS, nullptr},
     {"KxMolBase_NewBond", NewBond, METH_VARARGS, nullptr},
+    {"KxMolBase_DeleteAtom", DeleteAtom, METH_VARARGS, nullptr},
     {"KxMolBase_GetAtoms", GetAtoms, METH_O, nullptr},
     {"KxMolBase_GetBonds", GetBonds, METH_O, nullptr},
     {"KxMolBase_GetAtomCoords", GetAtomCoords, METH_VARARGS, nullptr},

@@ -173,17 +173,48 @@ PyObject* AtomBondSetFromSelect(PyObject*, PyObject* arg) {
 
 }  // namespace
 
+// The texts are what help() shows; a "--" line after the call form makes it the signature.
 PyMethodDef KxSelModuleFunctions[] = {
-    {"parse_selector_set", ParseSelectorSet, METH_O, nullptr},
-    {"mol_to_selector_set", MolToSelectorSet, METH_O, nullptr},
-    {"selector_set", SelectorSet, METH_VARARGS, nullptr},
-    {"str_selector_set", StrSelectorSet, METH_VARARGS, nullptr},
-    {"get_selector_string", GetSelectorString, METH_O, nullptr},
-    {"EvaluateSelection", EvaluateSelection, METH_VARARGS, nullptr},
-    {"CountSelection", CountSelection, METH_VARARGS, nullptr},
-    {"AtomBondSetFromString", AtomBondSetFromString, METH_VARARGS, nullptr},
-    {"AtomBondSetFromSelection", AtomBondSetFromSelection, METH_VARARGS, nullptr},
-    {"AtomBondSetFromSelect", AtomBondSetFromSelect, METH_O, nullptr},
+    {"parse_selector_set", ParseSelectorSet, METH_O,
+     "parse_selector_set($module, text, /)\n--\n\n"
+     "A tuple of Selector from a text of NAME:NUMBER:ICODE:CHAIN residue selectors separated\n"
+     "by \",\", \";\", \"&\", tabs or line feeds. ValueError for a malformed selector."},
+    {"mol_to_selector_set", MolToSelectorSet, METH_O,
+     "mol_to_selector_set($module, mol, /)\n--\n\n"
+     "A tuple of the Selector of every residue of the molecule, in selector order."},
+    {"selector_set", SelectorSet, METH_VARARGS,
+     "selector_set(mol, text) / selector_set(mol, selection) / selector_set(select)\n\n"
+     "A tuple of the Selector of every residue that holds an atom the selection picks.\n"
+     "ValueError for a text that does not parse."},
+    {"str_selector_set", StrSelectorSet, METH_VARARGS,
+     "str_selector_set($module, mol, text, /)\n--\n\n"
+     "A tuple of the NAME:NUMBER:ICODE:CHAIN texts of the residues that hold an atom the\n"
+     "selection text picks, in byte order. ValueError for a text that does not parse."},
+    {"get_selector_string", GetSelectorString, METH_O,
+     "get_selector_string($module, atom, /)\n--\n\n"
+     "The NAME:NUMBER:ICODE:CHAIN text of the atom's residue."},
+    {"EvaluateSelection", EvaluateSelection, METH_VARARGS,
+     "EvaluateSelection($module, mol, text, /)\n--\n\n"
+     "A tuple of the indices (KxAtomBase.GetIdx) of the atoms the selection text picks, in\n"
+     "the molecule's atom order; the empty text picks every atom. ValueError for a text that\n"
+     "does not parse. The molecule is read as it is now."},
+    {"CountSelection", CountSelection, METH_VARARGS,
+     "CountSelection($module, mol, text, /)\n--\n\n"
+     "The number of atoms the selection text picks, e.g. CountSelection(mol, \"protein and\n"
+     "name CA\"); the empty text counts every atom. ValueError for a text that does not\n"
+     "parse. The molecule is read as it is now."},
+    {"AtomBondSetFromString", AtomBondSetFromString, METH_VARARGS,
+     "AtomBondSetFromString($module, mol, text, /)\n--\n\n"
+     "A kxchem.KxAtomBondSet of the atoms the selection text picks and the bonds between\n"
+     "them. ValueError for a text that does not parse."},
+    {"AtomBondSetFromSelection", AtomBondSetFromSelection, METH_VARARGS,
+     "AtomBondSetFromSelection($module, mol, selection, /)\n--\n\n"
+     "A kxchem.KxAtomBondSet of the atoms a parsed KxSelection picks and the bonds between\n"
+     "them."},
+    {"AtomBondSetFromSelect", AtomBondSetFromSelect, METH_O,
+     "AtomBondSetFromSelect($module, select, /)\n--\n\n"
+     "A kxchem.KxAtomBondSet of the atoms a KxSelect picks on its own molecule and the bonds\n"
+     "between them; the KxSelect keeps the sets it cached."},
     {nullptr, nullptr, 0, nullptr},
 };
 

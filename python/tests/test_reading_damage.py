@@ -1,0 +1,115 @@
+"""Damaged and unreadable input from Python: cut and corrupt gzip files, records too short for
+their coordinates, non-finite coordinates, formats without a reader, directories. Each is
+reported once on standard error, naming the source; the read that meets it gives no molecule
+and the molecules read whole before it stay good."""
+
+import gzip
+
+import pytest
+
+import corvane.kxchem as kxchem
+
+THREE_MODELS = "/usr/share/doc/python-biopython-doc/Tests/PDB/1LCD.pdb.gz"
+
+
+def read_all(path):
+    ifs = kxchem.kxmolistream()
+    ifs.SetFlavor(kxchem.KxFormat_PDB, 0x16)  # the reader alone, without perception
+    ifs.open(path)
+    return [m.NumAtoms() for m in ifs]
+
+
+@pytest.fixture(scope="module")
+def intact():
+    with open(THREE_MODELS, "rb") as f:
+        return f.read()
+
+
+@pytest.mark.parametrize("damage", ["tenth", "half", "nine tenths", "trailer", "flipped byte"])
+def test_damaged_gzip_fails_the_read_that_meets_it(damage, intact, tmp_path, capfd):
+    whole = read_all(THREE_MODELS)
+    assert len(whole) == 3
+    n = len(intact)
+    data = {"tenth": intact[:n // 10], "half": intact[:n // 2],
+            "nine tenths": intact[:n * 9 // 10], "trailer": intact[:-4],
+            "flipped byte": intact[:n // 2] + bytes([intact[n // 2] ^ 0x10]) + intact[n // 2 + 1:]}
+    path = tmp_path / "damaged.pdb.gz"
+    path.write_bytes(data[damage])
+    capfd.readouterr()
+    got = read_all(str(path))
+    err = capfd.readouterr().err
+    assert len(got) < 3
+    assert got == whole[:len(got)]
+    if damage in ("nine tenths", "trailer"):
+        assert got  # the models before the damage stay
+    said = 'Warning: Damaged compressed data in "%s" (' % path
+    assert err.count(said) == 1, err
+
+
+@pytest.mark.parametrize("cut", [53, 40, 20, 6])
+def test_record_too_short_for_its_coordinates_is_skipped(cut, capfd):
+    lines = ["ATOM      %d  CA  GLY A   %d      %6.3f   2.000   3.000  1.00 10.00           C"
+             % (i + 1, i + 1, i) for i in range(3)]
+    lines[1] = lines[1][:cut]
+    mol = kxchem.KxReadMoleculeFromString("\n".join(lines) + "\nEND\n", kxchem.KxFormat_PDB)
+    err = capfd.readouterr().err
+    assert mol is not None and mol.NumAtoms() == 2
+    assert [mol.GetAtomCoords(a)[0] for a in mol.GetAtoms()] == [0.0, 2.0]
+    assert err == ("Warning: Skipping the ATOM record on line 2 of a string: it ends before "
+                   "column 54, the end of its coordinates.\n")
+
+
+def test_non_finite_coordinates_are_counted_once_per_molecule(capfd):
+    lines = ["ATOM      %d  CA  GLY A   %d       1.000   2.000   3.000  1.00 10.00           C"
+             % (i + 1, i + 1) for i in range(4)]
+    lines[1] = lines[1][:30] + "     nan" + lines[1][38:]
+    lines[3] = lines[3][:46] + "    -inf" + lines[3][54:]
+    mol = kxchem.KxReadMoleculeFromString("\n".join(lines) + "\nEND\n", kxchem.KxFormat_PDB)
+    err = capfd.readouterr().err
+    assert mol.NumAtoms() == 4
+    assert err == "Warning: 2 atoms read from a string have non-finite coordinates (nan or inf).\n"
+
+
+# A file name without a known extension leaves the stream in its default format, SMILES;
+# the other names are for when that format has a reader.
+NAMES = [("entry", kxchem.KxFormat_SMI, "Canonical stereo SMILES"),
+         ("entry.mol2", kxchem.KxFormat_MOL2, "Tripos MOL2"),
+         ("entry.xyz", kxchem.KxFormat_XYZ, "XYZ")]
+
+
+def has_reader(format_id, capfd):
+    ifs = kxchem.kxmolistream()
+    ifs.SetFormat(format_id)
+    ifs.openstring("x\n")
+    list(ifs)
+    return "No reader for" not in capfd.readouterr().err
+
+
+def test_a_file_in_a_format_without_a_reader_says_so_once(tmp_path, capfd):
+    missing = [(name, title) for name, fid, title in NAMES if not has_reader(fid, capfd)]
+    assert missing, "every format named here has a reader now: name one that has none"
+    name, title = missing[0]
+    # A PDB entry of more than 40,000 lines.
+    with gzip.open("/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.pdb.gz", "rb") as f:
+        text = f.read()
+    while text.count(b"\n") < 40000:
+        text += text
+    path = tmp_path / name
+    path.write_bytes(text)
+    capfd.readouterr()
+    mols = list(kxchem.kxmolistream(str(path)))
+    err = capfd.readouterr().err
+    assert mols == []
+    said = ('Warning: No reader for the %s format is built into this library: nothing is '
+            'read from "%s".' % (title, path))
+    assert err.count(said) == 1, err
+    assert err.count("\n") <= 2, err  # with the refusal of an unknown extension
+
+
+def test_a_directory_is_refused(tmp_path, capfd):
+    ifs = kxchem.kxmolistream()
+    assert not ifs.open(str(tmp_path))
+    assert list(ifs) == []
+    err = capfd.readouterr().err
+    assert err == ('Warning: Unable to open "%s" for reading molecules: it is a directory.\n'
+                   % tmp_path)
