@@ -14,6 +14,7 @@
 #include "chem/model/mol_base.h"
 #include "chem/model/mol_factory.h"
 #include "platform/buffer_compression.h"
+#include "system/error_handler.h"
 
 namespace KxChem {
 namespace {
@@ -114,6 +115,34 @@ TEST(DamagedInput, FormatWithoutReaderIsReportedOnce) {
   for (char c : r.err) lines += c == '\n';
   EXPECT_LE(lines, 2u) << r.err;  // the refused extension and the missing reader
   std::remove(path.c_str());
+}
+
+// A line parser that refuses every line, with a warning of its own.
+bool RefuseLine(KxMolBase&, const std::string&, unsigned) {
+  KxSystem::KxWarning("parser: bad line");
+  return false;
+}
+
+// A file in the wrong format for its reader is counted record by record, but only the first
+// records are reported, the readers' own warnings included.
+TEST(DamagedInput, UnreadableRecordsAreReportedUpToACap) {
+  const KxLineParser kept = KxRegisterLineParser(KxFormat::SMI, RefuseLine);
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "not a record " + std::to_string(i) + "\n";
+  const std::string path = TempFile("records", text);
+  const Reading r = ReadAll(path);
+  KxRegisterLineParser(KxFormat::SMI, kept);
+  std::remove(path.c_str());
+  EXPECT_TRUE(r.atoms.empty());
+  EXPECT_EQ(r.errors, 30u);
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = r.err.find(what); at != std::string::npos; at = r.err.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Warning: Error reading molecule"), kxmolistream::kReportedRecords) << r.err;
+  EXPECT_EQ(count("Warning: parser: bad line"), kxmolistream::kReportedRecords + 1) << r.err;
+  EXPECT_EQ(count("Warning: Further unreadable records of \"" + path + "\" are counted but not reported."), 1u);
 }
 
 TEST(DamagedInput, DirectoryIsRefused) {

@@ -106,6 +106,14 @@ void kxmolistream::NewSource() {
   m_linesKnown = true;
   m_damageReported = false;
   m_missingReaderReported = false;
+  m_recordReports = 0;
+}
+
+bool kxmolistream::ReportUnreadableRecord() {
+  if (m_recordReports > kReportedRecords) return false;
+  if (++m_recordReports <= kReportedRecords) return true;
+  KxWarning("Further unreadable records of %s are counted but not reported.", m_source.c_str());
+  return false;
 }
 
 bool kxmolistream::ReportDamage() {

@@ -110,6 +110,13 @@ class kxmolistream : public kxmolstreambase {
   bool ReportDamage();
   // Reports once per opened source that the stream's format has no reader.
   void ReportMissingReader();
+  // Unreadable records are all counted, but only the first kReportedRecords of a source are
+  // reported, so that a file in the wrong format cannot flood the messages: true when this
+  // one is to be reported; the first one over says that the rest are not.
+  static constexpr unsigned kReportedRecords = 10;
+  bool ReportUnreadableRecord();
+  // Past that number the readers' own warnings about records are silenced too.
+  bool RecordReportsCapped() const { return m_recordReports > kReportedRecords; }
 
  private:
   struct CachedMol {
@@ -139,6 +146,7 @@ class kxmolistream : public kxmolstreambase {
   bool m_linesKnown = true;
   bool m_damageReported = false;
   bool m_missingReaderReported = false;
+  unsigned m_recordReports = 0;
 };
 
 class kxmolostream : public kxmolstreambase {

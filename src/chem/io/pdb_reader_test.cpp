@@ -181,7 +181,9 @@ TEST(PDBReader, NonFiniteCoordinatesAreReportedOncePerMolecule) {
   for (KxAtomBase* atom : Atoms(*r.mols[0])) {
     float xyz[3];
     r.mols[0]->GetAtomCoords(atom, xyz);
-    if (!std::isfinite(xyz[0] + xyz[1] + xyz[2])) EXPECT_EQ(atom->GetDegree(), 0u);
+    if (!std::isfinite(xyz[0] + xyz[1] + xyz[2])) {
+      EXPECT_EQ(atom->GetDegree(), 0u);
+    }
   }
 }
 

@@ -80,6 +80,24 @@ bool HasReader(unsigned format) {
   }
 }
 
+// Raises the calling thread's threshold past warnings (errors still show) for one read.
+class QuietRecordWarnings {
+ public:
+  explicit QuietRecordWarnings(bool quiet) : m_old(KxSystem::KxGetErrorLevel()) {
+    m_raised = quiet && m_old < 5;
+    if (m_raised) KxSystem::KxSetErrorLevel(5);
+  }
+  ~QuietRecordWarnings() {
+    if (m_raised) KxSystem::KxSetErrorLevel(m_old);
+  }
+  QuietRecordWarnings(const QuietRecordWarnings&) = delete;
+  QuietRecordWarnings& operator=(const QuietRecordWarnings&) = delete;
+
+ private:
+  unsigned m_old;
+  bool m_raised;
+};
+
 bool IsKeepEmpty(kxmolistream& in) {
   unsigned f = in.GetFormat();
   return (f == KxFormat::MDL || f == KxFormat::SDF || f == KxFormat::RDF) && (in.GetFlavor(f) & 0x4);
@@ -231,7 +249,11 @@ bool KxReadMolecule(kxmolistream& in, KxMolBase& mol) {
   for (;;) {
     mol.Clear();
     int64_t before = in.tell();
-    bool ok = KxReadMoleculeByFormat(in, mol);
+    bool ok;
+    {
+      QuietRecordWarnings quiet(in.RecordReportsCapped());
+      ok = KxReadMoleculeByFormat(in, mol);
+    }
     if (in.ReportDamage()) {
       in.CountError();
       mol.Clear();
@@ -239,7 +261,8 @@ bool KxReadMolecule(kxmolistream& in, KxMolBase& mol) {
     }
     bool exhausted = in.Exhausted();
     if (!ok && ((!exhausted && format != 0) || mol.HasAtoms())) {
-      KxWarning("Error reading molecule \"%s\" in %s format.", mol.GetTitle(), KxGetFormatName(format));
+      if (in.ReportUnreadableRecord())
+        KxWarning("Error reading molecule \"%s\" in %s format.", mol.GetTitle(), KxGetFormatName(format));
       in.CountError();
     }
     if (format == 0 || exhausted) {
