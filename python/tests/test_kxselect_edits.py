@@ -53,8 +53,8 @@ def add_bare_carbon(mol):
     mol.NewAtom(6)
 
 
-# The example: 33 protein atoms, an acetate of 4 (the ligand) and 6 waters.
-BEFORE = {"water": 6, "protein": 33, "ligand": 4, "solvent": 6, "resn HOH": 6, "organic": 4}
+# The example: 36 protein atoms, an acetate of 4 (the ligand), 6 waters and a zinc ion.
+BEFORE = {"water": 6, "protein": 36, "ligand": 4, "solvent": 6, "resn HOH": 6, "organic": 4}
 EDITS = [
     ("add a water oxygen", add_water_oxygen, {"water": 7, "solvent": 7, "resn HOH": 7}),
     ("add a carbon without residue record", add_bare_carbon, {"ligand": 5, "organic": 5}),
@@ -64,7 +64,7 @@ EDITS = [
     ("rename the waters", rename("HOH", "LIG"),
      {"water": 0, "solvent": 0, "resn HOH": 0, "ligand": 10}),
     ("rename the serine", rename("SER", "HOH"),
-     {"water": 12, "solvent": 12, "resn HOH": 12, "protein": 27, "organic": 10}),
+     {"water": 13, "solvent": 13, "resn HOH": 13, "protein": 29, "organic": 10}),
     ("rename the acetate to glycerol", rename("ACT", "GOL"),
      {"ligand": 0, "solvent": 10, "organic": 4}),
 ]
@@ -127,3 +127,27 @@ def test_functions_and_classes_a_user_calls_have_docstrings():
                     if callable(member) and not attr.startswith("_"):
                         assert member.__doc__, "%s.%s" % (name, attr)
     assert kxselect.CountSelection.__text_signature__ == "($module, mol, text, /)"
+
+
+MAIN_JOB = os.path.join(os.path.dirname(__file__), os.pardir, "examples", "select_counts.py")
+
+
+@pytest.mark.parametrize("entry,ligand", [
+    (None, True),
+    ("/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.pdb.gz", False),
+    ("/usr/lib/python3/dist-packages/pdbfixer/tests/data/4JSV.pdb", True)])
+def test_the_main_job_prints_no_empty_line(python, entry, ligand):
+    done = python("import runpy, sys; sys.argv = %r; runpy.run_path(%r, run_name='__main__')"
+                  % (["select_counts.py"] + ([entry] if entry else []), MAIN_JOB))
+    assert done.returncode == 0, done.stderr
+    lines = done.stdout.splitlines()
+    assert lines and all(line.strip() and not line.rstrip().endswith(":") for line in lines)
+    assert any(line.startswith("protein ") for line in lines)
+    assert any(line.startswith("ligand around 5") for line in lines) == ligand
+
+
+def test_the_main_job_fails_on_a_file_it_cannot_read(python, tmp_path):
+    done = python("import runpy, sys; sys.argv = %r; runpy.run_path(%r, run_name='__main__')"
+                  % (["select_counts.py", str(tmp_path)], MAIN_JOB))
+    assert done.returncode == 1
+    assert "it is a directory" in done.stderr
