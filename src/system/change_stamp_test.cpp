@@ -30,6 +30,17 @@ TEST(ChangeStamp, NewAfterEachTouchAndUniqueAcrossObjectsAndCopies) {
   EXPECT_NE(b.Get(), copy.Get());
 }
 
+TEST(ChangeStamp, CompactStampsFollowTheSameSequence) {
+  KxCompactChangeStamp compact;
+  KxChangeStamp wide;
+  const uint64_t a = compact.Get(), b = wide.Get();
+  EXPECT_NE(a, 0u);
+  EXPECT_EQ(b, a + 1);
+  compact.Touch();
+  EXPECT_EQ(compact.Get(), b + 1);
+  EXPECT_EQ(sizeof(KxCompactChangeStamp), 4u);
+}
+
 TEST(ChangeStamp, ReadersOfOneStateAgree) {
   for (int round = 0; round < 50; ++round) {
     KxChangeStamp stamp;

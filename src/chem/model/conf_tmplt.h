@@ -244,6 +244,7 @@ class KxConfTmplt final : public KxConfBase {
   bool SetPerceived(unsigned bits, bool value) override { return cart_.owner->SetPerceived(bits, value); }
   void ResetPerceived() override { cart_.owner->ResetPerceived(); }
   uint64_t GetChangeStamp() const override { return Owner().GetChangeStamp(); }
+  void NoteChange() override { cart_.owner->NoteChange(); }
 
   // The conformer's own operations.
   bool Copy(const KxConfBase& src) override {

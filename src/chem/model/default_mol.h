@@ -117,6 +117,8 @@ class KxMolForwarder : public Base {
   bool IsPerceived(unsigned bits) const override { return m_part.IsPerceived(bits); }
   bool SetPerceived(unsigned bits, bool value) override { return m_part.SetPerceived(bits, value); }
   void ResetPerceived() override { m_part.ResetPerceived(); }
+  uint64_t GetChangeStamp() const override { return m_part.GetChangeStamp(); }
+  void NoteChange() override { m_part.NoteChange(); }
 
   // The storage, for copies that need the atom and bond maps.
   Part& GetPart() { return m_part; }

@@ -235,6 +235,8 @@ class KxMCMolTmplt final : public KxMCMolBase {
   bool IsPerceived(unsigned bits) const override { return graph_.IsPerceived(bits); }
   bool SetPerceived(unsigned bits, bool value) override { return graph_.SetPerceived(bits, value); }
   void ResetPerceived() override { graph_.ResetPerceived(); }
+  uint64_t GetChangeStamp() const override { return graph_.GetChangeStamp(); }
+  void NoteChange() override { graph_.NoteChange(); }
   // Groups are kept per conformer: these act on the active one.
   unsigned NumGroups() const override {
     KxConfBase* conf = Active("NumGroups");

@@ -43,6 +43,7 @@ bool KxMiniAtom::Copy(const KxAtomBase& src) {
   if (const char* t = src.GetType(); t && *t) SetType(t);
   if (const char* n = src.GetName(); n && *n) SetName(n);
   if (src.IsChiral()) SetChiral(true);
+  NoteParentChange();
   return true;
 }
 
@@ -60,6 +61,10 @@ void KxMiniAtom::ClearParentAromaticity() const {
   if (m_parent) m_parent->SetPerceived(KxPerceivedAromaticity, false);
 }
 
+void KxMiniAtom::NoteParentChange() const {
+  if (m_parent) m_parent->NoteChange();
+}
+
 bool KxMiniAtom::SetHyb(unsigned hyb) {
   SetData<int>(KxTagHyb, static_cast<int>(hyb));
   return true;
@@ -68,6 +73,7 @@ bool KxMiniAtom::SetHyb(unsigned hyb) {
 bool KxMiniAtom::SetAtomicNum(unsigned num) {
   if (m_atomicNum != 0) ClearParentAromaticity();
   m_atomicNum = static_cast<uint8_t>(num);
+  NoteParentChange();
   return true;
 }
 
@@ -99,6 +105,7 @@ bool KxMiniAtom::SetType(const char* type) {
 
 bool KxMiniAtom::SetName(const char* name) {
   SetData<std::string>(KxTagAtomName, std::string(name ? name : ""));
+  NoteParentChange();
   return true;
 }
 

@@ -100,6 +100,7 @@ class KxMiniAtom final : public KxAtomBase {
   static constexpr uint8_t kChargeBits = 0xFC;
 
   void ClearParentAromaticity() const;
+  void NoteParentChange() const;
   // Takes bond k out of this atom's list; r is k's link on this atom's side. The degree must
   // already be lowered: the walk takes at most that many steps.
   void Unlink(int16_t k, int16_t r, const std::vector<KxMiniBond*>& bonds);

@@ -73,7 +73,10 @@ bool KxMiniBond::SetEnd(KxAtomBase* atom) { return AttachChecked(atom, false); }
 bool KxMiniBond::SetOrder(unsigned order) {
   if (m_order != 0)
     if (KxMolBase* parent = GetParent()) parent->SetPerceived(KxPerceivedAromaticity, false);
-  m_order = static_cast<uint8_t>((m_order & kFlagBit) | (order & kValueBits));
+  const uint8_t stored = static_cast<uint8_t>((m_order & kFlagBit) | (order & kValueBits));
+  if (stored != m_order)
+    if (KxMolBase* parent = GetParent()) parent->NoteChange();
+  m_order = stored;
   return true;
 }
 

@@ -185,6 +185,7 @@ KxMiniMol::KxMiniMol(const KxMiniMol& src) : KxMolBase(src), m_flags(src.m_flags
 KxMiniMol::~KxMiniMol() { ReleaseStorage(); }
 
 void KxMiniMol::Clear() {
+  NoteChange();
   ReleaseStorage();
   m_flags = 0;
   m_title.clear();
@@ -219,6 +220,7 @@ bool KxMiniMol::Copy(const KxMolBase& src) {
 }
 
 bool KxMiniMol::CopyFrom(const KxMolBase& src) {
+  NoteChange();
   // The records' 16-bit indices and links and 8-bit degrees bound what a copy can hold.
   unsigned n = 0, m = 0;
   bool tooLarge = false;
@@ -396,6 +398,7 @@ bool KxMiniMol::RemapGroups(const std::vector<KxMiniAtom*>& map) {
 
 bool KxMiniMol::Compress() {
   if (IsCompressed()) return true;
+  NoteChange();  // the atoms are new objects, and compression renumbers them
   const unsigned slots = GetMaxAtomIdx();
   if (NumAtoms() == 0) {
     // No group can keep an atom, and the records the groups name are about to go.
@@ -443,6 +446,7 @@ bool KxMiniMol::Compress() {
 
 bool KxMiniMol::UnCompress() {
   if (!IsCompressed()) return true;
+  NoteChange();  // the atoms are new objects, and compression renumbers them
   std::unique_ptr<KxMiniStorage<KxMiniAtom*>> atoms;
   std::unique_ptr<KxMiniStorage<KxMiniBond*>> bonds;
   std::vector<KxMiniAtom*> map;
@@ -547,6 +551,7 @@ bool KxMiniMol::Refused(const char* operation) const {
 }
 
 KxMiniAtom* KxMiniMol::AppendAtom(KxMiniAtom* atom) {
+  NoteChange();
   std::vector<KxMiniAtom*>& records = PtrAtoms()->records;
   atom->m_index = static_cast<uint16_t>(records.size());
   records.push_back(atom);
@@ -621,6 +626,7 @@ KxBondBase* KxMiniMol::NewBond(KxAtomBase* bgn, KxAtomBase* end, unsigned order)
   if (e) bond->Attach(e, bond->m_end, bond->m_endLink);
   if (order != 0) bond->SetOrder(order);
   ResetPerceived();
+  NoteChange();
   return bond;
 }
 
@@ -643,6 +649,7 @@ bool KxMiniMol::DeleteBond(KxBondBase* bond) {
   b->m_order = KxMiniBond::kDeletedOrderByte;
   ++PtrBonds()->deleted;
   ResetPerceived();
+  NoteChange();
   return true;
 }
 
@@ -656,11 +663,13 @@ bool KxMiniMol::DeleteAtom(KxAtomBase* atom) {
   a->m_first = -1;
   ++PtrAtoms()->deleted;
   ResetPerceived();
+  NoteChange();
   return true;
 }
 
 bool KxMiniMol::Sweep() {
   if (IsCompressed() || !PtrAtoms()) return true;
+  NoteChange();
   KxSweepGroups(*this);  // while the deleted members the groups may hold still exist
 
   // Old bond index to new, -1 for a removed bond; empty while no bond moves.

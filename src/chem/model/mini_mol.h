@@ -28,6 +28,7 @@
 #include "chem/model/mol_base.h"
 #include "system/base_data.h"
 #include "system/cell_alloc.h"
+#include "system/change_stamp.h"
 
 namespace KxChem {
 
@@ -210,6 +211,8 @@ class KxMiniMol final : public KxMolBase {
   // The compressed-mode bit is not a perception bit: these never change it.
   bool SetPerceived(unsigned bits, bool value) override;
   void ResetPerceived() override { m_flags &= kCompressedBit; }
+  uint64_t GetChangeStamp() const override { return m_changes.Get(); }
+  void NoteChange() override { m_changes.Touch(); }
 
   bool IsCompressed() const { return (m_flags & kCompressedBit) != 0; }
   // Stores a value under nameTag in the first bag under containerTag that holds the name, else
@@ -264,6 +267,7 @@ class KxMiniMol final : public KxMolBase {
   void* m_atomStore = nullptr;
   void* m_bondStore = nullptr;
   uint32_t m_flags = 0;
+  KxSystem::KxCompactChangeStamp m_changes;  // in the room the flag word leaves
   std::string m_title;
 };
 

@@ -8,7 +8,6 @@
 #include "chem/model/atom_base.h"
 #include "chem/model/bond_base.h"
 #include "platform/half_float.h"
-#include "system/change_stamp.h"
 
 namespace KxChem {
 
@@ -105,14 +104,13 @@ class KxMolBase : public KxBase {
 
   // The change stamp (system/change_stamp.h) of what selections and other derived data read
   // from the molecule: atoms and bonds added, deleted, reordered or swept; the molecule
-  // cleared or copied into; an atom's element, name or residue record set, or a bond's order.
-  // Coordinates and other generic data do not count. A conformer answers for its molecule.
-  virtual uint64_t GetChangeStamp() const { return m_changes.Get(); }
+  // cleared, copied into or compressed; an atom's element, name or residue record set, or a
+  // bond's order. Coordinates and other generic data do not count. Each molecule class keeps
+  // its own stamp (a mini molecule has no room in its cell for one here); a conformer
+  // answers for its multi-conformer molecule.
+  virtual uint64_t GetChangeStamp() const = 0;
   // Called by every edit listed above.
-  void NoteChange() { m_changes.Touch(); }
-
- private:
-  KxSystem::KxChangeStamp m_changes;
+  virtual void NoteChange() = 0;
 };
 
 }  // namespace KxChem

@@ -15,6 +15,7 @@
 #include "chem/model/mol_base.h"
 #include "chem/model/object_pool.h"
 #include "chem/model/perception_flags.h"
+#include "system/change_stamp.h"
 #include "system/error_handler.h"
 #include "system/index_iters.h"
 #include "system/iter_handle.h"
@@ -70,6 +71,8 @@ class KxMolBaseImpl {
     return true;
   }
   void ResetPerceived() { m_word = 0; }
+  uint64_t GetChangeStamp() const { return m_changes.Get(); }
+  void NoteChange() { m_changes.Touch(); }
 
   template <class T>
   bool SetCoords(const T* xyz);
@@ -131,6 +134,7 @@ class KxMolBaseImpl {
   uint32_t m_dim = 0;
   uint32_t m_word = 0;
   uint32_t m_capacity = 0;
+  KxSystem::KxChangeStamp m_changes;
   std::vector<KxAtomBase*> m_atoms;
   // The member atom of every index below the next atom index: membership tests stay O(1)
   // when the atom order no longer follows the indices.
@@ -165,7 +169,7 @@ void KxMolBaseImpl<A, B>::ClearStorage() {
   m_nextAtom = m_nextBond = 0;
   m_dim = 0;
   m_word = 0;
-  m_owner->NoteChange();
+  m_changes.Touch();
   m_capacity = 0;
 }
 
@@ -279,7 +283,7 @@ KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(unsigned atomicNum) {
   ++m_nextAtom;
   atom->SetAtomicNum(atomicNum);
   m_word = 0;
-  m_owner->NoteChange();
+  m_changes.Touch();
   m_atoms.push_back(atom);
   m_atomByIdx.push_back(atom);
   return atom;
@@ -293,7 +297,7 @@ KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(const KxAtomBase& src) {
   atom->SetIdx(m_nextAtom++);
   atom->DeleteData(KxTagDeleted);
   m_word = 0;
-  m_owner->NoteChange();
+  m_changes.Touch();
   float xyz[3] = {0, 0, 0};
   if (const KxMolBase* from = src.GetParent()) from->GetAtomCoords(&src, xyz);
   m_atoms.push_back(atom);
@@ -309,7 +313,7 @@ KxBondBase* KxMolBaseImpl<A, B>::NewBond(KxAtomBase* bgn, KxAtomBase* end, unsig
   ++m_nextBond;
   bond->SetOrder(order);
   m_word = 0;
-  m_owner->NoteChange();
+  m_changes.Touch();
   if (bgn) bgn->AddBond(bond);
   if (end) end->AddBond(bond);
   m_bonds.push_back(bond);
@@ -343,14 +347,14 @@ bool KxMolBaseImpl<A, B>::MarkBondDeleted(KxBondBase* bond) {
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::DeleteBond(KxBondBase* bond) {
   m_word = 0;
-  m_owner->NoteChange();
+  m_changes.Touch();
   return MarkBondDeleted(bond);
 }
 
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::DeleteAtom(KxAtomBase* atom) {
   m_word = 0;
-  m_owner->NoteChange();
+  m_changes.Touch();
   if (!atom || atom->GetParent() != m_owner || atom->IsDeleted() || !HoldsAtom(atom)) return false;
   std::vector<KxBondBase*> bonds;
   for (KxSystem::KxIter<KxBondBase> it(atom->GetBonds()); it; ++it) bonds.push_back(*it);
@@ -362,7 +366,7 @@ bool KxMolBaseImpl<A, B>::DeleteAtom(KxAtomBase* atom) {
 
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::Sweep() {
-  m_owner->NoteChange();
+  m_changes.Touch();
   KxSweepGroups(*m_owner);  // while the deleted members the groups may hold still exist
   if (m_deletedBonds)
     for (KxAtomBase* a : m_atoms)
@@ -420,7 +424,7 @@ bool KxMolBaseImpl<A, B>::Sweep() {
 
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::OrderAtoms(const std::vector<KxAtomBase*>& order) {
-  m_owner->NoteChange();
+  m_changes.Touch();
   if (order.empty() || m_atoms.empty()) return true;
   std::vector<KxAtomBase*> byIdx(m_atomByIdx);
   std::vector<KxAtomBase*> result;
@@ -440,7 +444,7 @@ bool KxMolBaseImpl<A, B>::OrderAtoms(const std::vector<KxAtomBase*>& order) {
 
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::OrderBonds(const std::vector<KxBondBase*>& order) {
-  m_owner->NoteChange();
+  m_changes.Touch();
   // Bonds carry distinct indices, so an index table finds each one's position without a scan.
   std::vector<uint32_t> pos(m_nextBond, UINT32_MAX);
   for (size_t k = 0; k < m_bonds.size(); ++k)
@@ -558,7 +562,7 @@ bool KxMolBaseImpl<A, B>::Copy(const KxMolBase& src, bool copyCoords, bool copyG
   }
 
   m_word = 0;
-  m_owner->NoteChange();
+  m_changes.Touch();
   for (unsigned bit = 0; bit < 32; ++bit)
     if (src.IsPerceived(1u << bit)) m_word |= 1u << bit;
   // The generic-data copy above shares src's group objects; rebuild them on our members.

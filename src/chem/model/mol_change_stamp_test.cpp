@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "chem/model/conf_base.h"
@@ -68,6 +69,32 @@ TEST(MolChangeStamp, CopiesAndOtherMoleculesNeverShareAStamp) {
   KxDefaultMol copy(one.mol);
   EXPECT_NE(copy.GetChangeStamp(), original);
   EXPECT_EQ(one.mol.GetChangeStamp(), original);
+}
+
+// Every kind of molecule notes its edits: the mini molecule keeps its own storage.
+TEST(MolChangeStamp, MiniMoleculesNoteTheirEdits) {
+  std::unique_ptr<KxMolBase> mol(KxCreateMol(3));
+  ASSERT_NE(mol, nullptr);
+  KxAtomBase* a = mol->NewAtom(6);
+  KxAtomBase* b = mol->NewAtom(8);
+  KxBondBase* bond = mol->NewBond(a, b, 1);
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"new atom", [&] { mol->NewAtom(7); }},
+      {"element", [&] { a->SetAtomicNum(7); }},
+      {"name", [&] { a->SetName("N1"); }},
+      {"bond order", [&] { bond->SetOrder(2); }},
+      {"delete bond", [&] { mol->DeleteBond(bond); }},
+      {"delete atom", [&] { mol->DeleteAtom(b); }},
+      {"sweep", [&] { mol->Sweep(); }},
+      {"compress", [&] { mol->Compress(); }},
+      {"uncompress", [&] { mol->UnCompress(); }},
+      {"clear", [&] { mol->Clear(); }},
+  };
+  for (const auto& [edit, apply] : edits) {
+    const uint64_t before = mol->GetChangeStamp();
+    apply();
+    EXPECT_NE(mol->GetChangeStamp(), before) << edit;
+  }
 }
 
 TEST(MolChangeStamp, ConformersAnswerForTheirMolecule) {
