@@ -110,9 +110,10 @@ class kxmolistream : public kxmolstreambase {
   bool ReportDamage();
   // Reports once per opened source that the stream's format has no reader.
   void ReportMissingReader();
-  // Unreadable records are all counted, but only the first kReportedRecords of a source are
-  // reported, so that a file in the wrong format cannot flood the messages: true when this
-  // one is to be reported; the first one over says that the rest are not.
+  // Records that cannot be read (a failed molecule, a record too short for its fields) are
+  // reported only for the first kReportedRecords of a source, so that a file in the wrong
+  // format cannot flood the messages: true when this one is to be reported; the first one
+  // over says that the rest are not.
   static constexpr unsigned kReportedRecords = 10;
   bool ReportUnreadableRecord();
   // Past that number the readers' own warnings about records are silenced too.

@@ -126,7 +126,9 @@ void StoreRecord(KxMolBase& mol, const Line& line, unsigned flavor) {
   KxAddPDBData(mol, name, value);
 }
 
-void SkipShortRecord(const kxmolistream& in, const Line& line) {
+// Reported as unreadable records are, up to the stream's cap.
+void SkipShortRecord(kxmolistream& in, const Line& line) {
+  if (!in.ReportUnreadableRecord()) return;
   const char* record = line.StartsWith("ATOM") ? "ATOM" : "HETATM";
   if (uint64_t number = in.GetLineNumber())
     KxSystem::KxWarning("Skipping the %s record on line %llu of %s: it ends before column %zu, "
@@ -139,7 +141,7 @@ void SkipShortRecord(const kxmolistream& in, const Line& line) {
                         record, in.GetSourceName().c_str(), kCoordinatesEnd);
 }
 
-void ReadAtom(const kxmolistream& in, KxMolBase& mol, EntryState& st, const Line& line, bool hetero,
+void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const Line& line, bool hetero,
               unsigned flavor) {
   if (line.length < kCoordinatesEnd) {
     SkipShortRecord(in, line);

@@ -147,6 +147,16 @@ TEST(PDBReader, RecordsTooShortForTheirCoordinatesAreSkipped) {
           << length;
     }
   }
+  // Many of them are reported up to the stream's cap.
+  std::string many;
+  for (int i = 0; i < 25; ++i) many += cut.substr(0, 40) + "\n";
+  testing::internal::CaptureStderr();
+  Owned none{ReadAll(first + "\n" + many)};
+  const std::string flood = testing::internal::GetCapturedStderr();
+  size_t lines = 0;
+  for (char ch : flood) lines += ch == '\n';
+  EXPECT_EQ(lines, kxmolistream::kReportedRecords + 1) << flood;
+  EXPECT_NE(flood.find("Further unreadable records of a string are counted but not reported."), std::string::npos);
   // Ending at column 54 is enough.
   testing::internal::CaptureStderr();
   Owned whole{ReadAll(cut.substr(0, 54) + "\n")};
