@@ -9,13 +9,14 @@
 
 #include "chem/model/default_mol.h"
 #include "chem/notation/smiles/smiles_parser.h"
-#include "system/error_handler.h"
 #include "system/iter_handle.h"
+
+#include "fuzz_messages.h"
 
 using namespace KxChem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  KxSystem::KxSetErrorLevel(6);  // reports of bad texts are expected here
+  KxFuzz::QuietWarnings();
   if (size == 0) return 0;
   const uint8_t mode = data[0];
   KxParseSmilesOptions options;
