@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "system/bool_parameter.h"
-#include "system/error_handler.h"
+
+#include "fuzz_messages.h"
 
 using namespace KxSystem;
 
@@ -44,7 +45,7 @@ std::vector<bool> Lists(const KxBoolParameter& p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  KxSetErrorLevel(6);  // the warnings of bad patterns are expected here
+  KxFuzz::QuietWarnings();
   KxBoolParameter p("-fuzz", false);
   const size_t taken = p.ReadBinary(data, size);
   if (taken > size) std::abort();

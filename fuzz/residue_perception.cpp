@@ -10,8 +10,9 @@
 #include "chem/model/default_mol.h"
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_perception.h"
-#include "system/error_handler.h"
 #include "system/iter_handle.h"
+
+#include "fuzz_messages.h"
 
 using namespace KxChem;
 
@@ -33,7 +34,7 @@ void Check(const KxMolBase& mol) {
 // three bytes each: the low bytes of the two atom indices, and a byte holding their high bits
 // and the bond order (0 to 3).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  KxSystem::KxSetErrorLevel(6);  // more than nine hydrogens on an atom is reported, and expected here
+  KxFuzz::QuietWarnings();
   if (size < 3) return 0;
   const unsigned n = 1 + (unsigned(data[0]) | unsigned(data[1]) << 8) % 400;
   size_t pos = 2;

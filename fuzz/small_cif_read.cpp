@@ -9,12 +9,13 @@
 #include "chem/io/format.h"
 #include "chem/io/mol_stream.h"
 #include "chem/model/default_mol.h"
-#include "system/error_handler.h"
+
+#include "fuzz_messages.h"
 
 using namespace KxChem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  KxSystem::KxSetErrorLevel(6);  // the warnings of bad blocks are expected here
+  KxFuzz::QuietWarnings();
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::string name;
   if (text.compare(0, 5, "data_") == 0) name = text.substr(5, text.find_first_of(" \t\r\n") - 5);
