@@ -112,7 +112,8 @@ void kxmolistream::NewSource() {
 bool kxmolistream::ReportUnreadableRecord() {
   if (m_recordReports > kReportedRecords) return false;
   if (++m_recordReports <= kReportedRecords) return true;
-  KxWarning("Further unreadable records of %s are counted but not reported.", m_source.c_str());
+  KxWarning("Further unreadable records of %s are counted but not reported.",
+            GetSourceName().c_str());
   return false;
 }
 
