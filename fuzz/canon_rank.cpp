@@ -12,8 +12,9 @@
 #include "chem/notation/canon/smi_canon_ranker.h"
 #include "chem/notation/smiles/smiles_parser.h"
 #include "chem/perception/canonical_order.h"
-#include "system/error_handler.h"
 #include "system/iter_handle.h"
+
+#include "fuzz_messages.h"
 
 using namespace KxChem;
 
@@ -38,7 +39,7 @@ std::vector<int> Ranked(const KxMolBase& mol, unsigned flavour, bool incremental
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  KxSystem::KxSetErrorLevel(6);  // reports of bad texts are expected here
+  KxFuzz::QuietWarnings();
   if (size == 0) return 0;
   const unsigned flavour = data[0] & 0x7D;
   KxParseSmilesOptions options;
