@@ -168,6 +168,20 @@ int kxistream::get() {
   return *m_cur++;
 }
 
+int kxistream::peek() {
+  if (m_cur == m_end && !fill()) return -1;
+  return *m_cur;
+}
+
+bool kxistream::backTo(int64_t position) {
+  const int64_t back = tell() - position;
+  if (back >= 0 && back <= m_cur - m_start) {
+    m_cur -= back;
+    return true;
+  }
+  return seek(position);
+}
+
 // After a CR: swallow every following CR and at most one LF, refilling as needed.
 void kxistream::skipAfterCR() {
   for (;;) {

@@ -80,6 +80,11 @@ public:
   size_t read(std::string& dst, size_t n);
   bool skip(int64_t n);
   int get();
+  // The next byte without consuming it; -1 at the end.
+  int peek();
+  // Moves the read position back to an earlier position: within the buffer when it still
+  // holds that byte, else by seek; false when neither can.
+  bool backTo(int64_t position);
   bool getline(std::string& line);
   bool getline(char* buffer, size_t size);
   bool skipline();

@@ -274,3 +274,22 @@ TEST(ByteStream, CopiesKeepTheirOwnBuffers) {
   EXPECT_EQ(outCopy.str(), "pending!");
   EXPECT_EQ(out.str(), "pending");
 }
+
+TEST(ByteStream, PeekAndStepBack) {
+  ChunkedStream in("abcdefgh", 3);
+  EXPECT_EQ(in.peek(), 'a');
+  EXPECT_EQ(in.get(), 'a');
+  EXPECT_EQ(in.get(), 'b');
+  EXPECT_TRUE(in.backTo(0)) << "still in the buffer";
+  EXPECT_EQ(in.get(), 'a');
+  EXPECT_EQ(in.get(), 'b');
+  EXPECT_EQ(in.get(), 'c');
+  EXPECT_EQ(in.peek(), 'd') << "peeking refills";
+  EXPECT_EQ(in.tell(), 3);
+  EXPECT_FALSE(in.backTo(2)) << "behind the refill, and this source cannot seek";
+  EXPECT_EQ(in.get(), 'd');
+  EXPECT_FALSE(in.backTo(5)) << "not an earlier position";
+  EXPECT_TRUE(in.skip(4));
+  EXPECT_EQ(in.peek(), -1);
+  EXPECT_EQ(in.get(), -1);
+}
