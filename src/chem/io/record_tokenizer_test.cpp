@@ -1,0 +1,243 @@
+#include "chem/io/record_tokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chem/io/format.h"
+#include "chem/io/record_reader_hooks.h"
+#include "platform/buffer_compression.h"
+#include "platform/byte_stream.h"
+#include "platform/gzip_stream.h"
+#include "platform/memory_stream.h"
+
+namespace KxChem {
+namespace {
+
+using Records = std::vector<std::string>;
+
+Records Tokenize(KxTokenizerBase& tokenizer, KxPlatform::kxistream& in) {
+  Records records;
+  while (std::unique_ptr<std::string> record{tokenizer.NextRecord(in)}) records.push_back(*record);
+  return records;
+}
+
+Records Tokenize(unsigned format, const std::string& text, unsigned flags = 0) {
+  std::unique_ptr<KxTokenizerBase> tokenizer(KxCreateTokenizer(format, flags));
+  KxPlatform::kxisstream in;
+  if (!text.empty()) {
+    EXPECT_TRUE(in.open(text));
+  }
+  return Tokenize(*tokenizer, in);
+}
+
+std::string Title(unsigned format, const std::string& record) {
+  std::unique_ptr<KxTokenizerBase> tokenizer(KxCreateTokenizer(format, 0));
+  return tokenizer->GetTitle(record);
+}
+
+TEST(RecordTokenizer, Records) {
+  struct Case {
+    const char* what;
+    unsigned format;
+    unsigned flags;
+    std::string text;
+    Records records;
+  };
+  const std::string sdItems = "a\n  prog\n\n  0  0\nM  END\n> <x>\n1\n\n$$$$\n";
+  const Case cases[] = {
+      {"SMILES skips comments, blank and indented lines", KxFormat::SMI, 0,
+       "# head\n\nCCO ethanol\n  C\n\tN\nc1ccccc1\r\n", {"CCO ethanol\n", "c1ccccc1\n"}},
+      {"InChI lines only", KxFormat::INCHI, 0, "junk\nInChI=1S/CH4/h1H4 methane\nx\n",
+       {"InChI=1S/CH4/h1H4 methane\n"}},
+      {"CSV lines, empty ones too", KxFormat::CSV, 0, "SMILES,Name\n\nC,methane", {"SMILES,Name\n", "\n", "C,methane\n"}},
+      {"SD record with items ends at $$$$", KxFormat::SDF, 0, sdItems + "b\n\n\nM  END\n", {sdItems, "b\n\n\nM  END\n"}},
+      {"SD record without items ends at M  END", KxFormat::SDF, 0, "a\n\n\nM  END\nb\n\n\nM  END\n$$$$\n",
+       {"a\n\n\nM  END\n", "b\n\n\nM  END\n$$$$\n"}},
+      {"SD record cut off", KxFormat::SDF, 0, "a\n\n", {"a\n\n"}},
+      {"XYZ count and title", KxFormat::XYZ, 0, "2\nwater\nO 0 0 0\nH 1 0 0\n 1\nlone\nHe 0 0 0\n",
+       {"2\nwater\nO 0 0 0\nH 1 0 0\n", " 1\nlone\nHe 0 0 0\n"}},
+      {"XYZ first line not a count", KxFormat::XYZ, 0, "water\n2\n", {}},
+      {"XYZ negative count", KxFormat::XYZ, 0, "-1\nx\n", {}},
+      {"XYZ cut short", KxFormat::XYZ, 0, "3\nt\nO 0 0 0\n", {"3\nt\nO 0 0 0\n"}},
+      {"MacroModel with counts", KxFormat::MMOD, 0, "  2 first\n  6 1 0\n  8 1 0\n  1 second\n  6 0 0\n",
+       {"  2 first\n  6 1 0\n  8 1 0\n", "  1 second\n  6 0 0\n"}},
+      {"MacroModel short atom line fails the record", KxFormat::MMOD, 0, "  2 first\n  6 1 0\n 8\n", {}},
+      {"MacroModel without count ends at a short line", KxFormat::MMOD, 0, " x\nline one\nab\nnext\n",
+       {" x\nline one\nab", "next\n"}},
+      {"PDB TER alone and with a serial", KxFormat::PDB, 0x1,
+       "ATOM  1\nTER\nATOM  2\nTER    1234      ALA A   1\nTERM\nATOM  3\n",
+       {"ATOM  1\nTER\n", "ATOM  2\nTER    1234      ALA A   1\n", "TERM\nATOM  3\n"}},
+      {"PDB END also at ENDMDL", KxFormat::PDB, 0x2, "MODEL 1\nTER\nENDMDL\nMODEL 2\nEND\nx\n",
+       {"MODEL 1\nTER\nENDMDL\n", "MODEL 2\nEND\n", "x\n"}},
+      {"PDB models", KxFormat::PDB, 0x4, "MODEL 1\nENDMDL\nMODEL 2\nENDMDL\nEND\n",
+       {"MODEL 1\nENDMDL\n", "MODEL 2\nENDMDL\n", "END\n"}},
+      {"MOL2 molecules", KxFormat::MOL2, 0,
+       "@<TRIPOS>MOLECULE\nm1\n@<TRIPOS>ATOM\n1 C\n@<TRIPOS>MOLECULE\nm2\n@<TRIPOS>BOND\n",
+       {"@<TRIPOS>MOLECULE\nm1\n@<TRIPOS>ATOM\n1 C\n", "@<TRIPOS>MOLECULE\nm2\n@<TRIPOS>BOND\n"}},
+      {"MOL2 short '@' lines", KxFormat::MOL2, 0, "@<TRIPOS>MOLECULE\nx\n@\n@<TRI", {"@<TRIPOS>MOLECULE\nx\n@\n@<TRI\n"}},
+      {"CIF blocks", KxFormat::CIF, 0, "# head\ndata_a\n_x 1\ndata_b\n_y 2\n", {"# head\n", "data_a\n_x 1\n", "data_b\n_y 2\n"}},
+      {"JSON array of objects", KxFormat::JSON, 0, " [ {\"a\": {\"b\": 1}},\n{\"c\": \"}\\\"{\"} ]\n",
+       {"{\"a\": {\"b\": 1}}", "{\"c\": \"}\\\"{\"}"}},
+      {"JSON escaped backslash before a closing quote", KxFormat::JSON, 0, "{\"p\":\"C:\\\\\"}{\"q\":1}",
+       {"{\"p\":\"C:\\\\\"}", "{\"q\":1}"}},
+      {"JSON cut off", KxFormat::JSON, 0, "{\"a\": [1, 2", {"{\"a\": [1, 2"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Tokenize(c.format, c.text, c.flags), c.records) << c.what;
+}
+
+TEST(RecordTokenizer, Titles) {
+  struct Case {
+    unsigned format;
+    std::string record;
+    std::string title;
+  };
+  const std::string longName(80, 'n');
+  const Case cases[] = {
+      {KxFormat::SMI, "CCO  ethanol 95%\r\n", "ethanol 95%"},
+      {KxFormat::SMI, "CCO\n", ""},
+      {KxFormat::SMI, "CCO \t\n", ""},
+      {KxFormat::INCHI, "InChI=1S/CH4/h1H4 methane\n", "methane"},
+      {KxFormat::CSV, "C,\"methane, gas\",16\n", "methane, gas"},
+      {KxFormat::CSV, "C,methane\n", "methane"},
+      {KxFormat::CSV, "C\n", ""},
+      {KxFormat::SDF, "aspirin\r\n  prog\n", "aspirin"},
+      {KxFormat::SDF, "no line end", ""},
+      {KxFormat::XYZ, "2\r\nwater\r\nO\n", "water"},
+      {KxFormat::XYZ, "2\rwater\rO\n", "water"},
+      {KxFormat::XYZ, "2\n", ""},
+      {KxFormat::MMOD, "    3    glycine zwitterion \n  6\n", "glycine zwitterion"},
+      {KxFormat::MMOD, "  3\n  6 1 2 3 4 5 6 7 8\n", ""},
+      {KxFormat::MOL2, "@<TRIPOS>MOLECULE\r\nbenzene\r\n 6 6\n", "benzene"},
+      {KxFormat::MOL2, "LECULE\nbenzene\n", "benzene"},
+      {KxFormat::MOL2, "@<TRIPOS>MOLECULE\n*****\n", ""},
+      {KxFormat::MOL2, "first line\n", "first line"},
+      {KxFormat::PDB, "HEADER    X\nCOMPND    MOL_ID: 1;\nCOMPND   2 MOLECULE: CALBINDIN D9K;\n", "CALBINDIN D9K"},
+      {KxFormat::PDB, "COMPND    LYSOZYME\t \n", "LYSOZYME"},
+      {KxFormat::PDB, "REMARK COMPND    HIDDEN\nCOMPND    \nCOMPND    SHOWN\n", "SHOWN"},
+      {KxFormat::PDB, "COMPND    " + std::string(70, 'x') + "\n", std::string(62, 'x')},
+      {KxFormat::PDB, "ATOM\n", ""},
+      {KxFormat::CIF, "data_ abc\n_x 1\n", "abc"},
+      {KxFormat::CIF, "data_" + longName + "\n", std::string(73, 'n')},
+      {KxFormat::CIF, "data_x", ""},
+      {KxFormat::JSON, "{\"a\": {\"title\": \"inner\"}, \"title\" : \"outer\"}", "outer"},
+      {KxFormat::JSON, "{\"name\": \"title\", \"title\": \"real\"}", "real"},
+      {KxFormat::JSON, "{\"s\": \"}}\", \"title\": \"x \\\"y\\\" z\"}", "x \\\"y\\\" z"},
+      {KxFormat::JSON, "{\"title\": 5}", ""},
+      {KxFormat::JSON, "{\"a\": 1}", ""},
+      {KxFormat::JSON, "{\"title\"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Title(c.format, c.record), c.title) << c.format << " " << c.record;
+}
+
+TEST(RecordTokenizer, FactoryAndMessages) {
+  testing::internal::CaptureStderr();
+  for (unsigned format : {0u, 2u, 10u, 12u, 13u, 16u, 17u, 19u, 21u, 28u}) EXPECT_EQ(KxCreateTokenizer(format, 0), nullptr);
+  EXPECT_EQ(Tokenize(KxFormat::JSON, "  x{}"), Records());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "Warning: invalid json document\n");
+
+  testing::internal::CaptureStderr();
+  const std::string bytes = "@<TRIPOS>MOLECULE\nb\xc8z\nrest\n";
+  EXPECT_EQ(Tokenize(KxFormat::MOL2, bytes), (Records{"@<TRIPOS>MOLECULE\nb", "z\nrest\n"}));
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "Warning: Non ASCII character encountered in MOL2 tokenizer (int)200 is greater than the maximum "
+                 "(char)127\n");
+}
+
+TEST(RecordTokenizer, LongLinesAreKeptWhole) {
+  const std::string line(200000, 'C');
+  Records records = Tokenize(KxFormat::SMI, line + " big\nCC\n");
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0], line + " big\n");
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "ATOM  " + std::to_string(i) + std::string(70, ' ') + "\n";
+  records = Tokenize(KxFormat::PDB, many + "END\n", 0x2);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0], many + "END\n");
+}
+
+// A CIF block's first line goes back to the stream, so that another reader finds it there.
+TEST(RecordTokenizer, CIFGivesTheNextBlockBack) {
+  std::string text = "data_a\n";
+  for (int i = 0; i < 3000; ++i) text += "_item_" + std::to_string(i) + " value\n";
+  text += "data_b\n_x 1\n";
+  KxPlatform::kxisstream plain;
+  ASSERT_TRUE(plain.open(text));
+  std::unique_ptr<KxTokenizerBase> cif(KxCreateTokenizer(KxFormat::CIF, 0));
+  std::unique_ptr<std::string> first(cif->NextRecord(plain));
+  ASSERT_TRUE(first);
+  std::string line;
+  ASSERT_TRUE(plain.getline(line));
+  EXPECT_EQ(line, "data_b");
+
+  // Through gzip the block start may lie behind a refill; the record still begins with it.
+  std::string packed;
+  ASSERT_TRUE(KxPlatform::KxCompressData(packed, text.data(), text.size(), "gz"));
+  KxPlatform::kxisstream inner;
+  ASSERT_TRUE(inner.open(packed));
+  KxPlatform::kxigzstream gz(&inner, false);
+  EXPECT_EQ(Tokenize(*cif, gz), (Records{text.substr(0, text.size() - 12), "data_b\n_x 1\n"}));
+}
+
+// A framing for the test: code byte 1, then the length as one byte, then the payload.
+bool TestReadTag(KxPlatform::kxistream& in, char* name, unsigned char* code) {
+  int c = in.get();
+  if (c < 0) return false;
+  *code = static_cast<unsigned char>(c);
+  name[0] = 0;
+  return in.peek() >= 0;
+}
+bool TestWriteTag(KxPlatform::kxostream& out, const char*, unsigned char code) {
+  out.put(code);
+  return true;
+}
+uint64_t TestReadLength(KxPlatform::kxistream& in, uint64_t) {
+  int c = in.get();
+  return c < 0 ? 0 : static_cast<uint64_t>(c);
+}
+bool TestWriteLength(KxPlatform::kxostream& out, uint64_t length) {
+  out.put(static_cast<unsigned char>(length));
+  return true;
+}
+
+TEST(RecordTokenizer, KXBRecordsThroughTheRegisteredFraming) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Tokenize(KxFormat::KXB, std::string("\x01\x02xy", 4)), Records());
+  EXPECT_EQ(Title(KxFormat::KXB, "x"), "");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("No reader for the KxBinary v2 format is built into this library."), std::string::npos) << err;
+
+  KxKXBRecordReader old = KxRegisterKXBRecordReader({TestReadTag, TestWriteTag, TestReadLength, TestWriteLength, nullptr});
+  const std::string two("\x01\x02xy\x03\x01z", 7);
+  EXPECT_EQ(Tokenize(KxFormat::KXB, two), (Records{std::string("\x01\x02xy", 4), std::string("\x03\x01z", 3)}));
+  testing::internal::CaptureStderr();
+  // A length beyond the input is refused without a buffer of that size; a zero length fails.
+  EXPECT_EQ(Tokenize(KxFormat::KXB, std::string("\x01\xff" "abc", 5)), Records());
+  EXPECT_EQ(Tokenize(KxFormat::KXB, std::string("\x01\x00" "abc", 5)), Records());
+  err = testing::internal::GetCapturedStderr();
+  KxRegisterKXBRecordReader(old);
+  EXPECT_EQ(err, "Warning: KXBReadDataLength failed in KxKXBTokenizer\n") << "the short payload ended the input";
+}
+
+TEST(RecordTokenizer, CDXWithoutItsReader) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Tokenize(KxFormat::CDX, "VjCD0100"), Records());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("No reader for the ChemDraw CDX format is built into this library."), std::string::npos) << err;
+}
+
+TEST(RecordTokenizer, SkipCountsRecords) {
+  std::unique_ptr<KxTokenizerBase> smiles(KxCreateTokenizer(KxFormat::SMI, 0));
+  KxPlatform::kxisstream in;
+  ASSERT_TRUE(in.open(std::string("C\n#\nN\n")));
+  EXPECT_TRUE(smiles->Skip(in));
+  EXPECT_TRUE(smiles->Skip(in));
+  EXPECT_FALSE(smiles->Skip(in));
+}
+
+}  // namespace
+}  // namespace KxChem
