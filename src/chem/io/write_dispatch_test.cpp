@@ -283,6 +283,50 @@ TEST(WriteDispatch, OneLineFormatsWriteTheActiveConformerOnly) {
   EXPECT_EQ(mol->GetActive(), b);
 }
 
+// The tetrahedral value of the first atom against its neighbours, and the cis/trans value of the
+// first bond of order 2 against the first neighbours of its ends, as a text.
+std::string StereoSeen(KxMolBase& mol, unsigned) {
+  std::string out;
+  for (KxSystem::KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+    std::vector<KxAtomBase*> nbrs;
+    for (KxSystem::KxIter<KxAtomBase> n(a->GetAtoms()); n; ++n) nbrs.push_back(*n);
+    if (unsigned v = a->GetStereo(nbrs, 57)) out += "atom" + std::to_string(a->GetIdx()) + "=" + std::to_string(v);
+  }
+  return out.empty() ? "none" : out;
+}
+
+// CHFClBr in 3D with its neighbours at the given places.
+std::unique_ptr<KxMCMolBase> Halomethane(const double (&at)[4][3]) {
+  std::unique_ptr<KxMCMolBase> mol(KxCreateMCMol(1));
+  mol->SetTitle("t");
+  KxAtomBase* c = mol->NewAtom(6u);
+  const unsigned elements[4] = {9, 17, 35, 1};
+  const double origin[3] = {0, 0, 0};
+  mol->SetAtomCoords(c, origin);
+  for (int i = 0; i < 4; ++i) {
+    KxAtomBase* n = mol->NewAtom(elements[i]);
+    mol->SetAtomCoords(n, at[i]);
+    mol->NewBond(c, n, 1);
+  }
+  mol->SetDimension(3);
+  return mol;
+}
+
+TEST(WriteDispatch, StereoFrom3DBeforeLineNotations) {
+  ScopedNotation smiles(KxFormat::SMI, StereoSeen);
+  const double tetrahedral[4][3] = {{1, 1, 1}, {-1, -1, 1}, {-1, 1, -1}, {1, -1, -1}};
+  // Without a stereo flavour bit nothing is perceived; with it, the centre gets its value.
+  EXPECT_EQ(WriteToString(KxFormat::SMI, *Halomethane(tetrahedral), nullptr, 0x1), "none t\n");
+  EXPECT_EQ(WriteToString(KxFormat::SMI, *Halomethane(tetrahedral), nullptr, 0x19), "atom0=2 t\n");
+  // A flat centre: the preparation reports it in the writer's terms and writes on.
+  const double flat[4][3] = {{1, 0, 0}, {-0.5, 0.866, 0}, {-0.5, -0.866, 0}, {0.3, 0.4, 0}};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(WriteToString(KxFormat::SMI, *Halomethane(flat), nullptr, 0x19), "none t\n");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Kx3DToAtomStereo had a problem during KxWriteMolecule when writing 't'"), std::string::npos)
+      << err;
+}
+
 TEST(WriteDispatch, EmptyTextsOfLineNotations) {
   ScopedNotation smiles(KxFormat::SMI, NoText);
   ScopedNotation inchi(KxFormat::INCHI, NoText);

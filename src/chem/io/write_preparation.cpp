@@ -8,8 +8,10 @@
 #include "chem/model/mdl_stereo_data.h"
 #include "chem/model/mol_base.h"
 #include "chem/model/perception_flags.h"
+#include "chem/perception/chirality.h"
 #include "chem/perception/clear_aromatic_flags.h"
 #include "chem/perception/small_ring_stereo.h"
+#include "chem/perception/stereo_from_3d.h"
 #include "system/error_handler.h"
 
 namespace KxChem {
@@ -45,6 +47,11 @@ unsigned KxWriteMDLMolecule(kxmolostream& out, KxMolBase& mol, unsigned flavor) 
 void KxStereoFrom3DForWrite(KxMolBase& mol, bool resetChirality, const char* context) {
   if (mol.GetDimension() != 3) return;
   if (resetChirality) mol.SetPerceived(KxPerceivedChirality, false);
+  KxPerceiveChirality(mol, false);
+  if (!Kx3DToBondStereo(mol))
+    KxWarning("Kx3DToBondStereo had a problem during %s when writing '%s'", context, mol.GetTitle());
+  if (!Kx3DToAtomStereo(mol))
+    KxWarning("Kx3DToAtomStereo had a problem during %s when writing '%s'", context, mol.GetTitle());
 }
 
 }  // namespace KxChem
