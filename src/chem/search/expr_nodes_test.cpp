@@ -209,6 +209,28 @@ TEST(ExprNodes, BondTestsOverTheGrid) {
   EXPECT_EQ(wrong, 0u);
 }
 
+// The element classes over every atomic number an atom can take, not only the grid's: the
+// metal node's gaps (germanium 32 in, arsenic 33 and selenium 34 out) and everything past 86.
+TEST(ExprNodes, ElementClassesOverEveryAtomicNumber) {
+  KxDefaultMol mol;
+  KxAtomBase* atom = mol.NewAtom(0);
+  const KxMetalExpr metal;
+  const KxHalogenExpr halogen;
+  for (int n = 0; n <= 130; ++n) {
+    ASSERT_TRUE(atom->SetAtomicNum(unsigned(n)));
+    EXPECT_EQ(metal.IsEquivalent(atom).GetValue(), Yes(IsMetalNumber(n))) << n;
+    EXPECT_EQ(halogen.IsEquivalent(atom).GetValue(), Yes(IsHalogenNumber(n))) << n;
+  }
+  for (int n : {32, 87, 118}) {
+    atom->SetAtomicNum(unsigned(n));
+    EXPECT_EQ(metal.IsEquivalent(atom), KxExprTriState::True) << n;
+  }
+  for (int n : {33, 34, 85, 86}) {
+    atom->SetAtomicNum(unsigned(n));
+    EXPECT_EQ(metal.IsEquivalent(atom), KxExprTriState::False) << n;
+  }
+}
+
 TEST(ExprNodes, SymmetryClassAskedAboutABondWarns) {
   KxDefaultMol mol;
   const BuiltScaffold built = BuildScaffold(mol, Scaffolds()[1]);
