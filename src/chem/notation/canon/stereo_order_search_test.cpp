@@ -65,6 +65,19 @@ TEST(StereoOrderSearch, LimitsPerComponent) {
   EXPECT_EQ(benzene.startAtoms, 3u);
   EXPECT_EQ(benzene.placements, 18u);
   EXPECT_EQ(two.ranker->GetSearchStats()[0].limit, 200000u);
+
+  // Beside it, a carbon with four ethyls: from the first methyl, the three ethyls left tie and
+  // are permuted, six placements per permutation. The limit (the largest atom index, 16, with
+  // the stereo hydrogen) is reached after the third of six permutations; the best ordering so far stands and the
+  // search succeeds without trying another start atom.
+  Searched stopped = RankForWriting("F[C@H](CC)CC.C(CC)(CC)(CC)CC");
+  ASSERT_EQ(stopped.ranker->GetSearchStats().size(), 2u);
+  const KxOrderingSearchStats& ethyls = stopped.ranker->GetSearchStats()[1];
+  EXPECT_EQ(ethyls.limit, 16u);
+  EXPECT_EQ(ethyls.startAtoms, 1u);
+  EXPECT_EQ(ethyls.permutations, 3u);
+  EXPECT_EQ(ethyls.placements, 21u);
+  EXPECT_EQ(TieMarks(stopped), 0);
 }
 
 TEST(StereoOrderSearch, PruningAndShortcuts) {
@@ -82,24 +95,37 @@ TEST(StereoOrderSearch, PruningAndShortcuts) {
   ASSERT_EQ(quaternary.ranker->GetSearchStats().size(), 1u);
   EXPECT_EQ(quaternary.ranker->GetSearchStats()[0].permutations, 3u);
 
+  // Without the stereo bits the tie at the centre never reaches the search.
+  auto tied = Parse("F[C@H](CC)CC");
+  KxSmiCanonRanker noStereo(*tied, 0x1);
+  noStereo.MarkImplicitHydrogens(true, false, false);
+  noStereo.Rank(0x1);
+  EXPECT_TRUE(noStereo.GetSearchStats().empty());
+  EXPECT_EQ(noStereo.AtomRecord(1).stereoMark, 0);
+
   // cis- and trans-dichloroethene need no search.
   EXPECT_TRUE(RankForWriting("Cl/C=C\\Cl").ranker->GetSearchStats().empty());
   EXPECT_TRUE(RankForWriting("Cl/C=C/Cl").ranker->GetSearchStats().empty());
 }
 
 TEST(StereoOrderSearch, InositolsFinishWithinTheLimit) {
-  const char* inositols[] = {"O[C@H]1[C@H](O)[C@H](O)[C@H](O)[C@H](O)[C@H]1O",
-                             "O[C@H]1[C@@H](O)[C@H](O)[C@@H](O)[C@H](O)[C@@H]1O"};
+  // cis-Inositol (every hydroxyl on one face) and scyllo-inositol (alternating faces): all six
+  // ring carbons are equivalent, each a stereo centre whose ring neighbours tie.
+  const char* inositols[] = {"O[C@H]1[C@@H](O)[C@@H](O)[C@@H](O)[C@@H](O)[C@H]1O",
+                             "O[C@H]1[C@H](O)[C@@H](O)[C@H](O)[C@@H](O)[C@@H]1O"};
   std::mt19937 rng(5);
+  std::vector<std::string> dumps;
   for (const char* smiles : inositols) {
     Searched s = RankForWriting(smiles);
     ASSERT_EQ(s.ranker->GetSearchStats().size(), 1u) << smiles;
+    EXPECT_EQ(s.ranker->GetSearchStats()[0].startAtoms, 6u) << smiles;
     EXPECT_LT(s.ranker->GetSearchStats()[0].placements, 200000u) << smiles;
     EXPECT_EQ(TieMarks(s), 0) << smiles;
-    const std::string dump = SmilesDump(s);
-    for (int k = 0; k < 3; ++k)
-      EXPECT_EQ(SmilesDump(RankForWriting(Shuffled(*Parse(smiles), rng))), dump) << smiles;
+    dumps.push_back(SmilesDump(s));
+    for (int k = 0; k < 10; ++k)
+      EXPECT_EQ(SmilesDump(RankForWriting(Shuffled(*Parse(smiles), rng))), dumps.back()) << smiles;
   }
+  EXPECT_NE(dumps[0], dumps[1]);
 }
 
 TEST(StereoOrderSearch, ComponentHasStereo) {
