@@ -1,7 +1,11 @@
 // kxnotation: reads SMILES lines (one molecule each) as the SMILES or CXSMILES format reads them
 // and writes what was read, one block per input line, for comparison with other toolkits:
 //
-//   kxnotation [--strict] [--skip-kekule] [--cxsmiles] [in|-]
+//   kxnotation [--strict] [--skip-kekule] [--cxsmiles] [--write FLAVOUR] [in|-]
+//
+// With --write, each molecule read gets aromaticity model 2 and is written back as one SMILES
+// text per input line, under the SMILES output flavour FLAVOUR (decimal, or hexadecimal after
+// "0x"); an empty line when nothing could be read or written. Otherwise:
 //
 //   mol <line> <1 parsed|0 failed> <atoms> <bonds>
 //   atom <idx> <Z> <charge> <isotope> <implicit H> <total H> <aromatic as written> <aromatic, model 2> <map>
@@ -11,6 +15,7 @@
 //   group <abs|or|and> <atom>...
 //   title <text>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -21,6 +26,7 @@
 #include "chem/model/default_mol.h"
 #include "chem/model/group_base.h"
 #include "chem/model/model_tags.h"
+#include "chem/notation/smiles/smiles_writer.h"
 #include "chem/perception/aromaticity.h"
 #include "chem/perception/small_ring_stereo.h"
 #include "platform/file_stream.h"
@@ -33,7 +39,7 @@ using KxSystem::KxIter;
 namespace {
 
 void Usage() {
-  KxPlatform::kxerr << "usage: kxnotation [--strict] [--skip-kekule] [--cxsmiles] [in|-]" << KxPlatform::kxendl;
+  KxPlatform::kxerr << "usage: kxnotation [--strict] [--skip-kekule] [--cxsmiles] [--write FLAVOUR] [in|-]" << KxPlatform::kxendl;
 }
 
 void Write(KxPlatform::kxostream& out, unsigned line, bool parsed, KxMolBase& mol) {
@@ -90,9 +96,25 @@ void Write(KxPlatform::kxostream& out, unsigned line, bool parsed, KxMolBase& mo
 }  // namespace
 
 int main(int argc, char** argv) {
-  unsigned flavor = 0, format = KxFormat::SMI;
+  unsigned flavor = 0, format = KxFormat::SMI, writeFlavor = 0;
+  bool write = false;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--write") == 0) {
+      char* end = nullptr;
+      if (i + 1 == argc) {
+        Usage();
+        return 2;
+      }
+      unsigned long value = std::strtoul(argv[++i], &end, 0);
+      if (*end != '\0' || value > 0xFFFFFFFFul) {
+        Usage();
+        return 2;
+      }
+      write = true;
+      writeFlavor = static_cast<unsigned>(value);
+      continue;
+    }
     if (std::strcmp(argv[i], "--strict") == 0) {
       flavor |= 0x1;
     } else if (std::strcmp(argv[i], "--skip-kekule") == 0) {
@@ -124,6 +146,15 @@ int main(int argc, char** argv) {
   while (in->getline(line)) {
     KxDefaultMol mol;
     const bool parsed = parse(mol, line, flavor);
+    if (write) {
+      std::string text;
+      if (parsed) {
+        KxAssignAromaticFlags(mol, KxAromaticityCorvane, true, 0, false);
+        KxCreateSmiString(text, mol, writeFlavor);
+      }
+      KxPlatform::kxout << text << "\n";
+      continue;
+    }
     Write(KxPlatform::kxout, count++, parsed, mol);
   }
   return KxPlatform::kxout.flush() ? 0 : 1;

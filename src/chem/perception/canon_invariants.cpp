@@ -37,6 +37,10 @@ int KxComparePairs(const void* a, const void* b) {
   return 0;
 }
 
+int KxCompareReactionRoles(const KxAtomBase& a, const KxAtomBase& b) {
+  return RoleOrder(a.GetRxnRole()) - RoleOrder(b.GetRxnRole());
+}
+
 unsigned KxCanonRanker::RankedDegree(const KxAtomBase& atom) const {
   unsigned n = 0;
   for (const KxCanonNbr* nb = NbrsBegin(atom.GetIdx()); nb != NbrsEnd(atom.GetIdx()); ++nb) {
@@ -48,8 +52,7 @@ unsigned KxCanonRanker::RankedDegree(const KxAtomBase& atom) const {
 
 int KxCanonRanker::CompareAtoms(const KxAtomBase& a, const KxAtomBase& b) {
   if (m_isRxn) {
-    int d = RoleOrder(a.GetRxnRole()) - RoleOrder(b.GetRxnRole());
-    if (d) return d;
+    if (int d = KxCompareReactionRoles(a, b)) return d;
   }
   if (int d = CompareUnsigned(a.GetAtomicNum(), b.GetAtomicNum())) return d;
   if (a.GetAtomicNum() == 0 && (m_flavour == 0 || (m_flavour & 0x4)))

@@ -238,6 +238,10 @@ class KxCanonRanker {
 // only. Replaces output; returns its length.
 unsigned KxRingShellCounts(const KxAtomBase& atom, std::vector<int32_t>& output, int32_t noRingSize);
 
+// Reaction roles in ranking order (none, reactants, agents, catalysts, products, any role above
+// 4 a product): the difference of the two atoms' places.
+int KxCompareReactionRoles(const KxAtomBase& a, const KxAtomBase& b);
+
 // Neighbour pairs (rank, bond code) for KxMergeSort: rank ascending, then code descending.
 int KxComparePairs(const void* a, const void* b);
 

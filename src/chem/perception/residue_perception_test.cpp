@@ -481,7 +481,7 @@ TEST(ResiduePerception, ResidueAtomsPerceiveUnlessDeclared) {
 // The dictionary names of two real ligands: NAG of 7DDO and ADP of 4JSV. Bonded to its
 // asparagine a NAG is claimed by that residue, so its link bond is cut first.
 TEST(ResiduePerception, RealDictionaryLigands) {
-  if (!KxHasLigandNotation()) GTEST_SKIP() << "no canonical SMILES writer has registered its ligand notation yet";
+  ASSERT_TRUE(KxHasLigandNotation());
   struct Case {
     std::string path;
     const char* residue;

@@ -1,0 +1,314 @@
+#include "chem/notation/smiles/smiles_writer.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chem/model/group_base.h"
+#include "chem/model/model_tags.h"
+#include "chem/notation/canon/canon_test_util.h"
+#include "chem/perception/ligand_dictionary.h"
+#include "chem/perception/rings.h"
+
+namespace {
+
+using namespace KxCanonTest;
+using namespace KxChem::KxOFlavor::SMILES;
+
+std::string Write(const KxMolBase& mol, unsigned flavor) {
+  std::string text = "not replaced";
+  KxCreateSmiString(text, mol, flavor);
+  return text;
+}
+
+std::string Write(const std::string& smiles, unsigned flavor) { return Write(*Parse(smiles), flavor); }
+
+// Writes with the messages captured.
+std::string WriteQuietly(const KxMolBase& mol, unsigned flavor, std::string& messages) {
+  testing::internal::CaptureStderr();
+  std::string text = Write(mol, flavor);
+  messages = testing::internal::GetCapturedStderr();
+  return text;
+}
+
+TEST(SmilesWriter, AtomsAndBondsInInputOrder) {
+  struct Case {
+    const char* in;
+    unsigned flavor;
+    const char* out;
+  } cases[] = {
+      {"CCO", 0, "CCO"},
+      {"CCO", ExplicitBonds, "C-C-O"},
+      {"c1ccccc1", 0, "c1ccccc1"},
+      {"c1ccccc1", Kekule, "C=1C=CC=CC1"},
+      {"c1ccccc1", ExplicitBonds, "c:1:c:c:c:c:c1"},
+      {"c1ccccc1-c1ccccc1", 0, "c1ccccc1c2ccccc2"},  // no "-" between the rings
+      {"c1ccccc1-c1ccccc1", ExplicitBonds, "c:1:c:c:c:c:c1-c:2:c:c:c:c:c2"},
+      {"c1cc[nH]c1", 0, "c1cc[nH]c1"},
+      {"O", 0, "O"},
+      {"[OH-]", 0, "[OH-]"},
+      {"[NH4+]", 0, "[NH4+]"},
+      {"[Fe+2]", 0, "[Fe+2]"},
+      {"[Cl-]", 0, "[Cl-]"},
+      {"C", BracketHydrogens, "[CH4]"},
+      {"C", 0, "C"},
+      {"[13CH4]", 0, "C"},
+      {"[13CH4]", Isotopes, "[13CH4]"},
+      {"[CH3:7]C", AtomMaps, "[CH3:7]C"},
+      {"[CH3:7]C", 0, "CC"},
+      {"[*:3]C", RGroups, "[R3]C"},
+      {"[*:3]C", AtomMaps, "[*:3]C"},
+      {"[*:3]C", 0, "*C"},
+      {"[*:3]C", Attachments, "C&3"},
+      {"[*:3]C=O", Attachments, "C&3=O"},
+      {"[*:3][*:4]", Attachments | AtomMaps, "[*:3][*:4]"},  // two attachment atoms stay atoms
+      {"C#N", 0, "C#N"},
+      {"[CH2]=[CH2]", 0, "C=C"},
+      {"[CH2]", 0, "[CH2]"},
+      {"CS(=O)(=O)C", 0, "CS(=O)(=O)C"},
+      {"C[SH](=O)=O", 0, "CS(=O)=O"},  // v 6 with one hydrogen reads back
+      {"[PH3]", 0, "P"},
+      {"c1cc[pH]c1", 0, "c1cc[pH]c1"},
+      {"[BH3]", 0, "B"},
+      {"[SiH4]", 0, "[SiH4]"},
+      {"[NH3+][O-]", 0, "[NH3+][O-]"},
+      {"[H][H]", 0, "[HH]"},
+      {"CC(=O)O", 0, "CC(=O)O"},
+      {"OCC.C", 0, "OCC.C"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Write(c.in, c.flavor), c.out) << c.in << " flavour " << c.flavor;
+}
+
+TEST(SmilesWriter, EmptyMoleculeAndReplacedText) {
+  KxDefaultMol mol;
+  EXPECT_EQ(Write(mol, Default), "");
+  std::string text = "old";
+  KxCreateSmiString(text, *Parse("CC"));
+  EXPECT_EQ(text, "CC");
+}
+
+TEST(SmilesWriter, WildCardNamesAndElementsWithoutSymbol) {
+  auto mol = Parse("*C");
+  KxAtomBase* star = Atoms(*mol)[0];
+  struct Case {
+    const char* name;
+    const char* out;
+  } cases[] = {{"Xyz", "[Xyz]C"}, {"Cl", "*C"}, {"A]", "*C"}, {"Ab", "*C"}, {"XyZ", "*C"}, {"", "*C"}};
+  for (const Case& c : cases) {
+    star->SetName(c.name);
+    EXPECT_EQ(Write(*mol, AtomNames), c.out) << c.name;
+  }
+  star->SetName("Xyz");
+  EXPECT_EQ(Write(*mol, 0), "*C");
+  star->SetAtomicNum(200);
+  EXPECT_EQ(Write(*mol, 0), "[#200]C");
+}
+
+TEST(SmilesWriter, AttachmentLabelsKeepEveryAtom) {
+  // Labels by map index; a second label of one index on one atom, and indices above 99, would
+  // not read back as the same molecule, so those wild cards are written as atoms.
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"[*:5]C([*:2])O", "C&2&5O"},
+      {"[*:5]C([*:5])O", "C&5([*:5])O"},
+      {"[*:100]CO", "[*:100]CO"},
+      {"[*:12]CO", "C&%12O"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Write(c.in, Attachments | AtomMaps), c.out) << c.in;
+}
+
+TEST(SmilesWriter, TraversalOrder) {
+  // The double bond first; a second part starts at its first atom in input order.
+  auto acetic = std::make_unique<KxDefaultMol>();
+  KxAtomBase* c1 = acetic->NewAtom(6);
+  KxAtomBase* c2 = acetic->NewAtom(6);
+  KxAtomBase* o1 = acetic->NewAtom(8);
+  KxAtomBase* o2 = acetic->NewAtom(8);
+  acetic->NewBond(c1, c2, 1);
+  acetic->NewBond(c2, o2, 1);
+  acetic->NewBond(c2, o1, 2);
+  for (KxAtomBase* a : {c1, o2}) a->SetImplicitHCount(a == c1 ? 3 : 1);
+  KxPerceiveRings(*acetic);
+  EXPECT_EQ(Write(*acetic, 0), "CC(=O)O");
+  EXPECT_EQ(Write("C1CCCCC1", 0), "C1CCCCC1");
+  EXPECT_EQ(Write("CC.OC", 0), "CC.OC");
+}
+
+TEST(SmilesWriter, RingClosureLabels) {
+  // Ten rings open at once on one atom: the tenth is "%10".
+  std::string spiro = "C";
+  std::string closes;
+  for (int i = 1; i <= 10; ++i) {
+    spiro += i < 10 ? std::to_string(i) : "%10";
+    closes += "CC" + (i < 10 ? std::to_string(i) : std::string("%10"));
+  }
+  EXPECT_EQ(Write(spiro + closes, 0), spiro + closes);
+  // Label 1 opened and closed, then eight more opened: 2 to 9 before 1 again.
+  EXPECT_EQ(Write("C1CC1C2CC2C3CC3C4CC4", 0), "C1CC1C2CC2C3CC3C4CC4");
+  EXPECT_EQ(Write("C1CC1C1CC1C1CC1C1CC1C1CC1C1CC1C1CC1C1CC1C1CC1C1CC1", 0),
+            "C1CC1C2CC2C3CC3C4CC4C5CC5C6CC6C7CC7C8CC8C9CC9C1CC1");
+}
+
+TEST(SmilesWriter, MoreThan99OpenRingClosuresFail) {
+  // A centre bonded to 100 atoms of a chain: every bond to it after the first closes a ring.
+  KxDefaultMol mol;
+  mol.SetTitle("crown");
+  KxAtomBase* centre = mol.NewAtom(6);
+  KxAtomBase* prev = nullptr;
+  for (int i = 0; i < 101; ++i) {
+    KxAtomBase* a = mol.NewAtom(6);
+    mol.NewBond(centre, a, 1);
+    if (prev) mol.NewBond(prev, a, 1);
+    prev = a;
+  }
+  KxPerceiveRings(mol);
+  std::string messages;
+  EXPECT_EQ(WriteQuietly(mol, 0, messages), "");
+  EXPECT_NE(messages.find("Structure has more than 99 ring closures open at once."), std::string::npos);
+  EXPECT_NE(messages.find("Problem has been detected during SMILES generation for molecule `crown`."),
+            std::string::npos);
+}
+
+TEST(SmilesWriter, Reactions) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"CC.O>>", "CC.O>>"},
+      {"CC>O>CO", "CC>O>CO"},
+      {"CC>>CO", "CC>>CO"},
+      {">O>CO", ">O>CO"},
+      {">>CO", ">>CO"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Write(c.in, 0), c.out) << c.in;
+  // Given products first: reactants still come first.
+  auto mol = Parse("CO>>CC");
+  std::vector<KxAtomBase*> atoms = Atoms(*mol);
+  for (KxAtomBase* a : atoms) a->SetRxnRole(a->GetRxnRole() == 1 ? 3 : 1);
+  EXPECT_EQ(Write(*mol, 0), "CC>>CO");
+  EXPECT_EQ(Write("CC>O>CO", Canonical), "CC>O>CO");
+}
+
+TEST(SmilesWriter, BondStereoMarks) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"F/C=C/F", "F/C=C/F"},
+      {"F/C=C\\F", "F/C=C\\F"},
+      {"C/C(F)=C/F", "C/C(=C/F)/F"},  // a second substituent on the first end reads "/" away
+      {"F/C=C/C=C/F", "F/C=C/C=C/F"},  // the shared single bond marked once
+      {"F/C=C/C=C\\F", "F/C=C/C=C\\F"},
+      {"C1CCC/C=C/CC1", "C1CCC/C=C/CC1"},  // a ring of 8 atoms keeps its marks
+      {"C1CC/C=C\\CC1", "C1CCC=CCC1"},     // one of 7 loses them
+  };
+  for (const Case& c : cases) EXPECT_EQ(Write(c.in, BondStereo), c.out) << c.in;
+}
+
+TEST(SmilesWriter, AtomStereoMarks) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"N[C@@H](C)C(=O)O", "N[C@@H](C)C(=O)O"},
+      {"N[C@H](C)C(=O)O", "N[C@H](C)C(=O)O"},
+      {"[C@@H](N)(C)C(=O)O", "[C@@H](N)(C)C(=O)O"},  // implicit hydrogen first at a start
+      {"[C@H](N)(C)C(=O)O", "[C@H](N)(C)C(=O)O"},
+      {"F[C@](Cl)(Br)I", "F[C@](Cl)(Br)I"},
+      {"C1C[C@H]2CC[C@@H]1C2", "C1C[C@H]2CC[C@@H]1C2"},
+      {"[C@@](F)(Cl)(Br)I", "[C@@](F)(Cl)(Br)I"},
+      {"F[C@H]1CCCC1", "F[C@H]1CCCC1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Write(c.in, AtomStereo), c.out) << c.in;
+  // A centre with two hydrogens has no mark to write.
+  auto mol = Parse("F[C@H](Cl)Br");
+  Atoms(*mol)[1]->SetImplicitHCount(1);  // beside the stereo hydrogen the parser made an atom
+  EXPECT_EQ(Write(*mol, AtomStereo), "F[CH2](Cl)Br");
+}
+
+std::string WriteCX(const std::string& smiles, unsigned flavor) {
+  KxDefaultMol mol;
+  KxParseSmilesOptions options;
+  options.CXSmiles = true;
+  EXPECT_TRUE(KxParseSmiles(mol, smiles, options)) << smiles;
+  return Write(mol, flavor);
+}
+
+TEST(SmilesWriter, StereoGroupBlock) {
+  EXPECT_EQ(WriteCX("C[C@H](F)[C@@H](Cl)C[C@H](O)C |o1:1,&1:3,6|", AtomStereo | EnhancedStereo),
+            "C[C@H](F)[C@@H](Cl)C[C@H](O)C |o1:1,&1:3,6|");
+  EXPECT_EQ(WriteCX("C[C@H](F)[C@@H](Cl)C |&1:1,&2:3|", AtomStereo | EnhancedStereo),
+            "C[C@H](F)[C@@H](Cl)C |&1:1,&2:3|");
+  EXPECT_EQ(WriteCX("C[C@H](F)Cl |a:1|", AtomStereo | EnhancedStereo), "C[C@H](F)Cl |a:1|");
+  // No block without atom stereo, or when no group member is written with stereo.
+  EXPECT_EQ(WriteCX("C[C@H](F)Cl |o1:1|", EnhancedStereo), "CC(F)Cl");
+  KxDefaultMol mol;
+  KxParseSmilesOptions options;
+  options.CXSmiles = true;
+  ASSERT_TRUE(KxParseSmiles(mol, "C[C@H](F)Cl |o1:1|", options));
+  Atoms(mol)[1]->SetStereo({}, KxStereoTetra, 0);
+  EXPECT_EQ(Write(mol, AtomStereo | EnhancedStereo), "CC(F)Cl");
+}
+
+TEST(SmilesWriter, CanonicalTextIgnoresAtomOrder) {
+  const char* texts[] = {
+      "N[C@@H](C)C(=O)O",      "F/C=C/C=C\\Cl",       "C[C@H]1CC[C@@H](O)CC1", "c1ccc2ccccc2c1",
+      "OC[C@H]1OC(O)[C@H](O)[C@@H](O)[C@@H]1O", "[13CH3]C([2H])Cl", "C1CC1.c1ccncc1.[Na+].[Cl-]",
+      "CC>O>CO", "C/C=C/c1ccccc1", "O=C(O)[C@@H]1CCCN1", "C[C@@H](F)[C@H](C)F",
+  };
+  std::mt19937 rng(26);
+  for (const char* t : texts) {
+    auto mol = Parse(t);
+    const std::string canon = Write(*mol, Default);
+    ASSERT_FALSE(canon.empty()) << t;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(Write(*Shuffled(*mol, rng), Default), canon) << t;
+    EXPECT_EQ(Write(canon, Default), canon) << t;
+  }
+}
+
+TEST(SmilesWriter, LigandDictionaryTextsAreCanonicalSkeletons) {
+  // Each text, parsed and rebuilt in random atom orders, is written back byte for byte.
+  std::mt19937 rng(3104);
+  for (unsigned i = 0; i < kKxLigandDictionaryCount; ++i) {
+    const std::string text = kKxLigandDictionary[i].text;
+    auto mol = Parse(text);
+    for (int k = 0; k < 20; ++k) EXPECT_EQ(Write(*Shuffled(*mol, rng), Canonical), text) << kKxLigandDictionary[i].name;
+  }
+}
+
+struct DeepWrite {
+  const KxMolBase* mol;
+  std::string text;
+};
+
+void* WriteDeep(void* arg) {
+  auto* run = static_cast<DeepWrite*>(arg);
+  // Input order: the walk and the text are those of a canonical text, without the ranking.
+  KxCreateSmiString(run->text, *run->mol, Default & ~Canonical);
+  return nullptr;
+}
+
+TEST(SmilesWriter, LongChainsAndCombsWriteOnASmallThreadStack) {
+  std::string comb;
+  for (int i = 0; i < 30000; ++i) comb += "C(O)";
+  comb += "C";
+  for (const std::string& text : {std::string(100000, 'C'), comb}) {
+    auto mol = Parse(text);
+    DeepWrite run{mol.get(), {}};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, WriteDeep, &run), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(run.text, text);
+  }
+}
+
+}  // namespace
