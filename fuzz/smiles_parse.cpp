@@ -1,6 +1,8 @@
 // Fuzz target: SMILES and CXSMILES texts through the parser. The first byte picks the mode:
 // 0x1 skip Kekulé, 0x2 strict, 0x4 CXSMILES, 0x8 quiet, 0x10 parse into a molecule that already
-// holds atoms, bonds and a group. Whatever the text, no bond may be left without an end.
+// holds atoms, bonds and a group. Whatever the text, no bond may be left without an end. What was
+// built, parsed whole or not, is written as canonical, canonical CXSMILES and Kekulé input-order
+// SMILES, and the canonical text is parsed again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 
 #include "chem/model/default_mol.h"
 #include "chem/notation/smiles/smiles_parser.h"
+#include "chem/notation/smiles/smiles_writer.h"
 #include "system/iter_handle.h"
 
 #include "fuzz_messages.h"
@@ -35,6 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KxParseSmiles(mol, text, options);
   for (KxSystem::KxIter<KxBondBase> it(mol.GetBonds()); it; ++it)
     if (!(*it)->GetBgn() || !(*it)->GetEnd()) std::abort();
+  std::string canonical, written;
+  KxCreateSmiString(canonical, mol, 0x7D);
+  KxCreateSmiString(written, mol, 0x107D);
+  KxCreateSmiString(written, mol, 0x80);
+  KxDefaultMol reread;
+  KxParseSmiles(reread, canonical, options);
   // The NUL-terminated form reads up to the first NUL.
   KxDefaultMol again;
   KxParseSmiles(again, text.c_str(), options);

@@ -53,9 +53,6 @@ KNOWN_FILE_DIFFERENCES = {
         "the phosphate oxygens are named O1P and O2P; the file's OP1 and OP2 are other names",
     ("1LCD", "atom", "C7", "C5M"):
         "the thymine methyl is C5M; the file names it C7",
-    ("4JSV", "residue", "ADP", "UNL"):
-        "the ligand dictionary is keyed by canonical SMILES, and no SMILES writer has "
-        "registered yet",
 }
 
 # Differences against Open Babel's residue names: (entry, ours, Open Babel's) -> reason.
@@ -77,6 +74,8 @@ KNOWN_PEER_DIFFERENCES = {
     ("1LCD", "DC", "C"): "Open Babel does not tell deoxyribose from ribose",
     ("1LCD", "NA", "UNL"): "single atoms are named by their element",
     ("4JSV", "MG", "UNL"): "single atoms are named by their element",
+    ("4JSV", "ADP", "UNL"): "Open Babel's chain perception names no ligands; ours finds ADP in "
+                            "the ligand dictionary",
 }
 
 
