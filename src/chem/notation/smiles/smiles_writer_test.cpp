@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "chem/io/format.h"
+#include "chem/io/mol_stream.h"
+#include "chem/io/notation_writers.h"
+#include "chem/io/write_dispatch.h"
 #include "chem/model/group_base.h"
 #include "chem/model/model_tags.h"
 #include "chem/notation/canon/canon_test_util.h"
@@ -309,6 +313,46 @@ TEST(SmilesWriter, LongChainsAndCombsWriteOnASmallThreadStack) {
     pthread_attr_destroy(&attr);
     EXPECT_EQ(run.text, text);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// One molecule written by the write dispatch in a format's default flavour.
+std::string Dispatch(unsigned format, KxMolBase& mol) {
+  kxmolostream out;
+  EXPECT_TRUE(out.SetFormat(format));
+  EXPECT_TRUE(out.openstring(false));
+  EXPECT_EQ(KxWriteMoleculeByFormat(out, mol), 0u);
+  return out.GetString();
+}
+
+TEST(SmilesWriter, ThroughTheWriteDispatch) {
+  auto mol = Parse("OC[C@H](N)C(=O)O");
+  mol->SetTitle("serine");
+  EXPECT_EQ(Dispatch(KxFormat::SMI, *mol), "C([C@@H](C(=O)O)N)O serine\n");
+  EXPECT_EQ(Dispatch(KxFormat::USM, *mol), "OCC(N)C(=O)O serine\n");
+  EXPECT_EQ(Dispatch(KxFormat::CAN, *mol), "C(C(C(=O)O)N)O serine\n");
+
+  KxDefaultMol cx;
+  KxParseSmilesOptions options;
+  options.CXSmiles = true;
+  ASSERT_TRUE(KxParseSmiles(cx, "C[C@H](F)[C@@H](Cl)C |&1:1,3|", options));
+  EXPECT_EQ(Dispatch(KxFormat::CXSMILES, cx), "C[C@@H]([C@H](C)Cl)F |&1:1,2|\n");
+
+  // In 3D the stereo comes from the coordinates: CHFClBr with F, Cl and Br below the carbon.
+  auto halo = Parse("C(F)(Cl)Br");
+  const double xyz[] = {0, 0, 0, 0, 0.94, -0.33, 0.82, -0.47, -0.33, -0.82, -0.47, -0.33, 0, 0, 1.09};
+  KxAtomBase* h = halo->NewAtom(1);
+  halo->NewBond(Atoms(*halo)[0], h, 1);
+  Atoms(*halo)[0]->SetImplicitHCount(0);
+  ASSERT_TRUE(halo->SetCoords(xyz));
+  halo->SetDimension(3);
+  const std::string text = Dispatch(KxFormat::SMI, *halo);
+  EXPECT_NE(text.find('@'), std::string::npos) << text;
+  const std::string copy = KxCreateIsoSmiStringOfCopy(*halo, "test");
+  EXPECT_EQ(copy + "\n", text);
 }
 
 }  // namespace
