@@ -1,0 +1,42 @@
+#include "system/range_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using KxSystem::KxNarrowChecked;
+
+template <class To, class From>
+std::string Narrow(From value) {
+  To out = 7;
+  std::string why;
+  if (KxNarrowChecked(value, out, &why)) return "ok " + std::to_string(out);
+  EXPECT_EQ(out, 7) << "a refused value must leave the target alone";
+  return why;
+}
+
+TEST(RangeText, NarrowingAcceptsTheTargetRangeAndNamesTheTypesOutsideIt) {
+  EXPECT_EQ(Narrow<signed char>(200), "(int)200 is greater than the maximum (signed char)127");
+  EXPECT_EQ(Narrow<signed char>(-129), "(int)-129 is less than the minimum (signed char)-128");
+  EXPECT_EQ(Narrow<signed char>(-128), "ok -128");
+  EXPECT_EQ(Narrow<signed char>(127), "ok 127");
+  EXPECT_EQ(Narrow<signed char>(128u), "(unsigned int)128 is greater than the maximum (signed char)127");
+  EXPECT_EQ(Narrow<short>(32767u), "ok 32767");
+  EXPECT_EQ(Narrow<short>(32768u), "(unsigned int)32768 is greater than the maximum (short)32767");
+  EXPECT_EQ(Narrow<short>(uint64_t{1} << 40),
+            "(unsigned __int64)1099511627776 is greater than the maximum (short)32767");
+  EXPECT_EQ(Narrow<unsigned int>(-1), "(int)-1 is less than the minimum (unsigned int)0");
+  EXPECT_EQ(Narrow<unsigned char>(0), "ok 0");
+}
+
+TEST(RangeText, TextsStandAlone) {
+  EXPECT_EQ(KxSystem::KxValueAboveMaximumText(static_cast<signed char>(127), static_cast<unsigned char>(200)),
+            "(unsigned char)200 is greater than the maximum (signed char)127");
+  EXPECT_EQ(KxSystem::KxValueBelowMinimumText(static_cast<short>(-32768), -40000),
+            "(int)-40000 is less than the minimum (short)-32768");
+}
+
+}  // namespace
