@@ -1,11 +1,22 @@
-// kxnotation: reads SMILES lines (one molecule each) as the SMILES or CXSMILES format reads them
-// and writes what was read, one block per input line, for comparison with other toolkits:
+// kxnotation: reads SMILES lines (one molecule each) as the SMILES or CXSMILES format reads them,
+// or InChI lines as the InChI format does, and writes what was read, one block per input line,
+// for comparison with other toolkits:
 //
-//   kxnotation [--strict] [--skip-kekule] [--cxsmiles] [--write FLAVOUR] [in|-]
+//   kxnotation [--strict] [--skip-kekule] [--cxsmiles | --from-inchi] [--write FLAVOUR]
+//              [--inchi | --inchi-key] [--inchi-flavor=N] [in|-]
 //
 // With --write, each molecule read gets aromaticity model 2 and is written back as one SMILES
 // text per input line, under the SMILES output flavour FLAVOUR (decimal, or hexadecimal after
-// "0x"); an empty line when nothing could be read or written. Otherwise:
+// "0x"); an empty line when nothing could be read or written.
+//
+// With --inchi or --inchi-key (or both) each line gives a line of each instead, the InChI or key
+// of what was read as the InChI formats write it (output flavour N, default 0x4082, which
+// appends a blank and the title; decimal or 0x hexadecimal), empty when none was made:
+//
+//   inchi <line> <1 parsed|0 failed> <text>
+//   inchikey <line> <1 parsed|0 failed> <text>
+//
+// Otherwise:
 //
 //   mol <line> <1 parsed|0 failed> <atoms> <bonds>
 //   atom <idx> <Z> <charge> <isotope> <implicit H> <total H> <aromatic as written> <aromatic, model 2> <map>
@@ -23,6 +34,7 @@
 
 #include "chem/io/format.h"
 #include "chem/io/mol_reader_registry.h"
+#include "chem/io/notation_writers.h"
 #include "chem/model/default_mol.h"
 #include "chem/model/group_base.h"
 #include "chem/model/model_tags.h"
@@ -39,7 +51,9 @@ using KxSystem::KxIter;
 namespace {
 
 void Usage() {
-  KxPlatform::kxerr << "usage: kxnotation [--strict] [--skip-kekule] [--cxsmiles] [--write FLAVOUR] [in|-]" << KxPlatform::kxendl;
+  KxPlatform::kxerr << "usage: kxnotation [--strict] [--skip-kekule] [--cxsmiles | --from-inchi] [--write FLAVOUR] "
+                       "[--inchi | --inchi-key] [--inchi-flavor=N] [in|-]"
+                    << KxPlatform::kxendl;
 }
 
 void Write(KxPlatform::kxostream& out, unsigned line, bool parsed, KxMolBase& mol) {
@@ -93,29 +107,50 @@ void Write(KxPlatform::kxostream& out, unsigned line, bool parsed, KxMolBase& mo
   out << text;
 }
 
+// The InChI line of one molecule, as the InChI formats write it.
+void WriteInChI(KxPlatform::kxostream& out, unsigned line, bool parsed, KxMolBase& mol, unsigned flavor,
+                bool key) {
+  std::string text;
+  if (key)
+    KxWriteInChIKeyFile(text, mol, flavor, "kxnotation");
+  else
+    KxWriteInChIFile(text, mol, flavor, "kxnotation");
+  out << (key ? "inchikey " : "inchi ") + std::to_string(line) + (parsed ? " 1 " : " 0 ") + text + "\n";
+}
+
+bool ParseFlavor(const char* text, unsigned& flavor) {
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text, &end, 0);
+  if (*text == '\0' || *end != '\0' || value > 0xFFFFFFFFul) return false;
+  flavor = static_cast<unsigned>(value);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  unsigned flavor = 0, format = KxFormat::SMI, writeFlavor = 0;
-  bool write = false;
+  unsigned flavor = 0, format = KxFormat::SMI, writeFlavor = 0, inchiFlavor = 0x4082;
+  bool write = false, inchi = false, inchiKey = false;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--write") == 0) {
-      char* end = nullptr;
-      if (i + 1 == argc) {
-        Usage();
-        return 2;
-      }
-      unsigned long value = std::strtoul(argv[++i], &end, 0);
-      if (*end != '\0' || value > 0xFFFFFFFFul) {
+      if (i + 1 == argc || !ParseFlavor(argv[++i], writeFlavor)) {
         Usage();
         return 2;
       }
       write = true;
-      writeFlavor = static_cast<unsigned>(value);
-      continue;
-    }
-    if (std::strcmp(argv[i], "--strict") == 0) {
+    } else if (std::strcmp(argv[i], "--from-inchi") == 0) {
+      format = KxFormat::INCHI;
+    } else if (std::strcmp(argv[i], "--inchi") == 0) {
+      inchi = true;
+    } else if (std::strcmp(argv[i], "--inchi-key") == 0) {
+      inchiKey = true;
+    } else if (std::strncmp(argv[i], "--inchi-flavor=", 15) == 0) {
+      if (!ParseFlavor(argv[i] + 15, inchiFlavor)) {
+        Usage();
+        return 2;
+      }
+    } else if (std::strcmp(argv[i], "--strict") == 0) {
       flavor |= 0x1;
     } else if (std::strcmp(argv[i], "--skip-kekule") == 0) {
       flavor |= 0x2;
@@ -155,7 +190,10 @@ int main(int argc, char** argv) {
       KxPlatform::kxout << text << "\n";
       continue;
     }
-    Write(KxPlatform::kxout, count++, parsed, mol);
+    if (inchi) WriteInChI(KxPlatform::kxout, count, parsed, mol, inchiFlavor, false);
+    if (inchiKey) WriteInChI(KxPlatform::kxout, count, parsed, mol, inchiFlavor, true);
+    if (!inchi && !inchiKey) Write(KxPlatform::kxout, count, parsed, mol);
+    ++count;
   }
   return KxPlatform::kxout.flush() ? 0 : 1;
 }

@@ -13,6 +13,8 @@ namespace KxSystem {
 template <class T>
 struct KxIntegerTypeName;
 template <>
+struct KxIntegerTypeName<char> { static constexpr const char* text = "char"; };
+template <>
 struct KxIntegerTypeName<signed char> { static constexpr const char* text = "signed char"; };
 template <>
 struct KxIntegerTypeName<unsigned char> { static constexpr const char* text = "unsigned char"; };

@@ -35,6 +35,7 @@ TEST(RangeText, NarrowingAcceptsTheTargetRangeAndNamesTheTypesOutsideIt) {
 TEST(RangeText, TextsStandAlone) {
   EXPECT_EQ(KxSystem::KxValueAboveMaximumText(static_cast<signed char>(127), static_cast<unsigned char>(200)),
             "(unsigned char)200 is greater than the maximum (signed char)127");
+  EXPECT_EQ(KxSystem::KxValueAboveMaximumText(char{127}, 200), "(int)200 is greater than the maximum (char)127");
   EXPECT_EQ(KxSystem::KxValueBelowMinimumText(static_cast<short>(-32768), -40000),
             "(int)-40000 is less than the minimum (short)-32768");
 }

@@ -1,0 +1,119 @@
+// Speed of InChI work on the 10,000 molecules of the WEHI PAINS test set (rdkit-data), read from
+// their SMILES beforehand and kept in memory: KxCreateInChI and KxCreateInChIKey with the default
+// flavour (and without the library's 60 s time-out, whose clock readings cost about a sixth of
+// its time), and KxParseInChI of the InChIs made (through the parser's child process; wall
+// time, as the library works in the child).
+// bench/inchi_peers.py times Open Babel's WriteString "inchi" on the same molecules.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chem/model/default_mol.h"
+#include "chem/notation/inchi/inchi_generation.h"
+#include "chem/notation/inchi/inchi_parser.h"
+#include "chem/notation/smiles/smiles_parser.h"
+#include "system/error_handler.h"
+
+using namespace KxChem;
+
+namespace {
+
+const char* const kWehi = "/usr/share/RDKit/Data/Pains/test_data/wehi_mols.csv";
+
+const std::vector<std::unique_ptr<KxDefaultMol>>& Molecules() {
+  static const std::vector<std::unique_ptr<KxDefaultMol>> mols = [] {
+    std::vector<std::unique_ptr<KxDefaultMol>> out;
+    std::ifstream in(kWehi);
+    std::string line;
+    KxSystem::KxSetErrorLevel(5);
+    while (std::getline(in, line)) {
+      const size_t end = line.find("\",");
+      if (line.size() < 2 || line[0] != '"' || end == std::string::npos) continue;
+      auto mol = std::make_unique<KxDefaultMol>();
+      KxParseSmiles(*mol, line.substr(1, end - 1), false, false);
+      out.push_back(std::move(mol));
+    }
+    return out;
+  }();
+  return mols;
+}
+
+const std::vector<std::string>& InChIs() {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> out;
+    const auto options = KxMakeInChIOptions(0x4082);
+    for (const auto& mol : Molecules()) out.push_back(KxCreateInChI(*mol, options));
+    return out;
+  }();
+  return texts;
+}
+
+bool HaveSet(benchmark::State& state) {
+  if (Molecules().size() == 10000) return true;
+  state.SkipWithError("the WEHI set of rdkit-data is missing");
+  return false;
+}
+
+void Rate(benchmark::State& state, size_t failed) {
+  state.counters["failed"] = double(failed);
+  state.counters["per_s"] = benchmark::Counter(double(Molecules().size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_CreateInChI(benchmark::State& state) {
+  if (!HaveSet(state)) return;
+  const auto options = KxMakeInChIOptions(0x4082);
+  size_t failed = 0;
+  for (auto _ : state) {
+    failed = 0;
+    for (const auto& mol : Molecules()) failed += KxCreateInChI(*mol, options).empty();
+  }
+  Rate(state, failed);
+}
+
+void BM_CreateInChINoTimeOut(benchmark::State& state) {
+  if (!HaveSet(state)) return;
+  auto options = KxMakeInChIOptions(0x4082);
+  options->TimeOut = 0;
+  size_t failed = 0;
+  for (auto _ : state) {
+    failed = 0;
+    for (const auto& mol : Molecules()) failed += KxCreateInChI(*mol, options).empty();
+  }
+  Rate(state, failed);
+}
+
+void BM_CreateInChIKey(benchmark::State& state) {
+  if (!HaveSet(state)) return;
+  const auto options = KxMakeInChIOptions(0x4082);
+  size_t failed = 0;
+  for (auto _ : state) {
+    failed = 0;
+    for (const auto& mol : Molecules()) failed += KxCreateInChIKey(*mol, options).empty();
+  }
+  Rate(state, failed);
+}
+
+void BM_ParseInChI(benchmark::State& state) {
+  if (!HaveSet(state)) return;
+  const std::vector<std::string>& texts = InChIs();
+  KxDefaultMol mol;
+  size_t failed = 0;
+  for (auto _ : state) {
+    failed = 0;
+    for (const std::string& text : texts) {
+      mol.Clear();
+      failed += !KxParseInChI(mol, text);
+    }
+  }
+  Rate(state, failed);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CreateInChI)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CreateInChINoTimeOut)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CreateInChIKey)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseInChI)->Unit(benchmark::kMillisecond)->UseRealTime();
