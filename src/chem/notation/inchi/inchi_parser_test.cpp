@@ -109,6 +109,8 @@ TEST(InChIParser, InChIsRoundTrip) {
       "InChI=1S/C4H8/c1-3-4-2/h3-4H,1-2H3/b4-3+",
       "InChI=1S/C4H8/c1-3-4-2/h3-4H,1-2H3/b4-3-",
       "InChI=1S/C2H2ClF/c3-1-2-4/h1-2H/b2-1-",
+      "InChI=1S/C2H5N/c1-2-3/h2-3H,1H3/b3-2+",  // the imine N-H stays an atom for the stereo
+      "InChI=1S/C4H9N/c1-3-4(2)5/h5H,3H2,1-2H3/b5-4+",
       "InChI=1S/C3H8OS/c1-3-5(2)4/h3H2,1-2H3/t5-/m0/s1",
       "InChI=1S/C6H15S/c1-4-6-7(3)5-2/h4-6H2,1-3H3/q+1/t7-/m1/s1",
       "InChI=1S/C2H4O2/c1-2(3)4/h1H3,(H,3,4)/i1D",

@@ -111,6 +111,22 @@ void SetCisTrans(KxBondBase& bond, KxAtomBase* a, KxAtomBase* b, KxAtomBase* x, 
   bond.SetStereo({firstA, firstB}, KxStereoCisTrans, cis ? KxStereoCis : KxStereoTrans);
 }
 
+// Hydrogens that are the only atom an end of a cis/trans bond can refer to (the H of an imine
+// N-H): folded into a count, they would leave the bond's stereo naming no atom.
+std::vector<KxAtomBase*> SoleReferenceHydrogens(const KxMolBase& mol) {
+  std::vector<KxAtomBase*> out;
+  for (KxIter<KxBondBase> b(mol.GetBonds()); b; ++b) {
+    if (!b->HasStereoSpecified(KxStereoCisTrans)) continue;
+    for (KxAtomBase* end : {b->GetBgn(), b->GetEnd()}) {
+      KxAtomBase* partner = b->GetNbr(end);
+      KxAtomBase* only = KxGetOtherNbr(*end, partner);
+      if (only && only->GetAtomicNum() == 1 && only->GetIsotope() == 0 && end->GetDegree() == 2)
+        out.push_back(only);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 bool KxInChIStructToMol(KxMolBase& mol, const KxInChIStruct& s, const KxInChIStereoLayers& layers) {
@@ -193,7 +209,11 @@ bool KxInChIStructToMol(KxMolBase& mol, const KxInChIStruct& s, const KxInChISte
     if (!mol.NewGroup(layers.relative ? 2u : 3u, stereoAtoms)) KxWarning("Unable to create stereogroup");
   }
 
+  // The fold keeps labelled hydrogens: a protium label carries these through, then goes.
+  const std::vector<KxAtomBase*> kept = SoleReferenceHydrogens(mol);
+  for (KxAtomBase* h : kept) h->SetIsotope(1);
   KxSuppressHydrogens(mol, false, false, true);
+  for (KxAtomBase* h : kept) h->SetIsotope(0);
   for (const TetraEntry& e : centres)
     if (const unsigned parity = MDLParityOf(mol, e)) KxSetAtomMDLParity(*e.centre, parity);
   KxMDLAtomStereoFromParity(mol);
