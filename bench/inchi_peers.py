@@ -7,32 +7,14 @@ ratios.
     bench/inchi_peers.py [path of bench_inchi]   (default build/bench/bench/bench_inchi)
 """
 import csv
-import json
 import pathlib
-import subprocess
 import sys
-import time
 
 from openbabel import openbabel
 
+from peer_timing import WEHI, benchmark_rates, best_rate
+
 openbabel.obErrorLog.SetOutputLevel(0)
-WEHI = "/usr/share/RDKit/Data/Pains/test_data/wehi_mols.csv"
-
-
-def best_rate(items, work, rounds=3):
-    best = None
-    for _ in range(rounds):
-        start = time.perf_counter()
-        for item in items:
-            work(item)
-        elapsed = time.perf_counter() - start
-        best = elapsed if best is None else min(best, elapsed)
-    return len(items) / best
-
-
-def ours(program):
-    done = subprocess.run([program, "--benchmark_format=json"], capture_output=True, text=True, check=True)
-    return {b["name"]: b["per_s"] for b in json.loads(done.stdout)["benchmarks"]}
 
 
 def main():
@@ -52,7 +34,7 @@ def main():
     inchis = [writer.WriteString(mol).strip() for mol in mols]
     inchi_reader = openbabel.OBConversion()
     inchi_reader.SetInFormat("inchi")
-    rates = ours(program)
+    rates = benchmark_rates(program, 'per_s')
     write = best_rate(mols, writer.WriteString)
     read = best_rate(inchis, lambda t: inchi_reader.ReadString(openbabel.OBMol(), t))
     print(f"{len(texts)} molecules of {WEHI}")

@@ -5,34 +5,16 @@ RDKit's MolFromSmiles and Open Babel's OBConversion.ReadString, in one run, with
     bench/smiles_parse_peers.py [path of bench_smiles_parse]   (default build/bench/bench/...)
 """
 import csv
-import json
 import pathlib
-import subprocess
 import sys
-import time
 
 from openbabel import openbabel
 from rdkit import Chem, RDLogger
 
+from peer_timing import WEHI, benchmark_rates, best_rate
+
 RDLogger.DisableLog("rdApp.*")
 openbabel.obErrorLog.SetOutputLevel(0)
-WEHI = "/usr/share/RDKit/Data/Pains/test_data/wehi_mols.csv"
-
-
-def best_rate(texts, parse, rounds=3):
-    best = None
-    for _ in range(rounds):
-        start = time.perf_counter()
-        for text in texts:
-            parse(text)
-        elapsed = time.perf_counter() - start
-        best = elapsed if best is None else min(best, elapsed)
-    return len(texts) / best
-
-
-def ours(program):
-    done = subprocess.run([program, "--benchmark_format=json"], capture_output=True, text=True, check=True)
-    return {b["name"]: b["smiles_per_s"] for b in json.loads(done.stdout)["benchmarks"]}
 
 
 def main():
@@ -42,7 +24,7 @@ def main():
         texts = [row[0] for row in csv.reader(f)]
     conversion = openbabel.OBConversion()
     conversion.SetInFormat("smi")
-    rates = ours(program)
+    rates = benchmark_rates(program, 'smiles_per_s')
     rdkit = best_rate(texts, Chem.MolFromSmiles)
     obabel = best_rate(texts, lambda t: conversion.ReadString(openbabel.OBMol(), t))
     print(f"{len(texts)} SMILES of {WEHI}")

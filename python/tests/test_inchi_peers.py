@@ -16,7 +16,6 @@ fails the test, and so does a listed one that went away.
 The three programs run side by side, ours in their own processes, to keep the wall time down.
 """
 
-import csv
 import pathlib
 import subprocess
 
@@ -24,10 +23,9 @@ import pytest
 from openbabel import openbabel
 
 import corvane.kxchem as kxchem
+from rdkit_smiles_sets import read_smiles_sets
 
 openbabel.obErrorLog.SetOutputLevel(0)
-
-DATA = pathlib.Path("/usr/share/RDKit")
 
 # InChI -> reason, for round trips that do not give the InChI back and that Open Babel's
 # reading does not reproduce.
@@ -38,23 +36,6 @@ KNOWN_ROUND_TRIP = {
         "the library's structure gives O23 a doublet radical, which the molecule does not keep; "
         "without it the mobile-H groups and the N=C stereo bond come out differently",
 }
-
-
-def read_sets():
-    """(set, id, smiles) of every text, in file order."""
-    out = []
-    with open(DATA / "Data/Pains/test_data/wehi_mols.csv", newline="") as f:
-        out += [("wehi", row[1], row[0]) for row in csv.reader(f)]
-    for line in open(DATA / "Data/NCI/first_5K.smi"):
-        smiles, number = line.rstrip("\n").split("\t")
-        out.append(("nci", "NCI-" + number, smiles))
-    nibr = "Contrib/NIBRSubstructureFilters/SubstructureFilter_HitTriaging_wPubChemExamples.csv"
-    with open(DATA / nibr, newline="") as f:
-        for row in csv.DictReader(f):
-            for k in range(1, 6):
-                if row["EX%d" % k]:
-                    out.append(("nibr", "CID" + row["CID_Ex%d" % k], row["EX%d" % k]))
-    return out
 
 
 def start_kxnotation(lines, *options):
@@ -102,7 +83,7 @@ def open_babel_reread(inchi):
 
 @pytest.fixture(scope="module")
 def runs():
-    rows = read_sets()
+    rows = read_smiles_sets(("wehi", "nci", "nibr"))
     smiles = [r[2] for r in rows]
     ours = start_kxnotation(smiles, "--inchi", "--inchi-key")
     theirs = open_babel(smiles, "inchi")

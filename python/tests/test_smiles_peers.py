@@ -19,7 +19,6 @@ fails the test, and so does a listed one that went away.
 """
 
 import collections
-import csv
 import pathlib
 import subprocess
 
@@ -28,38 +27,15 @@ from openbabel import openbabel
 from rdkit import Chem, RDLogger
 
 import corvane.kxchem as kxchem
+from rdkit_smiles_sets import read_smiles_sets
 
 RDLogger.DisableLog("rdApp.*")
 openbabel.obErrorLog.SetOutputLevel(0)
 
-DATA = pathlib.Path("/usr/share/RDKit")
 HERE = pathlib.Path(__file__).parent
 KNOWN = HERE / "smiles_peer_differences.tsv"
 CW, CCW = Chem.ChiralType.CHI_TETRAHEDRAL_CW, Chem.ChiralType.CHI_TETRAHEDRAL_CCW
 STEREO_GROUP_FIELDS = ",ao&:0123456789r"
-
-
-def read_sets():
-    """(set, id, smiles) of every text, in file order."""
-    out = []
-    with open(DATA / "Data/Pains/test_data/wehi_mols.csv", newline="") as f:
-        out += [("wehi", row[1], row[0]) for row in csv.reader(f)]
-    for line in open(DATA / "Data/NCI/first_5K.smi"):
-        smiles, number = line.rstrip("\n").split("\t")
-        out.append(("nci", "NCI-" + number, smiles))
-    for name, path in (("freewilson", "Contrib/FreeWilson/data/CHEMBL2321810.smi"),
-                       ("fraggle", "Contrib/fraggle/data/ChEMBL_11265_actives.smi")):
-        for line in open(DATA / path):
-            if line.strip():
-                smiles, ident = line.split()[:2]
-                out.append((name, ident, smiles))
-    nibr = "Contrib/NIBRSubstructureFilters/SubstructureFilter_HitTriaging_wPubChemExamples.csv"
-    with open(DATA / nibr, newline="") as f:
-        for row in csv.DictReader(f):
-            for k in range(1, 6):
-                if row["EX%d" % k]:
-                    out.append(("nibr", "CID" + row["CID_Ex%d" % k], row["EX%d" % k]))
-    return out
 
 
 class Reading:
@@ -240,7 +216,7 @@ def compare(smiles, mol, reading):
 
 @pytest.fixture(scope="module")
 def entries():
-    return read_sets()
+    return read_smiles_sets()
 
 
 @pytest.fixture(scope="module")

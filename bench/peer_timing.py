@@ -1,0 +1,32 @@
+"""Shared by the peer timing scripts: the best rate of a Python loop, and the rates a Google
+Benchmark program reports."""
+import json
+import subprocess
+import time
+
+WEHI = "/usr/share/RDKit/Data/Pains/test_data/wehi_mols.csv"
+
+
+def best_rate(items, work, rounds=3):
+    """Items per second of the fastest of a few rounds of work over all items."""
+    best = None
+    for _ in range(rounds):
+        start = time.perf_counter()
+        for item in items:
+            work(item)
+        elapsed = time.perf_counter() - start
+        best = elapsed if best is None else min(best, elapsed)
+    return len(items) / best
+
+
+def benchmark_rates(program, counter, repetitions=3):
+    """Benchmark name -> the best of a few repetitions of the named rate counter, for each
+    benchmark of the program (the best, like best_rate, so that a busy machine counts least)."""
+    done = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=%d" % repetitions],
+                          capture_output=True, text=True, check=True)
+    rates = {}
+    for b in json.loads(done.stdout)["benchmarks"]:
+        if b.get("run_type", "iteration") == "iteration":
+            name = b.get("run_name", b["name"])
+            rates[name] = max(rates.get(name, 0.0), b[counter])
+    return rates
