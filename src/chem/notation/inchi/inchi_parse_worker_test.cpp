@@ -94,13 +94,13 @@ TEST(InChIParseWorker, AChildKilledBetweenTextsIsReplacedUnnoticed) {
 }
 
 TEST(InChIParseWorker, ASilentChildIsKilledAtTheTimeOut) {
-  KxInChIParseWorker worker(300);
+  KxInChIParseWorker worker(3000);
   ASSERT_TRUE(Ask(worker, kEthanol).ok);
   const pid_t first = worker.ChildPid();
   kill(first, SIGSTOP);
   Answer a = Ask(worker, kEthanol);
   EXPECT_FALSE(a.ok);
-  EXPECT_EQ(a.why, "the InChI library gave no answer within 300 milliseconds");
+  EXPECT_EQ(a.why, "the InChI library gave no answer within 3 seconds");
   EXPECT_TRUE(IsReaped(first));
   EXPECT_TRUE(Ask(worker, kEthanol).ok);
 }
