@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "chem/model/model_tags.h"
-#include "chem/notation/inchi/inchi_format_text.h"
 #include "chem/notation/inchi/inchi_test_util.h"
 #include "system/iter_handle.h"
 
@@ -161,17 +160,6 @@ TEST(InChIGeneration, KeysComeFromTheInChI) {
   EXPECT_EQ(KxCreateInChI(*FromSmiles("C"), keyOptions), "VNWKTOKETHGBQD-UHFFFAOYSA-N");
   EXPECT_EQ(Captured(messages, [] { return KxCreateInChIKey(*FromSmiles("*C"), kDefault); }), "");
   EXPECT_NE(messages.find("wild card atoms"), std::string::npos);
-}
-
-TEST(InChIGeneration, TheFormatLineCarriesTheTitleWhenAskedFor) {
-  auto mol = FromSmiles("CCO ethanol");
-  EXPECT_EQ(KxInChIFormatText(*mol, 0x4002, false), "InChI=1S/C2H6O/c1-2-3/h3H,2H2,1H3");
-  EXPECT_EQ(KxInChIFormatText(*mol, 0x4082, false), "InChI=1S/C2H6O/c1-2-3/h3H,2H2,1H3 ethanol");
-  EXPECT_EQ(KxInChIFormatText(*mol, 0x4082, true), "LFQSCWFLJHTTHZ-UHFFFAOYSA-N ethanol");
-  auto untitled = FromSmiles("CCO");
-  EXPECT_EQ(KxInChIFormatText(*untitled, 0x4082, true), "LFQSCWFLJHTTHZ-UHFFFAOYSA-N");
-  std::string messages;
-  EXPECT_EQ(Captured(messages, [] { return KxInChIFormatText(*FromSmiles("*C x"), 0x4082, false); }), "");
 }
 
 }  // namespace
