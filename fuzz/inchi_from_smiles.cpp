@@ -7,12 +7,13 @@
 #include "chem/model/default_mol.h"
 #include "chem/notation/inchi/inchi_generation.h"
 #include "chem/notation/smiles/smiles_parser.h"
-#include "system/error_handler.h"
+
+#include "fuzz_messages.h"
 
 using namespace KxChem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  KxSystem::KxSetErrorLevel(6);  // reports of bad molecules are expected here
+  KxFuzz::QuietWarnings();
   if (size == 0) return 0;
   KxParseSmilesOptions smilesOptions;
   smilesOptions.Quiet = true;

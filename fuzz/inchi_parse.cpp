@@ -9,13 +9,14 @@
 #include "chem/model/default_mol.h"
 #include "chem/notation/inchi/inchi_generation.h"
 #include "chem/notation/inchi/inchi_parser.h"
-#include "system/error_handler.h"
 #include "system/iter_handle.h"
+
+#include "fuzz_messages.h"
 
 using namespace KxChem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  KxSystem::KxSetErrorLevel(6);  // reports of bad texts are expected here
+  KxFuzz::QuietWarnings();
   const std::string line(reinterpret_cast<const char*>(data), size);
   KxDefaultMol mol;
   if (!KxParseInChI(mol, line) && !mol.HasAtoms()) return 0;
