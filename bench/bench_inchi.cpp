@@ -62,38 +62,32 @@ void Rate(benchmark::State& state, size_t failed) {
   state.counters["per_s"] = benchmark::Counter(double(Molecules().size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_CreateInChI(benchmark::State& state) {
+// Each molecule of the set through make, which answers the text made.
+template <class Make>
+void MakeAll(benchmark::State& state, Make make) {
   if (!HaveSet(state)) return;
-  const auto options = KxMakeInChIOptions(0x4082);
   size_t failed = 0;
   for (auto _ : state) {
     failed = 0;
-    for (const auto& mol : Molecules()) failed += KxCreateInChI(*mol, options).empty();
+    for (const auto& mol : Molecules()) failed += make(*mol).empty();
   }
   Rate(state, failed);
+}
+
+void BM_CreateInChI(benchmark::State& state) {
+  const auto options = KxMakeInChIOptions(0x4082);
+  MakeAll(state, [&](const KxMolBase& mol) { return KxCreateInChI(mol, options); });
 }
 
 void BM_CreateInChINoTimeOut(benchmark::State& state) {
-  if (!HaveSet(state)) return;
   auto options = KxMakeInChIOptions(0x4082);
   options->TimeOut = 0;
-  size_t failed = 0;
-  for (auto _ : state) {
-    failed = 0;
-    for (const auto& mol : Molecules()) failed += KxCreateInChI(*mol, options).empty();
-  }
-  Rate(state, failed);
+  MakeAll(state, [&](const KxMolBase& mol) { return KxCreateInChI(mol, options); });
 }
 
 void BM_CreateInChIKey(benchmark::State& state) {
-  if (!HaveSet(state)) return;
   const auto options = KxMakeInChIOptions(0x4082);
-  size_t failed = 0;
-  for (auto _ : state) {
-    failed = 0;
-    for (const auto& mol : Molecules()) failed += KxCreateInChIKey(*mol, options).empty();
-  }
-  Rate(state, failed);
+  MakeAll(state, [&](const KxMolBase& mol) { return KxCreateInChIKey(mol, options); });
 }
 
 void BM_ParseInChI(benchmark::State& state) {

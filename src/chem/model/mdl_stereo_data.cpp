@@ -5,18 +5,12 @@
 #include "chem/model/mdl_parity.h"
 #include "chem/model/model_tags.h"
 #include "system/iter_handle.h"
-#include "system/tag_registry.h"
 
 namespace KxChem {
 
 using KxSystem::KxIter;
 
 namespace {
-
-unsigned AtomParityTag() {
-  static const unsigned tag = KxSystem::KxGetTag("MDLAtomParity");
-  return tag;
-}
 
 KxConfBase* ActiveConformer(const KxMolBase& mol) {
   if (!mol.IsA(KxMCMolBase::KxClassId)) return nullptr;
@@ -40,7 +34,7 @@ bool KxGetMDLChiralFlag(const KxMolBase& mol) {
 bool KxMDLNeedsAtomParity(const KxMolBase& mol) {
   if (!KxHasMDLParity(mol)) return true;
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
-    if (it->GetData<unsigned>(AtomParityTag()) != 0) return false;
+    if (KxGetAtomMDLParity(**it) != 0) return false;
   for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
     const unsigned mark = it->GetData<unsigned>(KxTagBondMark);
     if (mark == KxBondMarkHash || mark == KxBondMarkWedge) return true;
@@ -49,7 +43,7 @@ bool KxMDLNeedsAtomParity(const KxMolBase& mol) {
 }
 
 void KxClearMDLParity(KxMolBase& mol) {
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) it->DeleteData(AtomParityTag());
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) it->DeleteData(KxGetMDLAtomParityTagId());
   mol.DeleteData(KxGetMDLParityTag());
 }
 
