@@ -10,6 +10,7 @@
 #include "chem/model/mol_base.h"
 #include "chem/model/mol_handles.h"
 #include "chem/perception/aromaticity.h"
+#include "chem/perception/chirality.h"
 #include "system/error_handler.h"
 
 namespace KxChem {
@@ -48,6 +49,7 @@ unsigned MakeInChIText(std::string& text, unsigned format, KxMolBase& mol, unsig
   KxApplyFlavorAromaticity(mol, kInChIAromaticity, 2, true, 0, false);
   bool perceiveStereo = false, stereo = false;
   if (inchi.stereoOptions) inchi.stereoOptions(flavor, perceiveStereo, stereo);
+  if (perceiveStereo) KxPerceiveChirality(mol, false);
   if (stereo && mol.GetDimension() == 3) KxStereoFrom3DForWrite(mol, false, context);
   text = inchi.text(mol, flavor);
   const std::string title = mol.GetTitle();

@@ -52,6 +52,47 @@ TEST(InChIFormatWriters, TheDispatchWritesTheTextOfTheFlavour) {
   }
 }
 
+// CHFClBr in 3D, its z coordinates mirrored when asked: stereo comes from the coordinates when
+// the flavour asks for stereo. Open Babel reads these coordinates as /m1 and, mirrored, /m0.
+std::unique_ptr<KxDefaultMol> Halomethane3D(bool mirrored) {
+  auto mol = std::make_unique<KxDefaultMol>();
+  const struct {
+    unsigned z;
+    float x, y, zc;
+  } atoms[] = {{6, 0, 0, 0}, {1, 0.63f, 0.63f, 0.63f}, {9, 0.63f, -0.63f, -0.63f},
+               {17, -0.63f, 0.63f, -0.63f}, {35, -0.63f, -0.63f, 0.63f}};
+  KxAtomBase* centre = nullptr;
+  for (const auto& a : atoms) {
+    KxAtomBase* atom = mol->NewAtom(a.z);
+    const float xyz[3] = {a.x, a.y, mirrored ? -a.zc : a.zc};
+    mol->SetAtomCoords(atom, xyz);
+    if (centre)
+      mol->NewBond(centre, atom, 1);
+    else
+      centre = atom;
+  }
+  mol->SetDimension(3);
+  return mol;
+}
+
+TEST(InChIFormatWriters, StereoComesFromTheCoordinatesWhenAskedFor) {
+  const struct {
+    bool mirrored;
+    unsigned flavor;
+    const char* line;
+  } cases[] = {
+      {false, 0x4082, "InChI=1S/CHBrClF/c2-1(3)4/h1H/t1-/m1/s1\n"},
+      {true, 0x4082, "InChI=1S/CHBrClF/c2-1(3)4/h1H/t1-/m0/s1\n"},
+      {false, 0x4086, "InChI=1S/CHBrClF/c2-1(3)4/h1H/t1-/m1/s1\n"},
+      {false, 0x4080, "InChI=1S/CHBrClF/c2-1(3)4/h1H\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mirrored) + " " + std::to_string(c.flavor));
+    unsigned status = 99;
+    EXPECT_EQ(Written(KxFormat::INCHI, c.flavor, *Halomethane3D(c.mirrored), status), c.line);
+  }
+}
+
 TEST(InChIFormatWriters, AMultiConformerMoleculeWritesItsActiveConformer) {
   std::unique_ptr<KxMCMolBase> mol(KxCreateMCMol(*FromSmiles("F/C=C\\F"), 1));
   mol->GetActive()->SetTitle("cis");
