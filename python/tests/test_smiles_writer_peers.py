@@ -18,7 +18,7 @@ import subprocess
 from rdkit import Chem, RDLogger
 
 import corvane.kxchem as kxchem
-from test_smiles_peers import read_sets
+from rdkit_smiles_sets import read_smiles_sets
 
 RDLogger.DisableLog("rdApp.*")
 
@@ -48,7 +48,7 @@ def rdkit_canonical(smiles):
 
 def differences():
     """(form, set, id) -> (input's RDKit text, ours, RDKit's text of ours)."""
-    entries = read_sets()
+    entries = read_smiles_sets()
     found = {}
     for form, bit in FORMS.items():
         texts = []
