@@ -18,6 +18,7 @@
 #include "chem/model/mcmol_sd_data.h"
 #include "chem/model/mol_factory.h"
 #include "chem/model/mol_formula.h"
+#include "chem/perception/chirality.h"
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_atom_order.h"
 #include "chem/perception/residue_perception.h"
@@ -133,16 +134,17 @@ unsigned WriteCDX(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
   if (!KxGetMolWriter(KxFormat::CDX)) return NoWriter(KxFormat::CDX);
   KxApplyFlavorAromaticity(mol, flavor, 2, true, 0, false);
   if ((flavor & 0x1) && mol.GetDimension() != 2) {
-    if (mol.GetDimension() != 3 && KxCountNonZeroCoordAxes(mol) != 0)
-      KxWarning("KxWriteMolecule() : adding 2D coordinates to zero-dimension molecule that actually has "
-                "coordinates, someone else should be calling mol.SetDimension() on this molecule");
+    if (mol.GetDimension() != 3 && KxCountNonZeroCoordAxes(mol) != 0) KxWarning("%s", KxZeroDimensionLayoutWarning);
+    KxPrepare2DForWrite(mol, flavor & 0x2, false);
   }
+  KxPerceiveChirality(mol, false);
   return CallWriter(KxFormat::CDX, out, mol, 0);
 }
 
 unsigned WriteJSON(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
   if (!KxGetMolWriter(KxFormat::JSON)) return NoWriter(KxFormat::JSON);
   KxApplyFlavorAromaticity(mol, flavor, 2, true, 0, false);
+  KxPerceiveChirality(mol, false);
   KxStereoFrom3DForWrite(mol, false, kContext);
   return CallWriter(KxFormat::JSON, out, mol, flavor);
 }
@@ -332,6 +334,7 @@ unsigned WriteJSONMolecule(kxmolostream& out, KxMCMolBase& mol) {
   if (!writer) return NoWriter(KxFormat::JSON);
   const unsigned flavor = out.GetFlavor(KxFormat::JSON);
   KxApplyFlavorAromaticity(mol, flavor, 2, true, 0, false);
+  KxPerceiveChirality(mol, false);
   KxStereoFrom3DForWrite(mol, false, kContext);
   return writer(out, mol, flavor) ? KxWriteStatus::Written : KxWriteStatus::StreamFailed;
 }
