@@ -1,6 +1,8 @@
 // Ready-made predicates over atoms and bonds, and the counters built on them.
 #pragma once
 
+#include <set>
+
 #include "chem/model/mol_base.h"
 
 namespace KxChem {
@@ -89,6 +91,32 @@ class KxHasBondStereoSpecified : public KxUnaryPredicate<KxBondBase> {
 
  private:
   unsigned m_kind;
+};
+
+// The atom's atomic number equals the one held.
+class KxHasAtomicNum : public KxUnaryPredicate<KxAtomBase> {
+ public:
+  explicit KxHasAtomicNum(unsigned atomicNum) : m_atomicNum(atomicNum) {}
+  bool operator()(const KxAtomBase& atom) const override { return atom.GetAtomicNum() == m_atomicNum; }
+  KxHasAtomicNum* CreateCopy() const override { return new KxHasAtomicNum(m_atomicNum); }
+
+ private:
+  unsigned m_atomicNum;
+};
+
+// Membership by address in a set of atoms or bonds that the user fills; an equal object
+// elsewhere is not a member. Copies take a copy of the set.
+template <class T>
+class KxIsMemberPtr : public KxUnaryPredicate<T> {
+ public:
+  bool operator()(const T& x) const override { return m_members.count(&x) != 0; }
+  KxIsMemberPtr* CreateCopy() const override { return new KxIsMemberPtr(*this); }
+
+  std::set<const T*>& Members() { return m_members; }
+  const std::set<const T*>& Members() const { return m_members; }
+
+ private:
+  std::set<const T*> m_members;
 };
 
 unsigned KxCountAtoms(const KxMolBase& mol, const KxUnaryPredicate<KxAtomBase>& pred);

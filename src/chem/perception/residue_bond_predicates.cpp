@@ -30,6 +30,16 @@ bool IsPeptideResidue(unsigned residueIndex, bool includeCaps) {
 
 }  // namespace
 
+bool KxAtomIsInResidue::operator()(const KxAtomBase& atom) const {
+  return KxHasResidue(atom) && KxSameResidue(KxAtomGetResidue(atom), m_residue);
+}
+
+bool KxIsIntraResidueBond::operator()(const KxBondBase& bond) const {
+  const KxAtomBase* bgn = bond.GetBgn();
+  const KxAtomBase* end = bond.GetEnd();
+  return bgn && end && KxAtomsInSameResidue(*bgn, *end);
+}
+
 bool KxIsAmideBond::operator()(const KxBondBase& bond) const {
   const KxAtomBase* bgn = bond.GetBgn();
   const KxAtomBase* end = bond.GetEnd();
