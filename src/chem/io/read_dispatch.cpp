@@ -309,7 +309,10 @@ bool KxReadSingleConfMolecule(kxmolistream& in, KxMCMolBase& mol) {
     std::unique_ptr<KxMolBase> cached(in.PopCachedMolecule());
     if (!cached) return false;
     if (cached.get() != &mol) mol.Copy(*cached);
-    if (KxConfBase* conf = mol.GetActive()) KxClearPDBData(*conf);
+    if (KxConfBase* conf = mol.GetActive()) {
+      KxClearPDBData(*conf);
+      KxDeleteTagDataPairs(*conf, KxGetCIFBlockDataTag());
+    }
     return true;
   }
   KxConfBase* conf = mol.GetActive();
@@ -324,10 +327,17 @@ bool KxReadSingleConfMolecule(kxmolistream& in, KxMCMolBase& mol) {
 }
 
 void KxMoveConfDataToMolecule(KxMCMolBase& mol) {
+  // The CIF block items go through the generic pair operations: the CIF layer sits above.
+  const unsigned cifBlock = KxGetCIFBlockDataTag();
   for (KxIter<KxConfBase> it(mol.GetConfs()); it; ++it) {
-    if (!KxHasPDBData(**it)) continue;
-    KxCopyPDBData(mol, **it);
-    KxClearPDBData(**it);
+    if (KxHasPDBData(**it)) {
+      KxCopyPDBData(mol, **it);
+      KxClearPDBData(**it);
+    }
+    if (KxHasTagDataPairs(**it, cifBlock)) {
+      KxCopyTagDataPairs(mol, **it, cifBlock);
+      KxDeleteTagDataPairs(**it, cifBlock);
+    }
   }
 }
 

@@ -16,7 +16,7 @@ bool KxReadMolecule(kxmolistream& in, KxMCMolBase& mol);
 bool KxReadMoleculeByFormat(kxmolistream& in, KxMolBase& mol);
 // One record into the active conformer.
 bool KxReadSingleConfMolecule(kxmolistream& in, KxMCMolBase& mol);
-// Moves every conformer's PDB data pairs onto the molecule.
+// Moves every conformer's PDB data pairs and CIF block items onto the molecule.
 void KxMoveConfDataToMolecule(KxMCMolBase& mol);
 
 // Line notations: one line per molecule; empty lines and lines starting with '#', a blank or

@@ -12,6 +12,8 @@
 #include "chem/model/mcmol_base.h"
 #include "chem/model/mol_factory.h"
 #include "platform/buffer_compression.h"
+#include "system/tag_data.h"
+#include "system/tag_registry.h"
 
 namespace KxChem {
 namespace {
@@ -76,6 +78,40 @@ TEST(ReadDispatch, MultiConformerFormatChecks) {
   ASSERT_TRUE(KxPlatform::KxCompressData(packed, pdb.data(), pdb.size(), "gz"));
   EXPECT_TRUE(KxReadMoleculeFromString(*mol, KxFormat::PDB, 0x7F16, true, packed));
   EXPECT_EQ(mol->NumAtoms(), 1u);
+  delete mol;
+}
+
+// Header records and CIF block text read into conformers belong to the molecule; a molecule
+// served from the read-ahead cache keeps none on its active conformer.
+TEST(ReadDispatch, ConformerHeaderDataMovesToTheMolecule) {
+  const unsigned cif = KxGetCIFBlockDataTag();
+  KxMCMolBase* mol = KxCreateMCMol(1);
+  mol->NewAtom(6u);
+  KxConfBase* a = mol->NewConf();
+  KxConfBase* b = mol->NewConf();
+  KxAddPDBData(*a, "HEADER", "one");
+  KxSetTagDataPair(*a, cif, "data_a\n", cif);
+  KxSetTagDataPair(*b, cif, "data_b\n", cif);
+  KxMoveConfDataToMolecule(*mol);
+  EXPECT_FALSE(KxHasPDBData(*a));
+  EXPECT_FALSE(KxHasTagDataPairs(*a, cif));
+  EXPECT_FALSE(KxHasTagDataPairs(*b, cif));
+  EXPECT_TRUE(KxHasPDBData(*mol));
+  std::vector<std::string> texts;
+  std::unique_ptr<KxSystem::KxIterBase<KxSDDataPair>> pairs(KxGetTagDataPairs(*mol, cif));
+  for (; pairs->IsValid(); pairs->Next()) texts.push_back((*pairs)->value);
+  EXPECT_EQ(texts, (std::vector<std::string>{"data_a\n", "data_b\n"}));
+
+  kxmolistream in;
+  KxMolBase* cached = KxCreateMol(1);
+  cached->NewAtom(8u);
+  KxSetTagDataPair(*cached, cif, "data_c\n", cif);
+  KxAddPDBData(*cached, "HEADER", "two");
+  in.PushCachedMolecule(cached, 0);
+  ASSERT_TRUE(KxReadSingleConfMolecule(in, *mol));
+  ASSERT_NE(mol->GetActive(), nullptr);
+  EXPECT_FALSE(KxHasTagDataPairs(*mol->GetActive(), cif));
+  EXPECT_FALSE(KxHasPDBData(*mol->GetActive()));
   delete mol;
 }
 
