@@ -1,0 +1,29 @@
+#include "chem/cif/cif_block_data.h"
+
+namespace KxChem {
+
+std::string KxGetCIFBlockData(const KxBase& obj) {
+  return KxGetTagDataPair(obj, KxGetCIFBlockDataTag(), KxGetCIFBlockDataTag());
+}
+
+bool KxSetCIFBlockData(KxBase& obj, const std::string& text) {
+  return KxSetTagDataPair(obj, KxGetCIFBlockDataTag(), text, KxGetCIFBlockDataTag());
+}
+
+bool KxAppendCIFBlockData(KxBase& obj, const std::string& text) {
+  return KxSetCIFBlockData(obj, KxGetCIFBlockData(obj) + text);
+}
+
+bool KxHasCIFBlockData(const KxBase& obj) { return KxHasTagDataPairs(obj, KxGetCIFBlockDataTag()); }
+
+KxIterBase<KxBaseData>* KxGetCIFBlockDataPairs(const KxBase& obj) {
+  return KxGetTagDataIter(obj, KxGetCIFBlockDataTag());
+}
+
+bool KxClearCIFBlockData(KxBase& obj) { return KxDeleteTagDataPairs(obj, KxGetCIFBlockDataTag()); }
+
+bool KxCopyCIFBlockData(KxBase& to, const KxBase& from) {
+  return KxCopyTagDataPairs(to, from, KxGetCIFBlockDataTag());
+}
+
+}  // namespace KxChem

@@ -1,0 +1,26 @@
+// The CIF data block text kept on a molecule or conformer: one pair named "CIFBlockTagData"
+// in the tag-data container of the same name.
+#pragma once
+
+#include <string>
+
+#include "system/tag_data.h"
+
+namespace KxChem {
+
+// A copy of the stored text; empty when there is none.
+std::string KxGetCIFBlockData(const KxBase& obj);
+// Stores the text in place of the old one.
+bool KxSetCIFBlockData(KxBase& obj, const std::string& text);
+// Stores the old text with the text appended.
+bool KxAppendCIFBlockData(KxBase& obj, const std::string& text);
+bool KxHasCIFBlockData(const KxBase& obj);
+// Every pair of every container, live; the caller owns the iterator.
+KxIterBase<KxBaseData>* KxGetCIFBlockDataPairs(const KxBase& obj);
+// Deletes every container; true when one was removed.
+bool KxClearCIFBlockData(KxBase& obj);
+// Appends the pairs of from to the container of to; false when both are one object, true when
+// from has none.
+bool KxCopyCIFBlockData(KxBase& to, const KxBase& from);
+
+}  // namespace KxChem

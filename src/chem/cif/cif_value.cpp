@@ -1,0 +1,175 @@
+#include "chem/cif/cif_value.h"
+
+#include <algorithm>
+
+#include "system/string_edit.h"
+
+namespace KxChem {
+namespace {
+
+bool EnclosedBy(const std::string& v, char c) { return v.size() >= 2 && v.front() == c && v.back() == c; }
+
+bool IsTextField(const std::string& v) {
+  return v.size() >= 3 && v.front() == ';' && v.back() == ';' && v[v.size() - 2] == '\n';
+}
+
+// What ends a quoted string when it follows the closing quote.
+bool EndsQuotedString(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '#'; }
+
+bool DoubleQuotesHold(const std::string& v) {
+  for (size_t i = 0; i + 1 < v.size(); ++i)
+    if (v[i] == '"' && EndsQuotedString(v[i + 1])) return false;
+  return true;
+}
+
+// Reserved words are case-blind.
+bool StartsWithWord(const std::string& v, const char* word) {
+  for (size_t i = 0; word[i]; ++i) {
+    if (i >= v.size()) return false;
+    const char c = v[i] >= 'A' && v[i] <= 'Z' ? char(v[i] + ('a' - 'A')) : v[i];
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+// A bare token is printable ASCII without blanks and starts with nothing that opens another
+// kind of token (a tag, comment, quote, text field or reserved word).
+bool ReadsBare(const std::string& v) {
+  if (v.empty()) return false;
+  if (!std::all_of(v.begin(), v.end(), [](char c) { return c >= '!' && c <= '~'; })) return false;
+  if (std::string("_#$'\";").find(v[0]) != std::string::npos) return false;
+  for (const char* word : {"data_", "loop_", "global_", "save_", "stop_"})
+    if (StartsWithWord(v, word)) return false;
+  return true;
+}
+
+// A line of a text field that began with a semicolon would end the field: it is joined to the
+// line before, which cleaning does anyway.
+void JoinSemicolonLines(std::string& field) {
+  std::string out;
+  out.reserve(field.size());
+  const size_t closing = field.size() - 2;
+  for (size_t i = 0; i < field.size(); ++i)
+    if (!(i > 0 && i < closing && field[i] == '\n' && field[i + 1] == ';')) out += field[i];
+  field.swap(out);
+}
+
+void WrapInTextField(std::string& v) { v = ";" + v + "\n;"; }
+
+struct Notes {
+  bool singleQuoted, doubleQuoted;
+  char first;
+  bool hasLineFeed, hasBlank, fieldEnd, semicolonWrapped;
+};
+
+// Single quotes unless the value holds one; double quotes where they can hold it; else a text
+// field.
+void Quote(std::string& v, Notes& n) {
+  if (v.find('\'') == std::string::npos) {
+    v = "'" + v + "'";
+  } else if (DoubleQuotesHold(v)) {
+    v = "\"" + v + "\"";
+  } else {
+    WrapInTextField(v);
+    n.hasLineFeed = n.fieldEnd = n.semicolonWrapped = true;
+  }
+  n.singleQuoted = EnclosedBy(v, '\'');
+  n.doubleQuoted = EnclosedBy(v, '"');
+}
+
+void BreakIntoLines(std::string& v, size_t width) {
+  std::string out;
+  out.reserve(v.size() + v.size() / width + 1);
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (i > 0 && i % width == 0) out += '\n';
+    out += v[i];
+  }
+  if (v.size() % width == 0) out += '\n';
+  v.swap(out);
+}
+
+bool InnerAllBlanks(const std::string& v) {
+  return std::all_of(v.begin() + 1, v.end() - 1, [](char c) { return c == ' '; });
+}
+
+}  // namespace
+
+void KxFormatCIFValue(std::string& value, size_t width) {
+  std::string& v = value;
+  if (v.empty() || v == " ") {
+    v = "?";
+    return;
+  }
+  Notes n{EnclosedBy(v, '\''),
+          EnclosedBy(v, '"'),
+          v[0],
+          v.find('\n') != std::string::npos,
+          v.find(' ') != std::string::npos,
+          v.size() >= 4 && v[v.size() - 2] == '\n',
+          v.front() == ';' && v.back() == ';'};
+
+  if (v.front() == '\n' || v.back() == '\n') {
+    const size_t from = v.find_first_not_of('\n');
+    if (from == std::string::npos) {  // nothing but line feeds: no value to write
+      v = "?";
+      return;
+    }
+    v = v.substr(from, v.find_last_not_of('\n') + 1 - from);
+    n.hasLineFeed = v.find('\n') != std::string::npos;
+  }
+
+  bool quote = false;
+  if (v.size() > width) {
+    if (n.singleQuoted || n.doubleQuoted) {
+      WrapInTextField(v);
+      n.hasLineFeed = n.fieldEnd = n.semicolonWrapped = true;
+    }
+    if (!n.hasBlank) {
+      if (!n.hasLineFeed && width > 0) BreakIntoLines(v, width);
+      n.hasLineFeed = true;
+      quote = n.first == '_';
+    } else {
+      quote = (!n.hasLineFeed && !n.singleQuoted && !n.doubleQuoted) || n.first == '_';
+    }
+  } else if (n.hasBlank) {
+    quote = (!n.hasLineFeed && !n.singleQuoted && !n.doubleQuoted) || n.first == '_';
+  } else {
+    quote = n.first == '_';
+  }
+  if (quote) Quote(v, n);
+
+  if (n.hasBlank && (n.singleQuoted || n.doubleQuoted) && InnerAllBlanks(v)) v = ".";
+
+  if (n.hasLineFeed && v.size() > 3 && !(n.fieldEnd && n.semicolonWrapped)) {
+    const size_t from = v.find_first_not_of(';');
+    v.erase(0, from == std::string::npos ? v.size() : from);
+    while (!v.empty() && v.back() == ';') v.pop_back();
+    while (!v.empty() && v.back() == '\n') v.pop_back();
+    WrapInTextField(v);
+  }
+
+  // What the steps above leave in a form CIF cannot read back as this one value.
+  if (!IsTextField(v) && v.find('\n') != std::string::npos) WrapInTextField(v);
+  if (IsTextField(v)) {
+    JoinSemicolonLines(v);
+  } else if (!EnclosedBy(v, '\'') && !EnclosedBy(v, '"') && !ReadsBare(v)) {
+    Quote(v, n);
+  }
+}
+
+void KxCleanCIFValues(std::vector<std::string>& values) {
+  for (std::string& v : values) {
+    if (v == "?" || v == "." || v == ";") {
+      v.clear();
+      continue;
+    }
+    if (!v.empty() && v.front() == ';') v.erase(0, 1);
+    if (!v.empty() && v.back() == ';') v.pop_back();
+    v.erase(std::remove(v.begin(), v.end(), '\n'), v.end());
+    if (!v.empty() && (v.front() == '\'' || v.front() == '"')) v.erase(0, 1);
+    if (!v.empty() && (v.back() == '\'' || v.back() == '"')) v.pop_back();
+    if (!v.empty()) v = KxSystem::KxTrim(v);
+  }
+}
+
+}  // namespace KxChem

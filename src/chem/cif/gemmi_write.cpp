@@ -1,0 +1,3 @@
+// The one source that holds the implementations of gemmi's writers.
+#define GEMMI_WRITE_IMPLEMENTATION
+#include <gemmi/to_pdb.hpp>
