@@ -16,31 +16,20 @@ bool IsTextField(const std::string& v) {
 // What ends a quoted string when it follows the closing quote.
 bool EndsQuotedString(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '#'; }
 
-bool DoubleQuotesHold(const std::string& v) {
-  for (size_t i = 0; i + 1 < v.size(); ++i)
-    if (v[i] == '"' && EndsQuotedString(v[i + 1])) return false;
+// No quote character inside [from, to) that a reader would take as the closing one.
+bool QuotesHold(const std::string& v, char quote, size_t from, size_t to) {
+  for (size_t i = from; i < to && i + 1 < v.size(); ++i)
+    if (v[i] == quote && EndsQuotedString(v[i + 1])) return false;
   return true;
 }
 
-// Reserved words are case-blind.
-bool StartsWithWord(const std::string& v, const char* word) {
-  for (size_t i = 0; word[i]; ++i) {
-    if (i >= v.size()) return false;
-    const char c = v[i] >= 'A' && v[i] <= 'Z' ? char(v[i] + ('a' - 'A')) : v[i];
-    if (c != word[i]) return false;
-  }
-  return true;
-}
+bool DoubleQuotesHold(const std::string& v) { return QuotesHold(v, '"', 0, v.size()); }
 
-// A bare token is printable ASCII without blanks and starts with nothing that opens another
-// kind of token (a tag, comment, quote, text field or reserved word).
-bool ReadsBare(const std::string& v) {
-  if (v.empty()) return false;
-  if (!std::all_of(v.begin(), v.end(), [](char c) { return c >= '!' && c <= '~'; })) return false;
-  if (std::string("_#$'\";").find(v[0]) != std::string::npos) return false;
-  for (const char* word : {"data_", "loop_", "global_", "save_", "stop_"})
-    if (StartsWithWord(v, word)) return false;
-  return true;
+// A quoted string that reads back whole: a quote inside followed by a blank would end it.
+bool ReadsAsQuoted(const std::string& v) {
+  for (char quote : {'\'', '"'})
+    if (EnclosedBy(v, quote) && QuotesHold(v, quote, 1, v.size() - 1)) return true;
+  return false;
 }
 
 // A line of a text field that began with a semicolon would end the field: it is joined to the
@@ -93,6 +82,16 @@ bool InnerAllBlanks(const std::string& v) {
 }
 
 }  // namespace
+
+bool KxIsBareCIFValue(const std::string& text) {
+  if (text.empty()) return false;
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '!' && c <= '~'; })) return false;
+  if (std::string("_#$'\";").find(text[0]) != std::string::npos) return false;
+  const std::string lower = KxSystem::KxToLower(text.substr(0, 7));
+  for (const char* word : {"data_", "loop_", "global_", "save_", "stop_"})
+    if (lower.compare(0, std::char_traits<char>::length(word), word) == 0) return false;
+  return true;
+}
 
 void KxFormatCIFValue(std::string& value, size_t width) {
   std::string& v = value;
@@ -152,7 +151,7 @@ void KxFormatCIFValue(std::string& value, size_t width) {
   if (!IsTextField(v) && v.find('\n') != std::string::npos) WrapInTextField(v);
   if (IsTextField(v)) {
     JoinSemicolonLines(v);
-  } else if (!EnclosedBy(v, '\'') && !EnclosedBy(v, '"') && !ReadsBare(v)) {
+  } else if (!ReadsAsQuoted(v) && !KxIsBareCIFValue(v)) {
     Quote(v, n);
   }
 }

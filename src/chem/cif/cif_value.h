@@ -19,6 +19,11 @@ constexpr size_t kKxCIFValueWidth = 80;
 // through a CIF parser as one value.
 void KxFormatCIFValue(std::string& value, size_t width);
 
+// True when the text reads back from CIF as this one bare value: printable ASCII without
+// blanks that opens no other kind of token (a tag, comment, quoted string, text field, save
+// frame reference or reserved word, the latter without regard to case).
+bool KxIsBareCIFValue(const std::string& text);
+
 // Raw tokens back to plain text in place: the null markers become empty, the semicolons, line
 // feeds and outer quotes of a token go (the lines of a text field are joined with nothing
 // between), then the blanks at both ends.

@@ -56,6 +56,9 @@ TEST(KxFormatCIFValue, TokensFromPlainText) {
       {"DATA_x", "'DATA_x'"},
       {"'", "\"'\""},
       {"a\tb", "'a\tb'"},
+      {"a\rb", "'a\rb'"},
+      {"'x' y'", "\"'x' y'\""},  // looks quoted, but the inner quote would end it
+
       {"\xc3\x85", "'\xc3\x85'"},
   };
   for (const Case& c : cases) EXPECT_EQ(Format(c.in), c.out) << "[" << c.in << "]";

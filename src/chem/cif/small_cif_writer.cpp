@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "chem/cif/cif_value.h"
+
 #include "chem/io/format.h"
 #include "chem/io/mol_stream.h"
 #include "chem/model/elements.h"
@@ -36,14 +38,10 @@ std::string QuotedSymbol(const std::string& symbol) {
   return "'" + symbol + "'";
 }
 
-// A label that would read as a tag, a comment, a quoted or bracketed value, a text field or a
-// reserved word is quoted.
+// A label that would not read back bare is quoted; so is one opening a CIF 2 list or table.
 std::string LabelValue(const std::string& label) {
-  static const char* const kReserved[] = {"data_", "save_", "loop_", "global_", "stop_"};
-  bool quote = std::string("_#$'\";[]").find(label[0]) != std::string::npos;
-  const std::string lower = KxSystem::KxToLower(label);
-  for (const char* word : kReserved) quote = quote || lower.compare(0, std::char_traits<char>::length(word), word) == 0;
-  return quote ? "'" + label + "'" : label;
+  const bool bare = KxIsBareCIFValue(label) && label[0] != '[' && label[0] != ']';
+  return bare ? label : "'" + label + "'";
 }
 
 std::string Block(const KxUnitCellInfo& record, const std::string& title,
