@@ -32,6 +32,16 @@ bool ReadsAsQuoted(const std::string& v) {
   return false;
 }
 
+// Reserved words are case-blind (in ASCII, whatever the locale).
+bool StartsWithWord(const std::string& v, const char* word) {
+  for (size_t i = 0; word[i]; ++i) {
+    if (i >= v.size()) return false;
+    const char c = v[i] >= 'A' && v[i] <= 'Z' ? char(v[i] + ('a' - 'A')) : v[i];
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
 // A line of a text field that began with a semicolon would end the field: it is joined to the
 // line before, which cleaning does anyway.
 void JoinSemicolonLines(std::string& field) {
@@ -85,16 +95,22 @@ bool InnerAllBlanks(const std::string& v) {
 
 bool KxIsBareCIFValue(const std::string& text) {
   if (text.empty()) return false;
-  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '!' && c <= '~'; })) return false;
-  if (std::string("_#$'\";").find(text[0]) != std::string::npos) return false;
-  const std::string lower = KxSystem::KxToLower(text.substr(0, 7));
+  for (char c : text)
+    if (c < '!' || c > '~') return false;
+  switch (text[0]) {
+    case '_': case '#': case '$': case '\'': case '"': case ';':
+      return false;
+    default:
+      break;
+  }
   for (const char* word : {"data_", "loop_", "global_", "save_", "stop_"})
-    if (lower.compare(0, std::char_traits<char>::length(word), word) == 0) return false;
+    if (StartsWithWord(text, word)) return false;
   return true;
 }
 
 void KxFormatCIFValue(std::string& value, size_t width) {
   std::string& v = value;
+  if (v.size() <= width && KxIsBareCIFValue(v)) return;  // every step would keep it
   if (v.empty() || v == " ") {
     v = "?";
     return;
@@ -120,6 +136,9 @@ void KxFormatCIFValue(std::string& value, size_t width) {
   bool quote = false;
   if (v.size() > width) {
     if (n.singleQuoted || n.doubleQuoted) {
+      // The text field holds what the quotes held: quotes kept inside would become part of
+      // the value for every other reader.
+      v = v.substr(1, v.size() - 2);
       WrapInTextField(v);
       n.hasLineFeed = n.fieldEnd = n.semicolonWrapped = true;
     }

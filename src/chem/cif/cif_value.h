@@ -15,8 +15,8 @@ constexpr size_t kKxCIFValueWidth = 80;
 // blank or one CIF would not read bare, a text field for a value with line feeds or longer
 // than width without blanks (broken into lines of width). A token already in written form
 // ("?", ".", a quoted string, a text field) stays as it is, except that a quoted string
-// longer than width becomes a text field that holds the quotes. Every result reads back
-// through a CIF parser as one value.
+// longer than width becomes a text field of the text between the quotes. Every result reads
+// back through a CIF parser as one value.
 void KxFormatCIFValue(std::string& value, size_t width);
 
 // True when the text reads back from CIF as this one bare value: printable ASCII without

@@ -42,7 +42,8 @@ TEST(KxFormatCIFValue, TokensFromPlainText) {
       {words, "'" + words + "'"},
       {"line one\nline two", ";line one\nline two\n;"},
       {"\n\nword\n", "word"},
-      {"'" + a80 + "'", ";'" + a80 + "'\n;"},
+      {"'" + a80 + "'", ";" + a80 + "\n;"},
+      {"\"" + words + "\"", ";" + words + "\n;"},
       // What CIF could not read back as the same value.
       {"it's \"x\" y", ";it's \"x\" y\n;"},  // neither quote can hold it
       {"\n\n", "?"},

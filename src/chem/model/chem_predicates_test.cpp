@@ -182,3 +182,41 @@ TEST(ChemPredicates, OrderAndStereoSpecified) {
   EXPECT_TRUE((*anyAtom)(*centre));
   EXPECT_EQ(KxCountAtoms(mol, tetra), 1u);
 }
+
+TEST(ChemPredicates, AtomicNumber) {
+  KxDefaultMol mol;
+  for (unsigned z : {8u, 6u, 8u, 1u, 16u}) mol.NewAtom(z);
+  KxHasAtomicNum oxygen(8);
+  EXPECT_EQ(KxCountAtoms(mol, oxygen), 2u);
+  std::unique_ptr<KxUnaryPredicate<KxAtomBase>> copy(oxygen.CreateCopy());
+  EXPECT_EQ(KxCountAtoms(mol, *copy), 2u);
+}
+
+// Members by address: an equal atom of another molecule is not one, and a copy keeps its own
+// set once the original is gone.
+TEST(ChemPredicates, MembersByAddress) {
+  KxDefaultMol mol, other;
+  KxAtomBase* a = mol.NewAtom(6);
+  KxAtomBase* b = mol.NewAtom(7);
+  KxAtomBase* c = mol.NewAtom(8);
+  KxAtomBase* twin = other.NewAtom(6);
+  KxBondBase* ab = mol.NewBond(a, b, 1);
+  KxBondBase* bc = mol.NewBond(b, c, 1);
+  std::unique_ptr<KxUnaryPredicate<KxAtomBase>> copy;
+  {
+    KxIsMemberPtr<KxAtomBase> members;
+    members.Members().insert(a);
+    members.Members().insert(b);
+    EXPECT_TRUE(members(*a));
+    EXPECT_TRUE(members(*b));
+    EXPECT_FALSE(members(*c));
+    EXPECT_FALSE(members(*twin));
+    copy.reset(members.CreateCopy());
+    members.Members().insert(c);
+  }
+  EXPECT_EQ(KxCountAtoms(mol, *copy), 2u);
+  KxIsMemberPtr<KxBondBase> bonds;
+  bonds.Members().insert(bc);
+  EXPECT_FALSE(bonds(*ab));
+  EXPECT_TRUE(bonds(*bc));
+}
