@@ -7,6 +7,7 @@
 #include "chem/cif/cif_options.h"
 #include "chem/model/mol_base.h"
 #include "system/error_handler.h"
+#include "system/string_edit.h"
 
 namespace KxChem {
 
@@ -51,6 +52,16 @@ std::vector<std::string> KxCIFMetadata::GetCategoryNames() const {
 void KxCIFMetadata::SetEntryId(std::string& id) {
   std::replace(id.begin(), id.end(), ' ', '_');
   m_blockName = id;
+  // CIF names are case-blind: a file's "_ENTRY.ID" is the entry id, and a second one beside it
+  // would make the written block unreadable.
+  for (auto& entry : m_categories) {
+    if (KxSystem::KxToLower(entry.first) != "_entry.") continue;
+    for (const std::string& attribute : entry.second.GetAttributes()) {
+      if (KxSystem::KxToLower(attribute) != "id") continue;
+      entry.second.SetItem(std::string(attribute), id);
+      return;
+    }
+  }
   auto it = m_categories.find("_entry.");
   if (it == m_categories.end())
     AddCategory(KxCIFCategory("_entry.", "_entry.id", id));

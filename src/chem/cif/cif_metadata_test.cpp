@@ -56,6 +56,9 @@ TEST(KxCIFMetadata, ParseLeavesOutWhatFormsNoCategory) {
        "Debug: Multiple copies of Loop type _a., skipping.\n\n"},
       {"data_x\nloop_\n_a.id\n_b.id\n1 2\n3 4\n", {"_a."},
        "Warning: Invalid content for CIF metadata for _a., skipping\n"},
+      {"data_x\nloop_\n_a.id\n_b\n1 2\n3 4\n", {"_a."},  // "_b" would be written as "_a._b"
+       "Warning: Invalid content for CIF metadata for _a., skipping\n"},
+      {"data_x\nloop_\n_a..id\n_a.x\n1 2\n", {"_a."}, "Warning: Invalid content for CIF metadata for _a., skipping\n"},
       // Tags that differ in case or past their second piece would repeat one another.
       {"data_x\n_a.id.x 1\n_A.id.y 2\n", {"_a."}, ""},
   };
@@ -122,6 +125,13 @@ TEST(KxCIFMetadata, EntryIds) {
   std::string again = "other";
   m.SetEntryId(again);
   EXPECT_EQ(m.GetCategory("_entry.").GetAllValues(), Strings{"other"});
+
+  // The entry category of a file, whatever the case of its name.
+  KxCIFMetadata upper("data_x\n_ENTRY.ID old\n");
+  EXPECT_EQ(upper.GetCategoryNames(), Strings{"_ENTRY."});
+  EXPECT_EQ(KxCIFMetadataWrite(upper), "data_x\n#\n_ENTRY.ID x\n#\n");
+  KxCIFMetadata both("data_x\n_Entry.d 1\n_entry.id EDGE\n");
+  EXPECT_EQ(KxCIFMetadataWrite(both), "data_x\n#\n_Entry.d 1\n#\n_entry.id x\n#\n");
 
   // An empty id gives "?", and the block is written under the name an empty title gets.
   KxCIFMetadata empty;

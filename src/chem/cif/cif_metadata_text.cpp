@@ -75,6 +75,16 @@ bool RepeatsTags(const WrittenTags& written, const std::vector<std::string>& att
   return false;
 }
 
+// Each tag is the category name and a plain attribute, as an item's tag reads: a tag of
+// another category, or one with more pieces, would be written back under another name.
+bool AllOwnTags(const std::vector<std::string>& tags, const std::string& category) {
+  for (const std::string& tag : tags)
+    if (tag.size() <= category.size() || tag.compare(0, category.size(), category) != 0 ||
+        tag.find('.', category.size()) != std::string::npos)
+      return false;
+  return true;
+}
+
 void TakeLoop(KxCIFMetadata& metadata, WrittenTags& written, cif::Loop& loop, const std::vector<std::string>& skip) {
   std::string category, attribute;
   if (loop.tags.empty() || !SplitTag(loop.tags[0], category, attribute) || Skipped(skip, category)) return;
@@ -86,7 +96,7 @@ void TakeLoop(KxCIFMetadata& metadata, WrittenTags& written, cif::Loop& loop, co
   attributes.reserve(loop.tags.size());
   for (const std::string& tag : loop.tags) attributes.push_back(KxCIFAttributeOf(category, tag));
   KxCIFCategory built(category, std::move(attributes), std::move(loop.values));
-  if (!built.IsValid() || RepeatsTags(written, built.GetAttributes(), category)) {
+  if (!built.IsValid() || !AllOwnTags(loop.tags, category) || RepeatsTags(written, built.GetAttributes(), category)) {
     KxSystem::KxWarning("Invalid content for CIF metadata for %s, skipping", category.c_str());
     metadata.GetCategory(category) = KxCIFCategory();
     return;

@@ -42,14 +42,23 @@ bool StartsWithWord(const std::string& v, const char* word) {
   return true;
 }
 
-// A line of a text field that began with a semicolon would end the field: it is joined to the
-// line before, which cleaning does anyway.
-void JoinSemicolonLines(std::string& field) {
+// Lines of a text field end in a line feed alone: the CIF writer drops a carriage return
+// before one, and a run of them is one line end. A line that began with a semicolon would end
+// the field: it is joined to the line before, which cleaning does anyway.
+void NormaliseTextField(std::string& field) {
   std::string out;
   out.reserve(field.size());
-  const size_t closing = field.size() - 2;
-  for (size_t i = 0; i < field.size(); ++i)
-    if (!(i > 0 && i < closing && field[i] == '\n' && field[i + 1] == ';')) out += field[i];
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\r') {
+      const size_t next = field.find_first_not_of('\r', i);
+      if (next != std::string::npos && field[next] == '\n') {
+        i = next - 1;
+        continue;
+      }
+    }
+    if (field[i] == '\n' && i > 0 && i + 2 < field.size() && field[i + 1] == ';') continue;
+    out += field[i];
+  }
   field.swap(out);
 }
 
@@ -169,7 +178,7 @@ void KxFormatCIFValue(std::string& value, size_t width) {
   // What the steps above leave in a form CIF cannot read back as this one value.
   if (!IsTextField(v) && v.find('\n') != std::string::npos) WrapInTextField(v);
   if (IsTextField(v)) {
-    JoinSemicolonLines(v);
+    NormaliseTextField(v);
   } else if (!ReadsAsQuoted(v) && !KxIsBareCIFValue(v)) {
     Quote(v, n);
   }

@@ -49,6 +49,7 @@ TEST(KxFormatCIFValue, TokensFromPlainText) {
       {"\n\n", "?"},
       {"a\nb", ";a\nb\n;"},
       {"a\n;b", ";a;b\n;"},
+      {"a\r\nb\r\r\nc\rd\n", ";a\nb\nc\rd\n;"},
       {std::string(80, 'a') + ";b", ";" + a80 + ";b\n;"},
       {"#1", "'#1'"},
       {";x", "';x'"},
