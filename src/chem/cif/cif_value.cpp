@@ -109,12 +109,17 @@ bool KxIsBareCIFValue(const std::string& text) {
   switch (text[0]) {
     case '_': case '#': case '$': case '\'': case '"': case ';':
       return false;
+    case 'd': case 'D':
+      return !StartsWithWord(text, "data_");
+    case 'l': case 'L':
+      return !StartsWithWord(text, "loop_");
+    case 'g': case 'G':
+      return !StartsWithWord(text, "global_");
+    case 's': case 'S':
+      return !StartsWithWord(text, "save_") && !StartsWithWord(text, "stop_");
     default:
-      break;
+      return true;
   }
-  for (const char* word : {"data_", "loop_", "global_", "save_", "stop_"})
-    if (StartsWithWord(text, word)) return false;
-  return true;
 }
 
 void KxFormatCIFValue(std::string& value, size_t width) {

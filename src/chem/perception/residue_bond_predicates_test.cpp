@@ -36,6 +36,7 @@ TEST(KxIsAmideBond, PeptideBondEitherDirectionCapsOnlyWhenAsked) {
       {"ALA", " C  ", "NME", " N  ", false, true},   // C-terminal cap
       {"ALA", " CA ", "GLY", " N  ", false, false},  // not the backbone carbon
       {"ALA", " C  ", "HOH", " N  ", false, false},  // not an amino acid
+      {"LIG", " C  ", "GLY", " N  ", false, false},  // a ligand
       {"ALA", " C  ", "GLY", " C  ", false, false},
   };
   for (const Case& c : cases) {
