@@ -3,6 +3,7 @@
 // values (equal raw, or equal once both are cleaned), and the PDB header records made from
 // 2XHE's block are the lines of gemmi's own make_pdb_headers().
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -118,7 +119,8 @@ struct PeerReport {
 };
 
 std::map<std::string, PeerReport> Peers(const std::vector<std::string>& pairs, const std::vector<std::string>& headerPaths) {
-  const std::string script = testing::TempDir() + "kx_cif_metadata_peers.py";
+  // One script per process: the tests of this file run side by side.
+  const std::string script = testing::TempDir() + "kx_cif_metadata_peers_" + std::to_string(getpid()) + ".py";
   std::ofstream(script) << kPeerScript;
   std::string command = "/usr/bin/python3 " + script;
   for (const std::string& p : pairs) command += " " + p;
@@ -172,7 +174,7 @@ TEST(KxCIFMetadataPeers, EntriesWrittenReadBackByGemmi) {
     ASSERT_TRUE(KxCIFMetadataParse(metadata, name, text, {})) << entry;
     EXPECT_FALSE(name.empty()) << entry;
     metadata.SetBlockName(name);
-    ours.push_back(testing::TempDir() + "kx_ours_" + entry + ".cif");
+    ours.push_back(testing::TempDir() + "kx_ours_" + std::to_string(getpid()) + "_" + entry + ".cif");
     std::ofstream(ours.back(), std::ios::binary) << KxCIFMetadataWrite(metadata);
     pairs.push_back(path);
     pairs.push_back(ours.back());
