@@ -2,6 +2,8 @@
 // names), Open Babel (MOL2 titles) and gemmi (CIF block names, PDB models) find in them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -55,7 +57,8 @@ elif kind == 'pdb':
 using Fields = std::vector<std::string>;
 
 std::vector<Fields> Peer(const char* kind, const char* path) {
-  const std::string script = testing::TempDir() + "kx_tokenizer_peers.py";
+  // One script per process: the peer tests run side by side.
+  const std::string script = testing::TempDir() + "kx_tokenizer_peers_" + std::to_string(getpid()) + ".py";
   std::ofstream(script) << kPeerScript;
   std::string output;
   FILE* p = popen(("/usr/bin/python3 " + script + " " + kind + " " + path + " 2>/dev/null").c_str(), "r");
