@@ -15,6 +15,7 @@
 #include "chem/model/model_tags.h"
 #include "chem/notation/canon/canon_test_util.h"
 #include "chem/perception/ligand_dictionary.h"
+#include "chem/perception/neighbourhood.h"
 #include "chem/perception/rings.h"
 
 namespace {
@@ -212,6 +213,34 @@ TEST(SmilesWriter, BondStereoMarks) {
       {"C1CC/C=C\\CC1", "C1CCC=CCC1"},     // one of 7 loses them
   };
   for (const Case& c : cases) EXPECT_EQ(Write(c.in, BondStereo), c.out) << c.in;
+}
+
+TEST(SmilesWriter, DoubleBondThatCannotBeMarkedKeepsTheOthers) {
+  // Around cyclooctatetraene the pass meets its last double bond with both ends marked by the
+  // others: that one warns, and the mark of the bond it was entered through, which the double
+  // bond before it relies on, stays. Every stereo double bond reads back as it was.
+  for (const char* in : {"C1=C\\C=C/C=C\\C=C/1", "C/1=C/C=C/C=C/C=C/C=C/C=C/1"}) {
+    auto mol = Parse(in);
+    std::string messages;
+    const std::string text = WriteQuietly(*mol, BondStereo, messages);
+    EXPECT_NE(messages.find("bond stereochemistry may be assigned incorrectly for molecule"), std::string::npos);
+    // The walk keeps the ring's atom order, so the atoms read back have the same indices.
+    auto again = Parse(text);
+    ASSERT_EQ(again->NumAtoms(), mol->NumAtoms());
+    unsigned stereoBonds = 0;
+    for (KxBondBase* b : Bonds(*mol)) {
+      if (!b->HasStereoSpecified(KxStereoCisTrans)) continue;
+      ++stereoBonds;
+      KxAtomBase* p = KxGetOtherNbr(*b->GetBgn(), b->GetEnd());
+      KxAtomBase* q = KxGetOtherNbr(*b->GetEnd(), b->GetBgn());
+      KxBondBase* c = again->GetBond(Atoms(*again)[b->GetBgnIdx()], Atoms(*again)[b->GetEndIdx()]);
+      ASSERT_TRUE(c) << text;
+      EXPECT_EQ(c->GetStereo({Atoms(*again)[p->GetIdx()], Atoms(*again)[q->GetIdx()]}, KxStereoCisTrans),
+                b->GetStereo({p, q}, KxStereoCisTrans))
+          << in << " written " << text << " bond " << b->GetIdx();
+    }
+    EXPECT_GE(stereoBonds, 4u);
+  }
 }
 
 TEST(SmilesWriter, AtomStereoMarks) {
