@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -26,17 +28,23 @@ namespace {
 
 constexpr uint64_t kMark = uint64_t(1) << 63;
 
-std::string WriteTempFile(const std::string& name, const std::string& text) {
-  const std::string path = testing::TempDir() + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
+// A file in the test directory, named per test process (ctest runs the tests of this file side
+// by side), removed with the object.
+struct TempFile {
+  std::string path;
+  TempFile(const std::string& name, const std::string& text)
+      : path(testing::TempDir() + std::to_string(::getpid()) + "_" + name) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  ~TempFile() { std::remove(path.c_str()); }
+};
 
 unsigned IndexTag(const KxMolBase& mol) { return mol.GetData<unsigned>(KxTagMolDatabaseIndex); }
 
 // Three SMILES records; the second line is a comment that no SMILES reader accepts.
 struct SmilesFile {
-  std::string path = WriteTempFile("kx_db_smiles.smi", "C one\n#x\nCC two\nCCC three\n");
+  TempFile file{"kx_db_smiles.smi", "C one\n#x\nCC two\nCCC three\n"};
+  const std::string& path = file.path;
   std::vector<uint64_t> offsets = {0, 6, 9, 16};
   uint64_t end = 26;
 };
@@ -166,7 +174,8 @@ bool WholeRecordReader(kxmolistream& in, KxMolBase& mol, unsigned) {
 
 // A record runs to the next offset, whether that molecule is deleted or its offset marked.
 TEST(MolDatabase, RecordBytesAndTheCSVHeader) {
-  const std::string path = WriteTempFile("kx_db.csv", "SMILES,Name\nC,methane\nCC,ethane\nCCC,propane\n");
+  const TempFile csv("kx_db.csv", "SMILES,Name\nC,methane\nCC,ethane\nCCC,propane\n");
+  const std::string& path = csv.path;
   KxMolReader old = KxRegisterMolReader(KxFormat::CSV, WholeRecordReader);
   KxMolDatabase db;
   ASSERT_TRUE(db.SetIndex(path, {12, 22 | kMark, 32}, 44, KxFormat::CSV, 0x4001));
@@ -208,7 +217,8 @@ std::string Gunzip(const char* path) {
 TEST(MolDatabase, ModelsOf1LCDFromEightThreads) {
   const std::vector<size_t> gemmi = GemmiModelAtoms(k1LCD);
   ASSERT_EQ(gemmi.size(), 3u) << "gemmi's models of 1LCD";
-  const std::string path = WriteTempFile("kx_db_1lcd.pdb", Gunzip(k1LCD));
+  const TempFile pdb("kx_db_1lcd.pdb", Gunzip(k1LCD));
+  const std::string& path = pdb.path;
 
   // The index: where each model's record starts, as the PDB tokenizer cuts them at ENDMDL.
   std::vector<uint64_t> offsets;
