@@ -38,8 +38,8 @@ std::string Name(const KxAtomBase* a) { return a->GetName(); }
 struct Perceived {
   KxDefaultMol mol;
   std::vector<KxAtomBase*> atoms;
-  Perceived(const GraphSpec& spec, unsigned keep = 0, unsigned seed = 0) {
-    atoms = BuildGraph(mol, spec, seed);
+  Perceived(const GraphPlan& plan, unsigned keep = 0, unsigned seed = 0) {
+    atoms = BuildGraph(mol, plan, seed);
     KxPerceiveResidues(mol, keep);
   }
 };
@@ -53,11 +53,11 @@ TEST(ResiduePerception, SingleAtomsAndWater) {
   const Case cases[] = {{11, " NA", "NA  "}, {19, "  K", " K  "}, {17, " CL", "CL  "}, {6, "CH4", " C  "},
                         {7, "NH4", " N  "},  {53, "IOD", " I  "}, {39, " Y1", " Y  "}, {33, "ARS", "AS  "},
                         {92, " U1", " U  "}, {1, "  H", " H  "},  {0, "UNK", " C1 "}};
-  GraphSpec spec;
-  for (const Case& c : cases) spec.Add(c.atomicNum);
-  const unsigned o = spec.Add(8);
-  spec.Hydrogens(o, 2);
-  Perceived p(spec);
+  GraphPlan plan;
+  for (const Case& c : cases) plan.Add(c.atomicNum);
+  const unsigned o = plan.Add(8);
+  plan.Hydrogens(o, 2);
+  Perceived p(plan);
   for (unsigned i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
     SCOPED_TRACE(cases[i].residue);
     EXPECT_EQ(Res(p.atoms[i]).GetName(), cases[i].residue);
@@ -78,30 +78,30 @@ TEST(ResiduePerception, SingleAtomsAndWater) {
 
 TEST(ResiduePerception, PeptideChainNumbersNamesAndHetero) {
   // GLY-ALA-SER as one chain, then a chloride.
-  GraphSpec spec;
+  GraphPlan plan;
   unsigned previousC = 0;
   const char* residues[] = {"GLY", "ALA", "SER"};
   std::vector<unsigned> cas;
   for (unsigned r = 0; r < 3; ++r) {
-    const unsigned n = spec.Add(7, " N  "), ca = spec.Add(6, " CA "), c = spec.Add(6, " C  "), o = spec.Add(8, " O  ");
-    spec.Link(n, ca);
-    spec.Link(ca, c);
-    spec.Link(c, o, 2);
-    if (r) spec.Link(previousC, n);
-    AddTemplate(spec, SideChain(residues[r]), ca, n);
+    const unsigned n = plan.Add(7, " N  "), ca = plan.Add(6, " CA "), c = plan.Add(6, " C  "), o = plan.Add(8, " O  ");
+    plan.Link(n, ca);
+    plan.Link(ca, c);
+    plan.Link(c, o, 2);
+    if (r) plan.Link(previousC, n);
+    AddTemplate(plan, SideChain(residues[r]), ca, n);
     previousC = c;
     cas.push_back(ca);
   }
-  spec.Link(previousC, spec.Add(8, " OXT"));
-  const unsigned cl = spec.Add(17);
-  Perceived p(spec);
+  plan.Link(previousC, plan.Add(8, " OXT"));
+  const unsigned cl = plan.Add(17);
+  Perceived p(plan);
   for (unsigned r = 0; r < 3; ++r) {
     EXPECT_EQ(Res(p.atoms[cas[r]]).GetName(), residues[r]);
     EXPECT_EQ(Res(p.atoms[cas[r]]).GetResidueNumber(), int(r + 1));
     EXPECT_EQ(Res(p.atoms[cas[r]]).GetLabelSeqNumber(), int(r + 1));
   }
   for (unsigned i = 0; i < cl; ++i) {
-    EXPECT_EQ(Name(p.atoms[i]), p.atoms.size() ? spec.atoms[i].name : "");
+    EXPECT_EQ(Name(p.atoms[i]), p.atoms.size() ? plan.atoms[i].name : "");
     EXPECT_EQ(Res(p.atoms[i]).GetChainID(), "A");
     EXPECT_FALSE(Res(p.atoms[i]).IsHetAtom());
   }
@@ -134,10 +134,10 @@ TEST(ResiduePerception, SideChainFallbacksAndFailures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GraphSpec spec = AminoAcid({"XXX", c.walk, c.closures});
-    for (GraphSpec::Atom& a : spec.atoms)
+    GraphPlan plan = AminoAcid({"XXX", c.walk, c.closures});
+    for (GraphPlan::Atom& a : plan.atoms)
       if (a.name == " CL " || a.name[1] == 'F') a.atomicNum = a.name[1] == 'F' ? 9 : 17;
-    Perceived p(spec);
+    Perceived p(plan);
     EXPECT_EQ(Res(p.atoms[1]).GetName(), c.expected);
     // What hangs on the CA is "UNK", what hangs further out "UNL", in the residue's number.
     const KxAtomBase* last = p.atoms.back();
@@ -159,11 +159,11 @@ TEST(ResiduePerception, EquivalentAtomsByIndex) {
   for (const Case& c : {Case{"ASP", " OD1", " OD2"}, Case{"VAL", " CG1", " CG2"}, Case{"LEU", " CD1", " CD2"}}) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
       SCOPED_TRACE(std::string(c.residue) + " seed " + std::to_string(seed));
-      GraphSpec spec = AminoAcid(SideChain(c.residue));
-      Perceived p(spec, 0, seed);
+      GraphPlan plan = AminoAcid(SideChain(c.residue));
+      Perceived p(plan, 0, seed);
       std::vector<KxAtomBase*> pair;
-      for (unsigned i = 0; i < spec.atoms.size(); ++i)
-        if (spec.atoms[i].name == c.first || spec.atoms[i].name == c.second) pair.push_back(p.atoms[i]);
+      for (unsigned i = 0; i < plan.atoms.size(); ++i)
+        if (plan.atoms[i].name == c.first || plan.atoms[i].name == c.second) pair.push_back(p.atoms[i]);
       ASSERT_EQ(pair.size(), 2u);
       if (pair[1]->GetIdx() < pair[0]->GetIdx()) std::swap(pair[0], pair[1]);
       EXPECT_EQ(Name(pair[0]), c.first);
@@ -173,27 +173,27 @@ TEST(ResiduePerception, EquivalentAtomsByIndex) {
 }
 
 TEST(ResiduePerception, TerminalOxygensInNeighbourOrder) {
-  GraphSpec spec;
-  const unsigned n = spec.Add(7), ca = spec.Add(6), c = spec.Add(6), o1 = spec.Add(8), o2 = spec.Add(8);
-  spec.Link(n, ca);
-  spec.Link(ca, c);
-  spec.Link(c, o2);  // first in C's neighbour order
-  spec.Link(c, o1, 2);
-  Perceived p(spec);
+  GraphPlan plan;
+  const unsigned n = plan.Add(7), ca = plan.Add(6), c = plan.Add(6), o1 = plan.Add(8), o2 = plan.Add(8);
+  plan.Link(n, ca);
+  plan.Link(ca, c);
+  plan.Link(c, o2);  // first in C's neighbour order
+  plan.Link(c, o1, 2);
+  Perceived p(plan);
   EXPECT_EQ(Res(p.atoms[ca]).GetName(), "GLY");
   EXPECT_EQ(Name(p.atoms[o2]), " O  ");
   EXPECT_EQ(Name(p.atoms[o1]), " OXT");
 }
 
 TEST(ResiduePerception, ChainLettersWrapAfterZ) {
-  GraphSpec spec;
+  GraphPlan plan;
   for (unsigned i = 0; i < 27; ++i) {
-    GraphSpec gly = AminoAcid(SideChain("GLY"));
-    const unsigned base = unsigned(spec.atoms.size());
-    for (const GraphSpec::Atom& a : gly.atoms) spec.Add(a.atomicNum, a.name);
-    for (const GraphSpec::Bond& b : gly.bonds) spec.Link(base + b.a, base + b.b, b.order);
+    GraphPlan gly = AminoAcid(SideChain("GLY"));
+    const unsigned base = unsigned(plan.atoms.size());
+    for (const GraphPlan::Atom& a : gly.atoms) plan.Add(a.atomicNum, a.name);
+    for (const GraphPlan::Bond& b : gly.bonds) plan.Link(base + b.a, base + b.b, b.order);
   }
-  Perceived p(spec);
+  Perceived p(plan);
   for (unsigned i = 0; i < 27; ++i) {
     const KxResidue& r = Res(p.atoms[i * 5 + 1]);
     EXPECT_EQ(r.GetChainID(), std::string(1, char('A' + i % 26)));
@@ -209,33 +209,33 @@ TEST(ResiduePerception, Caps) {
   };
   for (const Case& c : {Case{true, true}, Case{false, false}}) {
     SCOPED_TRACE(c.acetyl ? "ACE/NME" : "FOR/NHE");
-    GraphSpec spec;
-    const unsigned x = spec.Add(6), xo = spec.Add(8);
-    spec.Link(x, xo, 2);
+    GraphPlan plan;
+    const unsigned x = plan.Add(6), xo = plan.Add(8);
+    plan.Link(x, xo, 2);
     unsigned methyl = 0;
     if (c.acetyl) {
-      methyl = spec.Add(6);
-      spec.Link(x, methyl);
-      spec.Hydrogens(methyl, 3);
+      methyl = plan.Add(6);
+      plan.Link(x, methyl);
+      plan.Hydrogens(methyl, 3);
     } else {
-      spec.Hydrogens(x, 1);
+      plan.Hydrogens(x, 1);
     }
     // A capped nitrogen is proline-like, which a glycine CA does not accept: the residue is ALA.
-    const unsigned n = spec.Add(7), ca = spec.Add(6), cc = spec.Add(6), o = spec.Add(8), n2 = spec.Add(7);
-    spec.Link(x, n);
-    spec.Link(n, ca);
-    spec.Link(ca, spec.Add(6));
-    spec.Link(ca, cc);
-    spec.Link(cc, o, 2);
-    spec.Link(cc, n2);
-    spec.Hydrogens(n2, c.methylamide ? 1 : 2);
+    const unsigned n = plan.Add(7), ca = plan.Add(6), cc = plan.Add(6), o = plan.Add(8), n2 = plan.Add(7);
+    plan.Link(x, n);
+    plan.Link(n, ca);
+    plan.Link(ca, plan.Add(6));
+    plan.Link(ca, cc);
+    plan.Link(cc, o, 2);
+    plan.Link(cc, n2);
+    plan.Hydrogens(n2, c.methylamide ? 1 : 2);
     unsigned m2 = 0;
     if (c.methylamide) {
-      m2 = spec.Add(6);
-      spec.Link(n2, m2);
-      spec.Hydrogens(m2, 3);
+      m2 = plan.Add(6);
+      plan.Link(n2, m2);
+      plan.Hydrogens(m2, 3);
     }
-    Perceived p(spec);
+    Perceived p(plan);
     const char* cap = c.acetyl ? "ACE" : "FOR";
     EXPECT_EQ(Res(p.atoms[x]).GetName(), cap);
     EXPECT_EQ(Res(p.atoms[x]).GetResidueNumber(), 0);
@@ -267,11 +267,11 @@ TEST(ResiduePerception, BaseNamesBySugar) {
                         {"PSU", true, false, "PSU"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
-    GraphSpec spec = Nucleoside(Base(c.base), c.o2, c.methyl);
-    Perceived p(spec);
-    for (unsigned i = 0; i < spec.atoms.size(); ++i) {
+    GraphPlan plan = Nucleoside(Base(c.base), c.o2, c.methyl);
+    Perceived p(plan);
+    for (unsigned i = 0; i < plan.atoms.size(); ++i) {
       EXPECT_EQ(Res(p.atoms[i]).GetName(), c.expected);
-      EXPECT_EQ(Name(p.atoms[i]), spec.atoms[i].name);
+      EXPECT_EQ(Name(p.atoms[i]), plan.atoms[i].name);
     }
     const bool standard = std::string(c.expected) != "OMG" && std::string(c.expected) != "OMC" &&
                           std::string(c.expected) != "5MU" && std::string(c.expected) != "PSU";
@@ -313,9 +313,9 @@ TEST(ResiduePerception, SerialNumbers) {
 }
 
 TEST(ResiduePerception, KeepFields) {
-  GraphSpec spec;
-  const unsigned o = spec.Add(8);
-  spec.Hydrogens(o, 2);
+  GraphPlan plan;
+  const unsigned o = plan.Add(8);
+  plan.Hydrogens(o, 2);
   KxResidue wat;
   wat.SetName("WAT");
   wat.SetResidueNumber(7);
@@ -325,7 +325,7 @@ TEST(ResiduePerception, KeepFields) {
   for (unsigned keep : {0u, unsigned(KxKeepAll)}) {
     SCOPED_TRACE(keep);
     KxDefaultMol mol;
-    std::vector<KxAtomBase*> atoms = BuildGraph(mol, spec);
+    std::vector<KxAtomBase*> atoms = BuildGraph(mol, plan);
     KxAtomSetResidue(*atoms[o], wat);
     atoms[o]->SetName(" OW ");
     KxPerceiveResidues(mol, keep);
@@ -344,12 +344,12 @@ TEST(ResiduePerception, KeepFields) {
 TEST(ResiduePerception, NoBackbone) {
   // Fragments without chains: "UNL" numbered in atom order, with element-number names from
   // one counter; then single atoms and waters.
-  GraphSpec spec;
-  const unsigned a = spec.Add(6), b = spec.Add(16), na = spec.Add(11), c = spec.Add(6), d = spec.Add(6),
-                 w = spec.Add(8);
-  spec.Link(a, b);
-  spec.Link(c, d);
-  Perceived p(spec);
+  GraphPlan plan;
+  const unsigned a = plan.Add(6), b = plan.Add(16), na = plan.Add(11), c = plan.Add(6), d = plan.Add(6),
+                 w = plan.Add(8);
+  plan.Link(a, b);
+  plan.Link(c, d);
+  Perceived p(plan);
   const struct {
     unsigned atom;
     const char* residue;
@@ -388,26 +388,26 @@ struct FakeNotation {
 
 TEST(ResiduePerception, DictionaryLigandsThroughTheNotation) {
   FakeNotation fake;
-  GraphSpec spec;
-  const unsigned s = spec.Add(16);
+  GraphPlan plan;
+  const unsigned s = plan.Add(16);
   std::vector<unsigned> o;
   for (unsigned i = 0; i < 4; ++i) {
-    o.push_back(spec.Add(8));
-    spec.Link(s, o.back());
+    o.push_back(plan.Add(8));
+    plan.Link(s, o.back());
   }
-  spec.Hydrogens(o[3], 1);
+  plan.Hydrogens(o[3], 1);
   // A chain of 60 carbons is never looked up; one of 59 is.
   auto chain = [&](unsigned n) {
-    unsigned previous = spec.Add(6);
+    unsigned previous = plan.Add(6);
     for (unsigned i = 1; i < n; ++i) {
-      const unsigned next = spec.Add(6);
-      spec.Link(previous, next);
+      const unsigned next = plan.Add(6);
+      plan.Link(previous, next);
       previous = next;
     }
   };
   chain(60);
   chain(59);
-  Perceived p(spec);
+  Perceived p(plan);
   EXPECT_EQ(FakeNotation::Calls(), 2u);
   const char* names[] = {" O1 ", " O2 ", " O3 ", " O4 "};
   for (unsigned i = 0; i < 4; ++i) {
@@ -424,10 +424,10 @@ TEST(ResiduePerception, DictionaryLigandsThroughTheNotation) {
 
 TEST(ResiduePerception, WithoutNotationNoFragmentIsLookedUp) {
   const KxLigandNotation previous = KxRegisterLigandNotation({});
-  GraphSpec spec;
-  const unsigned s = spec.Add(16);
-  for (unsigned i = 0; i < 4; ++i) spec.Link(s, spec.Add(8));
-  Perceived p(spec);
+  GraphPlan plan;
+  const unsigned s = plan.Add(16);
+  for (unsigned i = 0; i < 4; ++i) plan.Link(s, plan.Add(8));
+  Perceived p(plan);
   KxRegisterLigandNotation(previous);
   EXPECT_EQ(Res(p.atoms[s]).GetName(), "UNL");
   EXPECT_EQ(Name(p.atoms[s]), " S1 ");
@@ -436,9 +436,9 @@ TEST(ResiduePerception, WithoutNotationNoFragmentIsLookedUp) {
 TEST(ResiduePerception, OverfullTemplateWalkLeavesUNK) {
   // A CB with 70 fluorines would push past the walk's 64 pending atoms: the walk fails, and
   // every atom of the "UNK" residue, backbone included, gets an element-number name.
-  GraphSpec spec = AminoAcid(SideChain("ALA"));
-  for (unsigned i = 0; i < 70; ++i) spec.Link(5, spec.Add(9));
-  Perceived p(spec);
+  GraphPlan plan = AminoAcid(SideChain("ALA"));
+  for (unsigned i = 0; i < 70; ++i) plan.Link(5, plan.Add(9));
+  Perceived p(plan);
   const char* names[] = {" N1 ", " C2 ", " C3 ", " O4 ", " O5 ", " C6 ", " F7 ", " F8 "};
   for (unsigned i = 0; i < 8; ++i) EXPECT_EQ(Name(p.atoms[i]), names[i]);
   EXPECT_EQ(Name(p.atoms.back()), " F76");
@@ -462,17 +462,17 @@ TEST(ResiduePerception, LongChainsNeedNoDeepStack) {
 }
 
 TEST(ResiduePerception, ResidueAtomsPerceiveUnlessDeclared) {
-  GraphSpec spec = AminoAcid(SideChain("ALA"));
+  GraphPlan plan = AminoAcid(SideChain("ALA"));
   {
     KxDefaultMol mol;
-    std::vector<KxAtomBase*> atoms = BuildGraph(mol, spec);
+    std::vector<KxAtomBase*> atoms = BuildGraph(mol, plan);
     EXPECT_EQ(KxCountIter(KxGetResidueAtomsImpl(*atoms[1], KxResidueAtomsPerceived)), 6u);
     EXPECT_FALSE(KxHasResidues(mol));
     EXPECT_EQ(KxCountIter(KxGetResidueAtomsImpl(*atoms[1], 0)), 6u);
     EXPECT_EQ(Res(atoms[1]).GetName(), "ALA");
   }
   KxDefaultMol mol;
-  std::vector<KxAtomBase*> atoms = BuildGraph(mol, spec);
+  std::vector<KxAtomBase*> atoms = BuildGraph(mol, plan);
   KxResidue ala;
   EXPECT_EQ(KxCountIter(KxGetResidueAtomsImpl(mol, ala, 0)), 0u);
   EXPECT_EQ(Res(atoms[5]).GetName(), "ALA");

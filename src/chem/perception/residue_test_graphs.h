@@ -1,4 +1,4 @@
-// Test helpers: small molecule graphs by spec, built in any atom and bond order, and the
+// Test helpers: small molecule graphs by plan, built in any atom and bond order, and the
 // residues of the template tables written out as such graphs.
 #pragma once
 
@@ -16,7 +16,7 @@ namespace KxChemTest {
 
 using namespace KxChem;
 
-struct GraphSpec {
+struct GraphPlan {
   struct Atom {
     unsigned atomicNum;
     std::string name;  // the four-character PDB name it should get
@@ -38,10 +38,10 @@ struct GraphSpec {
   }
 };
 
-// Creates the spec's atoms and bonds in the molecule, shuffled by the seed unless it is 0;
-// returns the atoms by spec position.
-inline std::vector<KxAtomBase*> BuildGraph(KxMolBase& mol, const GraphSpec& spec, unsigned seed = 0) {
-  std::vector<unsigned> atomOrder(spec.atoms.size()), bondOrder(spec.bonds.size());
+// Creates the plan's atoms and bonds in the molecule, shuffled by the seed unless it is 0;
+// returns the atoms by plan position.
+inline std::vector<KxAtomBase*> BuildGraph(KxMolBase& mol, const GraphPlan& plan, unsigned seed = 0) {
+  std::vector<unsigned> atomOrder(plan.atoms.size()), bondOrder(plan.bonds.size());
   for (unsigned i = 0; i < atomOrder.size(); ++i) atomOrder[i] = i;
   for (unsigned i = 0; i < bondOrder.size(); ++i) bondOrder[i] = i;
   std::mt19937 rng(seed);
@@ -49,10 +49,10 @@ inline std::vector<KxAtomBase*> BuildGraph(KxMolBase& mol, const GraphSpec& spec
     std::shuffle(atomOrder.begin(), atomOrder.end(), rng);
     std::shuffle(bondOrder.begin(), bondOrder.end(), rng);
   }
-  std::vector<KxAtomBase*> atoms(spec.atoms.size());
-  for (unsigned i : atomOrder) atoms[i] = mol.NewAtom(spec.atoms[i].atomicNum);
+  std::vector<KxAtomBase*> atoms(plan.atoms.size());
+  for (unsigned i : atomOrder) atoms[i] = mol.NewAtom(plan.atoms[i].atomicNum);
   for (unsigned i : bondOrder) {
-    const GraphSpec::Bond& b = spec.bonds[i];
+    const GraphPlan::Bond& b = plan.bonds[i];
     if (seed && (rng() & 1))
       mol.NewBond(atoms[b.b], atoms[b.a], b.order);
     else
@@ -80,9 +80,9 @@ inline std::string TemplatePDBName(const std::string& name) {
   return out;
 }
 
-// Adds the template's atoms after the anchor (already in the spec) and its bonds; "N" in a
+// Adds the template's atoms after the anchor (already in the plan) and its bonds; "N" in a
 // closure is the backbone nitrogen.
-inline void AddTemplate(GraphSpec& spec, const KxResidueTemplateDef& def, unsigned anchor, unsigned backboneN) {
+inline void AddTemplate(GraphPlan& plan, const KxResidueTemplateDef& def, unsigned anchor, unsigned backboneN) {
   std::map<std::string, unsigned> index;
   std::istringstream walk(def.walk);
   std::string item;
@@ -95,22 +95,22 @@ inline void AddTemplate(GraphSpec& spec, const KxResidueTemplateDef& def, unsign
       first = false;
       continue;
     }
-    const unsigned atom = spec.Add(TemplateElement(name), TemplatePDBName(name));
+    const unsigned atom = plan.Add(TemplateElement(name), TemplatePDBName(name));
     index[name] = atom;
-    spec.Link(index.at(item.substr(open + 1, item.size() - open - 2)), atom);
+    plan.Link(index.at(item.substr(open + 1, item.size() - open - 2)), atom);
   }
   std::istringstream closures(def.closures);
   while (closures >> item) {
     const size_t dash = item.find('-');
     const std::string other = item.substr(dash + 1);
-    spec.Link(index.at(item.substr(0, dash)), other == "N" ? backboneN : index.at(other));
+    plan.Link(index.at(item.substr(0, dash)), other == "N" ? backboneN : index.at(other));
   }
 }
 
 // One amino acid with a free amine and a carboxylic acid; positions 0 to 4 are N, CA, C, O,
 // OXT.
-inline GraphSpec AminoAcid(const KxResidueTemplateDef& def) {
-  GraphSpec s;
+inline GraphPlan AminoAcid(const KxResidueTemplateDef& def) {
+  GraphPlan s;
   const unsigned n = s.Add(7, " N  "), ca = s.Add(6, " CA "), c = s.Add(6, " C  ");
   const unsigned o = s.Add(8, " O  "), oxt = s.Add(8, " OXT");
   s.Link(n, ca);
@@ -123,8 +123,8 @@ inline GraphSpec AminoAcid(const KxResidueTemplateDef& def) {
 
 // One nucleoside on a ribose (or, without O2', a deoxyribose) with free 5' and 3' hydroxyls;
 // with methyl, the O2' carries a methyl. Position 0 is O5', the C1' is position 7.
-inline GraphSpec Nucleoside(const KxResidueTemplateDef& def, bool o2 = true, bool methyl = false) {
-  GraphSpec s;
+inline GraphPlan Nucleoside(const KxResidueTemplateDef& def, bool o2 = true, bool methyl = false) {
+  GraphPlan s;
   const unsigned o5 = s.Add(8, " O5'"), c5 = s.Add(6, " C5'"), c4 = s.Add(6, " C4'");
   const unsigned o4 = s.Add(8, " O4'"), c3 = s.Add(6, " C3'"), o3 = s.Add(8, " O3'");
   const unsigned c2 = s.Add(6, " C2'");

@@ -21,24 +21,24 @@ std::string ExpectedName(const KxResidueTemplateDef& def, bool base) {
   return def.name;
 }
 
-// The names the atoms got must be the spec's names up to a symmetry of the residue graph:
+// The names the atoms got must be the plan's names up to a symmetry of the residue graph:
 // the map from expected to given position keeps elements and bonds.
-::testing::AssertionResult NamedUpToSymmetry(const GraphSpec& spec, const std::vector<KxAtomBase*>& atoms) {
-  std::vector<int> to(spec.atoms.size(), -1);
-  for (unsigned i = 0; i < spec.atoms.size(); ++i) {
-    if (spec.atoms[i].atomicNum == 1) continue;
+::testing::AssertionResult NamedUpToSymmetry(const GraphPlan& plan, const std::vector<KxAtomBase*>& atoms) {
+  std::vector<int> to(plan.atoms.size(), -1);
+  for (unsigned i = 0; i < plan.atoms.size(); ++i) {
+    if (plan.atoms[i].atomicNum == 1) continue;
     const unsigned got = KxGetPDBAtomIndex(*atoms[i]);
-    for (unsigned j = 0; j < spec.atoms.size(); ++j)
-      if (got && KxGetPDBAtomIndex(spec.atoms[j].name.c_str()) == got) to[i] = int(j);
-    if (to[i] < 0 || spec.atoms[unsigned(to[i])].atomicNum != spec.atoms[i].atomicNum)
-      return ::testing::AssertionFailure() << "atom " << spec.atoms[i].name << " named '" << atoms[i]->GetName() << "'";
+    for (unsigned j = 0; j < plan.atoms.size(); ++j)
+      if (got && KxGetPDBAtomIndex(plan.atoms[j].name.c_str()) == got) to[i] = int(j);
+    if (to[i] < 0 || plan.atoms[unsigned(to[i])].atomicNum != plan.atoms[i].atomicNum)
+      return ::testing::AssertionFailure() << "atom " << plan.atoms[i].name << " named '" << atoms[i]->GetName() << "'";
   }
   std::set<std::pair<int, int>> bonds;
-  for (const GraphSpec::Bond& b : spec.bonds) bonds.insert({int(std::min(b.a, b.b)), int(std::max(b.a, b.b))});
-  for (const GraphSpec::Bond& b : spec.bonds) {
+  for (const GraphPlan::Bond& b : plan.bonds) bonds.insert({int(std::min(b.a, b.b)), int(std::max(b.a, b.b))});
+  for (const GraphPlan::Bond& b : plan.bonds) {
     if (to[b.a] < 0 || to[b.b] < 0) continue;
     if (!bonds.count({std::min(to[b.a], to[b.b]), std::max(to[b.a], to[b.b])}))
-      return ::testing::AssertionFailure() << "bond " << spec.atoms[b.a].name << "-" << spec.atoms[b.b].name
+      return ::testing::AssertionFailure() << "bond " << plan.atoms[b.a].name << "-" << plan.atoms[b.b].name
                                            << " named as a non-bond";
   }
   return ::testing::AssertionSuccess();
@@ -46,14 +46,14 @@ std::string ExpectedName(const KxResidueTemplateDef& def, bool base) {
 
 void ExpectTemplateResidues(const KxResidueTemplateDef* defs, unsigned count, bool base) {
   for (unsigned t = 0; t < count; ++t) {
-    const GraphSpec spec = base ? Nucleoside(defs[t]) : AminoAcid(defs[t]);
+    const GraphPlan plan = base ? Nucleoside(defs[t]) : AminoAcid(defs[t]);
     for (unsigned seed = 1; seed <= 20; ++seed) {
       SCOPED_TRACE(std::string(defs[t].name) + " seed " + std::to_string(seed));
       KxDefaultMol mol;
-      const std::vector<KxAtomBase*> atoms = BuildGraph(mol, spec, seed);
+      const std::vector<KxAtomBase*> atoms = BuildGraph(mol, plan, seed);
       KxPerceiveResidues(mol, 0);
       for (KxAtomBase* a : atoms) EXPECT_EQ(KxAtomGetResidue(*a).GetName(), ExpectedName(defs[t], base));
-      EXPECT_TRUE(NamedUpToSymmetry(spec, atoms));
+      EXPECT_TRUE(NamedUpToSymmetry(plan, atoms));
     }
   }
 }
