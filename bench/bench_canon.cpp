@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +11,7 @@
 #include "chem/model/default_mol.h"
 #include "chem/notation/smiles/smiles_parser.h"
 #include "chem/perception/canonical_order.h"
-#include "system/string_split.h"
+#include "wehi_set.h"
 
 using namespace KxChem;
 
@@ -21,15 +20,11 @@ namespace {
 const std::vector<std::unique_ptr<KxDefaultMol>>& Wehi() {
   static const auto* mols = [] {
     auto* out = new std::vector<std::unique_ptr<KxDefaultMol>>;
-    std::ifstream in("/usr/share/RDKit/Data/Pains/test_data/wehi_mols.csv");
-    std::string line;
-    std::vector<std::string> fields;
     KxParseSmilesOptions options;
     options.Quiet = true;
-    while (std::getline(in, line)) {
-      if (!KxSystem::KxSplitQuoted(line, fields, ',', '"') || fields.empty()) continue;
+    for (const std::string& text : WehiSmiles()) {
       auto mol = std::make_unique<KxDefaultMol>();
-      if (KxParseSmiles(*mol, fields[0], options)) out->push_back(std::move(mol));
+      if (KxParseSmiles(*mol, text, options)) out->push_back(std::move(mol));
     }
     return out;
   }();

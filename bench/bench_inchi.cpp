@@ -6,7 +6,6 @@
 // bench/inchi_peers.py times Open Babel's WriteString "inchi" on the same molecules.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,24 +15,19 @@
 #include "chem/notation/inchi/inchi_parser.h"
 #include "chem/notation/smiles/smiles_parser.h"
 #include "system/error_handler.h"
+#include "wehi_set.h"
 
 using namespace KxChem;
 
 namespace {
 
-const char* const kWehi = "/usr/share/RDKit/Data/Pains/test_data/wehi_mols.csv";
-
 const std::vector<std::unique_ptr<KxDefaultMol>>& Molecules() {
   static const std::vector<std::unique_ptr<KxDefaultMol>> mols = [] {
     std::vector<std::unique_ptr<KxDefaultMol>> out;
-    std::ifstream in(kWehi);
-    std::string line;
     KxSystem::KxSetErrorLevel(5);
-    while (std::getline(in, line)) {
-      const size_t end = line.find("\",");
-      if (line.size() < 2 || line[0] != '"' || end == std::string::npos) continue;
+    for (const std::string& text : WehiSmiles()) {
       auto mol = std::make_unique<KxDefaultMol>();
-      KxParseSmiles(*mol, line.substr(1, end - 1), false, false);
+      KxParseSmiles(*mol, text, false, false);
       out.push_back(std::move(mol));
     }
     return out;
@@ -52,7 +46,7 @@ const std::vector<std::string>& InChIs() {
 }
 
 bool HaveSet(benchmark::State& state) {
-  if (Molecules().size() == 10000) return true;
+  if (Molecules().size() == kWehiSize) return true;
   state.SkipWithError("the WEHI set of rdkit-data is missing");
   return false;
 }

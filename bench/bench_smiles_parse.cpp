@@ -4,7 +4,6 @@
 // the same texts.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,32 +11,16 @@
 #include "chem/io/mol_reader_registry.h"
 #include "chem/model/default_mol.h"
 #include "chem/notation/smiles/smiles_parser.h"
+#include "wehi_set.h"
 
 using namespace KxChem;
 
 namespace {
 
-const char* const kWehi = "/usr/share/RDKit/Data/Pains/test_data/wehi_mols.csv";
-
-// The first field of each line, quotes removed: "SMILES","ID".
-const std::vector<std::string>& Texts() {
-  static const std::vector<std::string> texts = [] {
-    std::vector<std::string> out;
-    std::ifstream in(kWehi);
-    std::string line;
-    while (std::getline(in, line)) {
-      const size_t end = line.find("\",");
-      if (line.size() > 1 && line[0] == '"' && end != std::string::npos) out.push_back(line.substr(1, end - 1));
-    }
-    return out;
-  }();
-  return texts;
-}
-
 template <class Parse>
 void Run(benchmark::State& state, Parse parse) {
-  const std::vector<std::string>& texts = Texts();
-  if (texts.size() != 10000) {
+  const std::vector<std::string>& texts = WehiSmiles();
+  if (texts.size() != kWehiSize) {
     state.SkipWithError("the WEHI set of rdkit-data is missing");
     return;
   }

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +13,7 @@
 #include "chem/notation/smiles/smiles_parser.h"
 #include "chem/notation/smiles/smiles_writer.h"
 #include "chem/perception/aromaticity.h"
-#include "system/string_split.h"
+#include "wehi_set.h"
 
 using namespace KxChem;
 
@@ -23,15 +22,11 @@ namespace {
 const std::vector<std::unique_ptr<KxDefaultMol>>& Wehi() {
   static const auto* mols = [] {
     auto* out = new std::vector<std::unique_ptr<KxDefaultMol>>;
-    std::ifstream in("/usr/share/RDKit/Data/Pains/test_data/wehi_mols.csv");
-    std::string line;
-    std::vector<std::string> fields;
     KxParseSmilesOptions options;
     options.Quiet = true;
-    while (std::getline(in, line)) {
-      if (!KxSystem::KxSplitQuoted(line, fields, ',', '"') || fields.empty()) continue;
+    for (const std::string& text : WehiSmiles()) {
       auto mol = std::make_unique<KxDefaultMol>();
-      if (!KxParseSmiles(*mol, fields[0], options)) continue;
+      if (!KxParseSmiles(*mol, text, options)) continue;
       KxAssignAromaticFlags(*mol, KxAromaticityCorvane, true, 0, false);
       out->push_back(std::move(mol));
     }
