@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "chem/io/expand_tabs.h"
 #include "chem/io/format.h"
 #include "chem/io/mol_reader_registry.h"
 #include "chem/io/mol_stream.h"
@@ -326,21 +327,6 @@ struct LinkAtom {
 };
 
 }  // namespace
-
-void KxExpandTabs(char* line) {
-  char out[kLineSize];
-  size_t n = 0;
-  for (const char* p = line; *p && n < kLineSize - 1; ++p) {
-    if (*p == '\t') {
-      do out[n++] = ' ';
-      while (n % 8 != 0 && n < kLineSize - 1);
-    } else {
-      out[n++] = *p;
-    }
-  }
-  out[n] = 0;
-  std::memcpy(line, out, n + 1);
-}
 
 bool KxReadPDBFile(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
   mol.SetDimension(3);

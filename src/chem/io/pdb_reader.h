@@ -29,8 +29,4 @@ void KxApplyPDBSecondaryStructure(KxMolBase& mol, const std::vector<std::string>
 // Bonds of the molecule's stored "LINK  " records.
 void KxApplyPDBLinks(KxMolBase& mol);
 
-// Tabs to blanks up to the next multiple-of-8 column, in place; the line is cut to 80
-// characters, so a buffer of 81 bytes always holds the result.
-void KxExpandTabs(char* line);
-
 }  // namespace KxChem

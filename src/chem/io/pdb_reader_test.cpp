@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chem/io/expand_tabs.h"
 #include "chem/io/mol_stream.h"
 #include "chem/io/read_dispatch.h"
 #include "chem/model/anisou.h"

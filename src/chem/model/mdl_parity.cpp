@@ -43,6 +43,8 @@ bool KxSetAtomMDLParity(KxAtomBase& atom, unsigned parity) {
   return mol && KxSetMDLParity(*mol, true);
 }
 
+const char* KxGetMDLQueryBondStereoCareTag() { return "MDLQueryBondStereoCare"; }
+
 void KxSortMDLParityOrder(std::vector<KxAtomBase*>& nbrs) {
   std::stable_sort(nbrs.begin(), nbrs.end(), [](const KxAtomBase* a, const KxAtomBase* b) {
     const bool ha = a->GetAtomicNum() == 1, hb = b->GetAtomicNum() == 1;

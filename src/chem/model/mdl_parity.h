@@ -28,6 +28,9 @@ unsigned KxGetAtomMDLParity(const KxAtomBase& atom);  // 0 when none is stored
 // Stores the parity and, when that succeeds, sets the chiral flag of the atom's molecule.
 bool KxSetAtomMDLParity(KxAtomBase& atom, unsigned parity);
 
+// The name of the bond tag that keeps the bond stereo care of query bonds.
+const char* KxGetMDLQueryBondStereoCareTag();  // "MDLQueryBondStereoCare"
+
 // Sorts neighbours into parity order (stable for equal indices).
 void KxSortMDLParityOrder(std::vector<KxAtomBase*>& nbrs);
 

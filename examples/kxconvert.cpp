@@ -1,0 +1,304 @@
+// kxconvert: reads a molecule file and writes each molecule either as one JSON line (the
+// default) or in another format through the write dispatch:
+//
+//   kxconvert [--in-format N] [--in-flavor N] [--out-flavor N] in [out]
+//
+// The input format comes from the extension of in (".gz" for gzip) unless --in-format gives it;
+// with out, every molecule goes to out in the format of its extension. Flavours are decimal or
+// hexadecimal after "0x". Without out, one JSON object per molecule on standard output:
+//
+//   {"title": text, "comment": text, "dimension": 0|2|3, "chiral_flag": true|false|null,
+//    "atoms": [{"z", "charge", "isotope", "map", "h" (implicit), "total_h", "name",
+//               "aromatic", "parity" (MDL atom parity, 0 none), "xyz": [x, y, z]}],
+//    "bonds": [{"begin", "end", "order", "aromatic", "mark" (tag 55, 0 none)}],
+//    "stereo": [{"atom", "nbrs" (ascending index), "value" (2 right, 3 left), "cip" "R"|"S"|"-"}],
+//    "cistrans": [{"begin", "end", "refs": [a, b], "value" (3 cis, 4 trans)}],
+//    "groups": [{"type": "abs"|"or"|"and"|"comp"|"user", "atoms": [...]}],
+//    "sd": [[name, value], ...]}
+//
+// Exit status 1 when the input cannot be opened or a molecule cannot be written.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "chem/io/format.h"
+#include "chem/io/mol_stream.h"
+#include "chem/io/read_dispatch.h"
+#include "chem/io/write_dispatch.h"
+#include "chem/io/write_status.h"
+#include "chem/model/atom_base.h"
+#include "chem/model/bond_base.h"
+#include "chem/model/comments.h"
+#include "chem/model/default_mol.h"
+#include "chem/model/group_base.h"
+#include "chem/model/mdl_parity.h"
+#include "chem/model/model_tags.h"
+#include "chem/perception/cip_tree.h"
+#include "chem/perception/small_ring_stereo.h"
+#include "system/iter_handle.h"
+#include "system/tag_data.h"
+
+using namespace KxChem;
+using KxSystem::KxIter;
+
+namespace {
+
+void Usage() {
+  std::fprintf(stderr, "usage: kxconvert [--in-format N] [--in-flavor N] [--out-flavor N] in [out]\n");
+}
+
+bool ParseNumber(const char* text, unsigned& value) {
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(text, &end, 0);
+  if (!*text || *end || v > 0xFFFFFFFFul) return false;
+  value = static_cast<unsigned>(v);
+  return true;
+}
+
+void Quote(std::string& out, const char* text) {
+  out += '"';
+  for (const char* p = text; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+
+void Key(std::string& out, const char* key) {
+  if (out.back() != '{') out += ", ";
+  Quote(out, key);
+  out += ": ";
+}
+
+void Number(std::string& out, const char* key, long long value) {
+  Key(out, key);
+  out += std::to_string(value);
+}
+
+void Bool(std::string& out, const char* key, bool value) {
+  Key(out, key);
+  out += value ? "true" : "false";
+}
+
+void Text(std::string& out, const char* key, const char* value) {
+  Key(out, key);
+  Quote(out, value);
+}
+
+void IndexList(std::string& out, const std::vector<KxAtomBase*>& atoms) {
+  out += '[';
+  for (size_t i = 0; i < atoms.size(); ++i) {
+    if (i) out += ", ";
+    out += std::to_string(atoms[i]->GetIdx());
+  }
+  out += ']';
+}
+
+const char* CipLabel(KxMolBase& mol, KxAtomBase& atom) {
+  std::vector<KxAtomBase*> order;
+  bool parity = false;
+  if (!KxBuildCIPTree(mol, atom, order, parity)) return "-";
+  unsigned value = atom.GetStereo(order, KxStereoTetra);
+  if (value == 0) return "-";
+  if (parity) value = value == KxStereoRight ? KxStereoLeft : KxStereoRight;
+  return value == KxStereoRight ? "R" : "S";
+}
+
+const char* GroupTypeName(int type) {
+  static const char* const kNames[] = {"none", "abs", "or", "and", "comp", "user"};
+  return type >= 1 && type <= 5 ? kNames[type] : "none";
+}
+
+void WriteAtoms(std::string& out, KxMolBase& mol) {
+  Key(out, "atoms");
+  out += '[';
+  bool first = true;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+    KxAtomBase& a = **it;
+    out += first ? "{" : ", {";
+    first = false;
+    Number(out, "z", a.GetAtomicNum());
+    Number(out, "charge", a.GetFormalCharge());
+    Number(out, "isotope", a.GetIsotope());
+    Number(out, "map", a.GetMapIdx());
+    Number(out, "h", a.GetImplicitHCount());
+    Number(out, "total_h", a.GetTotalHCount());
+    Text(out, "name", a.GetName());
+    Bool(out, "aromatic", a.IsAromatic());
+    Number(out, "parity", KxGetAtomMDLParity(a));
+    double xyz[3] = {0, 0, 0};
+    mol.GetAtomCoords(&a, xyz);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "[%.5f, %.5f, %.5f]", xyz[0], xyz[1], xyz[2]);
+    Key(out, "xyz");
+    out += buf;
+    out += '}';
+  }
+  out += ']';
+}
+
+void WriteBonds(std::string& out, const KxMolBase& mol) {
+  Key(out, "bonds");
+  out += '[';
+  bool first = true;
+  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
+    out += first ? "{" : ", {";
+    first = false;
+    Number(out, "begin", it->GetBgnIdx());
+    Number(out, "end", it->GetEndIdx());
+    Number(out, "order", it->GetOrder());
+    Bool(out, "aromatic", it->IsAromatic());
+    Number(out, "mark", it->GetData<unsigned>(KxTagBondMark));
+    out += '}';
+  }
+  out += ']';
+}
+
+void WriteStereo(std::string& out, KxMolBase& mol) {
+  Key(out, "stereo");
+  out += '[';
+  bool first = true;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+    KxAtomBase& a = **it;
+    if (!a.HasStereoSpecified(KxStereoTetra)) continue;
+    std::vector<KxAtomBase*> nbrs;
+    for (KxIter<KxAtomBase> n(a.GetAtoms()); n; ++n) nbrs.push_back(*n);
+    std::sort(nbrs.begin(), nbrs.end(), [](KxAtomBase* x, KxAtomBase* y) { return x->GetIdx() < y->GetIdx(); });
+    const unsigned value = a.GetStereo(nbrs, KxStereoTetra);
+    out += first ? "{" : ", {";
+    first = false;
+    Number(out, "atom", a.GetIdx());
+    Key(out, "nbrs");
+    IndexList(out, nbrs);
+    Number(out, "value", value);
+    Text(out, "cip", value ? CipLabel(mol, a) : "-");
+    out += '}';
+  }
+  out += ']';
+  Key(out, "cistrans");
+  out += '[';
+  first = true;
+  std::vector<KxAtomBase*> refs;
+  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
+    if (!it->HasStereoSpecified(KxStereoCisTrans) || !KxGetBondEndNeighbours(refs, *it)) continue;
+    out += first ? "{" : ", {";
+    first = false;
+    Number(out, "begin", it->GetBgnIdx());
+    Number(out, "end", it->GetEndIdx());
+    Key(out, "refs");
+    IndexList(out, refs);
+    Number(out, "value", it->GetStereo(refs, KxStereoCisTrans));
+    out += '}';
+  }
+  out += ']';
+}
+
+void WriteGroupsAndData(std::string& out, const KxMolBase& mol) {
+  Key(out, "groups");
+  out += '[';
+  bool first = true;
+  for (KxIter<KxGroupBase> it(mol.GetGroups()); it; ++it) {
+    std::vector<KxAtomBase*> atoms;
+    for (KxIter<KxAtomBase> a(it->GetAtoms()); a; ++a) atoms.push_back(*a);
+    out += first ? "{" : ", {";
+    first = false;
+    Text(out, "type", GroupTypeName(it->GetGroupType()));
+    Key(out, "atoms");
+    IndexList(out, atoms);
+    out += '}';
+  }
+  out += ']';
+  Key(out, "sd");
+  out += '[';
+  first = true;
+  for (KxIter<KxSDDataPair> it(KxGetSDDataPairs(mol)); it; ++it) {
+    out += first ? "[" : ", [";
+    first = false;
+    Quote(out, it->name.c_str());
+    out += ", ";
+    Quote(out, it->value.c_str());
+    out += ']';
+  }
+  out += ']';
+}
+
+std::string Json(KxMolBase& mol) {
+  std::string out = "{";
+  Text(out, "title", mol.GetTitle());
+  Text(out, "comment", KxGetMolComment(mol));
+  Number(out, "dimension", mol.GetDimension());
+  Key(out, "chiral_flag");
+  out += KxHasMDLParity(mol) ? (mol.GetData<bool>(KxGetMDLParityTag()) ? "true" : "false") : "null";
+  WriteAtoms(out, mol);
+  WriteBonds(out, mol);
+  WriteStereo(out, mol);
+  WriteGroupsAndData(out, mol);
+  out += "}\n";
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  unsigned inFormat = 0, inFlavor = 0, outFlavor = 0;
+  bool haveInFlavor = false, haveOutFlavor = false;
+  std::vector<const char*> paths;
+  for (int i = 1; i < argc; ++i) {
+    const bool valued = i + 1 < argc;
+    if (std::strcmp(argv[i], "--in-format") == 0 && valued) {
+      if (!ParseNumber(argv[++i], inFormat)) return Usage(), 2;
+    } else if (std::strcmp(argv[i], "--in-flavor") == 0 && valued) {
+      if (!ParseNumber(argv[++i], inFlavor)) return Usage(), 2;
+      haveInFlavor = true;
+    } else if (std::strcmp(argv[i], "--out-flavor") == 0 && valued) {
+      if (!ParseNumber(argv[++i], outFlavor)) return Usage(), 2;
+      haveOutFlavor = true;
+    } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+      return Usage(), 2;
+    } else {
+      paths.push_back(argv[i]);
+    }
+  }
+  if (paths.empty() || paths.size() > 2) return Usage(), 2;
+  kxmolistream in;
+  if (!in.open(paths[0])) {
+    std::fprintf(stderr, "kxconvert: cannot open %s\n", paths[0]);
+    return 1;
+  }
+  if (inFormat && !in.SetFormat(inFormat)) return Usage(), 2;
+  if (haveInFlavor && !in.SetFlavor(in.GetFormat(), inFlavor)) return Usage(), 2;
+  kxmolostream out;
+  if (paths.size() == 2) {
+    if (!out.open(paths[1])) {
+      std::fprintf(stderr, "kxconvert: cannot open %s\n", paths[1]);
+      return 1;
+    }
+    if (haveOutFlavor && !out.SetFlavor(out.GetFormat(), outFlavor)) return Usage(), 2;
+  }
+  KxDefaultMol mol;
+  int status = 0;
+  while (KxReadMolecule(in, mol)) {
+    if (paths.size() == 2) {
+      const unsigned written = KxWriteMoleculeByFormat(out, mol);
+      if (written != KxWriteStatus::Written && written != KxWriteStatus::BlankLineRemoved) status = 1;
+    } else {
+      const std::string line = Json(mol);
+      std::fwrite(line.data(), 1, line.size(), stdout);
+    }
+  }
+  return status;
+}

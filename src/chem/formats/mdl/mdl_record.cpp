@@ -1,0 +1,308 @@
+#include "chem/formats/mdl/mdl_record.h"
+
+#include <cstring>
+
+#include "chem/formats/mdl/mdl_v2000.h"
+#include "chem/io/expand_tabs.h"
+#include "chem/io/format.h"
+#include "chem/io/mol_reader_registry.h"
+#include "chem/io/mol_stream.h"
+#include "chem/model/comments.h"
+#include "chem/model/mol_base.h"
+#include "system/error_handler.h"
+#include "system/tag_data.h"
+
+namespace KxChem {
+
+using KxPlatform::kxistream;
+using KxSystem::KxWarning;
+
+namespace {
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+
+bool ReadLine(kxmolistream& in, std::string& line) {
+  if (!in.GetStream().getline(line)) return false;
+  in.CountLine();
+  return true;
+}
+
+bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
+
+std::string TrimBlanks(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return s.substr(b, e - b);
+}
+
+// Columns 1-3 and 4-6 of a counts line: blanks, then digits with at most one '-'.
+bool IsCountField(const std::string& s, size_t start) {
+  size_t i = start;
+  while (i < start + 3 && s[i] == ' ') ++i;
+  unsigned minus = 0;
+  for (; i < start + 3; ++i) {
+    if (s[i] == '-') {
+      ++minus;
+    } else if (s[i] < '0' || s[i] > '9') {
+      return false;
+    }
+  }
+  return minus <= 1;
+}
+
+// The program line with each TAB shown as eight characters, for the dimension column.
+std::string TabsAsDots(const std::string& program) {
+  if (program.find('\t') == std::string::npos) return program;
+  std::string shown;
+  for (char c : program) {
+    if (c == '\t')
+      shown += "........";
+    else
+      shown += c;
+  }
+  return shown;
+}
+
+bool ReadV3000Unsupported(KxMolBase& mol) {
+  KxWarning("MDL V3000 connection tables cannot be read: \"%s\"", mol.GetTitle());
+  return false;
+}
+
+// RDF data fields after a molfile: "$DTYPE", "$DATUM" and their continuation lines, up to the
+// marker of the next record, which is consumed with them.
+void SkipRDFDataFields(kxmolistream& in) {
+  std::string line;
+  while (ReadLine(in, line))
+    if (StartsWith(line, "$MFMT") || StartsWith(line, "$RFMT") || StartsWith(line, "$RXN")) return;
+}
+
+bool ReadRgroupTail(kxmolistream& in, KxMolBase& mol, bool sdMode, std::string& last);
+
+}  // namespace
+
+bool KxSkipMDLDollarLines(kxistream& in) {
+  bool known = false, rgpReported = false;
+  std::string line;
+  while (in.peek() == '$') {
+    if (!in.getline(line)) return false;
+    if (StartsWith(line, "$END CTAB")) continue;
+    if (StartsWith(line, "$RGP")) {
+      if (!rgpReported) KxWarning("Unsupported Rgroup definitions ignored");
+      rgpReported = true;
+      known = true;
+      for (;;) {
+        if (!in.getline(line)) return false;
+        if (StartsWith(line, "$$$$")) return true;
+        if (StartsWith(line, "$END RGP")) break;
+      }
+      continue;
+    }
+    if (StartsWith(line, "$RXN")) return true;
+    static const char* const kMarkers[] = {"$$$$", "$DATM", "$RFMT", "$MFMT", "$DTYPE", "$DATUM", "$RDFILE"};
+    for (const char* m : kMarkers)
+      if (StartsWith(line, m)) known = true;
+  }
+  return known;
+}
+
+bool KxReadMDLRecordHeader(kxmolistream& in, KxMolBase& mol, std::string& countsLine) {
+  countsLine.clear();
+  std::string title, program, comment;
+  bool rgroupFile = false;
+  if (!ReadLine(in, title)) return false;
+  for (;;) {
+    if (title[0] == '$') {
+      if (StartsWith(title, "$RDFILE ")) {
+        if (!KxSkipMDLDollarLines(in.GetStream()) || !ReadLine(in, title)) return false;
+      }
+      if (StartsWith(title, "$MFMT")) {
+        if (!ReadLine(in, title)) return false;
+      }
+      if (StartsWith(title, "$MDL")) {
+        std::string line;
+        if (!ReadLine(in, line) || !StartsWith(line, "$MOL")) return false;
+        if (!ReadLine(in, line) || !StartsWith(line, "$HDR")) return false;
+        if (!ReadLine(in, title)) return false;
+        rgroupFile = true;
+      }
+    }
+    const std::string trimmed = TrimBlanks(title);
+    if (!trimmed.empty()) {
+      if (trimmed.size() > 80) KxWarning("title line exceeds 80 characters: %s", trimmed.c_str());
+      mol.SetTitle(trimmed);
+    }
+    if (!ReadLine(in, program)) return false;
+    if (!StartsWith(program, "$$$$")) break;
+    // The previous record was a title line alone.
+    mol.SetTitle("");
+    if (!ReadLine(in, title)) return false;
+  }
+  const std::string shown = TabsAsDots(program);
+  if (shown.size() > 21) {
+    if (shown[20] == '3') mol.SetDimension(3);
+    if (shown[20] == '2') mol.SetDimension(2);
+  }
+  if (!ReadLine(in, comment)) return false;
+  // A record without its title line: the title line read was the program line, and the comment
+  // line read may be the counts line.
+  if (mol.GetDimension() == 0 && comment.size() >= 6 &&
+      (comment.find(" V2000") != std::string::npos || comment.find(" V3000") != std::string::npos) &&
+      title.size() > 21 && (title[21] == 'd' || title[21] == 'D') && (title[20] == '2' || title[20] == '3')) {
+    mol.SetDimension(title[20] == '3' ? 3 : 2);
+    if (IsCountField(comment, 0) && IsCountField(comment, 3)) {
+      countsLine = comment;
+      comment = program;
+    }
+  }
+  if (!comment.empty()) {
+    if (comment.size() > 80) KxWarning("comment line exceeds 80 characters: %s", mol.GetTitle());
+    KxSetMolComment(mol, comment);
+  }
+  if (rgroupFile) {
+    std::string line;
+    if (!ReadLine(in, line) || !StartsWith(line, "$END HDR")) return false;
+    if (!ReadLine(in, line) || !StartsWith(line, "$CTAB")) return false;
+  }
+  return true;
+}
+
+bool KxReadSDDataItem(kxistream& in, const std::string& header, KxMolBase& mol, bool sdMode, bool* recordEnd) {
+  if (recordEnd) *recordEnd = false;
+  std::string value, line;
+  if (!in.getline(value)) return false;
+  if (sdMode && StartsWith(value, "$$$$")) {
+    value.clear();
+    if (recordEnd) *recordEnd = true;
+  } else if (!value.empty()) {
+    bool afterBlank = false;
+    for (;;) {
+      const int c = in.peek();
+      if (c < 0) return false;
+      if (IsLineEnd(c)) {
+        if (!sdMode) break;
+        while (IsLineEnd(in.peek())) in.skipline();
+        const int next = in.peek();
+        if (next < 0) return false;
+        if (next == '>' || next == '$') break;
+        afterBlank = true;
+        continue;
+      }
+      if (afterBlank && (c == '>' || c == '$')) break;
+      in.getline(line);
+      if (sdMode && StartsWith(line, "$$$$")) {
+        if (recordEnd) *recordEnd = true;
+        break;
+      }
+      value += '\n';
+      value += line;
+    }
+  }
+  const size_t open = header.find('<');
+  const size_t close = header.rfind('>');
+  if (open == std::string::npos || close == std::string::npos || close < open) return true;
+  KxAddSDData(mol, header.substr(open + 1, close - open - 1), value);
+  return true;
+}
+
+namespace {
+
+// Reads items while the lines begin with '>' (blank lines between them skipped); the end of the
+// record, a foreign line (not consumed) or a '$' line other than "$$$$" (consumed) stop it.
+bool ReadTailItems(kxmolistream& in, KxMolBase& mol, bool sdMode) {
+  kxistream& stream = in.GetStream();
+  std::string line;
+  for (;;) {
+    const int c = stream.peek();
+    if (c < 0) return false;
+    if (IsLineEnd(c)) {
+      stream.skipline();
+      continue;
+    }
+    if (c != '$' && c != '>') return false;
+    ReadLine(in, line);
+    if (StartsWith(line, "$$$$")) return true;
+    if (StartsWith(line, "$END CTAB")) {
+      if (!ReadRgroupTail(in, mol, sdMode, line)) return false;
+      if (!StartsWith(line, ">")) return StartsWith(line, "$$$$");
+    } else if (line[0] == '$') {
+      if (!sdMode && (StartsWith(line, "$DTYPE") || StartsWith(line, "$DATUM"))) SkipRDFDataFields(in);
+      return false;
+    }
+    // line is an item header here
+    bool recordEnd = false;
+    if (!KxReadSDDataItem(stream, line, mol, sdMode, &recordEnd)) return false;
+    if (recordEnd) return true;
+  }
+}
+
+// The '$' lines after "$END CTAB" of an Rgroup file. Leaves in last the last line read: an item
+// header ('>') when items follow, "$$$$" when the record ended.
+bool ReadRgroupTail(kxmolistream& in, KxMolBase& mol, bool sdMode, std::string& last) {
+  kxistream& stream = in.GetStream();
+  while (stream.peek() == '$') {
+    if (!ReadLine(in, last)) return false;
+    if (StartsWith(last, "$$$$")) return true;
+    if (!StartsWith(last, "$RGP")) continue;
+    KxWarning("Unsupported Rgroup definitions ignored");
+    for (;;) {
+      if (!ReadLine(in, last)) return false;
+      if (StartsWith(last, "$$$$")) return true;
+      if (StartsWith(last, "$END MOL")) break;
+    }
+    if (!ReadLine(in, last)) return false;
+  }
+  return StartsWith(last, ">") || StartsWith(last, "$$$$");
+}
+
+}  // namespace
+
+bool KxReadMDLRecordTail(kxmolistream& in, KxMolBase& mol, bool sdMode) {
+  if (!sdMode) {
+    const int c = in.GetStream().peek();
+    if (c != '$' && c != '>') return false;
+  }
+  return ReadTailItems(in, mol, sdMode);
+}
+
+bool KxSkipToSDRecordEnd(kxmolistream& in) {
+  if (in.GetFormat() != KxFormat::SDF) return false;
+  std::string line;
+  while (ReadLine(in, line))
+    if (StartsWith(line, "$$$$")) return true;
+  return false;
+}
+
+bool KxReadMDLFile(kxmolistream& in, KxMolBase& mol) {
+  std::string header;
+  if (!KxReadMDLRecordHeader(in, mol, header)) return false;
+  char counts[kKxExpandedLineSize];
+  if (!header.empty()) {
+    std::memset(counts, ' ', 80);
+    std::memcpy(counts, header.data(), std::min<size_t>(header.size(), 80));
+    counts[80] = 0;
+  } else {
+    if (!in.GetStream().getline(counts, sizeof counts)) return false;
+    in.CountLine();
+  }
+  const bool sdMode = in.GetFormat() == KxFormat::SDF;
+  const bool v3000 = std::strlen(counts) >= 39 && std::strncmp(counts + 34, "V3000", 5) == 0;
+  const bool ok = v3000 ? ReadV3000Unsupported(mol) : KxReadMDLV2000(in, counts, mol);
+  if (ok)
+    KxReadMDLRecordTail(in, mol, sdMode);
+  else
+    KxSkipToSDRecordEnd(in);
+  return ok;
+}
+
+namespace {
+
+bool ReadMDLRecord(kxmolistream& in, KxMolBase& mol, unsigned) { return KxReadMDLFile(in, mol); }
+
+const bool kRegistered = (KxRegisterMolReader(KxFormat::MDL, ReadMDLRecord),
+                          KxRegisterMolReader(KxFormat::SDF, ReadMDLRecord),
+                          KxRegisterMolReader(KxFormat::RDF, ReadMDLRecord), true);
+
+}  // namespace
+
+}  // namespace KxChem

@@ -1,0 +1,269 @@
+#include "chem/formats/mdl/mdl_v2000.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "chem/formats/mdl/mdl_atom_record.h"
+#include "chem/formats/mdl/mdl_fields.h"
+#include "chem/formats/mdl/mdl_property_block.h"
+#include "chem/formats/mdl/mdl_record.h"
+#include "chem/formats/mdl/mdl_stereo_from_marks.h"
+#include "chem/formats/mdl/mdl_stereo_groups.h"
+#include "chem/formats/mdl/mdl_valence.h"
+#include "chem/io/expand_tabs.h"
+#include "chem/io/mol_stream.h"
+#include "chem/model/coord_dimension.h"
+#include "chem/model/elements.h"
+#include "chem/model/mdl_parity.h"
+#include "chem/model/model_tags.h"
+#include "chem/model/mol_base.h"
+#include "chem/model/perception_flags.h"
+#include "chem/perception/aromaticity.h"
+#include "chem/perception/chirality.h"
+#include "chem/perception/kekule.h"
+#include "chem/perception/rings.h"
+#include "chem/perception/stereo_from_3d.h"
+#include "system/error_handler.h"
+
+namespace KxChem {
+
+using KxSystem::KxWarning;
+
+namespace {
+
+constexpr size_t kLineSize = kKxExpandedLineSize;
+
+// What the blocks of one table found that the steps after them need.
+struct TableFlags {
+  bool aromaticBond = false;
+  bool wedges = false;
+  bool parities = false;
+};
+
+int Field(const char* line, size_t len, size_t column, size_t width) {
+  return KxReadMDLIntField(line, len, column - 1, width);
+}
+
+// Columns 32-34: an element, "D" or "T", else a label (R-group, alias or query symbol).
+void ApplySymbol(const char* line, size_t len, KxMDLAtomRecord& rec) {
+  KxAtomBase& atom = *rec.atom;
+  char sym[4] = {' ', ' ', ' ', 0};
+  size_t n = 0;
+  for (size_t i = 31; i < 34 && i < len; ++i) {
+    if (n == 0 && line[i] == ' ') continue;
+    sym[n++] = line[i];
+  }
+  if (sym[2] == ' ') {
+    if (std::strcmp(sym, "D  ") == 0 || std::strcmp(sym, "T  ") == 0) {
+      atom.SetAtomicNum(1);
+      atom.SetIsotope(sym[0] == 'D' ? 2 : 3);
+      rec.symbolIsotope = true;
+      return;
+    }
+    const unsigned z = KxGetAtomicNum(sym);
+    if (z) {
+      atom.SetAtomicNum(z);
+      return;
+    }
+  }
+  unsigned rgroup = 0;
+  if (KxParseMDLRGroupLabel(sym, rgroup)) atom.SetMapIdx(rgroup);
+  size_t end = 3;
+  while (end > 0 && sym[end - 1] == ' ') --end;
+  sym[end] = 0;
+  if (end > 0 && std::strcmp(sym, "*") != 0 && std::strcmp(sym, "R#") != 0) atom.SetName(sym);
+}
+
+void ApplyCharge(int code, KxMDLAtomRecord& rec) {
+  static const int kCharges[8] = {0, 3, 2, 1, 0, -1, -2, -3};
+  if (code == 4) {
+    rec.radical = 2;
+  } else if (code == -1) {
+    rec.atom->SetFormalCharge(5);
+  } else if (code >= 1 && code <= 7) {
+    rec.atom->SetFormalCharge(kCharges[code]);
+  }
+}
+
+void ReadAtomLine(KxMolBase& mol, const char* line, KxMDLAtomRecord& rec, TableFlags& flags) {
+  const size_t len = std::strlen(line);
+  KxAtomBase& atom = *rec.atom;
+  if (len >= 30) {
+    float xyz[3];
+    for (int k = 0; k < 3; ++k) {
+      double v = 0.0;
+      if (!KxParseMDLCoord(line + 10 * k, v)) KxWarning("Unable to read coordinates from atom line: %s", line);
+      xyz[k] = static_cast<float>(v);
+    }
+    mol.SetAtomCoords(&atom, xyz);
+  }
+  if (len >= 32) ApplySymbol(line, len, rec);
+  if (len >= 36) {
+    const int diff = Field(line, len, 35, 2);
+    const unsigned z = atom.GetAtomicNum();
+    if (diff != 0 && (z != 0)) {
+      const int mass = static_cast<int>(KxGetDefaultIsotope(z)) + diff;
+      if (mass > 0) {
+        atom.SetIsotope(static_cast<unsigned>(mass));
+        rec.symbolIsotope = false;
+      }
+    }
+  }
+  if (len >= 39) ApplyCharge(Field(line, len, 37, 3), rec);
+  if (len >= 42) {
+    const int parity = Field(line, len, 40, 3);
+    if (parity > 0) atom.SetData<unsigned>(KxGetMDLAtomParityTagId(), static_cast<unsigned>(parity));
+    if (parity == 1 || parity == 2) flags.parities = true;
+  }
+  if (len >= 45) {
+    const int code = Field(line, len, 43, 3);
+    if (code >= 1 && code <= 5) {
+      atom.SetImplicitHCount(static_cast<unsigned>(code - 1));
+      rec.hydrogenCount = true;
+    }
+  }
+  if (len >= 51) {
+    const int valence = Field(line, len, 49, 3);
+    if (valence >= 1 && valence <= 15) rec.valence = static_cast<unsigned char>(valence);
+  }
+  if (len >= 63) {
+    const int map = Field(line, len, 61, 3);
+    if (map > 0) atom.SetMapIdx(static_cast<unsigned>(map));
+  }
+}
+
+void ApplyBondStereo(KxMolBase& mol, KxBondBase& bond, int type, int code, std::vector<bool>& cisTrans,
+                     TableFlags& flags) {
+  const unsigned number = bond.GetIdx() + 1;
+  if (type == 1) {
+    if (code == 1 || code == 6) {
+      bond.SetData<unsigned>(KxTagBondMark, code == 1 ? KxBondMarkWedge : KxBondMarkHash);
+      flags.wedges = true;
+    } else if (code == 4) {
+      bond.SetData<unsigned>(KxTagBondMark, KxBondMarkWavy);
+    }
+  } else if (type == 2) {
+    if (code == 3 || code == 4) {
+      if (code == 4)
+        KxWarning("Invalid double either stereomark corrected on bond number %u of %s", number, mol.GetTitle());
+      bond.SetData<unsigned>(KxTagBondMark, KxBondMarkDoubleEither);
+    } else {
+      if (code != 0) KxWarning("Invalid double bond stereomark ignored on bond number %u of %s", number, mol.GetTitle());
+      if (bond.GetIdx() < cisTrans.size()) cisTrans[bond.GetIdx()] = true;
+    }
+  } else if (type >= 3 && code != 0) {
+    KxWarning("Invalid bond stereomark ignored on bond number %u of %s", number, mol.GetTitle());
+  }
+}
+
+// False ends the table: input gone, an illegal bond, or a line too short for the bond type.
+bool ReadBondLine(KxMolBase& mol, const char* line, const std::vector<KxMDLAtomRecord>& recs,
+                  std::vector<bool>& cisTrans, TableFlags& flags) {
+  const size_t len = std::strlen(line);
+  const int a = len >= 3 ? Field(line, len, 1, 3) : 0;
+  const int b = len >= 6 ? Field(line, len, 4, 3) : 0;
+  const int count = static_cast<int>(recs.size());
+  if (a < 1 || a > count || b < 1 || b > count || a == b || recs[a - 1].atom->IsConnected(recs[b - 1].atom)) {
+    KxWarning("Illegal bond specification for \"%s\": \"%s\"", mol.GetTitle(), line);
+    return false;
+  }
+  KxBondBase* bond = mol.NewBond(recs[a - 1].atom, recs[b - 1].atom, 0);
+  if (!bond || len < 9) return false;
+  const int type = Field(line, len, 7, 3);
+  if (type == 2 || type == 3) {
+    bond->SetOrder(static_cast<unsigned>(type));
+    bond->SetIntType(type);
+  } else if (type == 4) {
+    bond->SetOrder(1);
+    bond->SetIntType(5);
+    flags.aromaticBond = true;
+  } else {
+    bond->SetOrder(1);
+    bond->SetIntType(1);
+  }
+  const int code = len >= 12 ? Field(line, len, 10, 3) : 0;
+  ApplyBondStereo(mol, *bond, type, code, cisTrans, flags);
+  return true;
+}
+
+void FinishTable(kxmolistream& in, KxMolBase& mol, std::vector<KxMDLAtomRecord>& recs,
+                 const std::vector<bool>& cisTrans, const TableFlags& flags) {
+  for (KxMDLAtomRecord& r : recs) {
+    if (r.rgroup == 0) continue;
+    r.atom->SetMapIdx(r.rgroup);
+    r.atom->SetAtomicNum(0);
+  }
+  if (flags.aromaticBond) KxKekulize(mol);
+  KxApplyMDLValences(recs.data(), static_cast<unsigned>(recs.size()));
+  if (mol.GetDimension() != 3) {
+    KxSetDimensionFromCoords(mol);
+    if (mol.GetDimension() == 1) mol.SetDimension(mol.NumAtoms() == 1 ? 2 : 0);
+  }
+  KxPerceiveRings(mol);
+  const unsigned flavor = in.GetFlavor(in.GetFormat());
+  const bool flat = mol.GetDimension() != 3;
+  if (flags.wedges && flat) {
+    KxMDLAtomStereoFromBondStereo(mol, (flavor & KxMDLCorrectStereo) != 0);
+  } else if (flags.parities) {
+    KxMDLAtomStereoFromParity(mol);
+  } else if (flat) {
+    mol.SetPerceived(KxPerceivedAtomStereo, true);
+  }
+  if (!flat) mol.SetPerceived(KxPerceivedAtomStereo, false);
+  KxAssignAromaticFlags(mol, KxAromaticityMDL, true, 0, false);
+  const unsigned dim = mol.GetDimension();
+  if (dim != 2 && dim != 3) {
+    mol.SetPerceived(KxPerceivedBondStereo, true);
+    KxPerceiveChirality(mol, false);
+  } else if (mol.HasAtoms()) {
+    std::unique_ptr<bool[]> mask(new bool[cisTrans.size() + 1]);
+    for (size_t i = 0; i < cisTrans.size(); ++i) mask[i] = cisTrans[i];
+    Kx3DToBondStereo(mol, mask.get());
+  }
+  if (flavor & KxMDLImplicitStereoGroup) KxCreateMDLStereoGroup(mol);
+}
+
+}  // namespace
+
+bool KxReadMDLV2000(kxmolistream& in, char* line, KxMolBase& mol) {
+  KxPlatform::kxistream& stream = in.GetStream();
+  KxExpandTabs(line);
+  size_t len = std::strlen(line);
+  if (len < 6) {
+    KxSkipMDLDollarLines(stream);
+    return false;
+  }
+  const int atomCount = std::max(0, Field(line, len, 1, 3));
+  const int bondCount = std::max(0, Field(line, len, 4, 3));
+  const int listCount = len >= 9 ? std::max(0, Field(line, len, 7, 3)) : 0;
+  KxSetMDLParity(mol, len >= 15 && Field(line, len, 13, 3) == 1);
+
+  TableFlags flags;
+  std::vector<KxMDLAtomRecord> recs(static_cast<size_t>(atomCount));
+  for (KxMDLAtomRecord& rec : recs) {
+    if (!stream.getline(line, kLineSize)) return false;
+    in.CountLine();
+    KxExpandTabs(line);
+    rec.atom = mol.NewAtom(0);
+    if (!rec.atom) return false;
+    ReadAtomLine(mol, line, rec, flags);
+  }
+  std::vector<bool> cisTrans(mol.GetMaxBondIdx() + static_cast<size_t>(bondCount), false);
+  for (int i = 0; i < bondCount; ++i) {
+    if (!stream.getline(line, kLineSize)) return false;
+    in.CountLine();
+    KxExpandTabs(line);
+    if (!ReadBondLine(mol, line, recs, cisTrans, flags)) return false;
+  }
+  for (int i = 0; i < listCount; ++i) {
+    if (!stream.skipline()) return false;
+    in.CountLine();
+  }
+  KxReadMDLPropertyBlock(stream, recs.data(), static_cast<unsigned>(recs.size()));
+  FinishTable(in, mol, recs, cisTrans, flags);
+  return true;
+}
+
+}  // namespace KxChem

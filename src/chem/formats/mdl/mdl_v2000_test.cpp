@@ -1,0 +1,235 @@
+#include "chem/formats/mdl/mdl_v2000.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "chem/formats/mdl/mdl_test_util.h"
+#include "chem/model/comments.h"
+#include "chem/model/mdl_parity.h"
+#include "chem/model/model_tags.h"
+
+namespace KxChemTest {
+namespace {
+
+KxDefaultMol& Only(ReadResult& r) {
+  static KxDefaultMol empty;
+  EXPECT_EQ(r.mols.size(), 1u) << r.messages;
+  return r.mols.empty() ? empty : *r.mols[0];
+}
+
+TEST(MDLV2000, EmptyTableAndShortCountsLine) {
+  ReadResult empty = ReadMDLText("empty\n\n\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n", KxFormat::SDF,
+                                 0x4000 | KxMDLReadEmpty);
+  EXPECT_EQ(Only(empty).NumAtoms(), 0u);
+  EXPECT_EQ(empty.messages, "");
+  // Six characters: one atom, no bonds, no atom lists, no chiral flag.
+  ReadResult six = ReadMDLText("six\n\n\n  1  0\n    0.0000    0.0000    0.0000 N   0  0\nM  END\n");
+  KxDefaultMol& mol = Only(six);
+  EXPECT_EQ(mol.NumAtoms(), 1u);
+  EXPECT_TRUE(KxHasMDLParity(mol));
+  EXPECT_FALSE(mol.GetData<bool>(KxGetMDLParityTag()));
+  EXPECT_EQ(AtomsOf(mol)[0]->GetImplicitHCount(), 3u);
+}
+
+TEST(MDLV2000, AtomColumns) {
+  struct Case {
+    std::string line;
+    unsigned z, isotope;
+    int charge;
+    unsigned hydrogens, map;
+    const char* name;
+  } cases[] = {
+      // 34 characters: coordinates and element only.
+      {"    1.0000    2.0000    0.0000 O  ", 8, 0, 0, 2, 0, ""},
+      {MDLAtomLine({0, 0, 0, "N", 0, 3}), 7, 0, 1, 4, 0, ""},
+      {MDLAtomLine({0, 0, 0, "C", 0, 4}), 6, 0, 0, 3, 0, ""},  // doublet radical
+      {MDLAtomLine({0, 0, 0, "O", 0, 5}), 8, 0, -1, 1, 0, ""},
+      {MDLAtomLine({0, 0, 0, "N", 0, -1}), 7, 0, 5, 0, 0, ""},
+      {MDLAtomLine({0, 0, 0, "C", 0, 8}), 6, 0, 0, 4, 0, ""},
+      {MDLAtomLine({0, 0, 0, "C", 1}), 6, 13, 0, 4, 0, ""},
+      {MDLAtomLine({0, 0, 0, "D"}), 1, 2, 0, 1, 0, ""},
+      {MDLAtomLine({0, 0, 0, "T"}), 1, 3, 0, 1, 0, ""},
+      {MDLAtomLine({0, 0, 0, "D", 1}), 1, 2, 0, 1, 0, ""},  // hydrogen's default isotope plus one
+      {MDLAtomLine({0, 0, 0, "H", -1}), 1, 0, 0, 1, 0, ""},  // a mass of 0 is not set
+      {MDLAtomLine({0, 0, 0, "R1"}), 0, 0, 0, 0, 1, "R1"},
+      {MDLAtomLine({0, 0, 0, "R#"}), 0, 0, 0, 0, 0, ""},
+      {MDLAtomLine({0, 0, 0, "*"}), 0, 0, 0, 0, 0, ""},
+      {MDLAtomLine({0, 0, 0, "A"}), 0, 0, 0, 0, 0, "A"},
+      {MDLAtomLine({0, 0, 0, "Q"}), 0, 0, 0, 0, 0, "Q"},
+      {MDLAtomLine({0, 0, 0, "Xx"}), 0, 0, 0, 0, 0, "Xx"},
+      {MDLAtomLine({0, 0, 0, "cl"}), 17, 0, 0, 1, 0, ""},
+      {MDLAtomLine({0, 0, 0, "C", 0, 0, 0, 3}), 6, 0, 0, 2, 0, ""},   // hydrogen count code 3
+      {MDLAtomLine({0, 0, 0, "C", 0, 0, 0, 1}), 6, 0, 0, 0, 0, ""},   // code 1: none
+      {MDLAtomLine({0, 0, 0, "C", 0, 0, 0, 0, 15}), 6, 0, 0, 0, 0, ""},  // zero valence
+      {MDLAtomLine({0, 0, 0, "C", 0, 0, 0, 0, 2}), 6, 0, 0, 2, 0, ""},
+      {MDLAtomLine({0, 0, 0, "C", 0, 0, 0, 3, 2}), 6, 0, 0, 2, 0, ""},  // the valence column rules
+      {MDLAtomLine({0, 0, 0, "C", 0, 0, 0, 0, 0, 7}), 6, 0, 0, 4, 7, ""},
+  };
+  for (const Case& c : cases) {
+    ReadResult r = ReadMDLText("t\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n" + c.line + "\nM  END\n");
+    KxDefaultMol& mol = Only(r);
+    if (!mol.NumAtoms()) continue;
+    KxAtomBase* a = AtomsOf(mol)[0];
+    EXPECT_EQ(a->GetAtomicNum(), c.z) << c.line;
+    EXPECT_EQ(a->GetIsotope(), c.isotope) << c.line;
+    EXPECT_EQ(a->GetFormalCharge(), c.charge) << c.line;
+    EXPECT_EQ(a->GetImplicitHCount(), c.hydrogens) << c.line;
+    EXPECT_EQ(a->GetMapIdx(), c.map) << c.line;
+    EXPECT_STREQ(a->GetName(), c.name) << c.line;
+  }
+}
+
+TEST(MDLV2000, CoordinatesAndDimension) {
+  ReadResult r = ReadMDLText(MolFile({{1.5, -2.25, 0, "C"}, {-0.0001, 12345.6789, 0, "O"}}, {MDLBondLine(1, 2, 1)}));
+  KxDefaultMol& mol = Only(r);
+  float xyz[3];
+  mol.GetAtomCoords(AtomsOf(mol)[1], xyz);
+  EXPECT_FLOAT_EQ(xyz[0], -0.0001f);
+  EXPECT_FLOAT_EQ(xyz[1], 12345.6789f);
+  EXPECT_EQ(mol.GetDimension(), 2u);
+  // A coordinate in no readable layout is 0.0 and named in a warning.
+  ReadResult bad = ReadMDLText("t\n\n\n  1  0\n    1,5000    0.0000    0.0000 C\nM  END\n");
+  EXPECT_EQ(bad.messages, "Warning: Unable to read coordinates from atom line:     1,5000    0.0000    0.0000 C\n");
+  ASSERT_EQ(bad.mols.size(), 1u);
+  EXPECT_EQ(bad.mols[0]->GetDimension(), 0u);
+}
+
+TEST(MDLV2000, BondTypesAndStereoCodes) {
+  // Benzene from aromatic bonds: a Kekulé form.
+  std::vector<AtomSpec> ring;
+  std::vector<std::string> bonds;
+  for (int i = 0; i < 6; ++i) ring.push_back({std::cos(i * 1.0471975511965976), std::sin(i * 1.0471975511965976), 0, "C"});
+  for (int i = 0; i < 6; ++i) bonds.push_back(MDLBondLine(i + 1, (i + 1) % 6 + 1, 4));
+  ReadResult benzene = ReadMDLText(MolFile(ring, bonds));
+  KxDefaultMol& mol = Only(benzene);
+  unsigned doubles = 0;
+  for (KxBondBase* b : BondsOf(mol)) {
+    doubles += b->GetOrder() == 2;
+    EXPECT_EQ(b->GetIntType(), 5);
+    EXPECT_TRUE(b->IsAromatic());
+  }
+  EXPECT_EQ(doubles, 3u);
+  for (KxAtomBase* a : AtomsOf(mol)) EXPECT_EQ(a->GetImplicitHCount(), 1u);
+
+  struct Case {
+    int type, stereo;
+    unsigned mark;
+    const char* message;
+  } cases[] = {
+      {1, 1, KxBondMarkWedge, ""},
+      {1, 6, KxBondMarkHash, ""},
+      {1, 4, KxBondMarkWavy, ""},
+      {1, 3, 0, ""},
+      {2, 3, KxBondMarkDoubleEither, ""},
+      {2, 4, KxBondMarkDoubleEither, "Warning: Invalid double either stereomark corrected on bond number 1 of m\n"},
+      {2, 1, 0, "Warning: Invalid double bond stereomark ignored on bond number 1 of m\n"},
+      {3, 1, 0, "Warning: Invalid bond stereomark ignored on bond number 1 of m\n"},
+  };
+  for (const Case& c : cases) {
+    ReadResult r = ReadMDLText(MolFile({{0, 0, 0, "C"}, {1, 0, 0, "C"}}, {MDLBondLine(1, 2, c.type, c.stereo)}, {}, "m"));
+    KxDefaultMol& m = Only(r);
+    if (!m.NumBonds()) continue;
+    EXPECT_EQ(BondsOf(m)[0]->GetData<unsigned>(KxTagBondMark), c.mark) << c.type << " " << c.stereo;
+    EXPECT_EQ(r.messages, c.message) << c.type << " " << c.stereo;
+  }
+}
+
+TEST(MDLV2000, CisTransFromTheDrawing) {
+  auto butene = [](int stereo) {
+    return MolFile({{0, 0, 0, "C"}, {1, 0, 0, "C"}, {-0.5, 0.87, 0, "C"}, {1.5, 0.87, 0, "C"}},
+                   {MDLBondLine(1, 2, 2, stereo), MDLBondLine(1, 3, 1), MDLBondLine(2, 4, 1)});
+  };
+  ReadResult drawn = ReadMDLText(butene(0));
+  KxBondBase* db = BondsOf(Only(drawn))[0];
+  std::vector<KxAtomBase*> refs = {AtomsOf(Only(drawn))[2], AtomsOf(Only(drawn))[3]};
+  EXPECT_EQ(db->GetStereo(refs, KxStereoCisTrans), KxStereoCis);
+  ReadResult either = ReadMDLText(butene(3));
+  EXPECT_FALSE(BondsOf(Only(either))[0]->HasStereoSpecified(KxStereoCisTrans));
+}
+
+TEST(MDLV2000, IllegalBondsFailTheRecord) {
+  const std::string second = MolFile({{0, 0, 0, "O"}}, {}, {}, "next") + "$$$$\n";
+  struct Case {
+    std::string bond;
+    const char* message;
+  } cases[] = {
+      {MDLBondLine(1, 3, 1), "Warning: Illegal bond specification for \"bad\": \"  1  3  1  0\"\n"},
+      {MDLBondLine(1, 1, 1), "Warning: Illegal bond specification for \"bad\": \"  1  1  1  0\"\n"},
+      {"  1  2", ""},  // too short for its type: fails without a message
+  };
+  for (const Case& c : cases) {
+    const std::string first = MolFile({{0, 0, 0, "C"}, {1, 0, 0, "C"}}, {c.bond}, {}, "bad") +
+                              "> <x>\n1\n\n$$$$\n";
+    ReadResult r = ReadMDLText(first + second);
+    ASSERT_EQ(r.mols.size(), 1u) << c.bond;
+    EXPECT_STREQ(r.mols[0]->GetTitle(), "next");
+    EXPECT_EQ(r.messages, std::string(c.message) + "Warning: Error reading molecule \"bad\" in MDL SDF format.\n")
+        << c.bond;
+  }
+  ReadResult twice = ReadMDLText(
+      MolFile({{0, 0, 0, "C"}, {1, 0, 0, "C"}}, {MDLBondLine(1, 2, 1), MDLBondLine(2, 1, 1)}, {}, "bad") + "$$$$\n");
+  EXPECT_EQ(twice.mols.size(), 0u);
+  EXPECT_NE(twice.messages.find("Illegal bond specification for \"bad\": \"  2  1  1  0\""), std::string::npos);
+}
+
+TEST(MDLV2000, PropertyBlock) {
+  std::vector<AtomSpec> atoms = {{0, 0, 0, "N", 0, 3}, {1, 0, 0, "O", 0, 5}, {2, 0, 0, "D"}, {3, 0, 0, "C"},
+                                 {4, 0, 0, "R#"},       {5, 0, 0, "C"},       {6, 0, 0, "C"}, {7, 0, 0, "C"},
+                                 {8, 0, 0, "C"},        {9, 0, 0, "C"}};
+  ReadResult r = ReadMDLText(MolFile(atoms, {},
+                                     {"M  CHG  1   4  -1", "M  RAD  1   6   2", "M  CHG  9   7  1 8 1  9 1 10 1 1 2 2 1 3 1 4 2 5 1",
+                                      "M  ISO  1   4  13", "M  RGP  1   5   2", "M  STY  1   1 SUP", "M  STY  1   2 SUP",
+                                      "A    6", "", "A    7", "alias", "G    8", "abbrev", "M  ZZZ  1   1   1"}));
+  KxDefaultMol& mol = Only(r);
+  std::vector<KxAtomBase*> a = AtomsOf(mol);
+  ASSERT_EQ(a.size(), 10u);
+  // The first CHG line resets the atom block's charges once; the later lines only add.
+  EXPECT_EQ(a[0]->GetFormalCharge(), 2);
+  EXPECT_EQ(a[1]->GetFormalCharge(), 1);
+  EXPECT_EQ(a[3]->GetFormalCharge(), 2);
+  for (int i = 6; i < 10; ++i) EXPECT_EQ(a[i]->GetFormalCharge(), 1) << i;
+  EXPECT_EQ(a[5]->GetImplicitHCount(), 3u);  // doublet radical from the RAD line
+  EXPECT_EQ(a[2]->GetIsotope(), 2u);  // "D" keeps its isotope unless the ISO line names it
+  EXPECT_EQ(a[3]->GetIsotope(), 13u);
+  EXPECT_EQ(a[4]->GetAtomicNum(), 0u);
+  EXPECT_EQ(a[4]->GetMapIdx(), 2u);
+  EXPECT_STREQ(a[4]->GetName(), "");
+  EXPECT_STREQ(KxGetAtomComment(a[6]), "alias");
+  EXPECT_STREQ(KxGetAtomComment(a[5]), "");
+  EXPECT_EQ(r.messages, "Warning: Unsupported Sgroup information ignored\n");
+
+  ReadResult twice = ReadMDLText(MolFile({{0, 0, 0, "R1"}}, {}, {"M  RGP  1   1   2"}));
+  EXPECT_EQ(Only(twice).NumAtoms(), 1u);
+  EXPECT_EQ(AtomsOf(Only(twice))[0]->GetMapIdx(), 2u);
+  ReadResult multiple = ReadMDLText(MolFile({{0, 0, 0, "R#"}}, {}, {"M  RGP  2   1   2   1 300"}));
+  EXPECT_EQ(AtomsOf(Only(multiple))[0]->GetMapIdx(), 2u);
+  EXPECT_EQ(multiple.messages, "Warning: Ignored unsupported multiple Rgroup labels at line: M  RGP  2   1   2   1 300\n");
+  // An entry count above the pairs present stops at the last pair.
+  ReadResult shortList = ReadMDLText(MolFile({{0, 0, 0, "C"}, {1, 0, 0, "C"}}, {}, {"M  CHG  3   1   1   2"}));
+  EXPECT_EQ(AtomsOf(Only(shortList))[0]->GetFormalCharge(), 1);
+  EXPECT_EQ(AtomsOf(Only(shortList))[1]->GetFormalCharge(), 0);
+}
+
+TEST(MDLV2000, ChiralFlag) {
+  for (int flag : {0, 1, 2}) {
+    ReadResult r = ReadMDLText(MolFile({{0, 0, 0, "C"}}, {}, {}, "m", flag));
+    EXPECT_EQ(Only(r).GetData<bool>(KxGetMDLParityTag()), flag == 1) << flag;
+  }
+}
+
+TEST(MDLV2000, LinesAreCutAt80Characters) {
+  std::string line = MDLAtomLine({0, 0, 0, "C", 0, 0, 0, 0, 0, 0});
+  line.resize(80, ' ');
+  line += "  7";  // a map number beyond column 80 is never read
+  ReadResult r = ReadMDLText("t\n\n\n  1  0\n" + line + "\nM  END\n");
+  EXPECT_EQ(AtomsOf(Only(r))[0]->GetMapIdx(), 0u);
+  // Tabs are expanded before the columns are read.
+  ReadResult tabs = ReadMDLText("t\n\n\n  1  0\n\t  1.0000    0.0000    0.0000 O\nM  END\n");
+  EXPECT_EQ(AtomsOf(Only(tabs))[0]->GetAtomicNum(), 0u);  // the symbol moved out of its column
+}
+
+}  // namespace
+}  // namespace KxChemTest
