@@ -46,7 +46,7 @@ inline std::string MDLCountsLine(size_t atoms, size_t bonds, int chiral = 0) {
 // A whole molfile: header lines, counts, atoms, bonds, extra property lines, "M  END".
 inline std::string MolFile(const std::vector<AtomSpec>& atoms, const std::vector<std::string>& bonds,
                            const std::vector<std::string>& properties = {}, const char* title = "mol",
-                           int chiral = 0, const char* program = "  kx      0101002D") {
+                           int chiral = 0, const char* program = "  kx      01012600002D") {
   std::string text = std::string(title) + "\n" + program + "\n\n" + MDLCountsLine(atoms.size(), bonds.size(), chiral) + "\n";
   for (const AtomSpec& a : atoms) text += MDLAtomLine(a) + "\n";
   for (const std::string& b : bonds) text += b + "\n";
