@@ -43,6 +43,14 @@ std::string KxValueAboveMaximumText(Limit limit, Value value) {
                      KxIntegerTypeName<Limit>::text, std::to_string(limit));
 }
 
+// Replaces text with the message that value is above the maximum of the target type, each
+// named from the table: KxMaximumExceededText(text, char(127), 200) gives
+// «(int)200 is greater than the maximum (char)127».
+template <class Target, class Value>
+void KxMaximumExceededText(std::string& text, Target maximum, Value value) {
+  text = KxValueAboveMaximumText(maximum, value);
+}
+
 template <class Limit, class Value>
 std::string KxValueBelowMinimumText(Limit limit, Value value) {
   return KxRangeText(KxIntegerTypeName<Value>::text, std::to_string(value), " is less than the minimum ",

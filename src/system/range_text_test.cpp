@@ -33,6 +33,9 @@ TEST(RangeText, NarrowingAcceptsTheTargetRangeAndNamesTheTypesOutsideIt) {
 }
 
 TEST(RangeText, TextsStandAlone) {
+  std::string text = "replaced";
+  KxSystem::KxMaximumExceededText(text, char{127}, 200);
+  EXPECT_EQ(text, "(int)200 is greater than the maximum (char)127");
   EXPECT_EQ(KxSystem::KxValueAboveMaximumText(static_cast<signed char>(127), static_cast<unsigned char>(200)),
             "(unsigned char)200 is greater than the maximum (signed char)127");
   EXPECT_EQ(KxSystem::KxValueAboveMaximumText(char{127}, 200), "(int)200 is greater than the maximum (char)127");

@@ -5,6 +5,7 @@
 
 #include "platform/byte_stream.h"
 #include "system/error_handler.h"
+#include "system/range_text.h"
 
 namespace KxChem {
 
@@ -15,8 +16,9 @@ constexpr size_t kRecordStartLength = 11;
 constexpr char kMoleculeTag[] = "@<TRIPOS>MOLECULE";
 
 void WarnNonAscii(int byte) {
-  KxSystem::KxWarning("Non ASCII character encountered in MOL2 tokenizer %s",
-                      ("(int)" + std::to_string(byte) + " is greater than the maximum (char)127").c_str());
+  std::string why;
+  KxSystem::KxMaximumExceededText(why, char(127), byte);
+  KxSystem::KxWarning("Non ASCII character encountered in MOL2 tokenizer %s", why.c_str());
 }
 
 bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }

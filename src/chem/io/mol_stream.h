@@ -79,6 +79,9 @@ class kxmolistream : public kxmolstreambase {
 
   // The byte stream readers read from; never null.
   KxPlatform::kxistream& GetStream() { return *m_active; }
+  // The next byte of the byte stream, consumed or left in place; -1 at the end of the input.
+  int get() { return m_active->get(); }
+  int peek() { return m_active->peek(); }
   // The path the stream was opened on; empty for standard input and strings.
   const std::string& GetFileName() const { return m_fileName; }
 

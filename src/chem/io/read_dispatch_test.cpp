@@ -51,6 +51,7 @@ TEST(ReadDispatch, CommentLineIsReportedAndSkipped) {
 }
 
 TEST(ReadDispatch, MissingReaderIsReportedAndEndsTheRead) {
+  KxMolReader reader = KxRegisterMolReader(KxFormat::MOL2, nullptr);
   kxmolistream in;
   ASSERT_TRUE(in.SetFormat(KxFormat::MOL2));
   ASSERT_TRUE(in.openstring("@<TRIPOS>MOLECULE\nx\n"));
@@ -59,6 +60,7 @@ TEST(ReadDispatch, MissingReaderIsReportedAndEndsTheRead) {
   EXPECT_FALSE(KxReadMolecule(in, *mol));
   std::string err = testing::internal::GetCapturedStderr();
   delete mol;
+  KxRegisterMolReader(KxFormat::MOL2, reader);
   EXPECT_NE(err.find("No reader for the Tripos MOL2 format"), std::string::npos) << err;
 }
 

@@ -1,0 +1,383 @@
+#include "chem/formats/tripos/mol2_reader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "chem/formats/tripos/mol2_atom_element.h"
+#include "chem/formats/tripos/mol2_flavor.h"
+#include "chem/formats/tripos/mol2_type_rules.h"
+#include "chem/formats/tripos/tripos_types.h"
+#include "chem/io/format.h"
+#include "chem/io/mol_reader_registry.h"
+#include "chem/io/mol_stream.h"
+#include "chem/model/atom_base.h"
+#include "chem/model/bond_base.h"
+#include "chem/model/comments.h"
+#include "chem/model/elements.h"
+#include "chem/model/mol_base.h"
+#include "chem/perception/formal_charges.h"
+#include "chem/perception/kekule.h"
+#include "chem/perception/residue_atom.h"
+#include "system/c_locale.h"
+#include "system/error_handler.h"
+#include "system/iter_handle.h"
+#include "system/range_text.h"
+
+namespace KxChem {
+
+using KxSystem::KxIter;
+using KxSystem::KxWarning;
+
+namespace {
+
+constexpr size_t kLineSize = 512;
+// Names, types and substructure names had 80-byte fields: longer tokens are cut to this.
+constexpr size_t kTokenLimit = 79;
+constexpr char kRecordStart[] = "@<TRIPOS>MO";
+constexpr size_t kRecordStartLength = 11;
+constexpr char kMoleculeHeader[] = "@<TRIPOS>MOLECULE";
+
+// The fields of one line, read left to right as scanf reads them: each conversion skips white
+// space first, and the first that fails ends the line's fields.
+class FieldScanner {
+ public:
+  enum Result { Ok, Missing, Overflow };
+
+  explicit FieldScanner(const char* line) : m_p(line) {}
+
+  // A decimal integer with an optional sign; out may be null to skip one.
+  Result Int(int* out) {
+    SkipSpace();
+    const char* p = m_p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p < '0' || *p > '9') return Missing;
+    // Digits past what an int can hold only mark the overflow.
+    constexpr long long kLimit = static_cast<long long>(INT_MAX) + 1;
+    long long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+      if (value <= kLimit) value = value * 10 + (*p - '0');
+    m_p = p;
+    if (value > (negative ? kLimit : kLimit - 1)) return Overflow;
+    if (out) *out = static_cast<int>(negative ? -value : value);
+    return Ok;
+  }
+
+  bool Float(float& out) {
+    SkipSpace();
+    char* end = nullptr;
+    const float value = strtof_l(m_p, &end, KxSystem::KxCLocale());
+    if (end == m_p) return false;
+    m_p = end;
+    out = value;
+    return true;
+  }
+
+  // A token up to the next white space, cut to kTokenLimit characters; out may be null.
+  bool Text(std::string* out) {
+    SkipSpace();
+    const char* start = m_p;
+    while (*m_p && !IsSpace(*m_p)) ++m_p;
+    if (m_p == start) return false;
+    if (out) out->assign(start, std::min(size_t(m_p - start), kTokenLimit));
+    return true;
+  }
+
+ private:
+  static bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+  void SkipSpace() {
+    while (IsSpace(*m_p)) ++m_p;
+  }
+
+  const char* m_p;
+};
+
+// Bond type text to Tripos bond code by its first two characters; -1 makes no bond, 0 a bond
+// that is removed again (a dummy bond).
+int BondCode(const std::string& type) {
+  const char first = type.empty() ? 0 : char(type[0] | 0x20);
+  const char second = type.size() < 2 ? 0 : char(type[1] | 0x20);
+  switch (type.empty() ? 0 : type[0]) {
+    case '2': return 2;
+    case '3': return 3;
+    case '4': return 4;
+    default: break;
+  }
+  if (first == 'a') return second == 'r' ? 5 : 1;
+  if (first == 'd') return second == 'u' ? 0 : 1;
+  if (first == 'n' && second == 'c') return -1;
+  return 1;
+}
+
+std::string TrimSpaces(const char* text) {
+  const char* begin = text;
+  while (*begin == ' ') ++begin;
+  const char* end = begin + std::strlen(begin);
+  while (end > begin && end[-1] == ' ') --end;
+  return std::string(begin, end);
+}
+
+class Parser {
+ public:
+  Parser(kxmolistream& in, KxMolBase& mol)
+      : m_in(in), m_mol(mol), m_forcefield(in.GetFlavor(KxFormat::MOL2) & KxIFlavor::MOL2::Forcefield) {}
+
+  bool Run();
+
+ private:
+  enum class Section { Molecule, Atom, Bond, Other };
+
+  bool ReadLine() { return m_in.GetStream().getline(m_line, kLineSize); }
+  bool NonAscii(int byte);
+  // Reads the header line that begins at "@"; false when a byte above 127 ends the record.
+  // Sets m_nextRecord when the line is the next record's "@<TRIPOS>MO".
+  bool ReadHeader();
+  static Section SectionOf(const std::string& header);
+  bool ReadMolecule();
+  bool ReadAtoms();
+  bool ReadBonds();
+  void AddAtom();
+  void AddBond();
+
+  kxmolistream& m_in;
+  KxMolBase& m_mol;
+  const bool m_forcefield;
+  char m_line[kLineSize];
+  std::string m_header;
+  int m_atomCount = -1, m_bondCount = -1;
+  std::vector<KxAtomBase*> m_atoms;
+  bool m_seenMolecule = false;
+  bool m_firstLine = true;
+  bool m_nextRecord = false;
+};
+
+bool Parser::NonAscii(int byte) {
+  std::string why;
+  KxSystem::KxMaximumExceededText(why, char(127), byte);
+  KxWarning("Unable to read MOL2 file because of %s ", why.c_str());
+  return false;
+}
+
+bool Parser::ReadHeader() {
+  // The raw read stops at a line end, so that a header shorter than "@<TRIPOS>MO" leaves the
+  // next line alone.
+  m_header.clear();
+  while (m_header.size() < kRecordStartLength) {
+    const int c = m_in.peek();
+    if (c < 0 || c == '\n' || c == '\r') break;
+    m_in.get();
+    if (c > 127) return NonAscii(c);
+    m_header += char(c);
+  }
+  if (m_seenMolecule && m_header == kRecordStart) {
+    m_nextRecord = true;
+    return true;
+  }
+  // At the end of the input the header is what was there.
+  if (m_in.peek() >= 0 && ReadLine()) m_header += m_line;
+  return true;
+}
+
+Parser::Section Parser::SectionOf(const std::string& header) {
+  const char* keyword = header.c_str() + 1;
+  if (std::strncmp(keyword, "<TRIPOS>", 8) == 0) keyword += 8;
+  if (std::strncmp(keyword, "MOLECULE", 8) == 0) return Section::Molecule;
+  if (std::strncmp(keyword, "ATOM", 4) == 0) return Section::Atom;
+  if (std::strncmp(keyword, "BOND", 4) == 0) return Section::Bond;
+  return Section::Other;
+}
+
+bool Parser::Run() {
+  for (;;) {
+    const int c = m_in.peek();
+    if (c < 0) return m_seenMolecule;
+    if (c > 127) {
+      m_in.get();
+      return NonAscii(c);
+    }
+    const bool firstLine = m_firstLine;
+    m_firstLine = false;
+    if (c != '@') {
+      if (!ReadLine()) return m_seenMolecule;
+      if (!firstLine || std::strncmp(m_line, "LECULE", 6) != 0) continue;
+      m_header = kMoleculeHeader;
+    } else {
+      if (!ReadHeader()) return false;
+      if (m_nextRecord) return true;
+    }
+    bool ok = true;
+    switch (SectionOf(m_header)) {
+      case Section::Molecule: ok = ReadMolecule(); break;
+      case Section::Atom: ok = ReadAtoms(); break;
+      case Section::Bond: ok = ReadBonds(); break;
+      case Section::Other: break;
+    }
+    if (!ok) return false;
+  }
+}
+
+bool Parser::ReadMolecule() {
+  if (!ReadLine()) return false;
+  m_seenMolecule = true;
+  const std::string name = TrimSpaces(m_line);
+  if (!name.empty() && name != "*****") m_mol.SetTitle(name);
+  if (!ReadLine()) return false;
+  FieldScanner counts(m_line);
+  m_atomCount = 0;
+  m_bondCount = 0;
+  const FieldScanner::Result atoms = counts.Int(&m_atomCount);
+  if (atoms != FieldScanner::Ok || counts.Int(&m_bondCount) == FieldScanner::Overflow) {
+    m_atomCount = m_bondCount = -1;
+    KxWarning("Malformed atom and bond count block in MOL2 format = (%s)", m_line);
+    return false;
+  }
+  // Molecule type, charge type and status bits are not kept; the sixth line is the comment.
+  for (int line = 3; line <= 6; ++line) {
+    if (m_in.peek() == '@') break;
+    if (!ReadLine()) return false;
+    if (line == 6) KxSetMolComment(m_mol, m_line);
+  }
+  return true;
+}
+
+bool Parser::ReadAtoms() {
+  if (m_atomCount < 0) {
+    KxWarning("Invalid number of atoms in MOL2 format = (%s)", m_header.c_str());
+    return false;
+  }
+  if (!m_seenMolecule || m_atomCount == 0) return true;
+  // Sized by the lines read, not by the count the file claims.
+  m_atoms.clear();
+  for (int i = 0; i < m_atomCount; ++i) {
+    if (!ReadLine()) return false;
+    AddAtom();
+  }
+  return true;
+}
+
+void Parser::AddAtom() {
+  std::string name, type, substructure;
+  float xyz[3] = {0, 0, 0};
+  float charge = 0;
+  int substructureId = 0;
+  FieldScanner s(m_line);
+  if (s.Int(nullptr) != FieldScanner::Missing && s.Text(&name) && s.Float(xyz[0]) && s.Float(xyz[1]) &&
+      s.Float(xyz[2]) && s.Text(&type)) {
+    const bool id = m_forcefield ? s.Int(&substructureId) == FieldScanner::Ok : s.Text(nullptr);
+    if (id && s.Text(&substructure)) s.Float(charge);
+  }
+
+  unsigned element = 0;
+  bool symbolFromType = false;
+  if (m_forcefield || type.empty()) {
+    element = KxElementFromAtomName(name.c_str());
+  } else {
+    const char symbol[3] = {type[0], type.size() > 1 && type[1] != '.' ? type[1] : char(0), 0};
+    element = KxGetAtomicNum(symbol);
+    symbolFromType = element != 0;
+    if (!symbolFromType) element = KxElementFromAtomName(name.c_str());
+  }
+
+  KxAtomBase* atom = m_mol.NewAtom(element);
+  atom->SetName(name);
+  if (m_forcefield) {
+    atom->SetType(type);
+  } else {
+    atom->SetType(KxTriposTypeIndex(type.c_str()) ? type.c_str() : "Du");
+    // Only a type that names the isotope: a "Du" atom named H stays plain hydrogen.
+    if (element == 1 && symbolFromType) {
+      if (type[0] == 'D' || type[0] == 'd') atom->SetIsotope(2);
+      if (type[0] == 'T' || type[0] == 't') atom->SetIsotope(3);
+    }
+  }
+  if (m_forcefield && !substructure.empty() && substructure != "<0>") {
+    KxResidue residue;
+    residue.SetName(substructure);
+    residue.SetResidueNumber(substructureId);
+    KxAtomSetResidue(*atom, residue);
+  }
+  atom->SetPartialCharge(charge);
+  m_mol.SetAtomCoords(atom, xyz);
+  m_atoms.push_back(atom);
+}
+
+bool Parser::ReadBonds() {
+  if (m_bondCount < 0) {
+    KxWarning("Invalid number of bonds in MOL2 format = (%s)", m_header.c_str());
+    return false;
+  }
+  if (!m_seenMolecule || m_atoms.empty() || m_bondCount == 0) return true;
+  for (int i = 0; i < m_bondCount; ++i) {
+    if (!ReadLine()) return false;
+    AddBond();
+  }
+  return true;
+}
+
+void Parser::AddBond() {
+  int origin = 0, target = 0;
+  std::string type;
+  FieldScanner s(m_line);
+  if (s.Int(nullptr) != FieldScanner::Missing && s.Int(&origin) == FieldScanner::Ok &&
+      s.Int(&target) == FieldScanner::Ok)
+    s.Text(&type);
+  const int n = int(m_atoms.size());
+  if (origin < 1 || origin > n || target < 1 || target > n || origin == target) return;
+  KxAtomBase* bgn = m_atoms[origin - 1];
+  KxAtomBase* end = m_atoms[target - 1];
+  if (bgn->IsConnected(end)) return;
+  const int code = BondCode(type);
+  if (code <= 0) return;  // "nc" is no bond, and a dummy bond is not kept
+  KxBondBase* bond = m_mol.NewBond(bgn, end, 0);
+  bond->SetIntType(code);
+  bond->SetType(type);
+}
+
+bool ReadRegistered(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
+  return KxReadMOL2File(in, mol, flavor & KxIFlavor::MOL2::ExplicitHydrogens);
+}
+
+const bool kRegistered = (KxRegisterMolReader(KxFormat::MOL2, ReadRegistered),
+                          KxRegisterMolReader(KxFormat::MOL2H, ReadRegistered), true);
+
+}  // namespace
+
+bool KxParseMOL2Molecule(kxmolistream& in, KxMolBase& mol) { return Parser(in, mol).Run(); }
+
+bool KxReadMOL2File(kxmolistream& in, KxMolBase& mol, bool hydrogensComplete) {
+  if (!KxParseMOL2Molecule(in, mol)) {
+    mol.Clear();
+    return false;
+  }
+  if (!hydrogensComplete) {
+    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it && !hydrogensComplete; ++it)
+      hydrogensComplete = (*it)->IsHydrogen();
+  }
+  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
+    KxBondBase& bond = **it;
+    if (bond.GetIntType() != 5) continue;
+    if (bond.GetBgn()->GetTotalDegree() == 1)
+      KxFixMOL2TerminalAromaticBonds(*bond.GetEnd());
+    else if (bond.GetEnd()->GetTotalDegree() == 1)
+      KxFixMOL2TerminalAromaticBonds(*bond.GetBgn());
+  }
+  KxAssignMOL2Charges(mol, hydrogensComplete);
+  KxKekulize(mol);
+  if (hydrogensComplete) {
+    KxFixMOL2ChargedGroups(mol);
+  } else {
+    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+      const int h = KxTriposImplicitHCount(**it);
+      if (h > 0) (*it)->SetImplicitHCount(unsigned(h));
+    }
+  }
+  KxAssignFormalCharges(mol);
+  mol.SetDimension(3);
+  return true;
+}
+
+}  // namespace KxChem
