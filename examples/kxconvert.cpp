@@ -99,6 +99,13 @@ void Text(std::string& out, const char* key, const char* value) {
   Quote(out, value);
 }
 
+// The opening of the next item of a JSON list.
+void OpenItem(std::string& out, bool& first, char open = '{') {
+  if (!first) out += ", ";
+  out += open;
+  first = false;
+}
+
 void IndexList(std::string& out, const std::vector<KxAtomBase*>& atoms) {
   out += '[';
   for (size_t i = 0; i < atoms.size(); ++i) {
@@ -109,13 +116,8 @@ void IndexList(std::string& out, const std::vector<KxAtomBase*>& atoms) {
 }
 
 const char* CipLabel(KxMolBase& mol, KxAtomBase& atom) {
-  std::vector<KxAtomBase*> order;
-  bool parity = false;
-  if (!KxBuildCIPTree(mol, atom, order, parity)) return "-";
-  unsigned value = atom.GetStereo(order, KxStereoTetra);
-  if (value == 0) return "-";
-  if (parity) value = value == KxStereoRight ? KxStereoLeft : KxStereoRight;
-  return value == KxStereoRight ? "R" : "S";
+  const unsigned descriptor = KxGetCIPStereo(mol, atom);
+  return descriptor == 2 ? "R" : descriptor == 1 ? "S" : "-";
 }
 
 const char* GroupTypeName(int type) {
@@ -129,8 +131,7 @@ void WriteAtoms(std::string& out, KxMolBase& mol) {
   bool first = true;
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
     KxAtomBase& a = **it;
-    out += first ? "{" : ", {";
-    first = false;
+    OpenItem(out, first);
     Number(out, "z", a.GetAtomicNum());
     Number(out, "charge", a.GetFormalCharge());
     Number(out, "isotope", a.GetIsotope());
@@ -156,8 +157,7 @@ void WriteBonds(std::string& out, const KxMolBase& mol) {
   out += '[';
   bool first = true;
   for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
-    out += first ? "{" : ", {";
-    first = false;
+    OpenItem(out, first);
     Number(out, "begin", it->GetBgnIdx());
     Number(out, "end", it->GetEndIdx());
     Number(out, "order", it->GetOrder());
@@ -179,8 +179,7 @@ void WriteStereo(std::string& out, KxMolBase& mol) {
     for (KxIter<KxAtomBase> n(a.GetAtoms()); n; ++n) nbrs.push_back(*n);
     std::sort(nbrs.begin(), nbrs.end(), [](KxAtomBase* x, KxAtomBase* y) { return x->GetIdx() < y->GetIdx(); });
     const unsigned value = a.GetStereo(nbrs, KxStereoTetra);
-    out += first ? "{" : ", {";
-    first = false;
+    OpenItem(out, first);
     Number(out, "atom", a.GetIdx());
     Key(out, "nbrs");
     IndexList(out, nbrs);
@@ -195,8 +194,7 @@ void WriteStereo(std::string& out, KxMolBase& mol) {
   std::vector<KxAtomBase*> refs;
   for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
     if (!it->HasStereoSpecified(KxStereoCisTrans) || !KxGetBondEndNeighbours(refs, *it)) continue;
-    out += first ? "{" : ", {";
-    first = false;
+    OpenItem(out, first);
     Number(out, "begin", it->GetBgnIdx());
     Number(out, "end", it->GetEndIdx());
     Key(out, "refs");
@@ -214,8 +212,7 @@ void WriteGroupsAndData(std::string& out, const KxMolBase& mol) {
   for (KxIter<KxGroupBase> it(mol.GetGroups()); it; ++it) {
     std::vector<KxAtomBase*> atoms;
     for (KxIter<KxAtomBase> a(it->GetAtoms()); a; ++a) atoms.push_back(*a);
-    out += first ? "{" : ", {";
-    first = false;
+    OpenItem(out, first);
     Text(out, "type", GroupTypeName(it->GetGroupType()));
     Key(out, "atoms");
     IndexList(out, atoms);
@@ -226,8 +223,7 @@ void WriteGroupsAndData(std::string& out, const KxMolBase& mol) {
   out += '[';
   first = true;
   for (KxIter<KxSDDataPair> it(KxGetSDDataPairs(mol)); it; ++it) {
-    out += first ? "[" : ", [";
-    first = false;
+    OpenItem(out, first, '[');
     Quote(out, it->name.c_str());
     out += ", ";
     Quote(out, it->value.c_str());

@@ -37,13 +37,8 @@ using KxSystem::KxIter;
 namespace {
 
 const char* CipLabel(KxMolBase& mol, KxAtomBase& atom) {
-  std::vector<KxAtomBase*> order;
-  bool parity = false;
-  if (!KxBuildCIPTree(mol, atom, order, parity)) return "-";
-  unsigned value = atom.GetStereo(order, KxStereoTetra);
-  if (value == 0) return "-";
-  if (parity) value = value == KxStereoRight ? KxStereoLeft : KxStereoRight;
-  return value == KxStereoRight ? "R" : "S";
+  const unsigned descriptor = KxGetCIPStereo(mol, atom);
+  return descriptor == 2 ? "R" : descriptor == 1 ? "S" : "-";
 }
 
 void Report(KxMolBase& mol, const std::string& title) {

@@ -308,4 +308,14 @@ bool KxSetCIPStereo(KxMolBase& mol, KxAtomBase& atom, unsigned descriptor) {
   return atom.SetStereo(nbrs, KxStereoTetra, value);
 }
 
+unsigned KxGetCIPStereo(const KxMolBase& mol, const KxAtomBase& atom) {
+  std::vector<KxAtomBase*> nbrs;
+  bool parity = false;
+  if (!KxBuildCIPTree(mol, atom, nbrs, parity)) return 0;
+  unsigned value = atom.GetStereo(nbrs, KxStereoTetra);
+  if (value == 0) return 0;
+  if (parity) value = value == KxStereoRight ? KxStereoLeft : KxStereoRight;
+  return value == KxStereoRight ? 2 : 1;
+}
+
 }  // namespace KxChem

@@ -33,6 +33,9 @@ struct KxCIPNode {
 // result of the atom's SetStereo. Any other descriptor, or a centre that cannot be ranked, gives
 // false with the atom unchanged.
 bool KxSetCIPStereo(KxMolBase& mol, KxAtomBase& atom, unsigned descriptor);
+// The descriptor of the atom's stored tetrahedral stereo in the same numbers (2 R, 1 S); 0 when
+// it has none for its CIP-ordered neighbours or cannot be ranked.
+unsigned KxGetCIPStereo(const KxMolBase& mol, const KxAtomBase& atom);
 
 // The centre's explicit neighbours in decreasing priority; parity is inverted when an implicit
 // hydrogen, taken as the last of four, ranked at position 0 or 2. False, with nbrs and parity

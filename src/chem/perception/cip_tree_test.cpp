@@ -75,7 +75,7 @@ TEST(CIPTree, Rankings) {
   }
 }
 
-TEST(CIPTree, DescriptorSetsTetrahedralStereo) {
+TEST(CIPTree, DescriptorsOfTetrahedralStereo) {
   KxDefaultMol mol;
   ReadSmiles(mol, "BrC(Cl)O");
   std::vector<KxAtomBase*> a = Atoms(mol);
@@ -83,16 +83,20 @@ TEST(CIPTree, DescriptorSetsTetrahedralStereo) {
     EXPECT_FALSE(KxSetCIPStereo(mol, *a[1], bad));
     EXPECT_FALSE(a[1]->HasStereoSpecified(KxStereoTetra));
   }
+  EXPECT_EQ(KxGetCIPStereo(mol, *a[1]), 0u);
   ASSERT_TRUE(KxSetCIPStereo(mol, *a[1], 2));
   EXPECT_EQ(a[1]->GetStereo({a[0], a[2], a[3]}, KxStereoTetra), KxStereoRight);
+  EXPECT_EQ(KxGetCIPStereo(mol, *a[1]), 2u);
   ASSERT_TRUE(KxSetCIPStereo(mol, *a[1], 1));
   EXPECT_EQ(a[1]->GetStereo({a[0], a[2], a[3]}, KxStereoTetra), KxStereoLeft);
+  EXPECT_EQ(KxGetCIPStereo(mol, *a[1]), 1u);
   // The parity flag inverts: the hydrogen ranks ahead of the wild card.
   KxDefaultMol wild;
   ReadSmiles(wild, "FC(Cl)*");
   std::vector<KxAtomBase*> w = Atoms(wild);
   ASSERT_TRUE(KxSetCIPStereo(wild, *w[1], 2));
   EXPECT_EQ(w[1]->GetStereo({w[2], w[0], w[3]}, KxStereoTetra), KxStereoLeft);
+  EXPECT_EQ(KxGetCIPStereo(wild, *w[1]), 2u);
 }
 
 TEST(CIPTree, NodeLimit) {
