@@ -16,20 +16,14 @@ namespace {
 
 constexpr int kAromaticCode = 5;
 
-unsigned DoubleBondsToHandOut(const KxAtomBase& atom) {
+// How many double bonds the atom's aromatic codes give; -1 for elements that keep theirs.
+int DoubleBondsToHandOut(const KxAtomBase& atom) {
   switch (atom.GetAtomicNum()) {
     case 6: return KxTriposTypeIndex(atom.GetType()) == Ccat ? 0 : 1;
     case 7: case 16: return 2;
     case 15: return 1;
     case 17: return 3;
-    default: return 0;
-  }
-}
-
-bool HandsOutDoubleBonds(const KxAtomBase& atom) {
-  switch (atom.GetAtomicNum()) {
-    case 6: case 7: case 15: case 16: case 17: return true;
-    default: return false;
+    default: return -1;
   }
 }
 
@@ -85,8 +79,8 @@ unsigned CountChalcogenNbrs(const KxAtomBase& atom) {
 }  // namespace
 
 void KxFixMOL2TerminalAromaticBonds(KxAtomBase& atom) {
-  if (!HandsOutDoubleBonds(atom)) return;
-  unsigned doubles = DoubleBondsToHandOut(atom);
+  int doubles = DoubleBondsToHandOut(atom);
+  if (doubles < 0) return;
   for (KxIter<KxBondBase> it(atom.GetBonds()); it; ++it) {
     if ((*it)->GetIntType() != kAromaticCode) continue;
     if (doubles > 0) {

@@ -258,6 +258,8 @@ bool KxWriteMOL2File(kxmolostream& out, const KxMolBase& mol, bool hydrogens, bo
   text += KxHasPartialCharges(mol) ? "USER_CHARGES\n" : "NO_CHARGES\n";
   text += '\n';
   if (const char* comment = KxGetMolComment(mol); comment[0]) {
+    // A comment line that began with "@" would be read as the next section's header.
+    if (comment[0] == '@') text += ' ';
     text += OneLine(comment);
     text += '\n';
   }

@@ -21,7 +21,7 @@ class kxmolostream;
 // Columns never shift: an atom name is trimmed, and an empty one or one holding white space
 // is written as symbol and serial ("Du" for atomic number 0); an empty type as the symbol or
 // "Du"; an empty bond type as KxTriposBondType gives it. Line ends in the title or comment
-// are written as blanks.
+// are written as blanks, and a comment beginning with "@" gets a blank in front.
 bool KxWriteMOL2File(kxmolostream& out, const KxMolBase& mol, bool hydrogens, bool substructures);
 
 // The sections. serials is filled by the atoms writer by atom index and read by the bonds

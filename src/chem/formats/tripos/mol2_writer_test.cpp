@@ -160,6 +160,16 @@ TEST(MOL2Writer, NamesAndTypesNeverShiftColumns) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"C1", "O2", "Du3", "TI", "N9", "C6"}));
   EXPECT_EQ(types, (std::vector<std::string>{"C.3", "O", "Du", "Ti", "N.3", "junk"}));
+  // A comment the reader would take for a section header.
+  KxSetMolComment(*mol, "@<TRIPOS>MOLECULE");
+  const std::string marked = Write(*mol, false, false, 0x4000);
+  EXPECT_EQ(Lines(marked)[6], " @<TRIPOS>MOLECULE");
+  kxmolistream in;
+  ASSERT_TRUE(in.openstring(marked));
+  KxGraphMol back;
+  ASSERT_TRUE(KxReadMOL2File(in, *back, false));
+  EXPECT_EQ(back->NumAtoms(), 6u);
+  EXPECT_STREQ(KxGetMolComment(*back), " @<TRIPOS>MOLECULE");
 }
 
 TEST(MOL2Writer, ResidueRunsAndSubstructureForms) {
