@@ -97,7 +97,7 @@ TEST(MDLRecord, HeaderLines) {
   ASSERT_EQ(missing.mols.size(), 1u) << missing.messages;
   EXPECT_STREQ(missing.mols[0]->GetTitle(), "-ISIS-  01010012082D");
   EXPECT_EQ(missing.mols[0]->GetDimension(), 2u);
-  EXPECT_EQ(AtomsOf(*missing.mols[0])[0]->GetAtomicNum(), 7u);
+  EXPECT_EQ(Atoms(*missing.mols[0])[0]->GetAtomicNum(), 7u);
 
   std::string longTitle(85, 'x');
   ReadResult warned = ReadMDLText(longTitle + "\n\n" + std::string(81, 'c') + "\n" + MDLCountsLine(1, 0) + "\n" +

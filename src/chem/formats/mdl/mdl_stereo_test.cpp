@@ -73,7 +73,7 @@ Drawn Draw(const std::vector<AtomSpec>& nbrs, const std::vector<int>& codes, uns
   EXPECT_EQ(d.read.mols.size(), 1u) << d.read.messages;
   if (!d.read.mols.empty()) {
     d.mol = d.read.mols[0].get();
-    d.centre = AtomsOf(*d.mol)[0];
+    d.centre = Atoms(*d.mol)[0];
   }
   return d;
 }
@@ -107,10 +107,10 @@ TEST(MDLStereoFromMarks, MultipleBondsAndOtherDegrees) {
     return ReadMDLText(MolFile(atoms, {MDLBondLine(1, 2, 1, 1), MDLBondLine(1, 3, 2), MDLBondLine(1, 4, 1)}, {}, "d"));
   };
   ReadResult carbon = withDouble("C");
-  EXPECT_FALSE(AtomsOf(*carbon.mols[0])[0]->HasStereoSpecified(KxStereoTetra));
+  EXPECT_FALSE(Atoms(*carbon.mols[0])[0]->HasStereoSpecified(KxStereoTetra));
   EXPECT_EQ(carbon.messages, "");
   ReadResult sulfur = withDouble("S");
-  EXPECT_TRUE(AtomsOf(*sulfur.mols[0])[0]->HasStereoSpecified(KxStereoTetra));
+  EXPECT_TRUE(Atoms(*sulfur.mols[0])[0]->HasStereoSpecified(KxStereoTetra));
   // A wedge from an atom of two bonds clears its stereo.
   Drawn two = Draw({{1, 0, 0, "F"}, {-1, 0.2, 0, "Cl"}}, {1, 0});
   EXPECT_FALSE(two.centre->HasStereoSpecified(KxStereoTetra));
@@ -142,7 +142,7 @@ TEST(MDLStereoFromMarks, CorrectStereoRedrawsSuspiciousCentres) {
   EXPECT_EQ(ClockwiseStereo(h), KxStereoRight);
   EXPECT_EQ(h.read.messages, "Warning: Investigating stereomark changes on atom number 1 of drawn\n");
   // Redrawn: the mark moves to the hydrogen, the best-scored bond, and still shows the stereo.
-  std::vector<KxBondBase*> bonds = BondsOf(*h.mol);
+  std::vector<KxBondBase*> bonds = Bonds(*h.mol);
   EXPECT_EQ(bonds[0]->GetData<unsigned>(KxTagBondMark), 0u);
   EXPECT_NE(bonds[2]->GetData<unsigned>(KxTagBondMark), 0u);
   EXPECT_EQ(bonds[2]->GetBgn(), h.centre);
@@ -161,12 +161,12 @@ TEST(MDLStereoFromMarks, WedgesOfOneCentre) {
   ReadResult r = ReadMDLText(MolFile(atoms, {MDLBondLine(1, 2, 1), MDLBondLine(1, 3, 1), MDLBondLine(1, 4, 1),
                                              MDLBondLine(3, 5, 1), MDLBondLine(4, 5, 1)}));
   KxMolBase& mol = *r.mols[0];
-  KxAtomBase* centre = AtomsOf(mol)[0];
+  KxAtomBase* centre = Atoms(mol)[0];
   std::vector<KxAtomBase*> nbrs;
   KxMDLClockwiseNeighbours(mol, *centre, nbrs);
   ASSERT_TRUE(centre->SetStereo(nbrs, KxStereoTetra, KxStereoRight));
   EXPECT_TRUE(KxMDLPerceiveBondStereoOfStereocenter(*centre, false, nullptr));
-  std::vector<KxBondBase*> bonds = BondsOf(mol);
+  std::vector<KxBondBase*> bonds = Bonds(mol);
   EXPECT_NE(bonds[0]->GetData<unsigned>(KxTagBondMark), 0u);
   for (size_t i = 1; i < bonds.size(); ++i) EXPECT_EQ(bonds[i]->GetData<unsigned>(KxTagBondMark), 0u) << i;
   // Reading the marks back gives the stereo they were drawn from.
@@ -178,12 +178,12 @@ TEST(MDLStereoFromMarks, WedgesOfOneCentre) {
   ReadResult swapped = ReadMDLText(MolFile({{0, 0, 0, "C"}, {1, 0, 0, "F"}, {-0.5, 0.866, 0, "Cl"}, {-0.5, -0.866, 0, "Br"}},
                                            {MDLBondLine(2, 1, 1), MDLBondLine(1, 3, 1), MDLBondLine(1, 4, 1)}));
   KxMolBase& m = *swapped.mols[0];
-  KxAtomBase* c = AtomsOf(m)[0];
+  KxAtomBase* c = Atoms(m)[0];
   KxMDLClockwiseNeighbours(m, *c, nbrs);
   ASSERT_TRUE(c->SetStereo(nbrs, KxStereoTetra, KxStereoLeft));
   EXPECT_TRUE(KxMDLPerceiveBondStereoOfStereocenter(*c, false, nullptr));
   unsigned marked = 0;
-  for (KxBondBase* b : BondsOf(m)) {
+  for (KxBondBase* b : Bonds(m)) {
     if (!b->GetData<unsigned>(KxTagBondMark)) continue;
     ++marked;
     EXPECT_EQ(b->GetBgn(), c);
@@ -202,7 +202,7 @@ TEST(MDLStereoFromMarks, Parities) {
   atoms[4] = {0, 0, 0, "C", 0, 0, 1};
   ReadResult r = ReadMDLText(MolFile(atoms, {MDLBondLine(5, 4, 1), MDLBondLine(5, 2, 1), MDLBondLine(5, 7, 1),
                                              MDLBondLine(5, 1, 1)}));
-  std::vector<KxAtomBase*> a = AtomsOf(*r.mols[0]);
+  std::vector<KxAtomBase*> a = Atoms(*r.mols[0]);
   EXPECT_EQ(a[4]->GetStereo({a[1], a[3], a[6], a[0]}, KxStereoTetra), KxStereoRight);
 }
 

@@ -12,7 +12,7 @@
 #include "chem/io/mol_stream.h"
 #include "chem/io/read_dispatch.h"
 #include "chem/model/default_mol.h"
-#include "system/iter_handle.h"
+#include "chem/model/model_test_util.h"
 
 namespace KxChemTest {
 
@@ -74,18 +74,6 @@ inline ReadResult ReadMDLText(const std::string& text, unsigned format = KxForma
   }
   r.messages = testing::internal::GetCapturedStderr();
   return r;
-}
-
-inline std::vector<KxAtomBase*> AtomsOf(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) out.push_back(*it);
-  return out;
-}
-
-inline std::vector<KxBondBase*> BondsOf(const KxMolBase& mol) {
-  std::vector<KxBondBase*> out;
-  for (KxSystem::KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) out.push_back(*it);
-  return out;
 }
 
 }  // namespace KxChemTest

@@ -31,7 +31,7 @@ TEST(MDLV2000, EmptyTableAndShortCountsLine) {
   EXPECT_EQ(mol.NumAtoms(), 1u);
   EXPECT_TRUE(KxHasMDLParity(mol));
   EXPECT_FALSE(mol.GetData<bool>(KxGetMDLParityTag()));
-  EXPECT_EQ(AtomsOf(mol)[0]->GetImplicitHCount(), 3u);
+  EXPECT_EQ(Atoms(mol)[0]->GetImplicitHCount(), 3u);
 }
 
 TEST(MDLV2000, AtomColumns) {
@@ -72,7 +72,7 @@ TEST(MDLV2000, AtomColumns) {
     ReadResult r = ReadMDLText("t\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n" + c.line + "\nM  END\n");
     KxDefaultMol& mol = Only(r);
     if (!mol.NumAtoms()) continue;
-    KxAtomBase* a = AtomsOf(mol)[0];
+    KxAtomBase* a = Atoms(mol)[0];
     EXPECT_EQ(a->GetAtomicNum(), c.z) << c.line;
     EXPECT_EQ(a->GetIsotope(), c.isotope) << c.line;
     EXPECT_EQ(a->GetFormalCharge(), c.charge) << c.line;
@@ -86,7 +86,7 @@ TEST(MDLV2000, CoordinatesAndDimension) {
   ReadResult r = ReadMDLText(MolFile({{1.5, -2.25, 0, "C"}, {-0.0001, 12345.6789, 0, "O"}}, {MDLBondLine(1, 2, 1)}));
   KxDefaultMol& mol = Only(r);
   float xyz[3];
-  mol.GetAtomCoords(AtomsOf(mol)[1], xyz);
+  mol.GetAtomCoords(Atoms(mol)[1], xyz);
   EXPECT_FLOAT_EQ(xyz[0], -0.0001f);
   EXPECT_FLOAT_EQ(xyz[1], 12345.6789f);
   EXPECT_EQ(mol.GetDimension(), 2u);
@@ -106,13 +106,13 @@ TEST(MDLV2000, BondTypesAndStereoCodes) {
   ReadResult benzene = ReadMDLText(MolFile(ring, bonds));
   KxDefaultMol& mol = Only(benzene);
   unsigned doubles = 0;
-  for (KxBondBase* b : BondsOf(mol)) {
+  for (KxBondBase* b : Bonds(mol)) {
     doubles += b->GetOrder() == 2;
     EXPECT_EQ(b->GetIntType(), 5);
     EXPECT_TRUE(b->IsAromatic());
   }
   EXPECT_EQ(doubles, 3u);
-  for (KxAtomBase* a : AtomsOf(mol)) EXPECT_EQ(a->GetImplicitHCount(), 1u);
+  for (KxAtomBase* a : Atoms(mol)) EXPECT_EQ(a->GetImplicitHCount(), 1u);
 
   struct Case {
     int type, stereo;
@@ -132,7 +132,7 @@ TEST(MDLV2000, BondTypesAndStereoCodes) {
     ReadResult r = ReadMDLText(MolFile({{0, 0, 0, "C"}, {1, 0, 0, "C"}}, {MDLBondLine(1, 2, c.type, c.stereo)}, {}, "m"));
     KxDefaultMol& m = Only(r);
     if (!m.NumBonds()) continue;
-    EXPECT_EQ(BondsOf(m)[0]->GetData<unsigned>(KxTagBondMark), c.mark) << c.type << " " << c.stereo;
+    EXPECT_EQ(Bonds(m)[0]->GetData<unsigned>(KxTagBondMark), c.mark) << c.type << " " << c.stereo;
     EXPECT_EQ(r.messages, c.message) << c.type << " " << c.stereo;
   }
 }
@@ -143,11 +143,11 @@ TEST(MDLV2000, CisTransFromTheDrawing) {
                    {MDLBondLine(1, 2, 2, stereo), MDLBondLine(1, 3, 1), MDLBondLine(2, 4, 1)});
   };
   ReadResult drawn = ReadMDLText(butene(0));
-  KxBondBase* db = BondsOf(Only(drawn))[0];
-  std::vector<KxAtomBase*> refs = {AtomsOf(Only(drawn))[2], AtomsOf(Only(drawn))[3]};
+  KxBondBase* db = Bonds(Only(drawn))[0];
+  std::vector<KxAtomBase*> refs = {Atoms(Only(drawn))[2], Atoms(Only(drawn))[3]};
   EXPECT_EQ(db->GetStereo(refs, KxStereoCisTrans), KxStereoCis);
   ReadResult either = ReadMDLText(butene(3));
-  EXPECT_FALSE(BondsOf(Only(either))[0]->HasStereoSpecified(KxStereoCisTrans));
+  EXPECT_FALSE(Bonds(Only(either))[0]->HasStereoSpecified(KxStereoCisTrans));
 }
 
 TEST(MDLV2000, IllegalBondsFailTheRecord) {
@@ -184,7 +184,7 @@ TEST(MDLV2000, PropertyBlock) {
                                       "M  ISO  1   4  13", "M  RGP  1   5   2", "M  STY  1   1 SUP", "M  STY  1   2 SUP",
                                       "A    6", "", "A    7", "alias", "G    8", "abbrev", "M  ZZZ  1   1   1"}));
   KxDefaultMol& mol = Only(r);
-  std::vector<KxAtomBase*> a = AtomsOf(mol);
+  std::vector<KxAtomBase*> a = Atoms(mol);
   ASSERT_EQ(a.size(), 10u);
   // The first CHG line resets the atom block's charges once; the later lines only add.
   EXPECT_EQ(a[0]->GetFormalCharge(), 2);
@@ -203,14 +203,14 @@ TEST(MDLV2000, PropertyBlock) {
 
   ReadResult twice = ReadMDLText(MolFile({{0, 0, 0, "R1"}}, {}, {"M  RGP  1   1   2"}));
   EXPECT_EQ(Only(twice).NumAtoms(), 1u);
-  EXPECT_EQ(AtomsOf(Only(twice))[0]->GetMapIdx(), 2u);
+  EXPECT_EQ(Atoms(Only(twice))[0]->GetMapIdx(), 2u);
   ReadResult multiple = ReadMDLText(MolFile({{0, 0, 0, "R#"}}, {}, {"M  RGP  2   1   2   1 300"}));
-  EXPECT_EQ(AtomsOf(Only(multiple))[0]->GetMapIdx(), 2u);
+  EXPECT_EQ(Atoms(Only(multiple))[0]->GetMapIdx(), 2u);
   EXPECT_EQ(multiple.messages, "Warning: Ignored unsupported multiple Rgroup labels at line: M  RGP  2   1   2   1 300\n");
   // An entry count above the pairs present stops at the last pair.
   ReadResult shortList = ReadMDLText(MolFile({{0, 0, 0, "C"}, {1, 0, 0, "C"}}, {}, {"M  CHG  3   1   1   2"}));
-  EXPECT_EQ(AtomsOf(Only(shortList))[0]->GetFormalCharge(), 1);
-  EXPECT_EQ(AtomsOf(Only(shortList))[1]->GetFormalCharge(), 0);
+  EXPECT_EQ(Atoms(Only(shortList))[0]->GetFormalCharge(), 1);
+  EXPECT_EQ(Atoms(Only(shortList))[1]->GetFormalCharge(), 0);
 }
 
 TEST(MDLV2000, ChiralFlag) {
@@ -225,10 +225,10 @@ TEST(MDLV2000, LinesAreCutAt80Characters) {
   line.resize(80, ' ');
   line += "  7";  // a map number beyond column 80 is never read
   ReadResult r = ReadMDLText("t\n\n\n  1  0\n" + line + "\nM  END\n");
-  EXPECT_EQ(AtomsOf(Only(r))[0]->GetMapIdx(), 0u);
+  EXPECT_EQ(Atoms(Only(r))[0]->GetMapIdx(), 0u);
   // Tabs are expanded before the columns are read.
   ReadResult tabs = ReadMDLText("t\n\n\n  1  0\n\t  1.0000    0.0000    0.0000 O\nM  END\n");
-  EXPECT_EQ(AtomsOf(Only(tabs))[0]->GetAtomicNum(), 0u);  // the symbol moved out of its column
+  EXPECT_EQ(Atoms(Only(tabs))[0]->GetAtomicNum(), 0u);  // the symbol moved out of its column
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chem/model/default_mol.h"
 #include "chem/model/elements.h"
 
 namespace KxChem {
@@ -75,6 +76,20 @@ TEST(MDLValence, DefaultValenceTableRowByRow) {
   for (unsigned z = 0; z <= 120; ++z)
     if (z >= listed.size() || !listed[z])
       for (unsigned e = 0; e <= 4; ++e) EXPECT_EQ(KxMDLDefaultValence(z, 0, e), e) << "element " << z;
+}
+
+TEST(MDLValence, ImplicitHydrogensOfAnAtom) {
+  KxDefaultMol mol;
+  KxAtomBase* n = mol.NewAtom(7);
+  for (int i = 0; i < 4; ++i) mol.NewBond(n, mol.NewAtom(6), 1);
+  EXPECT_EQ(KxGetMDLImplicitHCount(*n), 1u);  // valence 5 is the next the model allows
+  n->SetFormalCharge(1);
+  EXPECT_EQ(KxGetMDLImplicitHCount(*n), 0u);
+  KxAtomBase* c = mol.NewAtom(6);
+  EXPECT_EQ(KxGetMDLImplicitHCount(*c), 4u);
+  mol.NewBond(c, mol.NewAtom(8), 2);
+  EXPECT_EQ(KxGetMDLImplicitHCount(*c), 2u);
+  EXPECT_EQ(KxGetMDLImplicitHCount(*mol.NewAtom(26)), 0u);  // iron: no model valence
 }
 
 }  // namespace
