@@ -264,33 +264,29 @@ TEST(MOL2Peers, OpenBabelsMOL2OfSDSetsReadsAsOurSDReaderReadsTheSource) {
   differences.Expect({"obabel-mol2"});
 }
 
+// Every molecule of the file written as MOL2 under the default flavour.
+std::string OurMOL2(const std::string& path, unsigned format) {
+  std::string written;
+  ReadAll(path, format, [&](KxMolBase& mol) {
+    kxmolostream out;
+    ASSERT_TRUE(out.openstring());
+    out.SetFormat(KxFormat::MOL2);
+    ASSERT_EQ(KxWriteMoleculeByFormat(out, mol), KxWriteStatus::Written);
+    written += out.GetString();
+  });
+  return written;
+}
+
 // Our MOL2 of the SD sets: read back by both peers to the SMILES each makes of the SD source,
 // and written again from our own reading byte for byte.
 TEST(MOL2Peers, OurMOL2OfSDSetsReadsToThePeersSMILESAndWritesAgainUnchanged) {
   Differences differences;
   for (const char* path : {kCDK2, kEGFR}) {
-    std::string written;
-    std::vector<std::string> again;
-    ReadAll(path, KxFormat::SDF, [&](KxMolBase& mol) {
-      kxmolostream out;
-      ASSERT_TRUE(out.openstring());
-      out.SetFormat(KxFormat::MOL2);
-      ASSERT_EQ(KxWriteMoleculeByFormat(out, mol), KxWriteStatus::Written);
-      written += out.GetString();
-    });
+    const std::string written = OurMOL2(path, KxFormat::SDF);
     const std::string mol2 = TempPath(FileName(path) + ".ours.mol2");
     std::ofstream(mol2) << written;
-    size_t record = 0;
-    std::string rewritten;
-    ReadAll(mol2, KxFormat::MOL2, [&](KxMolBase& mol) {
-      kxmolostream out;
-      ASSERT_TRUE(out.openstring());
-      out.SetFormat(KxFormat::MOL2);
-      ASSERT_EQ(KxWriteMoleculeByFormat(out, mol), KxWriteStatus::Written);
-      rewritten += out.GetString();
-      ++record;
-    });
-    EXPECT_EQ(rewritten, written) << path;
+    EXPECT_EQ(OurMOL2(mol2, KxFormat::MOL2), written) << path;
+    const size_t record = Ours(mol2, KxFormat::MOL2).size();
     for (const char* tool : {"obabel", "rdkit"}) {
       const std::vector<std::string> expected = Peer(tool, "smiles", "sdf", path);
       const std::vector<std::string> got = Peer(tool, "smiles", "mol2", mol2);
