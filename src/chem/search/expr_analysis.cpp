@@ -4,7 +4,7 @@
 #include "chem/search/expr_cast.h"
 #include "chem/search/expr_nodes.h"
 #include "chem/search/expr_walks.h"
-#include "chem/search/recurs_pattern.h"
+#include "chem/search/recurs_expr.h"
 #include "system/bit_vector.h"
 #include "system/iter_handle.h"
 

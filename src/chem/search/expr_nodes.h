@@ -7,4 +7,5 @@
 #include "chem/search/expr_kinds.h"
 #include "chem/search/fused_exprs.h"
 #include "chem/search/logic_exprs.h"
+#include "chem/search/recurs_expr.h"
 #include "chem/search/shared_exprs.h"

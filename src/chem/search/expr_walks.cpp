@@ -4,7 +4,7 @@
 #include "chem/search/expr_analysis.h"
 #include "chem/search/expr_cast.h"
 #include "chem/search/expr_nodes.h"
-#include "chem/search/recurs_pattern.h"
+#include "chem/search/recurs_expr.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {

@@ -1,0 +1,330 @@
+#include "chem/search/match_plan.h"
+
+#include <algorithm>
+
+#include "chem/search/expr_analysis.h"
+#include "chem/search/expr_walks.h"
+#include "chem/search/root_weights.h"
+#include "chem/search/sub_search_impl.h"
+#include "platform/merge_sort.h"
+#include "system/iter_handle.h"
+
+namespace KxChem {
+
+using KxSystem::KxIter;
+
+KxPlanStep* KxPlanStepPool::Take() {
+  KxPlanStep* cell;
+  if (m_more.empty() && m_usedInBlock < BlockSize) {
+    cell = &m_first[m_usedInBlock++];
+  } else {
+    if (m_more.empty() || m_usedInBlock == BlockSize) {
+      m_more.emplace_back(new KxPlanStep[BlockSize]);
+      m_usedInBlock = 0;
+    }
+    cell = &m_more.back()[m_usedInBlock++];
+  }
+  *cell = KxPlanStep();
+  return cell;
+}
+
+KxRootKey KxGetRootKey(const KxQAtomBase& atom) {
+  const KxExprBase* expr = atom.GetExpr();
+  KxRootKey key;
+  int32_t atomicNum = 0;
+  KxExprAnalyzeElement(expr, atomicNum);
+  key.weight = KxExprHasStereo(expr) ? KxStereoRootWeight : KxRootWeight(atomicNum);
+  KxExprAnalyzeAromatic(expr, key.aromatic);
+  KxExprAnalyzeCharge(expr, key.charge);
+  return key;
+}
+
+bool KxRootKeyLess(const KxRootKey& a, const KxRootKey& b) {
+  if (a.weight != b.weight) return a.weight < b.weight;
+  if (a.aromatic != b.aromatic) return a.aromatic;
+  // A charged atom before an uncharged one; two charges of either sign are alike, so that the
+  // preference stays a strict weak order.
+  return a.charge != 0 && b.charge == 0;
+}
+
+bool KxQAtomRootLess(const KxQAtomBase& a, const KxQAtomBase& b) {
+  return KxRootKeyLess(KxGetRootKey(a), KxGetRootKey(b));
+}
+
+namespace {
+
+struct LevelPair {
+  KxRootKey key;
+  KxQAtomBase* atom;
+  KxBondBase* bond;
+};
+
+int CompareLevelPairs(const void* x, const void* y) {
+  const LevelPair& a = *static_cast<const LevelPair*>(x);
+  const LevelPair& b = *static_cast<const LevelPair*>(y);
+  if (KxRootKeyLess(a.key, b.key)) return -1;
+  return KxRootKeyLess(b.key, a.key) ? 1 : 0;
+}
+
+bool FixesElement(const KxExprBase* expr, int32_t& atomicNum) {
+  atomicNum = 0;
+  return KxExprAnalyzeElement(expr, atomicNum) == KxExprTriState::True;
+}
+
+KxBondBase* FirstBond(const KxAtomBase& atom) {
+  KxIter<KxBondBase> b(atom.GetBonds());
+  return b ? *b : nullptr;
+}
+
+void Number(KxBase& item, int32_t n) { item.SetData<int>(KxTagMatchOrder, n); }
+
+}  // namespace
+
+void KxSubSearchImpl::OrderAtoms(bool prefer) {
+  std::vector<uint8_t> atomDone(m_atomSlots, 0), bondDone(m_bondSlots, 0), bondNumbered(m_bondSlots, 0);
+  std::vector<uint8_t> isDeferred(m_atomSlots, 0);
+  std::vector<KxRootKey> keys(m_atomSlots);
+  for (KxQAtomBase* a : m_atoms) keys[a->GetIdx()] = KxGetRootKey(*a);
+  // Bond order, for numbering ring closures in it.
+  std::vector<unsigned> bondPos(m_bondSlots, 0);
+  for (unsigned i = 0; i < m_bonds.size(); ++i) bondPos[m_bonds[i]->GetIdx()] = i;
+
+  int32_t n = 0;
+  auto numberBond = [&](KxBondBase& b) {
+    Number(b, n);
+    bondNumbered[b.GetIdx()] = 1;
+  };
+
+  std::vector<KxQAtomBase*> deferred;
+  if (prefer) {
+    for (KxQAtomBase* a : m_atoms) {
+      int32_t z = 0, other = 0;
+      if (!FixesElement(a->GetExpr(), z) || z != 1 || a->GetTotalDegree() != 1) continue;
+      KxBondBase* bond = FirstBond(*a);
+      if (!bond) continue;
+      auto* nbr = static_cast<const KxQAtomBase*>(bond->GetNbr(a));
+      if (!nbr || !FixesElement(nbr->GetExpr(), other) || other == 1) continue;
+      deferred.push_back(a);
+      isDeferred[a->GetIdx()] = 1;
+      atomDone[a->GetIdx()] = 1;
+      bondDone[bond->GetIdx()] = 1;
+    }
+  }
+
+  std::vector<KxQAtomBase*> frontier, nextLevel;
+  std::vector<LevelPair> level;
+  std::vector<KxBondBase*> closures;
+  for (;;) {
+    if (frontier.empty()) {
+      KxQAtomBase* root = nullptr;
+      for (KxQAtomBase* a : m_atoms) {
+        if (atomDone[a->GetIdx()]) continue;
+        if (!root) {
+          root = a;
+          if (!prefer) break;
+        } else if (KxRootKeyLess(keys[a->GetIdx()], keys[root->GetIdx()])) {
+          root = a;
+        }
+      }
+      if (!root) break;
+      Number(*root, n++);
+      atomDone[root->GetIdx()] = 1;
+      frontier.push_back(root);
+    }
+    level.clear();
+    nextLevel.clear();
+    for (KxQAtomBase* f : frontier) {
+      for (KxIter<KxBondBase> b(f->GetBonds()); b; ++b) {
+        if (bondDone[b->GetIdx()]) continue;
+        auto* other = static_cast<KxQAtomBase*>(b->GetNbr(f));
+        if (atomDone[other->GetIdx()]) continue;
+        level.push_back({keys[other->GetIdx()], other, *b});
+        atomDone[other->GetIdx()] = 1;
+        bondDone[b->GetIdx()] = 1;
+        nextLevel.push_back(other);
+      }
+    }
+    if (level.size() >= 2) KxPlatform::KxMergeSort(level.data(), level.size(), sizeof(LevelPair), CompareLevelPairs);
+    for (const LevelPair& p : level) {
+      Number(*p.atom, n);
+      numberBond(*p.bond);
+      ++n;
+    }
+    // A bond closes a ring once its second atom is placed, so only bonds of this level's atoms
+    // can have become closures; they are numbered in bond order.
+    closures.clear();
+    for (KxQAtomBase* a : nextLevel)
+      for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b)
+        if (!bondDone[b->GetIdx()] && atomDone[b->GetBgnIdx()] && atomDone[b->GetEndIdx()]) {
+          bondDone[b->GetIdx()] = 1;
+          closures.push_back(*b);
+        }
+    std::sort(closures.begin(), closures.end(),
+              [&](KxBondBase* x, KxBondBase* y) { return bondPos[x->GetIdx()] < bondPos[y->GetIdx()]; });
+    for (KxBondBase* b : closures) numberBond(*b), ++n;
+    frontier.swap(nextLevel);
+  }
+
+  // Hydrogens on stereo centres come before the other deferred ones.
+  for (KxQAtomBase* a : m_atoms) {
+    if (!KxExprHasStereo(a->GetExpr())) continue;
+    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) {
+      auto* h = static_cast<KxQAtomBase*>(b->GetNbr(a));
+      if (!isDeferred[h->GetIdx()]) continue;
+      isDeferred[h->GetIdx()] = 0;
+      Number(*h, n);
+      numberBond(**b);
+      ++n;
+    }
+  }
+  for (KxQAtomBase* h : deferred) {
+    if (!isDeferred[h->GetIdx()]) continue;
+    Number(*h, n);
+    KxBondBase* bond = FirstBond(*h);
+    if (bond && !bondNumbered[bond->GetIdx()]) numberBond(*bond);
+    ++n;
+  }
+}
+
+KxPlanStep* KxSubSearchImpl::BuildSteps() {
+  // Atoms and bonds by match order number, ties in their own order: taking the smallest
+  // unvisited one of each kind in turn is a merge of the two sorted lists.
+  auto sorted = [](const auto& items) {
+    std::vector<std::pair<int32_t, unsigned>> out;
+    out.reserve(items.size());
+    for (unsigned i = 0; i < items.size(); ++i) out.emplace_back(items[i]->template GetData<int>(KxTagMatchOrder), i);
+    std::stable_sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    return out;
+  };
+  const auto atoms = sorted(m_atoms);
+  const auto bonds = sorted(m_bonds);
+  std::vector<uint8_t> visited(m_atomSlots, 0);
+  KxPlanStep *head = nullptr, *tail = nullptr;
+  size_t ia = 0, ib = 0;
+  while (ia < atoms.size() || ib < bonds.size()) {
+    KxPlanStep* step = m_steps.Take();
+    const bool haveAtom = ia < atoms.size(), haveBond = ib < bonds.size();
+    if (haveAtom && (!haveBond || atoms[ia].first < bonds[ib].first)) {
+      const KxQAtomBase* atom = m_atoms[atoms[ia++].second];
+      step->kind = KxPlanStepKind::Root;
+      step->first = atom->GetIdx();
+      step->atomExpr = atom->GetExpr();
+      visited[atom->GetIdx()] = 1;
+    } else if (haveAtom && atoms[ia].first == bonds[ib].first) {
+      const KxQAtomBase* atom = m_atoms[atoms[ia++].second];
+      const KxQBondBase* bond = m_bonds[bonds[ib++].second];
+      step->kind = KxPlanStepKind::Extension;
+      step->first = bond->GetBgnIdx() == atom->GetIdx() ? bond->GetEndIdx() : bond->GetBgnIdx();
+      step->second = atom->GetIdx();
+      step->bond = bond->GetIdx();
+      step->atomExpr = atom->GetExpr();
+      step->bondExpr = bond->GetExpr();
+      visited[atom->GetIdx()] = 1;
+    } else {
+      const KxQBondBase* bond = m_bonds[bonds[ib++].second];
+      const bool unplaced = haveAtom && !visited[bond->GetBgnIdx()] && !visited[bond->GetEndIdx()];
+      step->kind = unplaced ? KxPlanStepKind::Unplaced : KxPlanStepKind::Closure;
+      step->first = bond->GetBgnIdx();
+      step->second = bond->GetEndIdx();
+      step->bond = bond->GetIdx();
+      step->bondExpr = bond->GetExpr();
+    }
+    (tail ? tail->next : head) = step;
+    tail = step;
+  }
+  return head;
+}
+
+void KxSubSearchImpl::BuildElementMinimums() {
+  std::vector<int32_t> fixed;
+  for (KxQAtomBase* a : m_atoms) {
+    int32_t z = 0;
+    if (FixesElement(a->GetExpr(), z) && z > 1) fixed.push_back(z);
+  }
+  m_elementTotal = 0;
+  m_elementMinimums.fill(0);
+  if (fixed.empty() || fixed.size() > 254) return;
+  unsigned nC = 0, nN = 0, nO = 0;
+  bool other = false;
+  for (int32_t z : fixed) {
+    nC += z == 6;
+    nN += z == 7;
+    nO += z == 8;
+    other |= z != 6 && z != 7 && z != 8;
+  }
+  // Only what few targets hold is worth a pass over the target: an element other than C, N and
+  // O, more than two N or O, or more than 18 carbons.
+  if (!other && nN <= 2 && nO <= 2 && nN + nO <= 2 && nC <= 18) return;
+  for (int32_t z : fixed) {
+    if (z >= int32_t(m_elementMinimums.size()) || (z == 6 && nC <= 18)) continue;
+    ++m_elementMinimums[size_t(z)];
+    ++m_elementTotal;
+  }
+}
+
+bool KxSubSearchImpl::CheckElementMinimums(const KxMolBase& target) const {
+  std::array<uint8_t, 119> needed = m_elementMinimums;
+  uint32_t remaining = m_elementTotal;
+  for (KxIter<KxAtomBase> a(target.GetAtoms()); a && remaining > 0; ++a) {
+    const unsigned z = a->GetAtomicNum();
+    if (z < needed.size() && needed[z] > 0) {
+      --needed[z];
+      --remaining;
+    }
+  }
+  return remaining == 0;
+}
+
+KxPlanStep* KxSubSearchImpl::CopyPlan(const KxPlanStep* first, const std::vector<KxQAtomBase*>& atoms,
+                                      const std::vector<KxQBondBase*>& bonds) {
+  KxPlanStep *head = nullptr, *tail = nullptr;
+  for (const KxPlanStep* from = first; from; from = from->next) {
+    KxPlanStep* step = m_steps.Take();
+    step->kind = from->kind;
+    if (from->kind == KxPlanStepKind::Root) {
+      step->first = from->first;
+      step->atomExpr = atoms[from->first]->GetExpr();
+    } else if (from->kind == KxPlanStepKind::Extension) {
+      step->first = from->first;
+      step->second = from->second;
+      step->bond = from->bond;
+      step->atomExpr = atoms[from->second]->GetExpr();
+      step->bondExpr = bonds[from->bond]->GetExpr();
+    } else {
+      const KxQBondBase* bond = bonds[from->bond];
+      step->first = bond->GetBgnIdx();
+      step->second = bond->GetEndIdx();
+      step->bond = from->bond;
+      step->bondExpr = bond->GetExpr();
+    }
+    (tail ? tail->next : head) = step;
+    tail = step;
+  }
+  return head;
+}
+
+void KxSubSearchImpl::BuildPlan() {
+  if (m_atoms.empty()) return;
+  OrderAtoms(true);
+  m_mainPlan = BuildSteps();
+  OrderAtoms(false);
+  m_anchoredPlan = BuildSteps();
+  for (KxQAtomBase* a : m_atoms)
+    if (const unsigned group = a->GetData<unsigned>(KxTagComponentGroup))
+      m_componentConstraints.emplace_back(a->GetIdx(), group);
+  if (m_pattern.IsRxn())
+    for (KxQAtomBase* a : m_atoms)
+      if (const unsigned role = a->GetRxnRole()) m_roleConstraints.emplace_back(a->GetIdx(), int32_t(role));
+  for (KxQAtomBase* a : m_atoms) {
+    const KxExprBase* expr = a->GetExpr();
+    if (KxExprHasStereo(expr)) m_stereoAtoms.push_back(a);
+    m_testsHyb |= KxExprHasHyb(expr);
+    m_canMatchH |= KxExprCanMatchHydrogen(expr);
+    m_demandsH |= KxExprHasMinHCount(expr);
+  }
+  for (KxQBondBase* b : m_bonds)
+    if (KxExprHasCisTransStereo(b->GetExpr())) m_stereoBonds.push_back(b);
+  BuildElementMinimums();
+}
+
+}  // namespace KxChem

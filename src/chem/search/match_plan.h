@@ -1,0 +1,83 @@
+// The match plan: the order in which a substructure search places pattern atoms on target atoms
+// and checks pattern bonds, as a linked list of steps built once per pattern.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace KxChem {
+
+class KxExprBase;
+class KxQAtomBase;
+
+namespace KxPlanStepKind {
+// Places a pattern atom on any unused target atom: the first atom of each pattern component.
+constexpr int32_t Root = 1;
+// A bond neither of whose atoms is placed; no ordering makes one, and the matcher fails on it.
+constexpr int32_t Unplaced = 2;
+// Checks a bond between two placed atoms.
+constexpr int32_t Closure = 3;
+// Places an atom on a neighbour of a placed atom, across the walked bond.
+constexpr int32_t Extension = 4;
+}  // namespace KxPlanStepKind
+
+// One step. Indices are pattern atom and bond indices; expressions belong to the pattern.
+//   root:      first = the atom
+//   extension: first = the placed atom, second = the atom placed here, bond = the bond walked
+//   closure:   first, second = the bond's begin and end atoms, bond = the bond checked
+struct KxPlanStep {
+  int32_t kind = 0;
+  uint32_t first = 0;
+  uint32_t second = 0;
+  uint32_t bond = 0;
+  const KxExprBase* atomExpr = nullptr;
+  const KxExprBase* bondExpr = nullptr;
+  KxPlanStep* next = nullptr;
+};
+
+// The cells of a search's plans: the first 64 inside the owner, more in blocks of 64 as the
+// plans grow; all live until the pool is destroyed.
+class KxPlanStepPool {
+ public:
+  static constexpr unsigned BlockSize = 64;
+
+  KxPlanStepPool() = default;
+  KxPlanStepPool(const KxPlanStepPool&) = delete;
+  KxPlanStepPool& operator=(const KxPlanStepPool&) = delete;
+
+  // A fresh, value-initialised step.
+  KxPlanStep* Take();
+
+ private:
+  std::array<KxPlanStep, BlockSize> m_first{};
+  std::vector<std::unique_ptr<KxPlanStep[]>> m_more;
+  unsigned m_usedInBlock = 0;
+};
+
+// True when pattern atom a is preferred to b as a root (and within a level): the smaller
+// root weight (stereo atoms 500), then a fixed aromatic atom, then a fixed non-zero charge
+// where b's is 0. A strict weak order.
+bool KxQAtomRootLess(const KxQAtomBase& a, const KxQAtomBase& b);
+
+// The data the preference reads from one atom's expression.
+struct KxRootKey {
+  uint32_t weight = 0;
+  bool aromatic = false;
+  int32_t charge = 0;
+};
+KxRootKey KxGetRootKey(const KxQAtomBase& atom);
+bool KxRootKeyLess(const KxRootKey& a, const KxRootKey& b);
+
+}  // namespace KxChem
+
+namespace KxChem {
+
+// Generic-data tags on pattern atoms: the match order number (int, on atoms and bonds of a
+// search's private pattern) and the SMARTS component-level group number (unsigned, 0 outside
+// groups).
+constexpr unsigned KxTagMatchOrder = 49;
+constexpr unsigned KxTagComponentGroup = 56;
+
+}  // namespace KxChem

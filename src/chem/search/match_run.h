@@ -1,0 +1,79 @@
+// The state of one question to a substructure search: images of the pattern's atoms and bonds,
+// the used flags of the target's atoms, the component labels, the collected matches and the
+// choice points of the walk. Made per question on the asking thread and never shared.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "chem/search/used_flags.h"
+#include "platform/temp_array.h"
+#include "system/iter_base.h"
+
+namespace KxChem {
+
+class KxAtomBase;
+class KxBondBase;
+class KxMatchBase;
+class KxMolBase;
+class KxSubSearchImpl;
+struct KxPlanStep;
+
+namespace KxMatchMode {
+constexpr int All = 0;
+constexpr int Unique = 1;
+constexpr int Single = 2;
+}  // namespace KxMatchMode
+
+// One choice point: the step it performs, where its candidates stand, and what it placed.
+struct KxMatchFrame {
+  const KxPlanStep* step;
+  KxIterBase<KxAtomBase>* roots;  // root step: the target's atoms
+  KxIterBase<KxBondBase>* bonds;  // extension step: the placed atom's bonds
+  KxAtomBase* placed;
+};
+
+class KxMatchRun {
+ public:
+  // Scratch for the search's pattern on target; collector null for mode single.
+  KxMatchRun(const KxSubSearchImpl& search, const KxMolBase& target, int mode,
+             std::vector<KxMatchBase*>* collector);
+  // Clears every used flag still set (the flags are lent cleared and given back cleared) and
+  // drops open choice points, also when the walk ended by an exception.
+  ~KxMatchRun();
+  KxMatchRun(const KxMatchRun&) = delete;
+  KxMatchRun& operator=(const KxMatchRun&) = delete;
+
+  // Places a target atom as the image of a pattern atom before the walk (AtomMatch's anchor).
+  void Anchor(unsigned patternIdx, KxAtomBase* atom);
+
+  // Whether the completed images cover a target atom set collected before; if not, records it.
+  bool SeenAtomSet();
+
+  const KxSubSearchImpl& search;
+  const KxMolBase& target;
+  const int mode;
+  std::vector<KxMatchBase*>* const collector;
+  KxAtomBase** atomImages;  // by pattern atom index
+  KxBondBase** bondImages;  // by pattern bond index
+  uint8_t* used;            // by target atom index
+  unsigned usedSize = 0;
+  KxMatchFrame* frames;     // one per root or extension step at most
+  unsigned numFrames = 0;
+  unsigned componentCount = 0;
+  std::vector<unsigned> components;  // by target atom index, with component constraints only
+  uint64_t placements = 0;
+  bool cut = false;
+
+ private:
+  KxPlatform::KxTempArray m_scratch;
+  KxUsedFlagsLease m_usedLease;
+  unsigned m_anchor = ~0u;
+  // Unique mode: sorted target atom indices of each kept match, found by their hash.
+  std::vector<uint32_t> m_keys;
+  std::vector<uint32_t> m_sorted;
+  std::unordered_multimap<uint64_t, size_t> m_seen;
+};
+
+}  // namespace KxChem

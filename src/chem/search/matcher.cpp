@@ -1,0 +1,235 @@
+// The backtracking walk of a match plan. Every choice point lives in the question's own frame
+// array, not on the call stack, so a pattern of any size is walked in constant stack depth.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "chem/model/atom_base.h"
+#include "chem/model/bond_base.h"
+#include "chem/model/mol_base.h"
+#include "chem/perception/components.h"
+#include "chem/search/match.h"
+#include "chem/search/match_run.h"
+#include "chem/search/stereo_match.h"
+#include "chem/search/sub_search_impl.h"
+#include "system/error_handler.h"
+
+namespace KxChem {
+
+namespace {
+
+size_t ScratchBytes(const KxSubSearchImpl& search) {
+  return size_t(search.m_atomSlots + search.m_bondSlots) * sizeof(void*) + search.m_atoms.size() * sizeof(KxMatchFrame);
+}
+
+bool Rejects(const KxExprBase* expr, const KxAtomBase* atom) {
+  return !expr || expr->IsEquivalent(atom) == KxExprTriState::False;
+}
+
+bool Rejects(const KxExprBase* expr, const KxBondBase* bond) {
+  return !expr || expr->IsEquivalent(bond) == KxExprTriState::False;
+}
+
+uint64_t HashIndices(const std::vector<uint32_t>& indices) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint32_t i : indices) {
+    h ^= i;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace
+
+KxMatchRun::KxMatchRun(const KxSubSearchImpl& s, const KxMolBase& t, int m, std::vector<KxMatchBase*>* c)
+    : search(s), target(t), mode(m), collector(c), m_scratch(ScratchBytes(s)), m_usedLease(t.GetMaxAtomIdx()) {
+  auto* base = static_cast<unsigned char*>(m_scratch.data());
+  atomImages = reinterpret_cast<KxAtomBase**>(base);
+  bondImages = reinterpret_cast<KxBondBase**>(atomImages + s.m_atomSlots);
+  frames = reinterpret_cast<KxMatchFrame*>(bondImages + s.m_bondSlots);
+  std::fill(atomImages, atomImages + s.m_atomSlots, nullptr);
+  std::fill(bondImages, bondImages + s.m_bondSlots, nullptr);
+  used = m_usedLease.data();
+  usedSize = t.GetMaxAtomIdx();
+  if (!s.m_componentConstraints.empty()) {
+    components.assign(usedSize, 0);
+    componentCount = KxLabelComponents(t, components.data());
+  }
+}
+
+KxMatchRun::~KxMatchRun() {
+  for (unsigned i = 0; i < numFrames; ++i) {
+    if (frames[i].placed) used[frames[i].placed->GetIdx()] = 0;
+    delete frames[i].roots;
+    delete frames[i].bonds;
+  }
+  if (m_anchor < usedSize) used[m_anchor] = 0;
+}
+
+void KxMatchRun::Anchor(unsigned patternIdx, KxAtomBase* atom) {
+  atomImages[patternIdx] = atom;
+  m_anchor = atom->GetIdx();
+  used[m_anchor] = 1;
+}
+
+bool KxMatchRun::SeenAtomSet() {
+  m_sorted.clear();
+  for (const KxQAtomBase* a : search.m_atoms) m_sorted.push_back(atomImages[a->GetIdx()]->GetIdx());
+  std::sort(m_sorted.begin(), m_sorted.end());
+  const uint64_t hash = HashIndices(m_sorted);
+  const size_t n = m_sorted.size();
+  auto range = m_seen.equal_range(hash);
+  for (auto it = range.first; it != range.second; ++it)
+    if (std::equal(m_sorted.begin(), m_sorted.end(), m_keys.begin() + ptrdiff_t(it->second))) return true;
+  m_seen.emplace(hash, m_keys.size());
+  m_keys.insert(m_keys.end(), m_sorted.begin(), m_sorted.begin() + ptrdiff_t(n));
+  return false;
+}
+
+namespace {
+
+// Whether root candidate t keeps the pattern's component grouping with the atoms placed so far.
+bool KeepsComponents(const KxMatchRun& run, uint32_t rootIdx, const KxAtomBase& t) {
+  const auto& constraints = run.search.m_componentConstraints;
+  auto own = std::find_if(constraints.begin(), constraints.end(), [&](const auto& c) { return c.first == rootIdx; });
+  if (own == constraints.end()) return true;
+  const unsigned tComponent = run.components[t.GetIdx()];
+  for (const auto& c : constraints) {
+    const KxAtomBase* u = run.atomImages[c.first];
+    if (!u) continue;
+    const bool together = u == &t || run.components[u->GetIdx()] == tComponent;
+    if (together != (c.second == own->second)) return false;
+  }
+  return true;
+}
+
+bool KeepsRoles(const KxMatchRun& run, uint32_t rootIdx, const KxAtomBase& t) {
+  const unsigned role = t.GetRxnRole();
+  if (role == 0) return true;
+  for (const auto& r : run.search.m_roleConstraints)
+    if (r.first == rootIdx && r.second != 0 && unsigned(r.second) != role) return false;
+  return true;
+}
+
+// The next candidate of the frame's step, with the walked bond's image set for an extension.
+KxAtomBase* NextCandidate(KxMatchRun& run, KxMatchFrame& f) {
+  const KxPlanStep& step = *f.step;
+  if (step.kind == KxPlanStepKind::Root) {
+    const bool components = !run.search.m_componentConstraints.empty();
+    const bool roles = !run.search.m_roleConstraints.empty();
+    while (f.roots->IsValid()) {
+      KxAtomBase* t = f.roots->Target();
+      f.roots->Next();
+      const unsigned idx = t->GetIdx();
+      if (idx >= run.usedSize || run.used[idx] || Rejects(step.atomExpr, t)) continue;
+      if (components && !KeepsComponents(run, step.first, *t)) continue;
+      if (roles && !KeepsRoles(run, step.first, *t)) continue;
+      return t;
+    }
+    return nullptr;
+  }
+  const KxAtomBase* from = run.atomImages[step.first];
+  while (f.bonds->IsValid()) {
+    KxBondBase* bond = f.bonds->Target();
+    f.bonds->Next();
+    KxAtomBase* n = bond->GetNbr(from);
+    const unsigned idx = n ? n->GetIdx() : ~0u;
+    if (idx >= run.usedSize || run.used[idx] || Rejects(step.atomExpr, n) || Rejects(step.bondExpr, bond)) continue;
+    run.bondImages[step.bond] = bond;
+    return n;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool KxSubSearchImpl::MatchRecursive(KxMatchRun& run, const KxPlanStep* step) const {
+  const bool single = run.mode == KxMatchMode::Single;
+  const KxPlanStep* next = step;
+  bool descend = true;
+  for (;;) {
+    if (descend) {
+      descend = false;
+      bool ok = true;
+      // Ring closures check bonds between placed atoms and open no choice point.
+      while (next && next->kind == KxPlanStepKind::Closure) {
+        KxAtomBase* a = run.atomImages[next->first];
+        KxAtomBase* b = run.atomImages[next->second];
+        KxBondBase* bond = a && b ? a->GetBond(b) : nullptr;
+        if (!bond || Rejects(next->bondExpr, bond)) {
+          ok = false;
+          break;
+        }
+        run.bondImages[next->bond] = bond;
+        next = next->next;
+      }
+      if (run.collector && m_maxMatches != 0 && run.collector->size() >= m_maxMatches) return false;
+      if (ok)
+        for (const KxQAtomBase* a : m_stereoAtoms)
+          if (run.atomImages[a->GetIdx()] &&
+              KxEvalAtomStereoExpr(a->GetExpr(), *a, run.atomImages) != KxExprTriState::True) {
+            ok = false;
+            break;
+          }
+      if (ok && !next) {
+        if (CompleteMatch(run) && single) return true;
+        ok = false;
+      }
+      if (ok && (next->kind == KxPlanStepKind::Root || next->kind == KxPlanStepKind::Extension)) {
+        KxMatchFrame& f = run.frames[run.numFrames++];
+        f = {next, nullptr, nullptr, nullptr};
+        if (next->kind == KxPlanStepKind::Root) f.roots = run.target.GetAtoms();
+        else f.bonds = run.atomImages[next->first]->GetBonds();
+      }
+    }
+    if (run.numFrames == 0) return false;
+    KxMatchFrame& f = run.frames[run.numFrames - 1];
+    const uint32_t placedIdx = f.step->kind == KxPlanStepKind::Root ? f.step->first : f.step->second;
+    if (f.placed) {
+      run.used[f.placed->GetIdx()] = 0;
+      run.atomImages[placedIdx] = nullptr;
+      f.placed = nullptr;
+    }
+    if (KxAtomBase* candidate = NextCandidate(run, f)) {
+      if (m_maxPlacements != 0 && run.placements >= m_maxPlacements) {
+        run.cut = true;
+        if (!m_capWarned.exchange(true))
+          KxSystem::KxWarning("KxSubSearch: a question reached the cap of %llu candidate placements; its answer is cut",
+                              static_cast<unsigned long long>(m_maxPlacements));
+        return false;
+      }
+      ++run.placements;
+      run.atomImages[placedIdx] = candidate;
+      run.used[candidate->GetIdx()] = 1;
+      f.placed = candidate;
+      next = f.step->next;
+      descend = true;
+      continue;
+    }
+    delete f.roots;
+    delete f.bonds;
+    --run.numFrames;
+  }
+}
+
+bool KxSubSearchImpl::CompleteMatch(KxMatchRun& run) const {
+  if (!m_componentConstraints.empty() && run.componentCount == 0) return false;
+  for (const KxQBondBase* b : m_stereoBonds)
+    if (KxEvalBondStereoExpr(b->GetExpr(), *b, run.atomImages, run.bondImages) == KxExprTriState::False) return false;
+  if (run.mode == KxMatchMode::Single) return true;
+  if (!run.collector) return false;
+  if (run.mode == KxMatchMode::Unique && run.SeenAtomSet()) return false;
+  auto atoms = std::make_unique<KxAtomPairs>();
+  atoms->reserve(m_atoms.size());
+  for (KxQAtomBase* a : m_atoms) atoms->push_back({a, run.atomImages[a->GetIdx()]});
+  auto bonds = std::make_unique<KxBondPairs>();
+  bonds->reserve(m_bonds.size());
+  for (KxQBondBase* b : m_bonds) bonds->push_back({b, run.bondImages[b->GetIdx()]});
+  run.collector->reserve(run.collector->size() + 1);
+  run.collector->push_back(new KxMatch(atoms.get(), bonds.get()));
+  atoms.release();
+  bonds.release();
+  return true;
+}
+
+}  // namespace KxChem

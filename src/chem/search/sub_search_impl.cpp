@@ -1,0 +1,187 @@
+#include "chem/search/sub_search_impl.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "chem/perception/aromaticity.h"
+#include "chem/search/expr_cast.h"
+#include "chem/search/logic_exprs.h"
+#include "chem/search/match.h"
+#include "chem/search/match_run.h"
+#include "chem/search/recurs_expr.h"
+#include "chem/search/sub_search.h"
+#include "system/cache_iters.h"
+#include "system/empty_iter.h"
+#include "system/error_handler.h"
+#include "system/iter_handle.h"
+
+namespace KxChem {
+
+using KxSystem::KxIter;
+using KxSystem::KxWarning;
+
+namespace {
+
+// Height of a tree counted through recursive SMARTS nodes (a node stands for itself and its
+// pattern's tallest expression), and the longest chain of recursive nodes inside it. Reads the
+// measures that each nested search took at its own construction, so the walk goes no deeper
+// than the tree itself, which query atoms and bonds keep within KxMaxExprHeight.
+unsigned MeasureTree(const KxExprBase* expr, unsigned& nesting) {
+  if (!expr) return 0;
+  if (auto* n = KxExprAs<KxAndExpr>(expr))
+    return 1 + std::max(MeasureTree(n->GetLeft(), nesting), MeasureTree(n->GetRight(), nesting));
+  if (auto* n = KxExprAs<KxOrExpr>(expr))
+    return 1 + std::max(MeasureTree(n->GetLeft(), nesting), MeasureTree(n->GetRight(), nesting));
+  if (auto* n = KxExprAs<KxNotExpr>(expr)) return 1 + MeasureTree(n->GetOperand(), nesting);
+  if (auto* n = KxExprAs<KxRecursExpr>(expr)) {
+    if (const KxSubSearch* sub = n->GetSubSearch()) {
+      nesting = std::max(nesting, 1 + sub->GetRecursNesting());
+      return 1 + sub->GetExprHeight();
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+KxSubSearchImpl::KxSubSearchImpl(const KxQMolBase& query) {
+  if (!CheckQuery(query, "KxSubSearch")) {
+    m_refused = query.HasAtoms();
+    return;
+  }
+  m_pattern.CopyMol(query);
+  IndexPattern();
+  BuildPlan();
+}
+
+KxSubSearchImpl::KxSubSearchImpl(const KxSubSearchImpl& other)
+    : m_maxMatches(other.m_maxMatches),
+      m_hydrogenHints(other.m_hydrogenHints),
+      m_maxPlacements(other.m_maxPlacements) {
+  if (other.m_refused || !CheckQuery(other.m_pattern, "KxSubSearch")) {
+    m_refused = other.m_refused || other.m_pattern.HasAtoms();
+    return;
+  }
+  m_pattern.CopyMol(other.m_pattern);
+  IndexPattern();
+  std::vector<KxQAtomBase*> atoms(m_atomSlots, nullptr);
+  std::vector<KxQBondBase*> bonds(m_bondSlots, nullptr);
+  for (KxQAtomBase* a : m_atoms) atoms[a->GetIdx()] = a;
+  for (KxQBondBase* b : m_bonds) bonds[b->GetIdx()] = b;
+  m_mainPlan = CopyPlan(other.m_mainPlan, atoms, bonds);
+  m_anchoredPlan = CopyPlan(other.m_anchoredPlan, atoms, bonds);
+  m_componentConstraints = other.m_componentConstraints;
+  m_roleConstraints = other.m_roleConstraints;
+  for (const KxQAtomBase* a : other.m_stereoAtoms) m_stereoAtoms.push_back(atoms[a->GetIdx()]);
+  for (const KxQBondBase* b : other.m_stereoBonds) m_stereoBonds.push_back(bonds[b->GetIdx()]);
+  m_testsHyb = other.m_testsHyb;
+  m_canMatchH = other.m_canMatchH;
+  m_demandsH = other.m_demandsH;
+  m_elementMinimums = other.m_elementMinimums;
+  m_elementTotal = other.m_elementTotal;
+}
+
+bool KxSubSearchImpl::CheckQuery(const KxQMolBase& query, const char* caller) {
+  if (!query.HasAtoms()) return false;
+  unsigned nesting = 0, height = 0;
+  for (KxIter<KxQAtomBase> a(query.GetQAtoms()); a; ++a) {
+    if (!a->GetExpr()) {
+      KxWarning("%s : try to initialize substructure search with missing query atom expression!", caller);
+      return false;
+    }
+    height = std::max(height, MeasureTree(a->GetExpr(), nesting));
+  }
+  for (KxIter<KxQBondBase> b(query.GetQBonds()); b; ++b) {
+    if (!b->GetExpr()) {
+      KxWarning("%s : try to initialize substructure search with missing query bond expression!", caller);
+      return false;
+    }
+    height = std::max(height, MeasureTree(b->GetExpr(), nesting));
+  }
+  if (nesting > KxMaxRecursNesting) {
+    KxWarning("%s : recursive SMARTS nested %u levels deep, more than the %u a search accepts", caller, nesting,
+              KxMaxRecursNesting);
+    return false;
+  }
+  if (height > KxMaxExprHeight) {
+    KxWarning("%s : query expression %u levels tall with its recursive SMARTS, more than the %u a search accepts",
+              caller, height, KxMaxExprHeight);
+    return false;
+  }
+  m_recursNesting = nesting;
+  m_exprHeight = height;
+  return true;
+}
+
+void KxSubSearchImpl::IndexPattern() {
+  for (KxIter<KxQAtomBase> a(m_pattern.GetQAtoms()); a; ++a) m_atoms.push_back(*a);
+  for (KxIter<KxQBondBase> b(m_pattern.GetQBonds()); b; ++b) m_bonds.push_back(*b);
+  m_atomSlots = m_pattern.GetMaxAtomIdx();
+  m_bondSlots = m_pattern.GetMaxBondIdx();
+  for (const KxQAtomBase* a : m_atoms) m_atomSlots = std::max(m_atomSlots, a->GetIdx() + 1);
+  for (const KxQBondBase* b : m_bonds) m_bondSlots = std::max(m_bondSlots, b->GetIdx() + 1);
+}
+
+namespace {
+
+// Owns collected matches until they are handed to the iterator.
+struct MatchList {
+  std::vector<KxMatchBase*> matches;
+  ~MatchList() {
+    for (KxMatchBase* m : matches) delete m;
+  }
+  KxIterBase<KxMatchBase>* Release() { return new KxSystem::KxVectorOwnedPtrIter<KxMatchBase>(std::move(matches)); }
+};
+
+}  // namespace
+
+KxIterBase<KxMatchBase>* KxSubSearchImpl::Match(const KxMolBase& target, bool unique, bool* cut) const {
+  if (cut) *cut = false;
+  if (!target.HasAtoms() || m_refused) return new KxSystem::KxEmptyIter<KxMatchBase>;
+  MatchList found;
+  if (m_atoms.empty()) {
+    found.matches.push_back(new KxMatch(nullptr, nullptr));
+    return found.Release();
+  }
+  if (m_elementTotal != 0 && !CheckElementMinimums(target)) return new KxSystem::KxEmptyIter<KxMatchBase>;
+  if (KxSkipSubSearchForGridRing(target, m_pattern)) return new KxSystem::KxEmptyIter<KxMatchBase>;
+  {
+    KxMatchRun run(*this, target, unique ? KxMatchMode::Unique : KxMatchMode::All, &found.matches);
+    CheckTarget(target, "KxSubSearch::Match()");
+    MatchRecursive(run, m_mainPlan);
+    if (cut) *cut = run.cut;
+  }
+  if (m_maxMatches == 1024 && found.matches.size() == 1024)
+    KxWarning("default number of matches limit reached in substructure search");
+  return found.Release();
+}
+
+bool KxSubSearchImpl::SingleMatch(const KxMolBase& target, bool* cut) const {
+  if (cut) *cut = false;
+  if (!target.HasAtoms() || m_refused) return false;
+  if (m_atoms.empty()) return true;
+  if (m_elementTotal != 0 && !CheckElementMinimums(target)) return false;
+  if (KxSkipSubSearchForGridRing(target, m_pattern)) return false;
+  KxMatchRun run(*this, target, KxMatchMode::Single, nullptr);
+  CheckTarget(target, "KxSubSearch::SingleMatch()");
+  const bool found = MatchRecursive(run, m_mainPlan);
+  if (cut) *cut = run.cut;
+  return found;
+}
+
+bool KxSubSearchImpl::AtomMatch(const KxAtomBase& atom, bool* cut) const {
+  if (cut) *cut = false;
+  const KxPlanStep* root = m_anchoredPlan;
+  if (!root || !root->atomExpr || root->atomExpr->IsEquivalent(&atom) == KxExprTriState::False) return false;
+  if (m_atoms.size() == 1) return true;
+  const KxMolBase* target = atom.GetParent();
+  if (!target || atom.GetIdx() >= target->GetMaxAtomIdx()) return false;
+  KxMatchRun run(*this, *target, KxMatchMode::Single, nullptr);
+  run.Anchor(root->first, const_cast<KxAtomBase*>(&atom));
+  CheckTarget(*target, "KxSubSearch::AtomMatch()");
+  const bool found = MatchRecursive(run, root->next);
+  if (cut) *cut = run.cut;
+  return found;
+}
+
+}  // namespace KxChem

@@ -1,0 +1,96 @@
+// The record behind a KxSubSearch: the private pattern, its two match plans, the constraint and
+// stereo lists, the analysis flags and the element prefilter, with the operations that build
+// them (match_plan.cpp), answer questions (sub_search_impl.cpp), walk a plan (matcher.cpp) and
+// check targets (target_hints.cpp).
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "chem/model/query_mol.h"
+#include "chem/search/match_plan.h"
+
+namespace KxChem {
+
+class KxMatchBase;
+class KxMatchRun;
+
+class KxSubSearchImpl {
+ public:
+  // Limit 1024; the query is checked and copied, and the plans built, or the search is refused
+  // (a query without atoms is no refusal: it gives the empty pattern).
+  explicit KxSubSearchImpl(const KxQMolBase& query);
+  KxSubSearchImpl(const KxSubSearchImpl& other);
+  KxSubSearchImpl& operator=(const KxSubSearchImpl&) = delete;
+
+  // False for a query without atoms (silently) and for one with an atom or bond without an
+  // expression or recursive SMARTS beyond the limits (with a warning naming caller).
+  bool CheckQuery(const KxQMolBase& query, const char* caller);
+
+  // Fills everything after the pattern from the pattern; nothing for a pattern without atoms.
+  void BuildPlan();
+  // Writes match order numbers (int data under tag 49) on every pattern atom and bond: roots by
+  // preference and hydrogens deferred when prefer is set, else the first atom first and no
+  // deferral.
+  void OrderAtoms(bool prefer);
+  // A plan from the match order numbers; its head.
+  KxPlanStep* BuildSteps();
+  void BuildElementMinimums();
+  // Whether the target holds the elements every match needs.
+  bool CheckElementMinimums(const KxMolBase& target) const;
+  // The steps of a plan of another search re-created on this pattern's atoms and bonds.
+  KxPlanStep* CopyPlan(const KxPlanStep* first, const std::vector<KxQAtomBase*>& atoms,
+                       const std::vector<KxQBondBase*>& bonds);
+
+  // Prints a hint for each property the pattern tests that the target is not prepared for.
+  void CheckTarget(const KxMolBase& target, const char* caller) const;
+
+  // The backtracking walk from step (null: the plan is complete). True in mode single when a
+  // match exists; in the other modes the matches go to the run's collector.
+  bool MatchRecursive(KxMatchRun& run, const KxPlanStep* step) const;
+  // The end of the plan: the bond stereo and the unique test, then the match made and collected.
+  bool CompleteMatch(KxMatchRun& run) const;
+
+  // The questions; cut (when given) is set when the placement cap stopped the walk.
+  KxIterBase<KxMatchBase>* Match(const KxMolBase& target, bool unique, bool* cut) const;
+  bool SingleMatch(const KxMolBase& target, bool* cut) const;
+  bool AtomMatch(const KxAtomBase& atom, bool* cut) const;
+
+  // The record, in its order.
+  uint32_t m_maxMatches = 1024;
+  KxDefaultQMol m_pattern;
+  KxPlanStep* m_mainPlan = nullptr;
+  KxPlanStep* m_anchoredPlan = nullptr;
+  std::vector<std::pair<uint32_t, uint32_t>> m_componentConstraints;  // atom index, group
+  std::vector<std::pair<uint32_t, int32_t>> m_roleConstraints;        // atom index, role
+  std::vector<KxQAtomBase*> m_stereoAtoms;
+  std::vector<KxQBondBase*> m_stereoBonds;
+  bool m_testsHyb = false;
+  bool m_canMatchH = false;
+  bool m_demandsH = false;
+  bool m_hydrogenHints = true;
+  KxPlanStepPool m_steps;
+  std::array<uint8_t, 119> m_elementMinimums{};
+  uint32_t m_elementTotal = 0;
+
+  // Beyond the record. A refused query matches nothing (an empty one matches once, emptily).
+  bool m_refused = false;
+  uint64_t m_maxPlacements = 0;
+  unsigned m_recursNesting = 0;
+  unsigned m_exprHeight = 0;
+  // The pattern's atoms and bonds in their order, and the largest indices plus one.
+  std::vector<KxQAtomBase*> m_atoms;
+  std::vector<KxQBondBase*> m_bonds;
+  unsigned m_atomSlots = 0;
+  unsigned m_bondSlots = 0;
+  // The cap's warning goes out once per search, whichever thread meets it first.
+  mutable std::atomic<bool> m_capWarned{false};
+
+ private:
+  void IndexPattern();
+};
+
+}  // namespace KxChem
