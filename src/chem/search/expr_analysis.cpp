@@ -341,6 +341,13 @@ KxExprTriState ElementClassOr(const KxOrExpr& node, Analysis analysis) {
   return analysis(node.GetRight()) == T && analysis(node.GetLeft()) == T ? T : F;
 }
 
+// A recursive SMARTS node constrains only the atom its pattern's first atom stands on: the
+// other pattern atoms describe neighbours, so they say nothing about the atom itself.
+const KxExprBase* AnchoredAtomExpr(const KxQMolBase& pattern) {
+  KxIter<KxQAtomBase> first(pattern.GetQAtoms());
+  return first ? first->GetExpr() : nullptr;
+}
+
 bool IsCountedHalogen(int32_t atomicNum) {
   return atomicNum == 9 || atomicNum == 17 || atomicNum == 35 || atomicNum == 53;
 }
@@ -366,7 +373,7 @@ KxExprTriState KxExprAnalyzeHalogen(const KxExprBase* expr) {
       return F;
     case KxExprKind::Recurs: {
       const KxQMolBase* pattern = KxExprRecursPattern(*expr);
-      return pattern ? KxQueryAnyAtomExpr(*pattern, KxExprAnalyzeHalogen) : F;
+      return pattern ? KxExprAnalyzeHalogen(AnchoredAtomExpr(*pattern)) : F;
     }
     default:
       return U;
@@ -399,10 +406,7 @@ KxExprTriState KxExprElementInSet(const KxExprBase* expr, const KxSystem::KxBitV
       return F;
     case KxExprKind::Recurs: {
       const KxQMolBase* pattern = descend ? KxExprRecursPattern(*expr) : nullptr;
-      if (!pattern) return F;
-      for (KxIter<KxQAtomBase> a(pattern->GetQAtoms()); a; ++a)
-        if (self(a->GetExpr()) == T) return T;
-      return F;
+      return pattern && self(AnchoredAtomExpr(*pattern)) == T ? T : F;
     }
     default:
       return U;

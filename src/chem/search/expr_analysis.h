@@ -69,10 +69,11 @@ KxExprTriState KxExprAnalyzeRingSize(const KxExprBase* expr, int32_t& size);
 KxExprTriState KxExprAnalyzeHCount(const KxExprBase* expr, int32_t& count, bool* bareH = nullptr);
 
 // True when every accepted atom is a halogen (an element node counts 9, 17, 35 and 53; the
-// any-halogen node also accepts 85).
+// any-halogen node also accepts 85). A recursive SMARTS node answers from its pattern's first
+// atom, the one it anchors.
 KxExprTriState KxExprAnalyzeHalogen(const KxExprBase* expr);
 // True when every accepted atom's element is in the set (bit n for atomic number n); descend
-// lets a recursive SMARTS node answer from its pattern.
+// lets a recursive SMARTS node answer from its pattern's first atom.
 KxExprTriState KxExprElementInSet(const KxExprBase* expr, const KxSystem::KxBitVector& elements, bool descend);
 
 // True with the atomic number for a node that carries one (kinds 5, 6 and 40 to 45), looking at
