@@ -135,12 +135,13 @@ unsigned KxRingBondCisTrans(const KxBondBase& bond, const KxAtomBase* x, const K
 bool KxFindShortestRingPath(const KxAtomBase* start, const KxAtomBase* goal, std::vector<const KxAtomBase*>& path,
                             std::vector<bool>& usedBonds, unsigned depth, std::vector<const KxAtomBase*>& best,
                             unsigned& bound) {
+  // A path of bound atoms is no improvement, whether or not it has arrived.
+  if (depth + 1 >= bound) return false;
   if (start == goal) {
     best = path;
     bound = depth + 1;
     return true;
   }
-  if (depth + 1 >= bound) return false;
   bool found = false;
   for (KxIter<KxBondBase> b(start->GetBonds()); b; ++b) {
     const unsigned idx = b->GetIdx();
