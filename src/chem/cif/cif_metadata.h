@@ -46,6 +46,11 @@ class KxCIFMetadata {
   // With "-perceive_chem_comp" on, the restraint attributes of "_chem_comp_atom." and
   // "_chem_comp_bond." go.
   void RemoveRestraintItems(const KxCIFOptions& options);
+  // Replaces the model and the molecule's stored CIF data by what the macromolecular CIF
+  // writer makes of the molecule with the model as its stored data, and removes the
+  // molecule's PDB data pairs. False when that conversion fails (the molecule keeps the model's
+  // text) or the final text cannot be stored.
+  bool UpdateFromMolecule(KxMolBase& mol, const KxCIFOptions& options);
 
  private:
   std::string m_blockName;

@@ -234,12 +234,15 @@ bool KxReadMoleculeByFormat(kxmolistream& in, KxMolBase& mol) {
 
 bool KxReadMolecule(kxmolistream& in, KxMolBase& mol) {
   bool keepEmpty = IsKeepEmpty(in);
-  if (KxMolBase* cached = in.PopCachedMolecule()) {
-    mol.Copy(*cached);
-    delete cached;
-    return true;
-  }
   unsigned format = in.GetFormat();
+  // The CIF reader hands out its own cached models, so that they get the perception too.
+  if (format != KxFormat::CIF && format != KxFormat::MMCIF) {
+    if (KxMolBase* cached = in.PopCachedMolecule()) {
+      mol.Copy(*cached);
+      delete cached;
+      return true;
+    }
+  }
   if (!HasReader(format)) {
     // Said once, and nothing is consumed: every record would fail the same way.
     if (!in.Exhausted()) in.ReportMissingReader();

@@ -1,0 +1,135 @@
+#include "chem/cif/cif_dispatch.h"
+
+#include <memory>
+#include <vector>
+
+#include "chem/cif/mmcif_read.h"
+#include "chem/cif/mmcif_write.h"
+#include "chem/cif/small_cif_reader.h"
+#include "chem/cif/small_cif_writer.h"
+#include "chem/io/format.h"
+#include "chem/io/mol_reader_registry.h"
+#include "chem/io/mol_stream.h"
+#include "chem/io/mol_writer_registry.h"
+#include "chem/model/mol_base.h"
+#include "chem/perception/residue_atom.h"
+#include "system/error_handler.h"
+#include "system/string_split.h"
+
+namespace KxChem {
+namespace {
+
+// Tags whose values crystallographic files often give unquoted with blanks in them; repaired
+// in this order.
+const char* const kRepairedTags[] = {"_database_code_depnum_ccdc_journal", "_symmetry_space_group_name_H-M",
+                                     "_space_group_name_H-M_alt", "_space_group_name_Hall",
+                                     "_symmetry_space_group_name_Hall"};
+
+constexpr size_t kMaxBlockName = 32;
+
+bool IsHeaderLine(const std::string& line) {
+  return line.compare(0, 5, "data_") == 0 && line.compare(0, 14, "data_comp_list") != 0;
+}
+
+std::string BlockName(const std::string& header) {
+  const size_t blank = header.find(' ', 5);
+  if (blank != std::string::npos) return header.substr(5, blank - 5);
+  return header.substr(5, kMaxBlockName);
+}
+
+}  // namespace
+
+bool KxReadCIFFile(kxmolistream& stream, KxMolBase& mol, unsigned flavor) {
+  return KxReadCIFBlockDispatch(stream, mol, flavor);
+}
+
+bool KxReadCIFBlockDispatch(kxmolistream& stream, KxMolBase& mol, unsigned flavor) {
+  if (stream.GetConfTest().IsGrouping()) {
+    KxSystem::KxWarning("Unable to use ConfTest comparison with CIF and MMCIF formats");
+    return false;
+  }
+  if (stream.HasCachedMolecule()) {
+    std::unique_ptr<KxMolBase> cached(stream.PopCachedMolecule());
+    return cached && mol.Copy(*cached);
+  }
+  std::string name, text;
+  if (!KxReadCIFDataBlock(stream, name, text)) return false;
+  if (stream.GetFormat() != KxFormat::MMCIF) {
+    if (text.find("pdbx_") == std::string::npos && text.find("_chem_comp") == std::string::npos)
+      return KxReadSmallMoleculeCIF(stream, mol, name, text, flavor);
+    stream.SetFormat(KxFormat::MMCIF);
+  }
+  const unsigned mmcifFlavor = stream.GetFlavor(KxFormat::MMCIF);
+  if (text.find("_atom_site") != std::string::npos)
+    return KxReadMMCIFDataBlock(stream, mol, name, text, mmcifFlavor);
+  return KxReadChemCompCIF(stream, mol, name, text);
+}
+
+bool KxReadCIFDataBlock(kxmolistream& stream, std::string& name, std::string& text) {
+  name.clear();
+  text.clear();
+  KxPlatform::kxistream& in = stream.GetStream();
+  bool begun = false, inTextField = false;
+  std::string line;
+  for (;;) {
+    const int64_t position = in.tell();
+    if (!in.getline(line)) return !text.empty();
+    // A text field opens and closes with ";" in column 1; what lies between is a value.
+    const bool delimiter = !line.empty() && line[0] == ';';
+    if (!inTextField && IsHeaderLine(line)) {
+      if (begun) {
+        if (!in.backTo(position)) stream.seek(position);
+        return true;
+      }
+      name = BlockName(line);
+      line = "data_" + name;
+      begun = true;
+    } else if (!begun) {
+      continue;
+    }
+    if (!inTextField && !delimiter)
+      for (const char* tag : kRepairedTags) line = KxQuoteMultiWordValue(line, tag);
+    if (delimiter) inTextField = !inTextField;
+    text += line;
+    text += '\n';
+  }
+}
+
+std::string KxQuoteMultiWordValue(const std::string& line, const std::string& tag) {
+  if (line.empty() || line.find(tag) == std::string::npos) return line;
+  std::vector<std::string> tokens;
+  KxSystem::KxTokenizeQuoted(line, tokens, " \t\n", "'\"", true);
+  if (tokens.size() < 3) return line;
+  const size_t start = line.find(tokens[1], tokens[0].size());
+  if (start == std::string::npos) return line;
+  size_t end = line.size();  // one past the value
+  if (line.size() >= 2 && start <= line.size() - 2) {
+    const size_t run = line.find("  ", start);
+    if (run != std::string::npos)
+      end = run;
+    else if (line.back() == ' ')
+      end = line.size() - 1;
+  }
+  std::string value = line.substr(start, end - start);
+  for (char quote : {'"', '\''})
+    if (value.size() >= 2 && value.front() == quote && value.back() == quote) value = value.substr(1, value.size() - 2);
+  return tokens[0] + " '" + value + "'";
+}
+
+bool KxWriteCIFFile(kxmolostream& stream, const KxMolBase& mol, unsigned flavor) {
+  if (KxHasResidues(mol) || stream.GetFormat() == KxFormat::MMCIF) return KxWriteMMCIFFile(stream, mol, flavor);
+  return KxWriteSmallMoleculeCIFFile(stream, mol, flavor);
+}
+
+namespace {
+
+bool WriteCIF(kxmolostream& out, KxMolBase& mol, unsigned flavor) { return KxWriteCIFFile(out, mol, flavor); }
+
+const bool kRegistered = (KxRegisterMolReader(KxFormat::CIF, KxReadCIFFile),
+                          KxRegisterMolReader(KxFormat::MMCIF, KxReadCIFFile),
+                          KxRegisterMolWriter(KxFormat::CIF, WriteCIF), KxRegisterMolWriter(KxFormat::MMCIF, WriteCIF),
+                          true);
+
+}  // namespace
+
+}  // namespace KxChem

@@ -1,0 +1,380 @@
+// The macromolecular CIF writer: the block of a molecule through gemmi's structure and mmCIF
+// writer, the groups of categories it rewrites chosen from the stored data and the options.
+#include "chem/cif/mmcif_write.h"
+
+#include <exception>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <gemmi/mmcif.hpp>
+#include <gemmi/sprintf.hpp>
+#include <gemmi/to_cif.hpp>
+#include <gemmi/to_mmcif.hpp>
+
+#include "chem/cif/cif_block_data.h"
+#include "chem/cif/cif_items.h"
+#include "chem/cif/cif_metadata.h"
+#include "chem/cif/cif_options.h"
+#include "chem/cif/mmcif_gemmi.h"
+#include "chem/cif/mmcif_residues.h"
+#include "chem/io/format.h"
+#include "chem/io/mol_stream.h"
+#include "chem/model/conf_geometry.h"
+#include "chem/model/elements.h"
+#include "chem/model/mol_base.h"
+#include "chem/perception/residue_atom.h"
+#include "chem/perception/residue_bond_predicates.h"
+#include "system/error_handler.h"
+#include "system/iter_handle.h"
+#include "system/string_edit.h"
+#include "system/tag_data.h"
+
+namespace KxChem {
+namespace {
+
+namespace cif = gemmi::cif;
+using KxSystem::KxIter;
+using KxSystem::KxTrim;
+
+bool Lacks(cif::Block& block, const char* tag) { return !block.find_values(tag); }
+bool LacksCategory(cif::Block& block, const char* category) { return !block.find_mmcif_category(category).ok(); }
+
+struct Options {
+  bool entity, chemComp, cell, symmetry, structure, experiment, other;
+  explicit Options(const KxCIFOptions& o)
+      : entity(o.IsOn(kKxCIFPerceiveEntity)), chemComp(o.IsOn(kKxCIFPerceiveChemComp)),
+        cell(o.IsOn(kKxCIFPerceiveCell)), symmetry(o.IsOn(kKxCIFPerceiveSymmetry)),
+        structure(o.IsOn(kKxCIFPerceiveStruct)), experiment(o.IsOn(kKxCIFPerceiveExperiment)),
+        other(o.IsOn(kKxCIFPerceiveOther)) {}
+};
+
+// The groups both block kinds choose alike.
+gemmi::MmcifOutputGroups CommonGroups(cif::Block& block, const Options& o) {
+  gemmi::MmcifOutputGroups g(false);
+  g.block_name = g.entry = g.atom_type = g.group_pdb = true;
+  g.entity = o.entity || Lacks(block, "_entity.id") || Lacks(block, "_entity.type");
+  g.entity_poly = o.entity || Lacks(block, "_entity_poly.entity_id") || Lacks(block, "_entity_poly.type");
+  g.entity_poly_seq = o.entity;
+  g.struct_asym = o.structure || LacksCategory(block, "_struct_asym.");
+  g.conn = o.structure || LacksCategory(block, "_struct_conn.");
+  g.assembly = o.structure || LacksCategory(block, "_pdbx_struct_assembly.");
+  g.struct_ref = g.title_keywords = g.ncs = g.struct_conf = g.struct_sheet = g.struct_biol = g.cis = o.structure;
+  return g;
+}
+
+gemmi::MmcifOutputGroups ChemCompGroups(cif::Block& block, const Options& o) {
+  gemmi::MmcifOutputGroups g = CommonGroups(block, o);
+  g.chem_comp = true;
+  return g;
+}
+
+gemmi::MmcifOutputGroups MacroMoleculeGroups(cif::Block& block, const Options& o) {
+  gemmi::MmcifOutputGroups g = CommonGroups(block, o);
+  g.atoms = true;
+  g.entity_poly_seq = o.entity || Lacks(block, "_entity_poly_seq.entity_id") ||
+                      Lacks(block, "_entity_poly_seq.num") || Lacks(block, "_entity_poly_seq.mon_id");
+  g.chem_comp = o.chemComp || LacksCategory(block, "_chem_comp.");
+  g.cell = o.cell || LacksCategory(block, "_cell.");
+  g.scale = o.cell;
+  g.symmetry = o.symmetry || Lacks(block, "_symmetry.entry_id") || Lacks(block, "_symmetry.space_group_name_H-M");
+  g.exptl = g.diffrn = g.reflns = g.refine = g.tls = o.experiment;
+  g.database_status = g.author = g.origx = g.software = o.other;
+  return g;
+}
+
+std::string OrNull(const std::string& value) { return value.empty() ? "?" : cif::quote(value); }
+
+// The stored block's entities, cell, space group, origin matrix and NCS operators; its atom
+// sites are left out of the copy that gemmi reads, since only the metadata are wanted.
+// With "-perceive_entity" the entities are the molecule's own.
+void ReadStoredMetadata(const cif::Block& stored, gemmi::Structure& st, const Options& o) {
+  cif::Block block(stored.name);
+  for (const cif::Item& item : stored.items) {
+    if (item.type == cif::ItemType::Loop && !item.loop.tags.empty() &&
+        item.loop.tags[0].compare(0, 11, "_atom_site.") == 0)
+      continue;
+    if (item.type == cif::ItemType::Pair && item.pair[0].compare(0, 11, "_atom_site.") == 0) continue;
+    block.items.push_back(item);
+  }
+  const gemmi::Structure meta = gemmi::make_structure_from_block(block);
+  if (!meta.entities.empty() && !o.entity) st.entities = meta.entities;
+  st.cell = meta.cell;
+  st.spacegroup_hm = meta.spacegroup_hm;
+  st.has_origx = meta.has_origx;
+  st.origx = meta.origx;
+  st.ncs = meta.ncs;
+}
+
+// Steps 1 to 3 of both blocks: the structure, the stored data and one block in doc.
+bool StartBlock(cif::Document& doc, gemmi::Structure& st, std::vector<KxChemCompInfo>& infos, const KxMolBase& mol,
+                const Options& o) {
+  KxMoleculeToGemmiStructure(st, mol);
+  if (KxHasCIFBlockData(mol)) {
+    try {
+      doc = KxReadCifText(KxGetCIFBlockData(mol));
+      if (!doc.blocks.empty()) {
+        ReadStoredMetadata(doc.blocks.front(), st, o);
+        infos = KxReadChemCompInfo(doc.blocks.front());
+      }
+    } catch (const std::exception& e) {
+      KxSystem::KxWarning("Failed to read stored MMCIF data for %s, header data is potentially incomplete or corrupted: %s",
+                          mol.GetTitle(), e.what());
+      return false;
+    }
+  }
+  if (doc.blocks.empty()) doc.blocks.emplace_back();
+  doc.blocks.resize(1);
+  KxDropChemCompInfo(infos, mol);
+  KxAddChemCompInfo(infos, mol);
+  return true;
+}
+
+void Connections(gemmi::Structure& st, const KxMolBase& mol, const Options& o, const gemmi::MmcifOutputGroups& g) {
+  if (o.structure) st.connections.clear();
+  if (o.structure || g.conn) KxAddStructConnFromBonds(st, mol);
+}
+
+void WriteChemCompInfo(cif::Block& block, const std::vector<KxChemCompInfo>& infos) {
+  cif::Loop& loop = block.init_mmcif_loop(
+      "_chem_comp.", {"id", "type", "mon_nstd_flag", "name", "pdbx_synonyms", "formula", "formula_weight"});
+  for (const KxChemCompInfo& info : infos)
+    loop.add_row({cif::quote(info.id), OrNull(info.type), OrNull(info.monNstdFlag), OrNull(info.name),
+                  OrNull(info.synonyms), OrNull(info.formula),
+                  std::isnan(info.formulaWeight) ? "?" : gemmi::to_str_prec<3>(info.formulaWeight)});
+}
+
+// gemmi writes the label names only; the author names are the same ones.
+void AddAuthorNames(cif::Block& block) {
+  cif::Column labelComp = block.find_loop("_atom_site.label_comp_id");
+  if (!labelComp || !labelComp.get_loop()) return;
+  cif::Loop& loop = *labelComp.get_loop();
+  const int comp = loop.find_tag("_atom_site.label_comp_id"), atom = loop.find_tag("_atom_site.label_atom_id");
+  const int seq = loop.find_tag("_atom_site.auth_seq_id");
+  if (comp < 0 || atom < 0 || seq < 0 || loop.find_tag("_atom_site.auth_comp_id") >= 0) return;
+  const size_t width = loop.width(), rows = loop.length();
+  std::vector<std::string> values;
+  values.reserve(rows * (width + 2));
+  for (size_t r = 0; r < rows; ++r)
+    for (size_t c = 0; c < width; ++c) {
+      values.push_back(loop.values[r * width + c]);
+      if (int(c) == seq) {
+        values.push_back(loop.values[r * width + comp]);
+        values.push_back(loop.values[r * width + atom]);
+      }
+    }
+  loop.values.swap(values);
+  loop.tags.insert(loop.tags.begin() + seq + 1, {"_atom_site.auth_comp_id", "_atom_site.auth_atom_id"});
+}
+
+// Moves each tag that find_value finds to the next front position.
+void MoveToFront(cif::Block& block, const std::vector<const char*>& tags) {
+  int position = 0;
+  for (const char* tag : tags) {
+    if (!block.find_value(tag)) continue;
+    block.move_item(static_cast<int>(block.get_index(tag)), position++);
+  }
+}
+
+std::string BlockText(const cif::Document& doc) {
+  std::ostringstream os;
+  for (size_t i = 0; i < doc.blocks.size(); ++i) {
+    if (i) os.put('\n');
+    cif::write_cif_block_to_stream(os, doc.blocks[i], cif::Style::Pdbx);
+  }
+  return os.str();
+}
+
+}  // namespace
+
+std::vector<KxChemCompInfo> KxReadChemCompInfo(const cif::Block& constBlock) {
+  cif::Block& block = const_cast<cif::Block&>(constBlock);
+  std::vector<KxChemCompInfo> infos;
+  for (auto row : block.find("_chem_comp.", {"id", "?type", "?mon_nstd_flag", "?name", "?pdbx_synonyms", "?formula",
+                                             "?formula_weight"})) {
+    KxChemCompInfo info;
+    info.id = row.str(0);
+    auto text = [&](int i) { return row.has(i) ? row.str(i) : std::string(); };
+    info.type = text(1);
+    info.monNstdFlag = text(2);
+    info.name = text(3);
+    info.synonyms = text(4);
+    info.formula = text(5);
+    if (row.has(6)) info.formulaWeight = cif::as_number(row[6]);
+    infos.push_back(info);
+  }
+  return infos;
+}
+
+bool KxAddChemCompsToBlock(cif::Document& doc, const KxMolBase& mol, bool coordinates) {
+  if (doc.blocks.empty()) return false;
+  cif::Block& block = doc.blocks.back();
+  // The representative of a name is its largest run of atoms; ties keep the earlier one.
+  std::map<std::string, std::pair<KxResidue, size_t>> representatives;
+  for (const KxResidueAtoms& run : KxResidueRuns(mol)) {
+    auto it = representatives.find(run.record.GetName());
+    if (it == representatives.end())
+      representatives.emplace(run.record.GetName(), std::make_pair(run.record, run.atoms.size()));
+    else if (run.atoms.size() > it->second.second)
+      it->second = {run.record, run.atoms.size()};
+  }
+  struct Component {
+    std::string name;
+    std::vector<const KxAtomBase*> atoms;
+    KxResidue record;
+  };
+  std::vector<Component> components;
+  bool anyCoordinate = false;
+  for (const auto& entry : representatives) {
+    Component c{KxTrim(entry.second.first.GetName()), {}, entry.second.first};
+    const KxAtomIsInResidue inResidue(c.record);
+    for (KxIter<KxAtomBase> it(mol.GetAtoms(inResidue)); it; ++it) {
+      c.atoms.push_back(*it);
+      double xyz[3] = {0, 0, 0};
+      if (coordinates && mol.GetAtomCoords(*it, xyz) && (xyz[0] != 0 || xyz[1] != 0 || xyz[2] != 0))
+        anyCoordinate = true;
+    }
+    components.push_back(std::move(c));
+  }
+  block.find_mmcif_category("_chem_comp_atom.").erase();
+  block.find_mmcif_category("_chem_comp_bond.").erase();
+  std::vector<std::string> atomTags = {"comp_id", "atom_id", "type_symbol", "type_energy", "charge"};
+  if (anyCoordinate) atomTags.insert(atomTags.end(), {"model_Cartn_x", "model_Cartn_y", "model_Cartn_z"});
+  cif::Loop& atoms = block.init_mmcif_loop("_chem_comp_atom.", atomTags);
+  for (const Component& c : components)
+    for (const KxAtomBase* atom : c.atoms) {
+      std::vector<std::string> row = {cif::quote(c.name), cif::quote(KxTrim(atom->GetName())),
+                                      KxGetAtomicSymbol(atom->GetAtomicNum()), "?",
+                                      std::to_string(atom->GetFormalCharge())};
+      if (anyCoordinate) {
+        double xyz[3] = {0, 0, 0};
+        mol.GetAtomCoords(atom, xyz);
+        for (double v : xyz) row.push_back(gemmi::to_str(v));
+      }
+      atoms.add_row(row);
+    }
+  cif::Loop& bonds = block.init_mmcif_loop(
+      "_chem_comp_bond.", {"comp_id", "atom_id_1", "atom_id_2", "value_order", "aromatic", "pdbx_aromatic_flag",
+                           "pdbx_stereo_config", "value_dist", "value_dist_esd", "value_dist_nucleus",
+                           "value_dist_nucleus_esd"});
+  for (const Component& c : components) {
+    const std::string residueText = KxGetResidueString(c.record, " ");
+    std::set<std::pair<const KxAtomBase*, const KxAtomBase*>> added;
+    for (const KxAtomBase* a : c.atoms)
+      for (KxIter<KxBondBase> it(a->GetBonds()); it; ++it) {
+        const KxAtomBase* b = (*it)->GetNbr(a);
+        if (!b || KxGetResidueString(KxAtomGetResidue(*b), " ") != residueText) continue;
+        if (added.count({a, b}) || added.count({b, a})) continue;
+        added.insert({a, b});
+        static const char* const kOrders[] = {".", "SING", "DOUB", "TRIP"};
+        const unsigned order = (*it)->GetOrder();
+        const bool aromatic = (*it)->IsAromatic();
+        bonds.add_row({cif::quote(c.name), cif::quote(KxTrim(a->GetName())), cif::quote(KxTrim(b->GetName())),
+                       kOrders[order <= 3 ? order : 0], aromatic ? "y" : "n", aromatic ? "Y" : "N", "N",
+                       gemmi::to_str(KxGetDistance(mol, a, b)), "?", "?", "?"});
+      }
+  }
+  return true;
+}
+
+void KxRemoveEmptyCIFItems(cif::Document& doc) {
+  if (doc.blocks.empty()) return;
+  for (cif::Item& item : doc.blocks.front().items) {
+    if (item.type == cif::ItemType::Pair && item.pair[0].empty()) item.erase();
+    else if (item.type == cif::ItemType::Loop && item.loop.values.empty()) item.erase();
+  }
+}
+
+bool KxWriteChemCompBlock(cif::Document& doc, const KxMolBase& mol, const KxCIFOptions& options) {
+  gemmi::Structure st;
+  std::vector<KxChemCompInfo> infos;
+  const Options o(options);
+  if (!StartBlock(doc, st, infos, mol, o)) return false;
+  KxAddChemCompsToBlock(doc, mol, true);
+  cif::Block& block = doc.blocks.front();
+  const gemmi::MmcifOutputGroups groups = ChemCompGroups(block, o);
+  Connections(st, mol, o, groups);
+  gemmi::update_mmcif_block(st, block, groups);
+  WriteChemCompInfo(block, infos);
+  KxRemoveEmptyCIFItems(doc);
+  MoveToFront(block, {"_entry.id", "_chem_comp.id", "_chem_comp_atom.comp_id", "_chem_comp_bond.comp_id"});
+  return true;
+}
+
+bool KxWriteMacroMoleculeBlock(cif::Document& doc, const KxMolBase& mol, const KxCIFOptions& options) {
+  gemmi::Structure st;
+  std::vector<KxChemCompInfo> infos;
+  const Options o(options);
+  if (!StartBlock(doc, st, infos, mol, o)) return false;
+  cif::Block& block = doc.blocks.front();
+  const gemmi::MmcifOutputGroups groups = MacroMoleculeGroups(block, o);
+  if (groups.chem_comp) KxAddChemCompsToBlock(doc, mol, false);
+  Connections(st, mol, o, groups);
+  gemmi::update_mmcif_block(st, block, groups);
+  if (groups.chem_comp) WriteChemCompInfo(block, infos);
+  AddAuthorNames(block);
+  KxRemoveEmptyCIFItems(doc);
+  MoveToFront(block, {"_entry.id"});
+  return true;
+}
+
+bool KxMolToMMCIFText(const KxMolBase& mol, std::string& text, size_t& size, const KxCIFOptions& options) {
+  text.clear();
+  size = 0;
+  try {
+    cif::Document doc;
+    const bool component = KxGroupAtomsByResidue(mol).size() <= 1;
+    if (!(component ? KxWriteChemCompBlock(doc, mol, options) : KxWriteMacroMoleculeBlock(doc, mol, options)))
+      return false;
+    text = BlockText(doc);
+  } catch (const std::exception& e) {
+    KxSystem::KxDebug("KxMolToMMCIFText(): %s", e.what());
+    text.clear();
+    return false;
+  }
+  size = text.size();
+  return true;
+}
+
+bool KxMolToMMCIFString(const KxMolBase& mol, std::string& text, const KxCIFOptions& options) {
+  size_t size = 0;
+  return KxMolToMMCIFText(mol, text, size, options);
+}
+
+bool KxWriteMMCIFFile(kxmolostream& stream, const KxMolBase& mol, unsigned flavor) {
+  KxCIFOptions options;
+  if (flavor & 0x1)
+    for (KxCIFOption o : {kKxCIFPerceiveEntity, kKxCIFPerceiveChemComp, kKxCIFPerceiveCell, kKxCIFPerceiveSymmetry,
+                          kKxCIFPerceiveStruct})
+      options.Set(o, true);
+  std::string text;
+  size_t size = 0;
+  if (KxMolToMMCIFText(mol, text, size, options) && stream.HasStream()) {
+    stream.GetStream().write(text.data(), size);
+    if (stream) return true;
+  }
+  KxSystem::KxWarning("Unable to write %s to a %s", mol.GetTitle(), KxGetFormatName(stream.GetFormat()));
+  return false;
+}
+
+bool KxCIFMetadata::UpdateFromMolecule(KxMolBase& mol, const KxCIFOptions& options) {
+  KxSetCIFBlockData(mol, KxCIFMetadataWrite(*this));
+  std::string text;
+  if (!KxMolToMMCIFString(mol, text, options)) return false;
+  *this = KxCIFMetadata();
+  KxClearCIFBlockData(mol);
+  KxClearPDBData(mol);
+  KxCIFMetadata fresh(text);
+  *this = fresh;
+  SetEntryIdsFromTitle(mol);
+  if (HasCategory("_entity.")) GetCategory("_entity.").SortRowsBy("id");
+  RemoveRestraintItems(options);
+  return KxSetCIFBlockData(mol, KxCIFMetadataWrite(*this));
+}
+
+bool KxUpdateCIFMetadata(KxMolBase& mol, const KxCIFOptions& options) {
+  KxCIFMetadata metadata(mol);
+  return metadata.UpdateFromMolecule(mol, options);
+}
+
+}  // namespace KxChem
