@@ -18,7 +18,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +30,8 @@
 #include "system/iter_handle.h"
 #include "system/string_split.h"
 
+#include "../bench/fragment_lines.h"
+
 using namespace KxChem;
 using KxSystem::KxIter;
 
@@ -41,39 +42,6 @@ std::unique_ptr<KxDefaultMol> ParseSmiles(const std::string& text) {
   KxParseSmilesOptions options;
   options.Quiet = true;
   if (!KxParseSmiles(*mol, text, options)) return nullptr;
-  return mol;
-}
-
-// "frag 6:0 8:-1 | 0-1-a": atoms with charges, bonds with orders or the aromatic mark.
-std::unique_ptr<KxDefaultMol> ParseFragment(const std::string& line) {
-  auto mol = std::make_unique<KxDefaultMol>();
-  std::istringstream in(line.substr(4));
-  std::string word;
-  std::vector<KxAtomBase*> atoms;
-  bool bonds = false;
-  while (in >> word) {
-    if (word == "|") {
-      bonds = true;
-    } else if (!bonds) {
-      const size_t colon = word.find(':');
-      if (colon == std::string::npos) return nullptr;
-      KxAtomBase* atom = mol->NewAtom(unsigned(std::stoul(word.substr(0, colon))));
-      atom->SetFormalCharge(std::stoi(word.substr(colon + 1)));
-      atoms.push_back(atom);
-    } else {
-      unsigned i = 0, j = 0;
-      char order = 0;
-      if (std::sscanf(word.c_str(), "%u-%u-%c", &i, &j, &order) != 3 || i >= atoms.size() || j >= atoms.size())
-        return nullptr;
-      const bool aromatic = order == 'a';
-      KxBondBase* bond = mol->NewBond(atoms[i], atoms[j], aromatic ? 5 : unsigned(order - '0'));
-      if (aromatic) {
-        bond->SetAromatic(true);
-        atoms[i]->SetAromatic(true);
-        atoms[j]->SetAromatic(true);
-      }
-    }
-  }
   return mol;
 }
 
@@ -105,7 +73,7 @@ int main(int argc, char** argv) {
   std::ifstream qin(argv[1]);
   std::string line;
   while (std::getline(qin, line)) {
-    auto mol = line.rfind("frag", 0) == 0 ? ParseFragment(line) : ParseSmiles(line);
+    auto mol = line.rfind("frag ", 0) == 0 ? KxFragments::ParseFragment(line) : ParseSmiles(line);
     queries.push_back(mol ? MakeSearch(*mol, 0x208, 0x01100000) : nullptr);
   }
   std::ifstream tin(argv[2]);
