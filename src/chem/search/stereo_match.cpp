@@ -52,13 +52,6 @@ const KxExprTriState& AtomStereo(int32_t v, const KxAtomBase& a, KxAtomBase* con
   return (same != flip) ? T : F;
 }
 
-// The first neighbour of end's partner `from` that is neither `other` nor a hydrogen.
-KxAtomBase* Reference(const KxAtomBase& from, const KxAtomBase* other) {
-  for (KxIter<KxAtomBase> n(from.GetAtoms()); n; ++n)
-    if (*n != other && n->GetAtomicNum() != 1) return *n;
-  return nullptr;
-}
-
 unsigned CisTransValue(const KxBondBase& image, KxAtomBase* r1, KxAtomBase* r2) {
   if (image.HasStereoSpecified(KxStereoAny)) return image.GetStereo({r1, r2}, KxStereoCisTrans);
   const KxMolBase* mol = image.GetParent();
@@ -78,8 +71,8 @@ const KxExprTriState& BondStereo(int32_t v, const KxBondBase& b, KxAtomBase* con
                                  KxBondBase* const* bondImages) {
   const KxBondBase* image = bondImages[b.GetIdx()];
   if (!image) return T;
-  const KxAtomBase* r1 = Reference(*b.GetBgn(), b.GetEnd());
-  const KxAtomBase* r2 = Reference(*b.GetEnd(), b.GetBgn());
+  const KxAtomBase* r1 = KxBondReferenceAtom(*b.GetBgn(), b.GetEnd());
+  const KxAtomBase* r2 = KxBondReferenceAtom(*b.GetEnd(), b.GetBgn());
   if (!r1 || !r2) return F;
   KxAtomBase* i1 = atomImages[r1->GetIdx()];
   KxAtomBase* i2 = atomImages[r2->GetIdx()];
@@ -92,6 +85,12 @@ const KxExprTriState& BondStereo(int32_t v, const KxBondBase& b, KxAtomBase* con
 }
 
 }  // namespace
+
+KxAtomBase* KxBondReferenceAtom(const KxAtomBase& end, const KxAtomBase* partner) {
+  for (KxIter<KxAtomBase> n(end.GetAtoms()); n; ++n)
+    if (*n != partner && n->GetAtomicNum() != 1) return *n;
+  return nullptr;
+}
 
 const KxExprTriState& KxEvalAtomStereoExpr(const KxExprBase* expr, const KxAtomBase& a, KxAtomBase* const* atomImages) {
   if (!expr) return F;

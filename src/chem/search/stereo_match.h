@@ -23,6 +23,10 @@ const KxExprTriState& KxEvalAtomStereoExpr(const KxExprBase* expr, const KxAtomB
 const KxExprTriState& KxEvalBondStereoExpr(const KxExprBase* expr, const KxBondBase& b, KxAtomBase* const* atomImages,
                                            KxBondBase* const* bondImages);
 
+// The atom that a cis/trans value refers to at one end of a double bond: the first neighbour of
+// end, in its order, that is neither the bond's other atom nor a hydrogen; null when none.
+KxAtomBase* KxBondReferenceAtom(const KxAtomBase& end, const KxAtomBase* partner);
+
 // Cis (3) or trans (4) of x and y about a ring bond, from the shortest ring path of at most 7
 // atoms between its ends that avoids it: trans when exactly one of x and y lies on the path.
 // 0 for a chain bond or without such a path.

@@ -10,6 +10,7 @@
 #include "chem/perception/hybridisation.h"
 #include "chem/perception/implicit_hydrogens.h"
 #include "chem/perception/rings.h"
+#include "chem/search/stereo_match.h"
 #include "chem/search/sub_search_impl.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
@@ -24,12 +25,6 @@ namespace {
 constexpr unsigned kPerceivedAtomStereo = 4;
 constexpr unsigned kPerceivedBondStereo = 8;
 constexpr unsigned kPerceivedHyb = 128;
-
-const KxAtomBase* Reference(const KxAtomBase& from, const KxAtomBase* other) {
-  for (KxIter<KxAtomBase> n(from.GetAtoms()); n; ++n)
-    if (*n != other && n->GetAtomicNum() != 1) return *n;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -62,8 +57,8 @@ void KxWarnTargetBondStereo(const KxMolBase& target, const char* caller) {
 }
 
 bool KxBondStereoUndefined(const KxMolBase& mol, const KxBondBase& bond) {
-  const KxAtomBase* r1 = Reference(*bond.GetBgn(), bond.GetEnd());
-  const KxAtomBase* r2 = Reference(*bond.GetEnd(), bond.GetBgn());
+  const KxAtomBase* r1 = KxBondReferenceAtom(*bond.GetBgn(), bond.GetEnd());
+  const KxAtomBase* r2 = KxBondReferenceAtom(*bond.GetEnd(), bond.GetBgn());
   if (!r1 || !r2) return false;
   if (mol.GetDimension() == 0) return true;
   float p[4][3];
