@@ -67,30 +67,32 @@ void Build(Bytes& in, KxDefaultMol& mol, unsigned n) {
 
 }  // namespace
 
-// Byte 0: query atoms (1 to 8); byte 1: target atoms (1 to 40); byte 2: options and the
+// Byte 0: query atoms (1 to 8); byte 1: target atoms (1 to 32); byte 2: options and the
 // recursive node; then the query's atoms, bonds and stereo bytes, then the target's.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KxFuzz::QuietWarnings();
   if (size < 3) return 0;
   Bytes in{data, size};
-  const unsigned nq = 1 + in.Next() % 8, nt = 1 + in.Next() % 40;
+  const unsigned nq = 1 + in.Next() % 8, nt = 1 + in.Next() % 32;
   const uint8_t options = in.Next();
   KxDefaultMol queryMol, target;
   Build(in, queryMol, nq);
   Build(in, target, nt);
   KxDefaultQMol query(queryMol);
   query.BuildQueryExprs(kAtomOptions[options % 6], kBondOptions[(options >> 3) % 4]);
-  if (options & 0x80u) {
-    // The first atom also asks for a match of the whole query anchored at it.
+  const bool recursive = options & 0x80u;
+  if (recursive) {
+    // The first atom also asks for a match of the whole query anchored at it. Every test of the
+    // first atom runs the inner search, so both caps are small.
     auto* inner = new KxSubSearch(query);
-    inner->SetMaxPlacements(2000);
+    inner->SetMaxPlacements(64);
     KxQAtomBase* first = *KxIter<KxQAtomBase>(query.GetQAtoms());
     KxAndExpr both(first->GetExpr() ? first->GetExpr()->CreateCopy() : nullptr, new KxRecursExpr(inner));
     first->SetExpr(both);
   }
   KxSubSearch search(query);
   search.SetMaxMatches(0);
-  search.SetMaxPlacements(20000);
+  search.SetMaxPlacements(recursive ? 256 : 20000);
 
   bool cutAll = false, cutUnique = false, cutSingle = false;
   unsigned all = 0, unique = 0;
@@ -109,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Without components in the query, anchoring at the first atom of a match finds a match.
   for (const KxAtomBase* a : firstAtoms) {
     bool cut = false;
-    if (!search.AtomMatch(*a, &cut) && !cut && !(options & 0x80u)) std::abort();
+    if (!search.AtomMatch(*a, &cut) && !cut && !recursive) std::abort();
   }
   return 0;
 }

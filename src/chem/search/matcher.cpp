@@ -225,10 +225,11 @@ bool KxSubSearchImpl::CompleteMatch(KxMatchRun& run) const {
   auto bonds = std::make_unique<KxBondPairs>();
   bonds->reserve(m_bonds.size());
   for (KxQBondBase* b : m_bonds) bonds->push_back({b, run.bondImages[b->GetIdx()]});
-  run.collector->reserve(run.collector->size() + 1);
-  run.collector->push_back(new KxMatch(atoms.get(), bonds.get()));
+  std::unique_ptr<KxMatchBase> match(new KxMatch(atoms.get(), bonds.get()));
   atoms.release();
   bonds.release();
+  run.collector->push_back(match.get());
+  match.release();
   return true;
 }
 
