@@ -95,7 +95,7 @@ void KxCanonRanker::BuildPairs(unsigned idx, bool aromatic, std::vector<int32_t>
     if (state != KxCanonCandidateBond && state != KxCanonRGroupBond) continue;
     int32_t code = m_bondCode[nb->bond];
     if (aromatic && code != 3) code = 2;
-    pairs.push_back(m_atoms[nb->atom].rank);
+    pairs.push_back(RankOf(nb->atom));
     pairs.push_back(code);
   }
   const size_t n = pairs.size() / 2;

@@ -48,6 +48,8 @@ KxCanonAtom& KxCanonRanker::AtomRecord(const KxAtomBase& atom) { return m_atoms[
 
 const KxCanonAtom& KxCanonRanker::AtomRecord(const KxAtomBase& atom) const { return m_atoms[atom.GetIdx()]; }
 
+int32_t KxCanonRanker::GetRank(const KxAtomBase& atom) const { return RankOf(atom.GetIdx()); }
+
 KxCanonBond& KxCanonRanker::BondRecord(const KxBondBase& bond) { return m_bonds[bond.GetIdx()]; }
 
 const KxCanonBond& KxCanonRanker::BondRecord(const KxBondBase& bond) const { return m_bonds[bond.GetIdx()]; }

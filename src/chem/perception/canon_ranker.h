@@ -88,8 +88,9 @@ class KxCanonRanker {
   KxCanonBond& BondRecord(unsigned idx) { return m_bonds[idx]; }
   KxCanonBond& BondRecord(const KxBondBase& bond);
   const KxCanonBond& BondRecord(const KxBondBase& bond) const;
-  int32_t GetRank(const KxAtomBase& atom) const { return AtomRecord(atom).rank; }
-  int32_t RankOf(unsigned idx) const { return m_atoms[idx].rank; }
+  int32_t GetRank(const KxAtomBase& atom) const;
+  // Also right inside a refinement, for the comparators.
+  int32_t RankOf(unsigned idx) const { return m_orderStale ? LiveRank(idx) : m_atoms[idx].rank; }
 
   // The atoms to rank, each once; folded hydrogens never belong. Replaces the ranked atoms.
   void SetRankedAtoms(const std::vector<KxAtomBase*>& atoms);
@@ -163,24 +164,41 @@ class KxCanonRanker {
   // Makes the given atom indices the ranked array, each atom a class of its own ranked by its
   // position; refine flags and waiting walks are dropped.
   void AssignTotalOrder(const std::vector<uint32_t>& order);
-  // Sorts one class and splits it into its runs; inWalk when a refinement walk does it, so that
-  // the classes around the atoms that changed class are flagged.
+  // Sorts the class at first, of the given size, and splits it into its runs; inWalk when a
+  // refinement walk does it, so that the classes around the atoms that changed class are flagged.
   void SortAndSplit(unsigned first, unsigned size, Comparator compare, bool inWalk = false);
 
  private:
-  // A class by id. Its atoms not marked dirty share their key under the comparator kinds in bits.
+  // A class by id: its atoms in a list in ranked-array order, through m_next and m_prev. Its
+  // atoms not marked dirty share their key under the comparator kinds in bits.
   struct ClassInfo {
     uint32_t start = 0;
     uint32_t size = 0;
+    int32_t rank = 0;
+    uint32_t head = UINT32_MAX;
+    uint32_t tail = UINT32_MAX;
     uint8_t bits = 0;
     uint32_t dirtyCount = 0;  // atoms whose neighbours changed class since the class was sorted
+    uint32_t dirtyHead = UINT32_MAX;  // those atoms, through m_dirtyNext and m_dirtyPrev
   };
   enum KeyBits : uint8_t { kNbrKey = 1, kAromaticNbrKey = 2, kShellKey = 4 };
+  // A run of m_runs that is what stays of the class after the sorted atoms left it.
+  static constexpr uint32_t kKeptRun = UINT32_MAX;
 
   void RunSequence(Comparator first, Comparator neighbours, Comparator shells, bool storeDegrees);
   bool SortRuns(uint32_t* a, uint32_t* b, unsigned n, Comparator compare);
-  void SortByKey(unsigned first, unsigned size, uint8_t bits);
-  void Split(unsigned first, unsigned size, uint8_t keyBits, bool inWalk);
+  void BuildClassTable(bool oneClass);
+  void LinkMembers(uint32_t id, const uint32_t* atoms, unsigned count);
+  void UnlinkMember(uint32_t id, uint32_t idx);
+  void GatherMembers(uint32_t id, std::vector<uint32_t>& out) const;
+  void ClearDirty(uint32_t id);
+  // Writes the ranked array, ranks and class sizes from the class table.
+  void Materialise();
+  int32_t LiveRank(unsigned idx) const;
+  void SortAndSplitClass(uint32_t id, Comparator compare, bool inWalk);
+  void RefineWalks(Comparator compare);
+  void SortByKey(uint32_t id, uint8_t bits);
+  void Split(uint32_t id, uint8_t keyBits, bool inWalk);
   void ComputeKey(unsigned idx, uint8_t bits, std::vector<int32_t>& key);
   void BuildPairs(unsigned idx, bool aromatic, std::vector<int32_t>& pairs) const;
   void FlagClassAt(unsigned pos);
@@ -213,7 +231,12 @@ class KxCanonRanker {
   std::vector<ClassInfo> m_classes;
   std::vector<uint32_t> m_classOf;  // by atom index
   std::vector<uint32_t> m_dirtyIn;  // class id + 1 of the class whose dirty list holds the atom
+  std::vector<uint32_t> m_next, m_prev, m_dirtyNext, m_dirtyPrev;  // by atom index
+  std::vector<uint32_t> m_initPos;  // by atom index: the position when the table was built
+  std::vector<uint32_t> m_classAt;  // by position: the class starting there, else UINT32_MAX
   bool m_classTableValid = false;
+  // Ranked array, ranks and class sizes lag behind the class table: inside an operation only.
+  bool m_orderStale = false;
   bool m_incremental = true;
 
   // Flagged class starts waiting for a walk: those ahead of the walk's cursor are taken in the
@@ -225,8 +248,8 @@ class KxCanonRanker {
   bool m_anotherWalk = false;
 
   // Scratch reused across calls, so that a ranking allocates per molecule, not per class.
-  std::vector<uint32_t> m_scratch, m_atomOf, m_keyAt, m_before, m_after, m_offsets, m_changed, m_dirtyPos;
-  std::vector<std::pair<uint32_t, uint32_t>> m_runs;
+  std::vector<uint32_t> m_scratch, m_sorted, m_atomOf, m_keyAt, m_before, m_after, m_offsets, m_changed;
+  std::vector<std::pair<uint32_t, uint32_t>> m_runs;  // (offset in m_sorted or kKeptRun, size)
   std::vector<int32_t> m_pairsA, m_pairsB, m_keyA, m_keys;
   std::vector<int32_t> m_shells, m_depth;
   std::vector<uint32_t> m_queue;

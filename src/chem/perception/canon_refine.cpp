@@ -1,4 +1,10 @@
 // Sorting classes into runs, splitting them, refinement walks and tie-breaking.
+//
+// While a ranking runs, the class table is the truth and the ranked array is rebuilt from it
+// only when an operation returns: a class keeps its atoms in a list in ranked-array order (every
+// sort is stable, so the atoms of a class always stand in the order the table was built in), so
+// that splitting a few atoms off a large class costs the few atoms, not the class. A long chain
+// splits its middle class once per atom, and rewriting the array each time would be quadratic.
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -11,6 +17,7 @@ namespace KxChem {
 namespace {
 
 constexpr uint8_t kAnyNbrKey = 1 | 2;
+constexpr uint32_t kNone = UINT32_MAX;
 
 bool KeyLess(const std::vector<int32_t>& keys, const std::vector<uint32_t>& offsets, uint32_t a, uint32_t b) {
   return std::lexicographical_compare(keys.begin() + offsets[a], keys.begin() + offsets[a + 1],
@@ -24,40 +31,107 @@ bool KeyEqual(const std::vector<int32_t>& keys, const std::vector<uint32_t>& off
 
 }  // namespace
 
+int32_t KxCanonRanker::LiveRank(unsigned idx) const {
+  uint32_t id = m_classOf[idx];
+  return id == kNone ? m_atoms[idx].rank : m_classes[id].rank;
+}
+
 void KxCanonRanker::ResetClasses() {
   for (KxCanonAtom& rec : m_atoms) rec.classSize = rec.rank = rec.refine = 0;
   m_walkHeap.clear();
   m_nextWalk.clear();
-  m_classes.assign(1, ClassInfo());
-  m_classes[0].size = NumRanked();
-  m_classOf.assign(m_atoms.size(), UINT32_MAX);
-  for (uint32_t idx : m_order) m_classOf[idx] = 0;
-  m_dirtyIn.assign(m_atoms.size(), 0);
-  m_classTableValid = true;
+  m_orderStale = false;
+  BuildClassTable(true);
   if (m_order.empty()) return;
-  KxCanonAtom& first = m_atoms[m_order[0]];
-  first.classSize = NumRanked();
+  m_atoms[m_order[0]].classSize = NumRanked();
   if (NumRanked() > 1) {
-    first.refine = 1;
+    m_atoms[m_order[0]].refine = 1;
     m_nextWalk.push_back(0);
   }
 }
 
 void KxCanonRanker::EnsureClassTable() {
-  if (m_classTableValid) return;
+  if (!m_classTableValid) BuildClassTable(false);
+}
+
+void KxCanonRanker::BuildClassTable(bool oneClass) {
+  const size_t n = m_atoms.size();
   m_classes.clear();
-  m_classOf.assign(m_atoms.size(), UINT32_MAX);
-  m_dirtyIn.assign(m_atoms.size(), 0);
+  m_classOf.assign(n, kNone);
+  m_dirtyIn.assign(n, 0);
+  m_next.resize(n);
+  m_prev.resize(n);
+  m_dirtyNext.resize(n);
+  m_dirtyPrev.resize(n);
+  m_initPos.resize(n);
+  m_classAt.assign(NumRanked(), kNone);
   for (unsigned p = 0; p < NumRanked();) {
-    unsigned size = std::max(1u, std::min(m_atoms[m_order[p]].classSize, NumRanked() - p));
+    unsigned size = oneClass ? NumRanked() : std::max(1u, std::min(m_atoms[m_order[p]].classSize, NumRanked() - p));
+    const uint32_t id = static_cast<uint32_t>(m_classes.size());
     ClassInfo info;
     info.start = p;
     info.size = size;
-    for (unsigned q = p; q < p + size; ++q) m_classOf[m_order[q]] = static_cast<uint32_t>(m_classes.size());
+    info.rank = m_atoms[m_order[p]].rank;
     m_classes.push_back(info);
+    m_classAt[p] = id;
+    for (unsigned q = p; q < p + size; ++q) {
+      m_initPos[m_order[q]] = q;
+      m_classOf[m_order[q]] = id;
+    }
+    LinkMembers(id, m_order.data() + p, size);
     p += size;
   }
   m_classTableValid = true;
+}
+
+void KxCanonRanker::LinkMembers(uint32_t id, const uint32_t* atoms, unsigned count) {
+  ClassInfo& info = m_classes[id];
+  info.head = info.tail = kNone;
+  for (unsigned i = 0; i < count; ++i) {
+    uint32_t idx = atoms[i];
+    m_prev[idx] = info.tail;
+    m_next[idx] = kNone;
+    if (info.tail == kNone) {
+      info.head = idx;
+    } else {
+      m_next[info.tail] = idx;
+    }
+    info.tail = idx;
+  }
+}
+
+void KxCanonRanker::UnlinkMember(uint32_t id, uint32_t idx) {
+  ClassInfo& info = m_classes[id];
+  if (m_prev[idx] == kNone) {
+    info.head = m_next[idx];
+  } else {
+    m_next[m_prev[idx]] = m_next[idx];
+  }
+  if (m_next[idx] == kNone) {
+    info.tail = m_prev[idx];
+  } else {
+    m_prev[m_next[idx]] = m_prev[idx];
+  }
+}
+
+void KxCanonRanker::GatherMembers(uint32_t id, std::vector<uint32_t>& out) const {
+  out.clear();
+  for (uint32_t idx = m_classes[id].head; idx != kNone; idx = m_next[idx]) out.push_back(idx);
+}
+
+void KxCanonRanker::Materialise() {
+  if (!m_orderStale) return;
+  for (unsigned p = 0; p < NumRanked();) {
+    const ClassInfo& info = m_classes[m_classAt[p]];
+    unsigned q = p;
+    for (uint32_t idx = info.head; idx != kNone; idx = m_next[idx], ++q) {
+      m_order[q] = idx;
+      m_atoms[idx].rank = info.rank;
+      m_atoms[idx].classSize = q == p ? info.size : 0;
+    }
+    p += info.size;
+  }
+  m_orderStale = false;
 }
 
 void KxCanonRanker::AssignTotalOrder(const std::vector<uint32_t>& order) {
@@ -73,6 +147,7 @@ void KxCanonRanker::AssignTotalOrder(const std::vector<uint32_t>& order) {
   m_walkHeap.clear();
   m_nextWalk.clear();
   m_classTableValid = false;
+  m_orderStale = false;
 }
 
 uint8_t KxCanonRanker::KeyBitsOf(Comparator compare) const {
@@ -86,6 +161,7 @@ uint8_t KxCanonRanker::KeyBitsOf(Comparator compare) const {
 
 void KxCanonRanker::SortClass(unsigned first, unsigned length, Comparator compare) {
   if (length == 0 || first > NumRanked() || length > NumRanked() - first) return;
+  Materialise();
   m_scratch.resize(length);
   if (SortRuns(m_order.data() + first, m_scratch.data(), length, compare))
     std::memcpy(m_order.data() + first, m_scratch.data(), length * sizeof(uint32_t));
@@ -149,49 +225,67 @@ bool KxCanonRanker::SortRuns(uint32_t* a, uint32_t* b, unsigned n, Comparator co
 
 void KxCanonRanker::SortAndSplit(unsigned first, unsigned size, Comparator compare, bool inWalk) {
   EnsureClassTable();
-  if (size == 1) {
-    m_atoms[m_order[first]].classSize = 1;
-    return;
-  }
+  if (first >= NumRanked() || m_classAt[first] == kNone || m_classes[m_classAt[first]].size != size) return;
+  SortAndSplitClass(m_classAt[first], compare, inWalk);
+  if (!inWalk) Materialise();
+}
+
+void KxCanonRanker::SortAndSplitClass(uint32_t id, Comparator compare, bool inWalk) {
+  const unsigned size = m_classes[id].size;
+  if (size == 1) return;
+  m_orderStale = true;
   uint8_t bits = KeyBitsOf(compare);
+  m_runs.clear();
   if (bits) {
-    SortByKey(first, size, bits);
+    SortByKey(id, bits);
   } else {
+    GatherMembers(id, m_sorted);
+    ClearDirty(id);
     m_scratch.resize(size);
-    if (SortRuns(m_order.data() + first, m_scratch.data(), size, compare))
-      std::memcpy(m_order.data() + first, m_scratch.data(), size * sizeof(uint32_t));
+    if (SortRuns(m_sorted.data(), m_scratch.data(), size, compare)) m_sorted.swap(m_scratch);
+    for (unsigned p = 0; p < size;) {
+      uint32_t z = std::max(1u, m_atoms[m_sorted[p]].classSize);
+      m_runs.emplace_back(p, z);
+      p += z;
+    }
   }
-  Split(first, size, bits, inWalk);
+  Split(id, bits, inWalk);
+}
+
+void KxCanonRanker::ClearDirty(uint32_t id) {
+  ClassInfo& info = m_classes[id];
+  for (uint32_t idx = info.dirtyHead; idx != kNone; idx = m_dirtyNext[idx]) m_dirtyIn[idx] = 0;
+  info.dirtyHead = kNone;
+  info.dirtyCount = 0;
 }
 
 // The comparators of KeyBitsOf are lexicographic orders of a per-atom key, so a stable sort by
 // key is the merge sort's result. Atoms whose neighbours kept their classes since the class was
-// last sorted by such a key still share it: only the others need theirs.
-void KxCanonRanker::SortByKey(unsigned first, unsigned size, uint8_t bits) {
-  const uint32_t id = m_classOf[m_order[first]];
+// last sorted by such a key still share it: only the others need theirs. Leaves the sorted
+// atoms in m_sorted and the runs in m_runs; a run of kKeptRun stands for the class's atoms
+// that are not in m_sorted, in their order.
+void KxCanonRanker::SortByKey(uint32_t id, uint8_t bits) {
   const ClassInfo& info = m_classes[id];
-  uint32_t* range = m_order.data() + first;
-  m_atoms[range[0]].classSize = 0;  // the other atoms of the class carry 0 already
+  const unsigned size = info.size;
+  const uint32_t dirtyMark = id + 1;
   // Key k belongs to m_atomOf[k]. In a partial sort key 0 is the one the clean atoms share and
-  // the dirty atoms follow in range order; otherwise every atom has its key, in range order.
+  // the dirty atoms follow in ranked-array order; otherwise every atom has its key, in order.
   std::vector<uint32_t>& atomOf = m_atomOf;
   atomOf.clear();
   bool partial = (info.bits & bits) == bits && 2 * static_cast<uint64_t>(info.dirtyCount) < size;
   if (partial) {
-    const uint32_t dirtyMark = id + 1;
-    atomOf.push_back(UINT32_MAX);
-    m_dirtyPos.clear();
-    for (unsigned p = 0; p < size; ++p) {
-      if (m_dirtyIn[range[p]] == dirtyMark) {
-        atomOf.push_back(range[p]);
-        m_dirtyPos.push_back(p);
-      } else if (atomOf[0] == UINT32_MAX) {
-        atomOf[0] = range[p];
-      }
+    uint32_t clean = info.head;
+    while (clean != kNone && m_dirtyIn[clean] == dirtyMark) clean = m_next[clean];
+    partial = clean != kNone;
+    if (partial) {
+      atomOf.push_back(clean);
+      for (uint32_t idx = info.dirtyHead; idx != kNone; idx = m_dirtyNext[idx]) atomOf.push_back(idx);
+      std::sort(atomOf.begin() + 1, atomOf.end(),
+                [this](uint32_t x, uint32_t y) { return m_initPos[x] < m_initPos[y]; });
     }
-    partial = atomOf[0] != UINT32_MAX;
   }
-  if (!partial) atomOf.assign(range, range + size);
+  if (!partial) GatherMembers(id, atomOf);
+  ClearDirty(id);
   std::vector<int32_t>& keys = m_keys;
   std::vector<uint32_t>& offsets = m_offsets;
   keys.clear();
@@ -202,68 +296,41 @@ void KxCanonRanker::SortByKey(unsigned first, unsigned size, uint8_t bits) {
     offsets.push_back(static_cast<uint32_t>(keys.size()));
   }
   auto byKey = [&keys, &offsets](uint32_t x, uint32_t y) { return KeyLess(keys, offsets, x, y); };
+  // Appends the key numbers of group, sorted, to m_sorted as runs of equal keys.
+  auto addRuns = [&](const std::vector<uint32_t>& group) {
+    for (size_t i = 0; i < group.size();) {
+      size_t j = i + 1;
+      while (j < group.size() && KeyEqual(keys, offsets, group[j], group[i])) ++j;
+      m_runs.emplace_back(static_cast<uint32_t>(m_sorted.size()), static_cast<uint32_t>(j - i));
+      for (size_t k = i; k < j; ++k) m_sorted.push_back(atomOf[group[k]]);
+      i = j;
+    }
+  };
+  m_sorted.clear();
   if (partial) {
     std::vector<uint32_t>& before = m_before;
     std::vector<uint32_t>& after = m_after;
-    std::vector<uint32_t>& leaving = m_keyAt;  // key numbers of the atoms leaving the clean run
     before.clear();
     after.clear();
-    leaving.clear();
     for (uint32_t k = 1; k < atomOf.size(); ++k) {
-      m_dirtyIn[atomOf[k]] = 0;
       if (byKey(k, 0)) {
         before.push_back(k);
-        leaving.push_back(k);
       } else if (byKey(0, k)) {
         after.push_back(k);
-        leaving.push_back(k);
       }
-    }
-    if (leaving.empty()) {
-      m_atoms[range[0]].classSize = size;
-      return;
     }
     std::stable_sort(before.begin(), before.end(), byKey);
     std::stable_sort(after.begin(), after.end(), byKey);
-    // The clean run keeps the range order of its atoms, the dirty atoms of its key in place:
-    // the stretches between leaving atoms are copied whole.
-    m_scratch.clear();
-    for (uint32_t k : before) m_scratch.push_back(atomOf[k]);
-    uint32_t from = 0;
-    for (uint32_t k : leaving) {
-      uint32_t at = m_dirtyPos[k - 1];
-      m_scratch.insert(m_scratch.end(), range + from, range + at);
-      from = at + 1;
-    }
-    m_scratch.insert(m_scratch.end(), range + from, range + size);
-    for (uint32_t k : after) m_scratch.push_back(atomOf[k]);
-    std::memcpy(range, m_scratch.data(), size * sizeof(uint32_t));
-    auto setRuns = [&](const std::vector<uint32_t>& group, unsigned at) {
-      for (size_t i = 0; i < group.size();) {
-        size_t j = i + 1;
-        while (j < group.size() && KeyEqual(keys, offsets, group[j], group[i])) ++j;
-        m_atoms[range[at + i]].classSize = static_cast<uint32_t>(j - i);
-        i = j;
-      }
-    };
-    setRuns(before, 0);
-    m_atoms[range[before.size()]].classSize = static_cast<uint32_t>(size - before.size() - after.size());
-    setRuns(after, static_cast<unsigned>(size - after.size()));
+    addRuns(before);
+    m_runs.emplace_back(kKeptRun, static_cast<uint32_t>(size - before.size() - after.size()));
+    addRuns(after);
     return;
   }
-  std::vector<uint32_t>& keyAt = m_keyAt;  // the key number at each position of the sorted range
+  std::vector<uint32_t>& keyAt = m_keyAt;  // the key number at each position of the sorted class
   keyAt.resize(size);
   for (uint32_t k = 0; k < size; ++k) keyAt[k] = k;
   std::stable_sort(keyAt.begin(), keyAt.end(), byKey);
-  for (unsigned p = 0; p < size; ++p) range[p] = atomOf[keyAt[p]];
-  for (unsigned p = 0; p < size; ++p) m_dirtyIn[range[p]] = 0;
-  // Run lengths on first atoms.
-  for (unsigned p = 0; p < size;) {
-    unsigned q = p + 1;
-    while (q < size && KeyEqual(keys, offsets, keyAt[q], keyAt[p])) ++q;
-    m_atoms[range[p]].classSize = q - p;
-    p = q;
-  }
+  addRuns(keyAt);
 }
 
 void KxCanonRanker::ComputeKey(unsigned idx, uint8_t bits, std::vector<int32_t>& key) {
@@ -283,42 +350,48 @@ void KxCanonRanker::ComputeKey(unsigned idx, uint8_t bits, std::vector<int32_t>&
   key.push_back(shells[0]);
 }
 
-void KxCanonRanker::Split(unsigned first, unsigned size, uint8_t keyBits, bool inWalk) {
-  // Runs as (start, size).
-  std::vector<std::pair<uint32_t, uint32_t>>& runs = m_runs;
-  runs.clear();
-  for (unsigned p = first; p < first + size;) {
-    uint32_t z = std::max(1u, m_atoms[m_order[p]].classSize);
-    runs.emplace_back(p, z);
-    p += z;
-  }
-  const uint32_t oldId = m_classOf[m_order[first]];
-  const uint8_t bits = static_cast<uint8_t>(keyBits | (m_classes[oldId].bits & kShellKey));
-  for (size_t r = 1; r < runs.size(); ++r)
-    for (unsigned p = runs[r].first; p < runs[r].first + runs[r].second; ++p)
-      m_atoms[m_order[p]].rank = static_cast<int32_t>(runs[r].first);
+// Makes the runs of m_runs the classes of the range of class id: the largest run keeps the id
+// (the first of equal ones), each other run becomes a new class.
+void KxCanonRanker::Split(uint32_t id, uint8_t keyBits, bool inWalk) {
+  const uint32_t first = m_classes[id].start;
+  const int32_t oldRank = m_classes[id].rank;
+  const uint8_t bits = static_cast<uint8_t>(keyBits | (m_classes[id].bits & kShellKey));
   size_t largest = 0;
-  for (size_t r = 1; r < runs.size(); ++r)
-    if (runs[r].second > runs[largest].second) largest = r;
+  for (size_t r = 1; r < m_runs.size(); ++r)
+    if (m_runs[r].second > m_runs[largest].second) largest = r;
+  // Atoms leaving a kept run are the sorted ones.
+  for (const auto& run : m_runs)
+    if (run.first == kKeptRun)
+      for (uint32_t idx : m_sorted) UnlinkMember(id, idx);
   std::vector<uint32_t>& changed = m_changed;
   changed.clear();
-  for (size_t r = 0; r < runs.size(); ++r) {
-    uint32_t id = oldId;
+  uint32_t start = first;
+  for (size_t r = 0; r < m_runs.size(); ++r) {
+    const auto& run = m_runs[r];
+    uint32_t cid = id;
     if (r != largest) {
-      id = static_cast<uint32_t>(m_classes.size());
+      cid = static_cast<uint32_t>(m_classes.size());
       m_classes.emplace_back();
-      for (unsigned p = runs[r].first; p < runs[r].first + runs[r].second; ++p) {
-        m_classOf[m_order[p]] = id;
-        changed.push_back(m_order[p]);
+    }
+    if (run.first != kKeptRun) {
+      const uint32_t* atoms = m_sorted.data() + run.first;
+      LinkMembers(cid, atoms, run.second);
+      for (unsigned i = 0; i < run.second; ++i) {
+        m_classOf[atoms[i]] = cid;
+        if (cid != id) changed.push_back(atoms[i]);
       }
     }
-    ClassInfo& info = m_classes[id];
-    info.start = runs[r].first;
-    info.size = runs[r].second;
+    ClassInfo& info = m_classes[cid];
+    info.start = start;
+    info.size = run.second;
+    info.rank = r == 0 ? oldRank : static_cast<int32_t>(start);
     info.bits = bits;
     info.dirtyCount = 0;
+    info.dirtyHead = kNone;
+    m_classAt[start] = cid;
+    start += run.second;
   }
-  if (runs.size() > 1) {
+  if (m_runs.size() > 1) {
     // An atom's key changes only when a neighbour changes class id.
     for (uint32_t idx : changed)
       for (const KxCanonNbr* n = NbrsBegin(idx); n != NbrsEnd(idx); ++n) {
@@ -333,20 +406,21 @@ void KxCanonRanker::Split(unsigned first, unsigned size, uint8_t keyBits, bool i
       }
     if (inWalk && !keyBits) {
       // Every atom after the first run moved: the classes around it are sorted again.
-      for (unsigned p = first + runs[0].second; p < first + size; ++p)
-        for (const KxCanonNbr* n = NbrsBegin(m_order[p]); n != NbrsEnd(m_order[p]); ++n) {
-          if (!m_inRanked[n->atom]) continue;
-          unsigned q = static_cast<unsigned>(m_atoms[n->atom].rank);
-          if (m_atoms[m_order[q]].classSize < 2) continue;
-          FlagClassAt(q);
-          m_anotherWalk = true;
-        }
+      for (uint32_t p = first + m_runs[0].second; p < start; p += m_classes[m_classAt[p]].size)
+        for (uint32_t idx = m_classes[m_classAt[p]].head; idx != kNone; idx = m_next[idx])
+          for (const KxCanonNbr* n = NbrsBegin(idx); n != NbrsEnd(idx); ++n) {
+            if (!m_inRanked[n->atom]) continue;
+            const ClassInfo& nbrClass = m_classes[m_classOf[n->atom]];
+            if (nbrClass.size < 2) continue;
+            FlagClassAt(nbrClass.start);
+            m_anotherWalk = true;
+          }
     }
   }
   // A flag left on an atom that a sort moved inside its class counts again once the atom opens
   // a class.
-  for (const auto& run : runs)
-    if (m_atoms[m_order[run.first]].refine) PushPending(run.first);
+  for (uint32_t p = first; p < start; p += m_classes[m_classAt[p]].size)
+    if (m_atoms[m_classes[m_classAt[p]].head].refine) PushPending(p);
 }
 
 void KxCanonRanker::MarkDirty(unsigned idx) {
@@ -355,6 +429,10 @@ void KxCanonRanker::MarkDirty(unsigned idx) {
   if (!(info.bits & kAnyNbrKey) || m_dirtyIn[idx] == id + 1) return;
   m_dirtyIn[idx] = id + 1;
   ++info.dirtyCount;
+  m_dirtyPrev[idx] = kNone;
+  m_dirtyNext[idx] = info.dirtyHead;
+  if (info.dirtyHead != kNone) m_dirtyPrev[info.dirtyHead] = idx;
+  info.dirtyHead = idx;
 }
 
 void KxCanonRanker::PushPending(unsigned pos) {
@@ -367,15 +445,16 @@ void KxCanonRanker::PushPending(unsigned pos) {
 }
 
 void KxCanonRanker::FlagClassAt(unsigned pos) {
-  KxCanonAtom& rec = m_atoms[m_order[pos]];
+  KxCanonAtom& rec = m_atoms[m_classes[m_classAt[pos]].head];
   if (rec.refine) return;
   rec.refine = 1;
   PushPending(pos);
 }
 
 void KxCanonRanker::FlagAllClasses() {
+  EnsureClassTable();
   for (unsigned p = 0; p < NumRanked();) {
-    unsigned size = std::max(1u, m_atoms[m_order[p]].classSize);
+    unsigned size = m_classes[m_classAt[p]].size;
     if (size > 1) FlagClassAt(p);
     p += size;
   }
@@ -383,6 +462,11 @@ void KxCanonRanker::FlagAllClasses() {
 
 void KxCanonRanker::Refine(Comparator compare) {
   EnsureClassTable();
+  RefineWalks(compare);
+  Materialise();
+}
+
+void KxCanonRanker::RefineWalks(Comparator compare) {
   // A walk takes the flagged classes in position order, stepping past each by its size before
   // the sort; classes flagged ahead of it are taken in the same walk, those behind in the next.
   m_walkHeap.swap(m_nextWalk);
@@ -396,13 +480,13 @@ void KxCanonRanker::Refine(Comparator compare) {
       std::pop_heap(m_walkHeap.begin(), m_walkHeap.end(), std::greater<uint32_t>());
       uint32_t p = m_walkHeap.back();
       m_walkHeap.pop_back();
-      if (p < m_cursor || p >= NumRanked()) continue;
-      KxCanonAtom& rec = m_atoms[m_order[p]];
-      if (!rec.refine || rec.classSize == 0) continue;
+      if (p < m_cursor || p >= NumRanked() || m_classAt[p] == kNone) continue;
+      const uint32_t id = m_classAt[p];
+      KxCanonAtom& rec = m_atoms[m_classes[id].head];
+      if (!rec.refine) continue;
       rec.refine = 0;
-      unsigned size = std::min(rec.classSize, NumRanked() - p);
-      m_cursor = p + size;
-      SortAndSplit(p, size, compare, true);
+      m_cursor = p + m_classes[id].size;
+      SortAndSplitClass(id, compare, true);
     }
     m_inWalk = false;
     // Flags left behind without another walk wait for the next refinement.
@@ -417,31 +501,37 @@ void KxCanonRanker::BreakTies(Comparator compare) {
   EnsureClassTable();
   // Classes before the first tied one are single atoms for good.
   for (unsigned s = 0; s < NumRanked();) {
-    KxCanonAtom& first = m_atoms[m_order[s]];
-    unsigned size = std::max(1u, first.classSize);
+    const uint32_t oldId = m_classAt[s];
+    const unsigned size = m_classes[oldId].size;
     if (size == 1) {
       ++s;
       continue;
     }
+    m_orderStale = true;
     // The last atom of the class becomes a class of its own, ranked after its classmates.
-    unsigned last = s + size - 1;
-    uint32_t idx = m_order[last];
-    KxCanonAtom& split = m_atoms[idx];
-    split.rank = static_cast<int32_t>(last);
-    split.classSize = 1;
-    first.classSize = size - 1;
-    uint32_t oldId = m_classOf[idx];
+    const unsigned last = s + size - 1;
+    const uint32_t idx = m_classes[oldId].tail;
+    UnlinkMember(oldId, idx);
     ClassInfo& rest = m_classes[oldId];
     rest.size = size - 1;
     if (m_dirtyIn[idx] == oldId + 1) {
       --rest.dirtyCount;
       m_dirtyIn[idx] = 0;
+      if (m_dirtyPrev[idx] == kNone) {
+        rest.dirtyHead = m_dirtyNext[idx];
+      } else {
+        m_dirtyNext[m_dirtyPrev[idx]] = m_dirtyNext[idx];
+      }
+      if (m_dirtyNext[idx] != kNone) m_dirtyPrev[m_dirtyNext[idx]] = m_dirtyPrev[idx];
     }
-    ClassInfo single;
-    single.start = last;
-    single.size = 1;
-    m_classOf[idx] = static_cast<uint32_t>(m_classes.size());
-    m_classes.push_back(single);
+    const uint32_t single = static_cast<uint32_t>(m_classes.size());
+    m_classes.emplace_back();
+    m_classes[single].start = last;
+    m_classes[single].size = 1;
+    m_classes[single].rank = static_cast<int32_t>(last);
+    LinkMembers(single, &idx, 1);
+    m_classOf[idx] = single;
+    m_classAt[last] = single;
     for (const KxCanonNbr* n = NbrsBegin(idx); n != NbrsEnd(idx); ++n) {
       if (!m_inRanked[n->atom]) continue;
       const ClassInfo& nbrClass = m_classes[m_classOf[n->atom]];
@@ -449,9 +539,10 @@ void KxCanonRanker::BreakTies(Comparator compare) {
       MarkDirty(n->atom);
       FlagClassAt(nbrClass.start);
     }
-    if (split.refine) PushPending(last);
-    Refine(compare);
+    if (m_atoms[idx].refine) PushPending(last);
+    RefineWalks(compare);
   }
+  Materialise();
 }
 
 }  // namespace KxChem

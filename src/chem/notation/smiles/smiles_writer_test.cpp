@@ -216,30 +216,45 @@ TEST(SmilesWriter, BondStereoMarks) {
 }
 
 TEST(SmilesWriter, DoubleBondThatCannotBeMarkedKeepsTheOthers) {
-  // Around cyclooctatetraene the pass meets its last double bond with both ends marked by the
-  // others: that one warns, and the mark of the bond it was entered through, which the double
-  // bond before it relies on, stays. Every stereo double bond reads back as it was.
-  for (const char* in : {"C1=C\\C=C/C=C\\C=C/1", "C/1=C/C=C/C=C/C=C/C=C/C=C/1"}) {
-    auto mol = Parse(in);
-    std::string messages;
-    const std::string text = WriteQuietly(*mol, BondStereo, messages);
-    EXPECT_NE(messages.find("bond stereochemistry may be assigned incorrectly for molecule"), std::string::npos);
-    // The walk keeps the ring's atom order, so the atoms read back have the same indices.
-    auto again = Parse(text);
-    ASSERT_EQ(again->NumAtoms(), mol->NumAtoms());
-    unsigned stereoBonds = 0;
-    for (KxBondBase* b : Bonds(*mol)) {
-      if (!b->HasStereoSpecified(KxStereoCisTrans)) continue;
-      ++stereoBonds;
-      KxAtomBase* p = KxGetOtherNbr(*b->GetBgn(), b->GetEnd());
-      KxAtomBase* q = KxGetOtherNbr(*b->GetEnd(), b->GetBgn());
-      KxBondBase* c = again->GetBond(Atoms(*again)[b->GetBgnIdx()], Atoms(*again)[b->GetEndIdx()]);
-      ASSERT_TRUE(c) << text;
-      EXPECT_EQ(c->GetStereo({Atoms(*again)[p->GetIdx()], Atoms(*again)[q->GetIdx()]}, KxStereoCisTrans),
-                b->GetStereo({p, q}, KxStereoCisTrans))
-          << in << " written " << text << " bond " << b->GetIdx();
+  // Around cyclooctatetraene (and larger rings) the pass meets its last double bond, the one
+  // that closes the ring, with both ends marked by the others: that one warns, and the mark of
+  // the bond it was entered through, which the double bond before it relies on, stays. With the
+  // stereo as read every double bond reads back as it was; with one double bond turned over the
+  // set cannot be written at all, and only the last one may read back otherwise: had the mark
+  // been cleared, the walk coming round the other way would mark it again for the last one and
+  // turn over a double bond written before it.
+  for (const char* in : {"C1=C\\C=C/C=C\\C=C/1", "C/1=C/C=C/C=C/C=C/C=C/C=C/1", "C1=C\\C=C/C=C\\C=C/C=C\\C=C/1"}) {
+    const size_t doubles = Bonds(*Parse(in)).size() / 2;
+    for (size_t turned = 0; turned <= doubles; ++turned) {
+      auto mol = Parse(in);
+      std::vector<KxBondBase*> stereo;
+      for (KxBondBase* b : Bonds(*mol))
+        if (b->HasStereoSpecified(KxStereoCisTrans)) stereo.push_back(b);
+      ASSERT_EQ(stereo.size(), doubles) << in;
+      auto refs = [](const KxMolBase& m, const KxBondBase& b) {
+        std::vector<KxAtomBase*> atoms = Atoms(m);
+        return std::vector<KxAtomBase*>{atoms[KxGetOtherNbr(*b.GetBgn(), b.GetEnd())->GetIdx()],
+                                        atoms[KxGetOtherNbr(*b.GetEnd(), b.GetBgn())->GetIdx()]};
+      };
+      if (turned < doubles) {
+        KxBondBase* b = stereo[turned];
+        const bool cis = b->GetStereo(refs(*mol, *b), KxStereoCisTrans) == KxStereoCis;
+        b->SetStereo(refs(*mol, *b), KxStereoCisTrans, cis ? KxStereoTrans : KxStereoCis);
+      }
+      std::string messages;
+      const std::string text = WriteQuietly(*mol, BondStereo, messages);
+      EXPECT_NE(messages.find("bond stereochemistry may be assigned incorrectly for molecule"), std::string::npos);
+      // The walk keeps the ring's atom order, so the atoms read back have the same indices.
+      auto again = Parse(text);
+      ASSERT_EQ(again->NumAtoms(), mol->NumAtoms());
+      for (size_t k = 0; k + (turned < doubles ? 1 : 0) < doubles; ++k) {
+        const KxBondBase* b = stereo[k];
+        const KxBondBase* c = again->GetBond(Atoms(*again)[b->GetBgnIdx()], Atoms(*again)[b->GetEndIdx()]);
+        ASSERT_TRUE(c) << text;
+        EXPECT_EQ(c->GetStereo(refs(*again, *b), KxStereoCisTrans), b->GetStereo(refs(*mol, *b), KxStereoCisTrans))
+            << in << " with double bond " << turned << " turned over, written " << text << ", double bond " << k;
+      }
     }
-    EXPECT_GE(stereoBonds, 4u);
   }
 }
 
@@ -316,31 +331,44 @@ TEST(SmilesWriter, LigandDictionaryTextsAreCanonicalSkeletons) {
 
 struct DeepWrite {
   const KxMolBase* mol;
+  unsigned flavor;
   std::string text;
 };
 
 void* WriteDeep(void* arg) {
   auto* run = static_cast<DeepWrite*>(arg);
-  // Input order: the walk and the text are those of a canonical text, without the ranking.
-  KxCreateSmiString(run->text, *run->mol, Default & ~Canonical);
+  KxCreateSmiString(run->text, *run->mol, run->flavor);
   return nullptr;
 }
 
+std::string WriteOnSmallStack(const KxMolBase& mol, unsigned flavor) {
+  DeepWrite run{&mol, flavor, {}};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t thread;
+  EXPECT_EQ(pthread_create(&thread, &attr, WriteDeep, &run), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  return run.text;
+}
+
 TEST(SmilesWriter, LongChainsAndCombsWriteOnASmallThreadStack) {
-  std::string comb;
+  // The canonical texts, in any atom order: a chain has one; a comb's starts at a methyl end
+  // and nests every unit.
+  std::string comb, nested = "C";
   for (int i = 0; i < 30000; ++i) comb += "C(O)";
   comb += "C";
-  for (const std::string& text : {std::string(100000, 'C'), comb}) {
+  for (int i = 1; i < 30000; ++i) nested += "C(";
+  nested += "CO";
+  for (int i = 1; i < 30000; ++i) nested += ")O";
+  const std::string chain(100000, 'C');
+  std::mt19937 rng(100000);
+  for (const auto& [text, canon] : {std::pair(chain, chain), std::pair(comb, nested)}) {
     auto mol = Parse(text);
-    DeepWrite run{mol.get(), {}};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attr, WriteDeep, &run), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attr);
-    EXPECT_EQ(run.text, text);
+    EXPECT_EQ(WriteOnSmallStack(*mol, Default & ~Canonical), text);
+    EXPECT_EQ(WriteOnSmallStack(*mol, Default), canon);
+    EXPECT_EQ(WriteOnSmallStack(*Shuffled(*mol, rng), Default), canon);
   }
 }
 
