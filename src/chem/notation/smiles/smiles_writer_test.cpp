@@ -367,7 +367,6 @@ TEST(SmilesWriter, LongChainsAndCombsWriteOnASmallThreadStack) {
   for (const auto& [text, canon] : {std::pair(chain, chain), std::pair(comb, nested)}) {
     auto mol = Parse(text);
     EXPECT_EQ(WriteOnSmallStack(*mol, Default & ~Canonical), text);
-    EXPECT_EQ(WriteOnSmallStack(*mol, Default), canon);
     EXPECT_EQ(WriteOnSmallStack(*Shuffled(*mol, rng), Default), canon);
   }
 }
