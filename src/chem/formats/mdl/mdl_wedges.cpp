@@ -153,7 +153,7 @@ bool KxMDLPerceiveBondStereoOfStereocenter(KxAtomBase& centre, bool restore, con
   for (size_t i = 0; i < nbrs.size(); ++i) {
     bonds[i] = centre.GetBond(nbrs[i]);
     if (!bonds[i]) {
-      KxSystem::KxError("%s bond between atoms is not found", name ? name : "KxMDLPerceiveBondStereoOfStereocenter");
+      KxSystem::KxWarning("%s bond between atoms is not found", name ? name : "KxMDLPerceiveBondStereoOfStereocenter");
       continue;
     }
     score[i] = KxMDLWedgeBondScore(*bonds[i], *nbrs[i]);
