@@ -108,8 +108,14 @@ TEST(MMCIFWrite, OneResidueIsAComponentBlockThatReadsBack) {
   EXPECT_EQ(std::string(back.GetTitle()), "ALA");
   EXPECT_EQ(back.NumAtoms(), 13u);
   EXPECT_EQ(back.NumBonds(), 12u);
-  double xyz[3];
-  back.GetAtomCoords(back.GetAtom(KxSystem::KxIsTrue<KxAtomBase>()), xyz);
+
+  // The charge of the formula is cut off.
+  KxDefaultMol ion;
+  std::vector<KxAtomBase*> atoms = Alanine(ion, 1, 0);
+  ion.DeleteAtom(atoms[12]);
+  atoms[5]->SetFormalCharge(-1);
+  gemmi::cif::Document charged = KxReadCifText(Write(ion));
+  EXPECT_EQ(*Value(charged.blocks[0], "_chem_comp.formula"), "'C3 H6 N O2'");
 }
 
 TEST(MMCIFWrite, ResiduesAreAtomSitesThatReadBack) {
