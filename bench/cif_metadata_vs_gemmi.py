@@ -12,9 +12,10 @@ import gzip
 import json
 import subprocess
 import sys
-import time
 
 import gemmi
+
+from peer_timing import best_time_ms
 
 PATH = "/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.cif.gz"
 ROUNDS = 10
@@ -25,20 +26,10 @@ report = json.loads(subprocess.run([program, "--benchmark_format=json"], check=T
 times = {b["name"]: b["real_time"] for b in report["benchmarks"]}  # milliseconds
 
 
-def best_of(run):
-    best = None
-    for _ in range(ROUNDS):
-        start = time.perf_counter()
-        run()
-        elapsed = (time.perf_counter() - start) * 1e3
-        best = elapsed if best is None else min(best, elapsed)
-    return best
-
-
 text = gzip.open(PATH, "rt").read()
 doc = gemmi.cif.read_string(text)
-read = best_of(lambda: gemmi.cif.read_string(text))
-write = best_of(lambda: doc.as_string(gemmi.cif.Style.Pdbx))
+read = best_time_ms(lambda: gemmi.cif.read_string(text), ROUNDS)
+write = best_time_ms(lambda: doc.as_string(gemmi.cif.Style.Pdbx), ROUNDS)
 
 print(f"kx parse 2XHE block ({len(text)} bytes): {times['ParseBlock']:.2f} ms")
 print(f"kx write 2XHE block: {times['WriteBlock']:.2f} ms")

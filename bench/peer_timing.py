@@ -19,6 +19,17 @@ def best_rate(items, work, rounds=3):
     return len(items) / best
 
 
+def best_time_ms(run, rounds=5):
+    """Milliseconds of the fastest of a few calls of run."""
+    best = None
+    for _ in range(rounds):
+        start = time.perf_counter()
+        run()
+        elapsed = (time.perf_counter() - start) * 1e3
+        best = elapsed if best is None else min(best, elapsed)
+    return best
+
+
 def benchmark_rates(program, counter, repetitions=3):
     """Benchmark name -> the best of a few repetitions of the named rate counter, for each
     benchmark of the program (the best, like best_rate, so that a busy machine counts least)."""
