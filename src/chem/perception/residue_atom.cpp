@@ -18,18 +18,28 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-const KxResidue& KxAtomGetResidue(const KxAtomBase& atom) {
+const KxResidue* KxFindAtomResidue(const KxAtomBase& atom) {
   const KxSystem::KxBaseData* entry = atom.FindEntry(KxTagResidue);
-  if (!entry) return DefaultResidue();
+  if (!entry) return nullptr;
   if (entry->GetType() == KxSystem::KxTypeId<KxResidue>())
-    return static_cast<const KxSystem::KxBaseDataT<KxResidue>*>(entry)->GetValue();
+    return &static_cast<const KxSystem::KxBaseDataT<KxResidue>*>(entry)->GetValue();
   KxSystem::KxWarnDataTypeMismatch();
-  return DefaultResidue();
+  return &DefaultResidue();
+}
+
+const KxResidue& KxAtomGetResidue(const KxAtomBase& atom) {
+  const KxResidue* residue = KxFindAtomResidue(atom);
+  return residue ? *residue : DefaultResidue();
 }
 
 bool KxAtomSetResidue(KxAtomBase& atom, const KxResidue& residue) {
   if (KxMolBase* mol = atom.GetParent()) mol->NoteChange();
   return atom.SetData<KxResidue>(KxTagResidue, residue);
+}
+
+KxResidue* KxAtomEditResidue(KxAtomBase& atom) {
+  if (KxMolBase* mol = atom.GetParent()) mol->NoteChange();
+  return atom.GetDataPtr<KxResidue>(KxTagResidue);
 }
 
 bool KxHasResidue(const KxAtomBase& atom) { return atom.HasData(KxTagResidue); }

@@ -11,7 +11,12 @@
 #include "platform/merge_sort.h"
 #include "system/iter_handle.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <numeric>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace KxChem {
@@ -48,16 +53,28 @@ const KxResidueOrderList* FindOrderList(unsigned r) {
 }
 
 // Blank fourth column first; then third, fourth, first and second characters (signed).
-int GenericCompare(const char* a, const char* b) {
-  const bool ablank = a[3] == ' ', bblank = b[3] == ' ';
-  if (ablank != bblank) return ablank ? -1 : 1;
-  static const int kColumns[4] = {2, 3, 0, 1};
-  for (int col : kColumns) {
-    const signed char ca = static_cast<signed char>(a[col]);
-    const signed char cb = static_cast<signed char>(b[col]);
-    if (ca != cb) return ca < cb ? -1 : 1;
+uint64_t GenericKey(const char* f) {
+  auto byte = [](char c) { return uint64_t(int(static_cast<signed char>(c)) + 128); };
+  return (uint64_t(f[3] != ' ') << 32) | (byte(f[2]) << 24) | (byte(f[3]) << 16) | (byte(f[0]) << 8) |
+         byte(f[1]);
+}
+
+// Names outside a residue's own order come after every name in it.
+constexpr uint64_t kOutsideOrder = uint64_t(1) << 40;
+
+// A key whose integer order is the order of padded atom names within residues of index r.
+uint64_t NameKey(unsigned r, const char* f) {
+  if (IsTemplateOrdered(r)) {
+    const unsigned index = KxGetPDBAtomIndex(f);
+    return index != 0 ? index : kOutsideOrder | GenericKey(f);
   }
-  return 0;
+  if (IsUnordered(r)) return 0;
+  if (const KxResidueOrderList* list = FindOrderList(r)) {
+    for (unsigned i = 0; i < list->count; ++i)
+      if (std::memcmp(list->entries + 4 * i, f, 4) == 0) return i;
+    return kOutsideOrder | GenericKey(f);
+  }
+  return GenericKey(f);
 }
 
 }  // namespace
@@ -68,23 +85,8 @@ int KxComparePDBAtomNames(const char* residueName, const char* a, const char* b)
   Form(b, fb);
   if (std::memcmp(fa, fb, 4) == 0) return 0;
   const unsigned r = KxGetResidueIndex(residueName);
-  if (IsTemplateOrdered(r)) {
-    const unsigned ia = KxGetPDBAtomIndex(fa), ib = KxGetPDBAtomIndex(fb);
-    if (ia != 0 || ib != 0) {
-      if (ia == 0) return 1;
-      if (ib == 0) return -1;
-      return int(ia) - int(ib);
-    }
-  } else if (IsUnordered(r)) {
-    return 0;
-  } else if (const KxResidueOrderList* list = FindOrderList(r)) {
-    for (unsigned i = 0; i < list->count; ++i) {
-      const char* entry = list->entries + 4 * i;
-      if (std::memcmp(entry, fa, 4) == 0) return -1;
-      if (std::memcmp(entry, fb, 4) == 0) return 1;
-    }
-  }
-  return GenericCompare(fa, fb);
+  const uint64_t ka = NameKey(r, fa), kb = NameKey(r, fb);
+  return ka < kb ? -1 : ka > kb ? 1 : 0;
 }
 
 namespace {
@@ -98,8 +100,7 @@ struct OrderKey {
 };
 
 OrderKey KeyOf(const KxAtomBase& atom) {
-  return {const_cast<KxAtomBase*>(&atom), KxHasResidue(atom) ? &KxAtomGetResidue(atom) : nullptr,
-          atom.GetAtomicNum() == 1, atom.GetName()};
+  return {const_cast<KxAtomBase*>(&atom), KxFindAtomResidue(atom), atom.GetAtomicNum() == 1, atom.GetName()};
 }
 
 bool Less(const OrderKey& a, const OrderKey& b) {
@@ -122,6 +123,112 @@ int CompareKeys(const void* pa, const void* pb) {
   return Less(*static_cast<const OrderKey*>(pb), *static_cast<const OrderKey*>(pa)) ? 1 : 0;
 }
 
+// A hash of the fields that make two records one residue. A fragment number counts only when
+// positive, as in the residue order.
+uint64_t ResidueHash(const KxResidue& r) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  auto bytes = [&](const void* data, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(data)[i]) * 0x100000001b3ULL;
+  };
+  auto number = [&](int v) { bytes(&v, sizeof v); };
+  auto text = [&](const std::string& t) {
+    number(int(t.size()));
+    bytes(t.data(), t.size());
+  };
+  number(r.GetModelNumber());
+  text(r.GetChainID());
+  number(r.GetFragmentNumber() > 0 ? r.GetFragmentNumber() : 0);
+  text(r.GetEntityID());
+  number(r.GetResidueNumber());
+  number(r.GetInsertCode());
+  text(r.GetName());
+  return h;
+}
+
+// The order within one residue: standard atoms, heavy atoms, name, alternate location.
+struct Member {
+  uint64_t name;
+  bool het, hydrogen;
+  unsigned char altloc;
+  const OrderKey* key;
+  bool operator<(const Member& o) const {
+    if (het != o.het) return !het;
+    if (hydrogen != o.hydrogen) return !hydrogen;
+    if (name != o.name) return name < o.name;
+    return altloc < o.altloc;
+  }
+};
+
+// The merge sort's order found residue by residue: atoms grouped by residue, the residues
+// ordered once each, and atoms compared only with those of their own residue. Where fragment
+// numbers of records mix signs the order is no strict weak one and only the merge sort defines
+// it: false then, the keys untouched (so too, for simplicity, when two residues share a hash).
+bool OrderByResidue(std::vector<OrderKey>& keys) {
+  const size_t none = keys.size();
+  std::vector<size_t> groupOf(keys.size(), none);
+  std::vector<const KxResidue*> groups;  // the first record of each residue
+  std::unordered_map<uint64_t, size_t> known;
+  bool positive = false, other = false;
+  const KxResidue* last = nullptr;
+  size_t lastGroup = 0;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const KxResidue* r = keys[i].residue;
+    if (!r) continue;
+    (r->GetFragmentNumber() > 0 ? positive : other) = true;
+    // The atoms of one residue mostly follow each other: the hash is asked at each change.
+    if (!last || !KxSameResidue(*r, *last)) {
+      const auto found = known.emplace(ResidueHash(*r), groups.size());
+      if (found.second)
+        groups.push_back(r);
+      else if (!KxSameResidue(*r, *groups[found.first->second]))
+        return false;
+      lastGroup = found.first->second;
+      last = r;
+    }
+    groupOf[i] = lastGroup;
+  }
+  if (positive && other) return false;
+
+  // Records mostly come in residue order already.
+  std::vector<size_t> order(groups.size());
+  std::iota(order.begin(), order.end(), size_t(0));
+  auto residueLess = [&](size_t a, size_t b) { return KxResidueLess(*groups[a], *groups[b]); };
+  if (!std::is_sorted(order.begin(), order.end(), residueLess)) std::sort(order.begin(), order.end(), residueLess);
+
+  // Members placed residue by residue in atom order (a counting sort), then ordered within.
+  std::vector<size_t> begin(groups.size() + 1, 0), rank(groups.size());
+  for (size_t k = 0; k < order.size(); ++k) rank[order[k]] = k;
+  for (size_t g : groupOf)
+    if (g != none) ++begin[rank[g] + 1];
+  for (size_t k = 0; k < groups.size(); ++k) begin[k + 1] += begin[k];
+  std::vector<unsigned> residueIndex(groups.size());
+  for (size_t g = 0; g < groups.size(); ++g) residueIndex[g] = KxGetResidueIndex(groups[g]->GetName().c_str());
+  std::vector<Member> members(begin.back());
+  std::vector<size_t> next(begin.begin(), begin.end() - 1);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (groupOf[i] == none) continue;
+    const KxResidue& r = *keys[i].residue;
+    char formed[5];
+    Form(keys[i].name, formed);
+    members[next[rank[groupOf[i]]]++] = {NameKey(residueIndex[groupOf[i]], formed), r.IsHetAtom(), keys[i].hydrogen,
+                                         static_cast<unsigned char>(r.GetAlternateLocation()), &keys[i]};
+  }
+  for (size_t k = 0; k < groups.size(); ++k) {
+    const auto first = members.begin() + std::ptrdiff_t(begin[k]), end = members.begin() + std::ptrdiff_t(begin[k + 1]);
+    if (!std::is_sorted(first, end)) std::stable_sort(first, end);
+  }
+
+  // Atoms without records last, heavy atoms first.
+  std::vector<OrderKey> sorted;
+  sorted.reserve(keys.size());
+  for (const Member& m : members) sorted.push_back(*m.key);
+  for (bool hydrogens : {false, true})
+    for (const OrderKey& k : keys)
+      if (!k.residue && k.hydrogen == hydrogens) sorted.push_back(k);
+  keys.swap(sorted);
+  return true;
+}
+
 }  // namespace
 
 bool KxPDBAtomOrderLess(const KxAtomBase& a, const KxAtomBase& b) { return Less(KeyOf(a), KeyOf(b)); }
@@ -130,9 +237,10 @@ bool KxPDBOrderAtoms(KxMolBase& mol) {
   // A mini molecule cannot reorder its records (its OrderAtoms is fatal); it keeps its order.
   if (mol.IsA(KxMiniMol::KxClassId)) return false;
   std::vector<OrderKey> keys;
+  keys.reserve(mol.NumAtoms());
   for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) keys.push_back(KeyOf(**it));
-  // A stable merge sort stays defined although the order is not a strict weak one.
-  KxPlatform::KxMergeSort(keys.data(), keys.size(), sizeof(keys[0]), CompareKeys);
+  // A stable merge sort stays defined although the order is not then a strict weak one.
+  if (!OrderByResidue(keys)) KxPlatform::KxMergeSort(keys.data(), keys.size(), sizeof(keys[0]), CompareKeys);
   std::vector<KxAtomBase*> atoms;
   atoms.reserve(keys.size());
   for (const OrderKey& k : keys) atoms.push_back(k.atom);

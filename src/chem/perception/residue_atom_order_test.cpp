@@ -2,15 +2,20 @@
 
 #include "chem/model/default_mol.h"
 #include "chem/model/mini_mol.h"
+#include "chem/model/model_tags.h"
 #include "chem/perception/residue_perception.h"
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_names.h"
 #include "system/iter_handle.h"
 #include "chem/perception/residue_order_lists.h"
+#include "chem/perception/perception_test_mols.h"
+#include "platform/merge_sort.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -145,6 +150,51 @@ TEST(KxPDBOrderAtoms, MiniMoleculeKeepsItsOrder) {
   EXPECT_EQ(KxAtomGetResidue(*o).GetName(), std::string("HOH"));
   EXPECT_EQ(o->GetIdx(), 0u);
   EXPECT_EQ(h2->GetIdx(), 2u);
+}
+
+// The atoms in the order of a stable merge sort under KxPDBAtomOrderLess, which defines the
+// order also where it is no strict weak one.
+std::vector<KxAtomBase*> MergeSorted(const KxMolBase& mol) {
+  std::vector<KxAtomBase*> atoms = KxChemTest::Atoms(mol);
+  KxPlatform::KxMergeSort(atoms.data(), atoms.size(), sizeof(atoms[0]), [](const void* a, const void* b) {
+    return KxPDBAtomOrderLess(**static_cast<KxAtomBase* const*>(b), **static_cast<KxAtomBase* const*>(a)) ? 1 : 0;
+  });
+  return atoms;
+}
+
+// Real entries with models, alternate locations, insert codes, waters, ligands and hydrogens,
+// in file order and shuffled, with fragment numbers none, all positive and of mixed signs:
+// the residue-by-residue order is the merge sort's.
+TEST(KxPDBOrderAtoms, EqualsTheMergeSortOnRealEntries) {
+  const char* const entries[] = {"1A8O.pdb.gz", "2BEG.pdb.gz", "1LCD.pdb.gz", "a_structure.pdb.gz",
+                                 "disordered.pdb", "1SSU_mod.pdb"};
+  struct Case {
+    int fragments;
+    bool shuffled;
+  };
+  std::mt19937 random(27);
+  for (const char* entry : entries)
+    for (const auto [fragments, shuffled] : {Case{0, false}, Case{0, true}, Case{1, true}, Case{2, true}}) {
+        KxDefaultMol mol;
+      ASSERT_TRUE(KxChemTest::ReadPdbAtoms(std::string(KxChemTest::PdbDir()) + entry, mol)) << entry;
+      std::vector<KxAtomBase*> atoms = KxChemTest::Atoms(mol);
+      for (size_t i = 0; fragments && i < atoms.size(); ++i) {
+        KxResidue r = KxAtomGetResidue(*atoms[i]);
+        // Positive by residue number; mixed: every fifth residue without a fragment.
+        const int number = r.GetResidueNumber() % 7 + 1;
+        r.SetFragmentNumber(fragments == 2 && r.GetResidueNumber() % 5 == 0 ? 0 : number);
+        KxAtomSetResidue(*atoms[i], r);
+      }
+      if (shuffled) {
+        std::shuffle(atoms.begin(), atoms.end(), random);
+        mol.OrderAtoms(atoms);
+      }
+      // Some atoms without a record.
+      for (size_t i = 0; i < atoms.size(); i += 97) atoms[i]->DeleteData(KxTagResidue);
+      const std::vector<KxAtomBase*> expected = MergeSorted(mol);
+      ASSERT_TRUE(KxPDBOrderAtoms(mol));
+      EXPECT_TRUE(KxChemTest::Atoms(mol) == expected) << entry << " fragments " << fragments << " shuffled " << shuffled;
+    }
 }
 
 }  // namespace

@@ -137,8 +137,7 @@ class Perception {
     Records();
     KxPDBNameHydrogens(mol_);
     KxPDBOrderAtoms(mol_);
-    DefaultNames();
-    Serials();
+    NamesAndSerials();
   }
 
  private:
@@ -592,8 +591,8 @@ class Perception {
     for (uint32_t idx : g_.order) {
       KxAtomBase& atom = *g_.atoms[idx];
       const KxResidueWork& w = W(idx);
-      const bool had = KxHasResidue(atom);
-      const KxResidue old = KxAtomGetResidue(atom);
+      const KxResidue* had = KxFindAtomResidue(atom);
+      const KxResidue& old = had ? *had : none_;
       const bool kept = keep_ != 0 && had;
 
       if (!(keep_ & KxKeepAtomName) || !atom.GetName()[0]) {
@@ -629,70 +628,64 @@ class Perception {
     }
   }
 
-  // Names for the atoms still without one: element code and a counter within the residue.
-  void DefaultNames() {
+  // One pass over the ordered atoms: names for the atoms still without one (element code and
+  // a counter within the residue) and serial numbers.
+  void NamesAndSerials() {
+    int largest = 0;
+    if (keep_ & KxKeepSerialNumber)
+      for (KxSystem::KxIter<KxAtomBase> it(mol_.GetAtoms()); it; ++it)
+        largest = std::max(largest, KxAtomGetResidue(**it).GetSerialNumber());
     unsigned i = 1;
-    bool started = false;
-    KxResidue restart;
+    int serial = 1, fragment = 0;
+    bool first = true;
+    const KxResidue* restart = nullptr;
     for (KxSystem::KxIter<KxAtomBase> it(mol_.GetAtoms()); it; ++it) {
       KxAtomBase& atom = **it;
-      const KxResidue& r = KxAtomGetResidue(atom);
-      if (!started || !KxSameResidue(r, restart)) {
-        started = true;
-        restart = r;
+      KxResidue* edited = KxAtomEditResidue(atom);
+      const KxResidue& r = edited ? *edited : none_;
+      if (!restart || !KxSameResidue(r, *restart)) {
+        restart = &r;
         i = 1;
       }
-      if (atom.GetName()[0]) continue;
-      const char* symbol = KxGetAtomicSymbol(atom.GetAtomicNum());
-      char name[5] = {' ', 'X', ' ', ' ', '\0'};
-      if (symbol && symbol[0]) {
-        name[0] = symbol[1] ? symbol[0] : ' ';
-        name[1] = char(std::toupper(static_cast<unsigned char>(symbol[1] ? symbol[1] : symbol[0])));
+      if (largest != 0) {
+        if (edited && r.GetSerialNumber() == 0) edited->SetSerialNumber(++largest);
+      } else {
+        if (!first && r.GetFragmentNumber() != fragment) ++serial;
+        if (edited) edited->SetSerialNumber(serial);
+        ++serial;
       }
-      if (KxCountHeavyBondedNbrs(atom) >= 1) {
-        CounterCode(i, name + 2);
-        for (KxSystem::KxIter<KxAtomBase> h(atom.GetAtoms()); h; ++h) {
-          if ((*h)->GetAtomicNum() != 1) continue;
-          const char first = (*h)->GetName()[0] ? (*h)->GetName()[0] : ' ';
-          char hname[5] = {first, 'H', name[2], name[3], '\0'};
-          (*h)->SetName(hname);
-        }
-        ++i;
-      } else if (!symbol || !symbol[0]) {
-        std::memcpy(name, " UNK", 5);
-      }
-      atom.SetName(name);
+      fragment = r.GetFragmentNumber();
+      first = false;
+      if (!atom.GetName()[0]) DefaultName(atom, i);
     }
   }
 
-  // Every atom carries a record from the records step on, so none counts as missing one.
-  void Serials() {
-    std::vector<KxAtomBase*> atoms;
-    std::vector<KxResidue> records;
-    for (KxSystem::KxIter<KxAtomBase> it(mol_.GetAtoms()); it; ++it) {
-      atoms.push_back(*it);
-      records.push_back(KxAtomGetResidue(**it));
+  void DefaultName(KxAtomBase& atom, unsigned& i) {
+    const char* symbol = KxGetAtomicSymbol(atom.GetAtomicNum());
+    char name[5] = {' ', 'X', ' ', ' ', '\0'};
+    if (symbol && symbol[0]) {
+      name[0] = symbol[1] ? symbol[0] : ' ';
+      name[1] = char(std::toupper(static_cast<unsigned char>(symbol[1] ? symbol[1] : symbol[0])));
     }
-    int largest = 0;
-    if (keep_ & KxKeepSerialNumber)
-      for (const KxResidue& r : records) largest = std::max(largest, r.GetSerialNumber());
-    int counter = 1;
-    for (size_t i = 0; i < atoms.size(); ++i) {
-      KxResidue& r = records[i];
-      if (largest != 0) {
-        if (r.GetSerialNumber() != 0) continue;
-        r.SetSerialNumber(++largest);
-      } else {
-        if (i > 0 && r.GetFragmentNumber() != records[i - 1].GetFragmentNumber()) ++counter;
-        r.SetSerialNumber(counter++);
+    if (KxCountHeavyBondedNbrs(atom) >= 1) {
+      CounterCode(i, name + 2);
+      for (KxSystem::KxIter<KxAtomBase> h(atom.GetAtoms()); h; ++h) {
+        if ((*h)->GetAtomicNum() != 1) continue;
+        const char first = (*h)->GetName()[0] ? (*h)->GetName()[0] : ' ';
+        char hname[5] = {first, 'H', name[2], name[3], '\0'};
+        (*h)->SetName(hname);
       }
-      KxAtomSetResidue(*atoms[i], r);
+      ++i;
+    } else if (!symbol || !symbol[0]) {
+      std::memcpy(name, " UNK", 5);
     }
+    atom.SetName(name);
   }
 
   KxMolBase& mol_;
   const unsigned keep_;
   const KxResidueGraph g_;
+  const KxResidue none_;
   KxPlatform::KxTempArray scratch_;
   KxResidueWork* work_ = nullptr;
   uint8_t chain_ = 'A';

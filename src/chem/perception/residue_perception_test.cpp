@@ -64,7 +64,9 @@ TEST(ResiduePerception, SingleAtomsAndWater) {
     EXPECT_EQ(Res(p.atoms[i]).GetResidueNumber(), int(i + 1));
     EXPECT_EQ(Res(p.atoms[i]).GetChainID(), " ");
     EXPECT_TRUE(Res(p.atoms[i]).IsHetAtom());
-    if (cases[i].atomicNum) EXPECT_EQ(Name(p.atoms[i]), cases[i].name);
+    if (cases[i].atomicNum) {
+      EXPECT_EQ(Name(p.atoms[i]), cases[i].name);
+    }
   }
   // An atom without an element symbol keeps "UNK" and so gets an element-number name.
   EXPECT_EQ(Name(p.atoms[10]), " UNK");
@@ -243,14 +245,18 @@ TEST(ResiduePerception, Caps) {
     EXPECT_EQ(Name(p.atoms[x]), " C  ");
     EXPECT_EQ(Name(p.atoms[xo]), " O  ");
     EXPECT_EQ(Res(p.atoms[x]).GetChainID(), "A");
-    if (c.acetyl) EXPECT_EQ(Name(p.atoms[methyl]), " CH3");
+    if (c.acetyl) {
+      EXPECT_EQ(Name(p.atoms[methyl]), " CH3");
+    }
     EXPECT_EQ(Res(p.atoms[ca]).GetName(), "ALA");
     EXPECT_EQ(Res(p.atoms[ca]).GetResidueNumber(), 1);
     const char* end = c.methylamide ? "NME" : "NHE";
     EXPECT_EQ(Res(p.atoms[n2]).GetName(), end);
     EXPECT_EQ(Res(p.atoms[n2]).GetResidueNumber(), 2);
     EXPECT_EQ(Name(p.atoms[n2]), " N  ");
-    if (c.methylamide) EXPECT_EQ(Name(p.atoms[m2]), " CH3");
+    if (c.methylamide) {
+      EXPECT_EQ(Name(p.atoms[m2]), " CH3");
+    }
     for (KxAtomBase* a : p.atoms) EXPECT_TRUE(Res(a).IsHetAtom() || Res(a).GetName() == "ALA");
   }
 }

@@ -76,8 +76,9 @@ TEST(ResidueTemplates, TableSizes) {
 TEST(ResidueTemplates, BaseProgramHasNoFallback) {
   const KxTemplateProgram& p = KxBaseProgram();
   for (const KxTemplateInstruction& ins : p.code)
-    if (ins.kind == KxTemplateChildCount && ins.a == 0 && ins.b >= 0)
+    if (ins.kind == KxTemplateChildCount && ins.a == 0 && ins.b >= 0) {
       EXPECT_NE(p.code[size_t(ins.b)].kind, KxTemplateAccept);
+    }
   const KxTemplateProgram& s = KxSideChainProgram();
   unsigned fallbacks = 0;
   for (const KxTemplateInstruction& ins : s.code)
