@@ -64,7 +64,9 @@ class KxObjectPool {
     m_free = m_inline;
   }
   void AddBlock() {
-    m_blocks.reserve(m_blocks.size() + 1);
+    // Room first, so that the push cannot throw with the new block in hand; doubled, so that
+    // filling a pool costs linear time however many blocks it grows.
+    if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(2 * m_blocks.size() + 1);
     Slot* block = new Slot[N];
     m_blocks.push_back(block);
     Link(block, m_free);

@@ -85,6 +85,19 @@ bool IsDisulfidePair(const KxAtomBase& a, const KxResidue& ra, const KxAtomBase&
          KxGetPDBAtomIndex(a.GetName()) == sg && KxGetPDBAtomIndex(b.GetName()) == sg;
 }
 
+// The distance rules that do not depend on the radii: true when no atom at (x, y, z) can pair.
+bool OutOfReachAtAnyRadius(const WorkRecord& A, float x, float y, float z) {
+  const double dx = double(A.x) - double(x);
+  double d2 = dx * dx;
+  if (d2 > kMaxPairDist2) return true;
+  const double dy = double(A.y) - double(y);
+  d2 += dy * dy;
+  if (d2 > kMaxPairDist2) return true;
+  const double dz = double(A.z) - double(z);
+  d2 += dz * dz;
+  return d2 > kMaxPairDist2 || d2 < kMinPairDist2;
+}
+
 // The distance rules of the pair test.
 bool InReach(const WorkRecord& A, float x, float y, float z, float radius) {
   const double dx = double(A.x) - double(x);
@@ -166,9 +179,13 @@ int32_t WrapKey(int64_t key) { return int32_t(uint32_t(uint64_t(key))); }
 // the records of that key: the same pairs in the same order, whatever the number of buckets,
 // without the records of other keys that share a bucket.
 void SpatialHash(KxMolBase& mol, std::vector<WorkRecord>& recs, bool altLocAware) {
+  // Records at one position that follow each other in a cell form a run: a run that fails the
+  // radius-free distance rules is passed over whole, so many atoms at one point (placeholder
+  // coordinates, generated files) cost one test per run, not one per pair.
   struct Stored {
     float x, y, z, radius;
     int32_t rec;
+    int32_t runStart;
   };
   std::unordered_map<int32_t, std::vector<Stored>> cells;
   cells.reserve(recs.size());
@@ -181,10 +198,21 @@ void SpatialHash(KxMolBase& mol, std::vector<WorkRecord>& recs, bool altLocAware
           const auto found = cells.find(WrapKey(key + 239 * dx + 137 * dy + 13 * dz));
           if (found == cells.end()) continue;
           const std::vector<Stored>& stored = found->second;
-          for (auto s = stored.rbegin(); s != stored.rend(); ++s)
-            if (InReach(cur, s->x, s->y, s->z, s->radius)) TryPair(mol, cur, recs[s->rec], altLocAware);
+          for (int64_t k = int64_t(stored.size()) - 1; k >= 0;) {
+            const Stored& s = stored[size_t(k)];
+            if (OutOfReachAtAnyRadius(cur, s.x, s.y, s.z)) {
+              k = int64_t(s.runStart) - 1;
+              continue;
+            }
+            if (InReach(cur, s.x, s.y, s.z, s.radius)) TryPair(mol, cur, recs[s.rec], altLocAware);
+            --k;
+          }
         }
-    cells[WrapKey(key)].push_back({cur.x, cur.y, cur.z, cur.radius, int32_t(i)});
+    std::vector<Stored>& own = cells[WrapKey(key)];
+    const bool continuesRun = !own.empty() && own.back().x == cur.x && own.back().y == cur.y &&
+                              own.back().z == cur.z;
+    const int32_t start = continuesRun ? own.back().runStart : int32_t(own.size());
+    own.push_back({cur.x, cur.y, cur.z, cur.radius, int32_t(i), start});
   }
 }
 

@@ -1,9 +1,11 @@
 #include "chem/perception/connectivity_cleanup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "chem/model/mol_base.h"
@@ -43,12 +45,6 @@ bool AreAdjacent(const KxResidue& r, const KxResidue& g) {
   return rn == gn + 1 || (rn == gn && gc == 'A');
 }
 
-bool Contains(const std::vector<KxResidue>& list, const KxResidue& res) {
-  for (const KxResidue& r : list)
-    if (KxSameResidue(r, res)) return true;
-  return false;
-}
-
 double BondLength2(const KxMolBase& mol, const KxBondBase& bond) {
   float a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
   mol.GetAtomCoords(bond.GetBgn(), a);
@@ -63,13 +59,102 @@ std::vector<KxBondBase*> AtomBonds(const KxAtomBase& atom) {
   return out;
 }
 
-void BreakToResidues(KxMolBase& mol, const KxResidue& r, const std::vector<KxResidue>& list,
-                     const char* format, const KxAtomBase& atom) {
+// Equal keys are necessary for KxSameResidue (fragments may differ when not both positive), so
+// a bucket of one key holds every candidate and the exact test runs only inside it.
+size_t ResidueKey(const KxResidue& r) {
+  size_t h = std::hash<std::string>()(r.GetName());
+  const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  mix(std::hash<std::string>()(r.GetChainID()));
+  mix(std::hash<std::string>()(r.GetEntityID()));
+  mix(size_t(unsigned(r.GetModelNumber())));
+  mix(size_t(unsigned(r.GetResidueNumber())));
+  mix(size_t(static_cast<unsigned char>(r.GetInsertCode())));
+  return h;
+}
+
+// The atoms of each residue, found by key; residue records do not change while bonds go.
+class ResidueAtoms {
+ public:
+  explicit ResidueAtoms(const KxMolBase& mol) {
+    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
+      m_byKey[ResidueKey(KxAtomGetResidue(**it))].push_back(*it);
+  }
+  // Calls f for every atom whose residue record is the same as r.
+  template <class F>
+  void ForEach(const KxResidue& r, F f) const {
+    const auto found = m_byKey.find(ResidueKey(r));
+    if (found == m_byKey.end()) return;
+    for (KxAtomBase* atom : found->second)
+      if (KxSameResidue(KxAtomGetResidue(*atom), r)) f(*atom);
+  }
+
+ private:
+  std::unordered_map<size_t, std::vector<KxAtomBase*>> m_byKey;
+};
+
+// The residues of a list that are already in it, found by key rather than by a scan.
+class ResidueList {
+ public:
+  bool Contains(const KxResidue& r) const {
+    const auto found = m_byKey.find(ResidueKey(r));
+    if (found == m_byKey.end()) return false;
+    for (size_t i : found->second)
+      if (KxSameResidue(m_list[i], r)) return true;
+    return false;
+  }
+  void Add(const KxResidue& r) {
+    m_byKey[ResidueKey(r)].push_back(m_list.size());
+    m_list.push_back(r);
+  }
+  const std::vector<KxResidue>& Items() const { return m_list; }
+
+ private:
+  std::vector<KxResidue> m_list;
+  std::unordered_map<size_t, std::vector<size_t>> m_byKey;
+};
+
+// Deletes the bonds joining an atom of r to an atom of any residue of the list, except bonds
+// between two atoms that both carry the LINK mark. The bonds of r are read once and grouped by
+// the key of the far residue, so the cost follows r's bonds, not the molecule's.
+void BreakToResidues(KxMolBase& mol, const ResidueAtoms& residues, const KxResidue& r,
+                     const std::vector<KxResidue>& list, const char* format,
+                     const KxAtomBase& atom) {
+  if (list.empty()) return;
+  const unsigned linkTag = KxLinkBondFlagTag();
+  struct Outgoing {
+    KxBondBase* bond;
+    const KxResidue* far;
+  };
+  std::unordered_map<size_t, std::vector<Outgoing>> byFarKey;
+  residues.ForEach(r, [&](KxAtomBase& a) {
+    const bool aLink = a.GetData<bool>(linkTag);
+    for (KxIter<KxBondBase> it(a.GetBonds()); it; ++it) {
+      KxAtomBase* b = (*it)->GetNbr(&a);
+      if (aLink && b->GetData<bool>(linkTag)) continue;
+      const KxResidue& far = KxAtomGetResidue(*b);
+      byFarKey[ResidueKey(far)].push_back({*it, &far});
+    }
+  });
   const std::string rText = KxGetResidueString(r, " ");
+  std::vector<KxBondBase*> doomed;
   for (const KxResidue& l : list) {
     KxSystem::KxDebug(format, rText.c_str(), KxGetResidueString(l, " ").c_str(), atom.GetName());
-    KxDeleteBondsBetweenResidues(mol, r, l);
+    const auto found = byFarKey.find(ResidueKey(l));
+    if (found == byFarKey.end()) continue;
+    // Taken bonds leave the bucket, so a residue listed again costs nothing more.
+    std::vector<Outgoing>& bucket = found->second;
+    const auto kept = std::stable_partition(bucket.begin(), bucket.end(), [&](const Outgoing& o) {
+      return !KxSameResidue(*o.far, l);
+    });
+    for (auto o = kept; o != bucket.end(); ++o) doomed.push_back(o->bond);
+    bucket.erase(kept, bucket.end());
   }
+  // A bond can meet r from both ends, or more than one listed residue: delete each once, in
+  // the molecule's bond order.
+  std::sort(doomed.begin(), doomed.end(),
+            [](const KxBondBase* x, const KxBondBase* y) { return x->GetIdx() < y->GetIdx(); });
+  doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+  for (KxBondBase* bond : doomed) mol.DeleteBond(bond);
 }
 
 }  // namespace
@@ -86,39 +171,29 @@ bool KxShareNbrOfElement(const KxAtomBase& atom, const KxAtomBase& other, unsign
   return false;
 }
 
-void KxDeleteBondsBetweenResidues(KxMolBase& mol, const KxResidue& r, const KxResidue& l) {
-  const unsigned linkTag = KxLinkBondFlagTag();
-  std::vector<KxBondBase*> doomed;
-  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
-    KxAtomBase* a = (*it)->GetBgn();
-    KxAtomBase* b = (*it)->GetEnd();
-    if (a->GetData<bool>(linkTag) && b->GetData<bool>(linkTag)) continue;
-    const KxResidue& ra = KxAtomGetResidue(*a);
-    const KxResidue& rb = KxAtomGetResidue(*b);
-    if ((KxSameResidue(ra, r) && KxSameResidue(rb, l)) || (KxSameResidue(ra, l) && KxSameResidue(rb, r)))
-      doomed.push_back(*it);
-  }
-  for (KxBondBase* bond : doomed) mol.DeleteBond(bond);
-}
-
 void KxBreakOverValentResidueBonds(KxMolBase& mol) {
+  const ResidueAtoms residues(mol);
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
     KxAtomBase& atom = **it;
     const unsigned limit = DegreeLimit(atom.GetAtomicNum());
     if (atom.GetDegree() <= limit) continue;
     // A copy: deleting bonds never changes residue records, but the lists outlive any lookup.
     const KxResidue r = KxAtomGetResidue(atom);
-    std::vector<KxResidue> adjacent, nonAdjacent;
+    std::vector<KxResidue> adjacent;
+    ResidueList nonAdjacent;
     for (KxIter<KxAtomBase> nb(atom.GetAtoms()); nb; ++nb) {
       const KxResidue& g = KxAtomGetResidue(**nb);
-      if (KxSameResidue(g, r) || Contains(nonAdjacent, g)) continue;
-      (AreAdjacent(r, g) ? adjacent : nonAdjacent).push_back(g);
+      if (KxSameResidue(g, r) || nonAdjacent.Contains(g)) continue;
+      if (AreAdjacent(r, g))
+        adjacent.push_back(g);
+      else
+        nonAdjacent.Add(g);
     }
-    BreakToResidues(mol, r, nonAdjacent,
+    BreakToResidues(mol, residues, r, nonAdjacent.Items(),
                     "Breaking the bond(s) between %s and %s: maximum explicit degree exceeded for %s",
                     atom);
     if (KxCountDistinctNbrNames(atom) > limit)
-      BreakToResidues(mol, r, adjacent,
+      BreakToResidues(mol, residues, r, adjacent,
                       "Breaking the bond(s) between adjacent residues, %s and %s: maximum explicit "
                       "degree exceeded for %s",
                       atom);

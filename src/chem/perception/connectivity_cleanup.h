@@ -5,7 +5,6 @@ namespace KxChem {
 
 class KxAtomBase;
 class KxMolBase;
-class KxResidue;
 
 // Atoms with more bonds than their element allows lose their bonds to other residues:
 // first to residues that do not follow in sequence, then, while still too many distinct
@@ -18,10 +17,6 @@ void KxPruneHydrogenHalogenBonds(KxMolBase& mol);
 
 // Removes S-S and Fe-Fe bonds inside iron-sulfur clusters and over-long S-Fe bonds.
 void KxFixIronSulfurBonds(KxMolBase& mol);
-
-// Deletes the bonds joining an atom of r to an atom of l, except bonds between two atoms that
-// both carry the LINK mark.
-void KxDeleteBondsBetweenResidues(KxMolBase& mol, const KxResidue& r, const KxResidue& l);
 
 // The number of distinct atom names among the atom's neighbours.
 unsigned KxCountDistinctNbrNames(const KxAtomBase& atom);

@@ -5,10 +5,14 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "chem/perception/connectivity_cleanup.h"
 #include "chem/perception/link_bonds.h"
 #include "chem/perception/perception_test_mols.h"
+#include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_names.h"
 #include "system/error_handler.h"
 
@@ -356,4 +360,113 @@ TEST(LinkBonds, SpecBondFlagsBlockHydrogensAndAreCleared) {
   EXPECT_TRUE(Bonded(mol, n, o));
   KxClearMMCIFSpecBondFlags(mol);
   EXPECT_FALSE(nh->HasData(KxMMCIFSpecBondFlagTag()));
+}
+
+namespace {
+
+// The clean-up rule written as plainly as possible: every over-valent atom, in order, walks
+// every bond of the molecule once per residue it must break away from.
+void ReferenceBreakOverValent(KxMolBase& mol) {
+  const auto limitOf = [](unsigned n) {
+    return n == 1 || n == 9 || n == 35 ? 1u : (n == 8 ? 2u : (n == 5 || n == 53 ? 3u : 4u));
+  };
+  for (KxAtomBase* atom : Atoms(mol)) {
+    if (atom->GetDegree() <= limitOf(atom->GetAtomicNum())) continue;
+    const KxResidue r = KxAtomGetResidue(*atom);
+    std::vector<KxResidue> far;
+    for (KxSystem::KxIter<KxAtomBase> nb(atom->GetAtoms()); nb; ++nb) {
+      const KxResidue& g = KxAtomGetResidue(**nb);
+      const bool adjacent = r.SameChain(g) && std::abs(r.GetResidueNumber() - g.GetResidueNumber()) == 1;
+      bool listed = KxSameResidue(g, r);
+      for (const KxResidue& f : far) listed = listed || KxSameResidue(f, g);
+      if (!listed && !adjacent) far.push_back(g);
+    }
+    for (const KxResidue& l : far) {
+      std::vector<KxBondBase*> doomed;
+      for (KxSystem::KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
+        const KxResidue& ra = KxAtomGetResidue(*(*it)->GetBgn());
+        const KxResidue& rb = KxAtomGetResidue(*(*it)->GetEnd());
+        if ((KxSameResidue(ra, r) && KxSameResidue(rb, l)) || (KxSameResidue(ra, l) && KxSameResidue(rb, r)))
+          doomed.push_back(*it);
+      }
+      for (KxBondBase* b : doomed) mol.DeleteBond(b);
+    }
+  }
+}
+
+// Alpha carbons of residues 1..n of one chain on a 0.5 A grid, eight to a row: each within
+// bonding distance of dozens of others.
+void AddCrowdedCube(KxMolBase& mol, int n) {
+  for (int i = 0; i < n; ++i)
+    AddResidueAtom(mol, 6, " CA ", MakeResidue("ALA", i + 1), (i % 8) * 0.5, (i / 8 % 8) * 0.5,
+                   (i / 64) * 0.5);
+}
+
+std::multiset<std::pair<unsigned, unsigned>> BondPairs(const KxMolBase& mol) {
+  std::multiset<std::pair<unsigned, unsigned>> out;
+  for (KxSystem::KxIter<KxBondBase> it(mol.GetBonds()); it; ++it)
+    out.insert({(*it)->GetBgn()->GetIdx(), (*it)->GetEnd()->GetIdx()});
+  return out;
+}
+
+}  // namespace
+
+TEST(Connectivity, CrowdedResiduesBreakApartAsTheReferenceRuleDoes) {
+  // Small enough for the reference, which walks every bond per broken residue pair.
+  KxDefaultMol mol, reference;
+  AddCrowdedCube(mol, 64);
+  AddCrowdedCube(reference, 64);
+  KxDetermineConnectivity(mol, true, KxConnectivityStrategy::AllPairs);
+  // The reference starts from the bonds the distances give, before any clean-up.
+  const std::vector<KxAtomBase*> atoms = Atoms(reference);
+  for (size_t i = 0; i < atoms.size(); ++i)
+    for (size_t j = i + 1; j < atoms.size(); ++j) {
+      float pa[3], pb[3];
+      reference.GetAtomCoords(atoms[i], pa);
+      reference.GetAtomCoords(atoms[j], pb);
+      const double d2 = (pa[0] - pb[0]) * (pa[0] - pb[0]) + (pa[1] - pb[1]) * (pa[1] - pb[1]) +
+                        (pa[2] - pb[2]) * (pa[2] - pb[2]);
+      if (d2 >= 0.16 && d2 <= 1.81 * 1.81) reference.NewBond(atoms[i], atoms[j], 1);
+    }
+  ReferenceBreakOverValent(reference);
+  EXPECT_EQ(BondPairs(mol), BondPairs(reference));
+  EXPECT_GT(mol.NumBonds(), 0u);
+}
+
+TEST(Connectivity, ManyCrowdedResiduesKeepOnlyBondsTheRuleAllows) {
+  KxDefaultMol mol;
+  AddCrowdedCube(mol, 512);
+  KxDetermineConnectivity(mol, true);
+  ASSERT_GT(mol.NumBonds(), 0u);
+  // Bonds only go, so a bond between residues that do not follow in sequence survives only
+  // where both its atoms were within their limit when visited, and so still are.
+  for (KxSystem::KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
+    const KxAtomBase* a = (*it)->GetBgn();
+    const KxAtomBase* b = (*it)->GetEnd();
+    const int gap = std::abs(KxAtomGetResidue(*a).GetResidueNumber() - KxAtomGetResidue(*b).GetResidueNumber());
+    if (gap != 1) {
+      EXPECT_LE(a->GetDegree(), 4u);
+      EXPECT_LE(b->GetDegree(), 4u);
+    }
+  }
+}
+
+TEST(Connectivity, AtomsAtOnePointAreTestedOncePerRun) {
+  {
+    KxDefaultMol mol;
+    for (int i = 0; i < 100000; ++i) AddAtom(mol, 6, 2.0, -3.0, 4.0);
+    KxDetermineConnectivity(mol, true);
+    EXPECT_EQ(mol.NumBonds(), 0u);
+  }
+  // A run of coincident atoms is still paired atom by atom with a neighbour in reach, also
+  // where the run is interrupted.
+  for (KxConnectivityStrategy s : kStrategies) {
+    KxDefaultMol mol;
+    for (int i = 0; i < 40; ++i) AddAtom(mol, 6, 0.1, 0.1, 0.1);
+    AddAtom(mol, 1, 0.1, 0.1, 1.1);
+    for (int i = 0; i < 40; ++i) AddAtom(mol, 6, 0.1, 0.1, 0.1);
+    KxAtomBase* lone = AddAtom(mol, 6, 1.6, 0.1, 0.1);
+    KxDetermineConnectivity(mol, true, s);
+    EXPECT_EQ(lone->GetDegree(), 80u) << int(s);
+  }
 }
