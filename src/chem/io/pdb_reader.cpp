@@ -1,10 +1,14 @@
 #include "chem/io/pdb_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "chem/io/expand_tabs.h"
 #include "chem/io/format.h"
@@ -393,13 +397,69 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
   return true;
 }
 
+namespace {
+
+// The residues of each model and chain in the order that places secondary-structure ranges, so
+// that a HELIX or SHEET record finds its residues by binary search instead of a scan of every
+// atom. The bounds a record gives carry no fragment, and without one on either side the order
+// of residue records is a strict weak order on entity, number, insert code and name; so each
+// residue is keyed by a copy without its fragment, and a range is one contiguous run of keys.
+class ResidueRangeIndex {
+ public:
+  explicit ResidueRangeIndex(const KxMolBase& mol) {
+    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+      const KxResidue& record = KxAtomGetResidue(**it);
+      std::vector<Residue>& residues = m_chains[{record.GetModelNumber(), record.GetChainID()}];
+      KxResidue key = Unfragmented(record);
+      // Atoms of one residue mostly follow each other: they share an entry.
+      if (residues.empty() || !KxSameResidue(residues.back().key, key))
+        residues.push_back({std::move(key), {}});
+      residues.back().atoms.push_back(*it);
+    }
+    for (auto& [chain, residues] : m_chains)
+      std::stable_sort(residues.begin(), residues.end(),
+                       [](const Residue& a, const Residue& b) { return KxResidueLess(a.key, b.key); });
+  }
+
+  // Calls f for every atom whose record is of the model and chain of start and lies in
+  // [start, end], atoms of one residue in file order; start and end hold no fragment.
+  template <class F>
+  void ForEachAtomBetween(const KxResidue& start, const KxResidue& end, F f) const {
+    const auto found = m_chains.find({start.GetModelNumber(), start.GetChainID()});
+    if (found == m_chains.end()) return;
+    const std::vector<Residue>& residues = found->second;
+    auto first = std::lower_bound(residues.begin(), residues.end(), start,
+                                  [](const Residue& r, const KxResidue& s) { return KxResidueLess(r.key, s); });
+    for (auto r = first; r != residues.end() && !KxResidueLess(end, r->key); ++r)
+      for (KxAtomBase* atom : r->atoms) f(*atom);
+  }
+
+ private:
+  struct Residue {
+    KxResidue key;
+    std::vector<KxAtomBase*> atoms;
+  };
+  static KxResidue Unfragmented(const KxResidue& record) {
+    KxResidue key;
+    key.SetName(record.GetName());
+    key.SetResidueNumber(record.GetResidueNumber());
+    key.SetInsertCode(record.GetInsertCode());
+    key.SetModelNumber(record.GetModelNumber());
+    key.SetChainID(record.GetChainID());
+    key.SetEntityID(record.GetEntityID());
+    return key;
+  }
+
+  std::map<std::pair<int, std::string>, std::vector<Residue>> m_chains;
+};
+
+}  // namespace
+
 void KxApplyPDBSecondaryStructure(KxMolBase& mol, const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   std::map<std::string, unsigned> sheetNumbers;
   bool any = false;
-  // One look-up of each atom's record for all lines; the references follow later stores.
-  std::vector<std::pair<KxAtomBase*, const KxResidue*>> atoms;
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) atoms.emplace_back(*it, &KxAtomGetResidue(**it));
+  const ResidueRangeIndex index(mol);
   for (const std::string& text : lines) {
     Line line(text.c_str(), text.size());
     if (line.length <= 13) {
@@ -437,16 +497,12 @@ void KxApplyPDBSecondaryStructure(KxMolBase& mol, const std::vector<std::string>
       value = KxPackSecondaryStructure(HelixKind(line.Int(39, 40)), unsigned(line.Int(8, 10)), 0);
     }
     if (start.GetChainID() != end.GetChainID()) continue;
-    for (auto& [atom, record] : atoms) {
-      // Records between two of one model and chain share that model and chain.
-      if (record->GetModelNumber() != start.GetModelNumber() || record->GetChainID() != start.GetChainID()) continue;
-      if (KxResidueLess(*record, start) || KxResidueLess(end, *record)) continue;
-      KxResidue changed = *record;
+    index.ForEachAtomBetween(start, end, [&](KxAtomBase& atom) {
+      KxResidue changed = KxAtomGetResidue(atom);
       changed.SetSecondaryStructure(value);
-      KxAtomSetResidue(*atom, changed);
-      record = &KxAtomGetResidue(*atom);
+      KxAtomSetResidue(atom, changed);
       any = true;
-    }
+    });
   }
   if (any) mol.SetPerceived(KxPerceivedSecondaryStructure, true);
 }

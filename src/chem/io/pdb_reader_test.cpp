@@ -283,6 +283,41 @@ TEST(PDBReader, HelixAndSheetMarkTheirResidues) {
   EXPECT_TRUE(r.mols[0]->IsPerceived(KxPerceivedSecondaryStructure));
 }
 
+TEST(PDBReader, ManyHelixRecordsFindTheirResiduesByIndex) {
+  // Four chains of 9,000 residues, one helix record per residue but the fifth, after one wide
+  // record per chain that only the fifth keeps: each record costs its own residues, not the
+  // whole entry.
+  const char chains[] = "ABCD";
+  const int n = 9000;
+  const auto helix = [](int serial, char chain, int from, int to, int cls) {
+    char buf[100];
+    std::snprintf(buf, sizeof buf, "HELIX  %3d %3d GLY %c %4d  GLY %c %4d %2d%36s\n", serial, serial, chain,
+                  from, chain, to, cls, "");
+    return std::string(buf);
+  };
+  std::string text;
+  for (char chain : std::string(chains)) {
+    text += helix(999, chain, 1, n, 3);
+    for (int i = 1; i <= n; ++i)
+      if (i != 5) text += helix(i % 1000, chain, i, i, i % 2 ? 1 : 5);
+  }
+  int serial = 0;
+  for (char chain : std::string(chains))
+    for (int i = 1; i <= n; ++i, ++serial)
+      text += AtomLine("ATOM", serial % 100000, " CA", "GLY", chain, i, (serial % 40) * 4.0,
+                       (serial / 40 % 40) * 4.0, (serial / 1600) * 4.0) + "\n";
+  text += "END\n";
+  Owned r{ReadAll(text)};
+  ASSERT_EQ(r.mols.size(), 1u);
+  const std::vector<KxAtomBase*> a = Atoms(*r.mols[0]);
+  ASSERT_EQ(a.size(), size_t(4 * n));
+  for (size_t k = 0; k < a.size(); ++k) {
+    const int i = int(k % n) + 1;
+    const uint32_t expect = i == 5 ? 12u | (999u << 8) : (i % 2 ? 10u : 9u) | (uint32_t(i % 1000) << 8);
+    ASSERT_EQ(KxAtomGetResidue(*a[k]).GetSecondaryStructure(), expect) << k;
+  }
+}
+
 TEST(PDBReader, AnisouOnlyOnTheMatchingResidue) {
   std::string text = AtomLine("ATOM", 1, " CA", "GLY", 'A', 1) + "\n" +
                      "ANISOU    1  CA  GLY A   1      100    200    300     -1     -2     -3       C\n" +
