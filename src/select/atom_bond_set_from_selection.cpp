@@ -4,7 +4,6 @@
 
 #include "chem/model/mol_base.h"
 #include "select/select.h"
-#include "system/bit_vector.h"
 #include "system/iter_handle.h"
 
 namespace KxSel {
@@ -12,17 +11,11 @@ namespace KxSel {
 KxChem::KxAtomBondSet* AtomBondSetFromSelect(const KxSelect& select) {
   const KxChem::KxMolBase& mol = select.GetMol();
   auto set = std::make_unique<KxChem::KxAtomBondSet>();
-  const unsigned n = mol.GetMaxAtomIdx();
-  KxSystem::KxBitVector matched(n);
-  for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-    if (!select(**it)) continue;
-    matched.SetBitOn(it->GetIdx());
-    set->AddAtom(*it);
-  }
-  for (KxSystem::KxIter<KxChem::KxBondBase> it(mol.GetBonds()); it; ++it) {
-    const unsigned b = it->GetBgn()->GetIdx(), e = it->GetEnd()->GetIdx();
-    if (b < n && e < n && matched.IsBitOn(b) && matched.IsBitOn(e)) set->AddBond(*it);
-  }
+  const AtomMask matched = select.SelectAll();
+  for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it)
+    if (matched.Test(it->GetIdx())) set->AddAtom(*it);
+  for (KxSystem::KxIter<KxChem::KxBondBase> it(mol.GetBonds()); it; ++it)
+    if (matched.Test(it->GetBgn()->GetIdx()) && matched.Test(it->GetEnd()->GetIdx())) set->AddBond(*it);
   return set.release();
 }
 

@@ -50,19 +50,40 @@ unsigned GetResidueComponent(const std::string& name) {
   return ComponentLigand;
 }
 
+bool IsLabelled(const KxChem::KxMolBase& mol) { return TaggedAt(mol, mol.GetChangeStamp()); }
+
+// Atoms of one residue follow one another: a name equal to the previous atom's keeps its code.
 void TagComponents(KxChem::KxMolBase& mol) {
   const uint64_t stamp = mol.GetChangeStamp();
   if (TaggedAt(mol, stamp)) return;
+  const std::string* previous = nullptr;
+  unsigned code = 0;
   for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-    const unsigned code = GetResidueComponent(KxChem::KxAtomGetResidue(**it).GetName());
+    const std::string& name = KxChem::KxAtomGetResidue(**it).GetName();
+    if (!previous || *previous != name) code = GetResidueComponent(name);
+    previous = &name;
     it->SetData<unsigned>(ComponentTag(), code);
   }
   mol.DeleteData(TaggedTag());
   mol.SetData<uint64_t>(TaggedTag(), stamp);
 }
 
+void StoreComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes) {
+  const uint64_t stamp = mol.GetChangeStamp();
+  for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+    const unsigned i = it->GetIdx();
+    it->SetData<unsigned>(ComponentTag(), i < codes.size() ? codes[i] : 0u);
+  }
+  mol.DeleteData(TaggedTag());
+  mol.SetData<uint64_t>(TaggedTag(), stamp);
+}
+
+unsigned GetComponent(const KxChem::KxAtomBase& atom) {
+  return atom.GetData<unsigned>(ComponentTag());
+}
+
 bool HasComponent(const KxChem::KxAtomBase& atom, unsigned bits) {
-  return (atom.GetData<unsigned>(ComponentTag()) & bits) != 0;
+  return (GetComponent(atom) & bits) != 0;
 }
 
 }  // namespace KxSel

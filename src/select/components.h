@@ -1,7 +1,9 @@
 // Biopolymer components: residue name to component code, and the labelling of atoms with it.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace KxChem {
 class KxAtomBase;
@@ -31,5 +33,13 @@ void TagComponents(KxChem::KxMolBase& mol);
 
 // Whether the atom's code shares a bit with `bits`; an atom without a label has code 0.
 bool HasComponent(const KxChem::KxAtomBase& atom, unsigned bits);
+// The atom's code; 0 without a label.
+unsigned GetComponent(const KxChem::KxAtomBase& atom);
+
+// Whether the molecule is labelled for its current state.
+bool IsLabelled(const KxChem::KxMolBase& mol);
+// Labels each atom with the code at its index and marks the molecule as TagComponents does;
+// for callers that computed the codes already.
+void StoreComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes);
 
 }  // namespace KxSel

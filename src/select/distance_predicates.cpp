@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "chem/model/atom_base.h"
+#include "select/atom_mask.h"
 #include "select/evaluation_context.h"
 #include "select/format_radius.h"
 #include "select/selection_error.h"
@@ -40,6 +41,16 @@ bool AroundPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomB
   return NeighbourBits(context, *this, m_key, m_radius, *m_child).IsBitOn(atom.GetIdx());
 }
 
+// As atom by atom: the neighbour set is fetched only when some candidate is outside the child.
+void AroundPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                  AtomMask& out) const {
+  AtomMask outside = candidates;
+  outside.AndNot(SelectAtoms(context, *m_child, candidates));
+  if (!outside.Any()) return;
+  const KxSystem::KxBitVector& bits = NeighbourBits(context, *this, m_key, m_radius, *m_child);
+  outside.Filter(out, [&](uint32_t i) { return bits.IsBitOn(i); });
+}
+
 std::string AroundPredicate::ToString() const {
   return m_child->ToString() + " around " + FormatRadius(m_radius);
 }
@@ -51,6 +62,12 @@ ExpandPredicate::ExpandPredicate(float radius, PredicatePtr child)
 }
 bool ExpandPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const {
   return NeighbourBits(context, *this, m_key, m_radius, *m_child).IsBitOn(atom.GetIdx());
+}
+
+void ExpandPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                  AtomMask& out) const {
+  const KxSystem::KxBitVector& bits = NeighbourBits(context, *this, m_key, m_radius, *m_child);
+  candidates.Filter(out, [&](uint32_t i) { return bits.IsBitOn(i); });
 }
 
 std::string ExpandPredicate::ToString() const {
@@ -65,6 +82,12 @@ BeyondPredicate::BeyondPredicate(float radius, PredicatePtr child)
 // An index beyond the set is beyond every atom.
 bool BeyondPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const {
   return !NeighbourBits(context, *this, m_key, m_radius, *m_child).IsBitOn(atom.GetIdx());
+}
+
+void BeyondPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                  AtomMask& out) const {
+  const KxSystem::KxBitVector& bits = NeighbourBits(context, *this, m_key, m_radius, *m_child);
+  candidates.Filter(out, [&](uint32_t i) { return !bits.IsBitOn(i); });
 }
 
 std::string BeyondPredicate::ToString() const {

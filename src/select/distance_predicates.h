@@ -18,6 +18,8 @@ class AroundPredicate : public Predicate {
  public:
   AroundPredicate(float radius, PredicatePtr child);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_AROUND; }
   PredicateList GetChildren() const override { return {m_child}; }
@@ -35,6 +37,8 @@ class ExpandPredicate : public Predicate {
  public:
   ExpandPredicate(float radius, PredicatePtr child);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_EXPAND; }
   PredicateList GetChildren() const override { return {m_child}; }
@@ -52,6 +56,8 @@ class BeyondPredicate : public Predicate {
  public:
   BeyondPredicate(float radius, PredicatePtr child);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_BEYOND; }
   PredicateList GetChildren() const override { return {m_child}; }

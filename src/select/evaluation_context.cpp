@@ -6,6 +6,7 @@
 #include "select/cache_key.h"
 #include "select/neighbour_grid.h"
 #include "select/predicate.h"
+#include "select/selection_arrays.h"
 #include "select/spatial_index.h"
 #include "system/iter_handle.h"
 
@@ -18,6 +19,11 @@ EvaluationContext::~EvaluationContext() = default;
 const MoleculePointCloud& EvaluationContext::GetSpatialIndex() {
   if (!m_index) m_index = BuildSpatialIndex(m_mol);
   return *m_index;
+}
+
+const SelectionArrays& EvaluationContext::GetArrays() {
+  if (!m_arrays || m_arrays->stamp != m_mol.GetChangeStamp()) m_arrays = SelectionArrays::Of(m_mol);
+  return *m_arrays;
 }
 
 std::string MakeAroundKey(float radius, const Predicate& child) {
@@ -39,8 +45,10 @@ const KxSystem::KxBitVector& EvaluationContext::GetNeighbourBits(const std::stri
   // One grid per set, binned for this radius once the child has matched an atom: every query
   // of the set then reads a few cells, where a tree walk per query cost more than the set.
   std::optional<NeighbourGrid> grid;
+  const AtomMask live = GetArrays().live;
+  const AtomMask matched = SelectAtoms(*this, child, live);
   for (KxSystem::KxIter<KxChem::KxAtomBase> it(m_mol.GetAtoms()); it; ++it) {
-    if (!child.Evaluate(*this, **it)) continue;
+    if (!matched.Test(it->GetIdx())) continue;
     if (!grid) grid.emplace(index, radius);
     float xyz[3] = {0.0f, 0.0f, 0.0f};
     if (const KxChem::KxMolBase* mol = it->GetParent()) mol->GetAtomCoords(*it, xyz);

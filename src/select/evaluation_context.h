@@ -18,6 +18,7 @@ namespace KxSel {
 
 class MoleculePointCloud;
 class Predicate;
+class SelectionArrays;
 
 // Not owning the molecule: it must outlive the context. Entries are never changed or removed
 // once stored, and nothing is invalidated when the molecule changes. Serves one thread.
@@ -32,6 +33,10 @@ class EvaluationContext {
 
   // Built from the molecule's atoms and coordinates on the first call, then kept.
   const MoleculePointCloud& GetSpatialIndex();
+
+  // The selection arrays of the molecule as it is now (select/selection_arrays.h): unlike the
+  // caches below, these follow every edit of the molecule.
+  const SelectionArrays& GetArrays();
 
   // Get inserts an empty value for an absent key; references stay valid for the context's life.
   bool HasByResSet(const std::string& key) const { return m_byRes.count(key) != 0; }
@@ -75,6 +80,7 @@ class EvaluationContext {
 
   KxChem::KxMolBase& m_mol;
   std::unique_ptr<MoleculePointCloud> m_index;
+  std::shared_ptr<const SelectionArrays> m_arrays;
   std::unordered_map<std::string, AtomIndexSet> m_byRes;
   std::unordered_map<std::string, AtomIndexSet> m_byChain;
   std::unordered_map<std::string, KxSystem::KxBitVector> m_around;

@@ -6,8 +6,10 @@
 
 #include "chem/model/mol_base.h"
 #include "chem/perception/residue_atom.h"
+#include "select/atom_mask.h"
 #include "select/cache_key.h"
 #include "select/evaluation_context.h"
+#include "select/selection_arrays.h"
 #include "select/text_predicates.h"
 #include "system/iter_handle.h"
 
@@ -17,32 +19,43 @@ namespace {
 // Two passes: the keys of the atoms the child selects, then every atom with one of those keys.
 // Atoms of one residue or chain mostly follow one another, so the second pass asks the key set
 // again only when the key changes from the previous atom's.
-template <class Key, class Hash, class KeyOf>
-AtomIndexSet Expand(EvaluationContext& context, const Predicate& child, KeyOf keyOf) {
-  const KxChem::KxMolBase& mol = context.GetMol();
+template <class Key, class Hash, class KeyAt>
+AtomIndexSet Expand(EvaluationContext& context, const Predicate& child, KeyAt keyAt) {
+  const SelectionArrays& arrays = context.GetArrays();
+  const AtomMask live = arrays.live;
+  const AtomMask matched = SelectAtoms(context, child, live);
   std::unordered_set<Key, Hash> keys;
-  for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it)
-    if (child.Evaluate(context, **it)) keys.insert(keyOf(**it));
+  bool haveLast = false;
+  Key last{};
+  matched.ForEach([&](uint32_t i) {
+    const Key key = keyAt(arrays, i);
+    if (haveLast && key == last) return;
+    keys.insert(key);
+    last = key;
+    haveLast = true;
+  });
   AtomIndexSet out;
   if (keys.empty()) return out;
-  out.Reserve(mol.GetMaxAtomIdx());
+  out.Reserve(arrays.size);
   bool havePrevious = false, previousIn = false;
   Key previous{};
-  for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-    const Key key = keyOf(**it);
+  for (uint32_t i : arrays.order) {
+    const Key key = keyAt(arrays, i);
     if (!havePrevious || !(key == previous)) {
       previousIn = keys.count(key) != 0;
       previous = key;
       havePrevious = true;
     }
-    if (previousIn) out.insert(it->GetIdx());
+    if (previousIn) out.insert(i);
   }
   return out;
 }
 
-char ChainOf(const KxChem::KxAtomBase& atom) {
-  return ChainCharacter(KxChem::KxAtomGetResidue(atom));
+ResidueKey ResidueKeyAt(const SelectionArrays& arrays, uint32_t i) {
+  return {arrays.chain[i], arrays.resi[i], arrays.insertCode[i]};
 }
+
+char ChainAt(const SelectionArrays& arrays, uint32_t i) { return arrays.chain[i]; }
 
 // The set of `node`, found by the node's address after its first lookup; `fetch` gives it
 // from the context's cache the first time.
@@ -72,13 +85,19 @@ ByResPredicate::ByResPredicate(PredicatePtr child)
 const AtomIndexSet& ByResPredicate::GetBits(EvaluationContext& context) const {
   return NodeSet(context, *this, m_key, [&]() -> const AtomIndexSet& {
     if (!context.HasByResSet(m_key))
-      context.StoreByResSet(m_key, Expand<ResidueKey, ResidueKeyHash>(context, *m_child, ResidueKey::FromAtom));
+      context.StoreByResSet(m_key, Expand<ResidueKey, ResidueKeyHash>(context, *m_child, ResidueKeyAt));
     return context.GetByResSet(m_key);
   });
 }
 
 bool ByResPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const {
   return GetBits(context).count(atom.GetIdx()) != 0;
+}
+
+void ByResPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                 AtomMask& out) const {
+  const AtomIndexSet& set = GetBits(context);
+  candidates.Filter(out, [&](uint32_t i) { return set.count(i) != 0; });
 }
 
 std::string ByResPredicate::ToString() const { return "byres " + m_child->ToString(); }
@@ -89,13 +108,19 @@ ByChainPredicate::ByChainPredicate(PredicatePtr child)
 const AtomIndexSet& ByChainPredicate::GetBits(EvaluationContext& context) const {
   return NodeSet(context, *this, m_key, [&]() -> const AtomIndexSet& {
     if (!context.HasByChainSet(m_key))
-      context.StoreByChainSet(m_key, Expand<char, std::hash<char>>(context, *m_child, ChainOf));
+      context.StoreByChainSet(m_key, Expand<char, std::hash<char>>(context, *m_child, ChainAt));
     return context.GetByChainSet(m_key);
   });
 }
 
 bool ByChainPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const {
   return GetBits(context).count(atom.GetIdx()) != 0;
+}
+
+void ByChainPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                   AtomMask& out) const {
+  const AtomIndexSet& set = GetBits(context);
+  candidates.Filter(out, [&](uint32_t i) { return set.count(i) != 0; });
 }
 
 std::string ByChainPredicate::ToString() const { return "bychain " + m_child->ToString(); }

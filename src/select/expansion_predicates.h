@@ -35,6 +35,8 @@ class ByResPredicate : public Predicate {
  public:
   explicit ByResPredicate(PredicatePtr child);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_BY_RES; }
   PredicateList GetChildren() const override { return {m_child}; }
@@ -52,6 +54,8 @@ class ByChainPredicate : public Predicate {
  public:
   explicit ByChainPredicate(PredicatePtr child);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_BY_CHAIN; }
   PredicateList GetChildren() const override { return {m_child}; }

@@ -5,8 +5,10 @@
 #include "chem/model/atom_base.h"
 #include "chem/model/bond_base.h"
 #include "chem/perception/residue_atom.h"
+#include "select/atom_mask.h"
 #include "select/components.h"
 #include "select/evaluation_context.h"
+#include "select/selection_arrays.h"
 #include "select/text_helpers.h"
 #include "select/text_predicates.h"
 #include "system/iter_handle.h"
@@ -33,7 +35,125 @@ uint32_t SecondaryStructure(const KxChem::KxAtomBase& atom) {
   return KxChem::KxAtomGetResidue(atom).GetSecondaryStructure();
 }
 
+// The candidates whose component code shares a bit with `bits`, labelling the molecule first
+// when its labels are not current.
+void FilterComponent(EvaluationContext& context, const AtomMask& candidates, AtomMask& out,
+                     unsigned bits) {
+  const SelectionArrays& a = context.GetArrays();
+  const std::vector<uint8_t>& codes = a.Components(context.GetMol());
+  candidates.Filter(out, [&](uint32_t i) { return (codes[i] & bits) != 0; });
+}
+
+// Protein atoms whose trimmed name passes `test`.
+template <class Test>
+void FilterProteinName(EvaluationContext& context, const AtomMask& candidates, AtomMask& out,
+                       Test test) {
+  const SelectionArrays& a = context.GetArrays();
+  const std::vector<uint8_t>& codes = a.Components(context.GetMol());
+  const std::vector<uint8_t> named = SelectionArrays::Decide(a.names, test);
+  candidates.Filter(out, [&](uint32_t i) {
+    return (codes[i] & ComponentProtein) != 0 && named[a.nameId[i]] != 0;
+  });
+}
+
+// Its own set of metals: lithium, sodium, magnesium, aluminium and the metals of periods 4 to 6
+// from potassium to mercury (no gallium, tin or lead).
+bool IsMetal(unsigned z) {
+  return z == 3 || z == 11 || z == 12 || z == 13 || (z >= 19 && z <= 30) ||
+         (z >= 37 && z <= 48) || (z >= 55 && z <= 80);
+}
+
+template <class Test>
+void FilterElement(EvaluationContext& context, const AtomMask& candidates, AtomMask& out, Test test) {
+  const SelectionArrays& a = context.GetArrays();
+  candidates.Filter(out, [&](uint32_t i) { return test(a.atomicNum[i]); });
+}
+
+void FilterSecondary(EvaluationContext& context, const AtomMask& candidates, AtomMask& out,
+                     uint32_t bits, bool set) {
+  const SelectionArrays& a = context.GetArrays();
+  candidates.Filter(out, [&](uint32_t i) { return ((a.secondary[i] & bits) != 0) == set; });
+}
+
+// The terminal oxygen is neither backbone nor side chain.
+bool IsSidechainName(std::string_view name) { return !IsBackboneAtomName(name) && name != "OXT"; }
+
 }  // namespace
+
+void ProteinPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                   AtomMask& out) const {
+  FilterComponent(context, candidates, out, ComponentProtein);
+}
+
+void LigandPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                  AtomMask& out) const {
+  FilterComponent(context, candidates, out, ComponentLigand);
+}
+
+void WaterPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                 AtomMask& out) const {
+  FilterComponent(context, candidates, out, ComponentWater);
+}
+
+void SolventPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                   AtomMask& out) const {
+  FilterComponent(context, candidates, out, ComponentWater | ComponentSolvent);
+}
+
+void BackbonePredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                    AtomMask& out) const {
+  FilterProteinName(context, candidates, out,
+                    [](const std::string& name) { return IsBackboneAtomName(name); });
+}
+
+void SidechainPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                     AtomMask& out) const {
+  FilterProteinName(context, candidates, out,
+                    [](const std::string& name) { return IsSidechainName(name); });
+}
+
+void MetalPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                 AtomMask& out) const {
+  FilterElement(context, candidates, out, IsMetal);
+}
+
+void CappingPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                   AtomMask& out) const {
+  const SelectionArrays& a = context.GetArrays();
+  const std::vector<uint8_t> cap = SelectionArrays::Decide(
+      a.resNames, [](const std::string& name) { return name == "ACE" || name == "NME"; });
+  candidates.Filter(out, [&](uint32_t i) { return cap[a.resnId[i]] != 0; });
+}
+
+void HeavyPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                 AtomMask& out) const {
+  FilterElement(context, candidates, out, [](unsigned z) { return z > 1; });
+}
+
+void HydrogenPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                    AtomMask& out) const {
+  FilterElement(context, candidates, out, [](unsigned z) { return z == 1; });
+}
+
+void HelixPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                 AtomMask& out) const {
+  FilterSecondary(context, candidates, out, 8u, true);
+}
+
+void TurnPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                AtomMask& out) const {
+  FilterSecondary(context, candidates, out, 16u, true);
+}
+
+void SheetPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                 AtomMask& out) const {
+  FilterSecondary(context, candidates, out, 32u, true);
+}
+
+void LoopPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                AtomMask& out) const {
+  FilterSecondary(context, candidates, out, 56u, false);
+}
 
 bool ProteinPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const {
   return IsComponent(context, atom, ComponentProtein);
@@ -63,19 +183,12 @@ bool BackbonePredicate::Evaluate(EvaluationContext& context, const KxChem::KxAto
          IsBackboneAtomName(TrimmedAtomName(atom));
 }
 
-// The terminal oxygen is neither backbone nor side chain.
 bool SidechainPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const {
-  if (!IsComponent(context, atom, ComponentProtein)) return false;
-  const std::string_view name = TrimmedAtomName(atom);
-  return !IsBackboneAtomName(name) && name != "OXT";
+  return IsComponent(context, atom, ComponentProtein) && IsSidechainName(TrimmedAtomName(atom));
 }
 
-// Its own set of metals: lithium, sodium, magnesium, aluminium and the metals of periods 4 to 6
-// from potassium to mercury (no gallium, tin or lead).
 bool MetalPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {
-  const unsigned z = atom.GetAtomicNum();
-  return z == 3 || z == 11 || z == 12 || z == 13 || (z >= 19 && z <= 30) ||
-         (z >= 37 && z <= 48) || (z >= 55 && z <= 80);
+  return IsMetal(atom.GetAtomicNum());
 }
 
 bool CappingPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "select/atom_mask.h"
+
 namespace KxSel {
 namespace {
 
@@ -40,6 +42,17 @@ bool AndPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase
   return true;
 }
 
+// Each operand sees only the atoms that passed those before it, as one atom would.
+void AndPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                               AtomMask& out) const {
+  AtomMask passed = candidates;
+  for (const PredicatePtr& child : m_children) {
+    if (!passed.Any()) return;
+    passed = SelectAtoms(context, *child, passed);
+  }
+  out.Or(passed);
+}
+
 std::string AndPredicate::ToString() const { return JoinSorted(m_children, "all", " and "); }
 
 OrPredicate::OrPredicate(PredicateList children) : m_children(std::move(children)) {}
@@ -51,6 +64,18 @@ bool OrPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase&
   return false;
 }
 
+// Each operand sees only the atoms that those before it rejected.
+void OrPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                              AtomMask& out) const {
+  AtomMask open = candidates;
+  for (const PredicatePtr& child : m_children) {
+    if (!open.Any()) return;
+    const AtomMask hit = SelectAtoms(context, *child, open);
+    out.Or(hit);
+    open.AndNot(hit);
+  }
+}
+
 std::string OrPredicate::ToString() const { return JoinSorted(m_children, "none", " or "); }
 
 NotPredicate::NotPredicate(PredicatePtr child) : m_child(std::move(child)) {}
@@ -59,19 +84,35 @@ bool NotPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBase
   return !m_child->Evaluate(context, atom);
 }
 
+void NotPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                               AtomMask& out) const {
+  AtomMask rejected = candidates;
+  rejected.AndNot(SelectAtoms(context, *m_child, candidates));
+  out.Or(rejected);
+}
+
 std::string NotPredicate::ToString() const { return "not " + m_child->ToString(); }
 
 bool TruePredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase&) const { return true; }
+void TruePredicate::EvaluateSet(EvaluationContext&, const AtomMask& candidates,
+                                AtomMask& out) const {
+  out.Or(candidates);
+}
 std::string TruePredicate::ToString() const { return "all"; }
 
 bool TruePredicateImpl::Evaluate(EvaluationContext&, const KxChem::KxAtomBase&) const {
   return true;
+}
+void TruePredicateImpl::EvaluateSet(EvaluationContext&, const AtomMask& candidates,
+                                    AtomMask& out) const {
+  out.Or(candidates);
 }
 std::string TruePredicateImpl::ToString() const { return "all"; }
 
 bool FalsePredicateImpl::Evaluate(EvaluationContext&, const KxChem::KxAtomBase&) const {
   return false;
 }
+void FalsePredicateImpl::EvaluateSet(EvaluationContext&, const AtomMask&, AtomMask&) const {}
 std::string FalsePredicateImpl::ToString() const { return "none"; }
 
 }  // namespace KxSel

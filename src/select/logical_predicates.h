@@ -10,6 +10,8 @@ class AndPredicate : public Predicate {
  public:
   explicit AndPredicate(PredicateList children);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_AND; }
   PredicateList GetChildren() const override { return m_children; }
@@ -23,6 +25,8 @@ class OrPredicate : public Predicate {
  public:
   explicit OrPredicate(PredicateList children);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_OR; }
   PredicateList GetChildren() const override { return m_children; }
@@ -35,6 +39,8 @@ class NotPredicate : public Predicate {
  public:
   explicit NotPredicate(PredicatePtr child);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_NOT; }
   PredicateList GetChildren() const override { return {m_child}; }
@@ -47,6 +53,8 @@ class NotPredicate : public Predicate {
 class TruePredicate : public Predicate {
  public:
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_ALL_MATCH; }
   PredicateList GetChildren() const override { return {}; }
@@ -56,6 +64,8 @@ class TruePredicate : public Predicate {
 class TruePredicateImpl : public Predicate {
  public:
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_ALL_MATCH; }
   PredicateList GetChildren() const override { return {}; }
@@ -65,6 +75,8 @@ class TruePredicateImpl : public Predicate {
 class FalsePredicateImpl : public Predicate {
  public:
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_NO_MATCH; }
   PredicateList GetChildren() const override { return {}; }

@@ -4,7 +4,10 @@
 
 #include "chem/model/atom_base.h"
 #include "chem/perception/residue_atom.h"
+#include "select/atom_mask.h"
+#include "select/evaluation_context.h"
 #include "select/format_radius.h"
+#include "select/selection_arrays.h"
 
 namespace KxSel {
 namespace {
@@ -69,6 +72,35 @@ bool BFactorPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& at
 bool FragmentPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {
   return Holds<uint32_t>(m_comparison,
                          static_cast<uint32_t>(KxChem::KxAtomGetResidue(atom).GetFragmentNumber()));
+}
+
+void ResiPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                AtomMask& out) const {
+  const SelectionArrays& a = context.GetArrays();
+  candidates.Filter(out, [&](uint32_t i) { return Holds<int32_t>(m_comparison, a.resi[i]); });
+}
+
+void IndexPredicate::EvaluateSet(EvaluationContext&, const AtomMask& candidates,
+                                 AtomMask& out) const {
+  candidates.Filter(out, [&](uint32_t i) { return Holds<uint32_t>(m_comparison, i); });
+}
+
+void IdPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                              AtomMask& out) const {
+  const SelectionArrays& a = context.GetArrays();
+  candidates.Filter(out, [&](uint32_t i) { return Holds<int32_t>(m_comparison, a.serial[i]); });
+}
+
+void BFactorPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                   AtomMask& out) const {
+  const SelectionArrays& a = context.GetArrays();
+  candidates.Filter(out, [&](uint32_t i) { return Holds<float>(m_comparison, a.bFactor[i]); });
+}
+
+void FragmentPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                    AtomMask& out) const {
+  const SelectionArrays& a = context.GetArrays();
+  candidates.Filter(out, [&](uint32_t i) { return Holds<uint32_t>(m_comparison, a.fragment[i]); });
 }
 
 ResiPredicate::ResiPredicate(int32_t value, ComparisonKind kind) : m_comparison{value, 0, kind} {}

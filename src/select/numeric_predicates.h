@@ -30,6 +30,8 @@ class ResiPredicate : public Predicate {
   ResiPredicate(int32_t value, ComparisonKind kind);
   ResiPredicate(int32_t lower, int32_t upper);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_RESI; }
   PredicateList GetChildren() const override { return {}; }
@@ -46,6 +48,8 @@ class IndexPredicate : public Predicate {
   IndexPredicate(uint32_t value, ComparisonKind kind);
   IndexPredicate(uint32_t lower, uint32_t upper);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_INDEX; }
   PredicateList GetChildren() const override { return {}; }
@@ -62,6 +66,8 @@ class IdPredicate : public Predicate {
   IdPredicate(int32_t value, ComparisonKind kind);
   IdPredicate(int32_t lower, int32_t upper);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_ID; }
   PredicateList GetChildren() const override { return {}; }
@@ -78,6 +84,8 @@ class BFactorPredicate : public Predicate {
   BFactorPredicate(float value, ComparisonKind kind);
   BFactorPredicate(float lower, float upper);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_B_FACTOR; }
   PredicateList GetChildren() const override { return {}; }
@@ -94,6 +102,8 @@ class FragmentPredicate : public Predicate {
   FragmentPredicate(uint32_t value, ComparisonKind kind);
   FragmentPredicate(uint32_t lower, uint32_t upper);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_FRAGMENT; }
   PredicateList GetChildren() const override { return {}; }

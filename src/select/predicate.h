@@ -13,6 +13,7 @@ class KxAtomBase;
 
 namespace KxSel {
 
+class AtomMask;
 class EvaluationContext;
 class Predicate;
 
@@ -28,6 +29,14 @@ class Predicate {
   // Whether the atom is selected. Set-based predicates fill the context's caches, so the
   // context is mutable even though the tree is not.
   virtual bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const = 0;
+  // The whole-molecule form of Evaluate: sets in `out` (a mask of the context molecule's size;
+  // its other bits stay) the atoms of `candidates` that are selected, with Evaluate's answers.
+  // Callers pass candidates with at least one atom, so that a node labels the molecule or
+  // fills a cache exactly when atom-by-atom evaluation would have: when some atom reaches it.
+  // By default Evaluate on each candidate; nodes override it with a pass over the context's
+  // selection arrays.
+  virtual void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                           AtomMask& out) const;
   // The canonical text of the sub-tree rooted here.
   virtual std::string ToString() const = 0;
   virtual PredicateType GetType() const = 0;
@@ -42,5 +51,10 @@ class Predicate {
   Predicate(const Predicate&) = default;
   Predicate& operator=(const Predicate&) = default;
 };
+
+// The atoms of `candidates` that `predicate` selects; none, with nothing evaluated, when there
+// are no candidates.
+AtomMask SelectAtoms(EvaluationContext& context, const Predicate& predicate,
+                     const AtomMask& candidates);
 
 }  // namespace KxSel

@@ -158,7 +158,9 @@ SelectorSet mol_to_selector_set(const KxChem::KxMolBase& mol) {
 }
 
 SelectorSet selector_set(const KxSelect& select) {
-  return Collect(select.GetMol(), [&select](const KxChem::KxAtomBase& atom) { return select(atom); });
+  const AtomMask selected = select.SelectAll();
+  return Collect(select.GetMol(),
+                 [&selected](const KxChem::KxAtomBase& atom) { return selected.Test(atom.GetIdx()); });
 }
 
 SelectorSet selector_set(KxChem::KxMolBase& mol, const KxSelection& selection) {

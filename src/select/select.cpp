@@ -4,6 +4,7 @@
 #include "chem/model/conf_base.h"
 #include "chem/model/mcmol_base.h"
 #include "select/evaluation_context.h"
+#include "select/selection_arrays.h"
 #include "system/error_handler.h"
 
 namespace KxSel {
@@ -46,6 +47,20 @@ bool KxSelect::operator()(const KxChem::KxAtomBase& atom) const {
     return false;
   }
   return m_record->selection.GetRoot()->Evaluate(m_record->context, atom);
+}
+
+AtomMask KxSelect::SelectAll() const {
+  const AtomMask live = m_record->context.GetArrays().live;
+  return SelectAtoms(m_record->context, *m_record->selection.GetRoot(), live);
+}
+
+std::vector<uint32_t> KxSelect::SelectedIndices() const {
+  const AtomMask selected = SelectAll();
+  std::vector<uint32_t> out;
+  out.reserve(selected.Count());
+  for (uint32_t i : m_record->context.GetArrays().order)
+    if (selected.Test(i)) out.push_back(i);
+  return out;
 }
 
 bool KxSelect::HoldsAtom(const KxChem::KxAtomBase& atom) const {

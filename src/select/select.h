@@ -1,9 +1,12 @@
 // KxSelect: the atom functor that binds a parsed selection to one molecule.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "select/atom_mask.h"
 #include "select/selection.h"
 #include "system/unary_function.h"
 
@@ -36,6 +39,12 @@ class KxSelect : public KxSystem::KxUnaryPredicate<KxChem::KxAtomBase> {
   // False, with a warning, for an atom of another molecule.
   bool operator()(const KxChem::KxAtomBase& atom) const override;
   KxSelect* CreateCopy() const override;
+
+  // Every atom of the molecule that the call operator would pick, by atom index, evaluated a
+  // set at a time over the molecule's selection arrays: what whole-molecule callers use.
+  AtomMask SelectAll() const;
+  // The indices of those atoms in the molecule's iteration order.
+  std::vector<uint32_t> SelectedIndices() const;
 
   KxChem::KxMolBase& GetMol() const;
   const KxSelection& GetSelection() const;

@@ -6,6 +6,9 @@
 #include "chem/model/atom_base.h"
 #include "chem/model/elements.h"
 #include "chem/perception/residue_atom.h"
+#include "select/atom_mask.h"
+#include "select/evaluation_context.h"
+#include "select/selection_arrays.h"
 #include "select/text_helpers.h"
 
 namespace KxSel {
@@ -37,6 +40,14 @@ bool NamePredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom)
   return MatchPattern(m_pattern, m_hasWildcard, TrimmedAtomName(atom));
 }
 
+void NamePredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                AtomMask& out) const {
+  const SelectionArrays& a = context.GetArrays();
+  const std::vector<uint8_t> match = SelectionArrays::Decide(
+      a.names, [&](const std::string& name) { return MatchPattern(m_pattern, m_hasWildcard, name); });
+  candidates.Filter(out, [&](uint32_t i) { return match[a.nameId[i]] != 0; });
+}
+
 std::string NamePredicate::ToString() const { return "name " + m_pattern; }
 
 ResnPredicate::ResnPredicate(std::string pattern)
@@ -44,6 +55,14 @@ ResnPredicate::ResnPredicate(std::string pattern)
 
 bool ResnPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {
   return MatchPattern(m_pattern, m_hasWildcard, KxChem::KxAtomGetResidue(atom).GetName());
+}
+
+void ResnPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                AtomMask& out) const {
+  const SelectionArrays& a = context.GetArrays();
+  const std::vector<uint8_t> match = SelectionArrays::Decide(
+      a.resNames, [&](const std::string& name) { return MatchPattern(m_pattern, m_hasWildcard, name); });
+  candidates.Filter(out, [&](uint32_t i) { return match[a.resnId[i]] != 0; });
 }
 
 std::string ResnPredicate::ToString() const { return "resn " + m_pattern; }
@@ -54,12 +73,24 @@ bool ChainPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom
   return MatchOneChar(m_value, ChainCharacter(KxChem::KxAtomGetResidue(atom)));
 }
 
+void ChainPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                 AtomMask& out) const {
+  const SelectionArrays& a = context.GetArrays();
+  candidates.Filter(out, [&](uint32_t i) { return MatchOneChar(m_value, a.chain[i]); });
+}
+
 std::string ChainPredicate::ToString() const { return "chain " + m_value; }
 
 AltPredicate::AltPredicate(std::string value) : m_value(std::move(value)) {}
 
 bool AltPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {
   return MatchOneChar(m_value, KxChem::KxAtomGetResidue(atom).GetAlternateLocation());
+}
+
+void AltPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                               AtomMask& out) const {
+  const SelectionArrays& a = context.GetArrays();
+  candidates.Filter(out, [&](uint32_t i) { return MatchOneChar(m_value, a.alt[i]); });
 }
 
 std::string AltPredicate::ToString() const { return "alt " + m_value; }
@@ -70,6 +101,12 @@ ElemPredicate::ElemPredicate(const std::string& symbol)
 
 bool ElemPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {
   return static_cast<int64_t>(atom.GetAtomicNum()) == m_atomicNum;
+}
+
+void ElemPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                                AtomMask& out) const {
+  const SelectionArrays& a = context.GetArrays();
+  candidates.Filter(out, [&](uint32_t i) { return static_cast<int64_t>(a.atomicNum[i]) == m_atomicNum; });
 }
 
 std::string ElemPredicate::ToString() const { return "elem " + m_symbol; }

@@ -26,6 +26,8 @@ class NamePredicate : public Predicate {
  public:
   explicit NamePredicate(std::string pattern);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_NAME; }
   PredicateList GetChildren() const override { return {}; }
@@ -43,6 +45,8 @@ class ResnPredicate : public Predicate {
  public:
   explicit ResnPredicate(std::string pattern);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_RESN; }
   PredicateList GetChildren() const override { return {}; }
@@ -60,6 +64,8 @@ class ChainPredicate : public Predicate {
  public:
   explicit ChainPredicate(std::string value);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_CHAIN; }
   PredicateList GetChildren() const override { return {}; }
@@ -75,6 +81,8 @@ class AltPredicate : public Predicate {
  public:
   explicit AltPredicate(std::string value);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_ALT; }
   PredicateList GetChildren() const override { return {}; }
@@ -90,6 +98,8 @@ class ElemPredicate : public Predicate {
  public:
   explicit ElemPredicate(const std::string& symbol);
   bool Evaluate(EvaluationContext& context, const KxChem::KxAtomBase& atom) const override;
+  void EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
+                   AtomMask& out) const override;
   std::string ToString() const override;
   PredicateType GetType() const override { return PredicateType_ELEM; }
   PredicateList GetChildren() const override { return {}; }

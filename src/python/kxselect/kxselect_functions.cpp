@@ -43,16 +43,6 @@ bool GetMolText(PyObject* args, const char* function, MolText& out) {
   return KxSelGetMol(a[0], &out.mol) && KxSelGetText(a[1], function, 2, out.temp, &out.text);
 }
 
-// Calls `visit` with each atom of the molecule that the parsed text selects, in the order of the
-// molecule's atom iterator; one functor and evaluation context per call.
-template <class Visit>
-void ForSelected(KxMolBase& mol, const std::string& text, Visit visit) {
-  KxSelection selection = KxSelection::Parse(text);
-  KxSelect select(mol, selection);
-  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
-    if (select(**it)) visit(**it);
-}
-
 PyObject* ParseSelectorSet(PyObject*, PyObject* arg) {
   std::string temp;
   const std::string* text = nullptr;
@@ -120,9 +110,7 @@ PyObject* EvaluateSelection(PyObject*, PyObject* args) {
   MolText in;
   if (!GetMolText(args, "EvaluateSelection", in)) return nullptr;
   return KxSelCall([&] {
-    std::vector<unsigned> indices;
-    ForSelected(*in.mol, *in.text, [&](const KxAtomBase& atom) { indices.push_back(atom.GetIdx()); });
-    return KxSelIndexTuple(indices);
+    return KxSelIndexTuple(KxSelect(*in.mol, *in.text).SelectedIndices());
   });
 }
 
@@ -130,9 +118,7 @@ PyObject* CountSelection(PyObject*, PyObject* args) {
   MolText in;
   if (!GetMolText(args, "CountSelection", in)) return nullptr;
   return KxSelCall([&] {
-    uint32_t count = 0;
-    ForSelected(*in.mol, *in.text, [&](const KxAtomBase&) { ++count; });
-    return PyLong_FromUnsignedLong(count);
+    return PyLong_FromUnsignedLong(KxSelect(*in.mol, *in.text).SelectAll().Count());
   });
 }
 

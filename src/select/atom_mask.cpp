@@ -1,0 +1,29 @@
+#include "select/atom_mask.h"
+
+#include <algorithm>
+
+namespace KxSel {
+
+bool AtomMask::Any() const {
+  return std::any_of(m_words.begin(), m_words.end(), [](uint64_t w) { return w != 0; });
+}
+
+uint32_t AtomMask::Count() const {
+  uint32_t count = 0;
+  for (uint64_t w : m_words) count += static_cast<uint32_t>(__builtin_popcountll(w));
+  return count;
+}
+
+void AtomMask::And(const AtomMask& other) {
+  for (size_t w = 0; w < m_words.size(); ++w) m_words[w] &= w < other.m_words.size() ? other.m_words[w] : 0;
+}
+
+void AtomMask::Or(const AtomMask& other) {
+  for (size_t w = 0; w < m_words.size() && w < other.m_words.size(); ++w) m_words[w] |= other.m_words[w];
+}
+
+void AtomMask::AndNot(const AtomMask& other) {
+  for (size_t w = 0; w < m_words.size() && w < other.m_words.size(); ++w) m_words[w] &= ~other.m_words[w];
+}
+
+}  // namespace KxSel

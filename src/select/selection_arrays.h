@@ -1,0 +1,71 @@
+// What selections read of a molecule's atoms, as dense arrays indexed by atom index: built once
+// per state of the molecule and shared by every selection over that state.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "select/atom_mask.h"
+
+namespace KxChem {
+class KxMolBase;
+}
+
+namespace KxSel {
+
+// Columns hold one entry per atom index below the molecule's largest index; entries of indices
+// without a live atom are zero and those indices are not in `live`. Texts are held once each in
+// a dictionary and the columns hold their positions in it, so a text test is decided once per
+// distinct text.
+//
+// Lifetime: the arrays describe the molecule at one change stamp (system/change_stamp.h) and
+// are never changed afterwards, except that the component codes are filled in on first need.
+// Coordinates are not held: they are no part of the stamp, and each evaluation context reads
+// them itself.
+class SelectionArrays {
+ public:
+  // The arrays of the molecule as it is now: those kept on it when its stamp has not moved
+  // since, else new ones, which are then kept on it (as generic data "KxSel_Arrays", whose
+  // entry a copy of the molecule carries along but never takes for its own). Writes generic
+  // data without a lock, like component labelling: evaluations on several threads must not
+  // reach a changed molecule at once.
+  static std::shared_ptr<const SelectionArrays> Of(KxChem::KxMolBase& mol);
+
+  uint64_t stamp = 0;
+  uint32_t size = 0;               // one more than the largest atom index
+  std::vector<uint32_t> order;     // atom indices in the molecule's iteration order
+  AtomMask live;
+  std::vector<uint32_t> atomicNum;
+  std::vector<uint32_t> nameId;    // into names: the atom name trimmed of spaces
+  std::vector<std::string> names;
+  std::vector<uint32_t> resnId;    // into resNames: the residue name as stored
+  std::vector<std::string> resNames;
+  std::vector<int32_t> resi;
+  std::vector<int32_t> serial;
+  std::vector<uint32_t> fragment;
+  std::vector<float> bFactor;
+  std::vector<uint32_t> secondary;
+  std::vector<char> chain;         // the chain character (a space for an empty chain id)
+  std::vector<char> alt;
+  std::vector<char> insertCode;
+
+  // The component code of each atom index: labels the molecule first when it is not labelled
+  // for its current state, and reads the labels it carries otherwise.
+  const std::vector<uint8_t>& Components(KxChem::KxMolBase& mol) const;
+
+  // For each dictionary text, whether `test` holds for it.
+  template <class Test>
+  static std::vector<uint8_t> Decide(const std::vector<std::string>& texts, Test test) {
+    std::vector<uint8_t> out(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) out[i] = test(texts[i]) ? 1 : 0;
+    return out;
+  }
+
+ private:
+  mutable std::vector<uint8_t> m_components;
+  mutable bool m_haveComponents = false;
+};
+
+}  // namespace KxSel
