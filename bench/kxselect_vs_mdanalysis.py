@@ -1,94 +1,209 @@
 #!/usr/bin/python3
-"""CountSelection beside MDAnalysis select_atoms on one 100,000-atom structure, in one run.
+"""CountSelection beside MDAnalysis, ProDy and PyMOL on tilings of one real entry, in one run.
 
-The structure is 2XHE (Debian python-biopython-doc) tiled 16 times with gemmi, each copy shifted
-and given chain ids of its own, written to a PDB file that both read. Prints, per selection, the
-best of several timings, the counts of both and the ratio MDAnalysis / kx.
+The entry is 4JSV (Debian python3-pdbfixer), tiled to about 100,000 and 1,000,000 atoms: each
+copy is shifted and its chains get chain ids and residue numbers of their own, so that chain and
+residue keys stay unique per copy. Every toolkit reads the same file. Per selection, the first
+call on a fresh molecule (a copy made untimed just before) and the median of repeated calls,
+the calls of the four toolkits interleaved, the counts beside the times, and the ratio of our
+time to the fastest peer's.
 
-    PYTHONPATH=build/py/python /usr/bin/python3 bench/kxselect_vs_mdanalysis.py
+    PYTHONPATH=build/py/python /usr/bin/python3 bench/kxselect_vs_mdanalysis.py [copies...]
+
+Counts differ where the toolkits mean different things (listed with the table): MDAnalysis'
+"backbone" is N, CA, C, O of protein residues as ours; PyMOL's texts below are written to ask
+the same question in its language.
 """
 
 import os
-import string
+import statistics
 import sys
 import tempfile
 import time
 import warnings
 
-import gemmi
-
 from corvane import kxchem, kxselect
 
-SOURCE = "/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.pdb.gz"
-COPIES = 16
-# kx selection text, MDAnalysis selection text
+SOURCE = "/usr/lib/python3/dist-packages/pdbfixer/tests/data/4JSV.pdb"
+COPIES = (4, 45)  # 88,776 and 998,730 atoms
+SPACING = 200.0
+CHAIN_IDS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+RESIDUE_SHIFT = 3000  # per round of chain ids; 4JSV numbers its residues below 2700
+
+# label, kx, MDAnalysis, ProDy, PyMOL
 SELECTIONS = [
-    ("name CA", "name CA"),
-    ("resn HOH", "resname HOH"),
-    ("chain A", "chainID A"),
-    ("resi 10-20", "resid 10:20"),
-    ("backbone", "backbone"),
-    ("protein and name CA", "protein and name CA"),
-    ("chain A and backbone", "chainID A and backbone"),
-    ("resn HOH expand 5", "(around 5 resname HOH) or resname HOH"),
-    ("water around 3.5", "around 3.5 resname HOH"),
-    ("byres (resn HOH around 3.5)", "byres (around 3.5 resname HOH)"),
+    ("name", "name CA", "name CA", "name CA", "name CA"),
+    ("residue name", "resn ADP", "resname ADP", "resname ADP", "resn ADP"),
+    ("chain", "chain A", "chainID A", "chain A", "chain A"),
+    ("residue range", "resi 100-200", "resid 100:200", "resnum 100 to 200", "resi 100-200"),
+    ("backbone", "backbone", "backbone", "backbone", "polymer.protein and name N+CA+C+O"),
+    ("protein and name CA", "protein and name CA", "protein and name CA", "protein and name CA",
+     "polymer.protein and name CA"),
+    ("name C* and not name CA", "name C* and not name CA", "name C* and not name CA",
+     'name "C.*" and not name CA', "name C* and not name CA"),
+    ("around", "resn ADP around 5", "around 5 resname ADP",
+     "(within 5 of resname ADP) and not resname ADP", "resn ADP around 5"),
+    ("byres", "byres (resn ADP around 5)", "byres (around 5 resname ADP)",
+     "same residue as ((within 5 of resname ADP) and not resname ADP)",
+     "byres (resn ADP around 5)"),
 ]
 
 
-def tiled_structure(path):
-    src = gemmi.read_structure(SOURCE)
-    src.remove_alternative_conformations()
-    out = gemmi.Structure()
-    out.cell = gemmi.UnitCell()
-    model = gemmi.Model("1")
-    names = iter(string.ascii_uppercase + string.ascii_lowercase + string.digits)
-    for copy in range(COPIES):
-        shift = gemmi.Position(80.0 * (copy % 4), 80.0 * (copy // 4), 0.0)
-        for chain in src[0]:
-            new = gemmi.Chain(next(names))
-            for res in chain:
-                new.add_residue(res)
-            for res in new:
-                for atom in res:
-                    atom.pos = atom.pos + shift
-            model.add_chain(new)
-    out.add_model(model)
-    out.setup_entities()
-    out.write_pdb(path)
-    return model.count_atom_sites()
+def tile(copies, path):
+    """Writes the tiling; returns its atom count. Serials run on modulo 100,000 (the column)."""
+    with open(SOURCE) as f:
+        records = [line.rstrip("\n") for line in f if line.startswith(("ATOM  ", "HETATM"))]
+    chains = sorted({line[21] for line in records})
+    atoms = 0
+    with open(path, "w") as out:
+        for copy in range(copies):
+            shift = (SPACING * (copy % 4), SPACING * (copy // 4 % 4), SPACING * (copy // 16))
+            for line in records:
+                chain = copy * len(chains) + chains.index(line[21])
+                resi = int(line[22:26]) + RESIDUE_SHIFT * (chain // len(CHAIN_IDS))
+                xyz = "".join("%8.3f" % (float(line[30 + 8 * k:38 + 8 * k]) + shift[k]) for k in range(3))
+                atoms += 1
+                out.write("%s%5d%s%s%4d%s%s%s\n" % (line[:6], atoms % 100000, line[11:21],
+                                                     CHAIN_IDS[chain % len(CHAIN_IDS)], resi,
+                                                     line[26:30], xyz, line[54:]))
+        out.write("END\n")
+    return atoms
 
 
-def best_of(call, repeats):
-    best = None
-    for _ in range(repeats):
-        start = time.perf_counter()
-        result = call()
-        elapsed = time.perf_counter() - start
-        best = elapsed if best is None or elapsed < best else best
-    return best, result
+class Kx:
+    name = "kx"
+
+    def __init__(self, path):
+        self.mol = next(iter(kxchem.kxmolistream(path)))
+
+    def atoms(self):
+        return self.mol.NumAtoms()
+
+    def fresh(self):
+        return self.mol.CreateCopy()
+
+    def count(self, mol, text):
+        return kxselect.CountSelection(mol, text)
 
 
-def main():
-    import MDAnalysis
+class MDAnalysisPeer:
+    name = "MDA"
 
-    with tempfile.TemporaryDirectory() as tmp:
-        path = os.path.join(tmp, "2xhe_tiled.pdb")
-        atoms = tiled_structure(path)
-        mol = next(iter(kxchem.kxmolistream(path)))
+    def __init__(self, path):
+        import MDAnalysis
         with warnings.catch_warnings():
             warnings.simplefilter("ignore")
-            universe = MDAnalysis.Universe(path)
-    print(f"{os.path.basename(SOURCE)} x {COPIES}: gemmi {atoms} atoms, kx {mol.NumAtoms()}, "
-          f"MDAnalysis {len(universe.atoms)}")
-    print(f"{'selection':30} {'kx ms':>9} {'MDA ms':>9} {'ratio':>7} {'kx n':>7} {'MDA n':>7}")
-    for kx_text, mda_text in SELECTIONS:
-        kx_time, kx_count = best_of(lambda: kxselect.CountSelection(mol, kx_text), 5)
-        mda_time, mda_count = best_of(lambda: len(universe.select_atoms(mda_text)), 5)
-        print(f"{kx_text:30} {kx_time * 1e3:9.2f} {mda_time * 1e3:9.2f} "
-              f"{mda_time / kx_time:7.2f} {kx_count:7d} {mda_count:7d}")
+            self.mol = MDAnalysis.Universe(path)
+
+    def atoms(self):
+        return len(self.mol.atoms)
+
+    def fresh(self):
+        return self.mol.copy()
+
+    def count(self, universe, text):
+        return len(universe.select_atoms(text))
+
+
+class ProDyPeer:
+    name = "ProDy"
+
+    def __init__(self, path):
+        import prody
+        prody.confProDy(verbosity="none")
+        self.mol = prody.parsePDB(path)
+
+    def atoms(self):
+        return self.mol.numAtoms()
+
+    def fresh(self):
+        return self.mol.copy()
+
+    def count(self, group, text):
+        selection = group.select(text)
+        return 0 if selection is None else selection.numAtoms()
+
+
+class PyMOLPeer:
+    name = "PyMOL"
+
+    def __init__(self, path):
+        import pymol2
+        self.session = pymol2.PyMOL()
+        self.session.start()
+        self.cmd = self.session.cmd
+        self.cmd.load(path, "m")
+        self.mol = "m"
+        self.copies = 0
+
+    def atoms(self):
+        return self.cmd.count_atoms("m")
+
+    def fresh(self):
+        self.cmd.delete("fresh*")
+        self.copies += 1
+        name = "fresh%d" % self.copies
+        self.cmd.create(name, "m")
+        return name
+
+    def count(self, name, text):
+        return self.cmd.count_atoms("%s and (%s)" % (name, text))
+
+
+def timed(call):
+    start = time.perf_counter()
+    result = call()
+    return time.perf_counter() - start, result
+
+
+def run(copies, rounds):
+    # The file stays while the toolkits live: MDAnalysis reads its coordinates from it again.
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "4jsv_x%d.pdb" % copies)
+        print("4JSV x %d: %d atoms written" % (copies, tile(copies, path)))
+        toolkits = []
+        for make in (Kx, MDAnalysisPeer, ProDyPeer, PyMOLPeer):
+            seconds, toolkit = timed(lambda: make(path))
+            toolkits.append(toolkit)
+            print("  %-6s read %9d atoms in %6.2f s" % (toolkit.name, toolkit.atoms(), seconds))
+        table(toolkits, rounds)
+
+
+def table(toolkits, rounds):
+    header = "%-24s %6s" % ("selection", "call")
+    for toolkit in toolkits:
+        header += " %9s %7s" % (toolkit.name + " ms", "n")
+    print(header + " %7s" % "kx/best")
+    for row in SELECTIONS:
+        label, texts = row[0], row[1:]
+        first = []
+        for toolkit, text in zip(toolkits, texts):
+            mol = toolkit.fresh()
+            first.append(timed(lambda: toolkit.count(mol, text)))
+            del mol
+        repeated = [[] for _ in toolkits]
+        counts = [None] * len(toolkits)
+        for _ in range(rounds):
+            for k, (toolkit, text) in enumerate(zip(toolkits, texts)):
+                seconds, counts[k] = timed(lambda: toolkit.count(toolkit.mol, text))
+                repeated[k].append(seconds)
+        medians = [statistics.median(times) for times in repeated]
+        for kind, figures in (("first", [(s, n) for s, n in first]),
+                              ("repeat", list(zip(medians, counts)))):
+            line = "%-24s %6s" % (label if kind == "first" else "", kind)
+            for seconds, count in figures:
+                line += " %9.2f %7d" % (seconds * 1e3, count)
+            best_peer = min(seconds for seconds, _ in figures[1:])
+            print(line + " %7.2f" % (figures[0][0] / best_peer))
+    sys.stdout.flush()
+
+
+def main(argv):
+    sizes = [int(a) for a in argv[1:]] or list(COPIES)
+    for copies in sizes:
+        run(copies, rounds=7 if copies < 10 else 5)
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv))

@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""Reading PDB files: our reader-only and default flavours beside gemmi, MDAnalysis and RDKit.
+
+On 4JSV (Debian python3-pdbfixer) and its tilings to about 100,000 and 1,000,000 atoms (the
+tilings of bench/kxselect_vs_mdanalysis.py). Reads of all readers interleaved; per reader the
+median time, the atom count and the ratio to gemmi and to RDKit with proximity bonding (the
+peer that, like our default flavour, perceives bonds from coordinates).
+
+    PYTHONPATH=build/py/python /usr/bin/python3 bench/pdb_read_peers.py [copies...]
+
+Copies 1 is the entry file itself, with its HELIX, SHEET, LINK and CONECT records; the tilings
+hold the coordinate records only.
+"""
+
+import os
+import statistics
+import sys
+import tempfile
+import time
+import warnings
+
+import gemmi
+from rdkit import Chem, RDLogger
+
+from corvane import kxchem
+from kxselect_vs_mdanalysis import SOURCE, tile
+
+READER_ONLY = 0x16  # the PDB reader's own bits, no perception steps
+COPIES = (1, 4, 45)
+
+
+def kx_read(path, flavor=None):
+    stream = kxchem.kxmolistream(path)
+    if flavor is not None:
+        stream.SetFlavor(kxchem.KxFormat_PDB, flavor)
+    return next(iter(stream)).NumAtoms()
+
+
+def mdanalysis_read(path):
+    import MDAnalysis
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        return len(MDAnalysis.Universe(path).atoms)
+
+
+def rdkit_read(path, proximity):
+    mol = Chem.MolFromPDBFile(path, sanitize=False, removeHs=False, proximityBonding=proximity)
+    return mol.GetNumAtoms() if mol else 0
+
+
+READERS = [
+    ("kx reader-only", lambda path: kx_read(path, READER_ONLY)),
+    ("kx default", kx_read),
+    ("gemmi read_structure", lambda path: gemmi.read_structure(path)[0].count_atom_sites()),
+    ("MDAnalysis Universe", mdanalysis_read),
+    ("RDKit no proximity", lambda path: rdkit_read(path, False)),
+    ("RDKit proximity", lambda path: rdkit_read(path, True)),
+]
+
+
+def run(path, label, rounds):
+    times = {name: [] for name, _ in READERS}
+    counts = {}
+    for _ in range(rounds):
+        for name, read in READERS:
+            start = time.perf_counter()
+            counts[name] = read(path)
+            times[name].append(time.perf_counter() - start)
+    medians = {name: statistics.median(t) for name, t in times.items()}
+    print("%s (%d rounds)" % (label, rounds))
+    print("  %-22s %10s %9s %9s %9s" % ("reader", "ms", "atoms", "/gemmi", "/RDKit+p"))
+    for name, _ in READERS:
+        print("  %-22s %10.1f %9d %9.2f %9.2f" % (
+            name, medians[name] * 1e3, counts[name], medians[name] / medians["gemmi read_structure"],
+            medians[name] / medians["RDKit proximity"]))
+    sys.stdout.flush()
+
+
+def main(argv):
+    RDLogger.DisableLog("rdApp.*")
+    sizes = [int(a) for a in argv[1:]] or list(COPIES)
+    with tempfile.TemporaryDirectory() as tmp:
+        for copies in sizes:
+            path = SOURCE if copies == 1 else os.path.join(tmp, "4jsv_x%d.pdb" % copies)
+            atoms = kx_read(path, READER_ONLY) if copies == 1 else tile(copies, path)
+            run(path, "4JSV x %d, %d atoms" % (copies, atoms), 7 if copies == 1 else 3 if copies < 10 else 1)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
