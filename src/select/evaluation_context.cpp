@@ -52,7 +52,7 @@ const KxSystem::KxBitVector& EvaluationContext::GetNeighbourBits(const std::stri
     if (!grid) grid.emplace(index, radius);
     float xyz[3] = {0.0f, 0.0f, 0.0f};
     if (const KxChem::KxMolBase* mol = it->GetParent()) mol->GetAtomCoords(*it, xyz);
-    grid->Mark(xyz, n, bits);
+    grid->MarkNew(xyz, n, bits);
   }
   StoreAroundSet(key, std::move(bits));
   return GetAroundSet(key);

@@ -98,28 +98,56 @@ bool NeighbourGrid::Span(int axis, double value, int64_t& first, int64_t& last) 
   return true;
 }
 
-void NeighbourGrid::Mark(const float* xyz, unsigned limit, KxSystem::KxBitVector& bits) const {
+template <class Visit>
+void NeighbourGrid::ForCells(const float* xyz, Visit visit) const {
   if (m_atoms.empty() || !Finite(xyz)) return;
   int64_t first[3], last[3];
   for (int a = 0; a < 3; ++a)
     if (!Span(a, xyz[a], first[a], last[a])) return;
-  for (int64_t z = first[2]; z <= last[2]; ++z) {
-    for (int64_t y = first[1]; y <= last[1]; ++y) {
-      const int64_t row = (z * m_dims[1] + y) * m_dims[0];
-      const uint32_t begin = m_start[static_cast<size_t>(row + first[0])];
-      const uint32_t end = m_start[static_cast<size_t>(row + last[0] + 1)];
-      for (uint32_t k = begin; k < end; ++k) {
-        const float* p = &m_xyz[3 * static_cast<size_t>(k)];
-        // The sum in the order and precision of the k-d tree's metric.
-        float dist = 0.0f;
-        for (int a = 0; a < 3; ++a) {
-          const float diff = xyz[a] - p[a];
-          dist += diff * diff;
-        }
-        if (dist < m_radius2 && m_atoms[k] < limit) bits.SetBitOn(m_atoms[k]);
-      }
-    }
+  for (int64_t z = first[2]; z <= last[2]; ++z)
+    for (int64_t y = first[1]; y <= last[1]; ++y)
+      for (int64_t x = first[0]; x <= last[0]; ++x)
+        visit(static_cast<size_t>((z * m_dims[1] + y) * m_dims[0] + x));
+}
+
+// The sum in the order and precision of the k-d tree's metric.
+bool NeighbourGrid::Within(const float* xyz, const float* p) const {
+  float dist = 0.0f;
+  for (int a = 0; a < 3; ++a) {
+    const float diff = xyz[a] - p[a];
+    dist += diff * diff;
   }
+  return dist < m_radius2;
+}
+
+void NeighbourGrid::Mark(const float* xyz, unsigned limit, KxSystem::KxBitVector& bits) const {
+  ForCells(xyz, [&](size_t cell) {
+    for (uint32_t k = m_start[cell]; k < m_start[cell + 1]; ++k)
+      if (Within(xyz, &m_xyz[3 * static_cast<size_t>(k)]) && m_atoms[k] < limit)
+        bits.SetBitOn(m_atoms[k]);
+  });
+}
+
+void NeighbourGrid::MarkNew(const float* xyz, unsigned limit, KxSystem::KxBitVector& bits) {
+  if (m_open.empty() && !m_atoms.empty()) {
+    m_open.resize(m_start.size() - 1);
+    for (size_t c = 0; c + 1 < m_start.size(); ++c) m_open[c] = m_start[c + 1] - m_start[c];
+  }
+  ForCells(xyz, [&](size_t cell) {
+    const uint32_t begin = m_start[cell];
+    uint32_t& open = m_open[cell];
+    for (uint32_t k = begin; k < begin + open;) {
+      float* p = &m_xyz[3 * static_cast<size_t>(k)];
+      if (!Within(xyz, p) || m_atoms[k] >= limit) {
+        ++k;
+        continue;
+      }
+      bits.SetBitOn(m_atoms[k]);
+      const uint32_t lastOpen = begin + --open;
+      std::swap_ranges(p, p + 3, &m_xyz[3 * static_cast<size_t>(lastOpen)]);
+      std::swap(m_atoms[k], m_atoms[lastOpen]);
+    }
+  });
 }
 
 }  // namespace KxSel

@@ -25,8 +25,18 @@ class NeighbourGrid {
 
   // Sets the bit of each atom index below `limit` whose point lies within the radius of xyz.
   void Mark(const float* xyz, unsigned limit, KxSystem::KxBitVector& bits) const;
+  // The same for a run of queries that all mark one bit vector: points that an earlier call
+  // marked are not tested again, so that queries reaching the same points over and over (a
+  // large radius) cost about one test per point still unmarked, not one per pair.
+  void MarkNew(const float* xyz, unsigned limit, KxSystem::KxBitVector& bits);
 
  private:
+  // Calls `visit` with each cell a query at xyz must read.
+  template <class Visit>
+  void ForCells(const float* xyz, Visit visit) const;
+  // Whether p lies within the radius of xyz.
+  bool Within(const float* xyz, const float* p) const;
+
   // The cell range along one axis that a query at `value` must read; false when it is empty.
   bool Span(int axis, double value, int64_t& first, int64_t& last) const;
 
@@ -38,6 +48,9 @@ class NeighbourGrid {
   std::vector<uint32_t> m_start;  // first point of each cell in cell order, then the end
   std::vector<float> m_xyz;       // coordinates in cell order
   std::vector<uint32_t> m_atoms;  // atom indices in cell order
+  // For MarkNew: per cell, how many points at the front of its range are still unmarked
+  // (marked ones are moved behind them); empty until the first call.
+  std::vector<uint32_t> m_open;
 };
 
 }  // namespace KxSel

@@ -512,3 +512,17 @@ TEST(SelectionEvaluation, AgreesWithBruteForceOnAGeneratedStructure) {
   EXPECT_EQ(chains.size(), 2u);
   EXPECT_LT(bychain.size(), atoms.size());
 }
+
+// A radius that takes in the whole structure: every query reaches every point, yet a set costs
+// about one test per point still unmarked per query (it was one per pair: minutes at this size).
+TEST(SelectionEvaluation, RadiusOverTheWholeStructure) {
+  KxDefaultMol mol;
+  AddAtom(mol, 8, 5000, 0, 0);  // farther than the radius from everything else
+  for (int i = 0; i < 100000; ++i)
+    AddAtom(mol, 6, (i % 50) * 0.8f, (i / 50 % 50) * 0.8f, (i / 2500) * 0.8f);
+  EXPECT_EQ(Selected(mol, "(not index 1) around 1000"), Idx{1});
+  EXPECT_EQ(KxSelect(mol, "all expand 1000").SelectAll().Count(), 100001u);
+  EXPECT_EQ(KxSelect(mol, "elem O expand 1000").SelectedIndices(), std::vector<uint32_t>{0});
+  EXPECT_EQ(KxSelect(mol, "elem C beyond 1000").SelectedIndices(), std::vector<uint32_t>{0});
+  EXPECT_EQ(KxSelect(mol, "elem O beyond 1000").SelectAll().Count(), 100000u);
+}
