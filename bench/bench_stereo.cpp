@@ -3,7 +3,6 @@
 // bench/stereo_rdkit.py in the same run (reading excluded on both sides), with the ratios.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -16,6 +15,8 @@
 #include "chem/perception/cip_tree.h"
 #include "chem/perception/stereo_from_3d.h"
 #include "system/iter_handle.h"
+
+#include "best_pass.h"
 
 using namespace KxChem;
 
@@ -79,18 +80,6 @@ const Peer& RDKit() {
 }
 
 double ourStereo = 0, ourCip = 0;
-
-template <class F>
-double Best(benchmark::State& state, F&& pass) {
-  double best = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    pass();
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (best == 0 || elapsed < best) best = elapsed;
-  }
-  return best;
-}
 
 void BM_StereoFrom3D(benchmark::State& state) {
   const auto& mols = Egfr();

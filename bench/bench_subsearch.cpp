@@ -4,7 +4,6 @@
 // 200 fragments (kFragments); 2,000 is the full set, which takes the peer many minutes.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,6 +16,7 @@
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 
+#include "best_pass.h"
 #include "fragment_lines.h"
 #include "wehi_set.h"
 
@@ -82,18 +82,6 @@ const Peer& RDKit() {
 }
 
 double ourSingle = 0, ourUnique = 0;
-
-template <class F>
-double Best(benchmark::State& state, F&& pass) {
-  double best = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    pass();
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (best == 0 || elapsed < best) best = elapsed;
-  }
-  return best;
-}
 
 void BM_SingleMatch(benchmark::State& state) {
   const auto& queries = Queries();
