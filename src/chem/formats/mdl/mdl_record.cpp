@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "chem/formats/mdl/mdl_v2000.h"
+#include "chem/formats/mdl/mdl_v3000_reader.h"
 #include "chem/io/expand_tabs.h"
 #include "chem/io/format.h"
 #include "chem/io/mol_reader_registry.h"
@@ -62,11 +63,6 @@ std::string TabsAsDots(const std::string& program) {
       shown += c;
   }
   return shown;
-}
-
-bool ReadV3000Unsupported(KxMolBase& mol) {
-  KxWarning("MDL V3000 connection tables cannot be read: \"%s\"", mol.GetTitle());
-  return false;
 }
 
 // RDF data fields after a molfile: "$DTYPE", "$DATUM" and their continuation lines, up to the
@@ -287,7 +283,7 @@ bool KxReadMDLFile(kxmolistream& in, KxMolBase& mol) {
   }
   const bool sdMode = in.GetFormat() == KxFormat::SDF;
   const bool v3000 = std::strlen(counts) >= 39 && std::strncmp(counts + 34, "V3000", 5) == 0;
-  const bool ok = v3000 ? ReadV3000Unsupported(mol) : KxReadMDLV2000(in, counts, mol);
+  const bool ok = v3000 ? KxReadMDLV3000(in, mol) : KxReadMDLV2000(in, counts, mol);
   if (ok)
     KxReadMDLRecordTail(in, mol, sdMode);
   else

@@ -116,16 +116,21 @@ TEST(MDLRecord, TitleOnlyRecordsAndMissingRecordEnds) {
   EXPECT_STREQ(joined.mols[1]->GetTitle(), "second");
 }
 
-TEST(MDLRecord, V3000TablesAreReportedAndSkipped) {
+TEST(MDLRecord, V3000TablesAreReadAndDamagedOnesSkipped) {
   const std::string v3000 =
       "v3\n\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\nM  V30 COUNTS 1 0 0 0 0\n"
+      "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\nM  V30 END ATOM\nM  V30 END CTAB\nM  END\n> <k>\nv\n\n$$$$\n";
+  const std::string damaged =
+      "bad\n\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\nM  V30 COUNTS 1 0 0 0\n"
       "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\nM  V30 END ATOM\nM  V30 END CTAB\nM  END\n$$$$\n";
-  ReadResult r = ReadMDLText(v3000 + Water("after") + "$$$$\n");
-  ASSERT_EQ(r.mols.size(), 1u);
-  EXPECT_STREQ(r.mols[0]->GetTitle(), "after");
+  ReadResult r = ReadMDLText(v3000 + damaged + Water("after") + "$$$$\n");
+  ASSERT_EQ(r.mols.size(), 2u);
+  EXPECT_STREQ(r.mols[0]->GetTitle(), "v3");
+  EXPECT_EQ(r.mols[0]->NumAtoms(), 1u);
+  EXPECT_STREQ(r.mols[1]->GetTitle(), "after");
   EXPECT_EQ(r.messages,
-            "Warning: MDL V3000 connection tables cannot be read: \"v3\"\n"
-            "Warning: Error reading molecule \"v3\" in MDL SDF format.\n");
+            "Warning: Invalid V3000 connection table count line!\n"
+            "Warning: Error reading molecule \"bad\" in MDL SDF format.\n");
 }
 
 TEST(MDLRecord, RDFAndRgroupWrappers) {

@@ -1,7 +1,6 @@
 #include "chem/formats/mdl/mdl_v2000.h"
 
 #include <cstring>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -9,22 +8,14 @@
 #include "chem/formats/mdl/mdl_fields.h"
 #include "chem/formats/mdl/mdl_property_block.h"
 #include "chem/formats/mdl/mdl_record.h"
-#include "chem/formats/mdl/mdl_stereo_from_marks.h"
 #include "chem/formats/mdl/mdl_stereo_groups.h"
-#include "chem/formats/mdl/mdl_valence.h"
+#include "chem/formats/mdl/mdl_table_perception.h"
 #include "chem/io/expand_tabs.h"
 #include "chem/io/mol_stream.h"
-#include "chem/model/coord_dimension.h"
 #include "chem/model/elements.h"
 #include "chem/model/mdl_parity.h"
 #include "chem/model/model_tags.h"
 #include "chem/model/mol_base.h"
-#include "chem/model/perception_flags.h"
-#include "chem/perception/aromaticity.h"
-#include "chem/perception/chirality.h"
-#include "chem/perception/kekule.h"
-#include "chem/perception/rings.h"
-#include "chem/perception/stereo_from_3d.h"
 #include "system/error_handler.h"
 
 namespace KxChem {
@@ -35,12 +26,7 @@ namespace {
 
 constexpr size_t kLineSize = kKxExpandedLineSize;
 
-// What the blocks of one table found that the steps after them need.
-struct TableFlags {
-  bool aromaticBond = false;
-  bool wedges = false;
-  bool parities = false;
-};
+using TableFlags = KxMDLTableFlags;
 
 int Field(const char* line, size_t len, size_t column, size_t width) {
   return KxReadMDLIntField(line, len, column - 1, width);
@@ -195,34 +181,8 @@ void FinishTable(kxmolistream& in, KxMolBase& mol, std::vector<KxMDLAtomRecord>&
     r.atom->SetMapIdx(r.rgroup);
     r.atom->SetAtomicNum(0);
   }
-  if (flags.aromaticBond) KxKekulize(mol);
-  KxApplyMDLValences(recs.data(), static_cast<unsigned>(recs.size()));
-  if (mol.GetDimension() != 3) {
-    KxSetDimensionFromCoords(mol);
-    if (mol.GetDimension() == 1) mol.SetDimension(mol.NumAtoms() == 1 ? 2 : 0);
-  }
-  KxPerceiveRings(mol);
-  const unsigned flavor = in.GetFlavor(in.GetFormat());
-  const bool flat = mol.GetDimension() != 3;
-  if (flags.wedges && flat) {
-    KxMDLAtomStereoFromBondStereo(mol, (flavor & KxMDLCorrectStereo) != 0);
-  } else if (flags.parities) {
-    KxMDLAtomStereoFromParity(mol);
-  } else if (flat) {
-    mol.SetPerceived(KxPerceivedAtomStereo, true);
-  }
-  if (!flat) mol.SetPerceived(KxPerceivedAtomStereo, false);
-  KxAssignAromaticFlags(mol, KxAromaticityMDL, true, 0, false);
-  const unsigned dim = mol.GetDimension();
-  if (dim != 2 && dim != 3) {
-    mol.SetPerceived(KxPerceivedBondStereo, true);
-    KxPerceiveChirality(mol, false);
-  } else if (mol.HasAtoms()) {
-    std::unique_ptr<bool[]> mask(new bool[cisTrans.size() + 1]);
-    for (size_t i = 0; i < cisTrans.size(); ++i) mask[i] = cisTrans[i];
-    Kx3DToBondStereo(mol, mask.get());
-  }
-  if (flavor & KxMDLImplicitStereoGroup) KxCreateMDLStereoGroup(mol);
+  KxPerceiveMDLTable(in, mol, recs, cisTrans, flags, 0);
+  if (in.GetFlavor(in.GetFormat()) & KxMDLImplicitStereoGroup) KxCreateMDLStereoGroup(mol);
 }
 
 }  // namespace

@@ -1,0 +1,231 @@
+#include "chem/formats/mdl/mdl_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "chem/formats/mdl/mdl_flavor.h"
+#include "chem/formats/mdl/mdl_test_util.h"
+#include "chem/io/mol_stream.h"
+#include "chem/io/write_dispatch.h"
+#include "chem/model/comments.h"
+#include "chem/model/default_mol.h"
+#include "chem/model/mdl_parity.h"
+#include "chem/model/model_tags.h"
+
+namespace KxChemTest {
+namespace {
+
+using namespace KxChem;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+std::string Record(const KxMolBase& mol, unsigned flavor = KxOFlavor::MDL::NoTimestamp) {
+  std::string text;
+  KxAppendMDLFile(text, mol, flavor);
+  return text;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+size_t CountPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
+  size_t n = 0;
+  for (const std::string& l : lines) n += l.compare(0, prefix.size(), prefix) == 0;
+  return n;
+}
+
+KxAtomBase* AddAtom(KxMolBase& mol, unsigned z, float x = 0, float y = 0, unsigned hydrogens = 0) {
+  KxAtomBase* a = mol.NewAtom(z);
+  const float xyz[3] = {x, y, 0};
+  mol.SetAtomCoords(a, xyz);
+  a->SetImplicitHCount(hydrogens);
+  return a;
+}
+
+TEST(MDLWriter, HeaderCountsAtomAndEnd) {
+  KxDefaultMol mol;
+  mol.SetTitle("methane");
+  AddAtom(mol, 6, 1.5f, 0, 4);
+  mol.SetDimension(2);
+  EXPECT_EQ(Record(mol),
+            "methane\n"
+            "  -KxChem-          2D\n"
+            "\n"
+            "  1  0  0     0  0  0  0  0  0999 V2000\n"
+            "    1.5000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+            "M  END\n");
+  KxDefaultMol empty;
+  EXPECT_EQ(Lines(Record(empty)), (std::vector<std::string>{"", "  -KxChem-          2D", "",
+                                                            "  0  0  0     0  0  0  0  0  0999 V2000", "M  END"}));
+  // Month, day, two-digit year, hour and minute; a 3D molecule says so.
+  mol.SetDimension(3);
+  EXPECT_TRUE(std::regex_match(Lines(Record(mol, 0))[1], std::regex("  -KxChem-[0-9]{10}3D")));
+}
+
+TEST(MDLWriter, HeaderTextsAreCutAndKeptOnOneLine) {
+  KxDefaultMol mol;
+  AddAtom(mol, 6, 0, 0, 4);
+  mol.SetTitle(std::string(81, 't'));
+  KxSetMolComment(mol, "a\r\nb");
+  testing::internal::CaptureStderr();
+  const std::vector<std::string> lines = Lines(Record(mol));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(lines[0], std::string(80, 't'));
+  EXPECT_EQ(lines[2], "a  b");
+  EXPECT_NE(err.find("Truncating title to 80 characters for " + std::string(81, 't')), std::string::npos) << err;
+  KxSetMolComment(mol, std::string(90, 'c'));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Lines(Record(mol))[2], std::string(80, 'c'));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Truncating comment to 80 characters for"), std::string::npos);
+}
+
+struct AtomCase {
+  const char* what;
+  unsigned z;
+  int charge;
+  unsigned isotope;
+  unsigned hydrogens;
+  unsigned singleBonds;  // to carbons with their own hydrogens
+  unsigned flavor;
+  const char* atomLineTail;  // after the coordinates
+  std::vector<std::string> properties;
+};
+
+TEST(MDLWriter, AtomColumnsAndPropertyLines) {
+  const unsigned nt = KxOFlavor::MDL::NoTimestamp, chg = KxOFlavor::MDL::ChargeBlock,
+                 iso = KxOFlavor::MDL::IsotopeBlock;
+  const std::vector<AtomCase> cases = {
+      {"plain", 6, 0, 0, 4, 0, nt, " C   0  0  0  0  0  0  0  0  0  0  0  0", {}},
+      {"charge +4 forces CHG", 6, 4, 0, 0, 0, nt, " C   0  0  0  0  0  0  0  0  0  0  0  0", {"M  CHG  1   1   4"}},
+      {"charge -2", 8, -2, 0, 0, 0, nt, " O   0  6  0  0  0  0  0  0  0  0  0  0", {}},
+      {"natural isotope forces ISO", 6, 0, 12, 4, 0, nt, " C   0  0  0  0  0  0  0  0  0  0  0  0",
+       {"M  ISO  1   1  12"}},
+      {"carbon 13", 6, 0, 13, 4, 0, nt, " C   1  0  0  0  0  0  0  0  0  0  0  0", {}},
+      {"carbon 13 with IsotopeBlock", 6, 0, 13, 4, 0, nt | iso, " C   1  0  0  0  0  0  0  0  0  0  0  0",
+       {"M  ISO  1   1  13"}},
+      {"mass difference +5 forces ISO", 6, 0, 17, 4, 0, nt, " C   0  0  0  0  0  0  0  0  0  0  0  0",
+       {"M  ISO  1   1  17"}},
+      {"doublet radical", 6, 0, 0, 0, 3, nt | chg, " C   0  4  0  0  0  0  0  0  0  0  0  0", {"M  RAD  1   1   2"}},
+      {"two bonds, no hydrogens: valence 2", 6, 0, 0, 0, 2, nt, " C   0  0  0  0  0  2  0  0  0  0  0  0", {}},
+      {"isolated, no hydrogens: valence 15", 6, 0, 0, 0, 0, nt, " C   0  0  0  0  0 15  0  0  0  0  0  0", {}},
+      {"charged with one hydrogen too few", 7, 1, 0, 3, 0, nt, " N   0  3  0  0  0  3  0  0  0  0  0  0", {}},
+  };
+  for (const AtomCase& c : cases) {
+    KxDefaultMol mol;
+    KxAtomBase* a = AddAtom(mol, c.z, 0, 0, c.hydrogens);
+    a->SetFormalCharge(c.charge);
+    a->SetIsotope(c.isotope);
+    for (unsigned i = 0; i < c.singleBonds; ++i) mol.NewBond(a, AddAtom(mol, 6, 1, float(i), 3), 1);
+    const std::vector<std::string> lines = Lines(Record(mol, c.flavor));
+    EXPECT_EQ(lines[4], std::string("    0.0000    0.0000    0.0000") + c.atomLineTail) << c.what;
+    std::vector<std::string> props;
+    for (size_t i = 4 + mol.NumAtoms() + mol.NumBonds(); i + 1 < lines.size(); ++i) props.push_back(lines[i]);
+    EXPECT_EQ(props, c.properties) << c.what;
+  }
+}
+
+TEST(MDLWriter, NineChargesFillOneLineAndStartAnother) {
+  KxDefaultMol mol;
+  for (int i = 0; i < 9; ++i) AddAtom(mol, 7, float(i), 0, 0)->SetFormalCharge(i % 2 ? 4 : -4);
+  const std::vector<std::string> lines = Lines(Record(mol));
+  EXPECT_TRUE(Has(lines, "M  CHG  8   1  -4   2   4   3  -4   4   4   5  -4   6   4   7  -4   8   4"));
+  EXPECT_TRUE(Has(lines, "M  CHG  1   9  -4"));
+  EXPECT_EQ(CountPrefix(lines, "M  RAD"), 0u);  // a kind without values writes nothing
+}
+
+TEST(MDLWriter, CoordinatesClampOnlyWhenV2000IsForced) {
+  KxDefaultMol mol;
+  AddAtom(mol, 6, 123456.0f, -12345.0f, 4);
+  std::string v2000;
+  KxWriteMDLV2000(v2000, mol, 0);
+  EXPECT_EQ(Lines(v2000)[1].substr(0, 30), "99999.9999-9999.9999    0.0000");
+  EXPECT_TRUE(KxMDLNeedsV3000(mol));
+  EXPECT_EQ(Lines(Record(mol))[3], "  0  0  0     0  0            999 V3000");
+  KxDefaultMol fits;
+  AddAtom(fits, 6, 99999.9f, -9999.9f, 4);
+  EXPECT_FALSE(KxMDLNeedsV3000(fits));
+}
+
+TEST(MDLWriter, RGroupAtomsAndAliases) {
+  KxDefaultMol mol;
+  KxAtomBase* r = AddAtom(mol, 0);
+  r->SetMapIdx(3);
+  KxAtomBase* c = AddAtom(mol, 6, 1, 0, 3);
+  c->SetMapIdx(7);
+  mol.NewBond(r, c, 1);
+  KxSetAtomComment(c, "Me");
+  std::vector<std::string> lines = Lines(Record(mol));
+  EXPECT_EQ(lines[4].substr(30), " R#  0  0  0  0  0  0  0  0  0  0  0  0");
+  EXPECT_EQ(lines[5].substr(30), " C   0  0  0  0  0  0  0  0  0  7  0  0");
+  EXPECT_EQ(lines[7], "A    2");
+  EXPECT_EQ(lines[8], "Me");
+  EXPECT_EQ(CountPrefix(lines, "M  RGP"), 0u);
+  lines = Lines(Record(mol, KxOFlavor::MDL::NoTimestamp | KxOFlavor::MDL::RGroupBlock));
+  EXPECT_TRUE(Has(lines, "M  RGP  1   1   3"));
+}
+
+TEST(MDLWriter, BondLines) {
+  KxDefaultMol mol;
+  std::vector<KxAtomBase*> a;
+  for (int i = 0; i < 6; ++i) a.push_back(AddAtom(mol, 6, float(i), 0, 2));
+  mol.NewBond(a[1], a[0], 1);                                               // plain: lower first
+  mol.NewBond(a[4], a[1], 1)->SetData<unsigned>(KxTagBondMark, KxBondMarkWedge);  // from its begin atom
+  mol.NewBond(a[3], a[2], 1)->SetData<unsigned>(KxTagBondMark, KxBondMarkHash);
+  mol.NewBond(a[5], a[2], 1)->SetData<unsigned>(KxTagBondMark, KxBondMarkWavy);
+  mol.NewBond(a[5], a[4], 2)->SetData<unsigned>(KxTagBondMark, KxBondMarkDoubleEither);
+  mol.NewBond(a[3], a[0], 4);
+  testing::internal::CaptureStderr();
+  const std::vector<std::string> lines = Lines(Record(mol));
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::vector<std::string> bonds(lines.begin() + 10, lines.begin() + 16);
+  EXPECT_EQ(bonds, (std::vector<std::string>{"  1  2  1  0  0  0  0", "  5  2  1  1  0  0  0", "  4  3  1  6  0  0  0",
+                                             "  6  3  1  4  0  0  0", "  5  6  2  3  0  0  0",
+                                             "  1  4  1  0  0  0  0"}));
+  EXPECT_NE(err.find("Bond order 4 written as single bond on bond number 6 of"), std::string::npos) << err;
+}
+
+TEST(MDLWriter, ParityColumnAndChiralFlag) {
+  KxDefaultMol mol;
+  KxAtomBase* a = AddAtom(mol, 6, 0, 0, 4);
+  KxSetAtomMDLParity(*a, 2);
+  KxAtomBase* b = AddAtom(mol, 6, 1, 0, 4);
+  b->SetData<unsigned>(KxGetMDLAtomParityTagId(), 9);  // out of range: written 0
+  const std::vector<std::string> lines = Lines(Record(mol));
+  EXPECT_EQ(lines[3], "  2  0  0     1  0  0  0  0  0999 V2000");
+  EXPECT_EQ(lines[4].substr(30), " C   0  0  2  0  0  0  0  0  0  0  0  0");
+  EXPECT_EQ(lines[5].substr(30), " C   0  0  0  0  0  0  0  0  0  0  0  0");
+}
+
+TEST(MDLWriter, ThousandAtomsGoToV3000) {
+  KxDefaultMol mol;
+  for (int i = 0; i < 1000; ++i) AddAtom(mol, 6, float(i), 0, 4);
+  EXPECT_TRUE(KxMDLNeedsV3000(mol));
+  const std::vector<std::string> lines = Lines(Record(mol));
+  EXPECT_EQ(lines[3], "  0  0  0     0  0            999 V3000");
+  EXPECT_EQ(lines[5], "M  V30 COUNTS 1000 0 0 0 0");
+}
+
+TEST(MDLWriter, StreamWriteMatchesRecordText) {
+  KxDefaultMol mol;
+  mol.SetTitle("x");
+  AddAtom(mol, 8, 0, 0, 2);
+  kxmolostream out;
+  ASSERT_TRUE(out.SetFormat(KxFormat::MDL));
+  ASSERT_TRUE(out.SetFlavor(KxFormat::MDL, KxOFlavor::MDL::Default | KxOFlavor::MDL::NoTimestamp));
+  ASSERT_TRUE(out.openstring());
+  ASSERT_TRUE(KxWriteMDLFile(out, mol, 0));
+  EXPECT_EQ(out.GetString(), Record(mol));
+}
+
+}  // namespace
+}  // namespace KxChemTest
