@@ -1,0 +1,61 @@
+// Test helpers for the screens: molecules prepared as the screen creators prepare them, and
+// one-atom queries of recursive SMARTS.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chem/perception/aromaticity.h"
+#include "chem/perception/hydrogen_suppression.h"
+#include "chem/search/screen.h"
+#include "chem/search/search_test_util.h"
+
+namespace KxChemTest {
+
+// Hydrogens folded into their neighbours, rings and model-2 aromaticity.
+inline std::unique_ptr<KxDefaultMol> Prepared(const std::string& smiles) {
+  auto mol = Smiles(smiles);
+  KxSuppressHydrogens(*mol, false, false, false);
+  KxPerceiveRings(*mol);
+  KxAssignAromaticFlags(*mol, KxAromaticityCorvane, true, 0, false);
+  return mol;
+}
+
+// A query of exact elements and bond orders (aromatic bonds as aromatic) with rings perceived.
+inline std::unique_ptr<KxDefaultQMol> ElementQuery(const std::string& smiles, unsigned atoms = 0x200,
+                                                   unsigned bonds = 0x01100000) {
+  auto query = Query(smiles, atoms, bonds);
+  KxPerceiveRings(*query);
+  return query;
+}
+
+// $(smiles) as a node that owns a search on the element query of smiles.
+inline KxExprBase* RecursNode(const std::string& smiles) {
+  return new KxRecursExpr(new KxSubSearch(*ElementQuery(smiles)));
+}
+
+// Joins the nodes (taken) left to right under And (or Or).
+inline KxExprBase* Join(bool conjunction, const std::vector<KxExprBase*>& nodes) {
+  KxExprBase* tree = nodes.front();
+  for (size_t i = 1; i < nodes.size(); ++i)
+    tree = conjunction ? static_cast<KxExprBase*>(new KxAndExpr(tree, nodes[i])) : new KxOrExpr(tree, nodes[i]);
+  return tree;
+}
+
+// A one-atom query whose atom carries expr (taken).
+inline std::unique_ptr<KxDefaultQMol> OneAtomQuery(KxExprBase* expr) {
+  Tree owned(expr);
+  auto query = std::make_unique<KxDefaultQMol>();
+  static_cast<KxQAtomBase*>(query->NewAtom(0))->SetExpr(*owned);
+  return query;
+}
+
+inline std::vector<unsigned> OnBits(const KxSystem::KxBitVector& s) {
+  std::vector<unsigned> out;
+  for (unsigned i = 0; i < s.GetSize(); ++i)
+    if (s.IsBitOn(i)) out.push_back(i);
+  return out;
+}
+
+}  // namespace KxChemTest
