@@ -34,7 +34,13 @@ function(kx_core_library)
   target_link_libraries(kxcore PUBLIC ${KX_CORE_LIBS} Threads::Threads)
 endfunction()
 
-# One test program per subsystem folder from its *_test.cpp files.
+# Test cases per CTest entry. Starting a sanitized test process costs about a second (mostly
+# relocating the core library), so each program runs as a few gtest shards rather than one process
+# per test case; shards still spread the work over the cores.
+set(KX_TESTS_PER_SHARD 24)
+
+# One test program per subsystem folder from its *_test.cpp files, registered as
+# kx_<name>_tests/<shard>; run one case with the program itself and --gtest_filter.
 function(kx_subsystem_tests)
   get_property(names GLOBAL PROPERTY KX_SUBSYSTEM_LIST)
   foreach(n IN LISTS names)
@@ -44,8 +50,29 @@ function(kx_subsystem_tests)
       add_executable(kx_${n}_tests ${tests})
       target_link_libraries(kx_${n}_tests PRIVATE kxcore GTest::gtest_main GTest::gmock)
       target_compile_definitions(kx_${n}_tests PRIVATE KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-      gtest_discover_tests(kx_${n}_tests DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "KX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+      kx_count_test_cases(cases ${tests})
+      math(EXPR shards "(${cases} + ${KX_TESTS_PER_SHARD} - 1) / ${KX_TESTS_PER_SHARD}")
+      if(shards LESS 1)
+        set(shards 1)
+      endif()
+      math(EXPR last "${shards} - 1")
+      foreach(i RANGE ${last})
+        add_test(NAME kx_${n}_tests/${i} COMMAND kx_${n}_tests --gtest_brief=1)
+        set_tests_properties(kx_${n}_tests/${i} PROPERTIES ENVIRONMENT
+          "KX_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+      endforeach()
     endif()
   endforeach()
+endfunction()
+
+# Counts the TEST-style macros of the given files: enough to size the shards (a parameterised
+# test counts once).
+function(kx_count_test_cases out)
+  set(count 0)
+  foreach(f IN LISTS ARGN)
+    file(STRINGS ${f} lines REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+    list(LENGTH lines k)
+    math(EXPR count "${count} + ${k}")
+  endforeach()
+  set(${out} ${count} PARENT_SCOPE)
 endfunction()

@@ -18,10 +18,12 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-10} bash scripts/fuzz.sh
 
 # The Python package. The interpreter carries no sanitizer runtime, so the modules and the core
 # they load are built without sanitizers in build/py and staged there as the package; pytest runs
-# under Debian's interpreter. Collecting no tests is a failure (pytest exits 5).
+# under Debian's interpreter, one worker per core, each test file on one worker so that its
+# module fixtures are built once. Collecting no tests is a failure (pytest exits 5).
 # Optimised without debug information: the tests need the speed, not the symbols.
 cmake -S . -B build/py -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DKX_BUILD_TESTS=OFF -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
 cmake --build build/py -j "$jobs" --target kx_python kxnotation kxstereo kxsubsearch kxconvert
 unset ASAN_OPTIONS UBSAN_OPTIONS
-PYTHONPATH=build/py/python /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests
+PYTHONPATH=build/py/python /usr/bin/python3 -m pytest -q -p no:cacheprovider -n "$jobs" --dist loadfile \
+  python/tests
