@@ -6,6 +6,8 @@ namespace KxChem {
 
 KxSubSearch::KxSubSearch(const KxQMolBase& query) : m_impl(new KxSubSearchImpl(query)) {}
 
+KxSubSearch::KxSubSearch(const char* smarts) : m_impl(new KxSubSearchImpl(smarts)) {}
+
 KxSubSearch::KxSubSearch(const KxSubSearch& other) : m_impl(new KxSubSearchImpl(*other.m_impl)) {}
 
 KxSubSearch::~KxSubSearch() { delete m_impl; }

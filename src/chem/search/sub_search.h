@@ -36,6 +36,10 @@ constexpr unsigned KxMaxRecursNesting = 16;
 class KxSubSearch {
  public:
   explicit KxSubSearch(const KxQMolBase& query);
+  // A search on the pattern that the registered SMARTS parser reads from the text with its ring
+  // and minimum-degree passes (flags 3). A null or empty text gives the empty pattern; a text
+  // that does not parse (the parser reports it) leaves an empty pattern that matches nothing.
+  explicit KxSubSearch(const char* smarts);
   // An independent search on a copy of other's pattern and plans, with other's limits.
   KxSubSearch(const KxSubSearch& other);
   KxSubSearch& operator=(const KxSubSearch&) = delete;
@@ -67,5 +71,10 @@ class KxSubSearch {
  private:
   KxSubSearchImpl* m_impl;
 };
+
+// The SMARTS parser behind KxSubSearch(const char*); the line notations, a layer above, register
+// it at start-up. A later registration replaces an earlier one, which is returned.
+using KxSmartsParserFn = bool (*)(KxQMolBase& query, const char* text, int flags);
+KxSmartsParserFn KxRegisterSmartsParser(KxSmartsParserFn parser);
 
 }  // namespace KxChem

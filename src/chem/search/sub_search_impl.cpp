@@ -1,6 +1,7 @@
 #include "chem/search/sub_search_impl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "chem/perception/aromaticity.h"
@@ -50,6 +51,36 @@ KxSubSearchImpl::KxSubSearchImpl(const KxQMolBase& query) {
     return;
   }
   m_pattern.CopyMol(query);
+  IndexPattern();
+  BuildPlan();
+}
+
+namespace {
+
+std::atomic<KxSmartsParserFn>& SmartsParser() {
+  static std::atomic<KxSmartsParserFn> parser{nullptr};
+  return parser;
+}
+
+}  // namespace
+
+KxSmartsParserFn KxRegisterSmartsParser(KxSmartsParserFn parser) { return SmartsParser().exchange(parser); }
+
+KxSubSearchImpl::KxSubSearchImpl(const char* smarts) {
+  const KxSmartsParserFn parse = SmartsParser().load();
+  if (!parse) {
+    KxWarning("%s : no SMARTS parser is registered", "KxSubSearch");
+    m_refused = true;
+    return;
+  }
+  m_pattern.Clear();
+  // A pattern that failed to parse would otherwise match every target, emptily.
+  const bool parsed = parse(m_pattern, smarts, 3);
+  if (!parsed || !CheckQuery(m_pattern, "KxSubSearch")) {
+    m_refused = !parsed || m_pattern.HasAtoms();
+    m_pattern.Clear();
+    return;
+  }
   IndexPattern();
   BuildPlan();
 }

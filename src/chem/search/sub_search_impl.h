@@ -23,6 +23,9 @@ class KxSubSearchImpl {
   // Limit 1024; the query is checked and copied, and the plans built, or the search is refused
   // (a query without atoms is no refusal: it gives the empty pattern).
   explicit KxSubSearchImpl(const KxQMolBase& query);
+  // Limit 1024; the pattern parsed from SMARTS with flags 3 by the registered parser and the
+  // plans built, or, when the text does not parse, an empty pattern and a refusal.
+  explicit KxSubSearchImpl(const char* smarts);
   KxSubSearchImpl(const KxSubSearchImpl& other);
   KxSubSearchImpl& operator=(const KxSubSearchImpl&) = delete;
 
