@@ -76,5 +76,8 @@ class KxSubSearch {
 // it at start-up. A later registration replaces an earlier one, which is returned.
 using KxSmartsParserFn = bool (*)(KxQMolBase& query, const char* text, int flags);
 KxSmartsParserFn KxRegisterSmartsParser(KxSmartsParserFn parser);
+// Parses text into query with the registered parser and its answer; without one, warns and
+// answers false.
+bool KxParseRegisteredSmarts(KxQMolBase& query, const char* text, int flags);
 
 }  // namespace KxChem

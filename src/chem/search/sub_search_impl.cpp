@@ -66,6 +66,15 @@ std::atomic<KxSmartsParserFn>& SmartsParser() {
 
 KxSmartsParserFn KxRegisterSmartsParser(KxSmartsParserFn parser) { return SmartsParser().exchange(parser); }
 
+bool KxParseRegisteredSmarts(KxQMolBase& query, const char* text, int flags) {
+  const KxSmartsParserFn parse = SmartsParser().load();
+  if (!parse) {
+    KxWarning("%s : no SMARTS parser is registered", "KxParseRegisteredSmarts");
+    return false;
+  }
+  return parse(query, text, flags);
+}
+
 KxSubSearchImpl::KxSubSearchImpl(const char* smarts) {
   const KxSmartsParserFn parse = SmartsParser().load();
   if (!parse) {
