@@ -1,5 +1,6 @@
 #include "chem/search/screen.h"
 
+#include "chem/search/screen_pattern.h"
 #include "chem/search/screen_type.h"
 #include "system/error_handler.h"
 
@@ -41,6 +42,42 @@ void KxSubSearchScreen::SetBitForSum(unsigned bit, const std::map<int, int>& cou
   for (const auto& [key, count] : counts)
     if (static_cast<unsigned>(key) >= static_cast<unsigned>(minKey)) sum += static_cast<unsigned>(count);
   SetBit(bit, sum, threshold);
+}
+
+template <class Count>
+void KxSubSearchScreen::SetResidual(Count count, unsigned bitA,
+                                    const std::vector<std::unique_ptr<KxScreenPatternBase>>& first, unsigned bitB,
+                                    const std::vector<std::unique_ptr<KxScreenPatternBase>>& second) {
+  // c is the count of the total pattern, passed as the first call.
+  const unsigned c = count(nullptr);
+  if (c == 0) return;
+  unsigned s = 0;
+  for (const auto& p : first) {
+    s += count(p.get());
+    if (s == c) return;
+  }
+  SetBitIf(bitA, s < c);
+  unsigned t = 0;
+  for (const auto& p : second) {
+    t += count(p.get());
+    if (s + t == c) break;
+  }
+  SetBitIf(bitB, s + t < c);
+}
+
+void KxSubSearchScreen::SetResidualBits(const KxMolBase& mol, const KxScreenPattern& total, unsigned bitA,
+                                        const std::vector<std::unique_ptr<KxScreenPatternBase>>& first, unsigned bitB,
+                                        const std::vector<std::unique_ptr<KxScreenPatternBase>>& second) {
+  SetResidual([&](const KxScreenPatternBase* p) { return (p ? *p : total).CountUniqueMatches(mol); }, bitA, first, bitB,
+              second);
+}
+
+void KxSubSearchScreen::SetQueryResidualBits(const KxQMolBase& query, const KxScreenPattern& total, unsigned bitA,
+                                             const std::vector<std::unique_ptr<KxScreenPatternBase>>& first,
+                                             unsigned bitB,
+                                             const std::vector<std::unique_ptr<KxScreenPatternBase>>& second) {
+  SetResidual([&](const KxScreenPatternBase* p) { return (p ? *p : total).CountDefinedMatches(query); }, bitA, first,
+              bitB, second);
 }
 
 }  // namespace KxChem

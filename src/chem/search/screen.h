@@ -10,12 +10,17 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "system/bit_vector.h"
 
 namespace KxChem {
 
+class KxMolBase;
+class KxQMolBase;
+class KxScreenPattern;
+class KxScreenPatternBase;
 class KxSubSearchScreenType;
 
 class KxSubSearchScreen : public KxSystem::KxBitVector {
@@ -41,8 +46,22 @@ class KxSubSearchScreen : public KxSystem::KxBitVector {
   // add up to at least threshold.
   void SetBitForSum(unsigned bit, const std::map<int, int>& counts, int minKey, unsigned threshold);
 
+  // With c the unique matches of total in mol, bit A when the first list's matches fall short
+  // of c and bit B when both lists' matches together do; a running sum that reaches c exactly
+  // ends the test with no further bit, and c = 0 sets nothing. The query form counts only
+  // matches on the query's graph through atoms that fix their element.
+  void SetResidualBits(const KxMolBase& mol, const KxScreenPattern& total, unsigned bitA,
+                       const std::vector<std::unique_ptr<KxScreenPatternBase>>& first, unsigned bitB,
+                       const std::vector<std::unique_ptr<KxScreenPatternBase>>& second);
+  void SetQueryResidualBits(const KxQMolBase& query, const KxScreenPattern& total, unsigned bitA,
+                            const std::vector<std::unique_ptr<KxScreenPatternBase>>& first, unsigned bitB,
+                            const std::vector<std::unique_ptr<KxScreenPatternBase>>& second);
+
  private:
   void SetScreenBit(unsigned bit);
+  template <class Count>
+  void SetResidual(Count count, unsigned bitA, const std::vector<std::unique_ptr<KxScreenPatternBase>>& first,
+                   unsigned bitB, const std::vector<std::unique_ptr<KxScreenPatternBase>>& second);
 
   const KxSubSearchScreenType* m_type = nullptr;
 };

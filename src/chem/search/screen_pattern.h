@@ -1,0 +1,80 @@
+// Screen patterns: SMARTS features of the substructure screens, each a compiled search and the
+// screen bit, or the ladder of bits by occurrence count, that it sets.
+//
+// A pattern compiles its text once, with the parser's ring and minimum-degree passes and with
+// ring-size primitives meaning some ring of that size (not the smallest ring), and searches
+// with a limit of 16384 matches. Counting and testing search afresh on every call; a pattern
+// is only read while it answers, so several threads may use one at once.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace KxChem {
+
+class KxMolBase;
+class KxQMolBase;
+class KxSubSearch;
+class KxSubSearchScreen;
+
+class KxScreenPatternBase {
+ public:
+  explicit KxScreenPatternBase(const std::string& text);
+  KxScreenPatternBase(const KxScreenPatternBase&) = delete;
+  KxScreenPatternBase& operator=(const KxScreenPatternBase&) = delete;
+  virtual ~KxScreenPatternBase();
+
+  // Sets the pattern's bits in the screen from its matches in mol (a query molecule may stand
+  // for the molecule) and answers whether it matched.
+  virtual bool SetBits(KxSubSearchScreen& screen, const KxMolBase& mol) const = 0;
+
+  bool HasMatch(const KxMolBase& mol) const;
+  // Matches over distinct target atom sets, at most 16384.
+  unsigned CountUniqueMatches(const KxMolBase& mol) const;
+  // The same on a query's own graph, counting only matches whose every target atom is a query
+  // atom that fixes its element.
+  bool HasDefinedMatch(const KxQMolBase& query) const;
+  unsigned CountDefinedMatches(const KxQMolBase& query) const;
+
+  const std::string& GetText() const { return m_text; }
+
+ private:
+  std::string m_text;
+  std::unique_ptr<KxSubSearch> m_search;
+};
+
+// One feature bit, set when the pattern matches at all; a pattern made without a bit (-1) only
+// matches and counts, and sets nothing.
+class KxScreenPattern : public KxScreenPatternBase {
+ public:
+  explicit KxScreenPattern(const std::string& text) : KxScreenPatternBase(text) {}
+  KxScreenPattern(const std::string& text, int bit) : KxScreenPatternBase(text), m_bit(bit) {}
+  bool SetBits(KxSubSearchScreen& screen, const KxMolBase& mol) const override;
+  int GetBit() const { return m_bit; }
+
+ private:
+  int m_bit = -1;
+};
+
+// (bit, threshold) pairs: each bit is set when the unique matches reach its threshold.
+class KxMultiScreenPattern : public KxScreenPatternBase {
+ public:
+  KxMultiScreenPattern(const std::string& text, const std::vector<std::pair<int, int>>& bitThresholds)
+      : KxScreenPatternBase(text), m_bitThresholds(bitThresholds) {}
+  bool SetBits(KxSubSearchScreen& screen, const KxMolBase& mol) const override;
+
+ private:
+  std::vector<std::pair<int, int>> m_bitThresholds;
+};
+
+using KxScreenPatternList = std::vector<std::unique_ptr<KxScreenPatternBase>>;
+
+// One bit-less KxScreenPattern per text, in order.
+void KxScreenAddPatterns(KxScreenPatternList& patterns, const std::vector<std::string>& texts);
+// "[$(t1),$(t2),...]": the texts as recursive SMARTS alternatives of one atom. texts must not
+// be empty.
+std::string KxScreenRecursiveAlternatives(const std::vector<std::string>& texts);
+
+}  // namespace KxChem
