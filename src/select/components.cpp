@@ -78,6 +78,11 @@ void StoreComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes) 
   mol.SetData<uint64_t>(TaggedTag(), stamp);
 }
 
+void MarkLabelled(KxChem::KxMolBase& mol) {
+  mol.DeleteData(TaggedTag());
+  mol.SetData<uint64_t>(TaggedTag(), mol.GetChangeStamp());
+}
+
 unsigned GetComponent(const KxChem::KxAtomBase& atom) {
   return atom.GetData<unsigned>(ComponentTag());
 }

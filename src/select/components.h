@@ -41,5 +41,8 @@ bool IsLabelled(const KxChem::KxMolBase& mol);
 // Labels each atom with the code at its index and marks the molecule as TagComponents does;
 // for callers that computed the codes already.
 void StoreComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes);
+// Marks the molecule labelled for its current state, for a copy whose atoms carry labels that
+// were current on its source.
+void MarkLabelled(KxChem::KxMolBase& mol);
 
 }  // namespace KxSel

@@ -1,9 +1,8 @@
 #include "select/evaluation_context.h"
 
-#include <optional>
-
 #include "chem/model/mol_base.h"
 #include "select/cache_key.h"
+#include "select/kept_points.h"
 #include "select/neighbour_grid.h"
 #include "select/predicate.h"
 #include "select/selection_arrays.h"
@@ -17,8 +16,8 @@ EvaluationContext::EvaluationContext(KxChem::KxMolBase& mol) : m_mol(mol) {}
 EvaluationContext::~EvaluationContext() = default;
 
 const MoleculePointCloud& EvaluationContext::GetSpatialIndex() {
-  if (!m_index) m_index = BuildSpatialIndex(m_mol);
-  return *m_index;
+  if (!m_points) m_points = KeptPoints::Of(m_mol);
+  return m_points->Cloud();
 }
 
 const SelectionArrays& EvaluationContext::GetArrays() {
@@ -41,18 +40,34 @@ const KxSystem::KxBitVector& EvaluationContext::GetNeighbourBits(const std::stri
   if (HasAroundSet(key)) return GetAroundSet(key);
   const unsigned n = m_mol.GetMaxAtomIdx();
   KxSystem::KxBitVector bits(n);
-  const MoleculePointCloud& index = GetSpatialIndex();
-  // One grid per set, binned for this radius once the child has matched an atom: every query
-  // of the set then reads a few cells, where a tree walk per query cost more than the set.
-  std::optional<NeighbourGrid> grid;
-  const AtomMask live = GetArrays().live;
+  const bool fresh = !m_points;
+  GetSpatialIndex();
+  const AtomMask live = GetArrays()->live;
   const AtomMask matched = SelectAtoms(*this, child, live);
-  for (KxSystem::KxIter<KxChem::KxAtomBase> it(m_mol.GetAtoms()); it; ++it) {
-    if (!matched.Test(it->GetIdx())) continue;
-    if (!grid) grid.emplace(index, radius);
-    float xyz[3] = {0.0f, 0.0f, 0.0f};
-    if (const KxChem::KxMolBase* mol = it->GetParent()) mol->GetAtomCoords(*it, xyz);
-    grid->MarkNew(xyz, n, bits);
+  if (matched.Any()) {
+    // A grid for this radius: every query of the set then reads a few cells, where a tree
+    // walk per query cost more than the set.
+    const std::shared_ptr<const NeighbourGrid> grid = m_points->Grid(radius);
+    NeighbourGrid::Run run;
+    // Query points are the atoms' coordinates now, read from the atoms' own molecule: points
+    // taken during this call are those, else they are read again. A conformer's atoms belong
+    // to its multi-conformer molecule, which answers for them atom by atom.
+    KxSystem::KxIter<KxChem::KxAtomBase> first(m_mol.GetAtoms());
+    if (first && first->GetParent() == &m_mol) {
+      std::vector<float> current;
+      const std::vector<float>* coords = &m_points->Coords();
+      if (!fresh) coords = &(current = KeptPoints::CurrentCoords(m_mol));
+      matched.ForEach([&](uint32_t i) {
+        if (3 * static_cast<size_t>(i) + 2 < coords->size()) grid->MarkNew(&(*coords)[3 * size_t(i)], n, bits, run);
+      });
+    } else {
+      for (KxSystem::KxIter<KxChem::KxAtomBase> it(m_mol.GetAtoms()); it; ++it) {
+        if (!matched.Test(it->GetIdx())) continue;
+        float xyz[3] = {0.0f, 0.0f, 0.0f};
+        if (const KxChem::KxMolBase* mol = it->GetParent()) mol->GetAtomCoords(*it, xyz);
+        grid->MarkNew(xyz, n, bits, run);
+      }
+    }
   }
   StoreAroundSet(key, std::move(bits));
   return GetAroundSet(key);

@@ -16,6 +16,7 @@ class KxMolBase;
 
 namespace KxSel {
 
+class KeptPoints;
 class MoleculePointCloud;
 class Predicate;
 class SelectionArrays;
@@ -31,7 +32,8 @@ class EvaluationContext {
 
   KxChem::KxMolBase& GetMol() const { return m_mol; }
 
-  // Built from the molecule's atoms and coordinates on the first call, then kept.
+  // Taken from the molecule's atoms and coordinates on the first call, then kept (the index a
+  // molecule keeps while unchanged, see select/kept_points.h).
   const MoleculePointCloud& GetSpatialIndex();
 
   // The selection arrays of the molecule as it is now (select/selection_arrays.h): unlike the
@@ -79,7 +81,7 @@ class EvaluationContext {
   const NodeEntry* FindNode(const Predicate& node, const std::string& key) const;
 
   KxChem::KxMolBase& m_mol;
-  std::unique_ptr<MoleculePointCloud> m_index;
+  std::shared_ptr<const KeptPoints> m_points;
   std::shared_ptr<const SelectionArrays> m_arrays;
   std::unordered_map<std::string, AtomIndexSet> m_byRes;
   std::unordered_map<std::string, AtomIndexSet> m_byChain;

@@ -50,9 +50,9 @@ void FilterProteinName(EvaluationContext& context, const AtomMask& candidates, A
                        Test test) {
   const SelectionArrays& a = context.GetArrays();
   const std::vector<uint8_t>& codes = a.Components(context.GetMol());
-  const std::vector<uint8_t> named = SelectionArrays::Decide(a.names, test);
+  const std::vector<uint8_t> named = SelectionArrays::Decide(a->names, test);
   candidates.Filter(out, [&](uint32_t i) {
-    return (codes[i] & ComponentProtein) != 0 && named[a.nameId[i]] != 0;
+    return (codes[i] & ComponentProtein) != 0 && named[a->nameId[i]] != 0;
   });
 }
 
@@ -66,13 +66,13 @@ bool IsMetal(unsigned z) {
 template <class Test>
 void FilterElement(EvaluationContext& context, const AtomMask& candidates, AtomMask& out, Test test) {
   const SelectionArrays& a = context.GetArrays();
-  candidates.Filter(out, [&](uint32_t i) { return test(a.atomicNum[i]); });
+  candidates.Filter(out, [&](uint32_t i) { return test(a->atomicNum[i]); });
 }
 
 void FilterSecondary(EvaluationContext& context, const AtomMask& candidates, AtomMask& out,
                      uint32_t bits, bool set) {
   const SelectionArrays& a = context.GetArrays();
-  candidates.Filter(out, [&](uint32_t i) { return ((a.secondary[i] & bits) != 0) == set; });
+  candidates.Filter(out, [&](uint32_t i) { return ((a->secondary[i] & bits) != 0) == set; });
 }
 
 // The terminal oxygen is neither backbone nor side chain.
@@ -121,8 +121,8 @@ void CappingPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& c
                                    AtomMask& out) const {
   const SelectionArrays& a = context.GetArrays();
   const std::vector<uint8_t> cap = SelectionArrays::Decide(
-      a.resNames, [](const std::string& name) { return name == "ACE" || name == "NME"; });
-  candidates.Filter(out, [&](uint32_t i) { return cap[a.resnId[i]] != 0; });
+      a->resNames, [](const std::string& name) { return name == "ACE" || name == "NME"; });
+  candidates.Filter(out, [&](uint32_t i) { return cap[a->resnId[i]] != 0; });
 }
 
 void HeavyPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,

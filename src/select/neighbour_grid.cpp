@@ -128,24 +128,44 @@ void NeighbourGrid::Mark(const float* xyz, unsigned limit, KxSystem::KxBitVector
   });
 }
 
-void NeighbourGrid::MarkNew(const float* xyz, unsigned limit, KxSystem::KxBitVector& bits) {
-  if (m_open.empty() && !m_atoms.empty()) {
-    m_open.resize(m_start.size() - 1);
-    for (size_t c = 0; c + 1 < m_start.size(); ++c) m_open[c] = m_start[c + 1] - m_start[c];
-  }
+void NeighbourGrid::MarkNew(const float* xyz, unsigned limit, KxSystem::KxBitVector& bits,
+                            Run& run) const {
+  const size_t numCells = m_start.empty() ? 0 : m_start.size() - 1;
   ForCells(xyz, [&](size_t cell) {
-    const uint32_t begin = m_start[cell];
-    uint32_t& open = m_open[cell];
-    for (uint32_t k = begin; k < begin + open;) {
-      float* p = &m_xyz[3 * static_cast<size_t>(k)];
-      if (!Within(xyz, p) || m_atoms[k] >= limit) {
-        ++k;
-        continue;
+    Run::Open* state = nullptr;
+    if (!run.dense.empty()) {
+      state = &run.dense[cell];
+    } else {
+      state = &run.sparse[static_cast<uint32_t>(cell)];
+    }
+    if (state->offset == Run::kUnvisited) {
+      // The first visit tests the whole cell and keeps the points it left unmarked.
+      const uint32_t offset = static_cast<uint32_t>(run.open.size());
+      for (uint32_t k = m_start[cell]; k < m_start[cell + 1]; ++k) {
+        if (Within(xyz, &m_xyz[3 * static_cast<size_t>(k)]) && m_atoms[k] < limit)
+          bits.SetBitOn(m_atoms[k]);
+        else
+          run.open.push_back(k);
       }
-      bits.SetBitOn(m_atoms[k]);
-      const uint32_t lastOpen = begin + --open;
-      std::swap_ranges(p, p + 3, &m_xyz[3 * static_cast<size_t>(lastOpen)]);
-      std::swap(m_atoms[k], m_atoms[lastOpen]);
+      state->offset = offset;
+      state->count = static_cast<uint32_t>(run.open.size()) - offset;
+      if (run.dense.empty() && run.sparse.size() > numCells / 16 + 64) {
+        run.dense.assign(numCells, Run::Open{});
+        for (const auto& entry : run.sparse) run.dense[entry.first] = entry.second;
+        run.sparse.clear();
+      }
+      return;
+    }
+    uint32_t* open = run.open.data() + state->offset;
+    uint32_t& count = state->count;
+    for (uint32_t j = 0; j < count;) {
+      const uint32_t k = open[j];
+      if (Within(xyz, &m_xyz[3 * static_cast<size_t>(k)]) && m_atoms[k] < limit) {
+        bits.SetBitOn(m_atoms[k]);
+        open[j] = open[--count];
+      } else {
+        ++j;
+      }
     }
   });
 }

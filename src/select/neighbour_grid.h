@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace KxSystem {
@@ -13,7 +14,7 @@ namespace KxSel {
 
 class MoleculePointCloud;
 
-// Cells are at least as wide as the radius, so a query reads the 27 cells around it; they widen
+// Read-only once built. Cells are at least as wide as the radius, so a query reads the 27 cells around it; they widen
 // as needed to keep their number below about twice the point count. A point is within the
 // radius exactly when MoleculePointCloud::Search would return it: the squared distance summed
 // in float is strictly below the radius squared in float. Points with a coordinate that is not
@@ -25,10 +26,29 @@ class NeighbourGrid {
 
   // Sets the bit of each atom index below `limit` whose point lies within the radius of xyz.
   void Mark(const float* xyz, unsigned limit, KxSystem::KxBitVector& bits) const;
-  // The same for a run of queries that all mark one bit vector: points that an earlier call
-  // marked are not tested again, so that queries reaching the same points over and over (a
-  // large radius) cost about one test per point still unmarked, not one per pair.
-  void MarkNew(const float* xyz, unsigned limit, KxSystem::KxBitVector& bits);
+  // What a run of queries that all mark one bit vector has left to test: per cell it has
+  // reached, the points that no query of the run has marked yet.
+  class Run {
+   public:
+    Run() = default;
+
+   private:
+    friend class NeighbourGrid;
+    static constexpr uint32_t kUnvisited = ~uint32_t{0};
+    struct Open {
+      uint32_t offset = kUnvisited;  // into `open`
+      uint32_t count = 0;
+    };
+    // Reached cells by hash while they are few, by cell number once they are many.
+    std::unordered_map<uint32_t, Open> sparse;
+    std::vector<Open> dense;
+    std::vector<uint32_t> open;  // point slots, per reached cell its unmarked ones
+  };
+  // The same for the queries of one run: points that an earlier query of the run marked are
+  // not tested again, so that queries reaching the same points over and over (a large radius)
+  // cost about one test per point still unmarked, not one per pair. The grid itself is not
+  // changed, so runs on several threads may share it.
+  void MarkNew(const float* xyz, unsigned limit, KxSystem::KxBitVector& bits, Run& run) const;
 
  private:
   // Calls `visit` with each cell a query at xyz must read.
@@ -48,9 +68,6 @@ class NeighbourGrid {
   std::vector<uint32_t> m_start;  // first point of each cell in cell order, then the end
   std::vector<float> m_xyz;       // coordinates in cell order
   std::vector<uint32_t> m_atoms;  // atom indices in cell order
-  // For MarkNew: per cell, how many points at the front of its range are still unmarked
-  // (marked ones are moved behind them); empty until the first call.
-  std::vector<uint32_t> m_open;
 };
 
 }  // namespace KxSel

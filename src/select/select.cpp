@@ -50,7 +50,7 @@ bool KxSelect::operator()(const KxChem::KxAtomBase& atom) const {
 }
 
 AtomMask KxSelect::SelectAll() const {
-  const AtomMask live = m_record->context.GetArrays().live;
+  const AtomMask live = m_record->context.GetArrays()->live;
   return SelectAtoms(m_record->context, *m_record->selection.GetRoot(), live);
 }
 
@@ -58,7 +58,7 @@ std::vector<uint32_t> KxSelect::SelectedIndices() const {
   const AtomMask selected = SelectAll();
   std::vector<uint32_t> out;
   out.reserve(selected.Count());
-  for (uint32_t i : m_record->context.GetArrays().order)
+  for (uint32_t i : m_record->context.GetArrays()->order)
     if (selected.Test(i)) out.push_back(i);
   return out;
 }

@@ -3,9 +3,11 @@
 #include <unordered_map>
 
 #include "chem/model/atom_base.h"
+#include "chem/model/copy_derived_data.h"
 #include "chem/model/mol_base.h"
 #include "chem/perception/residue_atom.h"
 #include "select/components.h"
+#include "select/kept_points.h"
 #include "select/text_helpers.h"
 #include "select/text_predicates.h"
 #include "system/base_data.h"
@@ -45,11 +47,10 @@ class Dictionary {
   uint32_t m_last = kNone;
 };
 
-std::shared_ptr<SelectionArrays> Build(const KxChem::KxMolBase& mol, uint64_t stamp) {
-  auto arrays = std::make_shared<SelectionArrays>();
-  SelectionArrays& a = *arrays;
+std::shared_ptr<const SelectionColumns> Build(const KxChem::KxMolBase& mol) {
+  auto columns = std::make_shared<SelectionColumns>();
+  SelectionColumns& a = *columns;
   const uint32_t n = mol.GetMaxAtomIdx();
-  a.stamp = stamp;
   a.size = n;
   a.live = AtomMask(n);
   a.order.reserve(mol.NumAtoms());
@@ -84,27 +85,51 @@ std::shared_ptr<SelectionArrays> Build(const KxChem::KxMolBase& mol, uint64_t st
     a.alt[i] = residue.GetAlternateLocation();
     a.insertCode[i] = residue.GetInsertCode();
   }
-  return arrays;
+  return columns;
 }
+
+// The arrays kept on the molecule, current or not; null when it keeps none.
+const KxSelArraysPtr* Kept(const KxChem::KxMolBase& mol) {
+  const KxSystem::KxBaseData* entry = mol.FindEntry(ArraysTag());
+  if (!entry || entry->GetType() != KxSystem::KxTypeId<KxSelArraysPtr>()) return nullptr;
+  const KxSelArraysPtr& kept = static_cast<const KxSystem::KxBaseDataT<KxSelArraysPtr>*>(entry)->GetValue();
+  return kept ? &kept : nullptr;
+}
+
+void Keep(KxChem::KxMolBase& mol, const KxSelArraysPtr& arrays) {
+  mol.DeleteData(ArraysTag());
+  mol.AddData<KxSelArraysPtr>(ArraysTag(), arrays);
+}
+
+// A copy atom for atom reads as its source does: it keeps the source's columns and points, and
+// the source's component labels (copied with the atoms' data) when they were current.
+void CarryToCopy(KxChem::KxMolBase& dst, const KxChem::KxMolBase& src) {
+  KeptPoints::CarryToCopy(dst, src);
+  const uint64_t stamp = src.GetChangeStamp();
+  const KxSelArraysPtr* kept = Kept(src);
+  if (!kept || (*kept)->stamp != stamp) return;
+  const bool labelled = IsLabelled(src);
+  Keep(dst, (*kept)->ForCopy(dst.GetChangeStamp(), labelled));
+  if (labelled) MarkLabelled(dst);
+}
+
+const bool kCarryRegistered = (KxChem::KxRegisterCopyDerivedData(CarryToCopy), true);
 
 }  // namespace
 
 std::shared_ptr<const SelectionArrays> SelectionArrays::Of(KxChem::KxMolBase& mol) {
   const uint64_t stamp = mol.GetChangeStamp();
-  if (const KxSystem::KxBaseData* entry = mol.FindEntry(ArraysTag()))
-    if (entry->GetType() == KxSystem::KxTypeId<KxSelArraysPtr>()) {
-      const KxSelArraysPtr& kept = static_cast<const KxSystem::KxBaseDataT<KxSelArraysPtr>*>(entry)->GetValue();
-      if (kept && kept->stamp == stamp) return kept;
-    }
-  KxSelArraysPtr arrays = Build(mol, stamp);
-  mol.DeleteData(ArraysTag());
-  mol.AddData<KxSelArraysPtr>(ArraysTag(), arrays);
+  if (const KxSelArraysPtr* kept = Kept(mol))
+    if ((*kept)->stamp == stamp) return *kept;
+  auto arrays = std::make_shared<const SelectionArrays>(stamp, Build(mol));
+  Keep(mol, arrays);
   return arrays;
 }
 
 const std::vector<uint8_t>& SelectionArrays::Components(KxChem::KxMolBase& mol) const {
   if (IsLabelled(mol)) {
     if (!m_haveComponents) {
+      const uint32_t size = m_columns->size;
       m_components.assign(size, 0);
       for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it)
         if (it->GetIdx() < size) m_components[it->GetIdx()] = static_cast<uint8_t>(GetComponent(**it));
@@ -112,13 +137,24 @@ const std::vector<uint8_t>& SelectionArrays::Components(KxChem::KxMolBase& mol) 
     }
     return m_components;
   }
-  std::vector<uint8_t> byName(resNames.size());
-  for (size_t r = 0; r < resNames.size(); ++r) byName[r] = static_cast<uint8_t>(GetResidueComponent(resNames[r]));
-  m_components.assign(size, 0);
-  live.ForEach([&](uint32_t i) { m_components[i] = byName[resnId[i]]; });
+  const SelectionColumns& a = *m_columns;
+  std::vector<uint8_t> byName(a.resNames.size());
+  for (size_t r = 0; r < a.resNames.size(); ++r) byName[r] = static_cast<uint8_t>(GetResidueComponent(a.resNames[r]));
+  m_components.assign(a.size, 0);
+  a.live.ForEach([&](uint32_t i) { m_components[i] = byName[a.resnId[i]]; });
   StoreComponents(mol, m_components);
   m_haveComponents = true;
   return m_components;
+}
+
+std::shared_ptr<const SelectionArrays> SelectionArrays::ForCopy(uint64_t copyStamp,
+                                                                bool labelsCurrent) const {
+  auto copy = std::make_shared<SelectionArrays>(copyStamp, m_columns);
+  if (labelsCurrent && m_haveComponents) {
+    copy->m_components = m_components;
+    copy->m_haveComponents = true;
+  }
+  return copy;
 }
 
 }  // namespace KxSel

@@ -18,22 +18,9 @@ namespace KxSel {
 // Columns hold one entry per atom index below the molecule's largest index; entries of indices
 // without a live atom are zero and those indices are not in `live`. Texts are held once each in
 // a dictionary and the columns hold their positions in it, so a text test is decided once per
-// distinct text.
-//
-// Lifetime: the arrays describe the molecule at one change stamp (system/change_stamp.h) and
-// are never changed afterwards, except that the component codes are filled in on first need.
-// Coordinates are not held: they are no part of the stamp, and each evaluation context reads
-// them itself.
-class SelectionArrays {
- public:
-  // The arrays of the molecule as it is now: those kept on it when its stamp has not moved
-  // since, else new ones, which are then kept on it (as generic data "KxSel_Arrays", whose
-  // entry a copy of the molecule carries along but never takes for its own). Writes generic
-  // data without a lock, like component labelling: evaluations on several threads must not
-  // reach a changed molecule at once.
-  static std::shared_ptr<const SelectionArrays> Of(KxChem::KxMolBase& mol);
-
-  uint64_t stamp = 0;
+// distinct text. Never changed once built, so molecules whose atoms are alike (a copy and its
+// source) may share one set.
+struct SelectionColumns {
   uint32_t size = 0;               // one more than the largest atom index
   std::vector<uint32_t> order;     // atom indices in the molecule's iteration order
   AtomMask live;
@@ -50,10 +37,36 @@ class SelectionArrays {
   std::vector<char> chain;         // the chain character (a space for an empty chain id)
   std::vector<char> alt;
   std::vector<char> insertCode;
+};
+
+// The columns of one molecule at one change stamp (system/change_stamp.h), with the component
+// codes filled in on first need. Coordinates are not held: they are no part of the stamp, and
+// each evaluation context reads them itself.
+class SelectionArrays {
+ public:
+  // The arrays of the molecule as it is now: those kept on it when its stamp has not moved
+  // since, else new ones, which are then kept on it (as generic data "KxSel_Arrays"). A copy of
+  // the molecule carries the entry along but never takes it for its own, except that a copy
+  // made atom for atom of a molecule whose arrays are current gets arrays of its own over the
+  // same columns (and keeps the source's component labels current). Writes generic data
+  // without a lock, like component labelling: evaluations on several threads must not reach a
+  // changed molecule at once.
+  static std::shared_ptr<const SelectionArrays> Of(KxChem::KxMolBase& mol);
+
+  SelectionArrays(uint64_t stamp, std::shared_ptr<const SelectionColumns> columns)
+      : stamp(stamp), m_columns(std::move(columns)) {}
+
+  const uint64_t stamp;
+  const SelectionColumns* operator->() const { return m_columns.get(); }
+  const std::shared_ptr<const SelectionColumns>& Columns() const { return m_columns; }
 
   // The component code of each atom index: labels the molecule first when it is not labelled
   // for its current state, and reads the labels it carries otherwise.
   const std::vector<uint8_t>& Components(KxChem::KxMolBase& mol) const;
+
+  // Arrays at another stamp over the same columns, for a copy of the molecule atom for atom;
+  // with `labelsCurrent`, the copy carries current labels and takes the codes read so far.
+  std::shared_ptr<const SelectionArrays> ForCopy(uint64_t copyStamp, bool labelsCurrent) const;
 
   // For each dictionary text, whether `test` holds for it.
   template <class Test>
@@ -64,6 +77,7 @@ class SelectionArrays {
   }
 
  private:
+  std::shared_ptr<const SelectionColumns> m_columns;
   mutable std::vector<uint8_t> m_components;
   mutable bool m_haveComponents = false;
 };

@@ -159,6 +159,16 @@ TEST(SelectionEvaluation, GridMarksTheSearchResults) {
         EXPECT_EQ(bits.GetSize(), limit);
       }
     }
+    // A run of queries marks what their searches list together; the grid is left as it was.
+    for (unsigned limit : {n, 40u}) {
+      KxSystem::KxBitVector run(limit), each(limit);
+      KxSel::NeighbourGrid::Run state;
+      for (const auto& xyz : queries) {
+        grid.MarkNew(xyz.data(), limit, run, state);
+        grid.Mark(xyz.data(), limit, each);
+      }
+      for (unsigned i = 0; i < limit; ++i) EXPECT_EQ(run.IsBitOn(i), each.IsBitOn(i)) << radius << " " << i;
+    }
   }
 }
 

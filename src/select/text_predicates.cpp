@@ -44,8 +44,8 @@ void NamePredicate::EvaluateSet(EvaluationContext& context, const AtomMask& cand
                                 AtomMask& out) const {
   const SelectionArrays& a = context.GetArrays();
   const std::vector<uint8_t> match = SelectionArrays::Decide(
-      a.names, [&](const std::string& name) { return MatchPattern(m_pattern, m_hasWildcard, name); });
-  candidates.Filter(out, [&](uint32_t i) { return match[a.nameId[i]] != 0; });
+      a->names, [&](const std::string& name) { return MatchPattern(m_pattern, m_hasWildcard, name); });
+  candidates.Filter(out, [&](uint32_t i) { return match[a->nameId[i]] != 0; });
 }
 
 std::string NamePredicate::ToString() const { return "name " + m_pattern; }
@@ -61,8 +61,8 @@ void ResnPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& cand
                                 AtomMask& out) const {
   const SelectionArrays& a = context.GetArrays();
   const std::vector<uint8_t> match = SelectionArrays::Decide(
-      a.resNames, [&](const std::string& name) { return MatchPattern(m_pattern, m_hasWildcard, name); });
-  candidates.Filter(out, [&](uint32_t i) { return match[a.resnId[i]] != 0; });
+      a->resNames, [&](const std::string& name) { return MatchPattern(m_pattern, m_hasWildcard, name); });
+  candidates.Filter(out, [&](uint32_t i) { return match[a->resnId[i]] != 0; });
 }
 
 std::string ResnPredicate::ToString() const { return "resn " + m_pattern; }
@@ -76,7 +76,7 @@ bool ChainPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom
 void ChainPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                  AtomMask& out) const {
   const SelectionArrays& a = context.GetArrays();
-  candidates.Filter(out, [&](uint32_t i) { return MatchOneChar(m_value, a.chain[i]); });
+  candidates.Filter(out, [&](uint32_t i) { return MatchOneChar(m_value, a->chain[i]); });
 }
 
 std::string ChainPredicate::ToString() const { return "chain " + m_value; }
@@ -90,7 +90,7 @@ bool AltPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) 
 void AltPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                AtomMask& out) const {
   const SelectionArrays& a = context.GetArrays();
-  candidates.Filter(out, [&](uint32_t i) { return MatchOneChar(m_value, a.alt[i]); });
+  candidates.Filter(out, [&](uint32_t i) { return MatchOneChar(m_value, a->alt[i]); });
 }
 
 std::string AltPredicate::ToString() const { return "alt " + m_value; }
@@ -106,7 +106,7 @@ bool ElemPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom)
 void ElemPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                 AtomMask& out) const {
   const SelectionArrays& a = context.GetArrays();
-  candidates.Filter(out, [&](uint32_t i) { return static_cast<int64_t>(a.atomicNum[i]) == m_atomicNum; });
+  candidates.Filter(out, [&](uint32_t i) { return static_cast<int64_t>(a->atomicNum[i]) == m_atomicNum; });
 }
 
 std::string ElemPredicate::ToString() const { return "elem " + m_symbol; }

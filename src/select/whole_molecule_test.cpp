@@ -7,6 +7,7 @@
 
 #include "chem/model/default_mol.h"
 #include "chem/model/mol_base.h"
+#include "select/components.h"
 #include "select/select.h"
 #include "select/select_test_fixtures.h"
 
@@ -103,4 +104,83 @@ TEST(WholeMolecule, FollowsEditsAndLabelsOnlyWhenReached) {
   mol.DeleteAtom(n);
   EXPECT_EQ(Whole(mol, "all"), (Idx{1, 2}));
   EXPECT_EQ(KxSelect(mol, "water").SelectAll().Count(), 1u);
+}
+
+// A copy made atom for atom of a molecule whose arrays and labels are current takes both over
+// (it is labelled without a pass over its atoms); edits on either side part them, and a copy
+// whose atoms change index (a source with holes) builds its own.
+TEST(WholeMolecule, CopiesAtomForAtomKeepTheSourcesArrays) {
+  KxDefaultMol entry;
+  ASSERT_TRUE(ReadPdb(std::string(PdbDir()) + "1LCD.pdb.gz", entry));
+  const Idx water = Whole(entry, "water");
+  ASSERT_TRUE(KxSel::IsLabelled(entry));
+
+  KxDefaultMol copy(entry);
+  EXPECT_TRUE(KxSel::IsLabelled(copy));
+  ExpectAgreement(copy, "copy of 1LCD");
+  EXPECT_EQ(Whole(copy, "water"), water);
+
+  KxAtomBase* first = Atoms(copy)[water.front()];
+  KxChem::KxAtomSetResidue(*first, Residue("GOL", 900));
+  EXPECT_FALSE(KxSel::IsLabelled(copy));
+  EXPECT_EQ(Whole(copy, "water").size(), water.size() - 1);
+  EXPECT_EQ(Whole(copy, "resn GOL"), Idx{water.front()});
+  EXPECT_EQ(Whole(entry, "water"), water);
+  EXPECT_EQ(Whole(entry, "resn GOL"), Idx{});
+
+  // The copy of an unlabelled source is unlabelled; labelling the copy leaves the source so.
+  KxDefaultMol plain;
+  ASSERT_TRUE(ReadPdb(std::string(PdbDir()) + "1LCD.pdb.gz", plain));
+  EXPECT_EQ(Whole(plain, "name CA").size(), 51u);
+  KxDefaultMol plainCopy(plain);
+  EXPECT_FALSE(KxSel::IsLabelled(plainCopy));
+  EXPECT_EQ(Whole(plainCopy, "water"), water);
+  EXPECT_TRUE(KxSel::IsLabelled(plainCopy));
+  EXPECT_FALSE(KxSel::IsLabelled(plain));
+  ExpectAgreement(plainCopy, "copy of unlabelled 1LCD");
+
+  std::vector<KxAtomBase*> atoms = Atoms(plain);
+  plain.DeleteAtom(atoms[0]);
+  EXPECT_EQ(Whole(plain, "water"), water);
+  KxDefaultMol shifted(plain);
+  EXPECT_FALSE(KxSel::IsLabelled(shifted));
+  ExpectAgreement(shifted, "copy of 1LCD with a hole");
+}
+
+// The spatial index a molecule keeps serves new selections only while every coordinate is as it
+// was: a move of one atom, of all of them (SetCoords) or their clearing is seen by the next
+// selection, as on a molecule read afresh; a functor keeps the index it started with.
+TEST(WholeMolecule, KeptSpatialIndexFollowsCoordinateEdits) {
+  KxDefaultMol mol;
+  const KxResidue lig = Residue("LIG", 1), ala = Residue("ALA", 2);
+  AddAtom(mol, 6, 0, 0, 0, "C1", &lig);
+  KxAtomBase* near = AddAtom(mol, 6, 3, 0, 0, "CA", &ala);
+  AddAtom(mol, 6, 30, 0, 0, "CB", &ala);
+  const std::string text = "resn LIG around 5";
+  EXPECT_EQ(Whole(mol, text), Idx{1});
+  KxSelect early(mol, text);
+  EXPECT_EQ(early.SelectedIndices(), Idx{1});
+  const uint64_t stamp = mol.GetChangeStamp();
+
+  const float far[3] = {40, 0, 0};
+  mol.SetAtomCoords(near, far);
+  ASSERT_EQ(mol.GetChangeStamp(), stamp);  // coordinates carry no stamp
+  EXPECT_EQ(Whole(mol, text), Idx{});
+  EXPECT_EQ(AtomByAtom(mol, text), Idx{});
+  EXPECT_EQ(early.SelectedIndices(), Idx{1});
+
+  const float all[9] = {0, 0, 0, 50, 0, 0, 4, 0, 0};
+  mol.SetCoords(all);
+  EXPECT_EQ(Whole(mol, text), Idx{2});
+  EXPECT_EQ(Whole(mol, "(resn LIG) expand 4.5"), (Idx{0, 2}));
+  KxDefaultMol copy(mol);
+  EXPECT_EQ(Whole(copy, text), Idx{2});
+  const float back[3] = {100, 0, 0};
+  copy.SetAtomCoords(Atoms(copy)[2], back);
+  EXPECT_EQ(Whole(copy, text), Idx{});
+  EXPECT_EQ(Whole(mol, text), Idx{2});
+
+  mol.ClearCoords();
+  EXPECT_EQ(Whole(mol, text), (Idx{1, 2}));
+  EXPECT_EQ(Whole(mol, "all beyond 1"), Idx{});
 }

@@ -44,6 +44,9 @@ bool KxBaseImpl::AddCopy(const KxBaseData& entry) {
 
 void KxBaseImpl::Adopt(KxBaseData* entry) {
   std::unique_ptr<KxBaseData> owned(entry);
+  // Atoms carry a few entries each (name, residue record, labels): room for them at once
+  // spares the reallocations of growing one by one.
+  if (m_entries.capacity() == 0) m_entries.reserve(4);
   m_entries.push_back(owned.get());
   owned.release();
 }

@@ -10,6 +10,7 @@
 
 #include "chem/model/chem_predicates.h"
 #include "chem/model/coord_capacity.h"
+#include "chem/model/copy_derived_data.h"
 #include "chem/model/group_list.h"
 #include "chem/model/model_tags.h"
 #include "chem/model/mol_base.h"
@@ -517,11 +518,14 @@ bool KxMolBaseImpl<A, B>::Copy(const KxMolBase& src, bool copyCoords, bool copyG
     atomMap = ownAtomMap.data();
   }
   std::fill(atomMap, atomMap + srcMaxAtom, nullptr);
+  bool sameIndices = true;
   for (KxIter<KxAtomBase> it(src.GetAtoms()); it; ++it) {
     KxAtomBase* atom = NewAtom((*it)->GetAtomicNum());
     atom->Copy(**it);
     if ((*it)->GetIdx() < srcMaxAtom) atomMap[(*it)->GetIdx()] = atom;
+    sameIndices = sameIndices && atom->GetIdx() == (*it)->GetIdx();
   }
+  sameIndices = sameIndices && m_nextAtom == srcMaxAtom;
 
   if (copyCoords && srcMaxAtom != 0) {
     std::vector<float> xyz(3 * size_t(srcMaxAtom), 0.0f);
@@ -570,6 +574,7 @@ bool KxMolBaseImpl<A, B>::Copy(const KxMolBase& src, bool copyCoords, bool copyG
     KxCopyGroups(*m_owner, src, atomMap, bondMap);
   else
     KxDeleteGroupList(*m_owner);
+  if (sameIndices) KxCopyDerivedData(*m_owner, src);
   return true;
 }
 

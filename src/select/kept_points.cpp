@@ -1,0 +1,81 @@
+#include "select/kept_points.h"
+
+#include <cstring>
+
+#include "chem/model/mol_base.h"
+#include "select/neighbour_grid.h"
+#include "select/spatial_index.h"
+#include "system/base_data.h"
+#include "system/tag_registry.h"
+#include "system/type_id.h"
+
+namespace KxSel {
+namespace {
+
+// The kept points with the molecule stamp they were taken at: a copy of the molecule carries
+// the entry along, and its own stamp never matches.
+struct KeptAt {
+  uint64_t stamp = 0;
+  std::shared_ptr<const KeptPoints> points;
+};
+
+}  // namespace
+}  // namespace KxSel
+
+KX_DECLARE_TYPE_NAME(KxSel::KeptAt, "struct KxSel::KeptAt");
+
+namespace KxSel {
+namespace {
+
+unsigned PointsTag() {
+  static const unsigned tag = KxSystem::KxGetTag("KxSel_Points");
+  return tag;
+}
+
+}  // namespace
+
+std::vector<float> KeptPoints::CurrentCoords(const KxChem::KxMolBase& mol) {
+  std::vector<float> coords(3 * static_cast<size_t>(mol.GetMaxAtomIdx()), 0.0f);
+  if (!coords.empty() && !mol.GetCoords(coords.data())) std::fill(coords.begin(), coords.end(), 0.0f);
+  return coords;
+}
+
+KeptPoints::KeptPoints(const KxChem::KxMolBase& mol, std::vector<float> coords)
+    : m_coords(std::move(coords)), m_cloud(BuildSpatialIndex(mol)) {}
+
+KeptPoints::~KeptPoints() = default;
+
+std::shared_ptr<const KeptPoints> KeptPoints::Of(KxChem::KxMolBase& mol) {
+  const uint64_t stamp = mol.GetChangeStamp();
+  std::vector<float> coords = CurrentCoords(mol);
+  if (const KxSystem::KxBaseData* entry = mol.FindEntry(PointsTag()))
+    if (entry->GetType() == KxSystem::KxTypeId<KeptAt>()) {
+      const KeptAt& kept = static_cast<const KxSystem::KxBaseDataT<KeptAt>*>(entry)->GetValue();
+      if (kept.points && kept.stamp == stamp && kept.points->Coords() == coords) return kept.points;
+    }
+  auto points = std::make_shared<const KeptPoints>(mol, std::move(coords));
+  mol.DeleteData(PointsTag());
+  mol.AddData<KeptAt>(PointsTag(), KeptAt{stamp, points});
+  return points;
+}
+
+void KeptPoints::CarryToCopy(KxChem::KxMolBase& dst, const KxChem::KxMolBase& src) {
+  const KxSystem::KxBaseData* entry = src.FindEntry(PointsTag());
+  if (!entry || entry->GetType() != KxSystem::KxTypeId<KeptAt>()) return;
+  const KeptAt kept = static_cast<const KxSystem::KxBaseDataT<KeptAt>*>(entry)->GetValue();
+  if (!kept.points || kept.stamp != src.GetChangeStamp()) return;
+  dst.DeleteData(PointsTag());
+  dst.AddData<KeptAt>(PointsTag(), KeptAt{dst.GetChangeStamp(), kept.points});
+}
+
+std::shared_ptr<const NeighbourGrid> KeptPoints::Grid(float radius) const {
+  std::lock_guard<std::mutex> hold(m_gridLock);
+  // Radii are compared as bits: the grid's own tests depend on the exact value.
+  if (!m_grid || std::memcmp(&m_gridRadius, &radius, sizeof radius) != 0) {
+    m_grid = std::make_shared<const NeighbourGrid>(*m_cloud, radius);
+    m_gridRadius = radius;
+  }
+  return m_grid;
+}
+
+}  // namespace KxSel
