@@ -6,6 +6,7 @@
 #include "chem/perception/residue_atom.h"
 #include "select/residue_name_sets.h"
 #include "system/base_data.h"
+#include "system/entry_prefetch.h"
 #include "system/iter_handle.h"
 #include "system/tag_registry.h"
 
@@ -50,30 +51,41 @@ unsigned GetResidueComponent(const std::string& name) {
   return ComponentLigand;
 }
 
+std::vector<KxChem::KxAtomBase*> AtomList(const KxChem::KxMolBase& mol) {
+  std::vector<KxChem::KxAtomBase*> atoms;
+  atoms.reserve(mol.NumAtoms());
+  for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it) atoms.push_back(*it);
+  return atoms;
+}
+
 bool IsLabelled(const KxChem::KxMolBase& mol) { return TaggedAt(mol, mol.GetChangeStamp()); }
 
 // Atoms of one residue follow one another: a name equal to the previous atom's keeps its code.
 void TagComponents(KxChem::KxMolBase& mol) {
   const uint64_t stamp = mol.GetChangeStamp();
   if (TaggedAt(mol, stamp)) return;
-  const std::string* previous = nullptr;
+  std::string previous;
+  bool first = true;
   unsigned code = 0;
-  for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-    const std::string& name = KxChem::KxAtomGetResidue(**it).GetName();
-    if (!previous || *previous != name) code = GetResidueComponent(name);
-    previous = &name;
-    it->SetData<unsigned>(ComponentTag(), code);
-  }
+  KxSystem::KxForEachPrefetched(AtomList(mol), [&](KxChem::KxAtomBase* atom) {
+    const std::string& name = KxChem::KxAtomGetResidue(*atom).GetName();
+    if (first || previous != name) {
+      code = GetResidueComponent(name);
+      previous = name;
+      first = false;
+    }
+    atom->SetData<unsigned>(ComponentTag(), code);
+  });
   mol.DeleteData(TaggedTag());
   mol.SetData<uint64_t>(TaggedTag(), stamp);
 }
 
 void StoreComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes) {
   const uint64_t stamp = mol.GetChangeStamp();
-  for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-    const unsigned i = it->GetIdx();
-    it->SetData<unsigned>(ComponentTag(), i < codes.size() ? codes[i] : 0u);
-  }
+  KxSystem::KxForEachPrefetched(AtomList(mol), [&](KxChem::KxAtomBase* atom) {
+    const unsigned i = atom->GetIdx();
+    atom->SetData<unsigned>(ComponentTag(), i < codes.size() ? codes[i] : 0u);
+  });
   mol.DeleteData(TaggedTag());
   mol.SetData<uint64_t>(TaggedTag(), stamp);
 }

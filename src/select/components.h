@@ -36,6 +36,10 @@ bool HasComponent(const KxChem::KxAtomBase& atom, unsigned bits);
 // The atom's code; 0 without a label.
 unsigned GetComponent(const KxChem::KxAtomBase& atom);
 
+// The molecule's atoms in its iteration order, for walks that fetch their data ahead
+// (system/entry_prefetch.h).
+std::vector<KxChem::KxAtomBase*> AtomList(const KxChem::KxMolBase& mol);
+
 // Whether the molecule is labelled for its current state.
 bool IsLabelled(const KxChem::KxMolBase& mol);
 // Labels each atom with the code at its index and marks the molecule as TagComponents does;

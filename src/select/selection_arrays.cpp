@@ -11,6 +11,7 @@
 #include "select/text_helpers.h"
 #include "select/text_predicates.h"
 #include "system/base_data.h"
+#include "system/entry_prefetch.h"
 #include "system/iter_handle.h"
 #include "system/tag_registry.h"
 #include "system/type_id.h"
@@ -66,10 +67,10 @@ std::shared_ptr<const SelectionColumns> Build(const KxChem::KxMolBase& mol) {
   a.alt.assign(n, ' ');
   a.insertCode.assign(n, ' ');
   Dictionary names(a.names), resNames(a.resNames);
-  for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-    const KxChem::KxAtomBase& atom = **it;
+  KxSystem::KxForEachPrefetched(AtomList(mol), [&](const KxChem::KxAtomBase* atomPtr) {
+    const KxChem::KxAtomBase& atom = *atomPtr;
     const uint32_t i = atom.GetIdx();
-    if (i >= n) continue;  // never the case for a sound molecule; an index is what arrays need
+    if (i >= n) return;  // never the case for a sound molecule; an index is what arrays need
     a.order.push_back(i);
     a.live.Set(i);
     a.atomicNum[i] = atom.GetAtomicNum();
@@ -84,7 +85,7 @@ std::shared_ptr<const SelectionColumns> Build(const KxChem::KxMolBase& mol) {
     a.chain[i] = ChainCharacter(residue);
     a.alt[i] = residue.GetAlternateLocation();
     a.insertCode[i] = residue.GetInsertCode();
-  }
+  });
   return columns;
 }
 
@@ -131,8 +132,9 @@ const std::vector<uint8_t>& SelectionArrays::Components(KxChem::KxMolBase& mol) 
     if (!m_haveComponents) {
       const uint32_t size = m_columns->size;
       m_components.assign(size, 0);
-      for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it)
-        if (it->GetIdx() < size) m_components[it->GetIdx()] = static_cast<uint8_t>(GetComponent(**it));
+      KxSystem::KxForEachPrefetched(AtomList(mol), [&](const KxChem::KxAtomBase* atom) {
+        if (atom->GetIdx() < size) m_components[atom->GetIdx()] = static_cast<uint8_t>(GetComponent(*atom));
+      });
       m_haveComponents = true;
     }
     return m_components;

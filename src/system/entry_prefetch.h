@@ -1,0 +1,37 @@
+// A walk over many objects that reads their generic data, with the entries fetched ahead.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "system/base.h"
+
+namespace KxSystem {
+
+// Each object's entry list and entries are separate heap blocks, so a lookup on an object not
+// in cache waits for three or four loads in a row. Walking many objects, those loads are issued
+// for the objects a few steps ahead, one link further the nearer they are, so that the walk
+// waits on about one load per object instead. Only addresses are touched ahead: `visit` may
+// change any object it is given, and the entry lists of the objects ahead are re-read when
+// their turn comes.
+template <class Object, class Visit>
+void KxForEachPrefetched(const std::vector<Object*>& objects, Visit visit) {
+  const size_t n = objects.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 12 < n) __builtin_prefetch(static_cast<const KxBase*>(objects[i + 12]));
+    if (i + 8 < n)
+      if (const KxBaseImpl* impl = static_cast<const KxBase*>(objects[i + 8])->GetImpl()) __builtin_prefetch(impl);
+    if (i + 4 < n)
+      if (const KxBaseImpl* impl = static_cast<const KxBase*>(objects[i + 4])->GetImpl())
+        __builtin_prefetch(impl->GetEntries().data());
+    if (i + 2 < n)
+      if (const KxBaseImpl* impl = static_cast<const KxBase*>(objects[i + 2])->GetImpl())
+        for (const KxBaseData* entry : impl->GetEntries()) {
+          __builtin_prefetch(entry);
+          __builtin_prefetch(reinterpret_cast<const char*>(entry) + 64);
+        }
+    visit(objects[i]);
+  }
+}
+
+}  // namespace KxSystem
