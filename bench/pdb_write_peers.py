@@ -1,0 +1,53 @@
+#!/usr/bin/python3
+"""PDB writing by bench_pdb_write and by python3-gemmi, Biopython and RDKit, in one run.
+
+Runs the Google Benchmark program (build it with scripts/bench.sh, or pass its path), which
+writes /tmp/kx_bench_2xhe.pdb and the 100,000-atom tiling /tmp/kx_bench_2xhe_tiled.pdb, reads
+each at the default flavour and times writing it (the write dispatch at the default output
+flavour, and the writer alone). Then each peer reads the same files once and is timed writing
+them (best of several rounds): gemmi's Structure.write_pdb (into a file in /tmp: Debian's gemmi
+0.5.7 has no string form), Biopython's PDBIO.save into a StringIO (serials
+kept: its own numbering stops at 99,999), RDKit's MolToPDBBlock.
+Prints milliseconds and the ratios kx / peer.
+
+    /usr/bin/python3 bench/pdb_write_peers.py [build/bench/bench/bench_pdb_write]
+"""
+
+import io
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import gemmi
+from Bio.PDB import PDBIO, PDBParser
+from rdkit import Chem
+
+from peer_timing import best_time_ms
+
+program = sys.argv[1] if len(sys.argv) > 1 else "build/bench/bench/bench_pdb_write"
+report = json.loads(subprocess.run([program, "--benchmark_format=json"], check=True,
+                                   capture_output=True, text=True).stdout)
+times = {b["name"]: b["real_time"] for b in report["benchmarks"]}  # milliseconds
+
+with tempfile.TemporaryDirectory() as scratch:
+    target = os.path.join(scratch, "out.pdb")
+    for label, path in (("entry", "/tmp/kx_bench_2xhe.pdb"), ("tiled", "/tmp/kx_bench_2xhe_tiled.pdb")):
+        st = gemmi.read_structure(path)
+        bio = PDBParser(QUIET=True).get_structure("s", path)
+        pdbio = PDBIO()
+        pdbio.set_structure(bio)
+        rd = Chem.MolFromPDBFile(path, removeHs=False, proximityBonding=False)
+        peers = {
+            "gemmi write_pdb": best_time_ms(lambda: st.write_pdb(target)),
+            "Biopython PDBIO": best_time_ms(lambda: pdbio.save(io.StringIO(), preserve_atom_numbering=True),
+                                            rounds=3),
+            "RDKit MolToPDBBlock": best_time_ms(lambda: Chem.MolToPDBBlock(rd), rounds=3),
+        }
+        ours = times[f"WritePDB/{label}_default"]
+        alone = times[f"WritePDB/{label}_writer_only"]
+        print(f"{path} ({st[0].count_atom_sites()} atoms)")
+        print(f"  kx write dispatch, default flavour: {ours:.1f} ms; writer alone: {alone:.1f} ms")
+        for name, ms in peers.items():
+            print(f"  {name}: {ms:.1f} ms; kx dispatch / peer {ours / ms:.2f}, writer / peer {alone / ms:.2f}")
