@@ -42,13 +42,15 @@ def program():
     return pathlib.Path(kxchem.__file__).parents[2] / "examples" / "kxconvert"
 
 
-def convert(source, target, flavor):
-    subprocess.run([str(program()), "--out-flavor", hex(flavor), str(source), str(target)], check=True,
+def convert(source, target, flavor, in_flavor=None):
+    options = ["--in-flavor", hex(in_flavor)] if in_flavor is not None else []
+    subprocess.run([str(program()), *options, "--out-flavor", hex(flavor), str(source), str(target)], check=True,
                    capture_output=True)
 
 
-def read_json(path):
-    out = subprocess.run([str(program()), str(path)], capture_output=True, check=True).stdout
+def read_json(path, in_flavor):
+    out = subprocess.run([str(program()), "--in-flavor", hex(in_flavor), str(path)], capture_output=True,
+                         check=True).stdout
     return [json.loads(line) for line in out.decode("utf-8", "replace").splitlines()]
 
 
@@ -161,16 +163,26 @@ def rdkit_groups(m):
     return sorted((GROUP_TYPES[g.GetGroupType()], sorted(a.GetIdx() for a in g.GetAtoms())) for g in m.GetStereoGroups())
 
 
+# Stereocentres outside every collection are read into one more group unless input flavour 0x2
+# says not to, and written as one more collection unless output flavour 0x400 says not to: RDKit
+# keeps them ungrouped (its V3000 block of the fifth text leaves two drawn centres out).
+NO_IMPLICIT_GROUP_IN, NO_IMPLICIT_GROUP_OUT = 0x4002, 0x400
+
+
 def test_enhanced_stereo_round_trips_with_rdkit(tmp_path):
     source = tmp_path / "groups.sdf"
     mols = [Chem.MolFromSmiles(s) for s in CXSMILES]
     with source.open("w") as f:
         for i, m in enumerate(mols):
             f.write("group%d\n" % i + Chem.MolToMolBlock(m, forceV3000=True).split("\n", 1)[1] + "$$$$\n")
-    ours = read_json(source)
+    ours = read_json(source, NO_IMPLICIT_GROUP_IN)
     assert [sorted((g["type"], sorted(g["atoms"])) for g in o["groups"]) for o in ours] == [rdkit_groups(m) for m in mols]
+    implicit = read_json(source, 0x4000)[4]["groups"]
+    assert sorted((g["type"], sorted(g["atoms"])) for g in implicit) == [("abs", [1]), ("and", [3, 6])]
     written_file = tmp_path / "ours.sdf"
-    convert(source, written_file, FLAVORS["V3000"])
+    convert(source, written_file, FLAVORS["V3000"] | NO_IMPLICIT_GROUP_OUT, NO_IMPLICIT_GROUP_IN)
     back = list(Chem.SDMolSupplier(str(written_file)))
     assert [rdkit_groups(m) for m in back] == [rdkit_groups(m) for m in mols]
+    for m in back:
+        m.RemoveAllConformers()
     assert [Chem.MolToCXSmiles(m) for m in back] == [Chem.MolToCXSmiles(m) for m in mols]

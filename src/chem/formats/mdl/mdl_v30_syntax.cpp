@@ -88,9 +88,11 @@ bool KxReadMDLFastDecimal(const char*& p, float& value) {
     }
   }
   if (digits == 0) return false;
-  static const float kPowers[8] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
-  const float v = static_cast<float>(whole) + static_cast<float>(fraction) / kPowers[decimals];
-  value = negative ? -v : v;
+  // Summed in double precision and rounded once: a sum of two floats can miss the float nearest
+  // the text, and "8.803000" would be written back as "8.802999".
+  static const double kPowers[8] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+  const double v = static_cast<double>(whole) + static_cast<double>(fraction) / kPowers[decimals];
+  value = static_cast<float>(negative ? -v : v);
   p = s;
   return true;
 }

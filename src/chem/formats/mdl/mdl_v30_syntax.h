@@ -25,8 +25,8 @@ inline bool KxIsMDLV30Blank(char c) { return c == ' ' || c == '\t'; }
 bool KxReadMDLV30Int(const char*& p, int64_t& value);
 
 // A decimal at p (blanks and TABs skipped) in the fast form: an optional '-', digits with at most
-// one '.' and at most seven digits after it, up to a blank, TAB or the end. False for any other
-// text (an exponent, a '+'), which the caller reads the slow way.
+// one '.' and at most seven digits after it, up to a blank, TAB or the end; the float nearest the
+// text. False for any other text (an exponent, a '+'), which the caller reads the slow way.
 bool KxReadMDLFastDecimal(const char*& p, float& value);
 
 // The text split at blanks, TABs, CR and LF, and re-split so that "=(", the items of a

@@ -102,7 +102,8 @@ void AppendAtomLine(std::string& text, const KxMolBase& mol, const KxAtomBase& a
   rec.isotope = static_cast<int>(atom.GetIsotope());
   if (rec.isotope != 0) {
     massDiff = rec.isotope - static_cast<int>(KxGetDefaultIsotope(z));
-    if (massDiff == 0 || massDiff < -3 || massDiff > 4) {
+    // A reader takes no mass difference on an atom without an element.
+    if (z == 0 || massDiff == 0 || massDiff < -3 || massDiff > 4) {
       massDiff = 0;
       needs |= kIsotopes;
     }
