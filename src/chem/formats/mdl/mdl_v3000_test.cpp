@@ -363,6 +363,16 @@ TEST(MDLCollections, WrappedLines) {
   std::string back;
   ASSERT_TRUE(KxReadMDLV30Line(in, back, false));
   EXPECT_EQ(back, line);
+  // A text of 100 characters takes two lines.
+  std::string hundred = "MDLV30/STERAC1 ATOMS=(19";
+  for (int i = 0; i < 19; ++i) hundred += " " + std::to_string(i % 2 ? 100 + i : 10 + i);
+  hundred += std::string(100 - hundred.size() - 1, '9') + ")";
+  ASSERT_EQ(hundred.size(), 100u);
+  text.clear();
+  KxWriteMDLV30Line(text, "M  V30 ", hundred);
+  ASSERT_EQ(Lines(text).size(), 2u);
+  EXPECT_EQ(Lines(text)[0].back(), '-');
+  EXPECT_LE(Lines(text)[0].size(), 80u);
   EXPECT_FALSE(KxWriteMDLV30Line(text, "M  V30 ", ""));
   text.clear();
   KxWriteMDLV30Line(text, "M  V30 ", std::string(73, 'x'));  // one word too long to wrap
