@@ -74,10 +74,10 @@ std::string* KxMMODTokenizer::NextRecord(KxPlatform::kxistream& in) {
 }
 
 std::string KxMMODTokenizer::GetTitle(const std::string& record) {
-  // The title lies on the header line.
+  // The title lies on the header line, from column 9 (column 8 too, where Open Babel starts it).
   const size_t lineEnd = record.find_first_of("\r\n");
   if (lineEnd == std::string::npos) return std::string();
-  const size_t start = record.find_first_not_of(" \t", 8);
+  const size_t start = record.find_first_not_of(" \t", 7);
   if (start == std::string::npos || start >= lineEnd) return std::string();
   return KxSystem::KxTrim(record.substr(start, lineEnd - start));
 }

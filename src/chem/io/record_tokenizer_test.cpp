@@ -110,6 +110,7 @@ TEST(RecordTokenizer, Titles) {
       {KxFormat::XYZ, "2\rwater\rO\n", "water"},
       {KxFormat::XYZ, "2\n", ""},
       {KxFormat::MMOD, "    3    glycine zwitterion \n  6\n", "glycine zwitterion"},
+      {KxFormat::MMOD, "    25 ZINC02640583      E =   0.000 KJ/mol\n", "ZINC02640583      E =   0.000 KJ/mol"},
       {KxFormat::MMOD, "  3\n  6 1 2 3 4 5 6 7 8\n", ""},
       {KxFormat::MOL2, "@<TRIPOS>MOLECULE\r\nbenzene\r\n 6 6\n", "benzene"},
       {KxFormat::MOL2, "LECULE\nbenzene\n", "benzene"},
