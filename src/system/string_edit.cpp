@@ -35,4 +35,11 @@ std::string KxUnquote(const std::string& text, const std::string& quotes) {
   return text;
 }
 
+std::string KxLineEndsToBlanks(const std::string& text) {
+  std::string line(text);
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  return line;
+}
+
 }  // namespace KxSystem

@@ -14,5 +14,8 @@ std::string KxToLower(const std::string& text);
 // The text between its first and last character when both are the same one of the quote
 // characters (and the text has at least two characters); otherwise the text unchanged.
 std::string KxUnquote(const std::string& text, const std::string& quotes);
+// Every CR and LF becomes a blank: a title or comment written on one line of a text format
+// cannot start lines of its own.
+std::string KxLineEndsToBlanks(const std::string& text);
 
 }  // namespace KxSystem

@@ -139,6 +139,7 @@ TEST(StringEdit, TrimCaseTabsQuotes) {
   EXPECT_EQ(KxUnquote("\"a''b\"", "'\""), "a''b");
   EXPECT_EQ(KxUnquote("'ab\"", "'\""), "'ab\"");
   EXPECT_EQ(KxUnquote("'", "'"), "'");
+  EXPECT_EQ(KxLineEndsToBlanks("a\r\nb\nc\r"), "a  b c ");
   EXPECT_EQ(KxUnquote("''", "'"), "");
   EXPECT_EQ(KxUnquote("xabx", "'"), "xabx");
 }

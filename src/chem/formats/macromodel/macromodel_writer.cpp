@@ -19,6 +19,7 @@
 #include "chem/perception/residue_names.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
+#include "system/string_edit.h"
 #include "system/string_format.h"
 
 namespace KxChem {
@@ -31,14 +32,6 @@ namespace {
 
 constexpr unsigned kMaxAtoms = 99999;
 constexpr int kConnections = 6;
-
-// Line ends inside a title would start lines of their own.
-std::string OneLine(const char* text) {
-  std::string line(text);
-  for (char& c : line)
-    if (c == '\n' || c == '\r') c = ' ';
-  return line;
-}
 
 // " %11.6f", or the widest value of the field's sign when the text would not fit.
 std::string Coordinate(float value, unsigned number) {
@@ -128,7 +121,7 @@ bool KxWriteMacroModelFile(kxmolostream& out, const KxMolBase& mol) {
   unsigned number = 0;
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) numbers[it->GetIdx()] = ++number;
 
-  WriteLine(out, KxStringPrintf(" %5u  %.70s", count, OneLine(mol.GetTitle()).c_str()));
+  WriteLine(out, KxStringPrintf(" %5u  %.70s", count, KxSystem::KxLineEndsToBlanks(mol.GetTitle()).c_str()));
   number = 0;
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) WriteLine(out, AtomLine(mol, **it, ++number, numbers));
   return static_cast<bool>(out);

@@ -16,6 +16,7 @@
 #include "chem/perception/formal_charges.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
+#include "system/string_edit.h"
 #include "system/string_format.h"
 
 namespace KxChem {
@@ -34,14 +35,6 @@ struct AtomLine {
   float xyz[3];
   double charge;
 };
-
-// Line ends inside a title or comment would start lines of their own.
-std::string OneLine(const char* text) {
-  std::string line(text);
-  for (char& c : line)
-    if (c == '\n' || c == '\r') c = ' ';
-  return line;
-}
 
 // The atom n places back: n = 1 the previous one.
 const float* Back(const std::vector<AtomLine>& atoms, size_t i, size_t n) { return atoms[i - n].xyz; }
@@ -94,8 +87,8 @@ bool KxWriteMOPACFile(kxmolostream& out, const KxMolBase& mol, unsigned flavor) 
   const bool charges = (flavor & KxOFlavor::MOPAC::PartialCharges) && KxHasPartialCharges(mol);
 
   WriteLine(out, KeywordLine(mol, cartesian));
-  WriteLine(out, OneLine(KxGetMolComment(mol)));
-  WriteLine(out, OneLine(mol.GetTitle()));
+  WriteLine(out, KxSystem::KxLineEndsToBlanks(KxGetMolComment(mol)));
+  WriteLine(out, KxSystem::KxLineEndsToBlanks(mol.GetTitle()));
   KxZMatrixBuilder zmatrix;
   for (size_t i = 0; i < atoms.size(); ++i) {
     AtomLine& atom = atoms[i];

@@ -22,6 +22,7 @@
 #include "system/c_locale.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
+#include "system/string_edit.h"
 
 namespace KxChem {
 
@@ -86,14 +87,6 @@ std::string TypeColumn(const KxAtomBase& atom) {
   const unsigned z = atom.GetAtomicNum();
   if (KxTriposAtomType(atom) == 0 && z >= 1 && z <= 118) return KxGetAtomicSymbol(z);
   return Token(atom.GetType(), SymbolOrDummy(atom));
-}
-
-// Line ends inside a title or comment would start lines of their own.
-std::string OneLine(const char* text) {
-  std::string line(text);
-  for (char& c : line)
-    if (c == '\n' || c == '\r') c = ' ';
-  return line;
 }
 
 // The substructure fields of an ATOM line for the atom's run.
@@ -251,7 +244,7 @@ bool KxWriteMOL2File(kxmolostream& out, const KxMolBase& mol, bool hydrogens, bo
     for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) implicit += (*it)->GetImplicitHCount();
 
   std::string text = "@<TRIPOS>MOLECULE\n";
-  text += mol.GetTitle()[0] ? OneLine(mol.GetTitle()) : "*****";
+  text += mol.GetTitle()[0] ? KxSystem::KxLineEndsToBlanks(mol.GetTitle()) : "*****";
   text += '\n';
   Append(text, "%5u %5u %5u     0     0\n", mol.NumAtoms() + implicit, mol.NumBonds() + implicit, runs);
   text += runs > 1 ? "PROTEIN\n" : "SMALL\n";
@@ -260,7 +253,7 @@ bool KxWriteMOL2File(kxmolostream& out, const KxMolBase& mol, bool hydrogens, bo
   if (const char* comment = KxGetMolComment(mol); comment[0]) {
     // A comment line that began with "@" would be read as the next section's header.
     if (comment[0] == '@') text += ' ';
-    text += OneLine(comment);
+    text += KxSystem::KxLineEndsToBlanks(comment);
     text += '\n';
   }
   WriteSection(out, text);

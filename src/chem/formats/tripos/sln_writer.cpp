@@ -12,6 +12,7 @@
 #include "chem/model/mol_base.h"
 #include "chem/perception/canon_ranker.h"
 #include "system/iter_handle.h"
+#include "system/string_edit.h"
 
 namespace KxChem {
 
@@ -246,10 +247,8 @@ void KxSLNAtomText(std::string& text, const KxAtomBase& atom, unsigned hydrogens
 void KxWriteSLNFile(std::string& sln, const KxMolBase& mol) {
   sln.clear();
   if (mol.NumAtoms() != 0) sln = KxSLNWriter(mol).Write();
-  std::string title = mol.GetTitle();
+  const std::string title = KxSystem::KxLineEndsToBlanks(mol.GetTitle());
   if (title.empty()) return;
-  for (char& c : title)
-    if (c == '\n' || c == '\r') c = ' ';
   sln += NeedsQuotes(title) ? "<name=\"" + title + "\">" : "<name=" + title + ">";
 }
 
