@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "chem/io/format.h"
@@ -47,7 +50,7 @@ KxCIFMetadataRefresh& RefreshHook() {
 class RecordLine {
  public:
   __attribute__((format(printf, 3, 4))) void At(size_t column, const char* format, ...) {
-    char buffer[160];
+    char buffer[kCapacity];
     va_list args;
     va_start(args, format);
     const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
@@ -55,24 +58,53 @@ class RecordLine {
     if (n <= 0) return;
     Put(column, buffer, std::min(size_t(n), sizeof buffer - 1));
   }
+  // What "%*.*f" gives, right-aligned in width; finite values skip printf, the costly part of
+  // a record (to_chars rounds the exact binary value as printf does).
+  // Returns the number of characters put.
+  size_t Fixed(size_t column, int width, int precision, double value) {
+    char text[kCapacity];
+    const auto done = std::isfinite(value)
+                          ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision)
+                          : std::to_chars_result{text, std::errc::value_too_large};
+    if (done.ec != std::errc()) {
+      const int n = std::snprintf(text, sizeof text, "%*.*f", width, precision, value);
+      if (n <= 0) return 0;
+      Put(column, text, std::min(size_t(n), sizeof text - 1));
+      return std::min(size_t(n), sizeof text - 1);
+    }
+    const size_t n = size_t(done.ptr - text);
+    if (n < size_t(width)) {
+      char padded[kCapacity];
+      const size_t pad = size_t(width) - n;
+      std::memset(padded, ' ', pad);
+      std::memcpy(padded + pad, text, n);
+      Put(column, padded, size_t(width));
+      return size_t(width);
+    }
+    Put(column, text, n);
+    return n;
+  }
   void Put(size_t column, const char* text, size_t n) {
     const size_t at = column - 1;
-    if (m_text.size() < at + n) m_text.resize(std::max(m_text.size(), at + n), ' ');
-    m_text.replace(at, n, text, n);
+    if (at >= kCapacity) return;
+    n = std::min(n, kCapacity - at);
+    if (m_size < at) std::memset(m_text + m_size, ' ', at - m_size);
+    std::memcpy(m_text + at, text, n);
+    m_size = std::max(m_size, at + n);
   }
-  void Truncate(size_t length) {
-    if (m_text.size() > length) m_text.resize(length);
-  }
+  void Truncate(size_t length) { m_size = std::min(m_size, length); }
   // Control characters (a NUL insert code, a line feed inside a name read from CIF) would
   // break the record or the line structure; they are written as blanks.
-  const std::string& Text() {
-    for (char& c : m_text)
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    return m_text;
+  std::string_view Text() {
+    for (size_t i = 0; i < m_size; ++i)
+      if (static_cast<unsigned char>(m_text[i]) < 0x20 || m_text[i] == 0x7F) m_text[i] = ' ';
+    return std::string_view(m_text, m_size);
   }
 
  private:
-  std::string m_text;
+  static constexpr size_t kCapacity = 400;
+  char m_text[kCapacity];
+  size_t m_size = 0;
 };
 
 // Records collected into large writes.
@@ -84,7 +116,7 @@ class RecordSink {
   RecordSink& operator=(const RecordSink&) = delete;
 
   void Write(RecordLine& line) { Write(line.Text()); }
-  void Write(const std::string& line) {
+  void Write(std::string_view line) {
     m_text += line;
     m_text += '\n';
     if (m_text.size() >= kChunk) Flush();
@@ -141,12 +173,11 @@ char ChainCharacter(const KxResidue& r) { return r.GetChainID().empty() ? ' ' : 
 
 // A coordinate that does not fit its eight columns would shift every later field.
 void PutCoordinate(RecordLine& line, size_t column, float value) {
-  char text[64];
-  const int n = std::snprintf(text, sizeof text, "%8.3f", static_cast<double>(value));
-  if (n > 8)
+  RecordLine field;
+  if (field.Fixed(1, 8, 3, double(value)) <= 8)
+    line.Put(column, field.Text().data(), field.Text().size());
+  else
     line.Put(column, value > 0 ? "9999.999" : "-999.999", 8);
-  else if (n > 0)
-    line.Put(column, text, size_t(n));
 }
 
 void PutCoordinates(RecordLine& line, const float* xyz) {
@@ -201,11 +232,12 @@ void WriteResidueAtom(RecordSink& sink, const KxAtomBase& atom, const KxResidue&
   line.At(1, "%s%5d %-4s%c%-3s %c%4d%c   ", r.IsHetAtom() ? "HETATM" : "ATOM  ", r.GetSerialNumber(), name,
           r.GetAlternateLocation(), r.GetName().c_str(), ChainCharacter(r), r.GetResidueNumber(), r.GetInsertCode());
   PutCoordinates(line, xyz);
-  line.At(55, "%6.2f", (flavor & KxPDBRadiusColumns) ? atom.GetRadius() : double(r.GetOccupancy()));
-  if (flavor & KxPDBChargeColumns)
-    line.At(61, "%7.3f", atom.GetPartialCharge());
-  else
-    line.At(61, "%6.2f ", double(r.GetBFactor()));
+  line.Fixed(55, 6, 2, (flavor & KxPDBRadiusColumns) ? atom.GetRadius() : double(r.GetOccupancy()));
+  if (flavor & KxPDBChargeColumns) {
+    line.Fixed(61, 7, 3, atom.GetPartialCharge());
+  } else {
+    line.Put(61 + line.Fixed(61, 6, 2, double(r.GetBFactor())), " ", 1);
+  }
   PutElementAndCharge(line, 68, "         ", d, atom, flavor);
   sink.Write(line);
   if (atom.HasData(KxTagAnisou)) WriteAnisou(sink, atom, r, name, d, flavor);
