@@ -1,5 +1,6 @@
 #include "chem/perception/hydrogen_placement.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -189,38 +190,27 @@ struct Refs {
   }
 };
 
-bool PlaceAround(KxMolBase& mol, KxAtomBase& x, const Acceptors& acceptors, std::vector<unsigned>& scratch) {
-  const Vec c = Pos(mol, &x);
-  Refs refs;
-  const KxAtomBase* last = nullptr;
-  Vec lastPos;
-  std::vector<KxAtomBase*> unplaced;
-  for (KxIter<KxBondBase> b(x.GetBonds()); b; ++b) {
-    KxAtomBase* nbr = b->GetNbr(&x);
-    if (!nbr) continue;
-    const Vec p = Pos(mol, nbr);
-    if (!Same(p, c)) {
-      refs.Add(nbr, p);
-      last = nbr;
-      lastPos = p;
-    } else if (nbr->IsHydrogen() && unplaced.size() < 5) {
-      unplaced.push_back(nbr);
-    }
-  }
-  const unsigned placedNbrs = refs.count;
-  const size_t k = unplaced.size();
+// Where `count` hydrogens sitting on x go, given x's neighbours that do not sit on it (`refs`, in
+// bond order): `hydrogen(j)` is the j-th of them as an atom, or null for one not made yet. Fills
+// `out` with the positions in order; false when it places fewer than `count` (the others stay
+// on x), also when the first reference would have to be a hydrogen that is not made yet.
+template <class Hydrogen>
+bool Plan(const KxMolBase& mol, const KxAtomBase& x, Vec c, const Refs& placed, size_t k, Hydrogen hydrogen,
+          const Acceptors* acceptors, std::vector<unsigned>& scratch, std::vector<Vec>& out) {
+  out.clear();
   if (k == 0) return true;
+  Refs refs = placed;
+  const unsigned placedNbrs = refs.count;
   if (placedNbrs + k > 4) return false;
+  const KxAtomBase* last = placedNbrs ? refs.atom[placedNbrs - 1] : nullptr;
+  Vec lastPos = placedNbrs ? refs.pos[placedNbrs - 1] : Vec{};
 
   unsigned h = x.GetHyb();
   if (h == 0) h = KxGetHybridization(x);
   const double len = KxHydrogenBondLength(x.GetAtomicNum(), h);
-  size_t next = 0;
   auto put = [&](Vec p) {
-    double xyz[3];
-    Out(p, xyz);
-    KxAtomBase* hyd = unplaced[next++];
-    mol.SetAtomCoords(hyd, xyz);
+    const KxAtomBase* hyd = hydrogen(out.size());
+    out.push_back(p);
     refs.Add(hyd, p);
     return hyd;
   };
@@ -228,65 +218,96 @@ bool PlaceAround(KxMolBase& mol, KxAtomBase& x, const Acceptors& acceptors, std:
   if (placedNbrs == 0) {
     last = put(c + Vec{len, 0, 0});
     lastPos = refs.pos[0];
-    if (next == k) return true;
+    if (out.size() == k) return true;
+    if (!last) return false;
   }
   if (refs.count == 1) {
-    double out[3];
+    double xyz[3];
     const double cc[3] = {c.x, c.y, c.z}, rr[3] = {lastPos.x, lastPos.y, lastPos.z};
     if (h == 3 || h == 2) {
       const double theta = KxHydrogenBondAngle(x, *last, h) * kDegToRad;
       Dir dir;
       if (h == 3) {
-        dir = NearestAcceptorRef(x, *last, c, acceptors, scratch);
+        if (acceptors) dir = NearestAcceptorRef(x, *last, c, *acceptors, scratch);
+        else if ((x.IsOxygen() || x.IsSulfur()) && !last->IsHydrogen()) return false;
         if (!dir.found) dir = TetrahedralTorsionRef(mol, x, *last, lastPos);
       } else {
         dir = TrigonalTorsionRef(mol, x, *last, lastPos);
       }
       if (dir.found) {
         const double g[3] = {dir.v.x, dir.v.y, dir.v.z};
-        KxPlaceAtAngleInPlane(cc, rr, g, len, theta, out);
+        KxPlaceAtAngleInPlane(cc, rr, g, len, theta, xyz);
       } else {
-        KxPlaceAtAngle(cc, rr, len, theta, out);
+        KxPlaceAtAngle(cc, rr, len, theta, xyz);
       }
-      put(V(out));
+      put(V(xyz));
     } else if (h == 1) {
       put(c + len * Unit(c - lastPos));
     } else {
       return false;
     }
-    if (next == k) return true;
+    if (out.size() == k) return true;
   }
   if (refs.count == 2) {
-    double out[3];
+    double xyz[3];
     const double cc[3] = {c.x, c.y, c.z};
     const double a[3] = {refs.pos[0].x, refs.pos[0].y, refs.pos[0].z};
     const double b[3] = {refs.pos[1].x, refs.pos[1].y, refs.pos[1].z};
     if (h == 2) {
-      KxPlaceTrigonal(cc, a, b, len, out);
-      put(V(out));
-      return next == k;
+      KxPlaceTrigonal(cc, a, b, len, xyz);
+      put(V(xyz));
+      return out.size() == k;
     }
     if (h != 3) return false;
-    KxPlaceTetrahedral2(cc, b, a, len, out);
-    put(V(out));
-    if (next < k) {
-      KxPlaceTetrahedral2(cc, a, b, len, out);
-      put(V(out));
+    KxPlaceTetrahedral2(cc, b, a, len, xyz);
+    put(V(xyz));
+    if (out.size() < k) {
+      KxPlaceTetrahedral2(cc, a, b, len, xyz);
+      put(V(xyz));
     }
-    return next == k;
+    return out.size() == k;
   }
   if (refs.count == 3) {
     if (h != 3) return false;
-    double out[3];
+    double xyz[3];
     const double cc[3] = {c.x, c.y, c.z};
     const double a[3] = {refs.pos[0].x, refs.pos[0].y, refs.pos[0].z};
     const double b[3] = {refs.pos[1].x, refs.pos[1].y, refs.pos[1].z};
     const double e[3] = {refs.pos[2].x, refs.pos[2].y, refs.pos[2].z};
-    KxPlaceTetrahedral3(cc, e, b, a, len, out);
-    put(V(out));
-    return next == k;
+    KxPlaceTetrahedral3(cc, e, b, a, len, xyz);
+    put(V(xyz));
+    return out.size() == k;
   }
   return false;
+}
+
+// x's neighbours that do not sit on it, in bond order, and (when `unplaced` is given) the
+// hydrogens that do, at most five.
+Refs PlacedNeighbours(const KxMolBase& mol, const KxAtomBase& x, Vec c, std::vector<KxAtomBase*>* unplaced) {
+  Refs refs;
+  for (KxIter<KxBondBase> b(x.GetBonds()); b; ++b) {
+    KxAtomBase* nbr = b->GetNbr(&x);
+    if (!nbr) continue;
+    const Vec p = Pos(mol, nbr);
+    if (!Same(p, c)) refs.Add(nbr, p);
+    else if (unplaced && nbr->IsHydrogen() && unplaced->size() < 5) unplaced->push_back(nbr);
+  }
+  return refs;
+}
+
+bool PlaceAround(KxMolBase& mol, KxAtomBase& x, const Acceptors& acceptors, std::vector<unsigned>& scratch,
+                 std::vector<Vec>& planned) {
+  const Vec c = Pos(mol, &x);
+  std::vector<KxAtomBase*> unplaced;
+  const Refs refs = PlacedNeighbours(mol, x, c, &unplaced);
+  const bool all = Plan(mol, x, c, refs, unplaced.size(), [&](size_t j) { return unplaced[j]; }, &acceptors,
+                        scratch, planned);
+  for (size_t j = 0; j < planned.size(); ++j) {
+    double xyz[3];
+    Out(planned[j], xyz);
+    mol.SetAtomCoords(unplaced[j], xyz);
+  }
+  return all;
 }
 
 }  // namespace
@@ -390,10 +411,23 @@ bool KxPlaceHydrogenCoords(KxMolBase& mol) {
   }
   const Acceptors index(mol, std::move(acceptors));
   std::vector<unsigned> scratch;
+  std::vector<Vec> planned;
   bool ok = true;
   for (KxAtomBase* x : atoms)
-    if (!PlaceAround(mol, *x, index, scratch)) ok = false;
+    if (!PlaceAround(mol, *x, index, scratch, planned)) ok = false;
   return ok;
+}
+
+bool KxPlanHydrogenCoords(const KxMolBase& mol, const KxAtomBase& x, unsigned count,
+                          std::vector<std::array<double, 3>>& out) {
+  out.clear();
+  const Vec c = Pos(mol, &x);
+  const Refs refs = PlacedNeighbours(mol, x, c, nullptr);
+  std::vector<unsigned> scratch;
+  std::vector<Vec> planned;
+  const bool all = Plan(mol, x, c, refs, count, [](size_t) { return nullptr; }, nullptr, scratch, planned);
+  for (const Vec& p : planned) out.push_back({p.x, p.y, p.z});
+  return all;
 }
 
 }  // namespace KxChem

@@ -1,6 +1,9 @@
 // 3D positions for hydrogens that still sit on their parent atom, from idealised geometry.
 #pragma once
 
+#include <array>
+#include <vector>
+
 namespace KxChem {
 
 class KxAtomBase;
@@ -10,6 +13,14 @@ class KxMolBase;
 // be handled (too many neighbours, an unsupported hybridisation); its hydrogens stay where
 // they were and the other atoms are still placed.
 bool KxPlaceHydrogenCoords(KxMolBase& mol);
+
+// Where KxPlaceHydrogenCoords would put `count` new hydrogens on x (hydrogens bonded to x after
+// its bonds, at its position), without changing the molecule: their positions in order. False
+// when it would not place them all (those left would stay on x) or when their placement would
+// depend on another of them as the first reference (x without a placed neighbour); `out` then
+// holds what could be planned.
+bool KxPlanHydrogenCoords(const KxMolBase& mol, const KxAtomBase& x, unsigned count,
+                          std::vector<std::array<double, 3>>& out);
 
 // X-H length in Å by the heavy atom's element (and hybridisation for carbon).
 double KxHydrogenBondLength(unsigned atomicNum, unsigned hyb);
