@@ -30,10 +30,11 @@ std::vector<KxTagData*> Bags(const KxBase& obj, unsigned containerTag) {
 
 bool HasPairs(const KxTagData& bag) { return bag.GetImpl() && !bag.GetImpl()->GetEntries().empty(); }
 
+// The bag is stored empty and filled where it lies: a value (a whole CIF block's text) is
+// copied once, not once into the bag and again with it.
 void StoreNewBag(KxBase& obj, unsigned containerTag, unsigned nameTag, const std::string& value) {
-  KxTagData bag;
-  bag.AddData<std::string>(nameTag, value);
-  obj.AddData<KxTagData>(containerTag, bag);
+  obj.AddData<KxTagData>(containerTag, KxTagData());
+  KxDataValue<KxTagData>(obj.GetImpl()->GetEntries().back(), false)->AddData<std::string>(nameTag, value);
 }
 
 // Copies the pairs of all bags into one new bag stored after the object's other data.

@@ -11,6 +11,7 @@ bool KxSetCIFBlockData(KxBase& obj, const std::string& text) {
 }
 
 bool KxAppendCIFBlockData(KxBase& obj, const std::string& text) {
+  if (!KxHasCIFBlockData(obj)) return KxSetCIFBlockData(obj, text);
   return KxSetCIFBlockData(obj, KxGetCIFBlockData(obj) + text);
 }
 

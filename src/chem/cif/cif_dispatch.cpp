@@ -87,8 +87,10 @@ bool KxReadCIFDataBlock(kxmolistream& stream, std::string& name, std::string& te
     } else if (!begun) {
       continue;
     }
-    if (!inTextField && !delimiter)
-      for (const char* tag : kRepairedTags) line = KxQuoteMultiWordValue(line, tag);
+    // Every repaired tag holds "_"; most lines of a block (loop rows) hold none.
+    if (!inTextField && !delimiter && line.find('_') != std::string::npos)
+      for (const char* tag : kRepairedTags)
+        if (line.find(tag) != std::string::npos) line = KxQuoteMultiWordValue(line, tag);
     if (delimiter) inTextField = !inTextField;
     text += line;
     text += '\n';
