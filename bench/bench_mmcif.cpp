@@ -2,7 +2,8 @@
 // without perception (flavour 0x4000) and at the default flavour, and the molecule written
 // back as mmCIF text. The files are the paths in KX_BENCH_MMCIF (separated by ":"), 2XHE of
 // python-biopython-doc when it is not set; mmcif_vs_gemmi.py makes a ~100,000-atom tiling with
-// python3-gemmi and runs this beside gemmi's read_structure and make_mmcif_document.
+// python3-gemmi and runs this beside gemmi's read_structure and make_mmcif_document. Each
+// reports its fastest pass as best_ms, to set beside the peer's best round.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include "platform/file_stream.h"
 #include "platform/gzip_stream.h"
 #include "system/string_split.h"
+
+#include "best_pass.h"
 
 using namespace KxChem;
 
@@ -43,8 +46,10 @@ bool ReadOne(const std::string& text, unsigned flavor, KxMolBase& mol) {
 void Read(benchmark::State& state, const std::string& path, unsigned flavor) {
   const std::string text = ReadText(path);
   std::unique_ptr<KxMolBase> mol(KxCreateMol(1));
-  for (auto _ : state)
+  const double best = Best(state, [&] {
     if (!ReadOne(text, flavor, *mol)) state.SkipWithError(("cannot read " + path).c_str());
+  });
+  state.counters["best_ms"] = best * 1e3;
   state.counters["atoms"] = mol->NumAtoms();
   state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
 }
@@ -56,8 +61,10 @@ void Write(benchmark::State& state, const std::string& path) {
     return;
   }
   std::string text;
-  for (auto _ : state)
+  const double best = Best(state, [&] {
     if (!KxMolToMMCIFString(*mol, text, KxCIFOptions())) state.SkipWithError("cannot write");
+  });
+  state.counters["best_ms"] = best * 1e3;
   state.counters["atoms"] = mol->NumAtoms();
   state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
 }

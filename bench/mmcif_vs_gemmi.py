@@ -5,7 +5,8 @@ Writes 2XHE of python-biopython-doc uncompressed and a tiling of it (16 copies s
 100 A, about 100,000 atoms) made and written by python3-gemmi into a scratch directory, runs the
 Google Benchmark program on both (build it with scripts/bench.sh, or pass its path), then times
 gemmi.read_structure and make_mmcif_document (with as_string, so that both sides make text) on
-the same files (best of several rounds) and prints both and the ratios kx / gemmi.
+the same files (best of several rounds, as ours are the best of the benchmark's passes) and
+prints both and the ratios kx / gemmi.
 
     /usr/bin/python3 bench/mmcif_vs_gemmi.py [build/bench/bench/bench_mmcif]
 """
@@ -49,9 +50,10 @@ with tempfile.TemporaryDirectory() as scratch:
     entry.make_mmcif_document().write_file(paths[0])
     tiling(entry, 16).make_mmcif_document().write_file(paths[1])
     env = dict(os.environ, KX_BENCH_MMCIF=":".join(paths))
-    report = json.loads(subprocess.run([program, "--benchmark_format=json"], check=True, env=env,
+    report = json.loads(subprocess.run([program, "--benchmark_format=json", "--benchmark_min_time=3"], check=True, env=env,
                                        capture_output=True, text=True).stdout)
-    times = {b["name"]: b["real_time"] for b in report["benchmarks"]}  # milliseconds
+    # The fastest pass of each, as gemmi's best round (milliseconds).
+    times = {b["name"]: b["best_ms"] for b in report["benchmarks"]}
     for path in paths:
         name = os.path.basename(path)
         st = gemmi.read_structure(path)
