@@ -45,39 +45,39 @@ void KxSubSearchScreen::SetBitForSum(unsigned bit, const std::map<int, int>& cou
 }
 
 template <class Count>
-void KxSubSearchScreen::SetResidual(Count count, unsigned bitA,
+void KxSubSearchScreen::SetResidual(unsigned total, Count count, unsigned bitA,
                                     const std::vector<std::unique_ptr<KxScreenPatternBase>>& first, unsigned bitB,
                                     const std::vector<std::unique_ptr<KxScreenPatternBase>>& second) {
-  // c is the count of the total pattern, passed as the first call.
-  const unsigned c = count(nullptr);
-  if (c == 0) return;
+  if (total == 0) return;
   unsigned s = 0;
   for (const auto& p : first) {
-    s += count(p.get());
-    if (s == c) return;
+    s += count(*p);
+    if (s == total) return;
   }
-  SetBitIf(bitA, s < c);
+  SetBitIf(bitA, s < total);
   unsigned t = 0;
   for (const auto& p : second) {
-    t += count(p.get());
-    if (s + t == c) break;
+    t += count(*p);
+    if (s + t == total) break;
   }
-  SetBitIf(bitB, s + t < c);
+  SetBitIf(bitB, s + t < total);
 }
 
 void KxSubSearchScreen::SetResidualBits(const KxMolBase& mol, const KxScreenPattern& total, unsigned bitA,
                                         const std::vector<std::unique_ptr<KxScreenPatternBase>>& first, unsigned bitB,
                                         const std::vector<std::unique_ptr<KxScreenPatternBase>>& second) {
-  SetResidual([&](const KxScreenPatternBase* p) { return (p ? *p : total).CountUniqueMatches(mol); }, bitA, first, bitB,
-              second);
+  SetResidual(
+      total.CountUniqueMatches(mol), [&](const KxScreenPatternBase& p) { return p.CountUniqueMatches(mol); }, bitA,
+      first, bitB, second);
 }
 
 void KxSubSearchScreen::SetQueryResidualBits(const KxQMolBase& query, const KxScreenPattern& total, unsigned bitA,
                                              const std::vector<std::unique_ptr<KxScreenPatternBase>>& first,
                                              unsigned bitB,
                                              const std::vector<std::unique_ptr<KxScreenPatternBase>>& second) {
-  SetResidual([&](const KxScreenPatternBase* p) { return (p ? *p : total).CountDefinedMatches(query); }, bitA, first,
-              bitB, second);
+  SetResidual(
+      total.CountDefinedMatches(query), [&](const KxScreenPatternBase& p) { return p.CountDefinedMatches(query); },
+      bitA, first, bitB, second);
 }
 
 }  // namespace KxChem

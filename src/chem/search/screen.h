@@ -60,8 +60,9 @@ class KxSubSearchScreen : public KxSystem::KxBitVector {
  private:
   void SetScreenBit(unsigned bit);
   template <class Count>
-  void SetResidual(Count count, unsigned bitA, const std::vector<std::unique_ptr<KxScreenPatternBase>>& first,
-                   unsigned bitB, const std::vector<std::unique_ptr<KxScreenPatternBase>>& second);
+  void SetResidual(unsigned total, Count count, unsigned bitA,
+                   const std::vector<std::unique_ptr<KxScreenPatternBase>>& first, unsigned bitB,
+                   const std::vector<std::unique_ptr<KxScreenPatternBase>>& second);
 
   const KxSubSearchScreenType* m_type = nullptr;
 };

@@ -1,7 +1,9 @@
 #include "chem/search/screen_counts.h"
 
+#include "chem/model/chem_predicates.h"
 #include "chem/model/mol_base.h"
 #include "chem/search/screen_element_sets.h"
+#include "chem/search/screen_predicates.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -13,6 +15,15 @@ template <class Test>
 unsigned CountAtoms(const KxMolBase& mol, Test test) {
   unsigned n = 0;
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
+    if (test(**a)) ++n;
+  return n;
+}
+
+// The atoms that pass pred, then test.
+template <class Test>
+unsigned CountAtoms(const KxMolBase& mol, const KxUnaryPredicate<KxAtomBase>& pred, Test test) {
+  unsigned n = 0;
+  for (KxIter<KxAtomBase> a(mol.GetAtoms(pred)); a; ++a)
     if (test(**a)) ++n;
   return n;
 }
@@ -49,7 +60,7 @@ unsigned KxScreenCountElementSet(const KxMolBase& mol, const KxBitVector& elemen
 }
 
 unsigned KxScreenCountAromaticElement(const KxMolBase& mol, int element) {
-  return CountAtoms(mol, [&](const KxAtomBase& a) { return a.IsAromatic() && Is(a, element); });
+  return CountAtoms(mol, KxIsAromaticAtom(), [&](const KxAtomBase& a) { return Is(a, element); });
 }
 
 unsigned KxScreenCountAliphaticElement(const KxMolBase& mol, int element) {
@@ -60,13 +71,11 @@ unsigned KxScreenCountRingElement(const KxMolBase& mol, int element) {
   return CountAtoms(mol, [&](const KxAtomBase& a) { return a.IsInRing() && Is(a, element); });
 }
 
-unsigned KxScreenCountHalides(const KxMolBase& mol) {
-  return CountAtoms(mol, [](const KxAtomBase& a) { return a.IsHalogen(); });
-}
+unsigned KxScreenCountHalides(const KxMolBase& mol) { return KxCountAtoms(mol, KxIsHalide()); }
 
 unsigned KxScreenCountChargedElement(const KxMolBase& mol, int charge, int element) {
-  return CountAtoms(
-      mol, [&](const KxAtomBase& a) { return a.GetFormalCharge() == charge && (element == 0 || Is(a, element)); });
+  return CountAtoms(mol, KxHasFormalCharge(charge),
+                    [&](const KxAtomBase& a) { return element == 0 || Is(a, element); });
 }
 
 unsigned KxScreenCountCharged(const KxMolBase& mol) {
@@ -103,9 +112,10 @@ unsigned KxScreenCountAliphaticBond(const KxMolBase& mol, int order, int element
 }
 
 unsigned KxScreenCountChainBond(const KxMolBase& mol, int order, int element1, int element2) {
-  return CountBonds(mol, [&](const KxBondBase& b) {
-    return !b.IsInRing() && HasOrder(b, order) && KxBondHasElementPair(b, element1, element2);
-  });
+  unsigned n = 0;
+  for (KxIter<KxBondBase> b(mol.GetBonds(KxBondIsInChain())); b; ++b)
+    if (HasOrder(**b, order) && KxBondHasElementPair(**b, element1, element2)) ++n;
+  return n;
 }
 
 unsigned KxScreenCountElementConnections(const KxMolBase& mol, int element, int connections) {

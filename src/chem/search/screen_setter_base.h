@@ -35,8 +35,6 @@ class KxScreenSetterBase {
   unsigned SetMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const;
   unsigned SetQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query) const;
 
-  const std::vector<KxScreenBitEntry>& GetEntries() const { return m_entries; }
-
  private:
   void SetBits(KxSubSearchScreen& screen, unsigned count) const;
 
