@@ -54,6 +54,15 @@ inline std::string MolFile(const std::vector<AtomSpec>& atoms, const std::vector
   return text + "M  END\n";
 }
 
+// The lines of a text, each without its line feed.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
 struct ReadResult {
   std::vector<std::unique_ptr<KxDefaultMol>> mols;
   std::string messages;

@@ -45,14 +45,6 @@ std::string V3Record(const std::vector<std::string>& atoms, const std::vector<st
 const std::vector<std::string> kPropane = {"1 C 0 0 0 0", "2 C 1.3 0.75 0 0", "3 C 2.6 0 0 0"};
 const std::vector<std::string> kPropaneBonds = {"1 1 1 2", "2 1 2 3"};
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
-
 std::vector<unsigned> GroupAtoms(const KxGroupBase& g) {
   std::vector<unsigned> out;
   for (KxIter<KxAtomBase> a(g.GetAtoms()); a; ++a) out.push_back(a->GetIdx());

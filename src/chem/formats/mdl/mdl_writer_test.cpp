@@ -20,14 +20,6 @@ namespace {
 
 using namespace KxChem;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
-
 std::string Record(const KxMolBase& mol, unsigned flavor = KxOFlavor::MDL::NoTimestamp) {
   std::string text;
   KxAppendMDLFile(text, mol, flavor);
