@@ -122,26 +122,11 @@ bool KxSmartsParser::ReadChangeBlock(KxSmartsTerm& term) {
 }
 
 KxSmartsRead KxSmartsParser::ReadAtomLowAnd(KxSmartsTerm& out) {
-  const KxSmartsRead first = ReadAtomOr(out);
-  if (first != KxSmartsRead::Done) return first;
-  while (*m_pos == ';') {
-    ++m_pos;
-    KxSmartsTerm right;
-    if (ReadAtomOr(right) != KxSmartsRead::Done || !Combine(out, std::move(right), true)) return KxSmartsRead::Failed;
-  }
-  return KxSmartsRead::Done;
+  return ReadInfix(out, ';', &KxSmartsParser::ReadAtomOr, true);
 }
 
 KxSmartsRead KxSmartsParser::ReadAtomOr(KxSmartsTerm& out) {
-  const KxSmartsRead first = ReadAtomAndRun(out);
-  if (first != KxSmartsRead::Done) return first;
-  while (*m_pos == ',') {
-    ++m_pos;
-    KxSmartsTerm right;
-    if (ReadAtomAndRun(right) != KxSmartsRead::Done || !Combine(out, std::move(right), false))
-      return KxSmartsRead::Failed;
-  }
-  return KxSmartsRead::Done;
+  return ReadInfix(out, ',', &KxSmartsParser::ReadAtomAndRun, false);
 }
 
 KxSmartsRead KxSmartsParser::ReadAtomAndRun(KxSmartsTerm& out) {
@@ -162,15 +147,7 @@ KxSmartsRead KxSmartsParser::ReadAtomAndRun(KxSmartsTerm& out) {
 }
 
 KxSmartsRead KxSmartsParser::ReadAtomTerm(KxSmartsTerm& out) {
-  unsigned nots = 0;
-  while (*m_pos == '!') {
-    ++m_pos;
-    ++nots;
-  }
-  const KxSmartsRead r = ReadAtomPrimitive(out);
-  if (r == KxSmartsRead::NotRead && nots) return KxSmartsRead::Failed;
-  if (r != KxSmartsRead::Done) return r;
-  return Negate(out, nots) ? KxSmartsRead::Done : KxSmartsRead::Failed;
+  return ReadNegated(out, &KxSmartsParser::ReadAtomPrimitive);
 }
 
 KxSmartsRead KxSmartsParser::ReadAtomPrimitive(KxSmartsTerm& out) {

@@ -14,26 +14,11 @@ bool IsBondPrimitive(char c) { return c && std::strchr("-=#$:@~/\\", c); }
 }  // namespace
 
 KxSmartsRead KxSmartsParser::ReadBondLowAnd(KxSmartsTerm& out) {
-  const KxSmartsRead first = ReadBondOr(out);
-  if (first != KxSmartsRead::Done) return first;
-  while (*m_pos == ';') {
-    ++m_pos;
-    KxSmartsTerm right;
-    if (ReadBondOr(right) != KxSmartsRead::Done || !Combine(out, std::move(right), true)) return KxSmartsRead::Failed;
-  }
-  return KxSmartsRead::Done;
+  return ReadInfix(out, ';', &KxSmartsParser::ReadBondOr, true);
 }
 
 KxSmartsRead KxSmartsParser::ReadBondOr(KxSmartsTerm& out) {
-  const KxSmartsRead first = ReadBondAndRun(out);
-  if (first != KxSmartsRead::Done) return first;
-  while (*m_pos == ',') {
-    ++m_pos;
-    KxSmartsTerm right;
-    if (ReadBondAndRun(right) != KxSmartsRead::Done || !Combine(out, std::move(right), false))
-      return KxSmartsRead::Failed;
-  }
-  return KxSmartsRead::Done;
+  return ReadInfix(out, ',', &KxSmartsParser::ReadBondAndRun, false);
 }
 
 KxSmartsRead KxSmartsParser::ReadBondAndRun(KxSmartsTerm& out) {
@@ -52,15 +37,7 @@ KxSmartsRead KxSmartsParser::ReadBondAndRun(KxSmartsTerm& out) {
 }
 
 KxSmartsRead KxSmartsParser::ReadBondTerm(KxSmartsTerm& out) {
-  unsigned nots = 0;
-  while (*m_pos == '!') {
-    ++m_pos;
-    ++nots;
-  }
-  const KxSmartsRead r = ReadBondPrimitive(out);
-  if (r == KxSmartsRead::NotRead) return nots ? KxSmartsRead::Failed : r;
-  if (r != KxSmartsRead::Done) return r;
-  return Negate(out, nots) ? KxSmartsRead::Done : KxSmartsRead::Failed;
+  return ReadNegated(out, &KxSmartsParser::ReadBondPrimitive);
 }
 
 KxSmartsRead KxSmartsParser::ReadBondPrimitive(KxSmartsTerm& out) {

@@ -288,6 +288,27 @@ bool KxSmartsParser::AddAtom(KxSmartsTerm& term, const char* text, size_t length
   return true;
 }
 
+KxSmartsRead KxSmartsParser::ReadInfix(KxSmartsTerm& out, char op, Level operand, bool isAnd) {
+  const KxSmartsRead first = (this->*operand)(out);
+  if (first != KxSmartsRead::Done) return first;
+  while (*m_pos == op) {
+    ++m_pos;
+    KxSmartsTerm right;
+    if ((this->*operand)(right) != KxSmartsRead::Done || !Combine(out, std::move(right), isAnd))
+      return KxSmartsRead::Failed;
+  }
+  return KxSmartsRead::Done;
+}
+
+KxSmartsRead KxSmartsParser::ReadNegated(KxSmartsTerm& out, Level primitive) {
+  unsigned nots = 0;
+  for (; *m_pos == '!'; ++m_pos) ++nots;
+  const KxSmartsRead r = (this->*primitive)(out);
+  if (r == KxSmartsRead::NotRead && nots) return KxSmartsRead::Failed;
+  if (r != KxSmartsRead::Done) return r;
+  return Negate(out, nots) ? KxSmartsRead::Done : KxSmartsRead::Failed;
+}
+
 KxSmartsTerm KxSmartsParser::Leaf(KxExprBase* expr) {
   KxSmartsTerm term;
   term.expr.reset(expr);

@@ -85,7 +85,13 @@ class KxSmartsParser {
   KxSmartsRead ReadBondTerm(KxSmartsTerm& out);
   KxSmartsRead ReadBondPrimitive(KxSmartsTerm& out);
 
-  // Both grammars: a leaf as a term; left op right (And when isAnd, else Or) into left;
+  // Both grammars. One precedence level: operands of the next level joined by op, to the left
+  // (And when isAnd, else Or); a missing operand after an op fails the expression.
+  using Level = KxSmartsRead (KxSmartsParser::*)(KxSmartsTerm& out);
+  KxSmartsRead ReadInfix(KxSmartsTerm& out, char op, Level operand, bool isAnd);
+  // Any number of "!" before a primitive; "!" before nothing fails the expression.
+  KxSmartsRead ReadNegated(KxSmartsTerm& out, Level primitive);
+  // A leaf as a term; left op right (And when isAnd, else Or) into left;
   // the nots read before a term wrapped around it. False (reported) past the height limit.
   static KxSmartsTerm Leaf(KxExprBase* expr);
   bool Combine(KxSmartsTerm& left, KxSmartsTerm&& right, bool isAnd);
