@@ -229,18 +229,29 @@ bool kxistream::getline(char* buffer, size_t size) {
   size_t stored = 0;
   for (;;) {
     if (m_cur == m_end && !fill()) break;
-    unsigned char c = *m_cur++;
+    // A run of kept bytes is copied at once.
+    unsigned char* run = m_cur;
+    while (m_cur != m_end && (*m_cur >= 32 || *m_cur == '\t')) ++m_cur;
+    const size_t length = size_t(m_cur - run);
+    if (length > size - 1 - stored) {
+      // The line does not fit: what fits is kept, the rest of the line skipped.
+      const size_t room = size - 1 - stored;
+      std::memcpy(buffer + stored, run, room);
+      stored += room;
+      m_cur = run + room + 1;
+      skipline();
+      break;
+    }
+    std::memcpy(buffer + stored, run, length);
+    stored += length;
+    if (m_cur == m_end) continue;
+    const unsigned char c = *m_cur++;
     if (c == '\n') break;
     if (c == '\r') {
       skipAfterCR();
       break;
     }
-    if (c < 32 && c != '\t') continue;
-    if (stored == size - 1) {
-      skipline();
-      break;
-    }
-    buffer[stored++] = char(c);
+    // any other control byte is dropped
   }
   buffer[stored] = 0;
   return true;

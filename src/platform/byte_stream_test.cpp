@@ -74,11 +74,12 @@ TEST(ByteStream, LineEndsAndDroppedControlBytes) {
 
 TEST(ByteStream, GetlineIntoBufferCutsLongLines) {
   for (size_t chunk : {size_t(1), size_t(3), size_t(1000)}) {
-    ChunkedStream in("abcdef\nxy\nabc\r\nq", chunk);
+    // Dropped control bytes take no room; the cut falls after the third kept byte.
+    ChunkedStream in("abcdef\nxy\nabc\r\nq\na\x01" "b\x02" "c\x03" "d\x04\ne\tf\x05\n", chunk);
     char buf[4];
     std::vector<std::string> got;
     while (in.getline(buf, sizeof buf)) got.push_back(buf);
-    EXPECT_EQ(got, (std::vector<std::string>{"abc", "xy", "abc", "q"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"abc", "xy", "abc", "q", "abc", "e\tf"}));
   }
   ChunkedStream in("abc", 2);
   char b[1];

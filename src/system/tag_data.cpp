@@ -28,6 +28,21 @@ std::vector<KxTagData*> Bags(const KxBase& obj, unsigned containerTag) {
   return bags;
 }
 
+// The last of Bags(obj, containerTag), warning as Bags does.
+KxTagData* LastBag(const KxBase& obj, unsigned containerTag) {
+  KxTagData* last = nullptr;
+  const KxSystem::KxBaseImpl* impl = obj.GetImpl();
+  if (!impl) return last;
+  for (KxBaseData* entry : impl->GetEntries()) {
+    if (entry->GetTag() != containerTag) continue;
+    if (KxTagData* bag = KxDataValue<KxTagData>(entry, false))
+      last = bag;
+    else
+      KxSystem::KxWarnDataTypeMismatch();
+  }
+  return last;
+}
+
 bool HasPairs(const KxTagData& bag) { return bag.GetImpl() && !bag.GetImpl()->GetEntries().empty(); }
 
 // The bag is stored empty and filled where it lies: a value (a whole CIF block's text) is
@@ -64,11 +79,10 @@ unsigned KxGetCIFBlockDataTag() {
 }
 
 bool KxAddTagDataPair(KxBase& obj, unsigned nameTag, const std::string& value, unsigned containerTag) {
-  std::vector<KxTagData*> bags = Bags(obj, containerTag);
-  if (bags.empty())
-    StoreNewBag(obj, containerTag, nameTag, value);
+  if (KxTagData* bag = LastBag(obj, containerTag))
+    bag->AddData<std::string>(nameTag, value);
   else
-    bags.back()->AddData<std::string>(nameTag, value);
+    StoreNewBag(obj, containerTag, nameTag, value);
   return true;
 }
 

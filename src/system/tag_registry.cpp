@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -74,7 +75,16 @@ TagTable& Table() {
 // destroyed object.
 struct Snapshot {
   std::vector<unsigned> ids;
+  // Ids of names looked up lately, by a hash of the name: readers ask for the same names
+  // record after record. 0 is an empty slot.
+  unsigned recent[64] = {};
 };
+
+unsigned RecentSlot(std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h & 63;
+}
 thread_local Snapshot* tlSnapshot = nullptr;
 thread_local bool tlSnapshotGone = false;
 
@@ -98,9 +108,12 @@ Snapshot* ThreadSnapshot() {
 unsigned LookupOrAdd(std::string_view name) {
   TagTable& t = Table();
   Snapshot* snap = ThreadSnapshot();
+  unsigned* recent = nullptr;
   if (snap) {
+    recent = &snap->recent[RecentSlot(name)];
+    if (*recent && t.Name(*recent) == name) return *recent;
     auto it = t.LowerBound(snap->ids, name);
-    if (it != snap->ids.end() && t.Name(*it) == name) return *it;
+    if (it != snap->ids.end() && t.Name(*it) == name) return *recent = *it;
   }
   std::lock_guard<std::mutex> guard(t.lock);
   auto it = t.LowerBound(t.index, name);
@@ -109,7 +122,10 @@ unsigned LookupOrAdd(std::string_view name) {
     id = *it;
   else
     id = t.Add(name, it);
-  if (snap) snap->ids = t.index;
+  if (snap) {
+    snap->ids = t.index;
+    *recent = id;
+  }
   if (id == 0 && !name.empty())
     KxWarning("KxGetTag: the tag registry is full, no id for \"%.*s\"",
               static_cast<int>(std::min<size_t>(name.size(), 256)), name.data());

@@ -60,6 +60,23 @@ TEST(TagRegistry, DistinctNamesGetDistinctIds) {
   }
 }
 
+// Far more names than the thread remembers: names sharing a slot of its recent lookups, asked
+// in turn, keep their own ids.
+TEST(TagRegistry, RepeatedLookupsOfManyNames) {
+  std::vector<std::string> names;
+  std::vector<unsigned> ids;
+  for (int i = 0; i < 300; ++i) {
+    names.push_back("repeated " + std::to_string(i));
+    ids.push_back(KxGetTag(names.back()));
+  }
+  for (int pass = 0; pass < 3; ++pass)
+    for (size_t k = 0; k < names.size(); ++k) {
+      const size_t i = pass == 1 ? names.size() - 1 - k : (k * 7) % names.size();
+      EXPECT_EQ(KxGetTag(names[i]), ids[i]) << names[i];
+      EXPECT_EQ(KxGetTagId(names[i]), ids[i]) << names[i];
+    }
+}
+
 TEST(TagRegistry, EmbeddedNulOnlyCountsForGetTagId) {
   std::string withNul("tag\0tail", 8);
   unsigned cut = KxGetTag(withNul);

@@ -7,9 +7,7 @@ namespace KxChem {
 
 void KxExpandTabs(char* line) {
   // Most lines hold no tab and fit: nothing to copy.
-  const char* end = line;
-  while (*end && *end != '\t') ++end;
-  if (!*end && end - line < static_cast<ptrdiff_t>(kKxExpandedLineSize)) return;
+  if (!std::strchr(line, '\t') && std::strlen(line) < kKxExpandedLineSize) return;
   char out[kKxExpandedLineSize];
   size_t n = 0;
   for (const char* p = line; *p && n < kKxExpandedLineSize - 1; ++p) {

@@ -31,20 +31,32 @@ KxAromaticRingSearch::KxAromaticRingSearch(const KxMolBase& mol, unsigned model)
   m_state.assign(na, kUnvisited);
   m_atomMark.assign(na, 0);
   m_bondMark.assign(nb, 0);
-  m_ring.resize(na);
+  m_ringRange.assign(na, {0, 0});
+  m_order.reserve(mol.NumAtoms());
+  m_edges.reserve(2 * static_cast<size_t>(mol.NumBonds()));
+  m_walk.reserve(16);
+  // Chain atoms have class 0 and no ring bonds: their bonds are not read.
+  const unsigned char chainValue = static_cast<unsigned char>(KxGetAromaticElectrons(model, 0));
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
     const unsigned idx = it->GetIdx();
     if (idx >= na) continue;
     m_atoms[idx] = *it;
     m_order.push_back(idx);
+    if (!it->IsInRing()) {
+      m_value[idx] = chainValue;
+      continue;
+    }
     m_value[idx] = static_cast<unsigned char>(KxGetAromaticElectrons(model, KxGetAromaticAtomClass(**it)));
+    m_ringRange[idx].first = static_cast<unsigned>(m_edges.size());
     for (KxIter<KxBondBase> b(it->GetBonds()); b; ++b) {
       if (!b->IsInRing() || b->GetIdx() >= nb) continue;
       const KxAtomBase* nbr = b->GetNbr(*it);
       if (!nbr || nbr->GetIdx() >= na) continue;
-      m_ring[idx].push_back({*b, b->GetIdx(), nbr->GetIdx()});
+      m_edges.push_back({*b, b->GetIdx(), nbr->GetIdx()});
     }
+    m_ringRange[idx].second = static_cast<unsigned>(m_edges.size());
   }
+  m_bondOrder.reserve(mol.NumBonds());
   for (KxIter<KxBondBase> b(mol.GetBonds()); b; ++b)
     if (b->GetIdx() < nb) m_bondOrder.push_back(*b);
 }
@@ -54,10 +66,10 @@ void KxAromaticRingSearch::PruneCandidates() {
     unsigned cur = a;
     while (!Excluded(cur)) {
       unsigned count = 0, next = 0;
-      for (const Edge& e : m_ring[cur])
-        if (!Excluded(e.nbr)) {
+      for (const Edge* e = RingBegin(cur); e != RingEnd(cur); ++e)
+        if (!Excluded(e->nbr)) {
           ++count;
-          next = e.nbr;
+          next = e->nbr;
         }
       if (count >= 2) break;
       m_value[cur] = 3;
@@ -81,11 +93,11 @@ void KxAromaticRingSearch::MarkRingClosures() {
     stack.push_back({root, kNoBond, 0});
     while (!stack.empty()) {
       Frame& f = stack.back();
-      if (f.pos == m_ring[f.atom].size()) {
+      if (f.pos == RingCount(f.atom)) {
         stack.pop_back();
         continue;
       }
-      const Edge& e = m_ring[f.atom][f.pos++];
+      const Edge& e = RingBegin(f.atom)[f.pos++];
       if (e.bondIdx == f.inBond) continue;
       const unsigned n = e.nbr;
       if (m_state[n] == kVisited) {
@@ -100,16 +112,8 @@ void KxAromaticRingSearch::MarkRingClosures() {
 
 bool KxAromaticRingSearch::HuckelWalk(unsigned start, const Edge& first, unsigned steps, unsigned char pathState,
                                       bool firstOnly) {
-  struct Frame {
-    unsigned atom;
-    unsigned inBond;
-    unsigned sum;
-    unsigned steps;
-    size_t pos;
-    bool result;
-    unsigned char saved;
-  };
-  std::vector<Frame> stack;
+  std::vector<WalkFrame>& stack = m_walk;
+  stack.clear();
   // 1 a ring closed by the 4n+2 rule, 0 a dead end, 2 the atom was put on the path.
   auto enter = [&](unsigned x, unsigned inBond, unsigned sum, unsigned left) -> int {
     if (x == start) return sum % 4 == 2 ? 1 : 0;
@@ -123,9 +127,9 @@ bool KxAromaticRingSearch::HuckelWalk(unsigned start, const Edge& first, unsigne
   if (r != 2) return r == 1;
   bool result = false;
   while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (!(f.result && firstOnly) && f.pos < m_ring[f.atom].size()) {
-      const Edge& e = m_ring[f.atom][f.pos++];
+    WalkFrame& f = stack.back();
+    if (!(f.result && firstOnly) && f.pos < RingCount(f.atom)) {
+      const Edge& e = RingBegin(f.atom)[f.pos++];
       if (e.bondIdx == f.inBond) continue;
       const unsigned sum = f.sum + m_value[f.atom];
       const unsigned left = f.steps - 1;
@@ -135,7 +139,7 @@ bool KxAromaticRingSearch::HuckelWalk(unsigned start, const Edge& first, unsigne
       }
       continue;
     }
-    const Frame done = f;
+    const WalkFrame done = f;
     stack.pop_back();
     m_state[done.atom] = done.saved;
     if (done.result) m_atomMark[done.atom] = 1;
@@ -172,10 +176,10 @@ bool KxAromaticRingSearch::SelectStarts() {
 
 bool KxAromaticRingSearch::SearchFrom(unsigned start, unsigned steps) {
   bool any = false;
-  for (const Edge& e : m_ring[start]) {
-    if (m_bondMark[e.bondIdx]) continue;
-    if (HuckelWalk(start, e, steps, kOnLongPath, true)) {
-      m_bondMark[e.bondIdx] = 1;
+  for (const Edge* e = RingBegin(start); e != RingEnd(start); ++e) {
+    if (m_bondMark[e->bondIdx]) continue;
+    if (HuckelWalk(start, *e, steps, kOnLongPath, true)) {
+      m_bondMark[e->bondIdx] = 1;
       any = true;
     }
   }
@@ -205,8 +209,8 @@ void KxAromaticRingSearch::FindRings(unsigned limit) {
   for (unsigned s : m_order) {
     if (m_state[s] != kClosure) continue;
     bool any = false;
-    for (size_t i = 1; i < m_ring[s].size(); ++i) {
-      const Edge& e = m_ring[s][i];
+    for (size_t i = 1; i < RingCount(s); ++i) {
+      const Edge& e = RingBegin(s)[i];
       if (HuckelWalk(s, e, 5, kOnPathOrStart, false)) {
         m_bondMark[e.bondIdx] = 1;
         any = true;

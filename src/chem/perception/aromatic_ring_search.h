@@ -1,6 +1,8 @@
 // The Hückel ring search behind the aromaticity models: electron values, marks and search states.
 #pragma once
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace KxChem {
@@ -36,7 +38,21 @@ class KxAromaticRingSearch {
     unsigned nbr;
   };
 
+  // A walk frame of HuckelWalk.
+  struct WalkFrame {
+    unsigned atom;
+    unsigned inBond;
+    unsigned sum;
+    unsigned steps;
+    size_t pos;
+    bool result;
+    unsigned char saved;
+  };
+
   bool Excluded(unsigned a) const { return m_value[a] == 3; }
+  const Edge* RingBegin(unsigned a) const { return m_edges.data() + m_ringRange[a].first; }
+  const Edge* RingEnd(unsigned a) const { return m_edges.data() + m_ringRange[a].second; }
+  size_t RingCount(unsigned a) const { return m_ringRange[a].second - m_ringRange[a].first; }
   void MarkRingClosures();
   // From start through its ring bond e; with firstOnly the first success ends each atom's
   // loop, otherwise every bond is tried. pathState marks the atoms on the current path.
@@ -49,12 +65,14 @@ class KxAromaticRingSearch {
 
   std::vector<unsigned> m_order;                 // atom indices in molecule order
   std::vector<const KxBondBase*> m_bondOrder;    // bonds in molecule order
-  std::vector<std::vector<Edge>> m_ring;         // ring bonds per atom index, bond order
+  std::vector<Edge> m_edges;                     // ring bonds of each atom in bond order
+  std::vector<std::pair<unsigned, unsigned>> m_ringRange;  // by atom index: its run of m_edges
   std::vector<unsigned char> m_value;
   std::vector<unsigned char> m_state;
   std::vector<unsigned char> m_atomMark;
   std::vector<unsigned char> m_bondMark;
   std::vector<const KxAtomBase*> m_atoms;        // by atom index
+  std::vector<WalkFrame> m_walk;                 // HuckelWalk's stack, kept for its capacity
 };
 
 }  // namespace KxChem

@@ -171,11 +171,13 @@ namespace {
 
 // The ring-shell walk over atoms known by index: nbrs(u, visit) calls visit on each neighbour
 // index of u, inRing(u) tells ring atoms, depth(u) is a writable label, -1 when unset. Every
-// atom labelled is appended to queue (ring atoms walked on, the others only labelled).
+// atom labelled is appended to labelled (ring atoms walked on through queue, the others only
+// labelled).
 template <class Nbrs, class InRing, class Depth>
 unsigned RingShellWalk(uint32_t start, const Nbrs& nbrs, const InRing& inRing, const Depth& depth,
-                       std::vector<uint32_t>& labelled, std::vector<int32_t>& output, int32_t noRingSize) {
-  std::vector<uint32_t> queue{start};
+                       std::vector<uint32_t>& labelled, std::vector<uint32_t>& queue, std::vector<int32_t>& output,
+                       int32_t noRingSize) {
+  queue.assign(1, start);
   labelled.assign(1, start);
   depth(start) = 0;
   int32_t smallest = noRingSize;
@@ -211,7 +213,7 @@ unsigned KxRingShellCounts(const KxAtomBase& atom, std::vector<int32_t>& output,
   // Depth labels only for the atoms met: the walk stays inside the atom's ring system.
   std::unordered_map<uint32_t, const KxAtomBase*> byIdx{{atom.GetIdx(), &atom}};
   std::unordered_map<uint32_t, int32_t> depth;
-  std::vector<uint32_t> labelled;
+  std::vector<uint32_t> labelled, queue;
   auto nbrs = [&byIdx](uint32_t u, const auto& visit) {
     for (KxIter<KxAtomBase> n(byIdx[u]->GetAtoms()); n; ++n) {
       byIdx[n->GetIdx()] = *n;
@@ -220,7 +222,7 @@ unsigned KxRingShellCounts(const KxAtomBase& atom, std::vector<int32_t>& output,
   };
   auto inRing = [&byIdx](uint32_t u) { return byIdx[u]->IsInRing(); };
   auto label = [&depth](uint32_t u) -> int32_t& { return depth.emplace(u, -1).first->second; };
-  return RingShellWalk(atom.GetIdx(), nbrs, inRing, label, labelled, output, noRingSize);
+  return RingShellWalk(atom.GetIdx(), nbrs, inRing, label, labelled, queue, output, noRingSize);
 }
 
 unsigned KxCanonRanker::RingShellsFromNbrs(unsigned idx) {
@@ -230,7 +232,8 @@ unsigned KxCanonRanker::RingShellsFromNbrs(unsigned idx) {
   };
   auto inRing = [this](uint32_t u) { return m_atomByIdx[u]->IsInRing(); };
   auto label = [this](uint32_t u) -> int32_t& { return m_depth[u]; };
-  unsigned length = RingShellWalk(idx, nbrs, inRing, label, m_queue, m_shells, static_cast<int32_t>(m_atoms.size()));
+  unsigned length =
+      RingShellWalk(idx, nbrs, inRing, label, m_queue, m_walkQueue, m_shells, static_cast<int32_t>(m_atoms.size()));
   for (uint32_t u : m_queue) m_depth[u] = -1;
   return length;
 }

@@ -29,6 +29,7 @@ KxCanonRanker::KxCanonRanker(const KxMolBase& mol, unsigned flavour)
     m_bondCode[idx] = static_cast<uint8_t>(it->IsAromatic() ? 3 : 2 * it->GetOrder());
   }
   // Neighbour lists in each atom's bond order, read once: the comparators walk them constantly.
+  m_nbrs.reserve(2 * static_cast<size_t>(mol.NumBonds()));
   for (unsigned idx = 0; idx < m_atomByIdx.size(); ++idx) {
     m_nbrStart[idx] = static_cast<uint32_t>(m_nbrs.size());
     const KxAtomBase* atom = m_atomByIdx[idx];

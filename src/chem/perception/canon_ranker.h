@@ -252,7 +252,7 @@ class KxCanonRanker {
   std::vector<std::pair<uint32_t, uint32_t>> m_runs;  // (offset in m_sorted or kKeptRun, size)
   std::vector<int32_t> m_pairsA, m_pairsB, m_keyA, m_keys;
   std::vector<int32_t> m_shells, m_depth;
-  std::vector<uint32_t> m_queue;
+  std::vector<uint32_t> m_queue, m_walkQueue;
 };
 
 // The ring-shell list of one atom: position 0 the smallest ring size through it (noRingSize

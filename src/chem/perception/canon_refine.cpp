@@ -29,6 +29,21 @@ bool KeyEqual(const std::vector<int32_t>& keys, const std::vector<uint32_t>& off
          std::equal(keys.begin() + offsets[a], keys.begin() + offsets[a + 1], keys.begin() + offsets[b]);
 }
 
+// std::stable_sort's order; short ranges by insertion, which needs no buffer.
+template <class Less>
+void StableSort(std::vector<uint32_t>& v, Less less) {
+  if (v.size() > 16) {
+    std::stable_sort(v.begin(), v.end(), less);
+    return;
+  }
+  for (size_t i = 1; i < v.size(); ++i) {
+    const uint32_t x = v[i];
+    size_t j = i;
+    for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
+    v[j] = x;
+  }
+}
+
 }  // namespace
 
 int32_t KxCanonRanker::LiveRank(unsigned idx) const {
@@ -57,6 +72,14 @@ void KxCanonRanker::EnsureClassTable() {
 void KxCanonRanker::BuildClassTable(bool oneClass) {
   const size_t n = m_atoms.size();
   m_classes.clear();
+  // Class ids never exceed the ranked atoms; the walks' lists rarely do.
+  m_classes.reserve(NumRanked());
+  m_walkHeap.reserve(NumRanked());
+  m_nextWalk.reserve(NumRanked());
+  m_changed.reserve(NumRanked());
+  for (std::vector<uint32_t>* v : {&m_sorted, &m_atomOf, &m_scratch, &m_keyAt, &m_before, &m_after})
+    v->reserve(NumRanked());
+  m_offsets.reserve(NumRanked() + 1);
   m_classOf.assign(n, kNone);
   m_dirtyIn.assign(n, 0);
   m_next.resize(n);
@@ -319,8 +342,8 @@ void KxCanonRanker::SortByKey(uint32_t id, uint8_t bits) {
         after.push_back(k);
       }
     }
-    std::stable_sort(before.begin(), before.end(), byKey);
-    std::stable_sort(after.begin(), after.end(), byKey);
+    StableSort(before, byKey);
+    StableSort(after, byKey);
     addRuns(before);
     m_runs.emplace_back(kKeptRun, static_cast<uint32_t>(size - before.size() - after.size()));
     addRuns(after);
@@ -329,7 +352,7 @@ void KxCanonRanker::SortByKey(uint32_t id, uint8_t bits) {
   std::vector<uint32_t>& keyAt = m_keyAt;  // the key number at each position of the sorted class
   keyAt.resize(size);
   for (uint32_t k = 0; k < size; ++k) keyAt[k] = k;
-  std::stable_sort(keyAt.begin(), keyAt.end(), byKey);
+  StableSort(keyAt, byKey);
   addRuns(keyAt);
 }
 

@@ -58,10 +58,13 @@ bool HasEquivalentNbrsOrDoubleBond(const KxAtomBase& atom, unsigned char* seen, 
 // The two neighbours of a bond end other than its far end differ in symmetry class.
 bool EndHasDistinctSubstituents(const KxAtomBase& end, const KxAtomBase& far) {
   if (end.GetDegree() <= 2) return true;
-  std::vector<unsigned> classes;
-  for (KxIter<KxAtomBase> nbr(end.GetAtoms()); nbr; ++nbr)
-    if (*nbr != &far) classes.push_back(nbr->GetSymmetryClass());
-  return classes.size() != 2 || classes[0] != classes[1];
+  unsigned classes[2] = {0, 0}, count = 0;
+  for (KxIter<KxAtomBase> nbr(end.GetAtoms()); nbr; ++nbr) {
+    if (*nbr == &far) continue;
+    if (count == 2) return true;
+    classes[count++] = nbr->GetSymmetryClass();
+  }
+  return count != 2 || classes[0] != classes[1];
 }
 
 bool IsStereoBond(const KxBondBase& bond) {
@@ -69,8 +72,8 @@ bool IsStereoBond(const KxBondBase& bond) {
   const KxAtomBase* bgn = bond.GetBgn();
   const KxAtomBase* end = bond.GetEnd();
   if (!bgn || !end || !KxHasNoEquivalentHydrogens(*bgn) || !KxHasNoEquivalentHydrogens(*end)) return false;
-  if (bond.IsInRing() && KxBondGetSmallestRingSize(bond) <= 7) return false;
-  return EndHasDistinctSubstituents(*bgn, *end) && EndHasDistinctSubstituents(*end, *bgn);
+  if (!EndHasDistinctSubstituents(*bgn, *end) || !EndHasDistinctSubstituents(*end, *bgn)) return false;
+  return !bond.IsInRing() || !KxBondSmallestRingAtMost(bond, 7);
 }
 
 }  // namespace
@@ -105,6 +108,7 @@ bool KxPerceiveSymmetryClasses(KxMolBase& mol, bool plainHCounts, bool refineOnl
   else
     ranker.MarkImplicitHydrogens(true, false, false);
   std::vector<KxAtomBase*> ranked;
+  ranked.reserve(mol.NumAtoms());
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
     it->SetSymmetryClass(0);
     if (ranker.AtomRecord(**it).mark != KxCanonFoldedHydrogen) ranked.push_back(*it);

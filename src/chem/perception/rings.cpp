@@ -204,6 +204,38 @@ unsigned KxBondGetSmallestRingSize(const KxBondBase& bond) {
   return BondSmallestRing(bond, bond.GetParent()->NumAtoms());
 }
 
+bool KxBondSmallestRingAtMost(const KxBondBase& bond, unsigned size) {
+  if (!bond.IsInRing() || !bond.GetParent()) return true;
+  const KxMolBase& mol = *bond.GetParent();
+  // The size found never exceeds the atom count, even where the flags are stale.
+  if (mol.NumAtoms() <= size) return true;
+  // Breadth first from one end over ring bonds but this one: the other end at depth d closes
+  // a ring of d atoms, the shortest first.
+  const KxAtomBase* target = bond.GetBgn();
+  std::vector<unsigned> depth(mol.GetMaxAtomIdx(), 0);
+  std::vector<const KxAtomBase*> queue;
+  queue.reserve(mol.NumAtoms());
+  queue.push_back(bond.GetEnd());
+  depth[bond.GetEnd()->GetIdx()] = 1;
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const KxAtomBase* atom = queue[head];
+    const unsigned d = depth[atom->GetIdx()] + 1;
+    if (d > size) return false;
+    for (KxIter<KxBondBase> it(atom->GetBonds()); it; ++it) {
+      if (*it == &bond || !(*it)->IsInRing()) continue;
+      const KxAtomBase* nbr = (*it)->GetNbr(atom);
+      if (nbr == target) {
+        if (d > 2) return true;
+        continue;
+      }
+      if (depth[nbr->GetIdx()] != 0) continue;
+      depth[nbr->GetIdx()] = d;
+      queue.push_back(nbr);
+    }
+  }
+  return false;
+}
+
 bool KxAtomIsInRingSize(const KxAtomBase& atom, unsigned size) {
   if (size < 3 || !atom.IsInRing() || !atom.GetParent()) return false;
   std::vector<unsigned char> marks(atom.GetParent()->GetMaxAtomIdx(), kFree);

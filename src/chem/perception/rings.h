@@ -17,6 +17,8 @@ void KxPerceiveRings(KxMolBase& mol);
 // member. These read the ring flags as they stand.
 unsigned KxAtomGetSmallestRingSize(const KxAtomBase& atom);
 unsigned KxBondGetSmallestRingSize(const KxBondBase& bond);
+// KxBondGetSmallestRingSize(bond) <= size, without searching for rings larger than size.
+bool KxBondSmallestRingAtMost(const KxBondBase& bond, unsigned size);
 
 // The atom (bond) lies on a simple cycle of exactly size ring bonds.
 bool KxAtomIsInRingSize(const KxAtomBase& atom, unsigned size);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "chem/model/perception_flags.h"
 #include "chem/perception/components.h"
 #include "chem/perception/perception_test_mols.h"
@@ -99,6 +101,54 @@ TEST(Rings, GetRingAndStaleFlags) {
   chain.NewBond(y, z, 1)->SetInRing(true);
   y->SetInRing(true);
   EXPECT_EQ(KxAtomGetSmallestRingSize(*y), 3u);
+}
+
+// The bounded test answers as the full ring size does, on every bond and bound: fused, bridged
+// and large rings, rings with chords, a chain, and stale flags on molecules small and large.
+TEST(Rings, SmallestRingAtMostAgreesWithTheSize) {
+  std::vector<std::unique_ptr<KxDefaultMol>> mols;
+  auto add = [&]() -> KxDefaultMol& { return *mols.emplace_back(new KxDefaultMol); };
+  {
+    KxDefaultMol& m = add();  // a six-ring fused to an eight-ring
+    std::vector<KxAtomBase*> r = Ring(m, 12);
+    m.NewBond(r[0], r[5], 1);
+  }
+  {
+    KxDefaultMol& m = add();  // bicyclo[2.2.2]octane: three paths between the bridgeheads
+    std::vector<KxAtomBase*> r = Ring(m, 6);
+    KxAtomBase* a = m.NewAtom(6);
+    KxAtomBase* b = m.NewAtom(6);
+    m.NewBond(r[0], a, 1);
+    m.NewBond(a, b, 1);
+    m.NewBond(b, r[3], 1);
+  }
+  {
+    KxDefaultMol& m = add();  // a fourteen-ring with chords closing a seven- and an eight-ring
+    std::vector<KxAtomBase*> r = Ring(m, 14);
+    m.NewBond(r[0], r[6], 1);
+    m.NewBond(r[6], r[13], 1);
+    KxAtomBase* tail = m.NewAtom(6);
+    m.NewBond(r[9], tail, 1);
+  }
+  Ring(add(), 5);
+  Ring(add(), 9);
+  for (auto& m : mols) KxPerceiveRings(*m);
+  {
+    KxDefaultMol& m = add();  // stale flags on a chain of three, and of twelve
+    std::vector<KxAtomBase*> c;
+    for (int i = 0; i < 3; ++i) c.push_back(m.NewAtom(6));
+    m.NewBond(c[0], c[1], 1)->SetInRing(true);
+    m.NewBond(c[1], c[2], 1)->SetInRing(true);
+    KxDefaultMol& n = add();
+    std::vector<KxAtomBase*> d;
+    for (int i = 0; i < 12; ++i) d.push_back(n.NewAtom(6));
+    for (int i = 0; i + 1 < 12; ++i) n.NewBond(d[i], d[i + 1], 1)->SetInRing(true);
+  }
+  for (auto& m : mols)
+    for (KxBondBase* b : Bonds(*m))
+      for (unsigned size = 2; size <= 15; ++size)
+        EXPECT_EQ(KxBondSmallestRingAtMost(*b, size), KxBondGetSmallestRingSize(*b) <= size)
+            << "bond " << b->GetIdx() << " of " << m->NumAtoms() << " atoms, size " << size;
 }
 
 TEST(Rings, PerceptionIsCachedUntilTheGraphChanges) {

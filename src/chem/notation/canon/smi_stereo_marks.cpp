@@ -139,7 +139,7 @@ bool KxSmiCanonRanker::QualifiesForDirections(const KxBondBase& bond) const {
   const KxAtomBase* bgn = bond.GetBgn();
   const KxAtomBase* end = bond.GetEnd();
   if (!KxHasSingleBondOrImplicitH(*bgn) || !KxHasSingleBondOrImplicitH(*end)) return false;
-  if (bond.IsInRing() && KxBondGetSmallestRingSize(bond) <= 7) return false;
+  if (bond.IsInRing() && KxBondSmallestRingAtMost(bond, 7)) return false;
   return bgn->GetTotalDegree() < 4 && end->GetTotalDegree() < 4;
 }
 
