@@ -7,7 +7,8 @@
 // with out, every molecule goes to out in the format of its extension. Flavours are decimal or
 // hexadecimal after "0x". Without out, one JSON object per molecule on standard output:
 //
-//   {"title": text, "comment": text, "dimension": 0|2|3, "chiral_flag": true|false|null,
+//   {"title": text, "comment": text, "dimension": 0|2|3, "weight" (average molecular weight),
+//    "chiral_flag": true|false|null,
 //    "atoms": [{"z", "charge", "isotope", "map", "h" (implicit), "total_h", "name",
 //               "aromatic", "parity" (MDL atom parity, 0 none), "xyz": [x, y, z]}],
 //    "bonds": [{"begin", "end", "order", "aromatic", "mark" (tag 55, 0 none)}],
@@ -35,6 +36,7 @@
 #include "chem/model/default_mol.h"
 #include "chem/model/group_base.h"
 #include "chem/model/mdl_parity.h"
+#include "chem/model/mol_formula.h"
 #include "chem/model/model_tags.h"
 #include "chem/perception/cip_tree.h"
 #include "chem/perception/small_ring_stereo.h"
@@ -237,6 +239,10 @@ std::string Json(KxMolBase& mol) {
   Text(out, "title", mol.GetTitle());
   Text(out, "comment", KxGetMolComment(mol));
   Number(out, "dimension", mol.GetDimension());
+  char weight[64];
+  std::snprintf(weight, sizeof weight, "%.6f", KxCalculateMolecularWeight(mol, false));
+  Key(out, "weight");
+  out += weight;
   Key(out, "chiral_flag");
   out += KxHasMDLParity(mol) ? (mol.GetData<bool>(KxGetMDLParityTag()) ? "true" : "false") : "null";
   WriteAtoms(out, mol);

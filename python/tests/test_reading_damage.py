@@ -74,7 +74,9 @@ def test_non_finite_coordinates_are_counted_once_per_molecule(capfd):
 # the other names are for when that format has a reader.
 NAMES = [("entry", kxchem.KxFormat_SMI, "Canonical stereo SMILES"),
          ("entry.mol2", kxchem.KxFormat_MOL2, "Tripos MOL2"),
-         ("entry.xyz", kxchem.KxFormat_XYZ, "XYZ")]
+         ("entry.xyz", kxchem.KxFormat_XYZ, "XYZ"),
+         ("entry.cdx", kxchem.KxFormat_CDX, "ChemDraw CDX"),
+         ("entry.skc", kxchem.KxFormat_SKC, "MDL ISIS Sketch File")]
 
 
 def has_reader(format_id, capfd):

@@ -112,6 +112,11 @@ bool KxUInt64ToString(uint64_t value, std::string& out, int base) {
   return true;
 }
 
+std::string KxUIntToString(unsigned value, unsigned base) {
+  if (base < 2 || base > 36) return std::string();
+  return Digits(value, static_cast<int>(base));
+}
+
 const char* KxBoolToString(bool value) { return value ? "true" : "false"; }
 
 }  // namespace KxSystem

@@ -21,6 +21,9 @@ bool KxDoubleToString(double value, std::string& out, char conversion, unsigned 
 // and leaves the output unchanged.
 bool KxIntToString(int value, std::string& out, int base);
 bool KxUInt64ToString(uint64_t value, std::string& out, int base);
+// The digits of value in the base, most significant first; the empty text for a base outside
+// 2 to 36.
+std::string KxUIntToString(unsigned value, unsigned base);
 
 const char* KxBoolToString(bool value);
 

@@ -63,6 +63,11 @@ TEST(StringFormat, IntegersInBases) {
   EXPECT_EQ(out, std::string(64, '1'));
   EXPECT_TRUE(KxUInt64ToString(18446744073709551615ull, out, 10));
   EXPECT_EQ(out, "18446744073709551615");
+  EXPECT_EQ(KxUIntToString(0, 10), "0");
+  EXPECT_EQ(KxUIntToString(4294967295u, 10), "4294967295");
+  EXPECT_EQ(KxUIntToString(255, 16), "ff");
+  EXPECT_EQ(KxUIntToString(7, 1), "");
+  EXPECT_EQ(KxUIntToString(7, 37), "");
   out = "same";
   EXPECT_FALSE(KxIntToString(5, out, 1));
   EXPECT_FALSE(KxUInt64ToString(5, out, 37));

@@ -11,6 +11,7 @@
 #include "chem/perception/bond_orders_3d.h"
 #include "chem/perception/connectivity.h"
 #include "chem/perception/aromaticity.h"
+#include "chem/perception/chirality.h"
 #include "chem/perception/formal_charges.h"
 #include "chem/perception/implicit_hydrogens.h"
 #include "chem/perception/link_bonds.h"
@@ -366,6 +367,17 @@ bool KxInChIToMolecule(const char* line, KxMolBase& mol) {
   KxLineParser parser = KxGetLineParser(KxFormat::INCHI);
   if (!parser) return NoReader(KxFormat::INCHI);
   return parser(mol, line ? line : "", 0);
+}
+
+bool KxSmilesToMolecule(KxMolBase& mol, const std::string& smiles, bool cxsmiles) {
+  mol.Clear();
+  const unsigned format = cxsmiles ? KxFormat::CXSMILES : KxFormat::SMI;
+  KxLineParser parser = KxGetLineParser(format);
+  const bool ok = parser ? parser(mol, smiles, 0) : NoReader(format);
+  KxPerceiveRings(mol);
+  KxAssignAromaticFlags(mol, KxAromaticityCorvane, true, 0, false);
+  KxPerceiveChirality(mol, false);
+  return ok;
 }
 
 bool KxReadMoleculeFromString(KxMCMolBase& mol, unsigned format, unsigned flavor, bool gzip,

@@ -26,6 +26,11 @@ bool KxReadCXSmilesFile(kxmolistream& in, KxMolBase& mol, unsigned flavor);
 bool KxReadInChIFile(kxmolistream& in, KxMolBase& mol);
 bool KxInChIToMolecule(const char* line, KxMolBase& mol);
 
+// Clears the molecule and parses the text through the SMILES line parser (the CXSMILES one,
+// reading an enhanced-stereo block, with cxsmiles); then, whether or not that succeeded, rings,
+// Corvane aromaticity and chirality. The parse result.
+bool KxSmilesToMolecule(KxMolBase& mol, const std::string& smiles, bool cxsmiles = false);
+
 // One multi-conformer molecule from a text, through the calling thread's own input stream.
 bool KxReadMoleculeFromString(KxMCMolBase& mol, unsigned format, unsigned flavor, bool gzip,
                               const std::string& text);
