@@ -24,29 +24,29 @@ def json_records(*args):
     return [json.loads(line) for line in kxconvert(*args).splitlines()]
 
 
-def sd_of(records):
-    return [(r["title"], [tuple(p) for p in r["sd"]]) for r in records]
-
-
 def test_csv_of_an_sd_file_reads_back_and_reads_in_pythons_csv(tmp_path):
     csv_path = tmp_path / "nci.csv"
     kxconvert(NCI, csv_path)
     source = json_records(NCI)
     back = json_records(csv_path)
     assert len(back) == len(source) == 200
+    # The columns are the first record's items; 170 records lack its "P1", which they get back
+    # as an empty item, the column being empty. No record has an item the first lacks.
     names = [name for name, _ in source[0]["sd"]]
-    # Every record has the items of the first, so nothing is dropped.
-    assert sd_of(back) == sd_of(source)
-    assert all([n for n, _ in r["sd"]] == names for r in source)
+    expected = [[[n, dict(r["sd"]).get(n, "")] for n in names] for r in source]
+    assert all(set(dict(r["sd"])) <= set(names) for r in source)
+    assert sum(len(r["sd"]) < len(names) for r in source) == 170
+    assert [r["sd"] for r in back] == expected
+    assert [r["title"] for r in back] == [r["title"] for r in source]
     direct = [line.split(" ")[0] for line in kxconvert_to_smiles(NCI, tmp_path / "direct.smi")]
     again = [line.split(" ")[0] for line in kxconvert_to_smiles(csv_path, tmp_path / "again.smi")]
     assert again == direct
     with open(csv_path, newline="") as f:
         rows = list(csv.reader(f))
     assert rows[0] == ["SMILES", "TITLE"] + names
-    for row, record, smiles in zip(rows[1:], source, direct):
+    for row, record, items, smiles in zip(rows[1:], source, expected, direct):
         assert row[0] == smiles
-        assert row[1:] == [record["title"]] + [value for _, value in record["sd"]]
+        assert row[1:] == [record["title"]] + [value for _, value in items]
 
 
 def kxconvert_to_smiles(path, out):

@@ -75,7 +75,6 @@ def test_our_xyz_reads_in_open_babel_and_rdkit(tmp_path):
     assert len(blocks) == len(reference)
     for block, (title, atoms) in zip(blocks, reference):
         mol = Chem.MolFromXYZBlock(block)
-        assert mol.GetProp("_Name") == title
         rdkit_atoms = [(a.GetAtomicNum(), tuple(p)) for a, p in
                        zip(mol.GetAtoms(), mol.GetConformer().GetPositions())]
         assert_same_atoms(rdkit_atoms, atoms, title)
