@@ -12,6 +12,7 @@
 #include "platform/byte_stream.h"
 #include "system/c_locale.h"
 #include "system/iter_handle.h"
+#include "system/string_edit.h"
 
 namespace KxChem {
 
@@ -25,14 +26,6 @@ std::string ElementText(const KxAtomBase& atom, bool symbols) {
   const char* symbol = KxGetAtomicSymbol(z);
   if (symbol[0]) return symbol;
   return z == 0 ? "X" : std::to_string(z);
-}
-
-// A title holds one line of the record: line breaks inside it would start atom lines.
-std::string OneLine(const char* title) {
-  std::string text(title);
-  for (char& c : text)
-    if (c == '\r' || c == '\n') c = ' ';
-  return text;
 }
 
 void AppendAtom(std::string& text, const KxMolBase& mol, const KxAtomBase& atom, bool charges, bool symbols,
@@ -65,7 +58,7 @@ const bool kRegistered = (KxRegisterMolWriter(KxFormat::XYZ, WriteRegistered), t
 bool KxWriteXYZFile(kxmolostream& out, const KxMolBase& mol, bool charges, bool symbols, bool doublePrecision) {
   KxSystem::KxCLocaleScope locale;
   const bool chargeColumn = charges && KxHasPartialCharges(mol);
-  std::string text = std::to_string(mol.NumAtoms()) + '\n' + OneLine(mol.GetTitle()) + '\n';
+  std::string text = std::to_string(mol.NumAtoms()) + '\n' + KxSystem::KxLineEndsToBlanks(mol.GetTitle()) + '\n';
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
     AppendAtom(text, mol, **it, chargeColumn, symbols, doublePrecision);
   out.GetStream().write(text.data(), text.size());
