@@ -1,0 +1,223 @@
+#include <string>
+#include <vector>
+
+#include "chem/formats/fasta/fasta_format.h"
+#include "chem/formats/fasta/fasta_letters.h"
+#include "chem/io/format.h"
+#include "chem/io/mol_reader_registry.h"
+#include "chem/io/mol_stream.h"
+#include "chem/model/atom_base.h"
+#include "chem/model/mol_base.h"
+#include "chem/model/mol_handles.h"
+#include "chem/model/mol_merge.h"
+#include "chem/notation/smiles/smiles_parser.h"
+#include "chem/perception/residue.h"
+#include "chem/perception/residue_atom.h"
+#include "chem/perception/residue_names.h"
+#include "chem/perception/template_residue.h"
+#include "chem/search/sub_search.h"
+#include "platform/byte_stream.h"
+#include "system/error_handler.h"
+#include "system/iter_handle.h"
+#include "system/range_text.h"
+
+namespace KxChem {
+
+using KxSystem::KxIter;
+using KxSystem::KxWarning;
+
+namespace {
+
+constexpr const char* kFirstResidueNitrogen = "[$(NCC=O)]";
+constexpr const char* kCarbonylCarbon = "[$(C(=O)CN)]";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The header line's text after ">" and a directly following "Id", without surrounding blanks.
+std::string TitleOf(const std::string& line) {
+  size_t begin = line.compare(1, 2, "Id") == 0 ? 3 : 1;
+  while (begin < line.size() && IsBlank(line[begin])) ++begin;
+  size_t end = line.size();
+  while (end > begin && IsBlank(line[end - 1])) --end;
+  return line.substr(begin, end - begin);
+}
+
+// One R-group atom of a custom residue: its neighbour in the custom molecule and the peptide
+// atom the neighbour is to be bonded to.
+struct Attachment {
+  KxAtomBase* neighbour;
+  KxAtomBase* target;
+};
+
+class Reader {
+ public:
+  Reader(kxmolistream& in, KxMolBase& mol, bool customResidues, bool smilesResidues)
+      : m_in(in.GetStream()), m_mol(mol), m_custom(customResidues), m_smiles(smilesResidues) {
+    m_residue.SetBFactor(0.0f);
+    m_residue.SetFragmentNumber(1);
+  }
+
+  bool Run() {
+    std::string line;
+    if (!m_in.getline(line) || line.empty() || line[0] != '>') return false;
+    const std::string title = TitleOf(line);
+    if (!title.empty()) m_mol.SetTitle(title);
+    for (;;) {
+      const int c = m_in.peek();
+      if (c < 0 || c == '>') break;
+      m_in.get();
+      if (c == '\n' || c == '\r') continue;
+      if (c > 127) {
+        std::string why;
+        KxSystem::KxMaximumExceededText(why, char(127), c);
+        KxWarning("Unable to read FASTA character because of %s ", why.c_str());
+        return false;
+      }
+      if (unsigned index = KxFASTAResidueIndex(c)) {
+        AddTemplateResidue(index);
+      } else if (c == '[' && (m_custom || m_smiles)) {
+        if (!AddCustomResidue()) return false;
+      } else {
+        KxWarning("Unknown character encountered in FASTA reader: '%c'", c);
+        return false;
+      }
+    }
+    if (m_link) CloseWithOXT();
+    return true;
+  }
+
+ private:
+  void AddTemplateResidue(unsigned index) {
+    m_residue.SetName(KxGetResidueName(index));
+    m_residue.SetResidueNumber(m_number++);
+    m_link = KxBuildTemplateResidue(m_mol, m_link, index - 1, m_residue, m_serial, true, false);
+  }
+
+  // The open carbonyl of the last template residue as a carboxylate.
+  void CloseWithOXT() {
+    KxAtomBase* oxt = m_mol.NewAtom(8u);
+    oxt->SetFormalCharge(-1);
+    oxt->SetName(" OXT");
+    KxResidue record = m_residue;
+    record.SetSerialNumber(static_cast<int>(m_serial));
+    KxAtomSetResidue(*oxt, record);
+    m_mol.NewBond(m_link, oxt, 1);
+  }
+
+  // The text up to the "]" that closes the field; nested brackets stay in it.
+  std::string ReadField() {
+    std::string text;
+    for (int depth = 1;;) {
+      const int c = m_in.get();
+      if (c < 0) break;
+      if (c == '[') ++depth;
+      if (c == ']' && --depth == 0) break;
+      text += static_cast<char>(c);
+    }
+    return text;
+  }
+
+  // The first atom of residue number n matching the pattern of that attachment.
+  KxAtomBase* FindTarget(unsigned n) {
+    const char* pattern = n == 1 ? kFirstResidueNitrogen : kCarbonylCarbon;
+    KxSubSearch search(pattern);
+    for (KxIter<KxAtomBase> it(m_mol.GetAtoms()); it; ++it) {
+      if (!KxHasResidue(**it) || KxAtomGetResidue(**it).GetResidueNumber() != static_cast<int>(n)) continue;
+      if (search.AtomMatch(**it)) return *it;
+    }
+    KxWarning("Unable to find attachment on residue %i with SMARTS: %s", static_cast<int>(n), pattern);
+    return nullptr;
+  }
+
+  // Takes the R-group atoms out of the custom molecule, each with the peptide atom its neighbour
+  // is to be bonded to.
+  bool FindAttachments(KxMolBase& custom, std::vector<Attachment>& attachments) {
+    std::vector<KxAtomBase*> atoms;
+    for (KxIter<KxAtomBase> it(custom.GetAtoms()); it; ++it) atoms.push_back(*it);
+    for (KxAtomBase* atom : atoms) {
+      if (atom->GetAtomicNum() != 0) continue;
+      if (atom->GetDegree() != 1) {
+        KxWarning("More than one atom attached to RGroup atom in SMILES, unable to determine how to attach it");
+        return false;
+      }
+      KxAtomBase* neighbour = *KxIter<KxAtomBase>(atom->GetAtoms());
+      const unsigned n = atom->GetMapIdx();
+      custom.DeleteAtom(atom);
+      KxAtomBase* target = FindTarget(n);
+      if (!target) return false;
+      attachments.push_back({neighbour, target});
+    }
+    return true;
+  }
+
+  bool AddCustomResidue() {
+    const std::string text = ReadField();
+    if (!m_smiles) {
+      KxWarning("Unable to find custom residue: %s", text.c_str());
+      return false;
+    }
+    KxGraphMol custom;
+    KxParseSmilesOptions options;
+    options.Quiet = true;
+    if (!KxParseSmiles(*custom, text, options)) {
+      KxWarning("Unable to interpret FASTA field as SMILES: %s", text.c_str());
+      return false;
+    }
+    std::vector<Attachment> attachments;
+    if (!FindAttachments(*custom, attachments)) return false;
+    // A carbonyl the field does not take up is closed as at the record's end, not left open.
+    bool linked = false;
+    for (const Attachment& a : attachments) linked = linked || a.target == m_link;
+    if (m_link && !linked) {
+      CloseWithOXT();
+      ++m_serial;
+    }
+    m_link = nullptr;
+    m_residue.SetName(text);
+    m_residue.SetResidueNumber(m_number++);
+    std::vector<KxAtomBase*> map(custom->GetMaxAtomIdx(), nullptr);
+    KxAddMols(m_mol, *custom, nullptr, map.data());
+    for (KxAtomBase* atom : map) {
+      if (!atom) continue;
+      KxResidue record = m_residue;
+      record.SetSerialNumber(static_cast<int>(m_serial++));
+      KxAtomSetResidue(*atom, record);
+    }
+    for (const Attachment& a : attachments) {
+      KxAtomBase* copied = map[a.neighbour->GetIdx()];
+      // Two R-groups of one atom naming one attachment make one bond.
+      if (!copied || copied->IsConnected(a.target)) continue;
+      m_mol.NewBond(copied, a.target, 1);
+      for (KxAtomBase* end : {copied, a.target}) {
+        if (!end->IsNitrogen()) continue;
+        end->SetFormalCharge(0);
+        end->SetImplicitHCount(1);
+      }
+    }
+    return true;
+  }
+
+  KxPlatform::kxistream& m_in;
+  KxMolBase& m_mol;
+  const bool m_custom;
+  const bool m_smiles;
+  KxResidue m_residue;
+  int m_number = 1;
+  unsigned m_serial = 1;
+  KxAtomBase* m_link = nullptr;
+};
+
+bool ReadRegistered(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
+  return KxReadFASTAFile(in, mol, flavor & KxIFlavor::FASTA::CustomResidues,
+                         flavor & KxIFlavor::FASTA::SmilesResidues);
+}
+
+const bool kRegistered = (KxRegisterMolReader(KxFormat::FASTA, ReadRegistered), true);
+
+}  // namespace
+
+bool KxReadFASTAFile(kxmolistream& in, KxMolBase& mol, bool customResidues, bool smilesResidues) {
+  return Reader(in, mol, customResidues, smilesResidues).Run();
+}
+
+}  // namespace KxChem
