@@ -1,5 +1,6 @@
 """Shared by the peer timing scripts: the best rate of a Python loop, and the rates a Google
-Benchmark program reports."""
+Benchmark program reports. Peers are timed in process CPU time, as Google Benchmark times its
+rates, so that a busy machine does not favour either side."""
 import json
 import subprocess
 import time
@@ -11,10 +12,10 @@ def best_rate(items, work, rounds=3):
     """Items per second of the fastest of a few rounds of work over all items."""
     best = None
     for _ in range(rounds):
-        start = time.perf_counter()
+        start = time.process_time()
         for item in items:
             work(item)
-        elapsed = time.perf_counter() - start
+        elapsed = time.process_time() - start
         best = elapsed if best is None else min(best, elapsed)
     return len(items) / best
 
@@ -23,9 +24,9 @@ def best_time_ms(run, rounds=5):
     """Milliseconds of the fastest of a few calls of run."""
     best = None
     for _ in range(rounds):
-        start = time.perf_counter()
+        start = time.process_time()
         run()
-        elapsed = (time.perf_counter() - start) * 1e3
+        elapsed = (time.process_time() - start) * 1e3
         best = elapsed if best is None else min(best, elapsed)
     return best
 

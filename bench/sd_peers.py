@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """SD records per second on rdkit-data's egfr.sdf and first_200.props.sdf, in one run, with the
-ratios:
+ratios (both sides in process CPU time, as Google Benchmark times its rates):
 - reading: our reader (bench_sd_read, run here too) and RDKit's ForwardSDMolSupplier (its
   defaults: sanitised, hydrogens removed) over the same bytes held in memory;
 - writing: our writer (bench_sd_write, V2000 and V3000 at the default output flavour) and RDKit's
@@ -29,9 +29,9 @@ FILES = {
 def rdkit_rate(data, rounds=5):
     best = None
     for _ in range(rounds):
-        start = time.perf_counter()
+        start = time.process_time()
         count = sum(1 for m in Chem.ForwardSDMolSupplier(io.BytesIO(data)) if m is not None)
-        elapsed = time.perf_counter() - start
+        elapsed = time.process_time() - start
         best = elapsed if best is None else min(best, elapsed)
     return count / best
 
@@ -40,14 +40,14 @@ def rdkit_write_rate(data, v3000, rounds=5):
     mols = [m for m in Chem.ForwardSDMolSupplier(io.BytesIO(data), removeHs=False) if m is not None]
     best = None
     for _ in range(rounds):
-        start = time.perf_counter()
+        start = time.process_time()
         text = io.StringIO()
         writer = Chem.SDWriter(text)
         writer.SetForceV3000(v3000)
         for m in mols:
             writer.write(m)
         writer.close()
-        elapsed = time.perf_counter() - start
+        elapsed = time.process_time() - start
         best = elapsed if best is None else min(best, elapsed)
     return len(mols) / best
 
