@@ -132,10 +132,13 @@ inline std::vector<Check> AllChecks() {
                         [=](const KxMolBase& m) { return KxScreenCountRingElementMinHCount(m, e, h); },
                         [=](const KxQMolBase& q) { return KxScreenQueryCountRingElementMinHCount(q, e, h); }});
     }
-  for (auto [o, h] : std::vector<std::pair<int, int>>{{2, 2}, {3, 1}, {2, 1}, {1, 3}})
+  // Plain ints, not structured bindings: C++17 lambdas cannot capture bindings.
+  for (const auto& order_count : std::vector<std::pair<int, int>>{{2, 2}, {3, 1}, {2, 1}, {1, 3}}) {
+    const int o = order_count.first, h = order_count.second;
     checks.push_back({"with bond order " + std::to_string(o) + n + std::to_string(h),
                       [=](const KxMolBase& m) { return KxScreenCountElementWithBondOrder(m, 6, o, h); },
                       [=](const KxQMolBase& q) { return KxScreenQueryCountElementWithBondOrder(q, 6, o, h); }});
+  }
   for (int e : {6, 7})
     checks.push_back({"ring element atoms " + std::to_string(e),
                       [=](const KxMolBase& m) { return KxScreenCountRingElement(m, e); },
