@@ -3,25 +3,13 @@ SMILES, titles and SD items on reading back, and Python's csv module reads the s
 WEHI set, a CSV file of rdkit-data, reads as its texts do as SMILES.
 """
 import csv
-import json
 import pathlib
-import subprocess
 
-import corvane.kxchem as kxchem
+from example_programs import json_records, kxconvert
 
 RDKIT = pathlib.Path("/usr/share/RDKit")
 NCI = RDKIT / "Data/NCI/first_200.props.sdf"
 WEHI = RDKIT / "Data/Pains/test_data/wehi_mols.csv"
-
-
-def kxconvert(*args):
-    program = pathlib.Path(kxchem.__file__).parents[2] / "examples" / "kxconvert"
-    return subprocess.run([str(program)] + [str(a) for a in args], capture_output=True,
-                          check=True).stdout.decode("utf-8", "replace")
-
-
-def json_records(*args):
-    return [json.loads(line) for line in kxconvert(*args).splitlines()]
 
 
 def test_csv_of_an_sd_file_reads_back_and_reads_in_pythons_csv(tmp_path):

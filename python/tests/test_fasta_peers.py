@@ -5,15 +5,14 @@ molecular weights within 0.01% of Biopython's once the side-chain charges of the
 templates are counted; the FASTA written from 2XHE gives gemmi's
 one-letter sequence of each chain.
 """
-import json
 import pathlib
-import subprocess
 
 from Bio import SeqIO
 from Bio.SeqUtils import molecular_weight
 import gemmi
 
 import corvane.kxchem as kxchem
+from example_programs import json_records, kxconvert
 
 BIO = pathlib.Path("/usr/share/doc/python-biopython-doc/Tests")
 FASTA_FILES = [BIO / "Fasta/protein_lib.fa", BIO / "SwissProt/multi_ex.fasta"]
@@ -24,16 +23,6 @@ THREE_TO_ONE = {"ALA": "A", "ARG": "R", "ASN": "N", "ASP": "D", "CYS": "C", "GLN
                 "GLY": "G", "HIS": "H", "ILE": "I", "LEU": "L", "LYS": "K", "MET": "M", "PHE": "F",
                 "PRO": "P", "SER": "S", "THR": "T", "TRP": "W", "TYR": "Y", "VAL": "V", "UNK": "X",
                 "ASX": "B", "GLX": "Z"}
-
-
-def kxconvert(*args):
-    program = pathlib.Path(kxchem.__file__).parents[2] / "examples" / "kxconvert"
-    return subprocess.run([str(program)] + [str(a) for a in args], capture_output=True,
-                          check=True).stdout.decode("utf-8", "replace")
-
-
-def json_records(*args):
-    return [json.loads(line) for line in kxconvert(*args).splitlines()]
 
 
 def residue_letters(mol):

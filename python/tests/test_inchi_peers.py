@@ -16,14 +16,13 @@ fails the test, and so does a listed one that went away.
 The three programs run side by side, ours in their own processes, to keep the wall time down.
 """
 
-import pathlib
 import subprocess
 
 import pytest
 from openbabel import openbabel
 
-import corvane.kxchem as kxchem
 from rdkit_smiles_sets import read_smiles_sets
+from example_programs import example_program
 
 openbabel.obErrorLog.SetOutputLevel(0)
 
@@ -39,7 +38,7 @@ KNOWN_ROUND_TRIP = {
 
 
 def start_kxnotation(lines, *options):
-    program = pathlib.Path(kxchem.__file__).parents[2] / "examples" / "kxnotation"
+    program = example_program("kxnotation")
     assert program.exists(), "%s is built with the Python package by scripts/test.sh" % program
     process = subprocess.Popen([str(program), *options], stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)

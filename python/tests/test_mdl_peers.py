@@ -17,7 +17,7 @@ import subprocess
 from rdkit import Chem, RDLogger
 from rdkit.Chem import rdCIPLabeler
 
-import corvane.kxchem as kxchem
+from example_programs import example_program
 
 RDLogger.DisableLog("rdApp.*")
 RDKIT = pathlib.Path("/usr/share/RDKit")
@@ -33,7 +33,7 @@ DIFFERENCES = pathlib.Path(__file__).with_name("mdl_peer_differences.tsv")
 
 
 def ours(path):
-    program = pathlib.Path(kxchem.__file__).parents[2] / "examples" / "kxconvert"
+    program = example_program("kxconvert")
     out = subprocess.run([str(program), str(path)], capture_output=True, check=True).stdout
     return [json.loads(line) for line in out.decode("utf-8", "replace").splitlines()]
 

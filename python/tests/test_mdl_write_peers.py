@@ -21,8 +21,8 @@ import pytest
 from openbabel import pybel
 from rdkit import Chem, RDLogger
 
-import corvane.kxchem as kxchem
 from test_mdl_peers import FILES
+from example_programs import example_program
 
 RDLogger.DisableLog("rdApp.*")
 pybel.ob.obErrorLog.SetOutputLevel(0)
@@ -39,7 +39,7 @@ CXSMILES = [
 
 
 def program():
-    return pathlib.Path(kxchem.__file__).parents[2] / "examples" / "kxconvert"
+    return example_program("kxconvert")
 
 
 def convert(source, target, flavor, in_flavor=None):

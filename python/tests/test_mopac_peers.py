@@ -9,7 +9,7 @@ import subprocess
 
 from openbabel import openbabel, pybel
 
-import corvane.kxchem as kxchem
+from example_programs import example_program
 
 openbabel.obErrorLog.SetOutputLevel(0)
 EGFR = pathlib.Path("/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf")
@@ -31,7 +31,7 @@ $$$$
 
 
 def kxconvert(*args):
-    program = pathlib.Path(kxchem.__file__).parents[2] / "examples" / "kxconvert"
+    program = example_program("kxconvert")
     return subprocess.run([str(program), *map(str, args)], capture_output=True, check=True)
 
 

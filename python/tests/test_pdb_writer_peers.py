@@ -28,7 +28,7 @@ import pytest
 from Bio.PDB import PDBParser
 from rdkit import Chem
 
-import corvane.kxchem as kxchem
+from example_programs import example_program
 
 ENTRIES = pathlib.Path("/usr/share/doc/python-biopython-doc/Tests/PDB")
 FOURJSV = pathlib.Path("/usr/lib/python3/dist-packages/pdbfixer/tests/data/4JSV.pdb")
@@ -36,7 +36,7 @@ ATOM_RECORDS = ("ATOM  ", "HETATM", "ANISOU")
 
 
 def kxconvert(source, target, *args):
-    program = pathlib.Path(kxchem.__file__).parents[2] / "examples" / "kxconvert"
+    program = example_program("kxconvert")
     subprocess.run([str(program), *args, str(source), str(target)], check=True, capture_output=True)
     return target.read_text()
 
@@ -146,7 +146,7 @@ def test_biopython_reads_our_entry(tmp_path):
 
 def test_rdkit_finds_our_conect_bonds(tmp_path):
     ours = kxconvert(FOURJSV, tmp_path / "4jsv.pdb", "--out-flavor", "0x43")
-    program = pathlib.Path(kxchem.__file__).parents[2] / "examples" / "kxconvert"
+    program = example_program("kxconvert")
     done = subprocess.run([str(program), str(FOURJSV)], check=True, capture_output=True)
     read = json.loads(done.stdout.decode().splitlines()[0])
     expected = {(min(b["begin"], b["end"]), max(b["begin"], b["end"])): b["order"] for b in read["bonds"]}

@@ -14,19 +14,19 @@ import sys
 
 from rdkit import Chem, RDLogger
 
-import corvane.kxchem as kxchem
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "bench"))
 import wehi_fragments  # noqa: E402
 from screen_patterns_rdkit import PATTERNS  # noqa: E402
+from example_programs import example_program
 
 RDLogger.DisableLog("rdApp.*")
 PAINS = "/usr/share/RDKit/Data/Pains/wehi_pains.csv"
 FRAGMENTS, SEED = 60, 20261215
 
 def kxscreen(*args):
-    program = pathlib.Path(kxchem.__file__).parents[2] / "examples" / "kxscreen"
+    program = example_program("kxscreen")
     return subprocess.run([str(program), *map(str, args)], capture_output=True, text=True, check=True,
                           timeout=900).stdout
 

@@ -10,7 +10,7 @@ import pytest
 from rdkit import Chem, RDLogger
 from rdkit.Chem import rdSLNParse
 
-import corvane.kxchem as kxchem
+from example_programs import example_program
 
 RDLogger.DisableLog("rdApp.*")
 RDKIT = pathlib.Path("/usr/share/RDKit")
@@ -20,7 +20,7 @@ FILES = [RDKIT / "Data/NCI/first_200.props.sdf", RDKIT / "Contrib/PBF/testData/e
 @pytest.mark.parametrize("path", FILES, ids=lambda p: p.name)
 def test_rdkit_reads_our_sln_to_the_sd_molecules(path, tmp_path):
     out = tmp_path / "out.sln"
-    program = pathlib.Path(kxchem.__file__).parents[2] / "examples" / "kxconvert"
+    program = example_program("kxconvert")
     subprocess.run([str(program), str(path), str(out)], capture_output=True, check=True)
     lines = out.read_text().splitlines()
     records = list(Chem.SDMolSupplier(str(path)))

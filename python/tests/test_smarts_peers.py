@@ -9,13 +9,12 @@ that no longer occurs.
 """
 import csv
 import pathlib
-import re
 import subprocess
 
 from rdkit import Chem, RDLogger
 from rdkit.Chem import rdChemReactions
 
-import corvane.kxchem as kxchem
+from example_programs import example_program
 
 RDLogger.DisableLog("rdApp.*")
 DATA = pathlib.Path("/usr/share/RDKit")
@@ -61,7 +60,7 @@ def differences():
 def run_ours(tmp_path, patterns, targets=None):
     pfile = tmp_path / "patterns.txt"
     pfile.write_text("".join(p + "\n" for p in patterns))
-    args = [str(pathlib.Path(kxchem.__file__).parents[2] / "examples" / "kxsmarts"), str(pfile)]
+    args = [str(example_program("kxsmarts")), str(pfile)]
     if targets is not None:
         tfile = tmp_path / "targets.txt"
         tfile.write_text("".join(t + "\n" for t in targets))

@@ -26,8 +26,8 @@ import pytest
 from openbabel import openbabel
 from rdkit import Chem, RDLogger
 
-import corvane.kxchem as kxchem
 from rdkit_smiles_sets import read_smiles_sets
+from example_programs import example_program
 
 RDLogger.DisableLog("rdApp.*")
 openbabel.obErrorLog.SetOutputLevel(0)
@@ -48,7 +48,7 @@ class Reading:
 
 
 def run_kxnotation(lines, *options):
-    program = pathlib.Path(kxchem.__file__).parents[2] / "examples" / "kxnotation"
+    program = example_program("kxnotation")
     assert program.exists(), "%s is built with the Python package by scripts/test.sh" % program
     done = subprocess.run([str(program), *options], input="".join(l + "\n" for l in lines),
                           capture_output=True, text=True, check=True)

@@ -13,7 +13,7 @@ import subprocess
 from rdkit import Chem, RDLogger
 from rdkit.Chem import rdCIPLabeler
 
-import corvane.kxchem as kxchem
+from example_programs import example_program
 
 RDLogger.DisableLog("rdApp.*")
 DATA = pathlib.Path("/usr/share/RDKit")
@@ -43,7 +43,7 @@ def read(path):
 
 
 def ours(lines):
-    program = pathlib.Path(kxchem.__file__).parents[2] / "examples" / "kxstereo"
+    program = example_program("kxstereo")
     out = subprocess.run([str(program)], input="\n".join(lines) + "\n", capture_output=True, text=True,
                          check=True).stdout
     result = []

@@ -15,11 +15,11 @@ import sys
 
 from rdkit import Chem, RDLogger
 
-import corvane.kxchem as kxchem
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "bench"))
 import wehi_fragments  # noqa: E402
+from example_programs import example_program
 
 RDLogger.DisableLog("rdApp.*")
 FRAGMENTS, TARGETS, SEED = 60, 2000, 20261215
@@ -30,7 +30,7 @@ def run_ours(tmp_path, fragments, smiles, self_check):
     targets = tmp_path / "targets.txt"
     queries.write_text("".join(line + "\n" for line, _ in fragments))
     targets.write_text("".join('"%s"\n' % s for s in smiles))
-    program = pathlib.Path(kxchem.__file__).parents[2] / "examples" / "kxsubsearch"
+    program = example_program("kxsubsearch")
     args = [str(program), str(queries), str(targets)] + (["--self"] if self_check else [])
     out = subprocess.run(args, capture_output=True, text=True, check=True, timeout=600).stdout
     aromatic, pairs, selves = {}, {}, {}

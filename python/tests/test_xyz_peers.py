@@ -11,15 +11,10 @@ import subprocess
 from rdkit import Chem, RDLogger
 
 import corvane.kxchem as kxchem
+from example_programs import kxconvert
 
 RDLogger.DisableLog("rdApp.*")
 EGFR = pathlib.Path("/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf")
-
-
-def kxconvert(*args):
-    program = pathlib.Path(kxchem.__file__).parents[2] / "examples" / "kxconvert"
-    return subprocess.run([str(program)] + [str(a) for a in args], capture_output=True,
-                          check=True).stdout.decode("utf-8", "replace")
 
 
 def read_text(text, format_id):
