@@ -62,29 +62,27 @@ std::atomic<KxSmartsParserFn>& SmartsParser() {
   return parser;
 }
 
-}  // namespace
-
-KxSmartsParserFn KxRegisterSmartsParser(KxSmartsParserFn parser) { return SmartsParser().exchange(parser); }
-
-bool KxParseRegisteredSmarts(KxQMolBase& query, const char* text, int flags) {
+bool ParseWithRegistered(KxQMolBase& query, const char* text, int flags, const char* caller) {
   const KxSmartsParserFn parse = SmartsParser().load();
   if (!parse) {
-    KxWarning("%s : no SMARTS parser is registered", "KxParseRegisteredSmarts");
+    KxWarning("%s : no SMARTS parser is registered", caller);
     return false;
   }
   return parse(query, text, flags);
 }
 
+}  // namespace
+
+KxSmartsParserFn KxRegisterSmartsParser(KxSmartsParserFn parser) { return SmartsParser().exchange(parser); }
+
+bool KxParseRegisteredSmarts(KxQMolBase& query, const char* text, int flags) {
+  return ParseWithRegistered(query, text, flags, "KxParseRegisteredSmarts");
+}
+
 KxSubSearchImpl::KxSubSearchImpl(const char* smarts) {
-  const KxSmartsParserFn parse = SmartsParser().load();
-  if (!parse) {
-    KxWarning("%s : no SMARTS parser is registered", "KxSubSearch");
-    m_refused = true;
-    return;
-  }
   m_pattern.Clear();
   // A pattern that failed to parse would otherwise match every target, emptily.
-  const bool parsed = parse(m_pattern, smarts, 3);
+  const bool parsed = ParseWithRegistered(m_pattern, smarts, 3, "KxSubSearch");
   if (!parsed || !CheckQuery(m_pattern, "KxSubSearch")) {
     m_refused = !parsed || m_pattern.HasAtoms();
     m_pattern.Clear();
