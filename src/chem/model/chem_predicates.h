@@ -104,6 +104,13 @@ class KxHasAtomicNum : public KxUnaryPredicate<KxAtomBase> {
   unsigned m_atomicNum;
 };
 
+// Atomic number 6.
+class KxIsCarbon : public KxUnaryPredicate<KxAtomBase> {
+ public:
+  bool operator()(const KxAtomBase& atom) const override { return atom.GetAtomicNum() == 6; }
+  KxIsCarbon* CreateCopy() const override { return new KxIsCarbon; }
+};
+
 // Membership by address in a set of atoms or bonds that the user fills; an equal object
 // elsewhere is not a member. Copies take a copy of the set.
 template <class T>

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chem/model/has_idx.h"
 #include "chem/perception/aromaticity.h"
 #include "chem/perception/hydrogen_suppression.h"
 #include "chem/search/screen.h"
@@ -28,6 +29,20 @@ inline std::unique_ptr<KxDefaultQMol> ElementQuery(const std::string& smiles, un
   auto query = Query(smiles, atoms, bonds);
   KxPerceiveRings(*query);
   return query;
+}
+
+// A SMARTS query (ring and minimum-degree passes) with the rings of its graph perceived, as
+// the creators prepare queries.
+inline std::unique_ptr<KxDefaultQMol> SmartsQuery(const std::string& smarts) {
+  auto query = std::make_unique<KxDefaultQMol>();
+  EXPECT_TRUE(KxParseRegisteredSmarts(*query, smarts.c_str(), 3)) << smarts;
+  KxPerceiveRings(*query);
+  return query;
+}
+
+// The atom of index idx (it must exist).
+inline const KxAtomBase& AtomAt(const KxMolBase& mol, unsigned idx) {
+  return *mol.GetAtom(KxHasIdx<KxAtomBase>(idx));
 }
 
 // $(smiles) as a node that owns a search on the element query of smiles.

@@ -1,0 +1,206 @@
+#include "chem/search/screen_fragment_sizes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "chem/model/chem_predicates.h"
+#include "chem/model/query_mol.h"
+#include "chem/perception/components.h"
+#include "chem/perception/ring_predicates.h"
+#include "chem/search/expr_analysis.h"
+#include "platform/temp_array.h"
+#include "system/iter_handle.h"
+#include "system/predicates.h"
+
+namespace KxChem {
+namespace {
+
+using KxSystem::KxIter;
+
+// Grows from start, which the caller has marked and appended, over an explicit stack; marks and
+// appends every atom it reaches.
+void Grow(const KxAtomBase& start, std::vector<const KxAtomBase*>& fragment, unsigned char* marks, unsigned size,
+          const KxUnaryPredicate<KxAtomBase>& atomPred, const KxUnaryPredicate<KxBondBase>& bondPred) {
+  std::vector<const KxAtomBase*> pending{&start};
+  while (!pending.empty()) {
+    const KxAtomBase* atom = pending.back();
+    pending.pop_back();
+    for (KxIter<KxBondBase> b(atom->GetBonds()); b; ++b) {
+      const KxAtomBase* nbr = b->GetNbr(atom);
+      if (!nbr || nbr->GetIdx() >= size || marks[nbr->GetIdx()]) continue;
+      if (!atomPred(*nbr) || !bondPred(**b)) continue;
+      marks[nbr->GetIdx()] = 1;
+      fragment.push_back(nbr);
+      pending.push_back(nbr);
+    }
+  }
+}
+
+bool FixesCarbon(const KxQAtomBase& atom) {
+  int32_t z = 0;
+  return KxExprAnalyzeElement(atom.GetExpr(), z) == KxExprTriState::True && z == 6;
+}
+
+bool FixesAliphatic(const KxAtomBase* atom) {
+  if (!atom || !atom->IsA(KxQAtomBase::KxClassId)) return false;
+  bool aromatic = true;
+  return KxExprAnalyzeAromatic(static_cast<const KxQAtomBase*>(atom)->GetExpr(), aromatic) == KxExprTriState::True &&
+         !aromatic;
+}
+
+bool IsSingleQueryBond(const KxQBondBase& bond) {
+  int32_t order = 0;
+  if (KxExprAnalyzeBondOrder(bond.GetExpr(), order) == KxExprTriState::True && order == 1) return true;
+  return KxExprIsDefaultEdge(bond.GetExpr()) && FixesAliphatic(bond.GetBgn()) && FixesAliphatic(bond.GetEnd());
+}
+
+}  // namespace
+
+unsigned KxScreenGrowFragment(const KxAtomBase& start, std::vector<const KxAtomBase*>& fragment,
+                              const KxUnaryPredicate<KxAtomBase>& atomPred,
+                              const KxUnaryPredicate<KxBondBase>& bondPred) {
+  const KxMolBase* mol = start.GetParent();
+  unsigned size = mol ? mol->GetMaxAtomIdx() : 0;
+  size = std::max(size, start.GetIdx() + 1);
+  for (const KxAtomBase* a : fragment)
+    if (a) size = std::max(size, a->GetIdx() + 1);
+  std::vector<unsigned char> marks(size, 0);
+  for (const KxAtomBase* a : fragment)
+    if (a) marks[a->GetIdx()] = 1;
+  if (!marks[start.GetIdx()]) {
+    marks[start.GetIdx()] = 1;
+    fragment.push_back(&start);
+    Grow(start, fragment, marks.data(), size, atomPred, bondPred);
+  }
+  return static_cast<unsigned>(fragment.size());
+}
+
+unsigned KxScreenLargestFragmentSize(const KxMolBase& mol, const KxUnaryPredicate<KxAtomBase>& atomPred,
+                                     const KxUnaryPredicate<KxBondBase>& bondPred) {
+  const unsigned size = mol.GetMaxAtomIdx();
+  KxPlatform::KxTempArray scratch(size);
+  auto* marks = static_cast<unsigned char*>(scratch.data());
+  std::memset(marks, 0, size);
+  std::vector<const KxAtomBase*> fragment;
+  unsigned largest = 0;
+  for (KxIter<KxAtomBase> a(mol.GetAtoms(atomPred)); a; ++a) {
+    if (a->GetIdx() >= size || marks[a->GetIdx()]) continue;
+    marks[a->GetIdx()] = 1;
+    fragment.assign(1, *a);
+    Grow(**a, fragment, marks, size, atomPred, bondPred);
+    largest = std::max(largest, static_cast<unsigned>(fragment.size()));
+  }
+  return largest;
+}
+
+unsigned KxScreenQueryLargestFragmentSize(const KxQMolBase& query, const KxBitVector& atoms, const KxBitVector& bonds) {
+  std::vector<unsigned char> labelled(query.GetMaxAtomIdx(), 0);
+  std::vector<const KxQAtomBase*> pending;
+  unsigned largest = 0;
+  for (KxIter<KxQAtomBase> a(query.GetQAtoms()); a; ++a) {
+    const unsigned idx = a->GetIdx();
+    if (idx >= labelled.size() || labelled[idx] || !atoms.IsBitOn(idx)) continue;
+    labelled[idx] = 1;
+    unsigned count = 0;
+    pending.assign(1, *a);
+    while (!pending.empty()) {
+      const KxQAtomBase* atom = pending.back();
+      pending.pop_back();
+      ++count;
+      for (KxIter<KxQBondBase> b(atom->GetQBonds()); b; ++b) {
+        const KxAtomBase* nbr = b->GetNbr(atom);
+        if (!nbr || !nbr->IsA(KxQAtomBase::KxClassId) || nbr->GetIdx() >= labelled.size()) continue;
+        if (labelled[nbr->GetIdx()] || !atoms.IsBitOn(nbr->GetIdx()) || !bonds.IsBitOn(b->GetIdx())) continue;
+        labelled[nbr->GetIdx()] = 1;
+        pending.push_back(static_cast<const KxQAtomBase*>(nbr));
+      }
+    }
+    largest = std::max(largest, count);
+  }
+  return largest;
+}
+
+unsigned KxScreenQueryMarkCarbonAtoms(const KxQMolBase& query, KxBitVector& atoms) {
+  atoms.SetSize(query.GetMaxAtomIdx());
+  atoms.ClearBits();
+  unsigned n = 0;
+  for (KxIter<KxQAtomBase> a(query.GetQAtoms()); a; ++a)
+    if (FixesCarbon(**a) && a->GetIdx() < atoms.GetSize()) {
+      atoms.SetBitOn(a->GetIdx());
+      ++n;
+    }
+  return n;
+}
+
+unsigned KxScreenQueryMarkSingleBonds(const KxQMolBase& query, KxBitVector& bonds) {
+  bonds.SetSize(query.GetMaxBondIdx());
+  bonds.ClearBits();
+  unsigned n = 0;
+  for (KxIter<KxQBondBase> b(query.GetQBonds()); b; ++b)
+    if (IsSingleQueryBond(**b) && b->GetIdx() < bonds.GetSize()) {
+      bonds.SetBitOn(b->GetIdx());
+      ++n;
+    }
+  return n;
+}
+
+unsigned KxScreenCarbonFragmentSize(const KxMolBase& mol) {
+  return KxScreenLargestFragmentSize(mol, KxIsCarbon(), KxSystem::KxIsTrue<KxBondBase>());
+}
+
+unsigned KxScreenCarbonRingFragmentSize(const KxMolBase& mol) {
+  return KxScreenLargestFragmentSize(mol, KxSystem::KxAnd<KxAtomBase>(KxIsCarbon(), KxAtomIsInRing()),
+                                     KxBondIsInRing());
+}
+
+unsigned KxScreenSaturatedCarbonFragmentSize(const KxMolBase& mol) {
+  return KxScreenLargestFragmentSize(mol, KxIsCarbon(), KxHasOrder(1));
+}
+
+unsigned KxScreenSaturatedFragmentSize(const KxMolBase& mol) {
+  return KxScreenLargestFragmentSize(mol, KxSystem::KxIsTrue<KxAtomBase>(), KxHasOrder(1));
+}
+
+unsigned KxScreenQueryCarbonFragmentSize(const KxQMolBase& query) {
+  KxBitVector atoms, bonds;
+  if (!KxScreenQueryMarkCarbonAtoms(query, atoms)) return 0;
+  bonds.SetSize(query.GetMaxBondIdx());
+  if (bonds.GetSize()) bonds.SetRangeOn(0, bonds.GetSize() - 1);
+  return KxScreenQueryLargestFragmentSize(query, atoms, bonds);
+}
+
+unsigned KxScreenQueryCarbonRingFragmentSize(const KxQMolBase& query) {
+  KxBitVector atoms, bonds(query.GetMaxBondIdx());
+  if (!KxScreenQueryMarkCarbonAtoms(query, atoms)) return 0;
+  for (KxIter<KxQAtomBase> a(query.GetQAtoms()); a; ++a)
+    if (!a->IsInRing() && a->GetIdx() < atoms.GetSize()) atoms.SetBitOff(a->GetIdx());
+  for (KxIter<KxQBondBase> b(query.GetQBonds()); b; ++b)
+    if (b->IsInRing() && b->GetIdx() < bonds.GetSize()) bonds.SetBitOn(b->GetIdx());
+  return KxScreenQueryLargestFragmentSize(query, atoms, bonds);
+}
+
+unsigned KxScreenQuerySaturatedCarbonFragmentSize(const KxQMolBase& query) {
+  KxBitVector atoms, bonds;
+  if (!KxScreenQueryMarkCarbonAtoms(query, atoms) || !KxScreenQueryMarkSingleBonds(query, bonds)) return 0;
+  return KxScreenQueryLargestFragmentSize(query, atoms, bonds);
+}
+
+unsigned KxScreenQuerySaturatedFragmentSize(const KxQMolBase& query) {
+  KxBitVector atoms(query.GetMaxAtomIdx()), bonds;
+  if (!KxScreenQueryMarkSingleBonds(query, bonds)) return 0;
+  if (atoms.GetSize()) atoms.SetRangeOn(0, atoms.GetSize() - 1);
+  return KxScreenQueryLargestFragmentSize(query, atoms, bonds);
+}
+
+unsigned KxScreenLargestRingSystemSize(const KxMolBase& mol) {
+  std::vector<unsigned> labels(mol.GetMaxAtomIdx(), 0);
+  const unsigned systems = KxLabelRingSystems(mol, labels.data());
+  if (!systems) return 0;
+  std::vector<unsigned> sizes(systems + 1, 0);
+  for (unsigned label : labels)
+    if (label && label <= systems) ++sizes[label];
+  return *std::max_element(sizes.begin(), sizes.end());
+}
+
+}  // namespace KxChem
