@@ -38,4 +38,13 @@ uint32_t KxScreenBitRegistry::GetCount() const {
   return m_next;
 }
 
+std::vector<std::string> KxScreenBitRegistry::GetNames() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::map<int, uint32_t> positionOfBit;
+  for (uint32_t p = 0; p < m_next; ++p) positionOfBit[m_bitOrder.empty() ? static_cast<int>(p) : m_bitOrder[p]] = p;
+  std::vector<std::string> names(m_next);
+  for (const auto& [name, bit] : m_names) names[positionOfBit[bit]] = name;
+  return names;
+}
+
 }  // namespace KxChem

@@ -28,6 +28,8 @@ class KxScreenBitRegistry {
   int GetBit(const std::string& name);
   // How many distinct names have been registered.
   uint32_t GetCount() const;
+  // The registered names by registration position.
+  std::vector<std::string> GetNames() const;
 
  private:
   uint32_t m_bitCount;

@@ -21,6 +21,7 @@ TEST(ScreenBitRegistry, NamesTakeTablePositionsInOrder) {
   EXPECT_EQ(registry.GetBit("P"), 3);
   EXPECT_EQ(registry.GetBit("q"), 2);
   EXPECT_EQ(registry.GetCount(), 5u);
+  EXPECT_EQ(registry.GetNames(), (std::vector<std::string>{"p", "q", "r", "p ", "P"}));
 }
 
 TEST(ScreenBitRegistry, WithoutTableTheCounterIsTheBit) {
@@ -28,6 +29,7 @@ TEST(ScreenBitRegistry, WithoutTableTheCounterIsTheBit) {
   std::vector<int> bits;
   for (const char* name : {"a", "b", "a", "c", "b", "d"}) bits.push_back(registry.GetBit(name));
   EXPECT_EQ(bits, (std::vector<int>{0, 1, 0, 2, 1, 3}));
+  EXPECT_EQ(registry.GetNames(), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
 TEST(ScreenBitRegistry, HashGroupNamesComeFirst) {

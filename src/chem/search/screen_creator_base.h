@@ -45,6 +45,7 @@ class KxSubSearchScreenCreatorBase {
   virtual bool SetMoleculeScreen(KxSubSearchScreen& screen, const KxMolBase& mol) const = 0;
 
   const KxSubSearchScreenType* GetScreenType() const { return m_type.get(); }
+  const KxScreenBitRegistry& GetBitRegistry() const { return *m_registry; }
 
   // One entry per threshold, named name + " (nX)", or name alone for the single threshold 1.
   std::vector<KxScreenBitEntry> AddFeatureBits(const std::string& name, const std::vector<unsigned>& thresholds);

@@ -1,0 +1,88 @@
+// The two sides a screen creator fills a screen from: a prepared molecule, counted as it is, and
+// a prepared query, bounded from below through its expressions. A group written once over a side
+// runs the same steps, thresholds and features on both; each side names the counter it calls, so
+// a count without a query twin cannot slip into a query screen.
+//
+// A side only reads its input. The query side keeps a private graph of the query for patterns
+// (KxScreenQueryGraph), made when the side is.
+#pragma once
+
+#include <memory>
+
+#include "chem/model/query_mol.h"
+#include "chem/search/screen.h"
+#include "chem/search/screen_counts.h"
+#include "chem/search/screen_pattern.h"
+#include "chem/search/screen_query_counts.h"
+#include "chem/search/screen_query_graph.h"
+#include "chem/search/screen_setter_base.h"
+
+namespace KxChem {
+
+class KxScreenMoleculeSide {
+ public:
+  static constexpr bool kMolecule = true;
+  explicit KxScreenMoleculeSide(const KxMolBase& mol) : m_mol(mol) {}
+
+  // What the counters without twin read, and what patterns match.
+  const KxMolBase& Graph() const { return m_mol; }
+  const KxMolBase& PatternTarget() const { return m_mol; }
+  unsigned SetterBits(const KxScreenSetterBase& setter, KxSubSearchScreen& screen) const {
+    return setter.SetMoleculeBits(screen, m_mol);
+  }
+
+  unsigned Element(int e) const { return KxScreenCountElement(m_mol, e); }
+  unsigned AromaticElement(int e) const { return KxScreenCountAromaticElement(m_mol, e); }
+  unsigned AliphaticElement(int e) const { return KxScreenCountAliphaticElement(m_mol, e); }
+  unsigned RingElement(int e) const { return KxScreenCountRingElement(m_mol, e); }
+  unsigned ElementMinHvyValence(int e, int v) const { return KxScreenCountElementMinHvyValence(m_mol, e, v); }
+  unsigned ElementBondOrder(int e, int o) const { return KxScreenCountElementBondOrder(m_mol, e, o, 1); }
+  unsigned ElementConnections(int e, int c) const { return KxScreenCountElementConnections(m_mol, e, c); }
+  unsigned ElementHCount(int e, int h) const { return KxScreenCountElementHCount(m_mol, e, h); }
+  unsigned ElementMinHCount(int e, int h) const { return KxScreenCountElementMinHCount(m_mol, e, h); }
+  unsigned RingElementMinHCount(int e, int h) const { return KxScreenCountRingElementMinHCount(m_mol, e, h); }
+  unsigned TripleBonds() const { return KxScreenCountTripleBonds(m_mol); }
+  unsigned ChargedElement(int charge, int e) const { return KxScreenCountChargedElement(m_mol, charge, e); }
+  unsigned ElementWithBondOrder(int e, int o, int minH) const {
+    return KxScreenCountElementWithBondOrder(m_mol, e, o, minH);
+  }
+
+ private:
+  const KxMolBase& m_mol;
+};
+
+class KxScreenQuerySide {
+ public:
+  static constexpr bool kMolecule = false;
+  explicit KxScreenQuerySide(const KxQMolBase& query) : m_query(query), m_graph(KxScreenQueryGraph(query)) {}
+
+  // The query itself for the counters without twin, which read its graph and ring flags alone;
+  // a copy with the elements and bond orders its trees fix (else 0) for patterns.
+  const KxQMolBase& Graph() const { return m_query; }
+  const KxQMolBase& PatternTarget() const { return *m_graph; }
+  unsigned SetterBits(const KxScreenSetterBase& setter, KxSubSearchScreen& screen) const {
+    return setter.SetQueryBits(screen, m_query);
+  }
+
+  unsigned Element(int e) const { return KxScreenQueryCountElement(m_query, e); }
+  unsigned AromaticElement(int e) const { return KxScreenQueryCountAromaticElement(m_query, e); }
+  unsigned AliphaticElement(int e) const { return KxScreenQueryCountAliphaticElement(m_query, e); }
+  unsigned RingElement(int e) const { return KxScreenQueryCountRingElement(m_query, e); }
+  unsigned ElementMinHvyValence(int e, int v) const { return KxScreenQueryCountElementMinHvyValence(m_query, e, v); }
+  unsigned ElementBondOrder(int e, int o) const { return KxScreenQueryCountElementBondOrder(m_query, e, o, 1); }
+  unsigned ElementConnections(int e, int c) const { return KxScreenQueryCountElementConnections(m_query, e, c); }
+  unsigned ElementHCount(int e, int h) const { return KxScreenQueryCountElementHCount(m_query, e, h); }
+  unsigned ElementMinHCount(int e, int h) const { return KxScreenQueryCountElementMinHCount(m_query, e, h); }
+  unsigned RingElementMinHCount(int e, int h) const { return KxScreenQueryCountRingElementMinHCount(m_query, e, h); }
+  unsigned TripleBonds() const { return KxScreenQueryCountTripleBonds(m_query); }
+  unsigned ChargedElement(int charge, int e) const { return KxScreenQueryCountChargedElement(m_query, charge, e); }
+  unsigned ElementWithBondOrder(int e, int o, int minH) const {
+    return KxScreenQueryCountElementWithBondOrder(m_query, e, o, minH);
+  }
+
+ private:
+  const KxQMolBase& m_query;
+  std::unique_ptr<KxQMolBase> m_graph;
+};
+
+}  // namespace KxChem
