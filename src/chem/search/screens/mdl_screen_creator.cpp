@@ -221,6 +221,10 @@ void KxMDLSubSearchScreenCreator::SetFeatureRun(KxSubSearchScreen& screen, int f
 template <class Side>
 void KxMDLSubSearchScreenCreator::FillScreen(KxSubSearchScreen& screen, const Side& side) const {
   screen.SetScreenType(GetScreenType());
+  SetFeatureRun(screen, 0, 4, side.CarbonFragmentSize(), 8, 2);
+  SetFeatureRun(screen, 5, 11, side.SaturatedCarbonFragmentSize(), 4, 2);
+  SetFeatureRun(screen, 12, 16, side.CarbonRingFragmentSize(), 6, 2);
+  SetSaturatedFragmentBits(screen, side);
 
   SetFeature(screen, 230, side.TripleBonds(), 1);
   SetFeature(screen, 231, side.ChargedElement(1, 0), 1);
@@ -230,8 +234,13 @@ void KxMDLSubSearchScreenCreator::FillScreen(KxSubSearchScreen& screen, const Si
   SetFeatureRun(screen, 240, 242, side.ElementMinHCount(6, 3), 1, 1);
   SetFeature(screen, 243, side.ElementWithBondOrder(6, 2, 2), 1);
   SetFeature(screen, 244, side.ElementWithBondOrder(6, 3, 1), 1);
+  SetNitrogenEnvironmentBits(screen, side);
+  SetOxygenEnvironmentBits(screen, side);
+  SetSulfurEnvironmentBits(screen, side);
+  SetPhosphorusEnvironmentBits(screen, side);
 
   SetSetterBits(screen, side);
+  SetHeteroNeighbourhoodBits(screen, side);
 
   for (const KxScreenPatternList* list : {&m_nitrogenSulphurPatterns, &m_oxygenSulphurPatterns,
                                           &m_phosphorusOxygenPatterns, &m_nitrogenOxygenSulphurPatterns,

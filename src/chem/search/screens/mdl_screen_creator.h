@@ -49,6 +49,20 @@ class KxMDLSubSearchScreenCreator : public KxSubSearchScreenCreatorBase {
   void FillScreen(KxSubSearchScreen& screen, const Side& side) const;
   template <class Side>
   void SetSetterBits(KxSubSearchScreen& screen, const Side& side) const;
+  // Groups over atoms and their surroundings (mdl_screen_atom_groups.cpp).
+  template <class Side>
+  void SetSaturatedFragmentBits(KxSubSearchScreen& screen, const Side& side) const;
+  template <class Side>
+  void SetNitrogenEnvironmentBits(KxSubSearchScreen& screen, const Side& side) const;
+  template <class Side>
+  void SetOxygenEnvironmentBits(KxSubSearchScreen& screen, const Side& side) const;
+  template <class Side>
+  void SetSulfurEnvironmentBits(KxSubSearchScreen& screen, const Side& side) const;
+  template <class Side>
+  void SetPhosphorusEnvironmentBits(KxSubSearchScreen& screen, const Side& side) const;
+  template <class Side>
+  void SetHeteroNeighbourhoodBits(KxSubSearchScreen& screen, const Side& side) const;
+
   // Sets group feature f when count reaches threshold.
   void SetFeature(KxSubSearchScreen& screen, int f, unsigned count, unsigned threshold) const;
   // Sets group features from, from + 1, ... at thresholds first, first + step, ... from count.

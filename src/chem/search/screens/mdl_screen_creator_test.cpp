@@ -255,6 +255,44 @@ TEST(MDLScreenCreator, HalogenSettersRunBehindTheirGate) {
   EXPECT_EQ(borane.count("unregistered"), 0u);
 }
 
+// Molecules with the features they must and must not set.
+TEST(MDLScreenCreator, MoleculeFeaturesByName) {
+  struct Case {
+    const char* smiles;
+    std::vector<const char*> set;
+    std::vector<const char*> clear;
+  };
+  const Case cases[] = {
+      {"CCCCCCCC",
+       {"carbon fragment 8", "saturated carbon fragment 8", "saturated fragment 6", "saturated fragment 8"},
+       {"carbon fragment 10", "saturated fragment 10", "carbon ring fragment 6", "nitrogen (1X)"}},
+      {"c1ccccc1", {"carbon ring fragment 6", "[CH>=1] (4X)"}, {"saturated fragment 6", "saturated carbon fragment 4"}},
+      {"CCC", {}, {"6 min neighbors (radius 2) (5X)", "7 min neighbors (radius 2) (1X)"}},
+      // The middle carbon sees all eight others within two bonds.
+      {"CC(C)(C)CC(C)(C)C",
+       {"7 min neighbors (radius 2) (1X)", "8 min neighbors (radius 2) (1X)"},
+       {"7 min neighbors (radius 2) (2X)", "9 min neighbors (radius 2) (1X)", "4 min neighbors (radius 1) (1X)"}},
+      {"c1ccncc1",
+       {"nitrogen (1X)", "nitrogen aromatic (1X)", "nitrogen in ring (1X)", "[NX2]", "[NH0]",
+        "N ring neighs (radius 1) (1X)"},
+       {"nitrogen aliphatic (1X)", "nitrogen (2X)", "[NH1]"}},
+      {"O", {"oxygen (1X)", "oxygen aliphatic (1X)", "[OX2]", "[OH>=1] (1X)"}, {"[OH1]", "oxygen (2X)"}},
+      {"CS(=O)(=O)C", {"sulphate min val 6 (1X)", "S= (1X)", "[SX4]", "O= (2X)"}, {"S= (2X)", "[SX2]"}},
+      {"CCO", {}, {"phosphate (1X)", "[PX4]", "sulphate (1X)"}},
+      {"OP(=O)(O)O", {"phosphate (1X)", "[PX4]", "phosphate min val 4 (1X)"}, {"phosphate (2X)"}},
+      {"CC(F)(F)F",
+       {"min 2 hetero neighs (radius 1) (1X)", "min 3 hetero neighs (radius 1) (1X)", "halide (3X)", "F  (2X)"},
+       {"min 4 hetero neighs (radius 1) (1X)", "min 2 hetero neighs (radius 1) (2X)"}},
+      {"C#CC=C", {"triple bond", "#[CH]", "=[CH2]", "[CH>=2] (1X)"}, {"(+) charge", "[CH>=3] (1X)"}},
+      {"C[N+](C)(C)C.[O-]C", {"(+) charge", "(-) charge", "nitrogen min val 4 (1X)", "[NX4]"}, {"[NH1]"}},
+  };
+  for (const Case& c : cases) {
+    const std::set<std::string> names = MoleculeNames(c.smiles);
+    for (const char* name : c.set) EXPECT_EQ(names.count(name), 1u) << c.smiles << ": " << name;
+    for (const char* name : c.clear) EXPECT_EQ(names.count(name), 0u) << c.smiles << ": " << name;
+  }
+}
+
 // With O and N matching each other, the query's oxygens stand for nitrogens too: a sulphur
 // pattern with oxygen must not claim them, or the query's screen would exclude the sulfonimidamide
 // the query matches.

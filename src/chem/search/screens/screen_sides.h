@@ -12,6 +12,8 @@
 #include "chem/model/query_mol.h"
 #include "chem/search/screen.h"
 #include "chem/search/screen_counts.h"
+#include "chem/search/screen_fragment_sizes.h"
+#include "chem/search/screen_neighbourhoods.h"
 #include "chem/search/screen_pattern.h"
 #include "chem/search/screen_query_counts.h"
 #include "chem/search/screen_query_graph.h"
@@ -30,6 +32,13 @@ class KxScreenMoleculeSide {
   unsigned SetterBits(const KxScreenSetterBase& setter, KxSubSearchScreen& screen) const {
     return setter.SetMoleculeBits(screen, m_mol);
   }
+
+  unsigned CarbonFragmentSize() const { return KxScreenCarbonFragmentSize(m_mol); }
+  unsigned SaturatedCarbonFragmentSize() const { return KxScreenSaturatedCarbonFragmentSize(m_mol); }
+  unsigned CarbonRingFragmentSize() const { return KxScreenCarbonRingFragmentSize(m_mol); }
+  unsigned SaturatedFragmentSize() const { return KxScreenSaturatedFragmentSize(m_mol); }
+  unsigned AtomsNeighbourhoodMin(int k, int r) const { return KxScreenCountAtomsNeighbourhoodMin(m_mol, k, r); }
+  unsigned RingElementNeighbourhood(int e, int r) const { return KxScreenCountRingElementNeighbourhood(m_mol, e, 1, r); }
 
   unsigned Element(int e) const { return KxScreenCountElement(m_mol, e); }
   unsigned AromaticElement(int e) const { return KxScreenCountAromaticElement(m_mol, e); }
@@ -62,6 +71,15 @@ class KxScreenQuerySide {
   const KxQMolBase& PatternTarget() const { return *m_graph; }
   unsigned SetterBits(const KxScreenSetterBase& setter, KxSubSearchScreen& screen) const {
     return setter.SetQueryBits(screen, m_query);
+  }
+
+  unsigned CarbonFragmentSize() const { return KxScreenQueryCarbonFragmentSize(m_query); }
+  unsigned SaturatedCarbonFragmentSize() const { return KxScreenQuerySaturatedCarbonFragmentSize(m_query); }
+  unsigned CarbonRingFragmentSize() const { return KxScreenQueryCarbonRingFragmentSize(m_query); }
+  unsigned SaturatedFragmentSize() const { return KxScreenQuerySaturatedFragmentSize(m_query); }
+  unsigned AtomsNeighbourhoodMin(int k, int r) const { return KxScreenQueryCountAtomsNeighbourhoodMin(m_query, k, r); }
+  unsigned RingElementNeighbourhood(int e, int r) const {
+    return KxScreenQueryCountRingElementNeighbourhood(m_query, e, 1, r);
   }
 
   unsigned Element(int e) const { return KxScreenQueryCountElement(m_query, e); }

@@ -1,0 +1,122 @@
+// The MDL creator's groups over atoms and their surroundings: the saturated fragment and
+// crowded neighbourhoods, the nitrogen, oxygen, sulphur and phosphorus environments (a group sets
+// nothing for an element the input lacks), and atoms with several heteroatoms near them.
+#include <map>
+
+#include "chem/search/screens/mdl_screen_creator.h"
+#include "chem/search/screens/screen_sides.h"
+#include "system/predicates.h"
+
+namespace KxChem {
+
+// Features 24 and 25 ("4 min neighbors (radius 1)") stay clear: no radius-1 histogram is made
+// for them, on either side.
+template <class Side>
+void KxMDLSubSearchScreenCreator::SetSaturatedFragmentBits(KxSubSearchScreen& screen, const Side& side) const {
+  SetFeatureRun(screen, 17, 23, side.SaturatedFragmentSize(), 6, 2);
+  std::map<unsigned, int> histogram;
+  KxScreenCountAtomsWithNeighbourhood(histogram, side.Graph(), 2, KxSystem::KxIsTrue<KxAtomBase>());
+  // Atoms whose neighbourhood holds at least s atoms.
+  auto atLeast = [&histogram](unsigned s) {
+    unsigned n = 0;
+    for (auto it = histogram.lower_bound(s); it != histogram.end(); ++it) n += static_cast<unsigned>(it->second);
+    return n;
+  };
+  SetFeatureRun(screen, 26, 27, atLeast(6), 5, 1);
+  SetFeatureRun(screen, 28, 33, atLeast(7), 1, 1);
+  SetFeatureRun(screen, 34, 37, atLeast(8), 1, 1);
+  SetFeatureRun(screen, 38, 39, atLeast(9), 1, 1);
+}
+
+template <class Side>
+void KxMDLSubSearchScreenCreator::SetNitrogenEnvironmentBits(KxSubSearchScreen& screen, const Side& side) const {
+  const unsigned n = side.Element(7);
+  if (n == 0) return;
+  SetFeatureRun(screen, 245, 248, n, 1, 1);
+  SetFeatureRun(screen, 249, 252, side.AromaticElement(7), 1, 1);
+  SetFeatureRun(screen, 253, 255, side.AliphaticElement(7), 1, 1);
+  SetFeatureRun(screen, 256, 259, side.RingElement(7), 1, 1);
+  SetFeatureRun(screen, 260, 262, side.ElementMinHvyValence(7, 2), 1, 1);
+  SetFeatureRun(screen, 263, 265, side.ElementMinHvyValence(7, 3), 1, 1);
+  SetFeature(screen, 266, side.ElementMinHvyValence(7, 4), 1);
+  SetFeatureRun(screen, 267, 268, side.ElementBondOrder(7, 2), 1, 1);
+  SetFeature(screen, 269, side.ElementBondOrder(7, 3), 1);
+  for (int c = 1; c <= 4; ++c) SetFeature(screen, 269 + c, side.ElementConnections(7, c), 1);
+  for (int h = 0; h <= 2; ++h) SetFeature(screen, 274 + h, side.ElementHCount(7, h), 1);
+  SetFeatureRun(screen, 277, 278, side.ElementMinHCount(7, 1), 1, 1);
+  SetFeatureRun(screen, 279, 280, side.ElementMinHCount(7, 2), 1, 1);
+  for (int r = 1; r <= 3; ++r) SetFeatureRun(screen, 279 + 2 * r, 280 + 2 * r, side.RingElementNeighbourhood(7, r), 1, 1);
+}
+
+template <class Side>
+void KxMDLSubSearchScreenCreator::SetOxygenEnvironmentBits(KxSubSearchScreen& screen, const Side& side) const {
+  const unsigned n = side.Element(8);
+  if (n == 0) return;
+  SetFeatureRun(screen, 287, 290, n, 1, 1);
+  SetFeature(screen, 291, side.AromaticElement(8), 1);
+  SetFeatureRun(screen, 292, 293, side.AliphaticElement(8), 1, 1);
+  SetFeatureRun(screen, 294, 295, side.RingElement(8), 1, 1);
+  SetFeatureRun(screen, 296, 299, side.ElementMinHvyValence(8, 2), 1, 1);
+  SetFeatureRun(screen, 300, 301, side.ElementMinHvyValence(8, 3), 1, 1);
+  SetFeatureRun(screen, 302, 304, side.ElementBondOrder(8, 2), 1, 1);
+  for (int c = 1; c <= 3; ++c) SetFeature(screen, 304 + c, side.ElementConnections(8, c), 1);
+  for (int h = 0; h <= 1; ++h) SetFeature(screen, 308 + h, side.ElementHCount(8, h), 1);
+  SetFeatureRun(screen, 310, 311, side.ElementMinHCount(8, 1), 1, 1);
+  SetFeatureRun(screen, 312, 313, side.RingElementNeighbourhood(8, 1), 1, 1);
+}
+
+template <class Side>
+void KxMDLSubSearchScreenCreator::SetSulfurEnvironmentBits(KxSubSearchScreen& screen, const Side& side) const {
+  const unsigned n = side.Element(16);
+  if (n == 0) return;
+  SetFeatureRun(screen, 314, 316, n, 1, 1);
+  SetFeature(screen, 317, side.AromaticElement(16), 1);
+  SetFeatureRun(screen, 318, 319, side.AliphaticElement(16), 1, 1);
+  SetFeatureRun(screen, 320, 321, side.ElementMinHvyValence(16, 2), 1, 1);
+  SetFeature(screen, 322, side.ElementMinHvyValence(16, 3), 1);
+  SetFeature(screen, 323, side.ElementMinHvyValence(16, 4), 1);
+  SetFeature(screen, 324, side.ElementMinHvyValence(16, 6), 1);
+  SetFeatureRun(screen, 325, 326, side.ElementBondOrder(16, 2), 1, 1);
+  SetFeature(screen, 327, side.ElementConnections(16, 1), 1);
+  SetFeature(screen, 328, side.ElementConnections(16, 2), 1);
+  SetFeature(screen, 329, side.ElementConnections(16, 4), 1);
+  SetFeature(screen, 330, side.ElementHCount(16, 1), 1);
+  for (int r = 1; r <= 3; ++r) SetFeature(screen, 330 + r, side.RingElementNeighbourhood(16, r), 1);
+}
+
+template <class Side>
+void KxMDLSubSearchScreenCreator::SetPhosphorusEnvironmentBits(KxSubSearchScreen& screen, const Side& side) const {
+  const unsigned n = side.Element(15);
+  if (n == 0) return;
+  SetFeatureRun(screen, 334, 335, n, 1, 1);
+  SetFeature(screen, 336, side.AromaticElement(15), 1);
+  SetFeature(screen, 337, side.AliphaticElement(15), 1);
+  SetFeatureRun(screen, 338, 339, side.ElementMinHvyValence(15, 2), 1, 1);
+  SetFeatureRun(screen, 340, 341, side.ElementMinHvyValence(15, 3), 1, 1);
+  SetFeatureRun(screen, 342, 343, side.ElementMinHvyValence(15, 4), 1, 1);
+  SetFeature(screen, 344, side.ElementConnections(15, 4), 1);
+}
+
+// N(4, 2) is tested at three thresholds, so feature 366 ("(4X)") stays clear on both sides.
+template <class Side>
+void KxMDLSubSearchScreenCreator::SetHeteroNeighbourhoodBits(KxSubSearchScreen& screen, const Side& side) const {
+  SetFeatureRun(screen, 345, 348, side.AtomsNeighbourhoodMin(2, 1), 1, 1);
+  SetFeatureRun(screen, 349, 352, side.AtomsNeighbourhoodMin(3, 1), 1, 1);
+  SetFeatureRun(screen, 353, 354, side.AtomsNeighbourhoodMin(4, 1), 1, 1);
+  SetFeatureRun(screen, 355, 358, side.AtomsNeighbourhoodMin(2, 2), 1, 1);
+  SetFeatureRun(screen, 359, 362, side.AtomsNeighbourhoodMin(3, 2), 1, 1);
+  SetFeatureRun(screen, 363, 365, side.AtomsNeighbourhoodMin(4, 2), 1, 1);
+}
+
+#define KX_MDL_ATOM_GROUPS(Side)                                                                               \
+  template void KxMDLSubSearchScreenCreator::SetSaturatedFragmentBits(KxSubSearchScreen&, const Side&) const;   \
+  template void KxMDLSubSearchScreenCreator::SetNitrogenEnvironmentBits(KxSubSearchScreen&, const Side&) const; \
+  template void KxMDLSubSearchScreenCreator::SetOxygenEnvironmentBits(KxSubSearchScreen&, const Side&) const;   \
+  template void KxMDLSubSearchScreenCreator::SetSulfurEnvironmentBits(KxSubSearchScreen&, const Side&) const;   \
+  template void KxMDLSubSearchScreenCreator::SetPhosphorusEnvironmentBits(KxSubSearchScreen&, const Side&) const; \
+  template void KxMDLSubSearchScreenCreator::SetHeteroNeighbourhoodBits(KxSubSearchScreen&, const Side&) const;  
+KX_MDL_ATOM_GROUPS(KxScreenMoleculeSide)
+KX_MDL_ATOM_GROUPS(KxScreenQuerySide)
+#undef KX_MDL_ATOM_GROUPS
+
+}  // namespace KxChem
