@@ -23,7 +23,7 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-10} bash scripts/fuzz.sh
 # Optimised without debug information: the tests need the speed, not the symbols.
 cmake -S . -B build/py -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DKX_BUILD_TESTS=OFF -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
-cmake --build build/py -j "$jobs" --target kx_python kxnotation kxstereo kxsubsearch kxconvert kxscreen kxsmarts
+cmake --build build/py -j "$jobs" --target kx_python kxnotation kxstereo kxsubsearch kxconvert kxscreen kxscreentype kxsmarts
 unset ASAN_OPTIONS UBSAN_OPTIONS
 PYTHONPATH=build/py/python /usr/bin/python3 -m pytest -q -p no:cacheprovider -n "$jobs" --dist loadfile \
   python/tests

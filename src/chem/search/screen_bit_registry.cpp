@@ -38,6 +38,12 @@ uint32_t KxScreenBitRegistry::GetCount() const {
   return m_next;
 }
 
+int KxScreenBitRegistry::FindBit(const std::string& name) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto found = m_names.find(name);
+  return found == m_names.end() ? -1 : found->second;
+}
+
 std::vector<std::string> KxScreenBitRegistry::GetNames() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   std::map<int, uint32_t> positionOfBit;

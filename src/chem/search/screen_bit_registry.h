@@ -28,6 +28,8 @@ class KxScreenBitRegistry {
   int GetBit(const std::string& name);
   // How many distinct names have been registered.
   uint32_t GetCount() const;
+  // The bit of a registered name, -1 for one never registered (nothing is registered here).
+  int FindBit(const std::string& name) const;
   // The registered names by registration position.
   std::vector<std::string> GetNames() const;
 

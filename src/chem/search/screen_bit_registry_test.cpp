@@ -22,6 +22,9 @@ TEST(ScreenBitRegistry, NamesTakeTablePositionsInOrder) {
   EXPECT_EQ(registry.GetBit("q"), 2);
   EXPECT_EQ(registry.GetCount(), 5u);
   EXPECT_EQ(registry.GetNames(), (std::vector<std::string>{"p", "q", "r", "p ", "P"}));
+  EXPECT_EQ(registry.FindBit("P"), 3);
+  EXPECT_EQ(registry.FindBit("s"), -1);
+  EXPECT_EQ(registry.GetCount(), 5u);
 }
 
 TEST(ScreenBitRegistry, WithoutTableTheCounterIsTheBit) {
