@@ -15,10 +15,14 @@
 //   kxscreen counts PATTERNS TARGETS
 //     out: "count <target> <pattern> <unique matches>" for every pair with a match, and
 //          "target <t> <atoms>" per target (0 atoms: unreadable).
-//   TARGETS: SMILES, the first comma-separated field of each line (quotes removed; a header
-//   line starting with "SMILES" is skipped).
+//   kxscreen measures TARGETS
+//     out: per target "measures <t> <atoms> <largest ring system> <carbon fragment>
+//          <ring-carbon fragment> <size>:<atoms>,... (the radius-2 neighbourhood histogram)".
+//   TARGETS: SMILES, the first comma-separated field of each line up to any white space
+//   (quotes removed; a header line starting with "SMILES" is skipped).
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,10 +35,13 @@
 #include "chem/notation/smiles/smiles_parser.h"
 #include "chem/search/expr_analysis.h"
 #include "chem/search/screen_bridged_rings.h"
+#include "chem/search/screen_fragment_sizes.h"
+#include "chem/search/screen_neighbourhoods.h"
 #include "chem/search/screen_pattern.h"
 #include "chem/search/screen_soundness_util.h"
 #include "chem/search/sub_search.h"
 #include "system/error_handler.h"
+#include "system/predicates.h"
 #include "system/string_split.h"
 
 using namespace KxChem;
@@ -52,7 +59,7 @@ std::vector<std::unique_ptr<KxDefaultMol>> ReadTargets(const char* path) {
     if (line.rfind("SMILES", 0) == 0 || line.rfind("\"SMILES\"", 0) == 0) continue;
     if (!KxSystem::KxSplitQuoted(line, fields, ',', '"') || fields.empty()) continue;
     auto mol = std::make_unique<KxDefaultMol>();
-    if (!KxParseSmiles(*mol, fields[0], options)) mol->Clear();
+    if (!KxParseSmiles(*mol, fields[0].substr(0, fields[0].find_first_of(" \t")), options)) mol->Clear();
     KxScreenSoundness::PrepareMolecule(*mol);
     out.push_back(std::move(mol));
   }
@@ -154,15 +161,32 @@ int Counts(const char* patternPath, const char* targetPath) {
   return 0;
 }
 
+int Measures(const char* targetPath) {
+  const auto targets = ReadTargets(targetPath);
+  std::map<unsigned, int> histogram;
+  for (size_t t = 0; t < targets.size(); ++t) {
+    const KxMolBase& mol = *targets[t];
+    KxScreenCountAtomsWithNeighbourhood(histogram, mol, 2, KxSystem::KxIsTrue<KxAtomBase>());
+    std::string sizes;
+    for (const auto& [size, atoms] : histogram)
+      sizes += (sizes.empty() ? "" : ",") + std::to_string(size) + ":" + std::to_string(atoms);
+    std::printf("measures %zu %u %u %u %u %s\n", t, mol.NumAtoms(), KxScreenLargestRingSystemSize(mol),
+                KxScreenCarbonFragmentSize(mol), KxScreenCarbonRingFragmentSize(mol), sizes.empty() ? "-" : sizes.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: kxscreen sound QUERIES TARGETS | kxscreen counts PATTERNS TARGETS\n");
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (argc != (mode == "measures" ? 3 : 4)) {
+    std::fprintf(stderr,
+                 "usage: kxscreen sound QUERIES TARGETS | kxscreen counts PATTERNS TARGETS | kxscreen measures TARGETS\n");
     return 2;
   }
   KxSystem::KxSetErrorLevel(5);
-  const std::string mode = argv[1];
+  if (mode == "measures") return Measures(argv[2]);
   if (mode == "sound") return Sound(argv[2], argv[3]);
   if (mode == "counts") return Counts(argv[2], argv[3]);
   std::fprintf(stderr, "kxscreen: unknown mode %s\n", argv[1]);

@@ -111,7 +111,6 @@ TEST(ScreenFragmentSizes, LongChainGrowsWithoutRecursion) {
     chain.NewBond(previous, next, 1);
     previous = next;
   }
-  KxPerceiveRings(chain);
   EXPECT_EQ(KxScreenCarbonFragmentSize(chain), kAtoms);
   EXPECT_EQ(KxScreenSaturatedFragmentSize(chain), kAtoms);
   std::vector<const KxAtomBase*> fragment;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +17,14 @@
 #include "chem/search/expr_analysis.h"
 #include "chem/search/screen_counts.h"
 #include "chem/search/screen_element_sets.h"
+#include "chem/search/screen_fragment_sizes.h"
+#include "chem/search/screen_fragment_tests.h"
+#include "chem/search/screen_neighbourhoods.h"
 #include "chem/search/screen_neighbour_tests.h"
 #include "chem/search/screen_query_counts.h"
 #include "chem/search/screen_setters.h"
 #include "system/iter_handle.h"
+#include "system/predicates.h"
 
 namespace KxScreenSoundness {
 
@@ -49,6 +54,93 @@ inline void PrepareQuery(KxQMolBase& query) {
     if (KxExprAnalyzeBondOrder(b->GetExpr(), o) == KxExprTriState::True) b->SetOrder(unsigned(o));
   }
   KxPerceiveRings(query);
+}
+
+// The fragment sizes, neighbourhood counts and fragment tests (a test counts 1 when it holds,
+// so a query that holds where its molecule does not is a violation too).
+inline void AppendFragmentChecks(std::vector<Check>& checks) {
+  using Fragment = std::vector<int>;
+  auto add = [&](const std::string& name, std::function<unsigned(const KxMolBase&)> molecule,
+                 std::function<unsigned(const KxQMolBase&)> query) {
+    checks.push_back({name, std::move(molecule), std::move(query)});
+  };
+  add("carbon fragment", KxScreenCarbonFragmentSize, KxScreenQueryCarbonFragmentSize);
+  add("carbon ring fragment", KxScreenCarbonRingFragmentSize, KxScreenQueryCarbonRingFragmentSize);
+  add("saturated carbon fragment", KxScreenSaturatedCarbonFragmentSize, KxScreenQuerySaturatedCarbonFragmentSize);
+  add("saturated fragment", KxScreenSaturatedFragmentSize, KxScreenQuerySaturatedFragmentSize);
+  add("largest ring system", KxScreenLargestRingSystemSize, KxScreenLargestRingSystemSize);
+  const std::string n = " ";
+  for (const auto& mr : std::vector<std::pair<int, int>>{{2, 1}, {3, 1}, {4, 1}, {2, 2}, {3, 2}, {4, 2}}) {
+    const int m = mr.first, r = mr.second;
+    add("non-carbon neighbourhood " + std::to_string(m) + n + std::to_string(r),
+        [=](const KxMolBase& mol) { return KxScreenCountAtomsNeighbourhoodMin(mol, m, r); },
+        [=](const KxQMolBase& q) { return KxScreenQueryCountAtomsNeighbourhoodMin(q, m, r); });
+  }
+  for (const Fragment& emr : std::vector<Fragment>{{7, 1, 1}, {7, 1, 2}, {7, 1, 3}, {8, 1, 1}, {16, 1, 1}, {16, 1, 2},
+                                                   {16, 1, 3}, {7, 2, 1}, {8, 3, 2}}) {
+    const int e = emr[0], m = emr[1], r = emr[2];
+    add("neighbourhood ring atoms " + std::to_string(e) + n + std::to_string(m) + n + std::to_string(r),
+        [=](const KxMolBase& mol) { return KxScreenCountRingElementNeighbourhood(mol, e, m, r); },
+        [=](const KxQMolBase& q) { return KxScreenQueryCountRingElementNeighbourhood(q, e, m, r); });
+  }
+  // The histogram as the atoms whose two-bond neighbourhood holds at least k atoms.
+  for (unsigned k = 1; k <= 12; ++k) {
+    auto atLeast = [k](const KxMolBase& mol) {
+      std::map<unsigned, int> histogram;
+      KxScreenCountAtomsWithNeighbourhood(histogram, mol, 2, KxSystem::KxIsTrue<KxAtomBase>());
+      unsigned atoms = 0;
+      for (const auto& entry : histogram)
+        if (entry.first >= k) atoms += unsigned(entry.second);
+      return atoms;
+    };
+    add("neighbourhood of 2 bonds at least " + std::to_string(k), atLeast, atLeast);
+  }
+  auto text = [](const Fragment& f) {
+    std::string out;
+    for (int x : f) out += (out.empty() ? "" : ",") + std::to_string(x);
+    return out;
+  };
+  for (const Fragment& path : std::vector<Fragment>{{8},
+                                                     {7, 1, 6, 1, 8},
+                                                     {7, 1, 6, 2, 8},
+                                                     {8, 2, 6, 1, 6, 2, 6},
+                                                     {8, 2, 6, 0, 6, 0, 6, 0, 6, 2, 8},
+                                                     {16, 0, 6, 0, 16},
+                                                     {6, 1, 6, 1, 6, 0, 7},
+                                                     {6, 2, 6, 1, 6, 2, 6},
+                                                     {6, 1, 6, 2, 6, 1, 6, 0, 8},
+                                                     {7, 0, 6, 3, 7}})
+    add("fragment path " + text(path), [=](const KxMolBase& mol) { return unsigned(KxScreenHasPathFragment(mol, path)); },
+        [=](const KxQMolBase& q) { return unsigned(KxScreenQueryHasPathFragment(q, path)); });
+  for (const Fragment& ring : std::vector<Fragment>{{6, 0, 6, 0, 6, 0},
+                                                     {7, 0, 6, 0, 6, 0},
+                                                     {8, 0, 6, 0, 6, 0},
+                                                     {7, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0},
+                                                     {6, 1, 6, 2, 6, 1, 6, 2, 6, 1, 6, 2},
+                                                     {6, 2, 6, 1, 6, 1, 6, 1, 6, 1, 6, 0},
+                                                     {7, 1, 6, 1, 6, 1, 6, 1, 6, 1}}) {
+    auto everyAtom = [](const KxMolBase& mol) { return std::vector<bool>(mol.GetMaxAtomIdx(), true); };
+    add("fragment ring " + text(ring),
+        [=](const KxMolBase& mol) { return unsigned(KxScreenHasRingFragmentInAtomSet(mol, ring, everyAtom(mol))); },
+        [=](const KxQMolBase& q) { return unsigned(KxScreenQueryHasRingFragmentInAtomSet(q, ring, everyAtom(q))); });
+  }
+  struct Branch {
+    int centre;
+    Fragment branches;
+    bool ringOnly;
+  };
+  for (const Branch& b : std::vector<Branch>{{6, {1, 6, 2, 8, 1, 7}, false},
+                                             {6, {1, 7, 1, 7, 2, 8}, false},
+                                             {6, {2, 6, 1, 6, 1, 6}, false},
+                                             {6, {0, 6, 0, 6, 0, 6, 0, 6}, true},
+                                             {6, {0, 8, 2, 8, 1, 7}, false},
+                                             {6, {}, false},
+                                             {7, {0, 6, 0, 6, 0, 6}, false},
+                                             {6, {0, 6, 0, 6, 0, 6}, true}}) {
+    const std::string name = "fragment branch " + std::to_string(b.centre) + " " + text(b.branches) + (b.ringOnly ? " ring" : "");
+    add(name, [=](const KxMolBase& mol) { return unsigned(KxScreenHasBranchedFragment(mol, b.centre, b.branches, b.ringOnly)); },
+        [=](const KxQMolBase& q) { return unsigned(KxScreenQueryHasBranchedFragment(q, b.centre, b.branches, b.ringOnly)); });
+  }
 }
 
 inline std::vector<Check> AllChecks() {
@@ -143,6 +235,7 @@ inline std::vector<Check> AllChecks() {
     checks.push_back({"ring element atoms " + std::to_string(e),
                       [=](const KxMolBase& m) { return KxScreenCountRingElement(m, e); },
                       [=](const KxQMolBase& q) { return KxScreenQueryCountElementAtoms(q, KxAtomIsInRing(), e); }});
+  AppendFragmentChecks(checks);
   return checks;
 }
 
