@@ -8,6 +8,7 @@ Peer: twenty graph-only texts of the screen groups (element primitives, "~" bond
 closures), whose unique match counts must equal RDKit's GetSubstructMatches on every molecule.
 """
 import csv
+import os
 import pathlib
 import subprocess
 import sys
@@ -23,7 +24,8 @@ from example_programs import example_program
 
 RDLogger.DisableLog("rdApp.*")
 PAINS = "/usr/share/RDKit/Data/Pains/wehi_pains.csv"
-FRAGMENTS, SEED = 60, 20261215
+# The test command's size; KX_SOUNDNESS_FRAGMENTS=1000 (say) runs the full-size check by hand.
+FRAGMENTS, SEED = int(os.environ.get("KX_SOUNDNESS_FRAGMENTS", "60")), 20261215
 
 def kxscreen(*args):
     program = example_program("kxscreen")

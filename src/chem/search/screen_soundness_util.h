@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "chem/model/query_mol.h"
-#include "chem/perception/aromaticity.h"
-#include "chem/perception/hydrogen_suppression.h"
 #include "chem/perception/ring_predicates.h"
 #include "chem/perception/rings.h"
 #include "chem/search/expr_analysis.h"
@@ -21,6 +19,7 @@
 #include "chem/search/screen_fragment_tests.h"
 #include "chem/search/screen_neighbourhoods.h"
 #include "chem/search/screen_neighbour_tests.h"
+#include "chem/search/screen_preparation.h"
 #include "chem/search/screen_query_counts.h"
 #include "chem/search/screen_setters.h"
 #include "system/iter_handle.h"
@@ -36,11 +35,11 @@ struct Check {
   std::function<unsigned(const KxQMolBase&)> query;
 };
 
-// Hydrogens folded, rings, model-2 aromaticity: the molecule as the creators prepare it.
+// The molecule as the creators prepare it: every hydrogen folded, rings, model-2 aromaticity,
+// hybridisation and stereo.
 inline void PrepareMolecule(KxMolBase& mol) {
-  KxSuppressHydrogens(mol, false, false, false);
-  KxPerceiveRings(mol);
-  KxAssignAromaticFlags(mol, KxAromaticityCorvane, true, 0, false);
+  KxScreenSuppressHydrogens(mol);
+  KxScreenPrepareMolecule(mol);
 }
 
 // Atomic numbers and bond orders where the trees fix them, rings of the query graph.
