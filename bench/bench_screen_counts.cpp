@@ -1,0 +1,78 @@
+// The screen counts of the fragment half (fragment sizes, neighbourhood counts, path, ring and
+// branch tests; src/chem/search/screen_soundness_util.h) on every prepared WEHI molecule, by
+// family, and all of them on each worst case (C60, coronene, a 96-carbon sheet, adamantane, a
+// 121-atom grid; src/chem/search/screen_worst_cases.h). No peer: figures are CPU time per
+// molecule.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chem/notation/smiles/smiles_parser.h"
+#include "chem/search/screen_soundness_util.h"
+#include "chem/search/screen_worst_cases.h"
+#include "wehi_set.h"
+
+using namespace KxChem;
+
+namespace {
+
+const std::vector<std::unique_ptr<KxDefaultMol>>& Targets() {
+  static const auto* mols = [] {
+    auto* out = new std::vector<std::unique_ptr<KxDefaultMol>>;
+    KxParseSmilesOptions options;
+    options.Quiet = true;
+    for (const std::string& s : WehiSmiles()) {
+      auto mol = std::make_unique<KxDefaultMol>();
+      if (!KxParseSmiles(*mol, s, options)) continue;
+      KxScreenSoundness::PrepareMolecule(*mol);
+      out->push_back(std::move(mol));
+    }
+    return out;
+  }();
+  return *mols;
+}
+
+// The checks whose names start with prefix ("" for all of them).
+std::vector<KxScreenSoundness::Check> Family(const std::string& prefix) {
+  std::vector<KxScreenSoundness::Check> all, out;
+  KxScreenSoundness::AppendFragmentChecks(all);
+  for (auto& c : all)
+    if (c.name.rfind(prefix, 0) == 0) out.push_back(std::move(c));
+  return out;
+}
+
+const std::vector<std::string> kFamilies = {"", "carbon", "saturated", "largest ring system", "non-carbon",
+                                            "neighbourhood", "fragment path", "fragment ring", "fragment branch"};
+
+void BM_WehiCounts(benchmark::State& state) {
+  const auto& targets = Targets();
+  const auto checks = Family(kFamilies[state.range(0)]);
+  double sum = 0;
+  for (auto _ : state)
+    for (const auto& t : targets)
+      for (const auto& c : checks) sum += c.molecule(*t);
+  state.SetLabel(kFamilies[state.range(0)].empty() ? "all" : kFamilies[state.range(0)]);
+  state.counters["checks"] = double(checks.size());
+  state.counters["us_per_molecule"] =
+      benchmark::Counter(double(targets.size()) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_WehiCounts)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_WorstCase(benchmark::State& state) {
+  const auto all = KxScreenWorstCases::All();
+  const auto& [name, mol] = all[state.range(0)];
+  const auto checks = Family("");
+  double sum = 0;
+  for (auto _ : state)
+    for (const auto& c : checks) sum += c.molecule(*mol);
+  state.SetLabel(name);
+  state.counters["checks"] = double(checks.size());
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_WorstCase)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
