@@ -111,6 +111,30 @@ class KxIsCarbon : public KxUnaryPredicate<KxAtomBase> {
   KxIsCarbon* CreateCopy() const override { return new KxIsCarbon; }
 };
 
+// The atom has exactly the held number of neighbours that are not hydrogen.
+class KxHasHvyDegree : public KxUnaryPredicate<KxAtomBase> {
+ public:
+  explicit KxHasHvyDegree(unsigned degree) : m_degree(degree) {}
+  bool operator()(const KxAtomBase& atom) const override { return atom.GetHvyDegree() == m_degree; }
+  KxHasHvyDegree* CreateCopy() const override { return new KxHasHvyDegree(m_degree); }
+
+ private:
+  unsigned m_degree;
+};
+
+// Neither carbon nor hydrogen; the wild-card element 0 is hetero.
+class KxIsHetero : public KxUnaryPredicate<KxAtomBase> {
+ public:
+  bool operator()(const KxAtomBase& atom) const override { return !atom.IsCarbon() && !atom.IsHydrogen(); }
+  KxIsHetero* CreateCopy() const override { return new KxIsHetero; }
+};
+
+class KxIsAromaticBond : public KxUnaryPredicate<KxBondBase> {
+ public:
+  bool operator()(const KxBondBase& bond) const override { return bond.IsAromatic(); }
+  KxIsAromaticBond* CreateCopy() const override { return new KxIsAromaticBond; }
+};
+
 // Membership by address in a set of atoms or bonds that the user fills; an equal object
 // elsewhere is not a member. Copies take a copy of the set.
 template <class T>

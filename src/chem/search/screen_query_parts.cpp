@@ -77,6 +77,14 @@ bool KxQueryHasUndefinedElement(const KxQMolBase& query) {
   return false;
 }
 
+const KxExprBase* KxQueryAtomTree(const KxAtomBase& atom) {
+  return atom.IsA(KxQAtomBase::KxClassId) ? static_cast<const KxQAtomBase&>(atom).GetExpr() : nullptr;
+}
+
+const KxExprBase* KxQueryBondTree(const KxBondBase& bond) {
+  return bond.IsA(KxQBondBase::KxClassId) ? static_cast<const KxQBondBase&>(bond).GetExpr() : nullptr;
+}
+
 bool KxMatchHasUndefinedElementAtom(const KxQMolBase& query, const KxMatchBase& match) {
   for (KxIter<KxAtomBase> t(match.GetTargetAtoms()); t; ++t) {
     const KxAtomBase* atom = query.GetAtom(KxHasIdx<KxAtomBase>(t->GetIdx()));

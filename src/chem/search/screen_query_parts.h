@@ -6,6 +6,9 @@
 
 namespace KxChem {
 
+class KxAtomBase;
+class KxBondBase;
+class KxExprBase;
 class KxMatchBase;
 class KxQMolBase;
 
@@ -18,6 +21,11 @@ int KxScreenRecursiveAndPatterns(std::vector<const KxQMolBase*>& out, const KxQM
 // operands are all recursive SMARTS or Or nodes their patterns; anything else (a Not included)
 // gives none.
 int KxScreenRecursiveOrPatterns(std::vector<const KxQMolBase*>& out, const KxQMolBase& query);
+
+// The tree of a member of a query graph: null for an atom (bond) that is no query atom (bond) or
+// carries none, which then fixes nothing.
+const KxExprBase* KxQueryAtomTree(const KxAtomBase& atom);
+const KxExprBase* KxQueryBondTree(const KxBondBase& bond);
 
 // Some query atom's expression fixes no single atomic number.
 bool KxQueryHasUndefinedElement(const KxQMolBase& query);

@@ -1,0 +1,181 @@
+#include "chem/search/screen_ring_search.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "chem/model/atom_bond_set.h"
+#include "chem/model/chem_predicates.h"
+#include "chem/model/query_mol.h"
+#include "chem/perception/ring_predicates.h"
+#include "chem/perception/rings.h"
+#include "chem/search/expr_analysis.h"
+#include "chem/search/match.h"
+#include "chem/search/screen_predicates.h"
+#include "chem/search/screen_query_parts.h"
+#include "chem/search/sub_search.h"
+#include "system/cache_iters.h"
+#include "system/iter_handle.h"
+
+namespace KxChem {
+namespace {
+
+using KxSystem::KxIter;
+using Rings = std::vector<KxAtomBondSet*>;
+constexpr int kSearchCount = KxScreenMaxRingSize - KxScreenMinRingSize + 1;
+
+std::unique_ptr<KxSubSearch> MakeCycleSearch(int n) {
+  std::string smarts = "*1";
+  for (int i = 1; i < n; ++i) smarts += "~*";
+  smarts += "~1";
+  auto search = std::make_unique<KxSubSearch>(smarts.c_str());
+  search->SetMaxMatches(KxScreenMaxRings);
+  search->SetMaxPlacements(KxScreenRingPlacementCap);
+  // Hydrogens never lie on a ring: the target's hydrogen forms cannot change what is found.
+  search->SetHydrogenHints(false);
+  return search;
+}
+
+const std::array<std::unique_ptr<KxSubSearch>, kSearchCount>& CycleSearches() {
+  static const std::array<std::unique_ptr<KxSubSearch>, kSearchCount> searches = [] {
+    std::array<std::unique_ptr<KxSubSearch>, kSearchCount> made;
+    for (int i = 0; i < kSearchCount; ++i) made[i] = MakeCycleSearch(i + KxScreenMinRingSize);
+    return made;
+  }();
+  return searches;
+}
+
+Rings FindRings(const KxMolBase& mol, int n, bool* cut) {
+  if (cut) *cut = false;
+  Rings rings;
+  const KxSubSearch* search = KxScreenGetRingSearch(n);
+  if (!search) return rings;
+  bool capped = false;
+  for (KxIter<KxMatchBase> m(search->Match(mol, true, &capped)); m; ++m)
+    rings.push_back(new KxAtomBondSet(m->GetTargetAtoms(), m->GetTargetBonds()));
+  if (cut) *cut = capped || rings.size() >= KxScreenMaxRings;
+  return rings;
+}
+
+// Keeps the rings that pass, deleting the others.
+template <class Pass>
+KxIterBase<KxAtomBondSet>* Filtered(Rings rings, Pass pass) {
+  Rings kept;
+  for (KxAtomBondSet* ring : rings) {
+    if (pass(*ring)) kept.push_back(ring);
+    else delete ring;
+  }
+  return new KxSystem::KxVectorOwnedPtrIter<KxAtomBondSet>(std::move(kept));
+}
+
+// Bond orders 1 and 2 taking turns all the way round.
+bool Alternates(const std::vector<KxBondBase*>& bonds) {
+  for (size_t i = 0; i < bonds.size(); ++i) {
+    const unsigned order = bonds[i]->GetOrder();
+    const unsigned prev = bonds[(i + bonds.size() - 1) % bonds.size()]->GetOrder();
+    if ((order != 1 && order != 2) || order + prev != 3) return false;
+  }
+  return true;
+}
+
+bool IsMDLAromaticSixRing(const KxAtomBondSet& ring) {
+  if (Alternates(ring.GetBondVector())) return true;
+  const KxIsAromaticBond aromatic;
+  const unsigned nAromatic = ring.NumBonds(aromatic);
+  const unsigned nAromaticOrSingle = ring.NumBonds(KxSystem::KxOr<KxBondBase>(aromatic, KxHasOrder(1)));
+  const unsigned nAromaticOrDouble = ring.NumBonds(KxSystem::KxOr<KxBondBase>(aromatic, KxHasOrder(2)));
+  return nAromatic > 0 && nAromaticOrDouble > 0 && nAromaticOrSingle >= 3;
+}
+
+bool IsQueryAromaticRing(const KxAtomBondSet& ring, int n, int screenType) {
+  if (screenType == 1 || screenType == 3) {
+    for (const KxAtomBase* atom : ring.GetAtomVector()) {
+      bool aromatic = false;
+      if (KxExprAnalyzeAromatic(KxQueryAtomTree(*atom), aromatic) != KxExprTriState::True || !aromatic) return false;
+    }
+    return true;
+  }
+  if (screenType != 2) return false;
+  int forced = 0, open = 0;
+  for (const KxBondBase* bond : ring.GetBondVector()) {
+    bool aromatic = false;
+    const KxExprTriState answer = KxExprAnalyzeAromatic(KxQueryBondTree(*bond), aromatic);
+    if (answer == KxExprTriState::True && aromatic) ++forced;
+    else if (answer == KxExprTriState::Unknown && aromatic && n == 6) ++open;
+  }
+  return n == forced + open || n == forced + 1;
+}
+
+}  // namespace
+
+const KxSubSearch* KxScreenGetRingSearch(int n) {
+  const auto& searches = CycleSearches();
+  if (n < KxScreenMinRingSize || n > KxScreenMaxRingSize) return nullptr;
+  return searches[n - KxScreenMinRingSize].get();
+}
+
+KxIterBase<KxAtomBondSet>* KxScreenRingIterator(const KxMolBase& mol, int n, bool* cut) {
+  return new KxSystem::KxVectorOwnedPtrIter<KxAtomBondSet>(FindRings(mol, n, cut));
+}
+
+KxIterBase<KxAtomBondSet>* KxScreenAromaticRingIterator(const KxMolBase& mol, int n, int screenType, bool* cut) {
+  return Filtered(FindRings(mol, n, cut), [&](const KxAtomBondSet& ring) {
+    if (ring.NumAtoms(KxIsAromaticAtom()) == static_cast<unsigned>(n)) return true;
+    return n == 6 && screenType == 2 && IsMDLAromaticSixRing(ring);
+  });
+}
+
+KxIterBase<KxAtomBondSet>* KxScreenQueryAromaticRingIterator(const KxQMolBase& query, int n, int screenType,
+                                                             bool* cut) {
+  return Filtered(FindRings(query, n, cut),
+                  [&](const KxAtomBondSet& ring) { return IsQueryAromaticRing(ring, n, screenType); });
+}
+
+bool KxScreenCollectRingsOfSize(const KxMolBase& mol, int n, std::vector<bool>& atomMarks,
+                                std::vector<bool>& bondMarks) {
+  atomMarks.assign(mol.GetMaxAtomIdx(), false);
+  bondMarks.assign(mol.GetMaxBondIdx(), false);
+  if (n < KxScreenMinRingSize) return false;
+  bool any = false;
+  std::vector<KxAtomBase*> ring;
+  for (KxIter<KxAtomBase> a(mol.GetAtoms(KxAtomIsInRing())); a; ++a) {
+    if (atomMarks[a->GetIdx()] || !KxAtomGetRing(*a, static_cast<unsigned>(n), ring)) continue;
+    for (size_t i = 0; i < ring.size(); ++i) {
+      atomMarks[ring[i]->GetIdx()] = true;
+      if (const KxBondBase* bond = ring[i]->GetBond(ring[(i + 1) % ring.size()])) bondMarks[bond->GetIdx()] = true;
+    }
+    any = true;
+  }
+  return any;
+}
+
+bool KxScreenMarkRingsOfSize(const KxMolBase& mol, int n, std::vector<bool>& atomMarks) {
+  std::vector<bool> bondMarks;
+  return KxScreenCollectRingsOfSize(mol, n, atomMarks, bondMarks);
+}
+
+bool KxScreenHasRingSystemSizes(const KxMolBase& mol, unsigned systemCount, const std::vector<unsigned>& systems,
+                                const std::vector<int>& sizes) {
+  if (systemCount == 0 || sizes.empty()) return false;
+  const int smallest = *std::min_element(sizes.begin(), sizes.end());
+  if (KxCountAtoms(mol, KxAtomIsInRing()) < static_cast<unsigned>(std::max(smallest, 0))) return false;
+  // One pass over the atoms rather than one per system: proteins have thousands of systems.
+  std::vector<unsigned> systemSizes(systemCount + 1, 0);
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+    const unsigned idx = a->GetIdx();
+    if (idx < systems.size() && systems[idx] != 0 && systems[idx] <= systemCount) ++systemSizes[systems[idx]];
+  }
+  const unsigned largest = *std::max_element(systemSizes.begin() + 1, systemSizes.end());
+  if (largest < static_cast<unsigned>(std::max(smallest, 0))) return false;
+  const bool onQuery = mol.IsA(KxQMolBase::KxClassId);
+  for (int d : sizes) {
+    const KxSubSearch* search = KxScreenGetRingSearch(d);
+    if (!search || static_cast<unsigned>(d) > largest) continue;
+    bool cut = false;
+    if (search->SingleMatch(mol, &cut) || (cut && !onQuery)) return true;
+  }
+  return false;
+}
+
+}  // namespace KxChem

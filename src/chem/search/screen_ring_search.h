@@ -1,0 +1,80 @@
+// The ring machinery of the screen counts: one cycle search per ring size from 3 to 30, the
+// rings it finds as atom-bond sets (all of them, or those aromatic for a screen type), the atoms
+// and bonds of the rings of one size, and the ring-system size test.
+//
+// A ring is every simple cycle of exactly n atoms, once per distinct atom set, whether or not it
+// is a smallest ring: naphthalene has two 6-rings and a 10-ring. On a query the same searches
+// run over the query's own graph.
+//
+// Cut answers. A cycle search collects at most KxScreenMaxRings rings and tries at most
+// KxScreenRingPlacementCap candidate placements per question (the match limit alone does not
+// bound an odd-cycle search on a fused carbon sheet, which would try ~10^9). A ring list that
+// either bound stopped may miss rings: it is cut, and the iterators say so through their cut
+// flag. The contract for everything built on the rings:
+// - on a molecule a cut list saturates: counts answer KxScreenSaturated, tests answer true, so a
+//   molecule screen keeps every bit a query might need;
+// - on a query a cut list counts what it found, which only lowers what the query demands.
+// KxScreenHasRingSystemSizes applies it itself, telling a query by its class (KxQMolBase).
+//
+// Threads: the searches are built once, on the first call of KxScreenGetRingSearch, under the
+// thread-safe initialisation of a static, and only read afterwards; every function here may run
+// on several threads at once on different molecules.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "system/iter_base.h"
+
+namespace KxChem {
+
+class KxAtomBondSet;
+class KxMolBase;
+class KxQMolBase;
+class KxSubSearch;
+
+using KxSystem::KxIterBase;
+
+constexpr int KxScreenMinRingSize = 3;
+constexpr int KxScreenMaxRingSize = 30;
+constexpr unsigned KxScreenMaxRings = 4096;
+constexpr uint64_t KxScreenRingPlacementCap = 1000000;
+// What a molecule count built on a cut ring list answers.
+constexpr unsigned KxScreenSaturated = UINT_MAX;
+
+// The cycle search "*1~*~...~*~1" of n atoms, owned by the process; null for n outside 3 to 30.
+const KxSubSearch* KxScreenGetRingSearch(int n);
+
+// New iterators (the caller deletes them) over the n-membered rings of mol, in the order the
+// search finds them; each set holds the n atoms and the n bonds in cycle order. Empty for a size
+// without search. cut (when given) tells whether the list may miss rings.
+KxIterBase<KxAtomBondSet>* KxScreenRingIterator(const KxMolBase& mol, int n, bool* cut = nullptr);
+// The rings aromatic for the screen type (1 Molecule, 2 MDL, 3 SMARTS): every atom aromatic;
+// for the MDL type a 6-ring also when its bond orders alternate 1 and 2, or when it has an
+// aromatic bond, an aromatic-or-double bond and at least three aromatic-or-single bonds.
+KxIterBase<KxAtomBondSet>* KxScreenAromaticRingIterator(const KxMolBase& mol, int n, int screenType,
+                                                        bool* cut = nullptr);
+// The query rings the trees make aromatic for the type: for types 1 and 3 every atom fixes
+// aromatic; for type 2 all bonds but at most one fix aromatic, or (6-rings) every bond fixes it
+// or leaves aromatic open. No ring for another type.
+KxIterBase<KxAtomBondSet>* KxScreenQueryAromaticRingIterator(const KxQMolBase& query, int n, int screenType,
+                                                             bool* cut = nullptr);
+
+// Marks (by atom and bond index, resized to GetMaxAtomIdx and GetMaxBondIdx) every atom lying on
+// an n-membered ring, going round one such ring from each ring atom not marked yet; bonds of
+// rings reached only through marked atoms may stay unmarked. True when some atom is marked.
+// Reads the ring flags as they stand; not bounded by the search caps (it asks the ring
+// perception for one ring per atom).
+bool KxScreenCollectRingsOfSize(const KxMolBase& mol, int n, std::vector<bool>& atomMarks,
+                                std::vector<bool>& bondMarks);
+bool KxScreenMarkRingsOfSize(const KxMolBase& mol, int n, std::vector<bool>& atomMarks);
+
+// Whether the molecule has a cycle of one of the sizes (tried in list order, sizes 3 to 30),
+// trying only sizes up to the largest ring system's atom count. systemCount and systems are what
+// KxLabelRingSystems wrote (1-based by atom index, 0 for chain atoms). A cut search answers true
+// on a molecule and counts as no cycle on a query graph.
+bool KxScreenHasRingSystemSizes(const KxMolBase& mol, unsigned systemCount, const std::vector<unsigned>& systems,
+                                const std::vector<int>& sizes);
+
+}  // namespace KxChem
