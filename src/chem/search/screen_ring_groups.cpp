@@ -1,0 +1,100 @@
+#include "chem/search/screen_ring_groups.h"
+
+#include <cstdint>
+
+#include "chem/model/query_mol.h"
+#include "chem/search/expr_analysis.h"
+#include "chem/search/screen_neighbour_tests.h"
+#include "chem/search/screen_ring_search.h"
+#include "system/iter_handle.h"
+
+namespace KxChem {
+namespace {
+
+using KxSystem::KxIter;
+
+unsigned CountAtomsWithRingBonds(const KxMolBase& mol, unsigned minimum) {
+  unsigned count = 0;
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+    if (!a->IsInRing()) continue;
+    unsigned ringBonds = 0;
+    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b)
+      if (b->IsInRing()) ++ringBonds;
+    if (ringBonds >= minimum) ++count;
+  }
+  return count;
+}
+
+bool FixesElement(const KxQAtomBase& atom, int element) {
+  int32_t fixed = 0;
+  return KxExprAnalyzeElement(atom.GetExpr(), fixed) == KxExprTriState::True && fixed == element;
+}
+
+}  // namespace
+
+unsigned KxScreenCountAtomsWith3RingBonds(const KxMolBase& mol) { return CountAtomsWithRingBonds(mol, 3); }
+
+unsigned KxScreenCountAtomsWith4RingBonds(const KxMolBase& mol) { return CountAtomsWithRingBonds(mol, 4); }
+
+unsigned KxScreenCountExoElement(const KxMolBase& mol, int element, int order, int n) {
+  std::vector<bool> ringAtoms;
+  if (n != 0 && !KxScreenMarkRingsOfSize(mol, n, ringAtoms)) return 0;
+  return KxScreenCountExoElementInSet(mol, element, order, n, ringAtoms);
+}
+
+unsigned KxScreenQueryCountExoElement(const KxQMolBase& query, int element, int order, int n) {
+  std::vector<bool> ringAtoms;
+  if (n != 0 && !KxScreenMarkRingsOfSize(query, n, ringAtoms)) return 0;
+  return KxScreenQueryCountExoElementInSet(query, element, order, n, ringAtoms);
+}
+
+unsigned KxScreenCountExoElementInSet(const KxMolBase& mol, int element, int order, int n,
+                                      const std::vector<bool>& ringAtoms) {
+  unsigned count = 0;
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
+    if (a->GetAtomicNum() == static_cast<unsigned>(element) && KxScreenHasExoBond(mol, **a, order, n != 0, ringAtoms))
+      ++count;
+  return count;
+}
+
+unsigned KxScreenQueryCountExoElementInSet(const KxQMolBase& query, int element, int order, int n,
+                                           const std::vector<bool>& ringAtoms) {
+  unsigned count = 0;
+  for (KxIter<KxQAtomBase> a(query.GetQAtoms()); a; ++a)
+    if (FixesElement(**a, element) && KxScreenQueryHasExoBond(query, **a, order, n != 0, ringAtoms)) ++count;
+  return count;
+}
+
+unsigned KxScreenLabelRingGroups(const KxMolBase& mol, int n, std::vector<unsigned>& atomLabels,
+                                 std::vector<unsigned>& bondLabels) {
+  atomLabels.assign(mol.GetMaxAtomIdx(), 0);
+  bondLabels.assign(mol.GetMaxBondIdx(), 0);
+  std::vector<bool> atomMarks, bondMarks;
+  if (!KxScreenCollectRingsOfSize(mol, n, atomMarks, bondMarks)) return 0;
+  unsigned groups = 0;
+  std::vector<const KxAtomBase*> pending;
+  for (KxIter<KxAtomBase> start(mol.GetAtoms()); start; ++start) {
+    if (!start->IsInRing() || !atomMarks[start->GetIdx()] || atomLabels[start->GetIdx()] != 0) continue;
+    ++groups;
+    pending.assign(1, *start);
+    while (!pending.empty()) {
+      const KxAtomBase* atom = pending.back();
+      pending.pop_back();
+      // Only an atom labelled on this take is expanded: every atom is expanded once.
+      if (atomLabels[atom->GetIdx()] != 0) continue;
+      atomLabels[atom->GetIdx()] = groups;
+      for (KxIter<KxBondBase> b(atom->GetBonds()); b; ++b) {
+        const KxAtomBase* nbr = b->GetNbr(atom);
+        if (bondMarks[b->GetIdx()] && nbr && atomMarks[nbr->GetIdx()] && atomLabels[nbr->GetIdx()] == 0)
+          pending.push_back(nbr);
+      }
+    }
+  }
+  for (KxIter<KxBondBase> b(mol.GetBonds()); b; ++b)
+    if (b->IsInRing() && b->GetBgn() && b->GetEnd())
+      if (atomLabels[b->GetBgn()->GetIdx()] == atomLabels[b->GetEnd()->GetIdx()])
+        bondLabels[b->GetIdx()] = atomLabels[b->GetBgn()->GetIdx()];
+  return groups;
+}
+
+}  // namespace KxChem

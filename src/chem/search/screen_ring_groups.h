@@ -1,0 +1,44 @@
+// How atoms sit on rings, for the screens: ring atoms shared by several rings (fusion and
+// bridgehead atoms), atoms of an element attached to a ring by a bond of an order, and the
+// connected groups that the n-membered rings of a structure form, which the ring substitution
+// tests walk.
+//
+// The fusion counts and the group labelling run on a molecule or on a query's own graph alike
+// (the query's ring flags as its preparation perceived them); the attachment counts have query
+// twins that count only atoms whose tree fixes the element and bonds whose tree fixes the order.
+// None of them uses the cycle searches, so none is ever cut.
+#pragma once
+
+#include <vector>
+
+namespace KxChem {
+
+class KxMolBase;
+class KxQMolBase;
+
+// Ring atoms with at least three (four) ring bonds.
+unsigned KxScreenCountAtomsWith3RingBonds(const KxMolBase& mol);
+unsigned KxScreenCountAtomsWith4RingBonds(const KxMolBase& mol);
+
+// Atoms of element e joined by a bond of the order to a ring atom that keeps at least two ring
+// bonds besides that bond (KxScreenHasExoBond). With n not 0 the ring atom must lie on an
+// n-membered ring: 0 without marking anything else when there is none.
+unsigned KxScreenCountExoElement(const KxMolBase& mol, int element, int order, int n);
+unsigned KxScreenQueryCountExoElement(const KxQMolBase& query, int element, int order, int n);
+// The same with the atoms of the n-membered rings supplied (by atom index; read only when n is
+// not 0), as the callers mark them once for several counts.
+unsigned KxScreenCountExoElementInSet(const KxMolBase& mol, int element, int order, int n,
+                                      const std::vector<bool>& ringAtoms);
+unsigned KxScreenQueryCountExoElementInSet(const KxQMolBase& query, int element, int order, int n,
+                                           const std::vector<bool>& ringAtoms);
+
+// Numbers the ring groups of size n, the connected pieces that the atoms and bonds marked by
+// KxScreenCollectRingsOfSize form, 1-based in order of discovery, and returns their number.
+// atomLabels (by atom index, GetMaxAtomIdx entries) get the group of each atom, 0 outside
+// groups; bondLabels (by bond index, GetMaxBondIdx entries) the group of each ring bond whose
+// two atoms share a group, else 0. Both are zeroed first. Two fused six-rings form one group,
+// two six-rings joined by a chain two. The walk keeps its own stack.
+unsigned KxScreenLabelRingGroups(const KxMolBase& mol, int n, std::vector<unsigned>& atomLabels,
+                                 std::vector<unsigned>& bondLabels);
+
+}  // namespace KxChem

@@ -1,0 +1,152 @@
+// Ring distances and substitution tests on labelled ring groups: ortho, meta and para pairs,
+// the para rule across a shorter way, ring-element, hetero and element-pair tests with their
+// query twins, and the grid exception.
+#include "chem/search/screen_ring_substitution.h"
+
+#include <gtest/gtest.h>
+
+#include "chem/model/has_idx.h"
+#include "chem/search/screen_ring_groups.h"
+#include "chem/search/screen_ring_test_util.h"
+#include "chem/search/screen_test_util.h"
+
+namespace KxChemTest {
+namespace {
+
+// A structure with its ring groups of size n.
+struct Labelled {
+  Labelled(const KxMolBase& m, int size) : mol(m), n(size) { groups = KxScreenLabelRingGroups(mol, n, atoms, bonds); }
+  const KxMolBase& mol;
+  int n;
+  unsigned groups;
+  std::vector<unsigned> atoms, bonds;
+};
+
+TEST(ScreenRingSubstitution, PairsAtEachDistance) {
+  struct Case {
+    const char* smiles;
+    int n;
+    unsigned ortho, meta, para;
+  };
+  const Case cases[] = {
+      {"Cc1ccc(C)cc1", 6, 0, 0, 1},     {"Cc1ccc(C)cc1C", 6, 1, 1, 1},  // 1,4 and 1,2,4
+      {"Cc1cccc(C)c1", 6, 0, 1, 0},     {"c1ccccc1", 6, 0, 0, 0},
+      {"c1ccc2ccccc2c1", 6, 1, 0, 0},   // the fusion atoms
+      {"Cc1ccc(C)[nH]1", 5, 0, 1, 0},   {"Cc1cccn1C", 5, 1, 0, 0},
+      {"CC1CCC(C)CCC1", 7, 0, 0, 1},    {"Cc1ccccc1.Cc1ccccc1C", 6, 1, 0, 0},  // groups summed
+  };
+  for (const Case& c : cases) {
+    auto mol = Prepared(c.smiles);
+    const Labelled l(*mol, c.n);
+    const unsigned want[] = {c.ortho, c.meta, c.para};
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_EQ(KxScreenCountRingSubstitutionPairs(*mol, k, c.n, l.groups, l.atoms, l.bonds), want[k - 1])
+          << c.smiles << " k=" << k;
+      EXPECT_EQ(KxScreenHasRingSubstitutionPair(*mol, k, c.n, l.groups, l.atoms, l.bonds), want[k - 1] != 0)
+          << c.smiles << " k=" << k;
+    }
+  }
+  // No groups: nothing to count, whatever the labels hold.
+  auto benzene = Prepared("Cc1ccc(C)cc1");
+  const Labelled l(*benzene, 6);
+  EXPECT_EQ(KxScreenCountRingSubstitutionPairs(*benzene, 3, 6, 0, l.atoms, l.bonds), 0u);
+}
+
+TEST(ScreenRingSubstitution, ParaAcrossAShorterWay) {
+  // Bicyclo[2.2.0]hexane: the bridgeheads are bonded, and three bonds apart round the six-ring.
+  auto mol = Prepared("C1CC2CCC12");
+  const Labelled l(*mol, 6);
+  ASSERT_EQ(l.groups, 1u);
+  const KxAtomBase* a = mol->GetAtom(KxHasIdx<KxAtomBase>(2));
+  const KxAtomBase* b = mol->GetAtom(KxHasIdx<KxAtomBase>(5));
+  EXPECT_TRUE(KxScreenIsAtRingDistance(*a, *b, 1, 6, 1, l.bonds));
+  EXPECT_FALSE(KxScreenIsAtRingDistance(*a, *b, 1, 6, 2, l.bonds));
+  EXPECT_TRUE(KxScreenIsAtRingDistance(*a, *b, 1, 6, 3, l.bonds));
+  EXPECT_FALSE(KxScreenIsAtRingDistance(*a, *b, 1, 5, 3, l.bonds));  // the rule is for six-rings and up
+  EXPECT_FALSE(KxScreenIsAtRingDistance(*a, *b, 2, 6, 1, l.bonds));  // not through another group's bonds
+}
+
+TEST(ScreenRingSubstitution, ElementTests) {
+  struct Case {
+    const char* smiles;
+    int k, n;
+    bool ringN_C, hetero, pairNO, pairCO;
+  };
+  const Case cases[] = {
+      // Pyridine with an ortho methyl.
+      {"Cc1ccccn1", 1, 6, true, false, false, false},
+      {"Cc1ccccn1", 2, 6, false, false, false, false},
+      {"Cc1cccnc1", 2, 6, true, false, false, false},
+      // In a single ring the ring atoms are no substituents; in a fused group they are.
+      {"c1ccncc1", 1, 6, false, false, false, false},
+      {"c1ccc2ncccc2c1", 1, 6, true, false, false, false},
+      // 1,2-dimethoxybenzene, 1-methoxy-2-methylbenzene.
+      {"COc1ccccc1OC", 1, 6, false, true, false, false},
+      {"COc1ccccc1OC", 2, 6, false, false, false, false},
+      {"COc1ccccc1C", 1, 6, false, false, false, true},
+      {"Nc1ccc(O)cc1", 3, 6, false, true, true, false},
+      {"Nc1ccc(O)cc1", 1, 6, false, false, false, false},
+      {"Cc1ccc(O)o1", 2, 5, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    auto mol = Prepared(c.smiles);
+    const Labelled l(*mol, c.n);
+    EXPECT_EQ(KxScreenHasRingSubstitutionElement(*mol, c.k, c.n, 7, 6, l.groups, l.atoms, l.bonds), c.ringN_C)
+        << c.smiles << " k=" << c.k;
+    EXPECT_EQ(KxScreenHasRingSubstitutionHetero(*mol, c.k, c.n, l.groups, l.atoms, l.bonds), c.hetero)
+        << c.smiles << " k=" << c.k;
+    EXPECT_EQ(KxScreenHasRingSubstituentElement(*mol, c.k, c.n, 7, 8, l.groups, l.atoms, l.bonds), c.pairNO)
+        << c.smiles << " k=" << c.k;
+    EXPECT_EQ(KxScreenHasRingSubstituentElement(*mol, c.k, c.n, 8, 6, l.groups, l.atoms, l.bonds), c.pairCO)
+        << c.smiles << " k=" << c.k;
+  }
+  // The ring nitrogen is a neighbour of the fusion atom in the fused group, not of the methyl
+  // carbon in the single ring.
+  auto quinoline = Prepared("c1ccc2ncccc2c1");
+  const Labelled q(*quinoline, 6);
+  EXPECT_TRUE(KxScreenHasRingSubstitutionElement(*quinoline, 1, 6, 7, 7, q.groups, q.atoms, q.bonds));
+  auto picoline = Prepared("Cc1ccccn1");
+  const Labelled p(*picoline, 6);
+  EXPECT_FALSE(KxScreenHasRingSubstitutionElement(*picoline, 1, 6, 7, 7, p.groups, p.atoms, p.bonds));
+}
+
+TEST(ScreenRingSubstitution, GridShapedMoleculesFailTheElementPairTest) {
+  for (unsigned side : {10u, 11u}) {
+    auto grid = SquareGrid(side, side);
+    const Labelled l(*grid, 4);
+    // Adjacent substituted atoms with carbon neighbours exist in both; only 11 x 11 is a grid.
+    EXPECT_TRUE(KxScreenHasRingSubstitutionPair(*grid, 1, 4, l.groups, l.atoms, l.bonds)) << side;
+    EXPECT_EQ(KxScreenHasRingSubstituentElement(*grid, 1, 4, 6, 6, l.groups, l.atoms, l.bonds), side == 10) << side;
+  }
+}
+
+TEST(ScreenRingSubstitution, QueryTwins) {
+  struct Case {
+    const char* smarts;
+    int k, n;
+    bool ringN_C, hetero, pairNO;
+  };
+  const Case cases[] = {
+      {"[CH3]c1ccccn1", 1, 6, true, false, false},
+      {"*c1ccccn1", 1, 6, false, false, false},  // the substituent's element is open
+      {"Cc1cccc[c,n]1", 1, 6, false, false, false},
+      // Or of N and O: hetero, but no element fixed.
+      {"[N,O]c1ccccc1[N,O]", 1, 6, false, true, false},
+      {"Nc1ccccc1O", 1, 6, false, true, true},
+      {"Nc1ccccc1O", 2, 6, false, false, false},
+      {"[$(N)]c1ccccc1[$(O)]", 1, 6, false, true, false},  // recursive patterns are looked into
+  };
+  for (const Case& c : cases) {
+    auto query = PreparedSmarts(c.smarts);
+    const Labelled l(*query, c.n);
+    EXPECT_EQ(KxScreenQueryHasRingSubstitutionElement(*query, c.k, c.n, 7, 6, l.groups, l.atoms, l.bonds), c.ringN_C)
+        << c.smarts;
+    EXPECT_EQ(KxScreenQueryHasRingSubstitutionHetero(*query, c.k, c.n, l.groups, l.atoms, l.bonds), c.hetero)
+        << c.smarts;
+    EXPECT_EQ(KxScreenQueryHasRingSubstituentElement(*query, c.k, c.n, 7, 8, l.groups, l.atoms, l.bonds), c.pairNO)
+        << c.smarts;
+  }
+}
+
+}  // namespace
+}  // namespace KxChemTest
