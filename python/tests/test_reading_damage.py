@@ -75,8 +75,9 @@ def test_non_finite_coordinates_are_counted_once_per_molecule(capfd):
 NAMES = [("entry", kxchem.KxFormat_SMI, "Canonical stereo SMILES"),
          ("entry.mol2", kxchem.KxFormat_MOL2, "Tripos MOL2"),
          ("entry.xyz", kxchem.KxFormat_XYZ, "XYZ"),
-         ("entry.cdx", kxchem.KxFormat_CDX, "ChemDraw CDX"),
-         ("entry.skc", kxchem.KxFormat_SKC, "MDL ISIS Sketch File")]
+         ("entry.skc", kxchem.KxFormat_SKC, "MDL ISIS Sketch File"),
+         ("entry.json", kxchem.KxFormat_JSON, "JavaScript Object Notation"),
+         ("entry.kxb", kxchem.KxFormat_KXB, "KxBinary v2")]
 
 
 def has_reader(format_id, capfd):

@@ -225,9 +225,11 @@ TEST(RecordTokenizer, KXBRecordsThroughTheRegisteredFraming) {
 }
 
 TEST(RecordTokenizer, CDXWithoutItsReader) {
+  const KxCDXRecordReader old = KxRegisterCDXRecordReader({});
   testing::internal::CaptureStderr();
   EXPECT_EQ(Tokenize(KxFormat::CDX, "VjCD0100"), Records());
   std::string err = testing::internal::GetCapturedStderr();
+  KxRegisterCDXRecordReader(old);
   EXPECT_NE(err.find("No reader for the ChemDraw CDX format is built into this library."), std::string::npos) << err;
 }
 
