@@ -3,25 +3,25 @@ pubchem.200.sdf and first_200.props.sdf.
 
 examples/kxconvert writes the records as CDX (through the write dispatch) and reads the SD files
 as JSON lines; each document is handed to `obabel -icdx ... -osdf` in its own file (Open Babel
-reads one document per file), and RDKit reads Open Babel's SD output unsanitised. Compared per
-record: elements, formal charges, isotopes, bond ends, the orders of non-aromatic bonds, and the
-wedge and hash marks. Every difference must be a row of cdx_peer_differences.tsv with its reason;
+reads one document per file), and pybel reads Open Babel's SD output back. Compared per record:
+elements, formal charges, isotopes, bonds by their ends (Open Babel lists them in its own order)
+with the orders of non-aromatic bonds, and the wedge and hash marks (Open Babel's SD writer draws
+them anew from the stereo it perceived on reading). Every difference must be a row of cdx_peer_differences.tsv with its reason;
 a row whose record is "*" stands for the field in every record, Open Babel's value (every item of
 it, for a list) being the one the row gives.
 An unlisted difference fails, and so does a listed one that no longer occurs.
 """
 import csv
-import io
 import json
 import pathlib
 import struct
 import subprocess
 
-from rdkit import Chem, RDLogger
+from openbabel import openbabel, pybel
 
 from example_programs import json_records, kxconvert
 
-RDLogger.DisableLog("rdApp.*")
+openbabel.obErrorLog.SetOutputLevel(0)
 RDKIT = pathlib.Path("/usr/share/RDKit")
 FILES = [RDKIT / "Projects/DbCLI/testData/pubchem.200.sdf", RDKIT / "Data/NCI/first_200.props.sdf"]
 DIFFERENCES = pathlib.Path(__file__).with_name("cdx_peer_differences.tsv")
@@ -60,34 +60,39 @@ def open_babel_reading(path, tmp_path):
         name = tmp_path / ("%s.%03d.cdx" % (path.stem, i))
         name.write_bytes(doc)
         names.append(str(name))
-    sdf = subprocess.run(["obabel", "-icdx", *names, "-osdf"], capture_output=True, check=True).stdout
-    return list(Chem.ForwardSDMolSupplier(io.BytesIO(sdf), sanitize=False, removeHs=False))
+    theirs = tmp_path / (path.stem + ".obabel.sdf")
+    subprocess.run(["obabel", "-icdx", *names, "-osdf", "-O", str(theirs)], capture_output=True, check=True)
+    return list(pybel.readfile("sdf", str(theirs)))
 
 
-# Hash 1 and wedge 2, as our bond marks number them; other marks are not drawn as either.
-MARKS = {Chem.BondDir.BEGINDASH: 1, Chem.BondDir.BEGINWEDGE: 2}
 AROMATIC = "order of aromatic bonds"
+
+
+def mark(bond):
+    """Hash 1 and wedge 2, as our bond marks number them."""
+    return 1 if bond.IsHash() else 2 if bond.IsWedge() else 0
 
 
 def record_fields(o, m):
     """(field, ours, Open Babel's) for one record."""
-    yield "title", o["title"], m.GetProp("_Name")
-    atoms = list(m.GetAtoms())
+    yield "title", o["title"], m.title
+    atoms = list(openbabel.OBMolAtomIter(m.OBMol))
     yield "elements", [a["z"] for a in o["atoms"]], [a.GetAtomicNum() for a in atoms]
     yield "charges", [a["charge"] for a in o["atoms"]], [a.GetFormalCharge() for a in atoms]
     yield "isotopes", [a["isotope"] for a in o["atoms"]], [a.GetIsotope() for a in atoms]
-    bonds = list(m.GetBonds())
-    yield "bond ends", [(b["begin"], b["end"]) for b in o["bonds"]], \
-        [(b.GetBeginAtomIdx(), b.GetEndAtomIdx()) for b in bonds]
-    if len(bonds) != len(o["bonds"]):
+    theirs = {frozenset((b.GetBeginAtomIdx() - 1, b.GetEndAtomIdx() - 1)): b
+              for b in openbabel.OBMolBondIter(m.OBMol)}
+    mine = {frozenset((b["begin"], b["end"])): b for b in o["bonds"]}
+    yield "bond ends", sorted(sorted(k) for k in mine), sorted(sorted(k) for k in theirs)
+    if set(mine) != set(theirs):
         return
-    plain = [i for i, b in enumerate(o["bonds"]) if not b["aromatic"]]
-    yield "orders", [o["bonds"][i]["order"] for i in plain], [int(bonds[i].GetBondTypeAsDouble()) for i in plain]
-    aromatic = [i for i, b in enumerate(o["bonds"]) if b["aromatic"]]
+    plain = [k for k, b in mine.items() if not b["aromatic"]]
+    yield "orders", [mine[k]["order"] for k in plain], [theirs[k].GetBondOrder() for k in plain]
+    aromatic = [k for k, b in mine.items() if b["aromatic"]]
     if aromatic:
-        yield AROMATIC, [1.5] * len(aromatic), [bonds[i].GetBondTypeAsDouble() for i in aromatic]
-    yield "marks", [b["mark"] if b["mark"] in (1, 2) else 0 for b in o["bonds"]], \
-        [MARKS.get(b.GetBondDir(), 0) for b in bonds]
+        yield AROMATIC, [1.5] * len(aromatic), [theirs[k].GetBondOrder() for k in aromatic]
+    yield ("marks", sorted([b["begin"], b["end"], b["mark"]] for b in mine.values() if b["mark"] in (1, 2)),
+           sorted([b.GetBeginAtomIdx() - 1, b.GetEndAtomIdx() - 1, mark(b)] for b in theirs.values() if mark(b)))
 
 
 def found_differences(tmp_path):
@@ -106,7 +111,7 @@ def found_differences(tmp_path):
 
 def listed_differences():
     with DIFFERENCES.open() as f:
-        rows = list(csv.DictReader(f, delimiter="\t"))
+        rows = list(csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE))
     for row in rows:
         assert row["reason"].strip(), row
     return {(r["record"], r["field"]): (r["ours"], r["obabel"]) for r in rows}
