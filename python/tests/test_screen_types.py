@@ -51,5 +51,5 @@ def test_mdl_query_screens_lie_inside_the_screens_of_their_hits(tmp_path):
     assert int(tail["pairs"]) > 20000
     assert tail["unregistered"] == "0"  # bits 888 to 890 among them
     assert not set_names & set(MDL_NEVER_SET)
-    assert len(set_names) > 300  # the screens say something
+    assert len(set_names) > 500  # the screens say something
     assert tail["false negatives:"] == "0"

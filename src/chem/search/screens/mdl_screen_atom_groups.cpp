@@ -1,8 +1,11 @@
 // The MDL creator's groups over atoms and their surroundings: the saturated fragment and
 // crowded neighbourhoods, the nitrogen, oxygen, sulphur and phosphorus environments (a group sets
-// nothing for an element the input lacks), and atoms with several heteroatoms near them.
+// nothing for an element the input lacks), atoms with several heteroatoms near them, and
+// exocyclic atoms.
 #include <map>
+#include <vector>
 
+#include "chem/search/screen_ring_search.h"
 #include "chem/search/screens/mdl_screen_creator.h"
 #include "chem/search/screens/screen_sides.h"
 #include "system/predicates.h"
@@ -108,13 +111,45 @@ void KxMDLSubSearchScreenCreator::SetHeteroNeighbourhoodBits(KxSubSearchScreen& 
   SetFeatureRun(screen, 363, 365, side.AtomsNeighbourhoodMin(4, 2), 1, 1);
 }
 
+template <class Side>
+void KxMDLSubSearchScreenCreator::SetExocyclicElementBits(KxSubSearchScreen& screen, const Side& side) const {
+  std::vector<bool> five, six;
+  const bool hasFive = KxScreenMarkRingsOfSize(side.Graph(), 5, five);
+  const bool hasSix = KxScreenMarkRingsOfSize(side.Graph(), 6, six);
+  // Per element: its first feature, the thresholds of its single-bond count, and whether it
+  // has the ring-size rows.
+  struct Row {
+    int element;
+    int first;
+    unsigned singles;
+    bool bySize;
+  };
+  const Row rows[] = {{6, 205, 3, true}, {7, 213, 3, true}, {8, 221, 2, true}, {16, 228, 1, false}};
+  for (const Row& row : rows) {
+    int f = row.first;
+    SetFeatureRun(screen, f, f + static_cast<int>(row.singles) - 1, side.ExoElement(row.element, 1), 1, 1);
+    f += static_cast<int>(row.singles);
+    SetFeature(screen, f++, side.ExoElement(row.element, 2), 1);
+    if (!row.bySize) continue;
+    if (hasFive) {
+      SetFeature(screen, f, side.ExoElementInSet(row.element, 1, 5, five), 1);
+      SetFeature(screen, f + 1, side.ExoElementInSet(row.element, 2, 5, five), 1);
+    }
+    if (hasSix) {
+      SetFeature(screen, f + 2, side.ExoElementInSet(row.element, 1, 6, six), 1);
+      SetFeature(screen, f + 3, side.ExoElementInSet(row.element, 2, 6, six), 1);
+    }
+  }
+}
+
 #define KX_MDL_ATOM_GROUPS(Side)                                                                               \
   template void KxMDLSubSearchScreenCreator::SetSaturatedFragmentBits(KxSubSearchScreen&, const Side&) const;   \
   template void KxMDLSubSearchScreenCreator::SetNitrogenEnvironmentBits(KxSubSearchScreen&, const Side&) const; \
   template void KxMDLSubSearchScreenCreator::SetOxygenEnvironmentBits(KxSubSearchScreen&, const Side&) const;   \
   template void KxMDLSubSearchScreenCreator::SetSulfurEnvironmentBits(KxSubSearchScreen&, const Side&) const;   \
   template void KxMDLSubSearchScreenCreator::SetPhosphorusEnvironmentBits(KxSubSearchScreen&, const Side&) const; \
-  template void KxMDLSubSearchScreenCreator::SetHeteroNeighbourhoodBits(KxSubSearchScreen&, const Side&) const;  
+  template void KxMDLSubSearchScreenCreator::SetHeteroNeighbourhoodBits(KxSubSearchScreen&, const Side&) const;   \
+  template void KxMDLSubSearchScreenCreator::SetExocyclicElementBits(KxSubSearchScreen&, const Side&) const;  
 KX_MDL_ATOM_GROUPS(KxScreenMoleculeSide)
 KX_MDL_ATOM_GROUPS(KxScreenQuerySide)
 #undef KX_MDL_ATOM_GROUPS

@@ -225,6 +225,15 @@ void KxMDLSubSearchScreenCreator::FillScreen(KxSubSearchScreen& screen, const Si
   SetFeatureRun(screen, 5, 11, side.SaturatedCarbonFragmentSize(), 4, 2);
   SetFeatureRun(screen, 12, 16, side.CarbonRingFragmentSize(), 6, 2);
   SetSaturatedFragmentBits(screen, side);
+  SetRingSystemBits(screen, side);
+  SetSmallRingBits(screen, side, 3, 47);
+  SetSmallRingBits(screen, side, 4, 53);
+  SetFiveRingBits(screen, side);
+  SetSixRingBits(screen, side);
+  SetMediumRingBits(screen, side);
+  SetLargeRingBits(screen, side.Graph());
+  SetRingSubstitutionBits(screen, side);
+  SetExocyclicElementBits(screen, side);
 
   SetFeature(screen, 230, side.TripleBonds(), 1);
   SetFeature(screen, 231, side.ChargedElement(1, 0), 1);
@@ -246,6 +255,24 @@ void KxMDLSubSearchScreenCreator::FillScreen(KxSubSearchScreen& screen, const Si
                                           &m_phosphorusOxygenPatterns, &m_nitrogenOxygenSulphurPatterns,
                                           &m_halidePatterns})
     for (const auto& pattern : *list) pattern->SetBits(screen, side.PatternTarget());
+
+  SetPathBits(screen, side);
+}
+
+// A three-membered ring bends paths back on themselves: a molecule with one gets both path
+// features, a query neither.
+template <class Side>
+void KxMDLSubSearchScreenCreator::SetPathBits(KxSubSearchScreen& screen, const Side& side) const {
+  const unsigned uncommon = static_cast<unsigned>(FeatureBit(411)), rare = static_cast<unsigned>(FeatureBit(412));
+  if (side.Rings(3)) {
+    if (Side::kMolecule) {
+      screen.SetBitOn(uncommon);
+      screen.SetBitOn(rare);
+    }
+    return;
+  }
+  static const KxScreenPattern path("*~*~*");
+  side.SetResidualBits(screen, path, uncommon, m_pathCommon, rare, m_pathUncommon);
 }
 
 template <class Side>

@@ -49,6 +49,8 @@ class KxMDLSubSearchScreenCreator : public KxSubSearchScreenCreatorBase {
   void FillScreen(KxSubSearchScreen& screen, const Side& side) const;
   template <class Side>
   void SetSetterBits(KxSubSearchScreen& screen, const Side& side) const;
+  template <class Side>
+  void SetPathBits(KxSubSearchScreen& screen, const Side& side) const;
   // Groups over atoms and their surroundings (mdl_screen_atom_groups.cpp).
   template <class Side>
   void SetSaturatedFragmentBits(KxSubSearchScreen& screen, const Side& side) const;
@@ -62,6 +64,23 @@ class KxMDLSubSearchScreenCreator : public KxSubSearchScreenCreatorBase {
   void SetPhosphorusEnvironmentBits(KxSubSearchScreen& screen, const Side& side) const;
   template <class Side>
   void SetHeteroNeighbourhoodBits(KxSubSearchScreen& screen, const Side& side) const;
+  template <class Side>
+  void SetExocyclicElementBits(KxSubSearchScreen& screen, const Side& side) const;
+  // Groups over rings (mdl_screen_ring_groups.cpp).
+  template <class Side>
+  void SetRingSystemBits(KxSubSearchScreen& screen, const Side& side) const;
+  // The three- (n = 3, features from first = 47) or four-membered ring group (4, 53).
+  template <class Side>
+  void SetSmallRingBits(KxSubSearchScreen& screen, const Side& side, int n, int first) const;
+  template <class Side>
+  void SetFiveRingBits(KxSubSearchScreen& screen, const Side& side) const;
+  template <class Side>
+  void SetSixRingBits(KxSubSearchScreen& screen, const Side& side) const;
+  template <class Side>
+  void SetMediumRingBits(KxSubSearchScreen& screen, const Side& side) const;
+  void SetLargeRingBits(KxSubSearchScreen& screen, const KxMolBase& mol) const;
+  template <class Side>
+  void SetRingSubstitutionBits(KxSubSearchScreen& screen, const Side& side) const;
 
   // Sets group feature f when count reaches threshold.
   void SetFeature(KxSubSearchScreen& screen, int f, unsigned count, unsigned threshold) const;

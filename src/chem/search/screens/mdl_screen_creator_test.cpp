@@ -285,11 +285,71 @@ TEST(MDLScreenCreator, MoleculeFeaturesByName) {
        {"min 4 hetero neighs (radius 1) (1X)", "min 2 hetero neighs (radius 1) (2X)"}},
       {"C#CC=C", {"triple bond", "#[CH]", "=[CH2]", "[CH>=2] (1X)"}, {"(+) charge", "[CH>=3] (1X)"}},
       {"C[N+](C)(C)C.[O-]C", {"(+) charge", "(-) charge", "nitrogen min val 4 (1X)", "[NX4]"}, {"[NH1]"}},
+      // Rings and ring systems.
+      {"CCCCCC", {}, {"min 10 atoms ring system", "fused ring atoms (1X)", "bridge head atom", "3-membered ring"}},
+      {"c1ccc2ccccc2c1",
+       {"min 10 atoms ring system", "fused ring atoms (1X)", "6-membered ring (2X)", "6-membered aromatic ring (2X)",
+        "6-membered carbon ring (2X)", "10-12-membered ring"},
+       {"min 12 atoms ring system", "fused ring atoms (3X)", "bridge head atom", "6-membered ring (3X)"}},
+      {"C1CCCCCCC1", {"8-membered ring"}, {"7-membered ring", "7-membered saturated ring", "8-membered ring min 1 hetero"}},
+      {"C1CCNCCC1",
+       {"7-membered ring", "7-membered ring min 1 hetero", "7-membered saturated ring"},
+       {"7-membered ring min 2 hetero", "7-membered aromatic ring", "8-membered ring"}},
+      {"C1CCCCCCCC1", {"9-membered ring"}, {"10-12-membered ring", "8-membered ring"}},
+      {"C1CC1", {"3-membered ring", "3-membered C~C~C", "path uncommon", "path rare"}, {"3-membered uncommon"}},
+      {"C1CO1", {"3-membered ring min 1 hetero", "3-membered O~C~C"}, {"3-membered N~C~C", "3-membered uncommon"}},
+      {"c1cc[nH]c1",
+       {"5-membered ring (1X)", "5-membered ring min 1 hetero (1X)", "5-membered ring min 4 carbons",
+        "5-membered ring min 1 N", "5-membered aromatic ring", "5-membered aromatic ring exactly 1 N",
+        "5-membered N~C~C~C~C"},
+       {"5-membered uncommon", "5-membered ring (2X)", "5-membered ring min 2 N", "5-membered saturated ring"}},
+      {"C1NOSC1", {"5-membered ring min 3 hetero"}, {"5-membered ring min 4 carbons"}},
+      {"C1CNCNC1", {"6-membered ring min 5 carbons", "6-membered ring min 2 N", "6-membered saturated ring min 1 N"}, {}},
+      {"CCCC", {}, {"path uncommon", "path rare"}},
+      {"C[Si](C)C", {"path uncommon"}, {"path rare"}},
+      {"C[Se]C", {"path uncommon", "path rare"}, {}},
+      // Ring substitution and exocyclic atoms.
+      {"Cc1ccccc1",
+       {"C- exo (1X)", "C- exo 6-membered"},
+       {"6-membered orto (1X)", "6-membered meta (1X)", "6-membered para (1X)", "N- exo (1X)", "O- exo (1X)"}},
+      {"Cc1ccccc1C", {"6-membered orto (1X)", "6-membered orto C-C"}, {"6-membered orto (2X)", "6-membered orto O-N"}},
+      {"Oc1ccccc1O", {"6-membered orto O-N", "6-membered orto (hetero)"}, {"6-membered orto N-O"}},
+      {"Cc1ccccn1", {"6-membered N orto C"}, {"6-membered N orto N", "6-membered N orto O"}},
+      {"O=C1CCCCC1", {"O= exo (1X)", "O= exo 6-membered"}, {"O- exo (1X)", "O= exo 5-membered"}},
+      {"CC1CCCC1N", {"C- exo 5-membered", "N- exo 5-membered", "5-membered orto (1X)"}, {"C- exo 6-membered"}},
   };
   for (const Case& c : cases) {
     const std::set<std::string> names = MoleculeNames(c.smiles);
     for (const char* name : c.set) EXPECT_EQ(names.count(name), 1u) << c.smiles << ": " << name;
     for (const char* name : c.clear) EXPECT_EQ(names.count(name), 0u) << c.smiles << ": " << name;
+  }
+}
+
+// Queries set only what every molecule they match has.
+TEST(MDLScreenCreator, QueryFeaturesByName) {
+  struct Case {
+    std::unique_ptr<KxDefaultQMol> query;
+    std::vector<const char*> set;
+    std::vector<const char*> clear;
+  };
+  Case cases[] = {
+      {KxChemTest::Query("C1CC1", 0x208, 0x01100000), {"3-membered ring", "3-membered C~C~C"},
+       {"path uncommon", "path rare", "3-membered uncommon"}},
+      {KxChemTest::Query("C1NOSC1", 0x208, 0x01100000), {"5-membered ring min 3 hetero"}, {}},
+      {Smarts("*1~*~*~*~*~1"), {"5-membered ring (1X)"}, {"5-membered uncommon", "5-membered ring min 1 hetero (1X)"}},
+      {KxChemTest::Query("Cc1ccccc1C", 0x208, 0x01100000),
+       {"6-membered orto (1X)", "6-membered orto C-C", "C- exo 6-membered", "6-membered carbon ring (1X)"},
+       {"6-membered orto (2X)", "6-membered meta (1X)"}},
+      {KxChemTest::Query("C[Se]C", 0x208, 0x01100000), {"path uncommon", "path rare"}, {}},
+      {Smarts("[#6]~*~[#6]"), {}, {"path uncommon", "path rare"}},
+  };
+  for (Case& c : cases) {
+    ASSERT_TRUE(Creator().PrepareQuery(*c.query));
+    KxSubSearchScreen screen;
+    ASSERT_TRUE(Creator().SetQueryScreen(screen, *c.query));
+    const std::set<std::string> names = OnNames(screen);
+    for (const char* name : c.set) EXPECT_EQ(names.count(name), 1u) << name;
+    for (const char* name : c.clear) EXPECT_EQ(names.count(name), 0u) << name;
   }
 }
 

@@ -8,15 +8,20 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "chem/model/query_mol.h"
 #include "chem/search/screen.h"
 #include "chem/search/screen_counts.h"
 #include "chem/search/screen_fragment_sizes.h"
+#include "chem/search/screen_fragment_tests.h"
 #include "chem/search/screen_neighbourhoods.h"
 #include "chem/search/screen_pattern.h"
 #include "chem/search/screen_query_counts.h"
 #include "chem/search/screen_query_graph.h"
+#include "chem/search/screen_ring_counts.h"
+#include "chem/search/screen_ring_groups.h"
+#include "chem/search/screen_ring_substitution.h"
 #include "chem/search/screen_setter_base.h"
 
 namespace KxChem {
@@ -31,6 +36,11 @@ class KxScreenMoleculeSide {
   const KxMolBase& PatternTarget() const { return m_mol; }
   unsigned SetterBits(const KxScreenSetterBase& setter, KxSubSearchScreen& screen) const {
     return setter.SetMoleculeBits(screen, m_mol);
+  }
+  // The residual of the matches of total against two lists (KxSubSearchScreen::SetResidualBits).
+  void SetResidualBits(KxSubSearchScreen& screen, const KxScreenPattern& total, unsigned bitA,
+                       const KxScreenPatternList& first, unsigned bitB, const KxScreenPatternList& second) const {
+    screen.SetResidualBits(m_mol, total, bitA, first, bitB, second);
   }
 
   unsigned CarbonFragmentSize() const { return KxScreenCarbonFragmentSize(m_mol); }
@@ -56,6 +66,42 @@ class KxScreenMoleculeSide {
     return KxScreenCountElementWithBondOrder(m_mol, e, o, minH);
   }
 
+  unsigned Rings(int n) const { return KxScreenCountRings(m_mol, n); }
+  unsigned RingsMinHetero(int n, int k) const { return KxScreenCountRingsMinHetero(m_mol, n, k); }
+  unsigned RingsMinCarbon(int n, int k) const { return KxScreenCountRingsMinCarbon(m_mol, n, k); }
+  unsigned RingsMinElement2(int n, int e, int k) const { return KxScreenCountRingsMinElement2(m_mol, n, e, k); }
+  unsigned FilteredRings(int n, int type) const { return KxScreenCountFilteredRings(m_mol, n, type); }
+  unsigned RingsExactElement(int n, int e, int k, int type) const {
+    return KxScreenCountRingsExactElement(m_mol, n, e, k, type);
+  }
+  unsigned RingsMinElement(int n, int e, int k, int type) const {
+    return KxScreenCountRingsMinElement(m_mol, n, e, k, type);
+  }
+  unsigned SaturatedRings(int n) const { return KxScreenCountSaturatedRings(m_mol, n); }
+  unsigned SaturatedRingsMinElement(int n, int e, int k) const {
+    return KxScreenCountSaturatedRingsMinElement(m_mol, n, e, k);
+  }
+  unsigned CarbonRings(int n) const { return KxScreenCountCarbonRings(m_mol, n); }
+  bool HasRingFragmentInAtomSet(const std::vector<int>& ring, const std::vector<bool>& atoms) const {
+    return KxScreenHasRingFragmentInAtomSet(m_mol, ring, atoms);
+  }
+  unsigned ExoElement(int e, int order) const { return KxScreenCountExoElement(m_mol, e, order, 0); }
+  unsigned ExoElementInSet(int e, int order, int n, const std::vector<bool>& atoms) const {
+    return KxScreenCountExoElementInSet(m_mol, e, order, n, atoms);
+  }
+  bool RingSubstitutionHetero(int d, int n, unsigned groups, const std::vector<unsigned>& atoms,
+                              const std::vector<unsigned>& bonds) const {
+    return KxScreenHasRingSubstitutionHetero(m_mol, d, n, groups, atoms, bonds);
+  }
+  bool RingSubstituentElement(int d, int n, int c, int e, unsigned groups, const std::vector<unsigned>& atoms,
+                              const std::vector<unsigned>& bonds) const {
+    return KxScreenHasRingSubstituentElement(m_mol, d, n, c, e, groups, atoms, bonds);
+  }
+  bool RingSubstitutionElement(int d, int n, int ringElement, int e, unsigned groups,
+                               const std::vector<unsigned>& atoms, const std::vector<unsigned>& bonds) const {
+    return KxScreenHasRingSubstitutionElement(m_mol, d, n, ringElement, e, groups, atoms, bonds);
+  }
+
  private:
   const KxMolBase& m_mol;
 };
@@ -71,6 +117,10 @@ class KxScreenQuerySide {
   const KxQMolBase& PatternTarget() const { return *m_graph; }
   unsigned SetterBits(const KxScreenSetterBase& setter, KxSubSearchScreen& screen) const {
     return setter.SetQueryBits(screen, m_query);
+  }
+  void SetResidualBits(KxSubSearchScreen& screen, const KxScreenPattern& total, unsigned bitA,
+                       const KxScreenPatternList& first, unsigned bitB, const KxScreenPatternList& second) const {
+    screen.SetQueryResidualBits(*m_graph, total, bitA, first, bitB, second);
   }
 
   unsigned CarbonFragmentSize() const { return KxScreenQueryCarbonFragmentSize(m_query); }
@@ -96,6 +146,42 @@ class KxScreenQuerySide {
   unsigned ChargedElement(int charge, int e) const { return KxScreenQueryCountChargedElement(m_query, charge, e); }
   unsigned ElementWithBondOrder(int e, int o, int minH) const {
     return KxScreenQueryCountElementWithBondOrder(m_query, e, o, minH);
+  }
+
+  unsigned Rings(int n) const { return KxScreenQueryCountRings(m_query, n); }
+  unsigned RingsMinHetero(int n, int k) const { return KxScreenQueryCountRingsMinHetero(m_query, n, k); }
+  unsigned RingsMinCarbon(int n, int k) const { return KxScreenQueryCountRingsMinCarbon(m_query, n, k); }
+  unsigned RingsMinElement2(int n, int e, int k) const { return KxScreenQueryCountRingsMinElement2(m_query, n, e, k); }
+  unsigned FilteredRings(int n, int type) const { return KxScreenQueryCountFilteredRings(m_query, n, type); }
+  unsigned RingsExactElement(int n, int e, int k, int type) const {
+    return KxScreenQueryCountRingsExactElement(m_query, n, e, k, type);
+  }
+  unsigned RingsMinElement(int n, int e, int k, int type) const {
+    return KxScreenQueryCountRingsMinElement(m_query, n, e, k, type);
+  }
+  unsigned SaturatedRings(int n) const { return KxScreenQueryCountSaturatedRings(m_query, n); }
+  unsigned SaturatedRingsMinElement(int n, int e, int k) const {
+    return KxScreenQueryCountSaturatedRingsMinElement(m_query, n, e, k);
+  }
+  unsigned CarbonRings(int n) const { return KxScreenQueryCountCarbonRings(m_query, n); }
+  bool HasRingFragmentInAtomSet(const std::vector<int>& ring, const std::vector<bool>& atoms) const {
+    return KxScreenQueryHasRingFragmentInAtomSet(m_query, ring, atoms);
+  }
+  unsigned ExoElement(int e, int order) const { return KxScreenQueryCountExoElement(m_query, e, order, 0); }
+  unsigned ExoElementInSet(int e, int order, int n, const std::vector<bool>& atoms) const {
+    return KxScreenQueryCountExoElementInSet(m_query, e, order, n, atoms);
+  }
+  bool RingSubstitutionHetero(int d, int n, unsigned groups, const std::vector<unsigned>& atoms,
+                              const std::vector<unsigned>& bonds) const {
+    return KxScreenQueryHasRingSubstitutionHetero(m_query, d, n, groups, atoms, bonds);
+  }
+  bool RingSubstituentElement(int d, int n, int c, int e, unsigned groups, const std::vector<unsigned>& atoms,
+                              const std::vector<unsigned>& bonds) const {
+    return KxScreenQueryHasRingSubstituentElement(m_query, d, n, c, e, groups, atoms, bonds);
+  }
+  bool RingSubstitutionElement(int d, int n, int ringElement, int e, unsigned groups,
+                               const std::vector<unsigned>& atoms, const std::vector<unsigned>& bonds) const {
+    return KxScreenQueryHasRingSubstitutionElement(m_query, d, n, ringElement, e, groups, atoms, bonds);
   }
 
  private:
