@@ -75,6 +75,28 @@ void Select(benchmark::State& state, const char* text) {
   state.counters["selected"] = static_cast<double>(selected / std::max<int64_t>(1, state.iterations()));
 }
 
+// The first selection on a molecule just read (untimed), as a count over every atom: the
+// selection arrays and, for the component keywords, the labels of every atom are built within.
+void FirstSelect(benchmark::State& state, const char* text) {
+  if (!Load()) return state.SkipWithError("cannot read the tiled file");
+  int64_t selected = 0;
+  std::size_t atoms = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<KxMolBase> mol(KxCreateMol(1));
+    kxmolistream in;
+    if (!in.open(kTiled) || !KxReadMolecule(in, *mol)) return state.SkipWithError("cannot read the tiled file");
+    atoms = mol->NumAtoms();
+    state.ResumeTiming();
+    selected += KxSel::KxSelect(*mol, text).SelectAll().Count();
+    state.PauseTiming();
+    mol.reset();
+    state.ResumeTiming();
+  }
+  Rate(state, atoms);
+  state.counters["selected"] = static_cast<double>(selected / std::max<int64_t>(1, state.iterations()));
+}
+
 }  // namespace
 
 BENCHMARK(ReadNames)->Unit(benchmark::kMillisecond);
@@ -83,3 +105,5 @@ BENCHMARK_CAPTURE(Select, name_CA, "name CA")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Select, resn_HOH, "resn HOH")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Select, chain_A_and_backbone, "chain A and backbone")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Select, protein_and_name_CA, "protein and name CA")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstSelect, name_CA, "name CA")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(FirstSelect, backbone, "backbone")->Unit(benchmark::kMillisecond)->Iterations(5);

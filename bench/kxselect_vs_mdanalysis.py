@@ -6,7 +6,9 @@ copy is shifted and its chains get chain ids and residue numbers of their own, s
 residue keys stay unique per copy. Every toolkit reads the same file. Per selection, the first
 call on a fresh molecule (a copy made untimed just before) and the median of repeated calls,
 the calls of the four toolkits interleaved, the counts beside the times, and the ratio of our
-time to the fastest peer's.
+time to the fastest peer's. Our copy of a molecule that was selected before carries what the
+selection derived from it, so the "read" row times our first call on the molecule read anew
+from the file (untimed), against the peers' first calls on their fresh copies.
 
     PYTHONPATH=build/py/python /usr/bin/python3 bench/kxselect_vs_mdanalysis.py [copies...]
 
@@ -74,7 +76,11 @@ class Kx:
     name = "kx"
 
     def __init__(self, path):
-        self.mol = next(iter(kxchem.kxmolistream(path)))
+        self.path = path
+        self.mol = self.read()
+
+    def read(self):
+        return next(iter(kxchem.kxmolistream(self.path)))
 
     def atoms(self):
         return self.mol.NumAtoms()
@@ -181,6 +187,9 @@ def table(toolkits, rounds):
             mol = toolkit.fresh()
             first.append(timed(lambda: toolkit.count(mol, text)))
             del mol
+        mol = toolkits[0].read()
+        after_read = [timed(lambda: toolkits[0].count(mol, texts[0]))] + first[1:]
+        del mol
         repeated = [[] for _ in toolkits]
         counts = [None] * len(toolkits)
         for _ in range(rounds):
@@ -188,7 +197,7 @@ def table(toolkits, rounds):
                 seconds, counts[k] = timed(lambda: toolkit.count(toolkit.mol, text))
                 repeated[k].append(seconds)
         medians = [statistics.median(times) for times in repeated]
-        for kind, figures in (("first", [(s, n) for s, n in first]),
+        for kind, figures in (("first", first), ("read", after_read),
                               ("repeat", list(zip(medians, counts)))):
             line = "%-24s %6s" % (label if kind == "first" else "", kind)
             for seconds, count in figures:

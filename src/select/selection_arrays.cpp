@@ -1,5 +1,7 @@
 #include "select/selection_arrays.h"
 
+#include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 #include "chem/model/atom_base.h"
@@ -28,22 +30,70 @@ unsigned ArraysTag() {
 }
 
 // Texts to dictionary positions. Atoms of one residue follow one another, so a text equal to
-// the previous atom's skips the hash lookup.
+// the previous atom's skips the lookup. Names and residue names are short: a text below eight
+// bytes, packed with its length, is its own exact key in a flat table; longer ones are hashed
+// as strings. A known text is only looked up, never copied.
 class Dictionary {
  public:
-  explicit Dictionary(std::vector<std::string>& texts) : m_texts(texts) {}
+  explicit Dictionary(std::vector<std::string>& texts) : m_texts(texts), m_slots(64) {}
   uint32_t Id(std::string_view text) {
     if (m_last != kNone && m_texts[m_last] == text) return m_last;
-    m_key.assign(text.data(), text.size());
-    auto found = m_ids.emplace(m_key, static_cast<uint32_t>(m_texts.size()));
-    if (found.second) m_texts.push_back(m_key);
-    return m_last = found.first->second;
+    return m_last = text.size() < 8 ? ShortId(text) : LongId(text);
   }
 
  private:
   static constexpr uint32_t kNone = ~uint32_t{0};
+  struct Slot {
+    uint64_t key = 0;
+    uint32_t id = kNone;
+  };
+
+  static size_t Mix(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32); }
+
+  uint32_t ShortId(std::string_view text) {
+    uint64_t key = text.size();
+    std::memcpy(reinterpret_cast<unsigned char*>(&key) + 1, text.data(), text.size());
+    const size_t mask = m_slots.size() - 1;
+    for (size_t s = Mix(key) & mask;; s = (s + 1) & mask) {
+      if (m_slots[s].id == kNone) {
+        m_slots[s] = Slot{key, Add(text)};
+        const uint32_t id = m_slots[s].id;
+        if (++m_shortCount * 2 > m_slots.size()) Grow();
+        return id;
+      }
+      if (m_slots[s].key == key) return m_slots[s].id;
+    }
+  }
+
+  // Twice the slots, at most half of them used.
+  void Grow() {
+    std::vector<Slot> old(m_slots.size() * 2);
+    old.swap(m_slots);
+    const size_t mask = m_slots.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.id == kNone) continue;
+      size_t s = Mix(slot.key) & mask;
+      while (m_slots[s].id != kNone) s = (s + 1) & mask;
+      m_slots[s] = slot;
+    }
+  }
+
+  uint32_t LongId(std::string_view text) {
+    m_key.assign(text.data(), text.size());
+    auto found = m_long.find(m_key);
+    if (found == m_long.end()) found = m_long.emplace(m_key, Add(text)).first;
+    return found->second;
+  }
+
+  uint32_t Add(std::string_view text) {
+    m_texts.emplace_back(text);
+    return static_cast<uint32_t>(m_texts.size() - 1);
+  }
+
   std::vector<std::string>& m_texts;
-  std::unordered_map<std::string, uint32_t> m_ids;
+  std::vector<Slot> m_slots;
+  size_t m_shortCount = 0;
+  std::unordered_map<std::string, uint32_t> m_long;
   std::string m_key;
   uint32_t m_last = kNone;
 };

@@ -71,6 +71,31 @@ TEST(WholeMolecule, AnswersAsAtomByAtomOnRealAndGeneratedStructures) {
   EXPECT_GT(all.front(), all.back());
 }
 
+// Texts of every length around the eight bytes where the arrays' dictionary changes its keys,
+// texts that differ only in length, and more distinct texts than its first table holds: each
+// name and residue name is told apart exactly as atom by atom.
+TEST(WholeMolecule, DictionaryTellsEveryTextApart) {
+  KxDefaultMol mol;
+  const std::string base = "ABCDEFGHIJKL";
+  std::vector<std::string> texts = {"", "A", "AA", "A A"};
+  for (size_t n = 1; n <= base.size(); ++n) texts.push_back(base.substr(0, n));
+  for (int k = 0; k < 150; ++k) texts.push_back("N" + std::to_string(k));
+  for (int k = 0; k < 40; ++k) texts.push_back("LONGNAME" + std::to_string(k));
+  for (size_t k = 0; k < texts.size() * 2; ++k) {
+    const std::string& text = texts[(k * 7) % texts.size()];
+    const KxResidue residue = Residue(texts[(k * 11) % texts.size()], int(k));
+    AddAtom(mol, 6, float(k), 0, 0, text, &residue);
+  }
+  for (const std::string& text : {"A", "AA", "ABCDEFG", "ABCDEFGH", "ABCDEFGHI", "N149", "LONGNAME3",
+                                  "LONGNAME39", "N1*", "LONG*", "ABCDEFG?"}) {
+    for (const std::string& query : {"name " + text, "resn " + text}) {
+      const Idx whole = Whole(mol, query);
+      EXPECT_EQ(whole, AtomByAtom(mol, query)) << query;
+      EXPECT_FALSE(whole.empty()) << query;
+    }
+  }
+}
+
 // The arrays answer for the molecule as it is at each call, also through one functor, and a
 // whole-molecule call labels the molecule only when some atom reaches a component keyword.
 TEST(WholeMolecule, FollowsEditsAndLabelsOnlyWhenReached) {
