@@ -1,5 +1,6 @@
-// The screen counts of the fragment half (fragment sizes, neighbourhood counts, path, ring and
-// branch tests; src/chem/search/screen_soundness_util.h) on every prepared WEHI molecule, by
+// The screen counts of the soundness table's fragment and ring halves (fragment sizes,
+// neighbourhood counts, path, ring and branch tests, ring counts, ring groups and ring
+// substitution; src/chem/search/screen_soundness_util.h) on every prepared WEHI molecule, by
 // family, and all of them on each worst case (C60, coronene, a 96-carbon sheet, adamantane, a
 // 121-atom grid; src/chem/search/screen_worst_cases.h). No peer: figures are CPU time per
 // molecule.
@@ -38,13 +39,16 @@ const std::vector<std::unique_ptr<KxDefaultMol>>& Targets() {
 std::vector<KxScreenSoundness::Check> Family(const std::string& prefix) {
   std::vector<KxScreenSoundness::Check> all, out;
   KxScreenSoundness::AppendFragmentChecks(all);
+  KxScreenSoundness::AppendRingChecks(all);
   for (auto& c : all)
     if (c.name.rfind(prefix, 0) == 0) out.push_back(std::move(c));
   return out;
 }
 
-const std::vector<std::string> kFamilies = {"", "carbon", "saturated", "largest ring system", "non-carbon",
-                                            "neighbourhood", "fragment path", "fragment ring", "fragment branch"};
+const std::vector<std::string> kFamilies = {"",          "carbon fragment",  "saturated fragment", "largest ring system",
+                                            "non-carbon", "neighbourhood",    "fragment path",      "fragment ring",
+                                            "fragment branch", "rings",       "filtered rings",     "atoms with",
+                                            "exo element", "ring system sizes", "substitu"};
 
 void BM_WehiCounts(benchmark::State& state) {
   const auto& targets = Targets();
@@ -60,7 +64,7 @@ void BM_WehiCounts(benchmark::State& state) {
                                                              benchmark::Counter::kInvert);
   benchmark::DoNotOptimize(sum);
 }
-BENCHMARK(BM_WehiCounts)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WehiCounts)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_WorstCase(benchmark::State& state) {
   const auto all = KxScreenWorstCases::All();

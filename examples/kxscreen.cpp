@@ -17,7 +17,8 @@
 //          "target <t> <atoms>" per target (0 atoms: unreadable).
 //   kxscreen measures TARGETS
 //     out: per target "measures <t> <atoms> <largest ring system> <carbon fragment>
-//          <ring-carbon fragment> <size>:<atoms>,... (the radius-2 neighbourhood histogram)".
+//          <ring-carbon fragment> <size>:<atoms>,... (the radius-2 neighbourhood histogram)
+//          <rings of 3 atoms>,...,<rings of 12 atoms>".
 //   TARGETS: SMILES, the first comma-separated field of each line up to any white space
 //   (quotes removed; a header line starting with "SMILES" is skipped).
 #include <cstdio>
@@ -38,6 +39,7 @@
 #include "chem/search/screen_fragment_sizes.h"
 #include "chem/search/screen_neighbourhoods.h"
 #include "chem/search/screen_pattern.h"
+#include "chem/search/screen_ring_counts.h"
 #include "chem/search/screen_soundness_util.h"
 #include "chem/search/sub_search.h"
 #include "system/error_handler.h"
@@ -170,8 +172,11 @@ int Measures(const char* targetPath) {
     std::string sizes;
     for (const auto& [size, atoms] : histogram)
       sizes += (sizes.empty() ? "" : ",") + std::to_string(size) + ":" + std::to_string(atoms);
-    std::printf("measures %zu %u %u %u %u %s\n", t, mol.NumAtoms(), KxScreenLargestRingSystemSize(mol),
-                KxScreenCarbonFragmentSize(mol), KxScreenCarbonRingFragmentSize(mol), sizes.empty() ? "-" : sizes.c_str());
+    std::string rings;
+    for (int n = 3; n <= 12; ++n) rings += (n == 3 ? "" : ",") + std::to_string(KxScreenCountRings(mol, n));
+    std::printf("measures %zu %u %u %u %u %s %s\n", t, mol.NumAtoms(), KxScreenLargestRingSystemSize(mol),
+                KxScreenCarbonFragmentSize(mol), KxScreenCarbonRingFragmentSize(mol), sizes.empty() ? "-" : sizes.c_str(),
+                rings.c_str());
   }
   return 0;
 }

@@ -1,16 +1,21 @@
-"""The screen counts on real molecules beside RDKit: the largest ring system, the largest carbon
-and ring-carbon fragments and the radius-2 neighbourhood histogram against a breadth-first walk of
-RDKit's hydrogen-free graph, on rdkit-data's WEHI set and the first 5,000 NCI molecules.
+"""The screen counts on real molecules beside RDKit, on rdkit-data's WEHI set and the first NCI
+molecules: the largest ring system, the largest carbon and ring-carbon fragments and the radius-2
+neighbourhood histogram against a breadth-first walk of RDKit's hydrogen-free graph (every
+molecule), and the n-membered rings, n = 3 to 12, against RDKit's unique matches of
+"*1~*~...~*~1" (every RING_STRIDE-th molecule, which keeps the test to seconds; the stride 1 runs
+them all by hand).
 
 Our side is examples/kxscreen measures (molecules prepared as the screens prepare them). A
 molecule whose atom count differs between the two readers (hydrogens RDKit keeps, a SMILES one
 side refuses) is not compared; there must be few.
 """
 import collections
+import os
 import pathlib
 import subprocess
 import sys
 
+import pytest
 from rdkit import Chem, RDLogger
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -20,6 +25,9 @@ from example_programs import example_program  # noqa: E402
 
 RDLogger.DisableLog("rdApp.*")
 NCI = "/usr/share/RDKit/Data/NCI/first_5K.smi"
+RING_SIZES = range(3, 13)
+RING_STRIDE = int(os.environ.get("KX_RING_STRIDE", "4"))
+CYCLES = {n: Chem.MolFromSmarts("*1" + "~*" * (n - 1) + "~1") for n in RING_SIZES}
 
 
 def kxscreen(*args):
@@ -71,38 +79,48 @@ def rdkit_measures(mol):
             histogram(mol))
 
 
-def ours(path):
+def rdkit_rings(mol):
+    return [len(mol.GetSubstructMatches(CYCLES[n], uniquify=True, maxMatches=5000)) for n in RING_SIZES]
+
+
+def measured(path):
+    """{molecule: (atoms, (ring system, carbon, ring carbon, histogram), rings by size)}."""
     out = {}
     for line in kxscreen("measures", path).splitlines():
         f = line.split()
         sizes = {} if f[6] == "-" else {int(k): int(v) for k, v in (p.split(":") for p in f[6].split(","))}
-        out[int(f[1])] = (int(f[2]), (int(f[3]), int(f[4]), int(f[5]), sizes))
+        out[int(f[1])] = (int(f[2]), (int(f[3]), int(f[4]), int(f[5]), sizes), [int(r) for r in f[7].split(",")])
     return out
 
 
-def compare(smiles, path):
-    measured = ours(path)
-    assert len(measured) == len(smiles)
-    disagreements, compared = [], 0
-    for t, s in enumerate(smiles):
-        mol = Chem.MolFromSmiles(s)
-        atoms, values = measured[t]
-        if mol is None or atoms != mol.GetNumAtoms():
-            continue
-        compared += 1
-        theirs = rdkit_measures(mol)
-        if values != theirs:
-            disagreements.append("%s ours %s rdkit %s" % (s, values, theirs))
-    return compared, disagreements
+@pytest.fixture(scope="module", params=["WEHI", "NCI"])
+def molecules(request):
+    """(SMILES, RDKit molecules, our measures) of one set."""
+    smiles, path, size = ((wehi_fragments.read_wehi(), wehi_fragments.WEHI, 10000) if request.param == "WEHI"
+                          else (read_nci(), NCI, 4999))  # the NCI file holds 4999 of its first 5,000 ids
+    assert len(smiles) == size
+    ours = measured(path)
+    assert len(ours) == size
+    mols = [Chem.MolFromSmiles(s) for s in smiles]
+    comparable = [t for t, m in enumerate(mols) if m is not None and ours[t][0] == m.GetNumAtoms()]
+    assert len(comparable) > 0.99 * size
+    return smiles, mols, ours, comparable
 
 
-def test_fragment_sizes_and_histogram_equal_rdkit_graph_walks():
-    wehi = wehi_fragments.read_wehi()
-    compared, disagreements = compare(wehi, wehi_fragments.WEHI)
-    assert compared > 9900
+def test_fragment_sizes_and_histogram_equal_rdkit_graph_walks(molecules):
+    smiles, mols, ours, comparable = molecules
+    disagreements = ["%s ours %s rdkit %s" % (smiles[t], ours[t][1], rdkit_measures(mols[t]))
+                     for t in comparable if ours[t][1] != rdkit_measures(mols[t])]
     assert not disagreements, "\n".join(disagreements[:20])
-    nci = read_nci()
-    assert len(nci) == 4999  # the file holds 4999 of its first 5,000 ids
-    compared, disagreements = compare(nci, NCI)
-    assert compared > 4900
+
+
+def test_ring_counts_equal_rdkit_cycle_matches(molecules):
+    smiles, mols, ours, comparable = molecules
+    disagreements, rings = [], 0
+    for t in comparable[::RING_STRIDE]:
+        theirs = rdkit_rings(mols[t])
+        rings += sum(theirs)
+        if ours[t][2] != theirs:
+            disagreements.append("%s ours %s rdkit %s" % (smiles[t], ours[t][2], theirs))
+    assert rings > 1000  # the sample holds rings of many sizes
     assert not disagreements, "\n".join(disagreements[:20])

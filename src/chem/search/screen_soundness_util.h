@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chem/model/query_mol.h"
+#include "chem/perception/components.h"
 #include "chem/perception/ring_predicates.h"
 #include "chem/perception/rings.h"
 #include "chem/search/expr_analysis.h"
@@ -20,6 +21,10 @@
 #include "chem/search/screen_neighbourhoods.h"
 #include "chem/search/screen_neighbour_tests.h"
 #include "chem/search/screen_preparation.h"
+#include "chem/search/screen_ring_counts.h"
+#include "chem/search/screen_ring_groups.h"
+#include "chem/search/screen_ring_search.h"
+#include "chem/search/screen_ring_substitution.h"
 #include "chem/search/screen_query_counts.h"
 #include "chem/search/screen_setters.h"
 #include "system/iter_handle.h"
@@ -142,6 +147,140 @@ inline void AppendFragmentChecks(std::vector<Check>& checks) {
   }
 }
 
+// The ring counts, ring groups and ring substitution tests, and the ring fragment tests inside
+// the atoms of the rings of their size.
+inline void AppendRingChecks(std::vector<Check>& checks) {
+  using Fragment = std::vector<int>;
+  using Mol = const KxMolBase&;
+  using Query = const KxQMolBase&;
+  auto add = [&](const std::string& name, std::function<unsigned(Mol)> molecule, std::function<unsigned(Query)> query) {
+    checks.push_back({name, std::move(molecule), std::move(query)});
+  };
+  auto name = [](const std::string& what, const Fragment& args) {
+    std::string out = what;
+    for (int x : args) out += " " + std::to_string(x);
+    return out;
+  };
+  // Every count below runs a cycle search of its own: a spread of sizes and elements keeps the
+  // table to seconds over the WEHI set.
+  for (int n : {3, 5, 6, 7}) {
+    add(name("rings", {n}), [=](Mol m) { return KxScreenCountRings(m, n); },
+        [=](Query q) { return KxScreenQueryCountRings(q, n); });
+    add(name("rings min hetero", {n, 1}), [=](Mol m) { return KxScreenCountRingsMinHetero(m, n, 1); },
+        [=](Query q) { return KxScreenQueryCountRingsMinHetero(q, n, 1); });
+  }
+  for (int n : {5, 6}) {
+    const int type = n == 5 ? 3 : 2;
+    add(name("carbon rings", {n}), [=](Mol m) { return KxScreenCountCarbonRings(m, n); },
+        [=](Query q) { return KxScreenQueryCountCarbonRings(q, n); });
+    add(name("saturated rings", {n}), [=](Mol m) { return KxScreenCountSaturatedRings(m, n); },
+        [=](Query q) { return KxScreenQueryCountSaturatedRings(q, n); });
+    add(name("rings min hetero", {n, 2}), [=](Mol m) { return KxScreenCountRingsMinHetero(m, n, 2); },
+        [=](Query q) { return KxScreenQueryCountRingsMinHetero(q, n, 2); });
+    for (int t : {1, 2, 3})
+      add(name("filtered rings", {n, t}), [=](Mol m) { return KxScreenCountFilteredRings(m, n, t); },
+          [=](Query q) { return KxScreenQueryCountFilteredRings(q, n, t); });
+    add(name("rings min carbon", {n, n - 2}), [=](Mol m) { return KxScreenCountRingsMinCarbon(m, n, n - 2); },
+        [=](Query q) { return KxScreenQueryCountRingsMinCarbon(q, n, n - 2); });
+    for (const Fragment& ek : std::vector<Fragment>{{7, 1}, {7, 2}, {8, 1}}) {
+      const int e = ek[0], k = ek[1];
+      add(name("rings min element2", {n, e, k}), [=](Mol m) { return KxScreenCountRingsMinElement2(m, n, e, k); },
+          [=](Query q) { return KxScreenQueryCountRingsMinElement2(q, n, e, k); });
+      add(name("saturated rings min element", {n, e, k}),
+          [=](Mol m) { return KxScreenCountSaturatedRingsMinElement(m, n, e, k); },
+          [=](Query q) { return KxScreenQueryCountSaturatedRingsMinElement(q, n, e, k); });
+      add(name("rings exact element", {n, e, k, type}),
+          [=](Mol m) { return KxScreenCountRingsExactElement(m, n, e, k, type); },
+          [=](Query q) { return KxScreenQueryCountRingsExactElement(q, n, e, k, type); });
+      add(name("rings min element", {n, e, k, type}),
+          [=](Mol m) { return KxScreenCountRingsMinElement(m, n, e, k, type); },
+          [=](Query q) { return KxScreenQueryCountRingsMinElement(q, n, e, k, type); });
+    }
+  }
+  add("atoms with 3 ring bonds", KxScreenCountAtomsWith3RingBonds, KxScreenCountAtomsWith3RingBonds);
+  add("atoms with 4 ring bonds", KxScreenCountAtomsWith4RingBonds, KxScreenCountAtomsWith4RingBonds);
+  for (const Fragment& eon : std::vector<Fragment>{{8, 2, 0}, {8, 2, 6}, {7, 1, 6}, {6, 1, 5}, {8, 1, 5}}) {
+    const int e = eon[0], o = eon[1], n = eon[2];
+    add(name("exo element", eon), [=](Mol m) { return KxScreenCountExoElement(m, e, o, n); },
+        [=](Query q) { return KxScreenQueryCountExoElement(q, e, o, n); });
+  }
+  for (const std::vector<int>& sizes : std::vector<std::vector<int>>{{10, 11, 12}, {13, 14, 15}, {16, 17, 18, 19}}) {
+    auto test = [=](Mol m) {
+      std::vector<unsigned> systems(m.GetMaxAtomIdx(), 0);
+      const unsigned count = KxLabelRingSystems(m, systems.data());
+      return unsigned(KxScreenHasRingSystemSizes(m, count, systems, sizes));
+    };
+    add(name("ring system sizes", sizes), test, test);
+  }
+  // The ring fragment tests inside the atoms that the rings of the fragment's size mark.
+  for (const Fragment& ring : std::vector<Fragment>{{6, 0, 6, 0, 6, 0},
+                                                     {7, 0, 6, 0, 6, 0},
+                                                     {8, 0, 6, 0, 6, 0},
+                                                     {7, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0},
+                                                     {6, 1, 6, 2, 6, 1, 6, 2, 6, 1, 6, 2},
+                                                     {7, 1, 6, 1, 6, 1, 6, 1, 6, 1}}) {
+    auto inRings = [ring](Mol m) {
+      std::vector<bool> marks;
+      KxScreenMarkRingsOfSize(m, int(ring.size() / 2), marks);
+      return marks;
+    };
+    add(name("fragment ring in rings", ring),
+        [=](Mol m) { return unsigned(KxScreenHasRingFragmentInAtomSet(m, ring, inRings(m))); },
+        [=](Query q) { return unsigned(KxScreenQueryHasRingFragmentInAtomSet(q, ring, inRings(q))); });
+  }
+  // Substitution of the six-rings at ring distance k (1 ortho, 2 meta, 3 para), each side on
+  // the ring groups of its own graph.
+  struct Groups {
+    unsigned count = 0;
+    std::vector<unsigned> atoms, bonds;
+  };
+  auto groups = [](Mol m) {
+    Groups g;
+    g.count = KxScreenLabelRingGroups(m, 6, g.atoms, g.bonds);
+    return g;
+  };
+  for (int k : {1, 2, 3}) {
+    add(name("substituted pairs", {k}), [=](Mol m) {
+          const Groups g = groups(m);
+          return KxScreenCountRingSubstitutionPairs(m, k, 6, g.count, g.atoms, g.bonds);
+        },
+        [=](Query q) {
+          const Groups g = groups(q);
+          return KxScreenCountRingSubstitutionPairs(q, k, 6, g.count, g.atoms, g.bonds);
+        });
+    add(name("substituted hetero", {k}), [=](Mol m) {
+          const Groups g = groups(m);
+          return unsigned(KxScreenHasRingSubstitutionHetero(m, k, 6, g.count, g.atoms, g.bonds));
+        },
+        [=](Query q) {
+          const Groups g = groups(q);
+          return unsigned(KxScreenQueryHasRingSubstitutionHetero(q, k, 6, g.count, g.atoms, g.bonds));
+        });
+    for (const Fragment& rs : std::vector<Fragment>{{6, 8}, {7, 6}, {6, 7}}) {
+      const int r = rs[0], sub = rs[1];
+      add(name("substituted element", {k, r, sub}), [=](Mol m) {
+            const Groups g = groups(m);
+            return unsigned(KxScreenHasRingSubstitutionElement(m, k, 6, r, sub, g.count, g.atoms, g.bonds));
+          },
+          [=](Query q) {
+            const Groups g = groups(q);
+            return unsigned(KxScreenQueryHasRingSubstitutionElement(q, k, 6, r, sub, g.count, g.atoms, g.bonds));
+          });
+    }
+    for (const Fragment& cd : std::vector<Fragment>{{8, 7}, {8, 8}, {7, 17}}) {
+      const int c = cd[0], d = cd[1];
+      add(name("substituent elements", {k, c, d}), [=](Mol m) {
+            const Groups g = groups(m);
+            return unsigned(KxScreenHasRingSubstituentElement(m, k, 6, c, d, g.count, g.atoms, g.bonds));
+          },
+          [=](Query q) {
+            const Groups g = groups(q);
+            return unsigned(KxScreenQueryHasRingSubstituentElement(q, k, 6, c, d, g.count, g.atoms, g.bonds));
+          });
+    }
+  }
+}
+
 inline std::vector<Check> AllChecks() {
   std::vector<std::shared_ptr<KxScreenSetterBase>> setters;
   std::vector<std::string> names;
@@ -235,6 +374,7 @@ inline std::vector<Check> AllChecks() {
                       [=](const KxMolBase& m) { return KxScreenCountRingElement(m, e); },
                       [=](const KxQMolBase& q) { return KxScreenQueryCountElementAtoms(q, KxAtomIsInRing(), e); }});
   AppendFragmentChecks(checks);
+  AppendRingChecks(checks);
   return checks;
 }
 

@@ -9,6 +9,8 @@
 #include "chem/search/screen_fragment_sizes.h"
 #include "chem/search/screen_fragment_tests.h"
 #include "chem/search/screen_neighbourhoods.h"
+#include "chem/search/screen_ring_counts.h"
+#include "chem/search/screen_ring_search.h"
 #include "system/predicates.h"
 
 namespace KxChemTest {
@@ -94,6 +96,31 @@ TEST(ScreenWorstCases, FragmentTests) {
   EXPECT_TRUE(KxScreenHasRingFragmentInAtomSet(*c60, {6, 2, 6, 1, 6, 2, 6, 1, 6, 2, 6, 1}, every));
   EXPECT_TRUE(KxScreenHasRingFragmentInAtomSet(*c60, {6, 1, 6, 1, 6, 1, 6, 1, 6, 1}, every));
   EXPECT_FALSE(KxScreenHasRingFragmentInAtomSet(*c60, {6, 1, 6, 2, 6, 1, 6, 2, 6, 1}, every));
+}
+
+// A ring count is exact, or saturated where its cycle search was cut (the placement cap stops
+// C60's cycles of 15 and the sheet's odd cycles from 17 on, a search in vain: it is bipartite).
+// The grid is grid-shaped: the substructure search skips ring patterns on it, so no ring query
+// matches it and its ring counts are 0. The time every count takes on these is in
+// bench/bench_screen_counts.cpp.
+TEST(ScreenWorstCases, RingCountsAreExactOrSaturated) {
+  struct Row {
+    std::map<int, unsigned> rings;
+    std::vector<int> cut;
+  };
+  const std::vector<Row> rows = {
+      {{{5, 12}, {6, 20}, {9, 60}}, {15}},
+      {{{5, 0}, {6, 7}, {10, 12}, {14, 21}}, {}},
+      {{{6, 37}, {7, 0}, {10, 90}, {15, 0}}, {17}},
+      {{{5, 0}, {6, 4}, {8, 3}, {10, 0}}, {}},
+      {{{4, 0}, {6, 0}}, {}},
+  };
+  const auto all = KxScreenWorstCases::All();
+  for (size_t i = 0; i < all.size(); ++i) {
+    const KxMolBase& mol = *all[i].second;
+    for (const auto& [n, count] : rows[i].rings) EXPECT_EQ(KxScreenCountRings(mol, n), count) << all[i].first << " " << n;
+    for (int n : rows[i].cut) EXPECT_EQ(KxScreenCountRings(mol, n), KxScreenSaturated) << all[i].first << " " << n;
+  }
 }
 
 }  // namespace
