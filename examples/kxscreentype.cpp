@@ -5,18 +5,28 @@
 //     Prepares every target and sets its screen; checks, prepares and screens every query the
 //     type accepts. Wherever an accepted query matches a target, the query screen must lie
 //     inside the target's screen. QUERIES: "frag ..." lines (bench/fragment_lines.h), each built
-//     twice, with BuildQueryExprs 0x208 and 0x1208 (bonds 0x01100000), or "smarts TEXT" lines.
+//     twice, with BuildQueryExprs 0x208 and 0x1208 (bonds 0x01100000; for type 1 0x01000208 with
+//     bonds 0x01100000 and 0x208 with bonds 0x00100000), or "smarts TEXT" lines.
 //     out: "false negative <query> <target> <feature name>" for every bit of the query screen
 //          that the target's lacks; "set <screens> <feature name>" for every registered feature
-//          set in some screen; then "queries <n>", "accepted <n>", "pairs <matched pairs>",
-//          "unregistered <screens with a bit no name owns>", "false negatives: <n>".
+//          set in some screen; then "queries <n>", "accepted <n>", "fragments <n> <accepted>",
+//          "pairs <matched pairs>", "screened out <non-matching pairs whose query screen is not
+//          inside the target's> <non-matching pairs>", "unregistered <screens with a bit no name
+//          owns>", "false negatives: <n>".
+//   kxscreentype dump TYPE TARGETS THREADS
+//     The targets prepared, then their screens set by THREADS threads at once.
+//     out: "<target> <screen as text>" per target, in order.
 //   TARGETS: SMILES, the first comma-separated field of each line (quotes removed; a header
 //   line starting with "SMILES" is skipped).
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "../bench/fragment_lines.h"
@@ -53,20 +63,29 @@ std::vector<std::unique_ptr<KxDefaultMol>> ReadTargets(const char* path) {
   return out;
 }
 
-std::vector<std::unique_ptr<KxQMolBase>> ReadQueries(const char* path) {
+// The queries, the fragments first marked in fragments.
+std::vector<std::unique_ptr<KxQMolBase>> ReadQueries(uint32_t typeId, const char* path, std::vector<bool>& fragments) {
   std::vector<std::unique_ptr<KxQMolBase>> out;
+  // The Molecule screen is checked on elements with and without aromaticity, and bonds by order.
+  const std::vector<std::pair<unsigned, unsigned>> options =
+      typeId == 1 ? std::vector<std::pair<unsigned, unsigned>>{{0x01000208u, 0x01100000u}, {0x208u, 0x00100000u}}
+                  : std::vector<std::pair<unsigned, unsigned>>{{0x208u, 0x01100000u}, {0x1208u, 0x01100000u}};
   std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
     if (auto frag = KxFragments::ParseFragment(line)) {
-      for (unsigned atoms : {0x208u, 0x1208u}) {
+      for (const auto& [atoms, bonds] : options) {
         auto query = std::make_unique<KxDefaultQMol>(*frag);
-        query->BuildQueryExprs(atoms, 0x01100000);
+        query->BuildQueryExprs(atoms, bonds);
         out.push_back(std::move(query));
+        fragments.push_back(true);
       }
     } else if (line.rfind("smarts ", 0) == 0) {
       auto query = std::make_unique<KxDefaultQMol>();
-      if (KxParseSmarts(*query, line.c_str() + 7, 3)) out.push_back(std::move(query));
+      if (KxParseSmarts(*query, line.c_str() + 7, 3)) {
+        out.push_back(std::move(query));
+        fragments.push_back(false);
+      }
     }
   }
   return out;
@@ -102,11 +121,13 @@ int Sound(uint32_t typeId, const char* queryPath, const char* targetPath) {
     creator->SetMoleculeScreen(targetScreens[t], *targets[t]);
     tally(targetScreens[t]);
   }
-  auto queries = ReadQueries(queryPath);
-  unsigned long accepted = 0, pairs = 0, falseNegatives = 0;
+  std::vector<bool> fragments;
+  auto queries = ReadQueries(typeId, queryPath, fragments);
+  unsigned long accepted = 0, pairs = 0, falseNegatives = 0, fragmentsAccepted = 0, unmatched = 0, screenedOut = 0;
   for (size_t q = 0; q < queries.size(); ++q) {
     if (!creator->CheckQuery(*queries[q], nullptr)) continue;
     ++accepted;
+    fragmentsAccepted += fragments[q];
     creator->PrepareQuery(*queries[q]);
     KxSubSearchScreen screen;
     creator->SetQueryScreen(screen, *queries[q]);
@@ -114,7 +135,16 @@ int Sound(uint32_t typeId, const char* queryPath, const char* targetPath) {
     KxSubSearch search(*queries[q]);
     search.SetHydrogenHints(false);
     for (size_t t = 0; t < targets.size(); ++t) {
-      if (!targets[t]->HasAtoms() || !search.SingleMatch(*targets[t])) continue;
+      if (!targets[t]->HasAtoms()) continue;
+      if (!search.SingleMatch(*targets[t])) {
+        ++unmatched;
+        for (unsigned b = 0; b < screen.GetSize(); ++b)
+          if (screen.IsBitOn(b) && !targetScreens[t].IsBitOn(b)) {
+            ++screenedOut;
+            break;
+          }
+        continue;
+      }
       ++pairs;
       for (unsigned b = 0; b < screen.GetSize(); ++b)
         if (screen.IsBitOn(b) && !targetScreens[t].IsBitOn(b)) {
@@ -125,18 +155,48 @@ int Sound(uint32_t typeId, const char* queryPath, const char* targetPath) {
   }
   for (const auto& [bit, n] : setCounts)
     if (nameOfBit.count(bit)) std::printf("set %lu %s\n", n, nameOfBit[bit].c_str());
-  std::printf("queries %zu\naccepted %lu\npairs %lu\nunregistered %lu\nfalse negatives: %lu\n", queries.size(),
-              accepted, pairs, unregistered, falseNegatives);
+  std::printf("queries %zu\naccepted %lu\nfragments %zu %lu\npairs %lu\nscreened out %lu %lu\nunregistered %lu\n"
+              "false negatives: %lu\n",
+              queries.size(), accepted, size_t(std::count(fragments.begin(), fragments.end(), true)),
+              fragmentsAccepted, pairs, screenedOut, unmatched, unregistered, falseNegatives);
+  return 0;
+}
+
+int Dump(uint32_t typeId, const char* targetPath, unsigned threads) {
+  const KxSubSearchScreenCreatorBase* creator = KxGetScreenTypeRegistry().FindCreator(typeId);
+  if (!creator) {
+    std::fprintf(stderr, "kxscreentype: no screen type %u\n", typeId);
+    return 2;
+  }
+  auto targets = ReadTargets(targetPath);
+  for (auto& t : targets)
+    if (t->HasAtoms()) creator->PrepareMolecule(*t);
+  std::vector<std::string> texts(targets.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t t; (t = next++) < targets.size();) {
+      KxSubSearchScreen screen;
+      if (targets[t]->HasAtoms()) creator->SetMoleculeScreen(screen, *targets[t]);
+      screen.ToText(texts[t]);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned i = 0; i < std::max(threads, 1u); ++i) pool.emplace_back(work);
+  for (std::thread& th : pool) th.join();
+  for (size_t t = 0; t < texts.size(); ++t) std::printf("%zu %s\n", t, texts[t].c_str());
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5 || std::string(argv[1]) != "sound") {
-    std::fprintf(stderr, "usage: kxscreentype sound TYPE QUERIES TARGETS\n");
+  const std::string mode = argc == 5 ? argv[1] : "";
+  if (mode != "sound" && mode != "dump") {
+    std::fprintf(stderr, "usage: kxscreentype sound TYPE QUERIES TARGETS | kxscreentype dump TYPE TARGETS THREADS\n");
     return 2;
   }
   KxSystem::KxSetErrorLevel(5);
-  return Sound(static_cast<uint32_t>(std::stoul(argv[2])), argv[3], argv[4]);
+  const auto typeId = static_cast<uint32_t>(std::stoul(argv[2]));
+  if (mode == "dump") return Dump(typeId, argv[3], static_cast<unsigned>(std::stoul(argv[4])));
+  return Sound(typeId, argv[3], argv[4]);
 }

@@ -63,7 +63,7 @@ void KxSubSearchScreen::SetResidual(unsigned total, Count count, unsigned bitA,
   SetBitIf(bitB, s + t < total);
 }
 
-void KxSubSearchScreen::SetResidualBits(const KxMolBase& mol, const KxScreenPattern& total, unsigned bitA,
+void KxSubSearchScreen::SetResidualBits(const KxMolBase& mol, const KxScreenPatternBase& total, unsigned bitA,
                                         const std::vector<std::unique_ptr<KxScreenPatternBase>>& first, unsigned bitB,
                                         const std::vector<std::unique_ptr<KxScreenPatternBase>>& second) {
   SetResidual(
@@ -71,7 +71,7 @@ void KxSubSearchScreen::SetResidualBits(const KxMolBase& mol, const KxScreenPatt
       first, bitB, second);
 }
 
-void KxSubSearchScreen::SetQueryResidualBits(const KxQMolBase& query, const KxScreenPattern& total, unsigned bitA,
+void KxSubSearchScreen::SetQueryResidualBits(const KxQMolBase& query, const KxScreenPatternBase& total, unsigned bitA,
                                              const std::vector<std::unique_ptr<KxScreenPatternBase>>& first,
                                              unsigned bitB,
                                              const std::vector<std::unique_ptr<KxScreenPatternBase>>& second) {

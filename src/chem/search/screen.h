@@ -50,10 +50,10 @@ class KxSubSearchScreen : public KxSystem::KxBitVector {
   // of c and bit B when both lists' matches together do; a running sum that reaches c exactly
   // ends the test with no further bit, and c = 0 sets nothing. The query form counts only
   // matches on the query's graph through atoms that fix their element.
-  void SetResidualBits(const KxMolBase& mol, const KxScreenPattern& total, unsigned bitA,
+  void SetResidualBits(const KxMolBase& mol, const KxScreenPatternBase& total, unsigned bitA,
                        const std::vector<std::unique_ptr<KxScreenPatternBase>>& first, unsigned bitB,
                        const std::vector<std::unique_ptr<KxScreenPatternBase>>& second);
-  void SetQueryResidualBits(const KxQMolBase& query, const KxScreenPattern& total, unsigned bitA,
+  void SetQueryResidualBits(const KxQMolBase& query, const KxScreenPatternBase& total, unsigned bitA,
                             const std::vector<std::unique_ptr<KxScreenPatternBase>>& first, unsigned bitB,
                             const std::vector<std::unique_ptr<KxScreenPatternBase>>& second);
 

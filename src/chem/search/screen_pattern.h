@@ -64,6 +64,7 @@ class KxMultiScreenPattern : public KxScreenPatternBase {
   KxMultiScreenPattern(const std::string& text, const std::vector<std::pair<int, int>>& bitThresholds)
       : KxScreenPatternBase(text), m_bitThresholds(bitThresholds) {}
   bool SetBits(KxSubSearchScreen& screen, const KxMolBase& mol) const override;
+  const std::vector<std::pair<int, int>>& GetBitThresholds() const { return m_bitThresholds; }
 
  private:
   std::vector<std::pair<int, int>> m_bitThresholds;

@@ -34,6 +34,7 @@ class KxScreenSetterBase {
   // Counts once, sets the entries' bits that the count reaches, and returns the count.
   unsigned SetMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const;
   unsigned SetQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query) const;
+  const std::vector<KxScreenBitEntry>& GetEntries() const { return m_entries; }
 
  private:
   void SetBits(KxSubSearchScreen& screen, unsigned count) const;

@@ -3,11 +3,13 @@
 #include "chem/search/screen_creator_base.h"
 #include "chem/search/screen_type.h"
 #include "chem/search/screens/mdl_screen_creator.h"
+#include "chem/search/screens/molecule_screen_creator.h"
 #include "system/error_handler.h"
 
 namespace KxChem {
 
 KxScreenTypeRegistry::KxScreenTypeRegistry() {
+  m_creators.push_back(std::make_unique<KxMoleculeSubSearchScreenCreator>());
   m_creators.push_back(std::make_unique<KxMDLSubSearchScreenCreator>());
   for (const auto& creator : m_creators) {
     const KxSubSearchScreenType* type = creator->GetScreenType();

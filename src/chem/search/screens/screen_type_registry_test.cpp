@@ -35,7 +35,8 @@ TEST(ScreenTypeRegistry, BuiltOnceThenFoundByIdAndVersion) {
   const KxScreenTypeRegistry& registry = KxGetScreenTypeRegistry();
   std::vector<int32_t> ids;
   for (const auto& creator : registry.GetCreators()) ids.push_back(creator->GetScreenType()->GetTypeID());
-  EXPECT_EQ(ids, (std::vector<int32_t>{2}));
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(registry.FindType(1)->GetName(), "Molecule SubSearch Screen");
   EXPECT_EQ(registry.FindCreator(2)->GetScreenType(), registry.FindType(2));
 
   const KxSubSearchScreenType* mdl = nullptr;
