@@ -226,8 +226,8 @@ void KxMDLSubSearchScreenCreator::FillScreen(KxSubSearchScreen& screen, const Si
   SetFeatureRun(screen, 12, 16, side.CarbonRingFragmentSize(), 6, 2);
   SetSaturatedFragmentBits(screen, side);
   SetRingSystemBits(screen, side);
-  SetSmallRingBits(screen, side, 3, 47);
-  SetSmallRingBits(screen, side, 4, 53);
+  SetSmallRingBits(screen, side, 3, 47, m_threeRingPatterns);
+  SetSmallRingBits(screen, side, 4, 53, m_fourRingPatterns);
   SetFiveRingBits(screen, side);
   SetSixRingBits(screen, side);
   SetMediumRingBits(screen, side);
@@ -250,12 +250,26 @@ void KxMDLSubSearchScreenCreator::FillScreen(KxSubSearchScreen& screen, const Si
 
   SetSetterBits(screen, side);
   SetHeteroNeighbourhoodBits(screen, side);
+  const std::pair<const KxScreenFragmentGroup*, const KxScreenPatternList*> fragments[] = {
+      {&KxScreenCarbonBranchTests, &m_carbonPatterns},
+      {&KxScreenNitrogenFragmentTests, &m_nitrogenPatterns},
+      {&KxScreenOxygenFragmentTests, &m_oxygenPatterns},
+      {&KxScreenSulfurFragmentTests, &m_sulphurPatterns},
+      {&KxScreenNitrogenOxygenFragmentTests, &m_nitrogenOxygenPatterns}};
+  for (const auto& [tests, patterns] : fragments) {
+    side.SetFragmentGroupBits(screen, *tests, m_featureBits);
+    for (const auto& pattern : *patterns) pattern->SetBits(screen, side.PatternTarget());
+  }
 
   for (const KxScreenPatternList* list : {&m_nitrogenSulphurPatterns, &m_oxygenSulphurPatterns,
                                           &m_phosphorusOxygenPatterns, &m_nitrogenOxygenSulphurPatterns,
                                           &m_halidePatterns})
     for (const auto& pattern : *list) pattern->SetBits(screen, side.PatternTarget());
 
+  side.SetCentreGroupBits(screen, m_threeBranchPatterns, KxScreenThreeBranchCentrePattern(), m_threeBranchCommon,
+                          m_threeBranchUncommon, FeatureBit(407), FeatureBit(408));
+  side.SetCentreGroupBits(screen, m_fourBranchPatterns, KxScreenFourBranchCentrePattern(), m_fourBranchCommon,
+                          m_fourBranchUncommon, FeatureBit(409), FeatureBit(410));
   SetPathBits(screen, side);
 }
 
@@ -271,8 +285,7 @@ void KxMDLSubSearchScreenCreator::SetPathBits(KxSubSearchScreen& screen, const S
     }
     return;
   }
-  static const KxScreenPattern path("*~*~*");
-  side.SetResidualBits(screen, path, uncommon, m_pathCommon, rare, m_pathUncommon);
+  side.SetResidualBits(screen, KxScreenThreeAtomPathPattern(), uncommon, m_pathCommon, rare, m_pathUncommon);
 }
 
 template <class Side>

@@ -71,7 +71,8 @@ class KxMDLSubSearchScreenCreator : public KxSubSearchScreenCreatorBase {
   void SetRingSystemBits(KxSubSearchScreen& screen, const Side& side) const;
   // The three- (n = 3, features from first = 47) or four-membered ring group (4, 53).
   template <class Side>
-  void SetSmallRingBits(KxSubSearchScreen& screen, const Side& side, int n, int first) const;
+  void SetSmallRingBits(KxSubSearchScreen& screen, const Side& side, int n, int first,
+                        const KxScreenPatternList& common) const;
   template <class Side>
   void SetFiveRingBits(KxSubSearchScreen& screen, const Side& side) const;
   template <class Side>

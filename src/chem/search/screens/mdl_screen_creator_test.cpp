@@ -303,9 +303,20 @@ TEST(MDLScreenCreator, MoleculeFeaturesByName) {
         "5-membered ring min 1 N", "5-membered aromatic ring", "5-membered aromatic ring exactly 1 N",
         "5-membered N~C~C~C~C"},
        {"5-membered uncommon", "5-membered ring (2X)", "5-membered ring min 2 N", "5-membered saturated ring"}},
-      {"C1NOSC1", {"5-membered ring min 3 hetero"}, {"5-membered ring min 4 carbons"}},
+      {"C1NOSC1", {"5-membered uncommon", "5-membered ring min 3 hetero"}, {"5-membered ring min 4 carbons"}},
       {"C1CNCNC1", {"6-membered ring min 5 carbons", "6-membered ring min 2 N", "6-membered saturated ring min 1 N"}, {}},
       {"CCCC", {}, {"path uncommon", "path rare"}},
+      // Fragment paths and branch centres.
+      {"CC(N)=O", {"N-C=O", "C(-C)(=O)-N"}, {"N-C-O", "C(-N)(-N)=O"}},
+      {"NC(N)=O", {"C(-N)(-N)=O", "N-C=O"}, {}},
+      {"NC=O", {"N-C=O"}, {"C(-N)(-N)=O"}},
+      {"CC(C)=C", {"C(=C)(-C)-C"}, {}},
+      {"CC=C", {}, {"C(=C)(-C)-C"}},
+      {"C1CCC2(CC1)CCCC2", {"C(~C)(~C)(C)~C (in ring)"}, {}},
+      {"CC(C)(C)C", {}, {"C(~C)(~C)(C)~C (in ring)", "quaternary uncommon"}},
+      {"CC(C)C", {}, {"tertiary uncommon", "tertiary rare"}},
+      {"CC(F)(F)F", {"tertiary uncommon"}, {"tertiary rare", "quaternary uncommon"}},
+      {"CC1CC1", {"tertiary uncommon", "tertiary rare", "quaternary uncommon", "quaternary rare"}, {}},
       {"C[Si](C)C", {"path uncommon"}, {"path rare"}},
       {"C[Se]C", {"path uncommon", "path rare"}, {}},
       // Ring substitution and exocyclic atoms.
@@ -335,13 +346,16 @@ TEST(MDLScreenCreator, QueryFeaturesByName) {
   Case cases[] = {
       {KxChemTest::Query("C1CC1", 0x208, 0x01100000), {"3-membered ring", "3-membered C~C~C"},
        {"path uncommon", "path rare", "3-membered uncommon"}},
-      {KxChemTest::Query("C1NOSC1", 0x208, 0x01100000), {"5-membered ring min 3 hetero"}, {}},
+      {KxChemTest::Query("C1NOSC1", 0x208, 0x01100000), {"5-membered uncommon", "5-membered ring min 3 hetero"}, {}},
       {Smarts("*1~*~*~*~*~1"), {"5-membered ring (1X)"}, {"5-membered uncommon", "5-membered ring min 1 hetero (1X)"}},
       {KxChemTest::Query("Cc1ccccc1C", 0x208, 0x01100000),
        {"6-membered orto (1X)", "6-membered orto C-C", "C- exo 6-membered", "6-membered carbon ring (1X)"},
        {"6-membered orto (2X)", "6-membered meta (1X)"}},
       {KxChemTest::Query("C[Se]C", 0x208, 0x01100000), {"path uncommon", "path rare"}, {}},
       {Smarts("[#6]~*~[#6]"), {}, {"path uncommon", "path rare"}},
+      {KxChemTest::Query("CC1CC1", 0x208, 0x01100000), {"3-membered ring"},
+       {"tertiary uncommon", "tertiary rare", "quaternary uncommon", "quaternary rare"}},
+      {KxChemTest::Query("CC(N)=O", 0x208, 0x01100000), {"N-C=O", "C(-C)(=O)-N"}, {"N-C-O"}},
   };
   for (Case& c : cases) {
     ASSERT_TRUE(Creator().PrepareQuery(*c.query));

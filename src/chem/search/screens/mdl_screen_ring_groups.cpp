@@ -34,8 +34,8 @@ struct KxMDLRingPath {
 };
 
 template <class Side>
-void KxMDLSubSearchScreenCreator::SetSmallRingBits(KxSubSearchScreen& screen, const Side& side, int n,
-                                                   int first) const {
+void KxMDLSubSearchScreenCreator::SetSmallRingBits(KxSubSearchScreen& screen, const Side& side, int n, int first,
+                                                   const KxScreenPatternList& common) const {
   static const std::vector<KxMDLRingPath> three = {
       {2, {6, 0, 6, 0, 6, 0}}, {3, {8, 0, 6, 0, 6, 0}}, {4, {7, 0, 6, 0, 6, 0}}};
   static const std::vector<KxMDLRingPath> four = {
@@ -48,6 +48,7 @@ void KxMDLSubSearchScreenCreator::SetSmallRingBits(KxSubSearchScreen& screen, co
   if (!KxScreenMarkRingsOfSize(side.Graph(), n, atoms)) return;
   for (const KxMDLRingPath& p : n == 3 ? three : four)
     screen.SetBitIf(FeatureBit(first + p.feature), side.HasRingFragmentInAtomSet(p.path, atoms));
+  side.SetResidualBit(screen, FeatureBit(first + 5), rings, common);
 }
 
 template <class Side>
@@ -93,6 +94,7 @@ void KxMDLSubSearchScreenCreator::SetFiveRingBits(KxSubSearchScreen& screen, con
   std::vector<bool> atoms;
   if (!KxScreenMarkRingsOfSize(side.Graph(), 5, atoms)) return;
   for (const KxMDLRingPath& p : paths) screen.SetBitIf(FeatureBit(p.feature), side.HasRingFragmentInAtomSet(p.path, atoms));
+  side.SetResidualBit(screen, FeatureBit(90), rings, m_fiveRingPatterns);
 }
 
 // "6-membered ring min 5 carbons" counts rings of at least four carbons, as stored screens do.
@@ -138,6 +140,7 @@ void KxMDLSubSearchScreenCreator::SetSixRingBits(KxSubSearchScreen& screen, cons
   std::vector<bool> atoms;
   if (!KxScreenMarkRingsOfSize(side.Graph(), 6, atoms)) return;
   for (const KxMDLRingPath& p : paths) screen.SetBitIf(FeatureBit(p.feature), side.HasRingFragmentInAtomSet(p.path, atoms));
+  side.SetResidualBit(screen, FeatureBit(124), rings, m_sixRingPatterns);
 }
 
 template <class Side>
@@ -210,7 +213,8 @@ void KxMDLSubSearchScreenCreator::SetRingSubstitutionBits(KxSubSearchScreen& scr
 
 #define KX_MDL_RING_GROUPS(Side)                                                                            \
   template void KxMDLSubSearchScreenCreator::SetRingSystemBits(KxSubSearchScreen&, const Side&) const;       \
-  template void KxMDLSubSearchScreenCreator::SetSmallRingBits(KxSubSearchScreen&, const Side&, int, int) const; \
+  template void KxMDLSubSearchScreenCreator::SetSmallRingBits(KxSubSearchScreen&, const Side&, int, int,     \
+                                                              const KxScreenPatternList&) const;             \
   template void KxMDLSubSearchScreenCreator::SetFiveRingBits(KxSubSearchScreen&, const Side&) const;         \
   template void KxMDLSubSearchScreenCreator::SetSixRingBits(KxSubSearchScreen&, const Side&) const;          \
   template void KxMDLSubSearchScreenCreator::SetMediumRingBits(KxSubSearchScreen&, const Side&) const;       \

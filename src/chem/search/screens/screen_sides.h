@@ -23,6 +23,8 @@
 #include "chem/search/screen_ring_groups.h"
 #include "chem/search/screen_ring_substitution.h"
 #include "chem/search/screen_setter_base.h"
+#include "chem/search/screens/fragment_group_tests.h"
+#include "chem/search/screens/screen_group_steps.h"
 
 namespace KxChem {
 
@@ -37,10 +39,24 @@ class KxScreenMoleculeSide {
   unsigned SetterBits(const KxScreenSetterBase& setter, KxSubSearchScreen& screen) const {
     return setter.SetMoleculeBits(screen, m_mol);
   }
+  // Sets bit when the patterns' matches explain fewer than total of the input's features.
+  void SetResidualBit(KxSubSearchScreen& screen, unsigned bit, unsigned total, const KxScreenPatternList& list) const {
+    KxScreenSetResidualBit(screen, m_mol, bit, total, list);
+  }
   // The residual of the matches of total against two lists (KxSubSearchScreen::SetResidualBits).
-  void SetResidualBits(KxSubSearchScreen& screen, const KxScreenPattern& total, unsigned bitA,
+  void SetResidualBits(KxSubSearchScreen& screen, const KxScreenPatternBase& total, unsigned bitA,
                        const KxScreenPatternList& first, unsigned bitB, const KxScreenPatternList& second) const {
     screen.SetResidualBits(m_mol, total, bitA, first, bitB, second);
+  }
+  // A branch-centre group (KxScreenSetCentreGroupMoleculeBits).
+  void SetCentreGroupBits(KxSubSearchScreen& screen, const KxScreenPatternList& run, const KxScreenPatternBase& generic,
+                          const KxScreenPatternList& common, const KxScreenPatternList& uncommon, unsigned uncommonBit,
+                          unsigned rareBit) const {
+    KxScreenSetCentreGroupMoleculeBits(screen, m_mol, run, generic, common, uncommon, uncommonBit, rareBit, Rings(3));
+  }
+  void SetFragmentGroupBits(KxSubSearchScreen& screen, const KxScreenFragmentGroup& group,
+                            const std::vector<int>& features) const {
+    KxScreenSetFragmentGroupMoleculeBits(screen, m_mol, group, KxScreenColumnMDL, features);
   }
 
   unsigned CarbonFragmentSize() const { return KxScreenCarbonFragmentSize(m_mol); }
@@ -118,9 +134,23 @@ class KxScreenQuerySide {
   unsigned SetterBits(const KxScreenSetterBase& setter, KxSubSearchScreen& screen) const {
     return setter.SetQueryBits(screen, m_query);
   }
-  void SetResidualBits(KxSubSearchScreen& screen, const KxScreenPattern& total, unsigned bitA,
+  // Counts only matches through atoms that fix their element, and none for a query with an atom
+  // that does not.
+  void SetResidualBit(KxSubSearchScreen& screen, unsigned bit, unsigned total, const KxScreenPatternList& list) const {
+    KxScreenQuerySetResidualBit(screen, *m_graph, bit, total, list);
+  }
+  void SetResidualBits(KxSubSearchScreen& screen, const KxScreenPatternBase& total, unsigned bitA,
                        const KxScreenPatternList& first, unsigned bitB, const KxScreenPatternList& second) const {
     screen.SetQueryResidualBits(*m_graph, total, bitA, first, bitB, second);
+  }
+  void SetCentreGroupBits(KxSubSearchScreen& screen, const KxScreenPatternList& run, const KxScreenPatternBase& generic,
+                          const KxScreenPatternList& common, const KxScreenPatternList& uncommon, unsigned uncommonBit,
+                          unsigned rareBit) const {
+    KxScreenSetCentreGroupQueryBits(screen, *m_graph, run, generic, common, uncommon, uncommonBit, rareBit, Rings(3));
+  }
+  void SetFragmentGroupBits(KxSubSearchScreen& screen, const KxScreenFragmentGroup& group,
+                            const std::vector<int>& features) const {
+    KxScreenSetFragmentGroupQueryBits(screen, m_query, group, KxScreenColumnMDL, features);
   }
 
   unsigned CarbonFragmentSize() const { return KxScreenQueryCarbonFragmentSize(m_query); }
