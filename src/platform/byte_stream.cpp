@@ -9,6 +9,10 @@
 #include <locale.h>
 #include <memory>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace KxPlatform {
 
 namespace {
@@ -17,6 +21,27 @@ constexpr size_t kTokenScratch = 65537;  // a token of up to 65535 bytes plus it
 constexpr size_t kCopyChunk = 4096;
 
 bool IsTokenSpace(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+// Bytes a line keeps: every byte from the blank up, and the tab.
+bool IsLineByte(unsigned char c) { return c >= 32 || c == '\t'; }
+
+// The first byte of [p, end) that a line does not keep (its end, or a control byte to drop);
+// end when there is none. Sixteen bytes a step where SSE2 is there: lines are long runs of
+// kept bytes, and a byte at a time is most of what reading a line costs.
+const unsigned char* FindLineStop(const unsigned char* p, const unsigned char* end) {
+#ifdef __SSE2__
+  const __m128i blank = _mm_set1_epi8(32), tab = _mm_set1_epi8('\t');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A byte is kept when it equals its maximum with 32 (unsigned), or is a tab.
+    const __m128i kept = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, blank), v), _mm_cmpeq_epi8(v, tab));
+    const unsigned stops = ~unsigned(_mm_movemask_epi8(kept)) & 0xFFFFu;
+    if (stops) return p + __builtin_ctz(stops);
+  }
+#endif
+  while (p != end && IsLineByte(*p)) ++p;
+  return p;
+}
 
 // Numbers never depend on the process locale: text is read in the C locale.
 locale_t CLocale() {
@@ -197,26 +222,26 @@ void kxistream::skipAfterCR() {
 
 bool kxistream::getline(std::string& line) {
   line.clear();
+  return appendline(line);
+}
+
+bool kxistream::appendline(std::string& out) {
   if (m_cur == m_end && !fill()) return false;
   for (;;) {
-    unsigned char* run = m_cur;
-    while (m_cur != m_end) {
-      unsigned char c = *m_cur;
-      if (c >= 32 || c == '\t') {
-        ++m_cur;
-        continue;
-      }
-      line.append(reinterpret_cast<const char*>(run), size_t(m_cur - run));
-      ++m_cur;
-      if (c == '\n') return true;
-      if (c == '\r') {
-        skipAfterCR();
-        return true;
-      }
-      run = m_cur;  // any other control byte is dropped
+    unsigned char* stop = const_cast<unsigned char*>(FindLineStop(m_cur, m_end));
+    out.append(reinterpret_cast<const char*>(m_cur), size_t(stop - m_cur));
+    m_cur = stop;
+    if (m_cur == m_end) {
+      if (!fill()) return true;
+      continue;
     }
-    line.append(reinterpret_cast<const char*>(run), size_t(m_cur - run));
-    if (!fill()) return true;
+    const unsigned char c = *m_cur++;
+    if (c == '\n') return true;
+    if (c == '\r') {
+      skipAfterCR();
+      return true;
+    }
+    // any other control byte is dropped
   }
 }
 
@@ -231,7 +256,7 @@ bool kxistream::getline(char* buffer, size_t size) {
     if (m_cur == m_end && !fill()) break;
     // A run of kept bytes is copied at once.
     unsigned char* run = m_cur;
-    while (m_cur != m_end && (*m_cur >= 32 || *m_cur == '\t')) ++m_cur;
+    m_cur = const_cast<unsigned char*>(FindLineStop(m_cur, m_end));
     const size_t length = size_t(m_cur - run);
     if (length > size - 1 - stored) {
       // The line does not fit: what fits is kept, the rest of the line skipped.

@@ -86,6 +86,8 @@ public:
   // holds that byte, else by seek; false when neither can.
   bool backTo(int64_t position);
   bool getline(std::string& line);
+  // getline that appends the line to out instead of replacing it.
+  bool appendline(std::string& out);
   bool getline(char* buffer, size_t size);
   bool skipline();
   bool ReadToken(char* buffer, size_t size);

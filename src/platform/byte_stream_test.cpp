@@ -72,6 +72,48 @@ TEST(ByteStream, LineEndsAndDroppedControlBytes) {
   }
 }
 
+// Lines are scanned many bytes a step: every byte value at every offset of long lines, in
+// every buffer size, against the rule applied a byte at a time.
+TEST(ByteStream, LongLinesAgreeWithTheByteRule) {
+  std::string bytes;
+  for (unsigned i = 0; i < 3000; ++i) {
+    const unsigned char c = static_cast<unsigned char>((i * 37 + i / 256) % 256);
+    bytes += i % 53 == 0 ? '\n' : c == '\n' || c == '\r' ? 'x' : static_cast<char>(c);
+  }
+  bytes += "\r\n\x01" + std::string(40, 'y') + "\r" + std::string(17, '\t') + "\x1f";
+  std::vector<std::string> want(1);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\n' || c == '\r') {
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      want.emplace_back();
+    } else if (c >= 32 || c == '\t') {
+      want.back() += static_cast<char>(c);
+    }
+  }
+  for (size_t chunk : {size_t(1), size_t(15), size_t(17), size_t(64), size_t(100000)}) {
+    ChunkedStream in(bytes, chunk);
+    EXPECT_EQ(Lines(in), want) << chunk;
+    ChunkedStream again(bytes, chunk);
+    std::string all;
+    size_t n = 0;
+    while (again.appendline(all)) {
+      all += '|';
+      ++n;
+    }
+    EXPECT_EQ(n, want.size()) << chunk;
+    std::string joined;
+    for (const std::string& line : want) joined += line + '|';
+    EXPECT_EQ(all, joined) << chunk;
+    ChunkedStream cut(bytes, chunk);
+    char buf[40];
+    for (const std::string& line : want) {
+      ASSERT_TRUE(cut.getline(buf, sizeof buf)) << chunk;
+      EXPECT_EQ(std::string(buf), line.substr(0, sizeof buf - 1)) << chunk;
+    }
+  }
+}
+
 TEST(ByteStream, GetlineIntoBufferCutsLongLines) {
   for (size_t chunk : {size_t(1), size_t(3), size_t(1000)}) {
     // Dropped control bytes take no room; the cut falls after the third kept byte.

@@ -27,8 +27,10 @@ const char* const kRepairedTags[] = {"_database_code_depnum_ccdc_journal", "_sym
 
 constexpr size_t kMaxBlockName = 32;
 
-bool IsHeaderLine(const std::string& line) {
-  return line.compare(0, 5, "data_") == 0 && line.compare(0, 14, "data_comp_list") != 0;
+// The line of text that begins at start.
+bool IsHeaderLine(const std::string& text, size_t start) {
+  if (start >= text.size() || text[start] != 'd') return false;  // most lines, at one byte
+  return text.compare(start, 5, "data_") == 0 && text.compare(start, 14, "data_comp_list") != 0;
 }
 
 std::string BlockName(const std::string& header) {
@@ -70,29 +72,34 @@ bool KxReadCIFDataBlock(kxmolistream& stream, std::string& name, std::string& te
   text.clear();
   KxPlatform::kxistream& in = stream.GetStream();
   bool begun = false, inTextField = false;
-  std::string line;
+  // Each line is read straight onto the end of the block text, and edited or taken back there.
   for (;;) {
     const int64_t position = in.tell();
-    if (!in.getline(line)) return !text.empty();
+    const size_t start = text.size();
+    if (!in.appendline(text)) return !text.empty();
     // A text field opens and closes with ";" in column 1; what lies between is a value.
-    const bool delimiter = !line.empty() && line[0] == ';';
-    if (!inTextField && IsHeaderLine(line)) {
+    const bool delimiter = text.size() > start && text[start] == ';';
+    if (!inTextField && IsHeaderLine(text, start)) {
       if (begun) {
+        text.resize(start);
         if (!in.backTo(position)) stream.seek(position);
         return true;
       }
-      name = BlockName(line);
-      line = "data_" + name;
+      name = BlockName(text.substr(start));
+      text.resize(start);
+      text += "data_";
+      text += name;
       begun = true;
     } else if (!begun) {
+      text.resize(start);
       continue;
     }
     // Every repaired tag holds "_"; most lines of a block (loop rows) hold none.
-    if (!inTextField && !delimiter && line.find('_') != std::string::npos)
+    if (!inTextField && !delimiter && text.find('_', start) != std::string::npos)
       for (const char* tag : kRepairedTags)
-        if (line.find(tag) != std::string::npos) line = KxQuoteMultiWordValue(line, tag);
+        if (text.find(tag, start) != std::string::npos)
+          text.replace(start, std::string::npos, KxQuoteMultiWordValue(text.substr(start), tag));
     if (delimiter) inTextField = !inTextField;
-    text += line;
     text += '\n';
   }
 }

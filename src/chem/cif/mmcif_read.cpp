@@ -153,6 +153,7 @@ void AddConnectionBonds(KxMolBase& mol, const gemmi::Structure& st) {
 }
 
 void AddComponentTableBonds(KxMolBase& mol, const std::vector<gemmi::ChemComp>& table) {
+  if (table.empty()) return;  // no residue can find its component
   const unsigned before = mol.NumBonds();
   KxResidue current;
   KxAtomBondSet set;
@@ -171,11 +172,19 @@ void AddComponentTableBonds(KxMolBase& mol, const std::vector<gemmi::ChemComp>& 
 
 void AddAmideBonds(KxMolBase& mol) {
   const unsigned before = mol.NumBonds();
-  for (KxIter<KxNbrs> it(KxGetNearestNbrs(mol, 1.5, KxNbrsByAtomCount)); it; ++it) {
-    KxAtomBase* a = (*it)->first;
-    KxAtomBase* b = (*it)->second;
-    const unsigned ia = KxGetPDBAtomIndex(*a), ib = KxGetPDBAtomIndex(*b);
-    if (!((ia == 1 && ib == 3) || (ia == 3 && ib == 1)) || a->IsConnected(b)) continue;
+  // Only backbone N (PDB atom index 1) and C (3) atoms can pair: the search looks among them.
+  std::vector<KxAtomBase*> backbone;
+  std::vector<unsigned char> isN(mol.GetMaxAtomIdx() + 1, 0);
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+    const unsigned index = KxGetPDBAtomIndex(**it);
+    if (index != 1 && index != 3) continue;
+    backbone.push_back(*it);
+    isN[(*it)->GetIdx()] = index == 1;
+  }
+  for (const KxNbrs& pair : KxGetNearestNbrsAmong(mol, backbone, 1.5)) {
+    KxAtomBase* a = pair.first;
+    KxAtomBase* b = pair.second;
+    if (isN[a->GetIdx()] == isN[b->GetIdx()] || a->IsConnected(b)) continue;
     const long long diff = (long long)KxAtomGetResidue(*a).GetResidueNumber() - KxAtomGetResidue(*b).GetResidueNumber();
     if (diff == 1 || diff == -1) mol.NewBond(a, b, 1);
   }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,9 +16,13 @@
 #include "chem/cif/mmcif_gemmi.h"
 #include "chem/io/format.h"
 #include "chem/io/mol_stream.h"
+#include "chem/io/read_dispatch.h"
 #include "chem/model/anisou.h"
 #include "chem/model/default_mol.h"
+#include "chem/model/mol_factory.h"
 #include "chem/perception/residue_atom.h"
+#include "platform/file_stream.h"
+#include "platform/gzip_stream.h"
 #include "system/iter_handle.h"
 #include "system/string_edit.h"
 
@@ -286,6 +293,73 @@ TEST(ChemCompRead, ComponentBlocks) {
     ReadChemComp(f, "a", c.text);
     EXPECT_FALSE(f.ok) << c.text;
     EXPECT_NE(f.messages.find(c.message), std::string::npos) << f.messages;
+  }
+}
+
+// 64-bit FNV-1a over every atom and bond field the read sets, of every molecule of the entry
+// read through a format-26 stream, in the molecules' order.
+uint64_t EntryFingerprint(const std::string& path, unsigned flavor) {
+  KxPlatform::kxifstream file;
+  EXPECT_TRUE(file.open(path.c_str())) << path;
+  KxPlatform::kxigzstream gz(&file, false);
+  std::string text, chunk;
+  while (gz.read(chunk, 1 << 16) > 0) text += chunk;
+  uint64_t h = 1469598103934665603ull;
+  auto add = [&h](const char* s) {
+    for (; *s; ++s) h = (h ^ static_cast<unsigned char>(*s)) * 1099511628211ull;
+  };
+  kxmolistream in;
+  EXPECT_TRUE(in.SetFormat(KxFormat::MMCIF) && in.SetFlavor(KxFormat::MMCIF, flavor) && in.openstring(text));
+  std::unique_ptr<KxMolBase> mol(KxCreateMol(1));
+  char buf[320];
+  while (KxReadMoleculeByFormat(in, *mol)) {
+    std::snprintf(buf, sizeof buf, "%s|%u|%u|%zu;", mol->GetTitle(), mol->NumAtoms(), mol->NumBonds(),
+                  KxGetCIFBlockData(*mol).size());
+    add(buf);
+    for (KxIter<KxAtomBase> it(mol->GetAtoms()); it; ++it) {
+      const KxAtomBase& a = **it;
+      const KxResidue& r = KxAtomGetResidue(a);
+      float xyz[3] = {0, 0, 0};
+      mol->GetAtomCoords(&a, xyz);
+      int u[6] = {0, 0, 0, 0, 0, 0};
+      KxGetAnisou(a, u[0], u[1], u[2], u[3], u[4], u[5]);
+      std::snprintf(buf, sizeof buf, "%u %u [%s] %d|%s %d%c%c [%s/%s/%s] %d %d %d %d %.3f %.3f %d|%.4f %.4f %.4f|%d %d %d %d %d %d;",
+                    a.GetIdx(), a.GetAtomicNum(), a.GetName(), a.GetFormalCharge(), r.GetName().c_str(),
+                    r.GetResidueNumber(), r.GetInsertCode(), r.GetAlternateLocation(), r.GetChainID().c_str(),
+                    r.GetSubchainID().c_str(), r.GetEntityID().c_str(), r.GetLabelSeqNumber(), r.GetSerialNumber(),
+                    r.GetFragmentNumber(), r.GetModelNumber(), r.GetOccupancy(), r.GetBFactor(), int(r.IsHetAtom()),
+                    xyz[0], xyz[1], xyz[2], u[0], u[1], u[2], u[3], u[4], u[5]);
+      add(buf);
+    }
+    for (KxIter<KxBondBase> it(mol->GetBonds()); it; ++it) {
+      std::snprintf(buf, sizeof buf, "%u-%u:%u%d;", it->GetBgn()->GetIdx(), it->GetEnd()->GetIdx(), it->GetOrder(),
+                    int(it->IsAromatic()));
+      add(buf);
+    }
+    mol->Clear();
+  }
+  return h;
+}
+
+// Real entries, every model, without perception: what the reader made before its block
+// reading, atom naming and peptide-link search were rewritten for speed, field for field and
+// in the same order.
+TEST(MMCIFRead, EntriesStayAsTheyWere) {
+  const std::string dir = "/usr/share/doc/python-biopython-doc/Tests/PDB/";
+  const struct {
+    const char* entry;
+    uint64_t fingerprint;
+  } cases[] = {
+      {"1A8O.cif.gz", 0xabc5952eff82c9bcull},
+      {"1LCD.cif.gz", 0x37d00769888fa3caull},
+      {"2XHE.cif.gz", 0x94b865770ced6815ull},
+      {"4ZHL.cif.gz", 0xbf59575b985f75daull},
+      {"6WQA.cif.gz", 0xea3c23050ff62ebbull},
+      {"1SSU_mod.cif", 0x9d00471c6726699dull},
+  };
+  for (const auto& c : cases) {
+    const uint64_t got = EntryFingerprint(dir + c.entry, 0x4000);
+    EXPECT_EQ(got, c.fingerprint) << c.entry << std::hex << " 0x" << got;
   }
 }
 

@@ -65,21 +65,38 @@ int64_t Cell(float v, double inv) {
 
 int32_t Wrap(int64_t key) { return int32_t(uint32_t(uint64_t(key))); }
 
+std::vector<KxAtomBase*> AtomsOf(const KxMolBase& mol) {
+  std::vector<KxAtomBase*> atoms;
+  atoms.reserve(mol.NumAtoms());
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) atoms.push_back(*it);
+  return atoms;
+}
+
+// The method KxNbrsByAtomCount stands for.
+unsigned MethodForCount(unsigned count) {
+  return count < 13 ? KxNbrsAllPairs : (count <= 100 ? KxNbrsZSweep : KxNbrsLocalHash);
+}
+
 }  // namespace
 
 template <bool DoSelfLookup>
 KxLocalHashImpl<DoSelfLookup>::KxLocalHashImpl(const KxMolBase& mol, const float* xyz, double radius)
+    : KxLocalHashImpl(AtomsOf(mol), xyz, radius) {}
+
+template <bool DoSelfLookup>
+KxLocalHashImpl<DoSelfLookup>::KxLocalHashImpl(const std::vector<KxAtomBase*>& atoms, const float* xyz,
+                                               double radius)
     : m_radius2(radius * radius),
       m_radius(radius),
       m_invRadius(1.0 / radius),
-      m_tableSize(HighestPowerOfTwoAtMost(mol.NumAtoms())),
+      m_tableSize(HighestPowerOfTwoAtMost(unsigned(atoms.size()))),
       m_mask(m_tableSize - 1) {
   m_buckets.assign(m_tableSize, -1);
-  m_entries.reserve(mol.NumAtoms());
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-    const float* p = xyz + 3 * size_t((*it)->GetIdx());
-    if (DoSelfLookup) Lookup(p, nullptr, *it, m_result);
-    Entry e{-1, *it, Key(p), p[0], p[1], p[2]};
+  m_entries.reserve(atoms.size());
+  for (KxAtomBase* atom : atoms) {
+    const float* p = xyz + 3 * size_t(atom->GetIdx());
+    if (DoSelfLookup) Lookup(p, nullptr, atom, m_result);
+    Entry e{-1, atom, Key(p), p[0], p[1], p[2]};
     const unsigned bucket = uint32_t(e.key) & m_mask;
     e.next = m_buckets[bucket];
     m_buckets[bucket] = int(m_entries.size());
@@ -146,8 +163,7 @@ KxIterBase<KxNbrs>* KxGetNearestNbrs(const KxMolBase& mol, double distance, unsi
   if (!mol.GetCoords(coords.get())) return nullptr;
   const unsigned count = mol.NumAtoms();
   if (count < 2 || !(distance > 0)) return new KxSystem::KxEmptyIter<KxNbrs>();
-  if (method == KxNbrsByAtomCount)
-    method = count < 13 ? KxNbrsAllPairs : (count <= 100 ? KxNbrsZSweep : KxNbrsLocalHash);
+  if (method == KxNbrsByAtomCount) method = MethodForCount(count);
   const double limit2 = distance * distance;
   std::vector<KxNbrs> pairs;
   if (method == KxNbrsAllPairs) {
@@ -176,6 +192,27 @@ KxIterBase<KxNbrs>* KxGetNearestNbrs(const KxMolBase& mol, double distance, unsi
     pairs = hash.GetSelfPairs();
   }
   return new KxSystem::KxVectorCacheIter<KxNbrs>(std::move(pairs));
+}
+
+std::vector<KxNbrs> KxGetNearestNbrsAmong(const KxMolBase& mol, const std::vector<KxAtomBase*>& atoms,
+                                          double distance) {
+  const unsigned count = mol.NumAtoms();
+  if (MethodForCount(count) == KxNbrsLocalHash) {
+    // The hash lists a pair when its later atom is inserted, after the earlier atoms of each
+    // neighbouring cell; the atoms of other pairs change neither, so the hash of these atoms
+    // alone lists their pairs in the same order.
+    const size_t n = size_t(mol.GetMaxAtomIdx()) * 3;
+    std::unique_ptr<float[]> coords(new float[n ? n : 1]);
+    if (!mol.GetCoords(coords.get())) return {};
+    if (atoms.size() < 2 || !(distance > 0)) return {};
+    return KxLocalHashImpl<true>(atoms, coords.get(), distance).GetSelfPairs();
+  }
+  std::vector<KxNbrs> pairs;
+  std::vector<bool> among(mol.GetMaxAtomIdx() + 1, false);
+  for (const KxAtomBase* atom : atoms) among[atom->GetIdx()] = true;
+  for (KxIter<KxNbrs> it(KxGetNearestNbrs(mol, distance, KxNbrsByAtomCount)); it; ++it)
+    if (among[it->first->GetIdx()] && among[it->second->GetIdx()]) pairs.push_back(**it);
+  return pairs;
 }
 
 }  // namespace KxChem

@@ -26,6 +26,13 @@ constexpr unsigned KxNbrsLocalHash = 3;  // and every other value
 // the coordinates cannot be read; empty below 2 atoms or for a distance not above 0.
 KxSystem::KxIterBase<KxNbrs>* KxGetNearestNbrs(const KxMolBase& mol, double distance, unsigned method);
 
+// The pairs KxGetNearestNbrs(mol, distance, KxNbrsByAtomCount) gives that join two of the
+// atoms (atoms of mol, each once, in the molecule's order), in its order; found among those
+// atoms alone when that order allows, so that a search among a few kinds of atom does not
+// pay for every atom. Empty when the coordinates cannot be read.
+std::vector<KxNbrs> KxGetNearestNbrsAmong(const KxMolBase& mol, const std::vector<KxAtomBase*>& atoms,
+                                          double distance);
+
 // Abstract finder of the stored atoms near a query.
 class KxNearestNbrsImpl {
  public:
@@ -45,6 +52,8 @@ class KxLocalHashImpl : public KxNearestNbrsImpl {
  public:
   // xyz holds three floats per atom index of mol.
   KxLocalHashImpl(const KxMolBase& mol, const float* xyz, double radius);
+  // The given atoms of one molecule, in this order; xyz as above.
+  KxLocalHashImpl(const std::vector<KxAtomBase*>& atoms, const float* xyz, double radius);
   KxSystem::KxIterBase<KxNbrs>* GetNbrs(const float* xyz) const override;
   KxSystem::KxIterBase<KxNbrs>* GetNbrs(const KxAtomBase& atom) const override;
   KxSystem::KxIterBase<KxNbrs>* GetNbrs(const KxMolBase& mol) const override;

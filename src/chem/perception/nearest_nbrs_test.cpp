@@ -39,6 +39,32 @@ TEST(NearestNbrs, EveryMethodFindsThePairsOfAProtein) {
   }
 }
 
+// The search among some atoms lists, in order, the pairs of the whole search that join two of
+// them: on a protein (the spatial hash) and on a small molecule (the other methods).
+TEST(NearestNbrs, AmongSomeAtomsKeepsTheOrderOfTheWholeSearch) {
+  KxDefaultMol protein;
+  ASSERT_TRUE(ReadPdbAtoms(std::string(PdbDir()) + "1A8O.pdb.gz", protein));
+  KxDefaultMol small;
+  for (int i = 0; i < 40; ++i) AddAtom(small, 6, 0.7 * (i % 4), 0.7 * (i / 4 % 5), 0.7 * (i / 20));
+  for (KxDefaultMol* mol : {&protein, &small})
+    for (unsigned every : {1u, 2u, 3u}) {
+      std::vector<KxAtomBase*> atoms;
+      std::vector<bool> among(mol->GetMaxAtomIdx() + 1, false);
+      unsigned n = 0;
+      for (KxIter<KxAtomBase> it(mol->GetAtoms()); it; ++it)
+        if (n++ % every == 0) {
+          atoms.push_back(*it);
+          among[(*it)->GetIdx()] = true;
+        }
+      std::vector<std::pair<KxAtomBase*, KxAtomBase*>> expected, found;
+      for (KxIter<KxNbrs> it(KxGetNearestNbrs(*mol, 1.5, KxNbrsByAtomCount)); it; ++it)
+        if (among[it->first->GetIdx()] && among[it->second->GetIdx()]) expected.emplace_back(it->first, it->second);
+      for (const KxNbrs& pair : KxGetNearestNbrsAmong(*mol, atoms, 1.5)) found.emplace_back(pair.first, pair.second);
+      EXPECT_GT(expected.size(), 10u) << mol->NumAtoms() << " " << every;
+      EXPECT_EQ(found, expected) << mol->NumAtoms() << " " << every;
+    }
+}
+
 TEST(NearestNbrs, StrictDistanceAndEmptyCases) {
   KxDefaultMol mol;
   KxAtomBase* a = AddAtom(mol, 6, -0.5, 0, 0);
