@@ -1,7 +1,9 @@
 // Constant residue-name lists of PDB element inference.
 #include "chem/io/pdb_element_tables.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace KxChem {
 
@@ -49,20 +51,50 @@ const char* const kSecondLetterFirst[] = {
     "1AR", "101", "12A", "13P", "2AS", "2GL", "2MC", "3AA", "3AT", "3DR", "3HC", "3PO", "4CA",
     "4CO", "6FA", "6HA", "6HC", "6HG", "6HT"};
 
-template <size_t N>
-bool InList(const char* const (&list)[N], const char* r) {
-  for (const char* name : list)
-    if (std::memcmp(name, r, 3) == 0) return true;
-  return false;
-}
+// A list as sorted three-byte keys: looked up per atom read, so a search, not a scan.
+class NameSet {
+ public:
+  template <size_t N>
+  explicit NameSet(const char* const (&list)[N]) {
+    for (const char* name : list) m_keys.push_back(Key(name));
+    std::sort(m_keys.begin(), m_keys.end());
+  }
+  bool Has(const char* r) const { return std::binary_search(m_keys.begin(), m_keys.end(), Key(r)); }
+
+ private:
+  static uint32_t Key(const char* r) {
+    return uint32_t(static_cast<unsigned char>(r[0])) << 16 | uint32_t(static_cast<unsigned char>(r[1])) << 8 |
+           static_cast<unsigned char>(r[2]);
+  }
+
+  std::vector<uint32_t> m_keys;
+};
 
 }  // namespace
 
-bool KxIsPDBAminoAcidName(const char* r) { return InList(kAminoAcids, r); }
-bool KxIsPDBNucleotideName(const char* r) { return InList(kNucleotides, r); }
-bool KxIsPDBHydrogenNamedLigand(const char* r) { return InList(kHydrogenNamed, r); }
-bool KxIsPDBElementNamedLigand(const char* r) { return InList(kElementNamed, r); }
-bool KxIsPDBNameTrustedResidue(const char* r) { return InList(kNameTrusted, r); }
-bool KxIsPDBSecondLetterFirstResidue(const char* r) { return InList(kSecondLetterFirst, r); }
+bool KxIsPDBAminoAcidName(const char* r) {
+  static const NameSet names(kAminoAcids);
+  return names.Has(r);
+}
+bool KxIsPDBNucleotideName(const char* r) {
+  static const NameSet names(kNucleotides);
+  return names.Has(r);
+}
+bool KxIsPDBHydrogenNamedLigand(const char* r) {
+  static const NameSet names(kHydrogenNamed);
+  return names.Has(r);
+}
+bool KxIsPDBElementNamedLigand(const char* r) {
+  static const NameSet names(kElementNamed);
+  return names.Has(r);
+}
+bool KxIsPDBNameTrustedResidue(const char* r) {
+  static const NameSet names(kNameTrusted);
+  return names.Has(r);
+}
+bool KxIsPDBSecondLetterFirstResidue(const char* r) {
+  static const NameSet names(kSecondLetterFirst);
+  return names.Has(r);
+}
 
 }  // namespace KxChem

@@ -1,6 +1,7 @@
 // Reading large structures with the default flavour: a lattice of translated copies of a real
 // entry must perceive, copy by copy, what the entry alone perceives (the copies are too far
-// apart to touch), and the perceived results stay what they were.
+// apart to touch), and the perceived results stay what they were. Real entries read by the
+// reader alone, with their HELIX, SHEET, LINK, CONECT and ANISOU records, stay what they were.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "chem/io/mol_stream.h"
 #include "chem/io/read_dispatch.h"
+#include "chem/model/anisou.h"
 #include "chem/model/mol_factory.h"
 #include "chem/perception/residue_atom.h"
 #include "platform/file_stream.h"
@@ -223,6 +225,76 @@ TEST(PDBReadLattice, CopiesPerceiveWhatTheEntryPerceives) {
     }
     EXPECT_EQ(Fingerprint(*single), c.single) << c.entry;
     EXPECT_EQ(Fingerprint(*lattice), c.lattice) << c.entry;
+  }
+}
+
+// 64-bit FNV-1a over every field the reader sets, of every molecule of the stream.
+uint64_t RecordsFingerprint(const std::string& text, unsigned flavor) {
+  uint64_t h = 1469598103934665603ull;
+  auto add = [&h](const char* s) {
+    for (; *s; ++s) h = (h ^ static_cast<unsigned char>(*s)) * 1099511628211ull;
+  };
+  kxmolistream in;
+  EXPECT_TRUE(in.SetFormat(KxFormat::PDB));
+  EXPECT_TRUE(in.SetFlavor(KxFormat::PDB, flavor));
+  EXPECT_TRUE(in.openstring(text));
+  std::unique_ptr<KxMolBase> mol(KxCreateMol(1));
+  char buf[320];
+  while (KxReadMolecule(in, *mol)) {
+    std::snprintf(buf, sizeof buf, "%s|%u|%u;", mol->GetTitle(), mol->NumAtoms(), mol->NumBonds());
+    add(buf);
+    for (KxIter<KxAtomBase> it(mol->GetAtoms()); it; ++it) {
+      const KxAtomBase& a = **it;
+      const KxResidue& r = KxAtomGetResidue(a);
+      float xyz[3] = {0, 0, 0};
+      mol->GetAtomCoords(&a, xyz);
+      int u[6] = {0, 0, 0, 0, 0, 0};
+      KxGetAnisou(a, u[0], u[1], u[2], u[3], u[4], u[5]);
+      std::snprintf(buf, sizeof buf,
+                    "%u %u %u [%s] %d %.4f %.4f|%s %d%c%c [%s/%s] %d %d %d %08x %.3f %.3f %d|%.4f %.4f %.4f|%d %d %d "
+                    "%d %d %d;",
+                    a.GetIdx(), a.GetAtomicNum(), a.GetIsotope(), a.GetName(), a.GetFormalCharge(), a.GetPartialCharge(),
+                    a.GetRadius(), r.GetName().c_str(), r.GetResidueNumber(), r.GetInsertCode(),
+                    r.GetAlternateLocation(), r.GetChainID().c_str(), r.GetSubchainID().c_str(), r.GetSerialNumber(),
+                    r.GetFragmentNumber(), r.GetModelNumber(), r.GetSecondaryStructure(), r.GetOccupancy(),
+                    r.GetBFactor(), int(r.IsHetAtom()), xyz[0], xyz[1], xyz[2], u[0], u[1], u[2], u[3], u[4], u[5]);
+      add(buf);
+    }
+    for (KxIter<KxBondBase> it(mol->GetBonds()); it; ++it) {
+      std::snprintf(buf, sizeof buf, "%u-%u:%u;", it->GetBgn()->GetIdx(), it->GetEnd()->GetIdx(), it->GetOrder());
+      add(buf);
+    }
+    mol->Clear();
+  }
+  return h;
+}
+
+TEST(PDBReadLattice, EntriesReadByTheReaderAloneStayAsTheyWere) {
+  // Fingerprints recorded before the reader's record parsing, serial table and residue
+  // indexes were rewritten for speed: every field and order of the result is meant to stay.
+  struct Case {
+    std::string path;
+    unsigned flavor;
+    uint64_t fingerprint;
+  } cases[] = {
+      {"/usr/lib/python3/dist-packages/pdbfixer/tests/data/4JSV.pdb", 0x16, 0x16ccaebf1b7582e6ull},
+      {"/usr/lib/python3/dist-packages/pdbfixer/tests/data/4JSV.pdb", 0xFF, 0x1624de13dd2b74feull},
+      {std::string(kPDBDir) + "1A8O.pdb.gz", 0x16, 0x7b02b341a627cf8cull},
+      {std::string(kPDBDir) + "1LCD.pdb.gz", 0x16, 0xa13fe1d85baa0d9cull},
+      {std::string(kPDBDir) + "1LCD.pdb.gz", 0x1B, 0xe65b2a953a2960d8ull},
+      {std::string(kPDBDir) + "2XHE.pdb.gz", 0x16, 0xf762d52821662e84ull},
+      {std::string(kPDBDir) + "2n0n_M1.pdb.gz", 0x16, 0xc16da8b8e61b3edull},
+      {std::string(kPDBDir) + "7DDO.pdb.gz", 0x16, 0x327778b585ea45cdull},
+      {std::string(kPDBDir) + "7DDO.pdb.gz", 0x9E, 0x83726aec8cadd1f6ull},
+      {std::string(kPDBDir) + "2BEG.pdb.gz", 0x15, 0x30271b37417c9421ull},
+      {std::string(kPDBDir) + "disordered.pdb", 0x1E, 0x57c299165fef1c90ull},
+      {std::string(kPDBDir) + "occupancy.pdb", 0x76, 0x940bc5c515b7b043ull},
+  };
+  for (const Case& c : cases) {
+    const std::string text = ReadGz(c.path);
+    ASSERT_FALSE(text.empty()) << c.path;
+    EXPECT_EQ(RecordsFingerprint(text, c.flavor), c.fingerprint)
+        << c.path << " flavour " << c.flavor << std::hex << " 0x" << RecordsFingerprint(text, c.flavor);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,17 +77,33 @@ struct Line {
     return static_cast<int>(negative ? -v : v);
   }
 
-  // Floating-point scan of the field; 0 when it holds no number.
+  // Floating-point scan of the field; 0 when it holds no number. Columns past the end of the
+  // line read as blanks, and a blank ends a number, so the scan stops at the line's end.
   double Real(size_t a, size_t b) const {
-    char buf[kLineSize + 1];
-    Cols(a, b, buf);
-    const char* p = buf;
-    while (*p == ' ') ++p;
+    const char* p = text + std::min(a - 1, length);
+    const char* const end = text + std::min(b, length);
+    while (p < end && *p == ' ') ++p;
     bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    if (*p == '-' || *p == '+') return 0;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    if (p < end && (*p == '-' || *p == '+')) return 0;
+    // Fixed-point fields of up to 15 digits are exact integers over an exact power of ten, so
+    // one division rounds them as from_chars does; anything else (exponents, inf, nan, longer
+    // fields) is left to from_chars.
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    uint64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    const char* q = p;
+    for (; q < end && *q >= '0' && *q <= '9'; ++q, ++digits) mantissa = mantissa * 10 + uint64_t(*q - '0');
+    if (q < end && *q == '.')
+      for (++q; q < end && *q >= '0' && *q <= '9'; ++q, ++digits, ++decimals)
+        mantissa = mantissa * 10 + uint64_t(*q - '0');
+    if (digits > 0 && digits <= 15 && !(q < end && (*q == 'e' || *q == 'E'))) {
+      const double fixed = double(mantissa) / kPowersOfTen[decimals];
+      return negative ? -fixed : fixed;
+    }
     double v = 0;
-    auto res = std::from_chars(p, buf + std::strlen(buf), v);
+    auto res = std::from_chars(p, end, v);
     if (res.ec != std::errc()) return 0;
     return negative ? -v : v;
   }
@@ -101,8 +118,33 @@ struct AnisouEntry {
 // Coordinates end at column 54: a shorter record cannot place its atom.
 constexpr size_t kCoordinatesEnd = 54;
 
+// The atom of each serial number: a table indexed by the number, which a five-column field
+// keeps within [-9999, 99999], grown as numbers come.
+class SerialTable {
+ public:
+  KxAtomBase* Find(int serial) const {
+    const size_t i = Index(serial);
+    return i < m_atoms.size() ? m_atoms[i] : nullptr;
+  }
+  // A later atom of a serial replaces the earlier one unless it is a hydrogen.
+  void Note(int serial, KxAtomBase* atom) {
+    const size_t i = Index(serial);
+    if (i >= kSize) return;
+    if (i >= m_atoms.size()) m_atoms.resize(std::min(kSize, std::max(i + 1, 2 * m_atoms.size())), nullptr);
+    if (!m_atoms[i] || atom->GetAtomicNum() != 1) m_atoms[i] = atom;
+  }
+
+ private:
+  static constexpr int kLowest = -9999;
+  static constexpr size_t kSize = size_t(99999 - kLowest) + 1;
+  // Numbers outside the range index past the table.
+  static size_t Index(int serial) { return serial < kLowest ? kSize : size_t(int64_t(serial) - kLowest); }
+
+  std::vector<KxAtomBase*> m_atoms;
+};
+
 struct EntryState {
-  std::map<int, KxAtomBase*> serials;
+  SerialTable serials;
   std::map<int, AnisouEntry> anisou;
   std::vector<std::string> secondary;
   int model = 0;
@@ -110,6 +152,7 @@ struct EntryState {
   bool atomsSeen = false;
   bool titleLine = false;
   unsigned nonFinite = 0;  // atoms whose coordinates read as nan or inf
+  KxResidue record;        // scratch of ReadAtom
 };
 
 std::string TrimBlanks(const std::string& s) {
@@ -169,20 +212,21 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const Line& line
   line.Cols(13, 16, name);
   atom->SetName(name);
   int serial = line.Int(7, 11);
-  auto found = st.serials.find(serial);
-  if (found == st.serials.end())
-    st.serials.emplace(serial, atom);
-  else if (atom->GetAtomicNum() != 1)
-    found->second = atom;
+  st.serials.Note(serial, atom);
 
-  KxResidue res;
+  // Every field is set below, or reset to the default of a new record: the record of the
+  // last atom is reused, which saves building and destroying one per atom.
+  static const KxResidue kDefaults;
+  KxResidue& res = st.record;
+  res.SetOccupancy(kDefaults.GetOccupancy());
+  res.SetBFactor(kDefaults.GetBFactor());
   res.SetHetAtom(hetero);
   res.SetSerialNumber(serial);
   res.SetAlternateLocation(line.Col(17));
   char resName[4];
   line.Cols(18, 20, resName);
   res.SetName(resName);
-  std::string chain(1, line.Col(22));
+  const std::string chain(1, line.Col(22));
   res.SetChainID(chain);
   res.SetSubchainID(chain);
   int resnum = line.Int(23, 26);
@@ -232,9 +276,9 @@ void ReadAnisou(EntryState& st, const Line& line, unsigned flavor) {
 
 void ApplyAnisou(EntryState& st) {
   for (const auto& [serial, e] : st.anisou) {
-    auto found = st.serials.find(serial);
-    if (found == st.serials.end()) continue;
-    KxAtomBase& atom = *found->second;
+    KxAtomBase* found = st.serials.Find(serial);
+    if (!found) continue;
+    KxAtomBase& atom = *found;
     if (KxSameResidue(KxAtomGetResidue(atom), e.residue))
       KxSetAnisou(atom, e.u[0], e.u[1], e.u[2], e.u[3], e.u[4], e.u[5]);
   }
@@ -243,8 +287,8 @@ void ApplyAnisou(EntryState& st) {
 void ReadConect(KxMolBase& mol, EntryState& st, const Line& line) {
   if (line.length < 16) return;
   int first = line.Int(7, 11);
-  auto a = st.serials.find(first);
-  if (first == 0 || a == st.serials.end()) return;
+  KxAtomBase* a = st.serials.Find(first);
+  if (first == 0 || !a) return;
   KxBondBase* lastBond = nullptr;
   int lastPartner = 0;
   unsigned repeats = 0;
@@ -256,14 +300,12 @@ void ReadConect(KxMolBase& mol, EntryState& st, const Line& line) {
       if (repeats < 4) lastBond->SetOrder(++repeats);
       continue;
     }
-    auto b = st.serials.find(partner);
-    if (b == st.serials.end()) continue;
-    KxBondBase* bond = mol.GetBond(a->second, b->second);
+    KxAtomBase* b = st.serials.Find(partner);
+    if (!b) continue;
+    KxBondBase* bond = mol.GetBond(a, b);
     if (!bond) {
-      if ((a->second->IsMetal() || b->second->IsMetal()) &&
-          !KxSameResidue(KxAtomGetResidue(*a->second), KxAtomGetResidue(*b->second)))
-        continue;
-      bond = mol.NewBond(a->second, b->second, 0);
+      if ((a->IsMetal() || b->IsMetal()) && !KxSameResidue(KxAtomGetResidue(*a), KxAtomGetResidue(*b))) continue;
+      bond = mol.NewBond(a, b, 0);
       if (!bond) continue;
     }
     bond->SetOrder(1);
@@ -407,18 +449,25 @@ namespace {
 class ResidueRangeIndex {
  public:
   explicit ResidueRangeIndex(const KxMolBase& mol) {
+    const KxResidue* previous = nullptr;
+    std::vector<Residue>* residues = nullptr;
     for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
       const KxResidue& record = KxAtomGetResidue(**it);
-      std::vector<Residue>& residues = m_chains[{record.GetModelNumber(), record.GetChainID()}];
-      KxResidue key = Unfragmented(record);
-      // Atoms of one residue mostly follow each other: they share an entry.
-      if (residues.empty() || !KxSameResidue(residues.back().key, key))
-        residues.push_back({std::move(key), {}});
-      residues.back().atoms.push_back(*it);
+      // Atoms of one residue mostly follow each other: they share an entry, found without a
+      // lookup of the chain or a key of their own.
+      if (!previous || !SameKey(*previous, record)) {
+        residues = &m_chains[{record.GetModelNumber(), record.GetChainID()}];
+        KxResidue key = Unfragmented(record);
+        if (residues->empty() || !KxSameResidue(residues->back().key, key)) residues->push_back({std::move(key), {}});
+      }
+      previous = &record;
+      residues->back().atoms.push_back(*it);
     }
+    // Keys without fragments are strictly weakly ordered, so a chain already in order (as
+    // files mostly give them) is what the stable sort would leave.
+    const auto less = [](const Residue& a, const Residue& b) { return KxResidueLess(a.key, b.key); };
     for (auto& [chain, residues] : m_chains)
-      std::stable_sort(residues.begin(), residues.end(),
-                       [](const Residue& a, const Residue& b) { return KxResidueLess(a.key, b.key); });
+      if (!std::is_sorted(residues.begin(), residues.end(), less)) std::stable_sort(residues.begin(), residues.end(), less);
   }
 
   // Calls f for every atom whose record is of the model and chain of start and lies in
@@ -439,6 +488,12 @@ class ResidueRangeIndex {
     KxResidue key;
     std::vector<KxAtomBase*> atoms;
   };
+  // The records agree in every field of a key: neither key orders before the other.
+  static bool SameKey(const KxResidue& a, const KxResidue& b) {
+    return a.GetResidueNumber() == b.GetResidueNumber() && a.GetInsertCode() == b.GetInsertCode() &&
+           a.GetModelNumber() == b.GetModelNumber() && a.GetName() == b.GetName() &&
+           a.GetChainID() == b.GetChainID() && a.GetEntityID() == b.GetEntityID();
+  }
   static KxResidue Unfragmented(const KxResidue& record) {
     KxResidue key;
     key.SetName(record.GetName());
@@ -498,17 +553,68 @@ void KxApplyPDBSecondaryStructure(KxMolBase& mol, const std::vector<std::string>
     }
     if (start.GetChainID() != end.GetChainID()) continue;
     index.ForEachAtomBetween(start, end, [&](KxAtomBase& atom) {
-      KxResidue changed = KxAtomGetResidue(atom);
-      changed.SetSecondaryStructure(value);
-      KxAtomSetResidue(atom, changed);
+      if (KxResidue* stored = KxAtomEditResidue(atom)) {
+        stored->SetSecondaryStructure(value);
+      } else {
+        KxResidue changed = KxAtomGetResidue(atom);
+        changed.SetSecondaryStructure(value);
+        KxAtomSetResidue(atom, changed);
+      }
       any = true;
     });
   }
   if (any) mol.SetPerceived(KxPerceivedSecondaryStructure, true);
 }
 
+namespace {
+
+// The atoms of each one-character chain id and residue number, in the molecule's order: the
+// only atoms a LINK atom can match, so that a record looks at a residue instead of every atom.
+// The atoms are kept in the molecule's order and keyed by runs, as residues come in runs.
+class LinkAtomIndex {
+ public:
+  explicit LinkAtomIndex(const KxMolBase& mol) {
+    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+      const KxResidue& r = KxAtomGetResidue(**it);
+      if (r.GetChainID().size() != 1) continue;
+      const uint64_t key = Key(r.GetChainID()[0], r.GetResidueNumber());
+      if (m_runs.empty() || m_runs.back().key != key) m_runs.push_back({key, m_atoms.size(), m_atoms.size()});
+      m_atoms.push_back(*it);
+      ++m_runs.back().end;
+    }
+    // Runs of one key stay in the molecule's order, and so do their atoms.
+    const auto less = [](const Run& a, const Run& b) { return a.key < b.key; };
+    if (!std::is_sorted(m_runs.begin(), m_runs.end(), less)) std::stable_sort(m_runs.begin(), m_runs.end(), less);
+  }
+
+  // The first atom in the molecule's order that matches and is not `other`; null when none.
+  KxAtomBase* Find(const LinkAtom& link, const KxAtomBase* other) const {
+    const uint64_t key = Key(link.chain, link.resnum);
+    auto run = std::lower_bound(m_runs.begin(), m_runs.end(), key, [](const Run& r, uint64_t k) { return r.key < k; });
+    for (; run != m_runs.end() && run->key == key; ++run)
+      for (size_t i = run->begin; i < run->end; ++i)
+        if (m_atoms[i] != other && link.Matches(*m_atoms[i])) return m_atoms[i];
+    return nullptr;
+  }
+
+ private:
+  struct Run {
+    uint64_t key;
+    size_t begin, end;  // into m_atoms
+  };
+  static uint64_t Key(char chain, int resnum) {
+    return uint64_t(static_cast<unsigned char>(chain)) << 32 | static_cast<uint32_t>(resnum);
+  }
+
+  std::vector<KxAtomBase*> m_atoms;
+  std::vector<Run> m_runs;
+};
+
+}  // namespace
+
 void KxApplyPDBLinks(KxMolBase& mol) {
   if (!KxHasPDBData(mol)) return;
+  std::unique_ptr<LinkAtomIndex> index;  // made at the first record that names its atoms
   for (KxIter<KxSDDataPair> it(KxGetPDBDataPairs(mol)); it; ++it) {
     if (it->name != "LINK  ") continue;
     const std::string& value = it->value;
@@ -535,14 +641,10 @@ void KxApplyPDBLinks(KxMolBase& mol) {
       KxSystem::KxWarning("  Skipping invalid LINK record: %s", value.c_str());
       continue;
     }
-    KxAtomBase* first = nullptr;
-    KxAtomBase* second = nullptr;
-    for (KxIter<KxAtomBase> at(mol.GetAtoms()); at && !(first && second); ++at) {
-      if (!first && a.Matches(**at))
-        first = *at;
-      else if (!second && b.Matches(**at))
-        second = *at;
-    }
+    // The first atom matching a, and the first other atom matching b.
+    if (!index) index = std::make_unique<LinkAtomIndex>(mol);
+    KxAtomBase* first = index->Find(a, nullptr);
+    KxAtomBase* second = index->Find(b, first);
     if (first && second)
       KxApplyLinkBond(first, second, mol);
     else
