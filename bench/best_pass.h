@@ -3,18 +3,26 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 namespace {
 
-// Runs `pass` once per benchmark iteration and returns the shortest wall time in seconds.
+// Process CPU time in seconds: what the peer scripts time (Python's time.process_time), so that
+// a busy machine does not favour either side.
+inline double ProcessSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Runs `pass` once per benchmark iteration and returns the shortest CPU time in seconds.
 template <class F>
 double Best(benchmark::State& state, F&& pass) {
   double best = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ProcessSeconds();
     pass();
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double elapsed = ProcessSeconds() - start;
     if (best == 0 || elapsed < best) best = elapsed;
   }
   return best;

@@ -5,7 +5,8 @@ Writes 2XHE of python-biopython-doc uncompressed and a tiling of it (16 copies s
 100 A, about 100,000 atoms) made and written by python3-gemmi into a scratch directory, runs the
 Google Benchmark program on both (build it with scripts/bench.sh, or pass its path), then times
 gemmi.read_structure and make_mmcif_document (with as_string, so that both sides make text) on
-the same files (best of several rounds, as ours are the best of the benchmark's passes) and
+the same files (best of as many rounds as fill the benchmark's three seconds, as ours are the
+best of the benchmark's passes; both in process CPU time) and
 prints both and the ratios kx / gemmi.
 
     /usr/bin/python3 bench/mmcif_vs_gemmi.py [build/bench/bench/bench_mmcif]
@@ -58,7 +59,9 @@ with tempfile.TemporaryDirectory() as scratch:
         name = os.path.basename(path)
         st = gemmi.read_structure(path)
         atoms = st[0].count_atom_sites()
-        read = best_time_ms(lambda: gemmi.read_structure(path))
+        # As many rounds as fill the benchmark's minimum time, as ours are the best of as many passes.
+        rounds = max(5, int(3e3 / best_time_ms(lambda: gemmi.read_structure(path), 1)))
+        read = best_time_ms(lambda: gemmi.read_structure(path), rounds)
         write = best_time_ms(lambda: st.make_mmcif_document().as_string(gemmi.cif.Style.Pdbx))
         ours = times["ReadNoPerception/" + name]
         print(f"{name} ({atoms} atoms, {os.path.getsize(path)} bytes)")
