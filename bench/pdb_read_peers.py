@@ -3,8 +3,9 @@
 
 On 4JSV (Debian python3-pdbfixer) and its tilings to about 100,000 and 1,000,000 atoms (the
 tilings of bench/kxselect_vs_mdanalysis.py). Reads of all readers interleaved; per reader the
-median time, the atom count and the ratio to gemmi and to RDKit with proximity bonding (the
-peer that, like our default flavour, perceives bonds from coordinates).
+median process CPU time (so that a busy machine favours no reader), the atom count and the
+ratio to gemmi and to RDKit with proximity bonding (the peer that, like our default flavour,
+perceives bonds from coordinates).
 
     PYTHONPATH=build/py/python /usr/bin/python3 bench/pdb_read_peers.py [copies...]
 
@@ -63,9 +64,9 @@ def run(path, label, rounds):
     counts = {}
     for _ in range(rounds):
         for name, read in READERS:
-            start = time.perf_counter()
+            start = time.process_time()
             counts[name] = read(path)
-            times[name].append(time.perf_counter() - start)
+            times[name].append(time.process_time() - start)
     medians = {name: statistics.median(t) for name, t in times.items()}
     print("%s (%d rounds)" % (label, rounds))
     print("  %-22s %10s %9s %9s %9s" % ("reader", "ms", "atoms", "/gemmi", "/RDKit+p"))
