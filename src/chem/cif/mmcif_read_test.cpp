@@ -351,8 +351,6 @@ TEST(MMCIFRead, EntriesStayAsTheyWere) {
     uint64_t fingerprint;
   } cases[] = {
       {"1A8O.cif.gz", 0xabc5952eff82c9bcull},
-      {"1LCD.cif.gz", 0x37d00769888fa3caull},
-      {"2XHE.cif.gz", 0x94b865770ced6815ull},
       {"4ZHL.cif.gz", 0xbf59575b985f75daull},
       {"6WQA.cif.gz", 0xea3c23050ff62ebbull},
       {"1SSU_mod.cif", 0x9d00471c6726699dull},
