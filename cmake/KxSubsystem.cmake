@@ -39,6 +39,9 @@ endfunction()
 # per test case; shards still spread the work over the cores.
 set(KX_TESTS_PER_SHARD 24)
 
+# Test files per compiled batch (see kx_subsystem_tests); 0 puts a whole folder in one batch.
+set(KX_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per unity batch")
+
 # One test program per subsystem folder from its *_test.cpp files, registered as
 # kx_<name>_tests/<shard>; run one case with the program itself and --gtest_filter.
 function(kx_subsystem_tests)
@@ -48,6 +51,11 @@ function(kx_subsystem_tests)
     file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*_test.cpp)
     if(tests)
       add_executable(kx_${n}_tests ${tests})
+      # Test sources compile in batches: the test framework's header alone is half the cost of a
+      # test file, so parsing it once per batch rather than once per file halves the test build.
+      # Names local to a test file must therefore be unique within its folder.
+      set_target_properties(kx_${n}_tests PROPERTIES UNITY_BUILD ON
+        UNITY_BUILD_BATCH_SIZE ${KX_TEST_UNITY_BATCH})
       target_link_libraries(kx_${n}_tests PRIVATE kxcore GTest::gtest_main GTest::gmock)
       target_compile_definitions(kx_${n}_tests PRIVATE KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
       kx_count_test_cases(cases ${tests})

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace KxChem {
-namespace {
+namespace display_style_test {
 
 using S = KxStyleSetting;
 
@@ -111,5 +111,5 @@ TEST(DisplayStyle, OverlayFillFromAndClearMatching) {
   EXPECT_FALSE(drop.HasSettings());
 }
 
-}  // namespace
+}  // namespace display_style_test
 }  // namespace KxChem

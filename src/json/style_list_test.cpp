@@ -11,7 +11,7 @@
 #include "system/iter_handle.h"
 
 namespace KxChem {
-namespace {
+namespace style_list_test {
 
 using S = KxStyleSetting;
 using KxSystem::KxIter;
@@ -185,5 +185,5 @@ TEST(StyleList, AddMolsToItself) {
   EXPECT_EQ(Ids(mol), (std::vector<int>{-1, 1, -1, 1}));
 }
 
-}  // namespace
+}  // namespace style_list_test
 }  // namespace KxChem

@@ -13,7 +13,7 @@
 
 using namespace KxPlatform;
 
-namespace {
+namespace buffer_compression_test {
 
 std::string Sample(size_t n, unsigned seed) {
   std::string s;
@@ -38,8 +38,6 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   ASSERT_TRUE(out.open(path.c_str()));
   out.write(bytes);
 }
-
-}  // namespace
 
 TEST(BufferCompression, RoundTripsBothMethods) {
   for (const char* method : {"gz", "zstd"}) {
@@ -126,3 +124,5 @@ TEST(BufferCompression, ThreadsUseTheirOwnContexts) {
   for (std::thread& th : threads) th.join();
   EXPECT_EQ(ok, std::vector<int>(4, 5));
 }
+
+}  // namespace buffer_compression_test

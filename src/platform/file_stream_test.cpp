@@ -13,7 +13,7 @@
 
 using namespace KxPlatform;
 
-namespace {
+namespace file_stream_test {
 
 std::string TempPath(const std::string& name) {
   const char* dir = std::getenv("TMPDIR");
@@ -27,8 +27,6 @@ std::string Slurp(const std::string& path) {
   in >> all;
   return all;
 }
-
-}  // namespace
 
 TEST(FileStream, WriteTruncateAndReadBack) {
   std::string path = TempPath("w.txt");
@@ -151,3 +149,5 @@ TEST(FileStream, FailedWriteIsReported) {
   EXPECT_FALSE(full.flush());
   EXPECT_TRUE(full.eof());
 }
+
+}  // namespace file_stream_test

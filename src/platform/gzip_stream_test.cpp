@@ -13,7 +13,7 @@
 
 using namespace KxPlatform;
 
-namespace {
+namespace gzip_stream_test {
 
 std::string Gzip(const std::string& text) {
   kxosstream out;
@@ -74,8 +74,6 @@ std::string Sample(size_t n) {
   s.resize(n);
   return s;
 }
-
-}  // namespace
 
 TEST(GzipStream, WriterBytesAreExact) {
   EXPECT_EQ(Hex(Gzip("abc")),
@@ -253,3 +251,5 @@ TEST(GzipStream, FailingInnerStreamIsReported) {
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(gz.Failed());
 }
+
+}  // namespace gzip_stream_test

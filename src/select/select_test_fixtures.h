@@ -11,6 +11,7 @@
 
 #include "chem/model/default_mol.h"
 #include "chem/model/elements.h"
+#include "chem/model/model_test_util.h"
 #include "chem/perception/residue_atom.h"
 #include "platform/file_stream.h"
 #include "platform/gzip_stream.h"
@@ -40,12 +41,6 @@ inline KxAtomBase* AddAtom(KxMolBase& mol, unsigned z, float x, float y, float z
   if (!name.empty()) atom->SetName(name);
   if (residue) KxChem::KxAtomSetResidue(*atom, *residue);
   return atom;
-}
-
-inline std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) out.push_back(*it);
-  return out;
 }
 
 inline float Distance2(const KxMolBase& mol, const KxAtomBase* a, const KxAtomBase* b) {

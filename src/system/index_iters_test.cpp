@@ -12,7 +12,7 @@
 #include "system/cache_iters.h"
 #include "system/iter_handle.h"
 
-namespace {
+namespace index_iters_test {
 
 using namespace KxSystem;
 
@@ -220,4 +220,4 @@ TEST(IndexIters, IteratorsMayDieOnAnotherThread) {
   }
 }
 
-}  // namespace
+}  // namespace index_iters_test

@@ -12,7 +12,7 @@
 #include "system/index_iters.h"
 #include "system/stl_iter.h"
 
-namespace {
+namespace iter_compose_test {
 
 using namespace KxSystem;
 
@@ -184,4 +184,4 @@ TEST(STLIter, OptionValuesAndContainersThatChange) {
   EXPECT_FALSE(empty.ToLast().IsValid());
 }
 
-}  // namespace
+}  // namespace iter_compose_test

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace {
+namespace nbr_atom_functor_test {
 
 using KxSystem::KxUnaryFunction;
 
@@ -32,4 +32,4 @@ TEST(Functors, NeighbourAcrossABond) {
   EXPECT_EQ(Nbr(&c)(pbc), &b);
 }
 
-}  // namespace
+}  // namespace nbr_atom_functor_test

@@ -12,7 +12,7 @@
 #include "system/cast_functor.h"
 #include "system/predicates.h"
 
-namespace {
+namespace pred_iters_test {
 
 using namespace KxSystem;
 
@@ -175,4 +175,4 @@ TEST(DerefIters, CellsChosenBySize) {
   }
 }
 
-}  // namespace
+}  // namespace pred_iters_test

@@ -14,7 +14,7 @@
 #include "system/iter_handle.h"
 
 namespace KxChem {
-namespace {
+namespace cif_dispatch_test {
 
 struct Block {
   std::string name, text;
@@ -153,5 +153,5 @@ TEST(CifDispatch, FormatSwitchAndRefusedConfTest) {
   EXPECT_EQ(grouped.tell(), 0);
 }
 
-}  // namespace
+}  // namespace cif_dispatch_test
 }  // namespace KxChem

@@ -24,7 +24,7 @@
 #include "system/tag_data.h"
 
 namespace KxChem {
-namespace {
+namespace cif_metadata_peers_test {
 
 const std::string kPDBDir = "/usr/share/doc/python-biopython-doc/Tests/PDB/";
 const char* const kEntries[] = {"1A7G.cif.gz", "1A8O.cif.gz", "1AS5.cif.gz", "1LCD.cif.gz", "1MOM_min.cif",
@@ -232,5 +232,5 @@ TEST(KxCIFMetadataPeers, TextWithoutABlockIsRefused) {
   EXPECT_FALSE(KxCIFMetadataParse(metadata, name, text, {}));
 }
 
-}  // namespace
+}  // namespace cif_metadata_peers_test
 }  // namespace KxChem

@@ -27,7 +27,7 @@
 #include "system/string_edit.h"
 
 namespace KxChem {
-namespace {
+namespace mmcif_read_test {
 
 using KxSystem::KxIter;
 
@@ -361,5 +361,5 @@ TEST(MMCIFRead, EntriesStayAsTheyWere) {
   }
 }
 
-}  // namespace
+}  // namespace mmcif_read_test
 }  // namespace KxChem

@@ -29,7 +29,7 @@
 #include "system/string_edit.h"
 
 namespace KxChem {
-namespace {
+namespace mmcif_write_peers_test {
 
 using KxSystem::KxIter;
 using KxSystem::KxTrim;
@@ -145,5 +145,5 @@ TEST(MMCIFWritePeers, EntryThroughMMCIFAndGemmi) {
   EXPECT_EQ(validation, "");
 }
 
-}  // namespace
+}  // namespace mmcif_write_peers_test
 }  // namespace KxChem

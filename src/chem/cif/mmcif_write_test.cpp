@@ -17,7 +17,7 @@
 #include "system/iter_handle.h"
 
 namespace KxChem {
-namespace {
+namespace mmcif_write_test {
 
 using KxSystem::KxIter;
 
@@ -213,5 +213,5 @@ TEST(MMCIFWrite, UpdateMetadata) {
   EXPECT_NE(stored.find("_atom_site."), std::string::npos);
 }
 
-}  // namespace
+}  // namespace mmcif_write_test
 }  // namespace KxChem

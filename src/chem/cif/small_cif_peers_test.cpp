@@ -21,7 +21,7 @@
 #include "system/iter_handle.h"
 
 namespace KxChem {
-namespace {
+namespace small_cif_peers_test {
 
 const char kHashizume[] = "/usr/share/doc/python3-openbabel/examples/hashizume.cif";
 constexpr unsigned kDefaultFlavor = 0x41FF;
@@ -269,5 +269,5 @@ TEST(SmallCifPeers, HashizumeBlocksAgainstPybelAndGemmi) {
   std::remove(path.c_str());
 }
 
-}  // namespace
+}  // namespace small_cif_peers_test
 }  // namespace KxChem

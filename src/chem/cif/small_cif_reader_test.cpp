@@ -18,7 +18,7 @@
 #include "system/string_format.h"
 
 namespace KxChem {
-namespace {
+namespace small_cif_reader_test {
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -400,5 +400,5 @@ TEST(SmallCifReader, WholeMoleculesAcrossCellFaces) {
   EXPECT_NEAR(x["O1"], 9.8, 1e-4);
 }
 
-}  // namespace
+}  // namespace small_cif_reader_test
 }  // namespace KxChem

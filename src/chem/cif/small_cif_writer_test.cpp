@@ -13,7 +13,7 @@
 #include "system/iter_handle.h"
 
 namespace KxChem {
-namespace {
+namespace small_cif_writer_test {
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -236,5 +236,5 @@ TEST(SmallCifWriter, ReadWriteReadKeepsTheEntry) {
   }
 }
 
-}  // namespace
+}  // namespace small_cif_writer_test
 }  // namespace KxChem

@@ -14,7 +14,7 @@
 #include "system/iter_handle.h"
 
 namespace KxChem {
-namespace {
+namespace unit_cell_geometry_test {
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -334,5 +334,5 @@ TEST(CifFragments, CutMoleculesAreRejoined) {
   EXPECT_TRUE(KxFindBondsToTranslatedMol(central, fragment, lower, upper, 1.81).empty());
 }
 
-}  // namespace
+}  // namespace unit_cell_geometry_test
 }  // namespace KxChem

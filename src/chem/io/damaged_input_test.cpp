@@ -17,7 +17,7 @@
 #include "system/error_handler.h"
 
 namespace KxChem {
-namespace {
+namespace damaged_input_test {
 
 const std::string kThreeModels = "/usr/share/doc/python-biopython-doc/Tests/PDB/1LCD.pdb.gz";
 
@@ -159,5 +159,5 @@ TEST(DamagedInput, DirectoryIsRefused) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-}  // namespace
+}  // namespace damaged_input_test
 }  // namespace KxChem

@@ -18,7 +18,7 @@
 #include "system/iter_handle.h"
 
 namespace KxChem {
-namespace {
+namespace mini_mol_pdb_test {
 
 using KxSystem::KxIter;
 
@@ -146,5 +146,5 @@ TEST(MiniMolPDB, TheTiledBenchmarkEntryIsTooLarge) {
   EXPECT_EQ(mini->NumAtoms(), 0u);
 }
 
-}  // namespace
+}  // namespace mini_mol_pdb_test
 }  // namespace KxChem

@@ -24,7 +24,7 @@
 #include "platform/gzip_stream.h"
 
 namespace KxChem {
-namespace {
+namespace mol_database_test {
 
 constexpr uint64_t kMark = uint64_t(1) << 63;
 
@@ -259,5 +259,5 @@ TEST(MolDatabase, ModelsOf1LCDFromEightThreads) {
   EXPECT_EQ(wrong.load(), 0u);
 }
 
-}  // namespace
+}  // namespace mol_database_test
 }  // namespace KxChem

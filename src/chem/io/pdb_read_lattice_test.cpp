@@ -14,6 +14,7 @@
 
 #include "chem/io/mol_stream.h"
 #include "chem/io/read_dispatch.h"
+#include "chem/model/model_test_util.h"
 #include "chem/model/anisou.h"
 #include "chem/model/mol_factory.h"
 #include "chem/perception/residue_atom.h"
@@ -22,7 +23,7 @@
 #include "system/iter_handle.h"
 
 namespace KxChem {
-namespace {
+namespace pdb_read_lattice_test {
 
 using KxSystem::KxIter;
 
@@ -134,12 +135,6 @@ uint64_t Fingerprint(const KxMolBase& mol) {
     add(buf);
   }
   return h;
-}
-
-std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) out.push_back(*it);
-  return out;
 }
 
 // Bonds as unordered pairs of positions in atom order, with their aromatic flag. Which bond of
@@ -298,5 +293,5 @@ TEST(PDBReadLattice, EntriesReadByTheReaderAloneStayAsTheyWere) {
   }
 }
 
-}  // namespace
+}  // namespace pdb_read_lattice_test
 }  // namespace KxChem

@@ -16,6 +16,7 @@
 #include "chem/model/anisou.h"
 #include "chem/model/default_mol.h"
 #include "chem/model/mcmol_base.h"
+#include "chem/model/model_test_util.h"
 #include "chem/model/mol_factory.h"
 #include "chem/model/perception_flags.h"
 #include "chem/perception/residue_atom.h"
@@ -26,17 +27,11 @@
 #include "system/tag_data.h"
 
 namespace KxChem {
-namespace {
+namespace pdb_reader_test {
 
 using KxSystem::KxIter;
 
 const char* const kPDBDir = "/usr/share/doc/python-biopython-doc/Tests/PDB/";
-
-std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) out.push_back(*it);
-  return out;
-}
 
 // Atom lines padded to the columns a test needs.
 std::string AtomLine(const char* record, int serial, const char* name, const char* res, char chain, int resnum,
@@ -544,5 +539,5 @@ TEST(PDBReader, MultiConformerReadOfModels) {
   EXPECT_EQ(n, 3u);
 }
 
-}  // namespace
+}  // namespace pdb_reader_test
 }  // namespace KxChem

@@ -14,6 +14,7 @@
 #include "chem/io/write_dispatch.h"
 #include "chem/model/anisou.h"
 #include "chem/model/bond_base.h"
+#include "chem/model/model_test_util.h"
 #include "chem/model/mol_factory.h"
 #include "chem/perception/residue_atom.h"
 #include "system/error_handler.h"
@@ -21,7 +22,7 @@
 #include "system/tag_data.h"
 
 namespace KxChem {
-namespace {
+namespace pdb_writer_test {
 
 using KxSystem::KxIter;
 
@@ -58,12 +59,6 @@ std::unique_ptr<KxMolBase> Build(const std::vector<AtomSpec>& specs) {
     KxAtomSetResidue(*atom, r);
   }
   return mol;
-}
-
-std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) out.push_back(*it);
-  return out;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -409,5 +404,5 @@ TEST(PDBWriter, DispatchWritesFormat3) {
   EXPECT_EQ(Records(lines, "HETATM").size() + Records(lines, "ATOM  ").size(), 2u);
 }
 
-}  // namespace
+}  // namespace pdb_writer_test
 }  // namespace KxChem

@@ -16,7 +16,7 @@
 #include "platform/gzip_stream.h"
 
 namespace KxChem {
-namespace {
+namespace record_tokenizer_peers_test {
 
 const char kNCI[] = "/usr/share/RDKit/Data/NCI/first_200.props.sdf";
 const char kBZR[] = "/usr/share/RDKit/Projects/DbCLI/testData/bzr.sdf";
@@ -185,5 +185,5 @@ TEST(RecordTokenizerPeers, PDBModelsOf1LCD) {
   EXPECT_EQ(Joined(cut.records), cut.whole);
 }
 
-}  // namespace
+}  // namespace record_tokenizer_peers_test
 }  // namespace KxChem

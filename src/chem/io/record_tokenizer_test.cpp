@@ -15,7 +15,7 @@
 #include "platform/memory_stream.h"
 
 namespace KxChem {
-namespace {
+namespace record_tokenizer_test {
 
 using Records = std::vector<std::string>;
 
@@ -242,5 +242,5 @@ TEST(RecordTokenizer, SkipCountsRecords) {
   EXPECT_FALSE(smiles->Skip(in));
 }
 
-}  // namespace
+}  // namespace record_tokenizer_test
 }  // namespace KxChem

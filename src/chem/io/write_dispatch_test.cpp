@@ -23,7 +23,7 @@
 #include "system/tag_data.h"
 
 namespace KxChem {
-namespace {
+namespace write_dispatch_test {
 
 // What the test writers saw, call by call.
 struct WriterLog {
@@ -408,5 +408,5 @@ TEST(MCMolStorageType, FromTheActiveConformer) {
   }
 }
 
-}  // namespace
+}  // namespace write_dispatch_test
 }  // namespace KxChem

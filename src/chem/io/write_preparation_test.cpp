@@ -19,7 +19,7 @@
 #include "system/iter_handle.h"
 
 namespace KxChem {
-namespace {
+namespace write_preparation_test {
 
 struct Seen {
   unsigned marksPerceived = 0;
@@ -191,5 +191,5 @@ TEST(WritePreparation, ChiralityBeforeCDXJSONAndInChI) {
   EXPECT_EQ(Log().chiralityPerceived, (std::vector<bool>{true, true, true}));
 }
 
-}  // namespace
+}  // namespace write_preparation_test
 }  // namespace KxChem

@@ -9,7 +9,7 @@
 #include "system/iter_handle.h"
 
 namespace KxChem {
-namespace {
+namespace atom_bond_set_test {
 
 using KxSystem::KxIter;
 
@@ -156,5 +156,5 @@ TEST(AtomBondSet, LargeSetsStayFreeOfDuplicates) {
   EXPECT_EQ(set.NumAtoms(KxIsHeavy()), 101u);
 }
 
-}  // namespace
+}  // namespace atom_bond_set_test
 }  // namespace KxChem

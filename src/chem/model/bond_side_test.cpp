@@ -13,7 +13,7 @@
 using namespace KxChem;
 using KxSystem::KxIter;
 
-namespace {
+namespace bond_side_test {
 
 std::vector<KxAtomBase*> Collect(KxIterBase<KxAtomBase>* iter) {
   std::vector<KxAtomBase*> out;
@@ -128,4 +128,4 @@ TEST(ShortestPath, RingTiesNullsAndSameAtom) {
   EXPECT_TRUE(Collect(KxGetShortestPath(a, b, KxSystem::KxIsFalse<KxBondBase>())).empty());  // unreachable
 }
 
-}  // namespace
+}  // namespace bond_side_test

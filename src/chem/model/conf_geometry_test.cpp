@@ -9,7 +9,7 @@
 
 using namespace KxChem;
 
-namespace {
+namespace conf_geometry_test {
 
 constexpr double kPi = 3.141592653589793;
 
@@ -165,4 +165,4 @@ TYPED_TEST(SetConfTorsionTest, RingBondAndCoincidentAxisAreRefusedUnchanged) {
   EXPECT_FALSE(KxSetConfTorsion(flat.data(), open.mol.GetMaxAtomIdx(), open.c[3], open.c[2], open.c[1], open.h[1], 1));
 }
 
-}  // namespace
+}  // namespace conf_geometry_test

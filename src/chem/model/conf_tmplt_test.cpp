@@ -12,7 +12,7 @@
 using namespace KxChem;
 using KxPlatform::KxHalfFloat;
 
-namespace {
+namespace conf_tmplt_test {
 
 // Butane C1-C2-C3-C4 with a hydrogen on C4, placed so the torsion is neither 0 nor pi.
 template <class Mol>
@@ -262,4 +262,4 @@ TEST(ConfTransform, AppliesInOrderThroughSinglePrecision) {
   EXPECT_EQ(xyz[1], double(1.2f));
 }
 
-}  // namespace
+}  // namespace conf_tmplt_test

@@ -15,7 +15,7 @@
 using namespace KxChem;
 using KxSystem::KxIter;
 
-namespace {
+namespace default_mol_test {
 
 // A chain of n carbons with atom i at (i, 2i, 3i).
 void Chain(KxMolBase& mol, unsigned n) {
@@ -28,8 +28,6 @@ void Chain(KxMolBase& mol, unsigned n) {
     prev = a;
   }
 }
-
-}  // namespace
 
 TEST(DefaultMol, DeleteNewSweepKeepsCoordinatesAndRenumbers) {
   KxDefaultMol mol;
@@ -502,3 +500,5 @@ TEST(DefaultMol, GroupsAreRebuiltByCopiesAndSweptWithTheMolecule) {
   EXPECT_EQ(bare.NumGroups(), 0u);
   EXPECT_EQ(src.NumGroups(), 1u);
 }
+
+}  // namespace default_mol_test

@@ -15,7 +15,7 @@
 #include "system/tag_data.h"
 
 namespace KxChem {
-namespace {
+namespace group_test {
 
 using KxSystem::KxIter;
 
@@ -244,5 +244,5 @@ TEST(Groups, CopyGroupsRebuildsOnTheDestination) {
   EXPECT_EQ(KxGetGroupList(dst.mol), nullptr);
 }
 
-}  // namespace
+}  // namespace group_test
 }  // namespace KxChem

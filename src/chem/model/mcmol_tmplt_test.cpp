@@ -14,7 +14,7 @@
 using namespace KxChem;
 using KxSystem::KxIter;
 
-namespace {
+namespace mcmol_tmplt_test {
 
 using Mol = KxMCMolOf<float>;
 
@@ -460,4 +460,4 @@ TEST(MCMolGroups, KeptPerConformerSweptAndCopied) {
   err = Captured([&] { EXPECT_FALSE(KxIter<KxGroupBase>(mol.GetGroups())); });
 }
 
-}  // namespace
+}  // namespace mcmol_tmplt_test

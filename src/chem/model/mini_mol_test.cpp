@@ -24,7 +24,7 @@
 #include "system/tag_registry.h"
 
 namespace KxChem {
-namespace {
+namespace mini_mol_test {
 
 using KxSystem::KxIter;
 
@@ -669,5 +669,5 @@ TEST(MiniMol, RandomEditsAgreeWithTheDefaultMolecule) {
   EXPECT_GT(plain.NumAtoms(), 50u);
 }
 
-}  // namespace
+}  // namespace mini_mol_test
 }  // namespace KxChem

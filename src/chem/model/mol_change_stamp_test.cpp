@@ -12,7 +12,7 @@
 
 using namespace KxChem;
 
-namespace {
+namespace mol_change_stamp_test {
 
 // Three carbons in a chain; the stamp is read once before each edit.
 struct Chain {
@@ -111,4 +111,4 @@ TEST(MolChangeStamp, ConformersAnswerForTheirMolecule) {
   EXPECT_EQ(conf->GetChangeStamp(), mol->GetChangeStamp());
 }
 
-}  // namespace
+}  // namespace mol_change_stamp_test

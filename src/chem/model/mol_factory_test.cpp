@@ -12,7 +12,7 @@
 
 using namespace KxChem;
 
-namespace {
+namespace mol_factory_test {
 
 std::string Captured(const std::function<void()>& f) {
   testing::internal::CaptureStderr();
@@ -146,4 +146,4 @@ TEST(MolHandles, MolCopiesAndAssignment) {
   EXPECT_EQ(&ref, held);
 }
 
-}  // namespace
+}  // namespace mol_factory_test

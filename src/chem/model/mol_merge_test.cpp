@@ -10,7 +10,7 @@
 #include "system/predicates.h"
 
 namespace KxChem {
-namespace {
+namespace mol_merge_test {
 
 using KxSystem::KxIter;
 
@@ -146,5 +146,5 @@ TEST(MolMerge, GenericDataAppendsAndGroupsAreRebuilt) {
   EXPECT_EQ(src.NumGroups(), 1u);
 }
 
-}  // namespace
+}  // namespace mol_merge_test
 }  // namespace KxChem

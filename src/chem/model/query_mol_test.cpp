@@ -15,7 +15,7 @@
 using namespace KxChem;
 using KxSystem::KxIter;
 
-namespace {
+namespace query_mol_test {
 
 // Matches atoms of one atomic number; counts live instances so leaks and double deletes show.
 class TestExpr : public KxExprBase {
@@ -450,4 +450,4 @@ TEST(ExprTriState, Combinators) {
   EXPECT_EQ(&(U || KxExprTriState(7)), &U);
 }
 
-}  // namespace
+}  // namespace query_mol_test

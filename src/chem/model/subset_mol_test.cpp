@@ -13,7 +13,7 @@
 #include "system/predicates.h"
 
 namespace KxChem {
-namespace {
+namespace subset_mol_test {
 
 using KxSystem::KxIter;
 
@@ -129,5 +129,5 @@ TEST(SubsetMol, MoleculeIntoItselfIsRefused) {
   EXPECT_EQ(c.mol.NumBonds(), 2u);
 }
 
-}  // namespace
+}  // namespace subset_mol_test
 }  // namespace KxChem

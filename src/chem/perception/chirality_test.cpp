@@ -12,7 +12,7 @@
 
 using namespace KxStereoTest;
 
-namespace {
+namespace chirality_test {
 
 std::vector<unsigned> ChiralAtoms(const std::string& smiles) {
   KxDefaultMol mol;
@@ -33,8 +33,6 @@ std::vector<unsigned> ChiralBonds(const std::string& smiles) {
     if (b->IsChiral()) out.push_back(b->GetIdx());
   return out;
 }
-
-}  // namespace
 
 TEST(Chirality, StereoCentres) {
   struct Case {
@@ -189,3 +187,5 @@ TEST(RingStereoCandidates, InSamePart) {
   std::unique_ptr<KxInSamePart> copy(same.CreateCopy());
   EXPECT_TRUE((*copy)(*a[1], *a[0]));
 }
+
+}  // namespace chirality_test

@@ -7,7 +7,7 @@
 
 using namespace KxStereoTest;
 
-namespace {
+namespace cip_tree_test {
 
 struct Ranked {
   bool ok = false;
@@ -42,8 +42,6 @@ KxCIPNode* Chain(unsigned n, unsigned atomicNum) {
   }
   return head;
 }
-
-}  // namespace
 
 TEST(CIPTree, Rankings) {
   struct Case {
@@ -174,3 +172,5 @@ TEST(CIPTree, DeepTreesNeedNoDeepStack) {
   EXPECT_EQ(b->next, a);
   KxFreeCIPTree(sorted);
 }
+
+}  // namespace cip_tree_test

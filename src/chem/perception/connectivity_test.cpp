@@ -18,7 +18,7 @@
 
 using namespace KxChemTest;
 
-namespace {
+namespace connectivity_test {
 
 constexpr KxConnectivityStrategy kStrategies[] = {
     KxConnectivityStrategy::AllPairs, KxConnectivityStrategy::ZSweep, KxConnectivityStrategy::SpatialHash};
@@ -33,8 +33,6 @@ struct PairCase {
   double distance;
   bool bonded;
 };
-
-}  // namespace
 
 TEST(Connectivity, PairDistanceLimitsInEveryStrategy) {
   const PairCase cases[] = {
@@ -362,8 +360,6 @@ TEST(LinkBonds, SpecBondFlagsBlockHydrogensAndAreCleared) {
   EXPECT_FALSE(nh->HasData(KxMMCIFSpecBondFlagTag()));
 }
 
-namespace {
-
 // The clean-up rule written as plainly as possible: every over-valent atom, in order, walks
 // every bond of the molecule once per residue it must break away from.
 void ReferenceBreakOverValent(KxMolBase& mol) {
@@ -408,8 +404,6 @@ std::multiset<std::pair<unsigned, unsigned>> BondPairs(const KxMolBase& mol) {
     out.insert({(*it)->GetBgn()->GetIdx(), (*it)->GetEnd()->GetIdx()});
   return out;
 }
-
-}  // namespace
 
 TEST(Connectivity, CrowdedResiduesBreakApartAsTheReferenceRuleDoes) {
   // Small enough for the reference, which walks every bond per broken residue pair.
@@ -470,3 +464,5 @@ TEST(Connectivity, AtomsAtOnePointAreTestedOncePerRun) {
     EXPECT_EQ(lone->GetDegree(), 80u) << int(s);
   }
 }
+
+}  // namespace connectivity_test

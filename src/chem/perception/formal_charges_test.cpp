@@ -6,7 +6,7 @@
 
 using namespace KxChemTest;
 
-namespace {
+namespace formal_charges_test {
 
 // An atom with the given number of implicit hydrogens and single-bonded carbon neighbours.
 KxAtomBase* Centre(KxMolBase& mol, unsigned num, unsigned hydrogens, unsigned carbons) {
@@ -15,8 +15,6 @@ KxAtomBase* Centre(KxMolBase& mol, unsigned num, unsigned hydrogens, unsigned ca
   for (unsigned i = 0; i < carbons; ++i) mol.NewBond(a, mol.NewAtom(6), 1);
   return a;
 }
-
-}  // namespace
 
 TEST(FormalCharges, ValenceRulesByElement) {
   struct Case {
@@ -114,3 +112,5 @@ TEST(FormalCharges, NetCharge) {
   EXPECT_FALSE(KxHasPartialCharges(mol));
   EXPECT_EQ(KxGetNetCharge(mol), -1);
 }
+
+}  // namespace formal_charges_test

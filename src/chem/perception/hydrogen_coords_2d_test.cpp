@@ -7,7 +7,7 @@
 
 using namespace KxStereoTest;
 
-namespace {
+namespace hydrogen_coords_2d_test {
 
 // A heavy centre at the origin with heavy neighbours at the given directions (length 1.5) and
 // nh explicit hydrogens all placed at (5, 5).
@@ -38,8 +38,6 @@ void ExpectDirections(const std::vector<double>& got, const std::vector<double>&
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-3) << i;
 }
-
-}  // namespace
 
 TEST(Hydrogen2DCoords, PlacementRules) {
   struct Case {
@@ -97,3 +95,5 @@ TEST(Hydrogen2DCoords, FailuresAndMarks) {
   EXPECT_TRUE(KxAssign2DAtomHydrogenCoords(bare.mol, *bare.c));
   EXPECT_NEAR(DirectionFrom(bare.mol, bare.c, bare.heavy[1]), 120, 1e-4);
 }
+
+}  // namespace hydrogen_coords_2d_test

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace KxChem {
-namespace {
+namespace hydrogen_naming_test {
 
 unsigned Warnings() { return KxSystem::KxGlobalErrorHandler.GetImpl()->GetCount(4); }
 
@@ -197,5 +197,5 @@ TEST(KxPDBNameAtomHydrogens, CountsImplicitHydrogensForTheNumbering) {
   EXPECT_STREQ(alone.hydrogens[0]->GetName(), "keep");
 }
 
-}  // namespace
+}  // namespace hydrogen_naming_test
 }  // namespace KxChem

@@ -7,7 +7,7 @@
 
 using namespace KxChemTest;
 
-namespace {
+namespace kekule_test {
 
 // A ring of atoms with aromatic bonds (integer type 5).
 std::vector<KxBondBase*> AromaticRing(KxMolBase& mol, const std::vector<unsigned>& elements,
@@ -31,8 +31,6 @@ void ExpectKekule(const KxMolBase& mol) {
     EXPECT_EQ(doubles + a->GetImplicitHCount() + a->GetDegree(), 4u) << a->GetIdx();
   }
 }
-
-}  // namespace
 
 TEST(Kekule, BenzeneAlternatesFromTheFirstBond) {
   KxDefaultMol mol;
@@ -118,3 +116,5 @@ TEST(Kekule, LargeSystemsByComponentsWithoutDeepStacks) {
     EXPECT_EQ(doubles, 1u);
   }
 }
+
+}  // namespace kekule_test

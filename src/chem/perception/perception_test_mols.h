@@ -9,6 +9,7 @@
 
 #include "chem/model/default_mol.h"
 #include "chem/model/elements.h"
+#include "chem/model/model_test_util.h"
 #include "chem/perception/residue_atom.h"
 #include "platform/file_stream.h"
 #include "platform/gzip_stream.h"
@@ -41,18 +42,6 @@ inline KxAtomBase* AddResidueAtom(KxMolBase& mol, unsigned num, const char* name
   atom->SetName(name);
   KxAtomSetResidue(*atom, res);
   return atom;
-}
-
-inline std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) out.push_back(*it);
-  return out;
-}
-
-inline std::vector<KxBondBase*> Bonds(const KxMolBase& mol) {
-  std::vector<KxBondBase*> out;
-  for (KxSystem::KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) out.push_back(*it);
-  return out;
 }
 
 // Bonds as unordered pairs of atom indices.

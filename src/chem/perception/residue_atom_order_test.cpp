@@ -21,7 +21,7 @@
 #include <vector>
 
 namespace KxChem {
-namespace {
+namespace residue_atom_order_test {
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
@@ -197,5 +197,5 @@ TEST(KxPDBOrderAtoms, EqualsTheMergeSortOnRealEntries) {
     }
 }
 
-}  // namespace
+}  // namespace residue_atom_order_test
 }  // namespace KxChem

@@ -12,7 +12,7 @@
 #include <memory>
 
 namespace KxChem {
-namespace {
+namespace residue_atom_test {
 
 unsigned Warnings() { return KxSystem::KxGlobalErrorHandler.GetImpl()->GetCount(4); }
 
@@ -124,5 +124,5 @@ TEST(KxSameAltLoc, StrictAndLenient) {
   }
 }
 
-}  // namespace
+}  // namespace residue_atom_test
 }  // namespace KxChem

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace KxChem {
-namespace {
+namespace residue_iteration_test {
 
 unsigned Warnings() { return KxSystem::KxGlobalErrorHandler.GetImpl()->GetCount(4); }
 
@@ -145,5 +145,5 @@ TEST(KxGetResidues, DefaultRecordsAndNoRecords) {
   EXPECT_EQ(KxCountIter(it->Concat(copy)), 2u);  // counting starts from the first item
 }
 
-}  // namespace
+}  // namespace residue_iteration_test
 }  // namespace KxChem

@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 namespace KxChemTest {
-namespace {
+namespace residue_perception_test {
 
 const KxResidueTemplateDef& SideChain(const char* name) {
   for (unsigned i = 0; i < kKxSideChainTemplateCount; ++i)
@@ -521,5 +521,5 @@ TEST(ResiduePerception, RealDictionaryLigands) {
   }
 }
 
-}  // namespace
+}  // namespace residue_perception_test
 }  // namespace KxChemTest

@@ -10,7 +10,7 @@
 
 using namespace KxChemTest;
 
-namespace {
+namespace rings_test {
 
 // A ring of n carbons; returns its atoms.
 std::vector<KxAtomBase*> Ring(KxMolBase& mol, unsigned n) {
@@ -21,8 +21,6 @@ std::vector<KxAtomBase*> Ring(KxMolBase& mol, unsigned n) {
 }
 
 std::vector<unsigned> Labels(const KxMolBase& mol) { return std::vector<unsigned>(mol.GetMaxAtomIdx(), 99); }
-
-}  // namespace
 
 TEST(Rings, BiphenylBridgeAndSystems) {
   KxDefaultMol mol;
@@ -200,3 +198,5 @@ TEST(Components, SetDataString) {
   EXPECT_TRUE(KxSetDataString(mol, "CIFName", "second"));
   EXPECT_EQ(mol.GetData<std::string>("CIFName"), "second");
 }
+
+}  // namespace rings_test

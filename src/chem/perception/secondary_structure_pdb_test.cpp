@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace KxChemTest {
-namespace {
+namespace secondary_structure_pdb_test {
 
 // Per-residue sheet assignment of the first model of 2BEG (parallel amyloid strands) against
 // the DSSP file that ships beside it.
@@ -93,5 +93,5 @@ TEST(SecondaryStructurePdb, PlannedHydrogensGiveTheWordsOfTheProtonatedCopy) {
   }
 }
 
-}  // namespace
+}  // namespace secondary_structure_pdb_test
 }  // namespace KxChemTest

@@ -7,7 +7,7 @@
 
 using namespace KxStereoTest;
 
-namespace {
+namespace stereo_depiction_test {
 
 // A centre at the origin with neighbours at the given directions (degrees) and lengths; the
 // neighbours' elements F, Cl, Br, I in order, stereo stored against them.
@@ -59,8 +59,6 @@ bool LineLayout(KxMolBase& mol, bool) {
   mol.SetDimension(2);
   return true;
 }
-
-}  // namespace
 
 TEST(StereoDepiction, EmptyAndThreeDimensionalMolecules) {
   KxDefaultMol empty;
@@ -177,3 +175,5 @@ TEST(StereoDepiction, StereoLayoutThroughTheRegisteredLayout) {
   EXPECT_FALSE(first->HasData(KxTagBondMark));
   KxRegisterGenerate2DCoordinates(previous);
 }
+
+}  // namespace stereo_depiction_test

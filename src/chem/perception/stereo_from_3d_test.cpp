@@ -11,7 +11,7 @@
 
 using namespace KxStereoTest;
 
-namespace {
+namespace stereo_from_3d_test {
 
 // CHFClBr with its neighbours at the corners of a tetrahedron; mirror flips z.
 struct Centre {
@@ -57,8 +57,6 @@ struct Butene {
     mol.SetDimension(dim);
   }
 };
-
-}  // namespace
 
 TEST(StereoFrom3D, TetrahedralCentreAndItsMirrorImage) {
   Centre right(false), left(true);
@@ -201,3 +199,5 @@ TEST(StereoFrom3D, NonCentresLoseTheirStereo) {
   EXPECT_TRUE(StderrOf([&] { EXPECT_TRUE(Kx3DToAtomStereo(b.mol)); }).empty());
   EXPECT_FALSE(b.m1->HasStereoSpecified(KxStereoTetra));
 }
+
+}  // namespace stereo_from_3d_test

@@ -2,6 +2,7 @@
 
 #include "chem/model/default_mol.h"
 #include "chem/model/model_tags.h"
+#include "chem/model/model_test_util.h"
 #include "chem/perception/residue_atom.h"
 #include "system/iter_handle.h"
 
@@ -11,13 +12,7 @@
 #include <vector>
 
 namespace KxChem {
-namespace {
-
-std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) out.push_back(*it);
-  return out;
-}
+namespace template_residue_test {
 
 KxResidue Res(const char* name, int number) {
   KxResidue r;
@@ -98,5 +93,5 @@ TEST(KxBuildTemplateResidue, ChargesStereoAndOXT) {
   EXPECT_FALSE(none.HasAtoms());
 }
 
-}  // namespace
+}  // namespace template_residue_test
 }  // namespace KxChem

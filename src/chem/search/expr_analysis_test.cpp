@@ -15,7 +15,7 @@
 #include "system/bit_vector.h"
 
 namespace KxChemTest {
-namespace {
+namespace expr_analysis_test {
 
 // A node that reports a kind without being of the class that the kind names (as a recursive
 // SMARTS node without a sub-search does for kind 21).
@@ -336,5 +336,5 @@ TEST(ExprAnalysis, QueryPredicates) {
   EXPECT_TRUE(KxQueryHasMinHCount(withHalogen));
 }
 
-}  // namespace
+}  // namespace expr_analysis_test
 }  // namespace KxChemTest

@@ -12,7 +12,7 @@
 #include "chem/search/query_rewrite.h"
 
 namespace KxChemTest {
-namespace {
+namespace expr_fusion_test {
 
 KxExprBase* Arom(bool a) { return new KxAromaticExpr(a); }
 KxExprBase* Ring(bool r) { return new KxRingExpr(r); }
@@ -213,5 +213,5 @@ TEST(QueryRewrite, SingleNodeTreesStayAsTheyAre) {
   EXPECT_EQ(Dumps(copy), Dumps(query));
 }
 
-}  // namespace
+}  // namespace expr_fusion_test
 }  // namespace KxChemTest

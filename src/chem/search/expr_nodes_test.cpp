@@ -16,7 +16,7 @@
 #include "chem/search/expr_walks.h"
 
 namespace KxChemTest {
-namespace {
+namespace expr_nodes_test {
 
 // 0 False, 1 True, 2 Unknown, as KxExprTriState numbers them.
 constexpr int F = 0, T = 1, U = 2;
@@ -433,5 +433,5 @@ TEST(ExprNodes, MillionLevelChainIsRefusedAndFreed) {
   EXPECT_TRUE(refused);
 }
 
-}  // namespace
+}  // namespace expr_nodes_test
 }  // namespace KxChemTest

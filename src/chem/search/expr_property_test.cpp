@@ -17,7 +17,7 @@
 #include "system/bit_vector.h"
 
 namespace KxChemTest {
-namespace {
+namespace expr_property_test {
 
 constexpr int F = 0, T = 1, U = 2;
 
@@ -342,5 +342,5 @@ TEST(ExprProperties, AnalysesHoldAndFusersKeepAnswersOnRandomTrees) {
               claims, fusions, firstRuleBroken, rangeRuleBroken);
 }
 
-}  // namespace
+}  // namespace expr_property_test
 }  // namespace KxChemTest

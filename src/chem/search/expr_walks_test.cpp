@@ -9,7 +9,7 @@
 #include "chem/search/query_expr_options.h"
 
 namespace KxChemTest {
-namespace {
+namespace expr_walks_test {
 
 KxExprBase* H(int lo, int hi) { return new KxHCountExpr(lo, hi); }
 
@@ -118,5 +118,5 @@ TEST(ExprWalks, SmallestRingFlagsAreClearedEverywhereButInsideOtherNodes) {
   EXPECT_EQ(atoms[2]->GetExpr(), nullptr);
 }
 
-}  // namespace
+}  // namespace expr_walks_test
 }  // namespace KxChemTest

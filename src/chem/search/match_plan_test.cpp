@@ -8,7 +8,7 @@
 #include "chem/search/sub_search_impl.h"
 
 namespace KxChemTest {
-namespace {
+namespace match_plan_test {
 
 constexpr unsigned Z = KxQueryExprOptions::AtomicNumber;
 constexpr unsigned Order = KxQueryExprOptions::BondOrder;
@@ -153,5 +153,5 @@ TEST(MatchPlan, CopiesReCreateThePlansOnTheirOwnPattern) {
   EXPECT_EQ(DumpPlan(bigCopy.m_mainPlan), DumpPlan(big.m_mainPlan));
 }
 
-}  // namespace
+}  // namespace match_plan_test
 }  // namespace KxChemTest

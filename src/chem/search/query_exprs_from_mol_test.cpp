@@ -18,7 +18,7 @@
 #include "chem/search/query_tags.h"
 
 namespace KxChemTest {
-namespace {
+namespace query_exprs_from_mol_test {
 
 using O = KxQueryExprOptions;
 
@@ -254,5 +254,5 @@ TEST(QueryExprsFromMol, EntriesAcceptTheirOwnAtomsAndBonds) {
   }
 }
 
-}  // namespace
+}  // namespace query_exprs_from_mol_test
 }  // namespace KxChemTest

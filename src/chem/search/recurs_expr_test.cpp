@@ -10,7 +10,7 @@
 #include "system/bit_vector.h"
 
 namespace KxChemTest {
-namespace {
+namespace recurs_expr_test {
 
 constexpr unsigned Z = KxQueryExprOptions::AtomicNumber;
 constexpr unsigned Order = KxQueryExprOptions::BondOrder;
@@ -148,5 +148,5 @@ TEST(RecursExpr, NestingBeyondTheLimitIsRefused) {
   EXPECT_TRUE(KxSubSearch(*fitting).SingleMatch(*target));
 }
 
-}  // namespace
+}  // namespace recurs_expr_test
 }  // namespace KxChemTest

@@ -15,7 +15,7 @@
 #include "chem/search/screen_type.h"
 
 namespace KxChemTest {
-namespace {
+namespace screen_pattern_test {
 
 std::unique_ptr<KxQMolBase> Smarts(const std::string& text) {
   auto query = std::make_unique<KxDefaultQMol>();
@@ -289,5 +289,5 @@ TEST(ScreenQueryParts, ParsedRecursiveQueries) {
   }
 }
 
-}  // namespace
+}  // namespace screen_pattern_test
 }  // namespace KxChemTest

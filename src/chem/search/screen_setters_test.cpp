@@ -17,7 +17,7 @@
 #include "chem/search/screen_test_util.h"
 
 namespace KxChemTest {
-namespace {
+namespace screen_setters_test {
 
 std::vector<KxScreenBitEntry> Entries(std::vector<std::pair<int, int>> bitThresholds) {
   std::vector<KxScreenBitEntry> out;
@@ -315,5 +315,5 @@ TEST(ScreenSetters, ExactQueriesBoundTheirOwnMolecules) {
   }
 }
 
-}  // namespace
+}  // namespace screen_setters_test
 }  // namespace KxChemTest

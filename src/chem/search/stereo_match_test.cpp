@@ -11,7 +11,7 @@
 #include "chem/search/target_hints.h"
 
 namespace KxChemTest {
-namespace {
+namespace stereo_match_test {
 
 constexpr unsigned Z = KxQueryExprOptions::AtomicNumber;
 constexpr unsigned Order = KxQueryExprOptions::BondOrder;
@@ -213,5 +213,5 @@ TEST(StereoMatch, HintsForUnpreparedTargets) {
   for (size_t i : {1, 3, 5, 6}) delete cases[i].query;
 }
 
-}  // namespace
+}  // namespace stereo_match_test
 }  // namespace KxChemTest

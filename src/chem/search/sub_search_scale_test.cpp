@@ -7,7 +7,7 @@
 #include "chem/search/search_test_util.h"
 
 namespace KxChemTest {
-namespace {
+namespace sub_search_scale_test {
 
 constexpr unsigned Z = KxQueryExprOptions::AtomicNumber;
 constexpr unsigned Order = KxQueryExprOptions::BondOrder;
@@ -91,5 +91,5 @@ TEST(SubSearchScale, PlacementCapCutsTheAnswerAndWarnsOnce) {
   EXPECT_TRUE(cut);
 }
 
-}  // namespace
+}  // namespace sub_search_scale_test
 }  // namespace KxChemTest

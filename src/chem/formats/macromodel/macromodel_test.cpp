@@ -17,6 +17,7 @@
 #include "chem/io/read_dispatch.h"
 #include "chem/io/write_dispatch.h"
 #include "chem/io/write_status.h"
+#include "chem/model/model_test_util.h"
 #include "chem/model/mol_handles.h"
 #include "chem/notation/smiles/smiles_parser.h"
 #include "chem/perception/residue_atom.h"
@@ -71,14 +72,8 @@ ReadResult Read(KxMolBase& mol, const std::string& text) {
   return r;
 }
 
-std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> atoms;
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) atoms.push_back(*it);
-  return atoms;
-}
-
 // "begin-end:order" per bond, atoms numbered from 1.
-std::vector<std::string> Bonds(const KxMolBase& mol) {
+std::vector<std::string> BondTexts(const KxMolBase& mol) {
   std::vector<std::string> out;
   for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it)
     out.push_back(std::to_string(it->GetBgnIdx() + 1) + "-" + std::to_string(it->GetEndIdx() + 1) + ":" +
@@ -132,7 +127,7 @@ TEST(MacroModelReader, AtomsBondsCoordinatesAndNames) {
   EXPECT_EQ(atoms[1]->GetImplicitHCount(), 3u);  // type 6 is a united-atom methyl
   EXPECT_EQ(atoms[2]->GetAtomicNum(), 8u);
   EXPECT_EQ(atoms[2]->GetIntType(), 15);
-  EXPECT_EQ(Bonds(*mol), (std::vector<std::string>{"1-2:1", "1-3:2"}));
+  EXPECT_EQ(BondTexts(*mol), (std::vector<std::string>{"1-2:1", "1-3:2"}));
   float xyz[3];
   mol->GetAtomCoords(atoms[0], xyz);
   EXPECT_EQ(xyz[0], 1.5f);
@@ -215,7 +210,7 @@ TEST(MacroModelReader, BondsFromTheLowerNumberedLine) {
     KxGraphMol mol;
     const ReadResult r = Read(*mol, text);
     EXPECT_TRUE(r.ok) << c.name;
-    EXPECT_EQ(Bonds(*mol), c.bonds) << c.name;
+    EXPECT_EQ(BondTexts(*mol), c.bonds) << c.name;
     EXPECT_EQ(r.messages, c.messages) << c.name;
   }
 }
@@ -413,7 +408,7 @@ TEST(MacroModelFormat, RoundTripThroughTheStreams) {
     back->GetAtomCoords(b[i], q);
     for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(p[k], q[k]);
   }
-  EXPECT_EQ(Bonds(*mol), Bonds(*back));
+  EXPECT_EQ(BondTexts(*mol), BondTexts(*back));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "chem/model/model_test_util.h"
 
 namespace KxChem {
-namespace {
+namespace mol2_peers_test {
 
 const char kSmall03[] = "/usr/share/pymol/test/dat/small03.mol2";
 const char kDioxin[] = "/usr/share/doc/openbabel/examples/dioxin.mol2";
@@ -300,5 +300,5 @@ TEST(MOL2Peers, OurMOL2OfSDSetsReadsToThePeersSMILESAndWritesAgainUnchanged) {
   differences.Expect({"smiles"});
 }
 
-}  // namespace
+}  // namespace mol2_peers_test
 }  // namespace KxChem

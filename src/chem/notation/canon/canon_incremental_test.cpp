@@ -7,7 +7,7 @@
 
 using namespace KxCanonTest;
 
-namespace {
+namespace canon_incremental_test {
 
 // Every fourth molecule in optimised builds, every 80th in the sanitized test build.
 #ifdef NDEBUG
@@ -70,8 +70,6 @@ void Check(const std::vector<Entry>& set, size_t step, int copies) {
   EXPECT_GT(checked, set.size() / step / 2);
 }
 
-}  // namespace
-
 TEST(CanonIncremental, WehiMoleculesRankAsPlainRefinement) { Check(WehiMolecules(), kStride, 1); }
 
 TEST(CanonIncremental, NibrExamplesRankAsPlainRefinement) { Check(NibrMolecules(), kStride / 4, 1); }
@@ -90,3 +88,5 @@ TEST(CanonIncremental, SymmetricLargeMoleculesRankAsPlainRefinement) {
       EXPECT_EQ(Sequence(*mol, which, true), Sequence(*mol, which, false)) << s.substr(0, 40) << " " << which;
   }
 }
+
+}  // namespace canon_incremental_test

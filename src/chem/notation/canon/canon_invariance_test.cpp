@@ -12,7 +12,7 @@
 
 using namespace KxCanonTest;
 
-namespace {
+namespace canon_invariance_test {
 
 // Every molecule ten times in optimised builds; the unoptimised, sanitized build of the test
 // command takes every 24th molecule three times, which keeps it to seconds.
@@ -106,8 +106,6 @@ Failures RunSet(const std::vector<Entry>& set) {
   return f;
 }
 
-}  // namespace
-
 TEST(CanonInvariance, WehiMolecules) {
   Failures f = RunSet(WehiMolecules());
   EXPECT_EQ(f.smiles, std::set<std::string>());
@@ -119,3 +117,5 @@ TEST(CanonInvariance, NibrExamples) {
   EXPECT_EQ(f.smiles, std::set<std::string>());
   for (const std::string& s : f.ordered) std::printf("stereo-blind tie: %s\n", s.c_str());
 }
+
+}  // namespace canon_invariance_test

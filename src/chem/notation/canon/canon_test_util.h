@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chem/model/default_mol.h"
+#include "chem/model/model_test_util.h"
 #include "chem/model/model_tags.h"
 #include "chem/notation/smiles/smiles_parser.h"
 #include "chem/perception/canon_ranker.h"
@@ -32,18 +33,6 @@ inline std::unique_ptr<KxDefaultMol> Parse(const std::string& smiles) {
   options.Quiet = true;
   EXPECT_TRUE(KxParseSmiles(*mol, smiles, options)) << smiles;
   return mol;
-}
-
-inline std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) out.push_back(*it);
-  return out;
-}
-
-inline std::vector<KxBondBase*> Bonds(const KxMolBase& mol) {
-  std::vector<KxBondBase*> out;
-  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) out.push_back(*it);
-  return out;
 }
 
 // Ranks by atom index.

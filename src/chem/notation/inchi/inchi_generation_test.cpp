@@ -9,7 +9,7 @@
 #include "chem/notation/inchi/inchi_test_util.h"
 #include "system/iter_handle.h"
 
-namespace {
+namespace inchi_generation_test {
 
 using namespace KxChemTest;
 
@@ -162,4 +162,4 @@ TEST(InChIGeneration, KeysComeFromTheInChI) {
   EXPECT_NE(messages.find("wild card atoms"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace inchi_generation_test

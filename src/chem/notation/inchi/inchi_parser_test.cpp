@@ -17,7 +17,7 @@
 #include "chem/notation/inchi/inchi_test_util.h"
 #include "system/iter_handle.h"
 
-namespace {
+namespace inchi_parser_test {
 
 using namespace KxChemTest;
 using KxSystem::KxIter;
@@ -198,4 +198,4 @@ TEST(InChIParser, ThreadsGeneratingAndParsingAtOnceAgreeWithOne) {
     for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], expected[i % smiles.size()]);
 }
 
-}  // namespace
+}  // namespace inchi_parser_test

@@ -9,6 +9,7 @@
 #include "chem/model/group_base.h"
 #include "chem/model/mdl_parity.h"
 #include "chem/model/model_tags.h"
+#include "chem/model/model_test_util.h"
 #include "chem/notation/inchi/inchi_test_util.h"
 #include "system/iter_handle.h"
 
@@ -54,12 +55,6 @@ Built Build(const Structure& st, KxInChIStereoLayers layers = {}) {
   Built b;
   b.ok = Captured(b.messages, [&] { return KxInChIStructToMol(*b.mol, st.s, layers); });
   return b;
-}
-
-std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) out.push_back(*it);
-  return out;
 }
 
 TEST(InChIStructToMol, IsotopesShiftFromTheNominalMassAndIsotopicHydrogensBecomeAtoms) {

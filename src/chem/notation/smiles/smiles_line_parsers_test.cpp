@@ -12,7 +12,7 @@
 
 using namespace KxChemTest;
 
-namespace {
+namespace smiles_line_parsers_test {
 
 // Reads every molecule of the text: titles and atom counts, failed records skipped.
 std::vector<std::pair<std::string, unsigned>> ReadAll(const std::string& text, unsigned format,
@@ -31,8 +31,6 @@ std::vector<std::pair<std::string, unsigned>> ReadAll(const std::string& text, u
 }
 
 using Read = std::vector<std::pair<std::string, unsigned>>;
-
-}  // namespace
 
 TEST(SmilesLineParsers, EachLineIsAMolecule) {
   const std::string text = "CCO ethanol\n# a comment\nc1ccccc1\tbenzene\n\nC1CC(C broken\n[NH4+] ammonium\n";
@@ -96,3 +94,5 @@ TEST(SmilesLineParsers, CXSmilesFormatReadsTheBlock) {
   EXPECT_STREQ(mol.GetTitle(), "|&1:1| name");
   EXPECT_EQ(mol.NumGroups(), 0u);
 }
+
+}  // namespace smiles_line_parsers_test

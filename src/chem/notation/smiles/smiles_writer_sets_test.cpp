@@ -15,7 +15,7 @@
 #include "chem/notation/smiles/smiles_writer.h"
 #include "chem/perception/aromaticity.h"
 
-namespace {
+namespace smiles_writer_sets_test {
 
 using namespace KxCanonTest;
 
@@ -107,4 +107,4 @@ TEST(SmilesWriterSets, CanonicalTextsOfRealSets) {
   }
 }
 
-}  // namespace
+}  // namespace smiles_writer_sets_test

@@ -18,7 +18,7 @@
 #include "chem/perception/neighbourhood.h"
 #include "chem/perception/rings.h"
 
-namespace {
+namespace smiles_writer_test {
 
 using namespace KxCanonTest;
 using namespace KxChem::KxOFlavor::SMILES;
@@ -371,9 +371,9 @@ TEST(SmilesWriter, LongChainsAndCombsWriteOnASmallThreadStack) {
   }
 }
 
-}  // namespace
+}  // namespace smiles_writer_test
 
-namespace {
+namespace smiles_writer_test {
 
 // One molecule written by the write dispatch in a format's default flavour.
 std::string Dispatch(unsigned format, KxMolBase& mol) {
@@ -411,4 +411,4 @@ TEST(SmilesWriter, ThroughTheWriteDispatch) {
   EXPECT_EQ(copy + "\n", text);
 }
 
-}  // namespace
+}  // namespace smiles_writer_test
