@@ -10,7 +10,7 @@ time to the fastest peer's. Our copy of a molecule that was selected before carr
 selection derived from it, so the "read" row times our first call on the molecule read anew
 from the file (untimed), against the peers' first calls on their fresh copies.
 
-    PYTHONPATH=build/py/python /usr/bin/python3 bench/kxselect_vs_mdanalysis.py [copies...]
+    PYTHONPATH=build/bench/python /usr/bin/python3 bench/kxselect_vs_mdanalysis.py [copies...]
 
 Counts differ where the toolkits mean different things (listed with the table): MDAnalysis'
 "backbone" is N, CA, C, O of protein residues as ours; PyMOL's texts below are written to ask

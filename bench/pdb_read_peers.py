@@ -7,7 +7,7 @@ median process CPU time (so that a busy machine favours no reader), the atom cou
 ratio to gemmi and to RDKit with proximity bonding (the peer that, like our default flavour,
 perceives bonds from coordinates).
 
-    PYTHONPATH=build/py/python /usr/bin/python3 bench/pdb_read_peers.py [copies...]
+    PYTHONPATH=build/bench/python /usr/bin/python3 bench/pdb_read_peers.py [copies...]
 
 Copies 1 is the entry file itself, with its HELIX, SHEET, LINK and CONECT records; the tilings
 hold the coordinate records only.

@@ -20,8 +20,9 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-10} bash scripts/fuzz.sh
 # they load are built without sanitizers in build/py and staged there as the package; pytest runs
 # under Debian's interpreter, one worker per core, each test file on one worker so that its
 # module fixtures are built once. Collecting no tests is a failure (pytest exits 5).
-# Optimised without debug information: the tests need the speed, not the symbols.
-cmake -S . -B build/py -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+# Optimised without debug information: the tests need the speed, not the symbols; -O1 gives them
+# most of it for a third less compile time than -O2.
+cmake -S . -B build/py -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
   -DKX_BUILD_TESTS=OFF -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
 cmake --build build/py -j "$jobs" --target kx_python kxnotation kxstereo kxsubsearch kxconvert kxscreen kxscreentype kxsmarts
 unset ASAN_OPTIONS UBSAN_OPTIONS
