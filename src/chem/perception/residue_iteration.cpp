@@ -4,19 +4,20 @@
 #include "chem/model/mol_base.h"
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_perception.h"
-#include "platform/temp_array.h"
 #include "system/cache_iters.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 
-#include <cstring>
 #include <new>
+#include <unordered_set>
 
 namespace KxChem {
 
 namespace {
 
-// Breadth-first over atoms of the start atom's residue; visited flags by atom index.
+// Breadth-first over atoms of the start atom's residue. The visited atoms are kept as a set of
+// the atoms met, not as a flag per atom of the molecule: a residue is a small part of it, and
+// clearing a flag per atom for every residue of a structure grows with the square of its size.
 template <class A>
 bool FloodFill(A& start, std::vector<A*>& out) {
   out.clear();
@@ -25,22 +26,17 @@ bool FloodFill(A& start, std::vector<A*>& out) {
   size_t count = mol ? mol->GetMaxAtomIdx() : 0;
   if (start.GetIdx() >= count) count = size_t(start.GetIdx()) + 1;
   try {
-    KxPlatform::KxTempArray scratch(count);
-    unsigned char* visited = static_cast<unsigned char*>(scratch.data());
-    std::memset(visited, 0, count);
+    std::unordered_set<unsigned> visited;
     std::vector<A*> level{&start}, next;
     while (!level.empty()) {
       next.clear();
       for (A* atom : level) {
         const unsigned idx = atom->GetIdx();
-        if (idx >= count || visited[idx]) continue;
-        visited[idx] = 1;
+        if (idx >= count || !visited.insert(idx).second) continue;
         if (!KxSameResidue(KxAtomGetResidue(*atom), reference)) continue;
         out.push_back(atom);
-        for (KxSystem::KxIter<KxAtomBase> it(atom->GetAtoms()); it; ++it) {
-          const unsigned n = (*it)->GetIdx();
-          if (n >= count || !visited[n]) next.push_back(*it);
-        }
+        for (KxSystem::KxIter<KxAtomBase> it(atom->GetAtoms()); it; ++it)
+          if (!visited.count((*it)->GetIdx())) next.push_back(*it);
       }
       level.swap(next);
     }

@@ -254,6 +254,10 @@ bool KxPerceiveSecondaryStructure(KxMolBase& mol, bool force) {
          it; ++it)
       members.push_back(*it);
     for (KxAtomBase* atom : members) {
+      if (KxResidue* stored = KxAtomEditResidue(*atom)) {
+        stored->SetSecondaryStructure(word);
+        continue;
+      }
       KxResidue res = KxAtomGetResidue(*atom);
       res.SetSecondaryStructure(word);
       KxAtomSetResidue(*atom, res);
