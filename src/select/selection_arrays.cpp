@@ -52,7 +52,8 @@ class Dictionary {
 
   uint32_t ShortId(std::string_view text) {
     uint64_t key = text.size();
-    std::memcpy(reinterpret_cast<unsigned char*>(&key) + 1, text.data(), text.size());
+    // An empty view may carry no pointer at all.
+    if (!text.empty()) std::memcpy(reinterpret_cast<unsigned char*>(&key) + 1, text.data(), text.size());
     const size_t mask = m_slots.size() - 1;
     for (size_t s = Mix(key) & mask;; s = (s + 1) & mask) {
       if (m_slots[s].id == kNone) {
