@@ -15,27 +15,11 @@
 #include "chem/search/screen_pattern.h"
 #include "chem/search/screen_soundness_util.h"
 #include "system/error_handler.h"
-#include "wehi_set.h"
+#include "wehi_screen_targets.h"
 
 using namespace KxChem;
 
 namespace {
-
-const std::vector<std::unique_ptr<KxDefaultMol>>& Targets() {
-  static const auto* mols = [] {
-    auto* out = new std::vector<std::unique_ptr<KxDefaultMol>>;
-    KxParseSmilesOptions options;
-    options.Quiet = true;
-    for (const std::string& s : WehiSmiles()) {
-      auto mol = std::make_unique<KxDefaultMol>();
-      if (!KxParseSmiles(*mol, s, options)) continue;
-      KxScreenSoundness::PrepareMolecule(*mol);
-      out->push_back(std::move(mol));
-    }
-    return out;
-  }();
-  return *mols;
-}
 
 std::string Script(const char* args) {
   return std::string("cd " KX_BENCH_DIR " && /usr/bin/python3 screen_patterns_rdkit.py ") + args;
@@ -58,7 +42,7 @@ const std::vector<std::unique_ptr<KxScreenPattern>>& Patterns() {
 }
 
 void BM_Setters(benchmark::State& state) {
-  const auto& targets = Targets();
+  const auto& targets = PreparedWehiTargets();
   const auto checks = KxScreenSoundness::AllChecks();
   double total = 0;
   const double best = Best(state, [&] {
@@ -75,7 +59,7 @@ BENCHMARK(BM_Setters)->Unit(benchmark::kMillisecond)->Iterations(3);
 double ourPatterns = 0, ourUnique = 0;
 
 void BM_PatternSetBits(benchmark::State& state) {
-  const auto& targets = Targets();
+  const auto& targets = PreparedWehiTargets();
   const auto& patterns = Patterns();
   double bits = 0;
   ourPatterns = Best(state, [&] {
@@ -94,7 +78,7 @@ BENCHMARK(BM_PatternSetBits)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The like-for-like figure beside RDKit: every unique match counted, not just the first found.
 void BM_PatternUniqueMatches(benchmark::State& state) {
-  const auto& targets = Targets();
+  const auto& targets = PreparedWehiTargets();
   const auto& patterns = Patterns();
   double matches = 0;
   ourUnique = Best(state, [&] {

@@ -13,27 +13,11 @@
 #include "chem/notation/smiles/smiles_parser.h"
 #include "chem/search/screen_soundness_util.h"
 #include "chem/search/screen_worst_cases.h"
-#include "wehi_set.h"
+#include "wehi_screen_targets.h"
 
 using namespace KxChem;
 
 namespace {
-
-const std::vector<std::unique_ptr<KxDefaultMol>>& Targets() {
-  static const auto* mols = [] {
-    auto* out = new std::vector<std::unique_ptr<KxDefaultMol>>;
-    KxParseSmilesOptions options;
-    options.Quiet = true;
-    for (const std::string& s : WehiSmiles()) {
-      auto mol = std::make_unique<KxDefaultMol>();
-      if (!KxParseSmiles(*mol, s, options)) continue;
-      KxScreenSoundness::PrepareMolecule(*mol);
-      out->push_back(std::move(mol));
-    }
-    return out;
-  }();
-  return *mols;
-}
 
 // The checks whose names start with prefix ("" for all of them).
 std::vector<KxScreenSoundness::Check> Family(const std::string& prefix) {
@@ -51,7 +35,7 @@ const std::vector<std::string> kFamilies = {"",          "carbon fragment",  "sa
                                             "exo element", "ring system sizes", "substitu"};
 
 void BM_WehiCounts(benchmark::State& state) {
-  const auto& targets = Targets();
+  const auto& targets = PreparedWehiTargets();
   const auto checks = Family(kFamilies[state.range(0)]);
   double sum = 0;
   for (auto _ : state)
