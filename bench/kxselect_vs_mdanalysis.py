@@ -5,7 +5,7 @@ The entry is 4JSV (Debian python3-pdbfixer), tiled to about 100,000 and 1,000,00
 copy is shifted and its chains get chain ids and residue numbers of their own, so that chain and
 residue keys stay unique per copy. Every toolkit reads the same file. Per selection, the first
 call on a fresh molecule (a copy made untimed just before) and the median of repeated calls,
-the calls of the four toolkits interleaved, the counts beside the times, and the ratio of our
+the calls of the four toolkits interleaved, times in process CPU time, the counts beside them, and the ratio of our
 time to the fastest peer's. Our copy of a molecule that was selected before carries what the
 selection derived from it, so the "read" row times our first call on the molecule read anew
 from the file (untimed), against the peers' first calls on their fresh copies.
@@ -157,9 +157,11 @@ class PyMOLPeer:
 
 
 def timed(call):
-    start = time.perf_counter()
+    # Process CPU time: on a busy machine wall time would favour whichever call ran when it was
+    # quiet; all toolkits run in this one process, so each is charged only its own work.
+    start = time.process_time()
     result = call()
-    return time.perf_counter() - start, result
+    return time.process_time() - start, result
 
 
 def run(copies, rounds):
