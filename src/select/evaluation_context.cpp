@@ -20,9 +20,15 @@ const MoleculePointCloud& EvaluationContext::GetSpatialIndex() {
   return m_points->Cloud();
 }
 
-const SelectionArrays& EvaluationContext::GetArrays() {
-  if (!m_arrays || m_arrays->stamp != m_mol.GetChangeStamp()) m_arrays = SelectionArrays::Of(m_mol);
+const SelectionArrays& EvaluationContext::GetArrays() { return GetArrays(0); }
+
+const SelectionArrays& EvaluationContext::GetArrays(unsigned groups) {
+  if (!m_arrays || m_arrays->stamp != m_mol.GetChangeStamp()) m_arrays = SelectionArrays::Of(m_mol, groups);
   return *m_arrays;
+}
+
+const SelectionColumns& EvaluationContext::GetColumns(unsigned groups) {
+  return GetArrays(groups).Need(m_mol, groups);
 }
 
 std::string MakeAroundKey(float radius, const Predicate& child) {

@@ -20,6 +20,7 @@ class KeptPoints;
 class MoleculePointCloud;
 class Predicate;
 class SelectionArrays;
+struct SelectionColumns;
 
 // Not owning the molecule: it must outlive the context. Entries are never changed or removed
 // once stored, and nothing is invalidated when the molecule changes. Serves one thread.
@@ -39,6 +40,10 @@ class EvaluationContext {
   // The selection arrays of the molecule as it is now (select/selection_arrays.h): unlike the
   // caches below, these follow every edit of the molecule.
   const SelectionArrays& GetArrays();
+  // The same; arrays made now read the `groups` of columns in the same pass.
+  const SelectionArrays& GetArrays(unsigned groups);
+  // Their columns with `groups` (SelectionColumns::Group bits) filled.
+  const SelectionColumns& GetColumns(unsigned groups);
 
   // Get inserts an empty value for an absent key; references stay valid for the context's life.
   bool HasByResSet(const std::string& key) const { return m_byRes.count(key) != 0; }

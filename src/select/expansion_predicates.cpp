@@ -21,8 +21,8 @@ namespace {
 // again only when the key changes from the previous atom's.
 template <class Key, class Hash, class KeyAt>
 AtomIndexSet Expand(EvaluationContext& context, const Predicate& child, KeyAt keyAt) {
-  const SelectionArrays& arrays = context.GetArrays();
-  const AtomMask live = arrays->live;
+  const SelectionColumns& arrays = context.GetColumns(SelectionColumns::kResidueFields);
+  const AtomMask live = arrays.live;
   const AtomMask matched = SelectAtoms(context, child, live);
   std::unordered_set<Key, Hash> keys;
   bool haveLast = false;
@@ -36,10 +36,10 @@ AtomIndexSet Expand(EvaluationContext& context, const Predicate& child, KeyAt ke
   });
   AtomIndexSet out;
   if (keys.empty()) return out;
-  out.Reserve(arrays->size);
+  out.Reserve(arrays.size);
   bool havePrevious = false, previousIn = false;
   Key previous{};
-  for (uint32_t i : arrays->order) {
+  for (uint32_t i : arrays.order) {
     const Key key = keyAt(arrays, i);
     if (!havePrevious || !(key == previous)) {
       previousIn = keys.count(key) != 0;
@@ -51,11 +51,11 @@ AtomIndexSet Expand(EvaluationContext& context, const Predicate& child, KeyAt ke
   return out;
 }
 
-ResidueKey ResidueKeyAt(const SelectionArrays& arrays, uint32_t i) {
-  return {arrays->chain[i], arrays->resi[i], arrays->insertCode[i]};
+ResidueKey ResidueKeyAt(const SelectionColumns& columns, uint32_t i) {
+  return {columns.chain[i], columns.resi[i], columns.insertCode[i]};
 }
 
-char ChainAt(const SelectionArrays& arrays, uint32_t i) { return arrays->chain[i]; }
+char ChainAt(const SelectionColumns& columns, uint32_t i) { return columns.chain[i]; }
 
 // The set of `node`, found by the node's address after its first lookup; `fetch` gives it
 // from the context's cache the first time.

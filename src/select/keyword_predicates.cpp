@@ -48,11 +48,11 @@ void FilterComponent(EvaluationContext& context, const AtomMask& candidates, Ato
 template <class Test>
 void FilterProteinName(EvaluationContext& context, const AtomMask& candidates, AtomMask& out,
                        Test test) {
-  const SelectionArrays& a = context.GetArrays();
-  const std::vector<uint8_t>& codes = a.Components(context.GetMol());
-  const std::vector<uint8_t> named = SelectionArrays::Decide(a->names, test);
+  const std::vector<uint8_t>& codes = context.GetArrays().Components(context.GetMol());
+  const SelectionColumns& a = context.GetColumns(SelectionColumns::kNames);
+  const std::vector<uint8_t> named = SelectionArrays::Decide(a.names, test);
   candidates.Filter(out, [&](uint32_t i) {
-    return (codes[i] & ComponentProtein) != 0 && named[a->nameId[i]] != 0;
+    return (codes[i] & ComponentProtein) != 0 && named[a.nameId[i]] != 0;
   });
 }
 
@@ -71,8 +71,8 @@ void FilterElement(EvaluationContext& context, const AtomMask& candidates, AtomM
 
 void FilterSecondary(EvaluationContext& context, const AtomMask& candidates, AtomMask& out,
                      uint32_t bits, bool set) {
-  const SelectionArrays& a = context.GetArrays();
-  candidates.Filter(out, [&](uint32_t i) { return ((a->secondary[i] & bits) != 0) == set; });
+  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueFields);
+  candidates.Filter(out, [&](uint32_t i) { return ((a.secondary[i] & bits) != 0) == set; });
 }
 
 // The terminal oxygen is neither backbone nor side chain.
@@ -119,10 +119,10 @@ void MetalPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& can
 
 void CappingPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                    AtomMask& out) const {
-  const SelectionArrays& a = context.GetArrays();
+  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueNames);
   const std::vector<uint8_t> cap = SelectionArrays::Decide(
-      a->resNames, [](const std::string& name) { return name == "ACE" || name == "NME"; });
-  candidates.Filter(out, [&](uint32_t i) { return cap[a->resnId[i]] != 0; });
+      a.resNames, [](const std::string& name) { return name == "ACE" || name == "NME"; });
+  candidates.Filter(out, [&](uint32_t i) { return cap[a.resnId[i]] != 0; });
 }
 
 void HeavyPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,

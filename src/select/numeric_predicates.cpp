@@ -76,8 +76,8 @@ bool FragmentPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& a
 
 void ResiPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                 AtomMask& out) const {
-  const SelectionArrays& a = context.GetArrays();
-  candidates.Filter(out, [&](uint32_t i) { return Holds<int32_t>(m_comparison, a->resi[i]); });
+  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueFields);
+  candidates.Filter(out, [&](uint32_t i) { return Holds<int32_t>(m_comparison, a.resi[i]); });
 }
 
 void IndexPredicate::EvaluateSet(EvaluationContext&, const AtomMask& candidates,
@@ -87,20 +87,20 @@ void IndexPredicate::EvaluateSet(EvaluationContext&, const AtomMask& candidates,
 
 void IdPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                               AtomMask& out) const {
-  const SelectionArrays& a = context.GetArrays();
-  candidates.Filter(out, [&](uint32_t i) { return Holds<int32_t>(m_comparison, a->serial[i]); });
+  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueFields);
+  candidates.Filter(out, [&](uint32_t i) { return Holds<int32_t>(m_comparison, a.serial[i]); });
 }
 
 void BFactorPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                    AtomMask& out) const {
-  const SelectionArrays& a = context.GetArrays();
-  candidates.Filter(out, [&](uint32_t i) { return Holds<float>(m_comparison, a->bFactor[i]); });
+  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueFields);
+  candidates.Filter(out, [&](uint32_t i) { return Holds<float>(m_comparison, a.bFactor[i]); });
 }
 
 void FragmentPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                     AtomMask& out) const {
-  const SelectionArrays& a = context.GetArrays();
-  candidates.Filter(out, [&](uint32_t i) { return Holds<uint32_t>(m_comparison, a->fragment[i]); });
+  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueFields);
+  candidates.Filter(out, [&](uint32_t i) { return Holds<uint32_t>(m_comparison, a.fragment[i]); });
 }
 
 ResiPredicate::ResiPredicate(int32_t value, ComparisonKind kind) : m_comparison{value, 0, kind} {}

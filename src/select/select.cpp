@@ -50,7 +50,9 @@ bool KxSelect::operator()(const KxChem::KxAtomBase& atom) const {
 }
 
 AtomMask KxSelect::SelectAll() const {
-  const AtomMask live = m_record->context.GetArrays()->live;
+  // Every group of columns the tree reads, filled in one pass before any node asks for its own.
+  const AtomMask live =
+      m_record->context.GetColumns(ColumnsRead(*m_record->selection.GetRoot())).live;
   return SelectAtoms(m_record->context, *m_record->selection.GetRoot(), live);
 }
 

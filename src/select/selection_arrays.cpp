@@ -1,6 +1,5 @@
 #include "select/selection_arrays.h"
 
-#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -10,6 +9,7 @@
 #include "chem/perception/residue_atom.h"
 #include "select/components.h"
 #include "select/kept_points.h"
+#include "select/predicate.h"
 #include "select/text_helpers.h"
 #include "select/text_predicates.h"
 #include "system/base_data.h"
@@ -37,12 +37,21 @@ class Dictionary {
  public:
   explicit Dictionary(std::vector<std::string>& texts) : m_texts(texts), m_slots(64) {}
   uint32_t Id(std::string_view text) {
+    if (text.size() < 8) {
+      const uint64_t key = Pack(text);
+      if (key == m_lastKey) return m_last;
+      m_lastKey = key;
+      return m_last = ShortId(key, text);
+    }
     if (m_last != kNone && m_texts[m_last] == text) return m_last;
-    return m_last = text.size() < 8 ? ShortId(text) : LongId(text);
+    m_lastKey = kLongKey;
+    return m_last = LongId(text);
   }
 
  private:
   static constexpr uint32_t kNone = ~uint32_t{0};
+  // The length sits in the low byte, so no short text packs to this.
+  static constexpr uint64_t kLongKey = ~uint64_t{0};
   struct Slot {
     uint64_t key = 0;
     uint32_t id = kNone;
@@ -50,10 +59,15 @@ class Dictionary {
 
   static size_t Mix(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32); }
 
-  uint32_t ShortId(std::string_view text) {
+  // The length, then byte k at bits 8(k+1).
+  static uint64_t Pack(std::string_view text) {
     uint64_t key = text.size();
-    // An empty view may carry no pointer at all.
-    if (!text.empty()) std::memcpy(reinterpret_cast<unsigned char*>(&key) + 1, text.data(), text.size());
+    for (size_t k = 0; k < text.size(); ++k)
+      key |= uint64_t{static_cast<unsigned char>(text[k])} << (8 * (k + 1));
+    return key;
+  }
+
+  uint32_t ShortId(uint64_t key, std::string_view text) {
     const size_t mask = m_slots.size() - 1;
     for (size_t s = Mix(key) & mask;; s = (s + 1) & mask) {
       if (m_slots[s].id == kNone) {
@@ -97,37 +111,48 @@ class Dictionary {
   std::unordered_map<std::string, uint32_t> m_long;
   std::string m_key;
   uint32_t m_last = kNone;
+  uint64_t m_lastKey = kLongKey;
 };
 
-std::shared_ptr<const SelectionColumns> Build(const KxChem::KxMolBase& mol) {
-  auto columns = std::make_shared<SelectionColumns>();
-  SelectionColumns& a = *columns;
-  const uint32_t n = mol.GetMaxAtomIdx();
-  a.size = n;
-  a.live = AtomMask(n);
-  a.order.reserve(mol.NumAtoms());
-  a.atomicNum.assign(n, 0);
-  a.nameId.assign(n, 0);
-  a.resnId.assign(n, 0);
-  a.resi.assign(n, 0);
-  a.serial.assign(n, 0);
-  a.fragment.assign(n, 0);
-  a.bFactor.assign(n, 0.0f);
-  a.secondary.assign(n, 0);
-  a.chain.assign(n, ' ');
-  a.alt.assign(n, ' ');
-  a.insertCode.assign(n, ' ');
-  Dictionary names(a.names), resNames(a.resNames);
-  KxSystem::KxForEachPrefetched(AtomList(mol), [&](const KxChem::KxAtomBase* atomPtr) {
+// Reads columns from the atoms in one pass, which reads each atom's entries once: with `base`,
+// the columns every selection reads, and the groups of `groups`.
+void Read(SelectionColumns& a, const KxChem::KxMolBase& mol, bool base, unsigned groups) {
+  const uint32_t n = a.size;
+  const bool names = (groups & SelectionColumns::kNames) != 0;
+  const bool resNames = (groups & SelectionColumns::kResidueNames) != 0;
+  const bool fields = (groups & SelectionColumns::kResidueFields) != 0;
+  if (base) {
+    a.live = AtomMask(n);
+    a.order.reserve(mol.NumAtoms());
+    a.atomicNum.assign(n, 0);
+  }
+  if (names) a.nameId.assign(n, 0);
+  if (resNames) a.resnId.assign(n, 0);
+  if (fields) {
+    a.resi.assign(n, 0);
+    a.serial.assign(n, 0);
+    a.fragment.assign(n, 0);
+    a.bFactor.assign(n, 0.0f);
+    a.secondary.assign(n, 0);
+    a.chain.assign(n, ' ');
+    a.alt.assign(n, ' ');
+    a.insertCode.assign(n, ' ');
+  }
+  Dictionary nameIds(a.names), resNameIds(a.resNames);
+  const auto visit = [&](const KxChem::KxAtomBase* atomPtr) {
     const KxChem::KxAtomBase& atom = *atomPtr;
     const uint32_t i = atom.GetIdx();
     if (i >= n) return;  // never the case for a sound molecule; an index is what arrays need
-    a.order.push_back(i);
-    a.live.Set(i);
-    a.atomicNum[i] = atom.GetAtomicNum();
-    a.nameId[i] = names.Id(TrimmedAtomName(atom));
+    if (base) {
+      a.order.push_back(i);
+      a.live.Set(i);
+      a.atomicNum[i] = atom.GetAtomicNum();
+    }
+    if (names) a.nameId[i] = nameIds.Id(TrimmedAtomName(atom));
+    if (!resNames && !fields) return;
     const KxChem::KxResidue& residue = KxChem::KxAtomGetResidue(atom);
-    a.resnId[i] = resNames.Id(residue.GetName());
+    if (resNames) a.resnId[i] = resNameIds.Id(residue.GetName());
+    if (!fields) return;
     a.resi[i] = residue.GetResidueNumber();
     a.serial[i] = residue.GetSerialNumber();
     a.fragment[i] = static_cast<uint32_t>(residue.GetFragmentNumber());
@@ -136,7 +161,15 @@ std::shared_ptr<const SelectionColumns> Build(const KxChem::KxMolBase& mol) {
     a.chain[i] = ChainCharacter(residue);
     a.alt[i] = residue.GetAlternateLocation();
     a.insertCode[i] = residue.GetInsertCode();
-  });
+  };
+  KxSystem::KxForEachPrefetched(AtomList(mol), visit);
+}
+
+std::shared_ptr<SelectionColumns> Build(const KxChem::KxMolBase& mol, unsigned groups) {
+  auto columns = std::make_shared<SelectionColumns>();
+  columns->size = mol.GetMaxAtomIdx();
+  Read(*columns, mol, true, groups);
+  columns->filled.store(groups, std::memory_order_relaxed);
   return columns;
 }
 
@@ -169,11 +202,11 @@ const bool kCarryRegistered = (KxChem::KxRegisterCopyDerivedData(CarryToCopy), t
 
 }  // namespace
 
-std::shared_ptr<const SelectionArrays> SelectionArrays::Of(KxChem::KxMolBase& mol) {
+std::shared_ptr<const SelectionArrays> SelectionArrays::Of(KxChem::KxMolBase& mol, unsigned groups) {
   const uint64_t stamp = mol.GetChangeStamp();
   if (const KxSelArraysPtr* kept = Kept(mol))
     if ((*kept)->stamp == stamp) return *kept;
-  auto arrays = std::make_shared<const SelectionArrays>(stamp, Build(mol));
+  auto arrays = std::make_shared<const SelectionArrays>(stamp, Build(mol, groups));
   Keep(mol, arrays);
   return arrays;
 }
@@ -190,7 +223,7 @@ const std::vector<uint8_t>& SelectionArrays::Components(KxChem::KxMolBase& mol) 
     }
     return m_components;
   }
-  const SelectionColumns& a = *m_columns;
+  const SelectionColumns& a = Need(mol, SelectionColumns::kResidueNames);
   std::vector<uint8_t> byName(a.resNames.size());
   for (size_t r = 0; r < a.resNames.size(); ++r) byName[r] = static_cast<uint8_t>(GetResidueComponent(a.resNames[r]));
   m_components.assign(a.size, 0);
@@ -198,6 +231,58 @@ const std::vector<uint8_t>& SelectionArrays::Components(KxChem::KxMolBase& mol) 
   StoreComponents(mol, m_components);
   m_haveComponents = true;
   return m_components;
+}
+
+const SelectionColumns& SelectionArrays::Need(const KxChem::KxMolBase& mol, unsigned groups) const {
+  SelectionColumns& a = *m_columns;
+  if ((a.filled.load(std::memory_order_acquire) & groups) == groups) return a;
+  std::lock_guard<std::mutex> lock(a.filling);
+  const unsigned missing = groups & ~a.filled.load(std::memory_order_relaxed);
+  if (missing) {
+    Read(a, mol, false, missing);
+    a.filled.fetch_or(missing, std::memory_order_release);
+  }
+  return a;
+}
+
+unsigned ColumnsRead(const Predicate& node) {
+  unsigned groups = 0;
+  switch (node.GetType()) {
+    case PredicateType_NAME:
+      groups = SelectionColumns::kNames;
+      break;
+    case PredicateType_RESN:
+    case PredicateType_CAPPING:
+    case PredicateType_PROTEIN:
+    case PredicateType_LIGAND:
+    case PredicateType_WATER:
+    case PredicateType_SOLVENT:
+      groups = SelectionColumns::kResidueNames;
+      break;
+    case PredicateType_BACKBONE:
+      groups = SelectionColumns::kNames | SelectionColumns::kResidueNames;
+      break;
+    case PredicateType_RESI:
+    case PredicateType_CHAIN:
+    case PredicateType_ID:
+    case PredicateType_ALT:
+    case PredicateType_B_FACTOR:
+    case PredicateType_FRAGMENT:
+    case PredicateType_HELIX:
+    case PredicateType_SHEET:
+    case PredicateType_TURN:
+    case PredicateType_LOOP:
+    case PredicateType_BY_RES:
+    case PredicateType_BY_CHAIN:
+      groups = SelectionColumns::kResidueFields;
+      break;
+    default:
+      break;
+  }
+  // Parsed trees are shallow (their nesting is bounded), as Predicate::Contains relies on.
+  for (const PredicatePtr& child : node.GetChildren())
+    if (child) groups |= ColumnsRead(*child);
+  return groups;
 }
 
 std::shared_ptr<const SelectionArrays> SelectionArrays::ForCopy(uint64_t copyStamp,

@@ -2,8 +2,10 @@
 // per state of the molecule and shared by every selection over that state.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,12 +17,24 @@ class KxMolBase;
 
 namespace KxSel {
 
+class Predicate;
+
 // Columns hold one entry per atom index below the molecule's largest index; entries of indices
 // without a live atom are zero and those indices are not in `live`. Texts are held once each in
 // a dictionary and the columns hold their positions in it, so a text test is decided once per
-// distinct text. Never changed once built, so molecules whose atoms are alike (a copy and its
-// source) may share one set.
+// distinct text. What every selection needs (the atom order, the live atoms, the elements) is
+// read when the columns are made; the names and the residue fields only when a selection asks
+// for them (SelectionArrays::Need), since reading them is most of the cost of a first call.
+// Once filled a column never changes, so molecules whose atoms are alike (a copy and its source)
+// may share one set.
 struct SelectionColumns {
+  // The columns filled on demand, in groups that each read one kind of per-atom data.
+  enum Group : unsigned {
+    kNames = 1,         // nameId, names
+    kResidueNames = 2,  // resnId, resNames
+    kResidueFields = 4, // resi, serial, fragment, bFactor, secondary, chain, alt, insertCode
+  };
+
   uint32_t size = 0;               // one more than the largest atom index
   std::vector<uint32_t> order;     // atom indices in the molecule's iteration order
   AtomMask live;
@@ -37,7 +51,16 @@ struct SelectionColumns {
   std::vector<char> chain;         // the chain character (a space for an empty chain id)
   std::vector<char> alt;
   std::vector<char> insertCode;
+
+  // The groups filled so far; filling takes the lock, so that molecules sharing the columns may
+  // be evaluated on several threads.
+  std::atomic<unsigned> filled{0};
+  std::mutex filling;
 };
+
+// The groups of columns that whole-molecule evaluation of the tree reads, so that they can be
+// filled in one pass over the atoms before it starts.
+unsigned ColumnsRead(const Predicate& root);
 
 // The columns of one molecule at one change stamp (system/change_stamp.h), with the component
 // codes filled in on first need. Coordinates are not held: they are no part of the stamp, and
@@ -51,14 +74,18 @@ class SelectionArrays {
   // same columns (and keeps the source's component labels current). Writes generic data
   // without a lock, like component labelling: evaluations on several threads must not reach a
   // changed molecule at once.
-  static std::shared_ptr<const SelectionArrays> Of(KxChem::KxMolBase& mol);
+  // New arrays read the `groups` of columns (SelectionColumns::Group bits) in the same pass.
+  static std::shared_ptr<const SelectionArrays> Of(KxChem::KxMolBase& mol, unsigned groups = 0);
 
-  SelectionArrays(uint64_t stamp, std::shared_ptr<const SelectionColumns> columns)
+  SelectionArrays(uint64_t stamp, std::shared_ptr<SelectionColumns> columns)
       : stamp(stamp), m_columns(std::move(columns)) {}
 
   const uint64_t stamp;
+  // The columns read when they were made; the groups only after Need.
   const SelectionColumns* operator->() const { return m_columns.get(); }
-  const std::shared_ptr<const SelectionColumns>& Columns() const { return m_columns; }
+  // The columns with `groups` (SelectionColumns::Group bits) filled, read from `mol` when not
+  // filled yet: `mol` must be the molecule these arrays are current for.
+  const SelectionColumns& Need(const KxChem::KxMolBase& mol, unsigned groups) const;
 
   // The component code of each atom index: labels the molecule first when it is not labelled
   // for its current state, and reads the labels it carries otherwise.
@@ -77,7 +104,7 @@ class SelectionArrays {
   }
 
  private:
-  std::shared_ptr<const SelectionColumns> m_columns;
+  std::shared_ptr<SelectionColumns> m_columns;
   mutable std::vector<uint8_t> m_components;
   mutable bool m_haveComponents = false;
 };

@@ -28,9 +28,15 @@ char ChainCharacter(const KxChem::KxResidue& residue) {
   return chain.empty() ? ' ' : chain[0];
 }
 
+// One scan to the terminating zero, where measuring the text and then trimming it took three.
 std::string_view TrimmedAtomName(const KxChem::KxAtomBase& atom) {
   const char* name = atom.GetName();
-  return name ? TrimSpacesView(name) : std::string_view();
+  if (!name) return std::string_view();
+  while (*name == ' ') ++name;
+  const char* end = name;
+  for (const char* c = name; *c; ++c)
+    if (*c != ' ') end = c + 1;
+  return std::string_view(name, static_cast<size_t>(end - name));
 }
 
 NamePredicate::NamePredicate(std::string pattern)
@@ -42,10 +48,10 @@ bool NamePredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom)
 
 void NamePredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                 AtomMask& out) const {
-  const SelectionArrays& a = context.GetArrays();
+  const SelectionColumns& a = context.GetColumns(SelectionColumns::kNames);
   const std::vector<uint8_t> match = SelectionArrays::Decide(
-      a->names, [&](const std::string& name) { return MatchPattern(m_pattern, m_hasWildcard, name); });
-  candidates.Filter(out, [&](uint32_t i) { return match[a->nameId[i]] != 0; });
+      a.names, [&](const std::string& name) { return MatchPattern(m_pattern, m_hasWildcard, name); });
+  candidates.Filter(out, [&](uint32_t i) { return match[a.nameId[i]] != 0; });
 }
 
 std::string NamePredicate::ToString() const { return "name " + m_pattern; }
@@ -59,10 +65,10 @@ bool ResnPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom)
 
 void ResnPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                 AtomMask& out) const {
-  const SelectionArrays& a = context.GetArrays();
+  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueNames);
   const std::vector<uint8_t> match = SelectionArrays::Decide(
-      a->resNames, [&](const std::string& name) { return MatchPattern(m_pattern, m_hasWildcard, name); });
-  candidates.Filter(out, [&](uint32_t i) { return match[a->resnId[i]] != 0; });
+      a.resNames, [&](const std::string& name) { return MatchPattern(m_pattern, m_hasWildcard, name); });
+  candidates.Filter(out, [&](uint32_t i) { return match[a.resnId[i]] != 0; });
 }
 
 std::string ResnPredicate::ToString() const { return "resn " + m_pattern; }
@@ -75,8 +81,8 @@ bool ChainPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom
 
 void ChainPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                  AtomMask& out) const {
-  const SelectionArrays& a = context.GetArrays();
-  candidates.Filter(out, [&](uint32_t i) { return MatchOneChar(m_value, a->chain[i]); });
+  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueFields);
+  candidates.Filter(out, [&](uint32_t i) { return MatchOneChar(m_value, a.chain[i]); });
 }
 
 std::string ChainPredicate::ToString() const { return "chain " + m_value; }
@@ -89,8 +95,8 @@ bool AltPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) 
 
 void AltPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                AtomMask& out) const {
-  const SelectionArrays& a = context.GetArrays();
-  candidates.Filter(out, [&](uint32_t i) { return MatchOneChar(m_value, a->alt[i]); });
+  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueFields);
+  candidates.Filter(out, [&](uint32_t i) { return MatchOneChar(m_value, a.alt[i]); });
 }
 
 std::string AltPredicate::ToString() const { return "alt " + m_value; }

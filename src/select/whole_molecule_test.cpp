@@ -2,6 +2,7 @@
 // answers atom by atom.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "select/components.h"
 #include "select/select.h"
 #include "select/select_test_fixtures.h"
+#include "select/text_helpers.h"
 
 using namespace KxSelTest;
 using KxChem::KxDefaultMol;
@@ -170,6 +172,32 @@ TEST(WholeMolecule, CopiesAtomForAtomKeepTheSourcesArrays) {
   KxDefaultMol shifted(plain);
   EXPECT_FALSE(KxSel::IsLabelled(shifted));
   ExpectAgreement(shifted, "copy of 1LCD with a hole");
+}
+
+// Names and residue fields are read from the atoms only when a text first needs them, also
+// when a copy shares its source's arrays: whichever of the two asks first reads its own atoms,
+// which are alike until an edit parts the two, and the edited one builds arrays anew.
+TEST(WholeMolecule, ColumnsReadOnFirstNeedAnswerForEachMolecule) {
+  KxDefaultMol source;
+  ASSERT_TRUE(ReadPdb(std::string(PdbDir()) + "1LCD.pdb.gz", source));
+  const Idx carbons = Whole(source, "elem C");
+  KxDefaultMol copy(source);
+  KxAtomBase* first = Atoms(source)[carbons.front()];
+  const std::string name = first->GetName();
+  const KxResidue residue = KxChem::KxAtomGetResidue(*first);
+  first->SetName("QQ");
+  KxResidue renamed = residue;
+  renamed.SetName("QQQ");
+  renamed.SetChainID("Q");
+  KxChem::KxAtomSetResidue(*first, renamed);
+
+  EXPECT_EQ(Whole(copy, "name QQ or resn QQQ or chain Q"), Idx{});
+  EXPECT_EQ(Whole(source, "name QQ and resn QQQ and chain Q"), Idx{carbons.front()});
+  EXPECT_EQ(Whole(copy, "elem C"), carbons);
+  const Idx sameName = Whole(copy, "name " + KxSel::TrimSpaces(name));
+  EXPECT_NE(std::find(sameName.begin(), sameName.end(), carbons.front()), sameName.end());
+  ExpectAgreement(copy, "copy filled after its source changed");
+  ExpectAgreement(source, "edited source");
 }
 
 // The spatial index a molecule keeps serves new selections only while every coordinate is as it
