@@ -194,7 +194,7 @@ TEST(WholeMolecule, ColumnsReadOnFirstNeedAnswerForEachMolecule) {
   EXPECT_EQ(Whole(copy, "name QQ or resn QQQ or chain Q"), Idx{});
   EXPECT_EQ(Whole(source, "name QQ and resn QQQ and chain Q"), Idx{carbons.front()});
   EXPECT_EQ(Whole(copy, "elem C"), carbons);
-  const Idx sameName = Whole(copy, "name " + KxSel::TrimSpaces(name));
+  const Idx sameName = Whole(copy, "name \"" + KxSel::TrimSpaces(name) + "\"");
   EXPECT_NE(std::find(sameName.begin(), sameName.end(), carbons.front()), sameName.end());
   ExpectAgreement(copy, "copy filled after its source changed");
   ExpectAgreement(source, "edited source");
