@@ -223,6 +223,25 @@ TEST(PDBReadLattice, CopiesPerceiveWhatTheEntryPerceives) {
   }
 }
 
+TEST(PDBReadLattice, WholeEntriesPerceiveWhatTheyPerceived) {
+  // Entries read whole, with their HELIX, SHEET, LINK and CONECT records, at the default
+  // flavour: bonds with their orders, aromatic flags, charges and secondary structure, recorded
+  // before the perception steps were rewritten for speed.
+  struct Case {
+    std::string path;
+    uint64_t fingerprint;
+  } cases[] = {
+      {"/usr/lib/python3/dist-packages/pdbfixer/tests/data/4JSV.pdb", 0xca04bc608294e7efull},
+      {std::string(kPDBDir) + "7DDO.pdb.gz", 0x39d80719fb75f3b4ull},
+  };
+  for (const Case& c : cases) {
+    const std::string text = ReadGz(c.path);
+    ASSERT_FALSE(text.empty()) << c.path;
+    std::unique_ptr<KxMolBase> mol = ReadText(text);
+    EXPECT_EQ(Fingerprint(*mol), c.fingerprint) << c.path << std::hex << " 0x" << Fingerprint(*mol);
+  }
+}
+
 // 64-bit FNV-1a over every field the reader sets, of every molecule of the stream.
 uint64_t RecordsFingerprint(const std::string& text, unsigned flavor) {
   uint64_t h = 1469598103934665603ull;

@@ -1,9 +1,9 @@
 #include "chem/perception/connectivity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "chem/model/elements.h"
@@ -174,46 +174,167 @@ int64_t CellIndex(float v) {
 
 int32_t WrapKey(int64_t key) { return int32_t(uint32_t(uint64_t(key))); }
 
-// The records of each key, in insertion order, with their positions at hand. Walking one
-// backwards is walking the key's bucket chain from the most recent record and testing only
-// the records of that key: the same pairs in the same order, whatever the number of buckets,
-// without the records of other keys that share a bucket.
-void SpatialHash(KxMolBase& mol, std::vector<WorkRecord>& recs, bool altLocAware) {
-  // Records at one position that follow each other in a cell form a run: a run that fails the
-  // radius-free distance rules is passed over whole, so many atoms at one point (placeholder
-  // coordinates, generated files) cost one test per run, not one per pair.
-  struct Stored {
-    float x, y, z, radius;
-    int32_t rec;
-    int32_t runStart;
-  };
-  std::unordered_map<int32_t, std::vector<Stored>> cells;
-  cells.reserve(recs.size());
-  for (size_t i = 0; i < recs.size(); ++i) {
-    const WorkRecord& cur = recs[i];
-    const int64_t key = 239 * CellIndex(cur.x) + 137 * CellIndex(cur.y) + 13 * CellIndex(cur.z);
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dz = -1; dz <= 1; ++dz) {
-          const auto found = cells.find(WrapKey(key + 239 * dx + 137 * dy + 13 * dz));
-          if (found == cells.end()) continue;
-          const std::vector<Stored>& stored = found->second;
-          for (int64_t k = int64_t(stored.size()) - 1; k >= 0;) {
-            const Stored& s = stored[size_t(k)];
-            if (OutOfReachAtAnyRadius(cur, s.x, s.y, s.z)) {
-              k = int64_t(s.runStart) - 1;
+// The order in which bonds are made: for each record in turn, the 27 keys around its own
+// (4.43 A cells, truncated toward zero, keyed 239x + 137y + 13z), newest record first. It fixes
+// which end of a bond begins it and the bond order of the molecule, so it stays whatever
+// search finds the pairs.
+struct OrderCell {
+  int64_t x, y, z;
+  int64_t Key() const { return 239 * x + 137 * y + 13 * z; }
+};
+
+OrderCell OrderCellOf(const WorkRecord& r) { return {CellIndex(r.x), CellIndex(r.y), CellIndex(r.z)}; }
+
+// Which of the 27 keys around i's holds j's, or -1: a pair of keys the order never meets.
+// Every offset is below 2^31, so at most one matches.
+int Slot(const OrderCell& i, const OrderCell& j) {
+  const int64_t dx = j.x - i.x, dy = j.y - i.y, dz = j.z - i.z;
+  if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && dz >= -1 && dz <= 1) return int(9 * (dx + 1) + 3 * (dy + 1) + dz + 1);
+  // Keys of cells farther apart can still meet through the weights or the wrap to 32 bits.
+  const int32_t target = WrapKey(j.Key());
+  for (int slot = 0; slot < 27; ++slot)
+    if (WrapKey(i.Key() + 239 * (slot / 9 - 1) + 137 * (slot / 3 % 3 - 1) + 13 * (slot % 3 - 1)) == target)
+      return slot;
+  return -1;
+}
+
+// Cubic cells as wide as the farthest pair that can bond here, so a pair is never more than
+// one cell apart; within a cell the records are sorted by position, so that coincident ones
+// form runs.
+class PairGrid {
+ public:
+  PairGrid(const std::vector<WorkRecord>& recs, double width) : m_inverse(1.0 / width) {
+    m_entries.reserve(recs.size());
+    for (size_t i = 0; i < recs.size(); ++i) {
+      const WorkRecord& r = recs[i];
+      m_entries.push_back({Pack(Axis(r.x), Axis(r.y), Axis(r.z)), r.x, r.y, r.z, int32_t(i), 0});
+    }
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+      if (a.cell != b.cell) return a.cell < b.cell;
+      if (a.x != b.x) return a.x < b.x;
+      if (a.y != b.y) return a.y < b.y;
+      if (a.z != b.z) return a.z < b.z;
+      return a.rec < b.rec;
+    });
+    for (size_t k = m_entries.size(); k-- > 0;) {
+      const bool sameAsNext = k + 1 < m_entries.size() && m_entries[k + 1].cell == m_entries[k].cell &&
+                              SamePosition(m_entries[k + 1], m_entries[k]);
+      m_entries[k].runEnd = sameAsNext ? m_entries[k + 1].runEnd : int32_t(k + 1);
+    }
+    for (size_t k = 0; k < m_entries.size(); ++k)
+      if (k == 0 || m_entries[k].cell != m_entries[k - 1].cell) m_cells.push_back({m_entries[k].cell, uint32_t(k), 0});
+    for (size_t c = 0; c < m_cells.size(); ++c)
+      m_cells[c].end = c + 1 < m_cells.size() ? m_cells[c + 1].begin : uint32_t(m_entries.size());
+    m_shift = 60;
+    while ((size_t(1) << (64 - m_shift)) < 2 * m_cells.size()) --m_shift;
+    m_table.assign(size_t(1) << (64 - m_shift), kEmpty);
+    for (size_t c = 0; c < m_cells.size(); ++c) {
+      size_t s = Hash(m_cells[c].key);
+      while (m_table[s] != kEmpty) s = (s + 1) & (m_table.size() - 1);
+      m_table[s] = uint32_t(c);
+    }
+  }
+
+  // Calls f(a, b) with the record positions of every pair, each once, that lies in one cell or
+  // in two neighbouring cells and may pass the radius-free distance rules.
+  template <class F>
+  void ForEachPair(const std::vector<WorkRecord>& recs, F f) const {
+    for (const Cell& cell : m_cells) {
+      const int64_t cx = int64_t(cell.key >> 42), cy = int64_t((cell.key >> 21) & kAxisMask),
+                    cz = int64_t(cell.key & kAxisMask);
+      // The cell itself, then the 13 neighbours that follow it, so each pair of cells meets once.
+      static const int8_t kAhead[14][3] = {{0, 0, 0},  {0, 0, 1},  {0, 1, -1}, {0, 1, 0}, {0, 1, 1},
+                                           {1, -1, -1}, {1, -1, 0}, {1, -1, 1}, {1, 0, -1}, {1, 0, 0},
+                                           {1, 0, 1},  {1, 1, -1}, {1, 1, 0},  {1, 1, 1}};
+      for (int n = 0; n < 14; ++n) {
+        const int64_t x = cx + kAhead[n][0], y = cy + kAhead[n][1], z = cz + kAhead[n][2];
+        if (y < 0 || z < 0 || x > kAxisMask || y > kAxisMask || z > kAxisMask) continue;
+        const Cell* other = n == 0 ? &cell : Find(Pack(x, y, z));
+        if (!other) continue;
+        for (uint32_t a = cell.begin; a < cell.end; ++a) {
+          const WorkRecord& A = recs[size_t(m_entries[a].rec)];
+          for (uint32_t k = n == 0 ? a + 1 : other->begin; k < other->end;) {
+            const Entry& e = m_entries[k];
+            if (OutOfReachAtAnyRadius(A, e.x, e.y, e.z)) {
+              k = uint32_t(e.runEnd);
               continue;
             }
-            if (InReach(cur, s.x, s.y, s.z, s.radius)) TryPair(mol, cur, recs[s.rec], altLocAware);
-            --k;
+            f(m_entries[a].rec, e.rec);
+            ++k;
           }
         }
-    std::vector<Stored>& own = cells[WrapKey(key)];
-    const bool continuesRun = !own.empty() && own.back().x == cur.x && own.back().y == cur.y &&
-                              own.back().z == cur.z;
-    const int32_t start = continuesRun ? own.back().runStart : int32_t(own.size());
-    own.push_back({cur.x, cur.y, cur.z, cur.radius, int32_t(i), start});
+      }
+    }
   }
+
+ private:
+  struct Entry {
+    uint64_t cell;
+    float x, y, z;
+    int32_t rec;
+    int32_t runEnd;  // one past the last entry of the cell at the same position
+  };
+  struct Cell {
+    uint64_t key;
+    uint32_t begin, end;
+  };
+  static constexpr int64_t kAxisMask = (int64_t(1) << 21) - 1;
+  static constexpr uint32_t kEmpty = ~0u;
+
+  static bool SamePosition(const Entry& a, const Entry& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+  static uint64_t Pack(int64_t x, int64_t y, int64_t z) { return uint64_t(x) << 42 | uint64_t(y) << 21 | uint64_t(z); }
+
+  // Clamped into 21 bits: coordinates beyond the range share the border cells, which only adds
+  // candidates.
+  int64_t Axis(float v) const {
+    const double c = std::floor(double(v) * m_inverse) + double(kAxisMask / 2 + 1);
+    return int64_t(c < 0 ? 0 : (c > double(kAxisMask) ? double(kAxisMask) : c));
+  }
+  // The top bits of the product, which every axis reaches.
+  size_t Hash(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
+  const Cell* Find(uint64_t key) const {
+    for (size_t s = Hash(key);; s = (s + 1) & (m_table.size() - 1)) {
+      if (m_table[s] == kEmpty) return nullptr;
+      if (m_cells[m_table[s]].key == key) return &m_cells[m_table[s]];
+    }
+  }
+
+  double m_inverse;
+  int m_shift = 60;
+  std::vector<Entry> m_entries;
+  std::vector<Cell> m_cells;
+  std::vector<uint32_t> m_table;
+};
+
+// The pairs in reach are found on the grid, then tried in the keyed order.
+void SpatialHash(KxMolBase& mol, std::vector<WorkRecord>& recs, bool altLocAware) {
+  float largest = 0;
+  for (const WorkRecord& r : recs) largest = std::max(largest, r.radius);
+  // A pair bonds only within the sum of its radii plus the tolerance, and never beyond the
+  // radius-free limit; the margin keeps rounding from moving a pair two cells apart.
+  const double reach = std::min(std::sqrt(kMaxPairDist2), 2.0 * double(largest) + kTolerance) + 1e-3;
+  const PairGrid grid(recs, reach);
+  std::vector<OrderCell> cells(recs.size());
+  for (size_t i = 0; i < recs.size(); ++i) cells[i] = OrderCellOf(recs[i]);
+  struct Candidate {
+    int32_t later, slot, earlier;
+    bool operator<(const Candidate& o) const {
+      if (later != o.later) return later < o.later;
+      if (slot != o.slot) return slot < o.slot;
+      return earlier > o.earlier;
+    }
+  };
+  std::vector<Candidate> found;
+  grid.ForEachPair(recs, [&](int32_t a, int32_t b) {
+    const int32_t later = std::max(a, b), earlier = std::min(a, b);
+    const WorkRecord& A = recs[size_t(later)];
+    const WorkRecord& B = recs[size_t(earlier)];
+    if (!InReach(A, B.x, B.y, B.z, B.radius)) return;
+    const int slot = Slot(cells[size_t(later)], cells[size_t(earlier)]);
+    if (slot >= 0) found.push_back({later, slot, earlier});
+  });
+  std::sort(found.begin(), found.end());
+  for (const Candidate& c : found) TryPair(mol, recs[size_t(c.later)], recs[size_t(c.earlier)], altLocAware);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -172,7 +173,8 @@ bool KxShareNbrOfElement(const KxAtomBase& atom, const KxAtomBase& other, unsign
 }
 
 void KxBreakOverValentResidueBonds(KxMolBase& mol) {
-  const ResidueAtoms residues(mol);
+  // Built at the first over-valent atom: most structures have none.
+  std::unique_ptr<const ResidueAtoms> residues;
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
     KxAtomBase& atom = **it;
     const unsigned limit = DegreeLimit(atom.GetAtomicNum());
@@ -189,11 +191,12 @@ void KxBreakOverValentResidueBonds(KxMolBase& mol) {
       else
         nonAdjacent.Add(g);
     }
-    BreakToResidues(mol, residues, r, nonAdjacent.Items(),
+    if (!residues) residues.reset(new ResidueAtoms(mol));
+    BreakToResidues(mol, *residues, r, nonAdjacent.Items(),
                     "Breaking the bond(s) between %s and %s: maximum explicit degree exceeded for %s",
                     atom);
     if (KxCountDistinctNbrNames(atom) > limit)
-      BreakToResidues(mol, residues, r, adjacent,
+      BreakToResidues(mol, *residues, r, adjacent,
                       "Breaking the bond(s) between adjacent residues, %s and %s: maximum explicit "
                       "degree exceeded for %s",
                       atom);

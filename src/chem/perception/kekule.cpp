@@ -64,10 +64,11 @@ class Solver {
   }
 
   // The undecided candidates reachable from the bond's atoms through undecided candidates,
-  // by bond index.
+  // by bond index. The seen marks are cleared again, so a component costs its own size.
   std::vector<unsigned> Component(KxBondBase* start) {
     std::vector<unsigned> out;
-    std::vector<unsigned char> seen(m_s.candidates.size(), 0);
+    std::vector<unsigned char>& seen = m_seen;
+    seen.resize(m_s.candidates.size(), 0);
     std::vector<KxBondBase*> stack{start};
     seen[start->GetIdx()] = 1;
     while (!stack.empty()) {
@@ -83,6 +84,7 @@ class Solver {
           }
         }
     }
+    for (unsigned idx : out) seen[idx] = 0;
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -154,6 +156,7 @@ class Solver {
 
   State& m_s;
   std::vector<Change> m_trail;
+  std::vector<unsigned char> m_seen;
 };
 
 // The largest valence for which an atom still needs a double bond, 0 when it never does.

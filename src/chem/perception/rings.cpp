@@ -96,12 +96,11 @@ unsigned BondSmallestRing(const KxBondBase& bond, unsigned limit) {
   return search.limit;
 }
 
-// Mark values of the path searches.
-constexpr unsigned char kFree = 0, kOnPath = 1, kStart = 2;
-
 // Iterative path search: from x (entered by e) a simple path of r more ring bonds that ends
-// at the start atom. With ring, the atom at depth d (d = 1 for x) is stored in ring[d].
-bool RingPathOfLength(KxAtomBase* x, std::vector<unsigned char>& marks, const KxBondBase* e, unsigned r,
+// at start. With ring, the atom at depth d (d = 1 for x) is stored in ring[d]. The atoms a path
+// may not revisit are start and those on the path itself, so they are looked up on the path
+// rather than marked in an array of the molecule's size: the search costs what it visits.
+bool RingPathOfLength(KxAtomBase* x, const KxAtomBase* start, const KxBondBase* e, unsigned r,
                       std::vector<KxAtomBase*>* ring) {
   struct Frame {
     std::vector<KxBondBase*> bonds;
@@ -113,10 +112,10 @@ bool RingPathOfLength(KxAtomBase* x, std::vector<unsigned char>& marks, const Kx
   // Entry rule: true (found), false (dead end) or expand.
   enum { kFound, kDead, kExpand };
   auto enter = [&](KxAtomBase* a, unsigned rem) {
-    unsigned char& m = marks[a->GetIdx()];
-    if (rem == 0) return m == kStart ? kFound : kDead;
-    if (m != kFree) return kDead;
-    m = kOnPath;
+    if (rem == 0) return a == start ? kFound : kDead;
+    if (a == start) return kDead;
+    for (const Frame& f : stack)
+      if (f.atom == a) return kDead;
     return kExpand;
   };
   const unsigned total = r;
@@ -128,7 +127,6 @@ bool RingPathOfLength(KxAtomBase* x, std::vector<unsigned char>& marks, const Kx
   while (!stack.empty()) {
     Frame& f = stack.back();
     if (f.next == f.bonds.size()) {
-      marks[f.atom->GetIdx()] = kFree;
       stack.pop_back();
       continue;
     }
@@ -238,11 +236,9 @@ bool KxBondSmallestRingAtMost(const KxBondBase& bond, unsigned size) {
 
 bool KxAtomIsInRingSize(const KxAtomBase& atom, unsigned size) {
   if (size < 3 || !atom.IsInRing() || !atom.GetParent()) return false;
-  std::vector<unsigned char> marks(atom.GetParent()->GetMaxAtomIdx(), kFree);
-  marks[atom.GetIdx()] = kStart;
   KxBondBase* prev = nullptr;
   for (KxBondBase* bond : RingBonds(atom, nullptr)) {
-    if (prev && RingPathOfLength(prev->GetNbr(&atom), marks, prev, size - 1, nullptr)) return true;
+    if (prev && RingPathOfLength(prev->GetNbr(&atom), &atom, prev, size - 1, nullptr)) return true;
     prev = bond;
   }
   return false;
@@ -250,9 +246,7 @@ bool KxAtomIsInRingSize(const KxAtomBase& atom, unsigned size) {
 
 bool KxBondIsInRingSize(const KxBondBase& bond, unsigned size) {
   if (size < 3 || !bond.IsInRing() || !bond.GetParent()) return false;
-  std::vector<unsigned char> marks(bond.GetParent()->GetMaxAtomIdx(), kFree);
-  marks[bond.GetBgn()->GetIdx()] = kStart;
-  return RingPathOfLength(bond.GetEnd(), marks, &bond, size - 1, nullptr);
+  return RingPathOfLength(bond.GetEnd(), bond.GetBgn(), &bond, size - 1, nullptr);
 }
 
 bool KxAtomGetRing(const KxAtomBase* atom, unsigned size, std::vector<KxAtomBase*>& ring) {
@@ -262,11 +256,9 @@ bool KxAtomGetRing(const KxAtomBase* atom, unsigned size, std::vector<KxAtomBase
   if (!mol || mol->NumAtoms() < size) return false;
   ring.assign(size, nullptr);
   ring[0] = const_cast<KxAtomBase*>(atom);
-  std::vector<unsigned char> marks(mol->GetMaxAtomIdx(), kFree);
-  marks[atom->GetIdx()] = kStart;
   KxBondBase* prev = nullptr;
   for (KxBondBase* bond : RingBonds(*atom, nullptr)) {
-    if (prev && RingPathOfLength(prev->GetNbr(atom), marks, prev, size - 1, &ring)) return true;
+    if (prev && RingPathOfLength(prev->GetNbr(atom), atom, prev, size - 1, &ring)) return true;
     prev = bond;
   }
   ring.clear();
