@@ -5,6 +5,7 @@
 #include "select/kept_points.h"
 #include "select/neighbour_grid.h"
 #include "select/predicate.h"
+#include "select/query_cells.h"
 #include "select/selection_arrays.h"
 #include "select/spatial_index.h"
 #include "system/iter_handle.h"
@@ -51,28 +52,40 @@ const KxSystem::KxBitVector& EvaluationContext::GetNeighbourBits(const std::stri
   const AtomMask live = GetArrays()->live;
   const AtomMask matched = SelectAtoms(*this, child, live);
   if (matched.Any()) {
-    // A grid for this radius: every query of the set then reads a few cells, where a tree
-    // walk per query cost more than the set.
-    const std::shared_ptr<const NeighbourGrid> grid = m_points->Grid(radius);
-    NeighbourGrid::Run run;
     // Query points are the atoms' coordinates now, read from the atoms' own molecule: points
     // taken during this call are those, else they are read again. A conformer's atoms belong
     // to its multi-conformer molecule, which answers for them atom by atom.
+    std::vector<float> queries;
     KxSystem::KxIter<KxChem::KxAtomBase> first(m_mol.GetAtoms());
     if (first && first->GetParent() == &m_mol) {
       std::vector<float> current;
       const std::vector<float>* coords = &m_points->Coords();
       if (!fresh) coords = &(current = KeptPoints::CurrentCoords(m_mol));
       matched.ForEach([&](uint32_t i) {
-        if (3 * static_cast<size_t>(i) + 2 < coords->size()) grid->MarkNew(&(*coords)[3 * size_t(i)], n, bits, run);
+        if (3 * static_cast<size_t>(i) + 2 < coords->size())
+          queries.insert(queries.end(), &(*coords)[3 * size_t(i)], &(*coords)[3 * size_t(i)] + 3);
       });
     } else {
       for (KxSystem::KxIter<KxChem::KxAtomBase> it(m_mol.GetAtoms()); it; ++it) {
         if (!matched.Test(it->GetIdx())) continue;
         float xyz[3] = {0.0f, 0.0f, 0.0f};
         if (const KxChem::KxMolBase* mol = it->GetParent()) mol->GetAtomCoords(*it, xyz);
-        grid->MarkNew(xyz, n, bits, run);
+        queries.insert(queries.end(), xyz, xyz + 3);
       }
+    }
+    // A grid for this radius: every query of the set then reads a few cells, where a tree
+    // walk per query cost more than the set. Few queries and no grid kept for the radius: one
+    // pass over the points beside the queries' cells costs less than making the grid.
+    std::shared_ptr<const NeighbourGrid> grid = m_points->KeptGrid(radius);
+    bool marked = false;
+    if (!grid && queries.size() / 3 * 16 < m_points->Cloud().NumPoints()) {
+      const QueryCells cells(queries, radius);
+      if ((marked = cells.Usable())) cells.MarkCloud(m_points->Cloud(), n, bits);
+    }
+    if (!marked) {
+      if (!grid) grid = m_points->Grid(radius);
+      NeighbourGrid::Run run;
+      for (size_t q = 0; q + 2 < queries.size(); q += 3) grid->MarkNew(&queries[q], n, bits, run);
     }
   }
   StoreAroundSet(key, std::move(bits));

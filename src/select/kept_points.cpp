@@ -68,6 +68,12 @@ void KeptPoints::CarryToCopy(KxChem::KxMolBase& dst, const KxChem::KxMolBase& sr
   dst.AddData<KeptAt>(PointsTag(), KeptAt{dst.GetChangeStamp(), kept.points});
 }
 
+std::shared_ptr<const NeighbourGrid> KeptPoints::KeptGrid(float radius) const {
+  std::lock_guard<std::mutex> hold(m_gridLock);
+  if (m_grid && std::memcmp(&m_gridRadius, &radius, sizeof radius) == 0) return m_grid;
+  return nullptr;
+}
+
 std::shared_ptr<const NeighbourGrid> KeptPoints::Grid(float radius) const {
   std::lock_guard<std::mutex> hold(m_gridLock);
   // Radii are compared as bits: the grid's own tests depend on the exact value.

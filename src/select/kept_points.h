@@ -38,6 +38,8 @@ class KeptPoints {
   const MoleculePointCloud& Cloud() const { return *m_cloud; }
   // The grid over the cloud for this radius: the last one made when its radius was the same.
   std::shared_ptr<const NeighbourGrid> Grid(float radius) const;
+  // That grid when one is kept for this radius, else null; makes none.
+  std::shared_ptr<const NeighbourGrid> KeptGrid(float radius) const;
 
   // The coordinates the points were taken from: 3 floats per atom index, as GetCoords gives.
   const std::vector<float>& Coords() const { return m_coords; }

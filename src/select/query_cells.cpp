@@ -1,0 +1,145 @@
+#include "select/query_cells.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "select/spatial_index.h"
+#include "system/bit_vector.h"
+
+namespace KxSel {
+namespace {
+
+constexpr int kAxisBits = 21;
+constexpr int64_t kAxisCells = int64_t{1} << kAxisBits;
+constexpr uint64_t kEmpty = ~uint64_t{0};  // above every key: three axes fill 63 bits
+
+bool Finite(const float* p) {
+  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+size_t Mix(uint64_t key, int shift) {
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift);
+}
+
+uint64_t Key(const int64_t* c) {
+  return static_cast<uint64_t>(c[0]) | static_cast<uint64_t>(c[1]) << kAxisBits |
+         static_cast<uint64_t>(c[2]) << (2 * kAxisBits);
+}
+
+}  // namespace
+
+QueryCells::QueryCells(const std::vector<float>& queries, float radius) : m_radius2(radius * radius) {
+  if (!(m_radius2 > 0.0f) || !std::isfinite(m_radius2)) return;
+  // The neighbour grid's reach: a pair within the radius in float lies within it on each axis.
+  // Cells a little wider, so that two coordinates within the reach always fall in the same or
+  // neighbouring cells however the cell numbers round.
+  const double reach = std::sqrt(static_cast<double>(m_radius2) * 1.0001 + 1e-43) * 1.0001;
+  m_cell = reach * 1.001;
+  for (size_t q = 0; q + 2 < queries.size(); q += 3)
+    if (Finite(&queries[q])) m_queries.insert(m_queries.end(), &queries[q], &queries[q] + 3);
+  if (m_queries.empty()) return;
+
+  double low[3], high[3];
+  for (int a = 0; a < 3; ++a) low[a] = high[a] = m_queries[a];
+  for (size_t q = 0; q < m_queries.size(); q += 3)
+    for (int a = 0; a < 3; ++a) {
+      low[a] = std::min(low[a], static_cast<double>(m_queries[q + a]));
+      high[a] = std::max(high[a], static_cast<double>(m_queries[q + a]));
+    }
+  for (int a = 0; a < 3; ++a) {
+    // Cell numbers carry a rounding error of about 2^-52 of the coordinates' magnitude over the
+    // cell width, and of the number itself: both stay far below the cells' spare width while
+    // the cell is not tiny beside the coordinates and the numbers fit their 21 bits.
+    const double magnitude = std::max({std::fabs(low[a]), std::fabs(high[a]), 1.0});
+    if (m_cell < std::ldexp(magnitude, -30)) return;
+    if ((high[a] - low[a]) / m_cell + 4.0 >= static_cast<double>(kAxisCells)) return;
+    m_low[a] = low[a] - m_cell;
+    m_high[a] = high[a] + m_cell;
+    m_origin[a] = low[a] - 2.0 * m_cell;
+  }
+
+  // Each query joins its own cell and the 26 around it; the runs are in query order per cell.
+  std::vector<std::pair<uint64_t, uint32_t>> joins;
+  const size_t count = m_queries.size() / 3;
+  joins.reserve(27 * count);
+  for (size_t q = 0; q < count; ++q) {
+    int64_t c[3];
+    for (int a = 0; a < 3; ++a) {
+      const double v = std::floor((static_cast<double>(m_queries[3 * q + a]) - m_origin[a]) / m_cell);
+      c[a] = std::min<int64_t>(std::max<int64_t>(static_cast<int64_t>(v), 1), kAxisCells - 2);
+    }
+    int64_t n[3];
+    for (n[2] = c[2] - 1; n[2] <= c[2] + 1; ++n[2])
+      for (n[1] = c[1] - 1; n[1] <= c[1] + 1; ++n[1])
+        for (n[0] = c[0] - 1; n[0] <= c[0] + 1; ++n[0]) joins.emplace_back(Key(n), static_cast<uint32_t>(q));
+  }
+  std::sort(joins.begin(), joins.end());
+  size_t cells = 0;
+  for (size_t k = 0; k < joins.size(); ++k) cells += k == 0 || joins[k].first != joins[k - 1].first;
+  size_t slots = 16;
+  while (slots < 2 * cells) slots *= 2;
+  m_keys.assign(slots, kEmpty);
+  m_first.assign(slots, 0);
+  m_last.assign(slots, 0);
+  m_members.reserve(joins.size());
+  const int shift = 64 - __builtin_ctzll(slots);
+  for (size_t k = 0; k < joins.size(); ++k) {
+    m_members.push_back(joins[k].second);
+    if (k > 0 && joins[k].first == joins[k - 1].first) continue;
+    size_t s = Mix(joins[k].first, shift);
+    while (m_keys[s] != kEmpty) s = (s + 1) & (slots - 1);
+    m_keys[s] = joins[k].first;
+    m_first[s] = static_cast<uint32_t>(k);
+    size_t end = k + 1;
+    while (end < joins.size() && joins[end].first == joins[k].first) ++end;
+    m_last[s] = static_cast<uint32_t>(end);
+  }
+  m_usable = true;
+}
+
+uint64_t QueryCells::CellKey(const float* p) const {
+  int64_t c[3];
+  for (int a = 0; a < 3; ++a) {
+    const double v = std::floor((static_cast<double>(p[a]) - m_origin[a]) / m_cell);
+    c[a] = std::min<int64_t>(std::max<int64_t>(static_cast<int64_t>(v), 0), kAxisCells - 1);
+  }
+  return Key(c);
+}
+
+size_t QueryCells::Find(uint64_t key) const {
+  const size_t mask = m_keys.size() - 1;
+  for (size_t s = Mix(key, 64 - __builtin_ctzll(m_keys.size()));; s = (s + 1) & mask) {
+    if (m_keys[s] == key) return s;
+    if (m_keys[s] == kEmpty) return m_keys.size();
+  }
+}
+
+void QueryCells::MarkCloud(const MoleculePointCloud& cloud, unsigned limit,
+                           KxSystem::KxBitVector& bits) const {
+  const size_t n = cloud.NumPoints();
+  for (size_t j = 0; j < n; ++j) {
+    const float* p = cloud.Point(j);
+    // Also leaves out coordinates that are not finite: they compare false or lie outside.
+    if (!(p[0] >= m_low[0] && p[0] <= m_high[0] && p[1] >= m_low[1] && p[1] <= m_high[1] &&
+          p[2] >= m_low[2] && p[2] <= m_high[2]))
+      continue;
+    const size_t s = Find(CellKey(p));
+    if (s == m_keys.size()) continue;
+    for (uint32_t k = m_first[s]; k < m_last[s]; ++k) {
+      // The sum in the order and precision of the neighbour grid's test, query minus point.
+      const float* q = &m_queries[3 * static_cast<size_t>(m_members[k])];
+      float dist = 0.0f;
+      for (int a = 0; a < 3; ++a) {
+        const float diff = q[a] - p[a];
+        dist += diff * diff;
+      }
+      if (dist < m_radius2) {
+        if (cloud.AtomIndex(j) < limit) bits.SetBitOn(cloud.AtomIndex(j));
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace KxSel
