@@ -114,6 +114,14 @@ class Dictionary {
   uint64_t m_lastKey = kLongKey;
 };
 
+// The groups to fill for `groups`: the fields of a residue record come with its name, since
+// once the record is fetched they cost little more, and later texts then find them filled.
+unsigned Widened(unsigned groups) {
+  if (groups & (SelectionColumns::kResidueNames | SelectionColumns::kResidueFields))
+    groups |= SelectionColumns::kResidueNames | SelectionColumns::kResidueFields;
+  return groups;
+}
+
 // Reads columns from the atoms in one pass, which reads each atom's entries once: with `base`,
 // the columns every selection reads, and the groups of `groups`.
 void Read(SelectionColumns& a, const KxChem::KxMolBase& mol, bool base, unsigned groups) {
@@ -168,6 +176,7 @@ void Read(SelectionColumns& a, const KxChem::KxMolBase& mol, bool base, unsigned
 std::shared_ptr<SelectionColumns> Build(const KxChem::KxMolBase& mol, unsigned groups) {
   auto columns = std::make_shared<SelectionColumns>();
   columns->size = mol.GetMaxAtomIdx();
+  groups = Widened(groups);
   Read(*columns, mol, true, groups);
   columns->filled.store(groups, std::memory_order_relaxed);
   return columns;
@@ -237,7 +246,7 @@ const SelectionColumns& SelectionArrays::Need(const KxChem::KxMolBase& mol, unsi
   SelectionColumns& a = *m_columns;
   if ((a.filled.load(std::memory_order_acquire) & groups) == groups) return a;
   std::lock_guard<std::mutex> lock(a.filling);
-  const unsigned missing = groups & ~a.filled.load(std::memory_order_relaxed);
+  const unsigned missing = Widened(groups) & ~a.filled.load(std::memory_order_relaxed);
   if (missing) {
     Read(a, mol, false, missing);
     a.filled.fetch_or(missing, std::memory_order_release);
@@ -283,6 +292,26 @@ unsigned ColumnsRead(const Predicate& node) {
   for (const PredicatePtr& child : node.GetChildren())
     if (child) groups |= ColumnsRead(*child);
   return groups;
+}
+
+bool SelectionArrays::FindAnswer(const std::string& key, AtomMask& out) const {
+  std::lock_guard<std::mutex> hold(m_answersLock);
+  for (const auto& kept : m_answers)
+    if (kept.first == key) {
+      out = kept.second;
+      return true;
+    }
+  return false;
+}
+
+// A handful: a caller repeats a few texts, and each answer holds a bit per atom.
+void SelectionArrays::KeepAnswer(const std::string& key, const AtomMask& answer) const {
+  constexpr size_t kKept = 8;
+  std::lock_guard<std::mutex> hold(m_answersLock);
+  for (const auto& kept : m_answers)
+    if (kept.first == key) return;
+  if (m_answers.size() == kKept) m_answers.erase(m_answers.begin());
+  m_answers.emplace_back(key, answer);
 }
 
 std::shared_ptr<const SelectionArrays> SelectionArrays::ForCopy(uint64_t copyStamp,

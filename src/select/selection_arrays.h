@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "select/atom_mask.h"
@@ -95,6 +96,12 @@ class SelectionArrays {
   // with `labelsCurrent`, the copy carries current labels and takes the codes read so far.
   std::shared_ptr<const SelectionArrays> ForCopy(uint64_t copyStamp, bool labelsCurrent) const;
 
+  // Whole-molecule answers of trees that read nothing but these arrays, by the trees' cache keys
+  // (select/cache_key.h): over unchanged arrays such a tree answers the same every time. The
+  // few kept last; true and the answer in `out` when `key` is among them.
+  bool FindAnswer(const std::string& key, AtomMask& out) const;
+  void KeepAnswer(const std::string& key, const AtomMask& answer) const;
+
   // For each dictionary text, whether `test` holds for it.
   template <class Test>
   static std::vector<uint8_t> Decide(const std::vector<std::string>& texts, Test test) {
@@ -107,6 +114,8 @@ class SelectionArrays {
   std::shared_ptr<SelectionColumns> m_columns;
   mutable std::vector<uint8_t> m_components;
   mutable bool m_haveComponents = false;
+  mutable std::mutex m_answersLock;
+  mutable std::vector<std::pair<std::string, AtomMask>> m_answers;  // oldest first
 };
 
 }  // namespace KxSel

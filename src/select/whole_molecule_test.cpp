@@ -200,6 +200,36 @@ TEST(WholeMolecule, ColumnsReadOnFirstNeedAnswerForEachMolecule) {
   ExpectAgreement(source, "edited source");
 }
 
+// Answers kept for repeated texts serve only the molecule as it is: an edit is seen by the
+// next call, more texts than are kept still answer right, and a functor that keeps the sets of
+// its first expansion (whatever the edits since) never hands them to fresh functors.
+TEST(WholeMolecule, RepeatedTextsAnswerForTheMoleculeAsItIsNow) {
+  KxDefaultMol mol;
+  Generate(mol, 600, 2, 5);
+  const Idx five = Whole(mol, "resi 5");
+  ASSERT_FALSE(five.empty());
+  EXPECT_EQ(Whole(mol, "resi 5"), five);
+  KxAtomBase* moved = Atoms(mol)[five.front()];
+  KxResidue residue = KxChem::KxAtomGetResidue(*moved);
+  residue.SetResidueNumber(6);
+  KxChem::KxAtomSetResidue(*moved, residue);
+  EXPECT_EQ(Whole(mol, "resi 5"), Idx(five.begin() + 1, five.end()));
+
+  const char* const texts[] = {"name CA", "water", "chain A", "resi 1-9", "elem O", "not water",
+                               "backbone", "heavy", "protein and name CA", "name C*", "resi 5"};
+  for (int round = 0; round < 2; ++round)
+    for (const char* text : texts) EXPECT_EQ(Whole(mol, text), AtomByAtom(mol, text)) << text;
+
+  KxSelect early(mol, "byres (resi 5)");
+  const Idx before = early.SelectedIndices();
+  residue.SetResidueNumber(5);
+  KxChem::KxAtomSetResidue(*moved, residue);
+  EXPECT_EQ(early.SelectedIndices(), before);
+  EXPECT_EQ(Whole(mol, "byres (resi 5)"), AtomByAtom(mol, "byres (resi 5)"));
+  EXPECT_NE(Whole(mol, "byres (resi 5)"), before);
+  EXPECT_EQ(early.SelectedIndices(), before);
+}
+
 // The spatial index a molecule keeps serves new selections only while every coordinate is as it
 // was: a move of one atom, of all of them (SetCoords) or their clearing is seen by the next
 // selection, as on a molecule read afresh; a functor keeps the index it started with.
