@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "chem/perception/atom_lists.h"
 #include "chem/perception/neighbourhood.h"
 #include "system/iter_handle.h"
 
@@ -10,12 +11,6 @@ namespace KxChem {
 namespace {
 
 using KxSystem::KxIter;
-
-std::vector<KxBondBase*> BondsOf(const KxAtomBase& atom) {
-  std::vector<KxBondBase*> out;
-  for (KxIter<KxBondBase> it(atom.GetBonds()); it; ++it) out.push_back(*it);
-  return out;
-}
 
 bool IsChalcogen(unsigned num) { return num == 8 || num == 16 || num == 34 || num == 52; }
 
@@ -31,7 +26,7 @@ KxBondBase* ShorterBond(const KxBondOrderWork& w, const KxAtomBase* atom, KxBond
 bool DoubleBondToTerminalChalcogen(KxBondOrderWork& w, KxAtomBase* atom) {
   KxBondBase* best = nullptr;
   double bestD2 = 0;
-  for (KxBondBase* b : BondsOf(*atom)) {
+  for (KxBondBase* b : KxListBonds(*atom)) {
     const KxAtomBase* nbr = b->GetNbr(atom);
     if (nbr->GetDegree() != 1 || !IsChalcogen(nbr->GetAtomicNum())) continue;
     const double d2 = w.Dist2(atom, nbr);
@@ -47,7 +42,7 @@ bool DoubleBondToTerminalChalcogen(KxBondOrderWork& w, KxAtomBase* atom) {
 bool LinearCarbonRules(KxBondOrderWork& w, KxAtomBase* c) {
   if (KxHasMultipleBond(*c)) return true;
   if (w.State(c) != KxGeomLinear || c->IsInRing()) return false;
-  std::vector<KxBondBase*> bonds = BondsOf(*c);
+  const KxInlineList<KxBondBase> bonds = KxListBonds(*c);
   KxBondBase* b1 = bonds[0];
   KxBondBase* b2 = bonds[1];
   KxAtomBase* q1 = b1->GetNbr(c);
@@ -81,7 +76,7 @@ bool LinearCarbonRules(KxBondOrderWork& w, KxAtomBase* c) {
 
 bool CarbonGroupRules(KxBondOrderWork& w, KxAtomBase* c) {
   if (KxHasMultipleBond(*c)) return true;
-  const std::vector<KxBondBase*> bonds = BondsOf(*c);
+  const KxInlineList<KxBondBase> bonds = KxListBonds(*c);
   const bool mayConfirm = !c->IsInRing() || w.State(c) == KxGeomTrigonal;
 
   // Carbonyl.
@@ -172,7 +167,7 @@ bool CarbonGroupRules(KxBondOrderWork& w, KxAtomBase* c) {
 }
 
 bool NitrogenDegree2Rules(KxBondOrderWork& w, KxAtomBase* m) {
-  std::vector<KxBondBase*> bonds = BondsOf(*m);
+  const KxInlineList<KxBondBase> bonds = KxListBonds(*m);
   KxBondBase* b1 = bonds[0];
   KxBondBase* b2 = bonds[1];
   KxAtomBase* q1 = b1->GetNbr(m);
@@ -204,7 +199,7 @@ bool NitrogenDegree2Rules(KxBondOrderWork& w, KxAtomBase* m) {
 
 void SulfurDegree2Rule(KxAtomBase* s) {
   if (s->IsInRing()) return;
-  std::vector<KxBondBase*> bonds = BondsOf(*s);
+  const KxInlineList<KxBondBase> bonds = KxListBonds(*s);
   if (IsTerminal(*bonds[0]->GetNbr(s), 8) && IsTerminal(*bonds[1]->GetNbr(s), 8)) {
     bonds[0]->SetOrder(2);
     bonds[1]->SetOrder(2);
@@ -212,7 +207,7 @@ void SulfurDegree2Rule(KxAtomBase* s) {
 }
 
 void SulfurDegree4Rule(KxAtomBase* s) {
-  std::vector<KxBondBase*> bonds = BondsOf(*s);
+  const KxInlineList<KxBondBase> bonds = KxListBonds(*s);
   unsigned made = 0;
   for (KxBondBase* b : bonds)
     if (made < 2 && IsTerminal(*b->GetNbr(s), 8)) {
@@ -233,7 +228,7 @@ void SulfurDegree4Rule(KxAtomBase* s) {
 void NitrogenDegree3(KxBondOrderWork& w, KxAtomBase* n) {
   if (KxHasMultipleBond(*n)) return;
   std::vector<KxBondBase*> toO;
-  for (KxBondBase* b : BondsOf(*n))
+  for (KxBondBase* b : KxListBonds(*n))
     if (IsTerminal(*b->GetNbr(n), 8)) toO.push_back(b);
   if (toO.size() >= 2) {
     toO[0]->SetOrder(2);
@@ -294,7 +289,7 @@ void ApplyToAtom(KxBondOrderWork& w, KxAtomBase* atom) {
       break;
     case 17: case 35: case 53: {
       bool first = true;
-      for (KxBondBase* b : BondsOf(*atom)) {
+      for (KxBondBase* b : KxListBonds(*atom)) {
         if (!IsTerminal(*b->GetNbr(atom), 8)) continue;
         if (!first) b->SetOrder(2);
         first = false;

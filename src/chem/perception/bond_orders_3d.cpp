@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "chem/perception/atom_lists.h"
 #include "chem/perception/bond_order_rules.h"
 #include "chem/perception/clear_aromatic_flags.h"
 #include "chem/perception/kekule.h"
@@ -21,14 +22,8 @@ using KxSystem::KxIter;
 
 constexpr double kDegrees = 57.29577951308232;
 
-std::vector<KxAtomBase*> NbrsOf(const KxAtomBase& atom) {
-  std::vector<KxAtomBase*> out;
-  for (KxIter<KxAtomBase> it(atom.GetAtoms()); it; ++it) out.push_back(*it);
-  return out;
-}
-
 double MeanBondAngle(const KxMolBase& mol, const KxAtomBase* atom) {
-  const std::vector<KxAtomBase*> nbrs = NbrsOf(*atom);
+  const KxInlineList<KxAtomBase> nbrs = KxListNbrs(*atom);
   double sum = 0;
   unsigned pairs = 0;
   for (size_t i = 0; i < nbrs.size(); ++i)
@@ -45,9 +40,9 @@ bool RingBondTorsionsPlanar(const KxMolBase& mol, const std::vector<KxAtomBase*>
     KxAtomBase* a = ring[i];
     KxAtomBase* b = ring[(i + 1) % n];
     if (!a->IsConnected(b)) continue;
-    for (KxAtomBase* x : NbrsOf(*a)) {
+    for (KxAtomBase* x : KxListNbrs(*a)) {
       if (x == b || x->GetAtomicNum() == 1) continue;
-      for (KxAtomBase* y : NbrsOf(*b)) {
+      for (KxAtomBase* y : KxListNbrs(*b)) {
         if (y == a || y->GetAtomicNum() == 1) continue;
         const double t = KxGetAbsTorsion(mol, x, a, b, y) * kDegrees;
         if (t >= 30 && t <= 150) return false;
@@ -123,7 +118,7 @@ void RecheckOpenAtoms(KxBondOrderWork& w) {
   for (KxIter<KxAtomBase> it(w.mol.GetAtoms()); it; ++it) {
     KxAtomBase* a = *it;
     if (!w.IsOpen(a)) continue;
-    const std::vector<KxAtomBase*> nbrs = NbrsOf(*a);
+    const KxInlineList<KxAtomBase> nbrs = KxListNbrs(*a);
     if (w.State(a) == KxGeomLinear) {
       bool partner = false;
       for (KxAtomBase* q : nbrs)

@@ -29,14 +29,15 @@ void KxCellGrid::Finish() { std::sort(m_entries.begin(), m_entries.end()); }
 
 void KxCellGrid::Near(double x, double y, double z, std::vector<unsigned>& out) const {
   const Cell at = CellOf(x, y, z);
+  // The three cells along z of each (x, y) column follow each other in the sorted entries.
   for (int64_t dx = -1; dx <= 1; ++dx)
-    for (int64_t dy = -1; dy <= 1; ++dy)
-      for (int64_t dz = -1; dz <= 1; ++dz) {
-        const Cell key{at[0] + dx, at[1] + dy, at[2] + dz};
-        for (auto it = std::lower_bound(m_entries.begin(), m_entries.end(), Entry{key, 0});
-             it != m_entries.end() && it->cell == key; ++it)
-          out.push_back(it->index);
-      }
+    for (int64_t dy = -1; dy <= 1; ++dy) {
+      const Cell first{at[0] + dx, at[1] + dy, at[2] - 1};
+      for (auto it = std::lower_bound(m_entries.begin(), m_entries.end(), Entry{first, 0});
+           it != m_entries.end() && it->cell[0] == first[0] && it->cell[1] == first[1] && it->cell[2] <= at[2] + 1;
+           ++it)
+        out.push_back(it->index);
+    }
   std::sort(out.begin(), out.end());
 }
 

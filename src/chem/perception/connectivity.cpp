@@ -225,44 +225,31 @@ class PairGrid {
       if (k == 0 || m_entries[k].cell != m_entries[k - 1].cell) m_cells.push_back({m_entries[k].cell, uint32_t(k), 0});
     for (size_t c = 0; c < m_cells.size(); ++c)
       m_cells[c].end = c + 1 < m_cells.size() ? m_cells[c + 1].begin : uint32_t(m_entries.size());
-    m_shift = 60;
-    while ((size_t(1) << (64 - m_shift)) < 2 * m_cells.size()) --m_shift;
-    m_table.assign(size_t(1) << (64 - m_shift), kEmpty);
-    for (size_t c = 0; c < m_cells.size(); ++c) {
-      size_t s = Hash(m_cells[c].key);
-      while (m_table[s] != kEmpty) s = (s + 1) & (m_table.size() - 1);
-      m_table[s] = uint32_t(c);
-    }
   }
 
   // Calls f(a, b) with the record positions of every pair, each once, that lies in one cell or
   // in two neighbouring cells and may pass the radius-free distance rules.
   template <class F>
   void ForEachPair(const std::vector<WorkRecord>& recs, F f) const {
-    for (const Cell& cell : m_cells) {
+    // Besides its own column, a cell meets the three cells around its z in the columns ahead:
+    // each column's range only moves forward through the sorted cells, so a cursor per column
+    // finds it without a search, and each pair of cells meets once.
+    static const int8_t kColumns[4][2] = {{0, 1}, {1, -1}, {1, 0}, {1, 1}};
+    size_t cursor[4] = {0, 0, 0, 0};
+    for (size_t c = 0; c < m_cells.size(); ++c) {
+      const Cell& cell = m_cells[c];
       const int64_t cx = int64_t(cell.key >> 42), cy = int64_t((cell.key >> 21) & kAxisMask),
                     cz = int64_t(cell.key & kAxisMask);
-      // The cell itself, then the 13 neighbours that follow it, so each pair of cells meets once.
-      static const int8_t kAhead[14][3] = {{0, 0, 0},  {0, 0, 1},  {0, 1, -1}, {0, 1, 0}, {0, 1, 1},
-                                           {1, -1, -1}, {1, -1, 0}, {1, -1, 1}, {1, 0, -1}, {1, 0, 0},
-                                           {1, 0, 1},  {1, 1, -1}, {1, 1, 0},  {1, 1, 1}};
-      for (int n = 0; n < 14; ++n) {
-        const int64_t x = cx + kAhead[n][0], y = cy + kAhead[n][1], z = cz + kAhead[n][2];
-        if (y < 0 || z < 0 || x > kAxisMask || y > kAxisMask || z > kAxisMask) continue;
-        const Cell* other = n == 0 ? &cell : Find(Pack(x, y, z));
-        if (!other) continue;
-        for (uint32_t a = cell.begin; a < cell.end; ++a) {
-          const WorkRecord& A = recs[size_t(m_entries[a].rec)];
-          for (uint32_t k = n == 0 ? a + 1 : other->begin; k < other->end;) {
-            const Entry& e = m_entries[k];
-            if (OutOfReachAtAnyRadius(A, e.x, e.y, e.z)) {
-              k = uint32_t(e.runEnd);
-              continue;
-            }
-            f(m_entries[a].rec, e.rec);
-            ++k;
-          }
-        }
+      CellPairs(recs, cell, cell, f);
+      if (cz < kAxisMask && c + 1 < m_cells.size() && m_cells[c + 1].key == cell.key + 1)
+        CellPairs(recs, cell, m_cells[c + 1], f);
+      for (int k = 0; k < 4; ++k) {
+        const int64_t x = cx + kColumns[k][0], y = cy + kColumns[k][1];
+        if (x > kAxisMask || y < 0 || y > kAxisMask) continue;
+        const uint64_t first = Pack(x, y, cz > 0 ? cz - 1 : 0), last = Pack(x, y, cz < kAxisMask ? cz + 1 : cz);
+        size_t& at = cursor[k];
+        while (at < m_cells.size() && m_cells[at].key < first) ++at;
+        for (size_t d = at; d < m_cells.size() && m_cells[d].key <= last; ++d) CellPairs(recs, cell, m_cells[d], f);
       }
     }
   }
@@ -279,7 +266,23 @@ class PairGrid {
     uint32_t begin, end;
   };
   static constexpr int64_t kAxisMask = (int64_t(1) << 21) - 1;
-  static constexpr uint32_t kEmpty = ~0u;
+
+  // The pairs between two cells, or within one.
+  template <class F>
+  void CellPairs(const std::vector<WorkRecord>& recs, const Cell& cell, const Cell& other, F& f) const {
+    for (uint32_t a = cell.begin; a < cell.end; ++a) {
+      const WorkRecord& A = recs[size_t(m_entries[a].rec)];
+      for (uint32_t k = &other == &cell ? a + 1 : other.begin; k < other.end;) {
+        const Entry& e = m_entries[k];
+        if (OutOfReachAtAnyRadius(A, e.x, e.y, e.z)) {
+          k = uint32_t(e.runEnd);
+          continue;
+        }
+        f(m_entries[a].rec, e.rec);
+        ++k;
+      }
+    }
+  }
 
   static bool SamePosition(const Entry& a, const Entry& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
   static uint64_t Pack(int64_t x, int64_t y, int64_t z) { return uint64_t(x) << 42 | uint64_t(y) << 21 | uint64_t(z); }
@@ -290,20 +293,9 @@ class PairGrid {
     const double c = std::floor(double(v) * m_inverse) + double(kAxisMask / 2 + 1);
     return int64_t(c < 0 ? 0 : (c > double(kAxisMask) ? double(kAxisMask) : c));
   }
-  // The top bits of the product, which every axis reaches.
-  size_t Hash(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
-  const Cell* Find(uint64_t key) const {
-    for (size_t s = Hash(key);; s = (s + 1) & (m_table.size() - 1)) {
-      if (m_table[s] == kEmpty) return nullptr;
-      if (m_cells[m_table[s]].key == key) return &m_cells[m_table[s]];
-    }
-  }
-
   double m_inverse;
-  int m_shift = 60;
   std::vector<Entry> m_entries;
   std::vector<Cell> m_cells;
-  std::vector<uint32_t> m_table;
 };
 
 // The pairs in reach are found on the grid, then tried in the keyed order.
