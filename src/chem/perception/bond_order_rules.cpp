@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "chem/perception/atom_lists.h"
 #include "chem/perception/neighbourhood.h"
 #include "system/iter_handle.h"
 
@@ -26,8 +25,9 @@ KxBondBase* ShorterBond(const KxBondOrderWork& w, const KxAtomBase* atom, KxBond
 bool DoubleBondToTerminalChalcogen(KxBondOrderWork& w, KxAtomBase* atom) {
   KxBondBase* best = nullptr;
   double bestD2 = 0;
-  for (KxBondBase* b : KxListBonds(*atom)) {
-    const KxAtomBase* nbr = b->GetNbr(atom);
+  for (const KxAtomLink& l : w.Links(atom)) {
+    KxBondBase* b = l.bond;
+    const KxAtomBase* nbr = l.nbr;
     if (nbr->GetDegree() != 1 || !IsChalcogen(nbr->GetAtomicNum())) continue;
     const double d2 = w.Dist2(atom, nbr);
     if (!best || d2 < bestD2) {
@@ -40,13 +40,13 @@ bool DoubleBondToTerminalChalcogen(KxBondOrderWork& w, KxAtomBase* atom) {
 }
 
 bool LinearCarbonRules(KxBondOrderWork& w, KxAtomBase* c) {
-  if (KxHasMultipleBond(*c)) return true;
+  if (w.HasMultipleBond(c)) return true;
   if (w.State(c) != KxGeomLinear || c->IsInRing()) return false;
-  const KxInlineList<KxBondBase> bonds = KxListBonds(*c);
-  KxBondBase* b1 = bonds[0];
-  KxBondBase* b2 = bonds[1];
-  KxAtomBase* q1 = b1->GetNbr(c);
-  KxAtomBase* q2 = b2->GetNbr(c);
+  const KxAtomLinks bonds = w.Links(c);
+  KxBondBase* b1 = bonds[0].bond;
+  KxBondBase* b2 = bonds[1].bond;
+  KxAtomBase* q1 = bonds[0].nbr;
+  KxAtomBase* q2 = bonds[1].nbr;
   if (q1->GetDegree() != 1 || q2->GetDegree() != 1) return false;
   const unsigned e1 = q1->GetAtomicNum(), e2 = q2->GetAtomicNum();
   auto cos = [](unsigned e) { return e == 6 || e == 8 || e == 16; };
@@ -75,15 +75,16 @@ bool LinearCarbonRules(KxBondOrderWork& w, KxAtomBase* c) {
 }
 
 bool CarbonGroupRules(KxBondOrderWork& w, KxAtomBase* c) {
-  if (KxHasMultipleBond(*c)) return true;
-  const KxInlineList<KxBondBase> bonds = KxListBonds(*c);
+  if (w.HasMultipleBond(c)) return true;
+  const KxAtomLinks bonds = w.Links(c);
   const bool mayConfirm = !c->IsInRing() || w.State(c) == KxGeomTrigonal;
 
   // Carbonyl.
   KxBondBase* chosen = nullptr;
   bool confirmed = false;
-  for (KxBondBase* b : bonds) {
-    const KxAtomBase* q = b->GetNbr(c);
+  for (const KxAtomLink& l : bonds) {
+    KxBondBase* b = l.bond;
+    const KxAtomBase* q = l.nbr;
     const unsigned e = q->GetAtomicNum();
     if (e == 8) {
       if (q->GetDegree() == 1 && !chosen) {
@@ -106,8 +107,9 @@ bool CarbonGroupRules(KxBondOrderWork& w, KxAtomBase* c) {
   // Thiocarbonyl.
   chosen = nullptr;
   confirmed = false;
-  for (KxBondBase* b : bonds) {
-    const KxAtomBase* q = b->GetNbr(c);
+  for (const KxAtomLink& l : bonds) {
+    KxBondBase* b = l.bond;
+    const KxAtomBase* q = l.nbr;
     const unsigned e = q->GetAtomicNum();
     if (e == 16 && q->GetDegree() == 1) {
       if (!chosen) {
@@ -131,8 +133,9 @@ bool CarbonGroupRules(KxBondOrderWork& w, KxAtomBase* c) {
   chosen = nullptr;
   bool chosenTerminal = false;
   unsigned nitrogens = 0;
-  for (KxBondBase* b : bonds) {
-    const KxAtomBase* q = b->GetNbr(c);
+  for (const KxAtomLink& l : bonds) {
+    KxBondBase* b = l.bond;
+    const KxAtomBase* q = l.nbr;
     if (q->GetAtomicNum() != 7) continue;
     ++nitrogens;
     const bool terminal = q->GetDegree() == 1;
@@ -150,8 +153,9 @@ bool CarbonGroupRules(KxBondOrderWork& w, KxAtomBase* c) {
 
   // Oxime: carbons, hydrogens and one chain nitrogen bonded to nothing but c and an oxygen.
   KxBondBase* oxime = nullptr;
-  for (KxBondBase* b : bonds) {
-    const KxAtomBase* q = b->GetNbr(c);
+  for (const KxAtomLink& l : bonds) {
+    KxBondBase* b = l.bond;
+    const KxAtomBase* q = l.nbr;
     const unsigned e = q->GetAtomicNum();
     if (e == 6 || e == 1) continue;
     if (e != 7 || oxime || q->IsInRing() || q->GetDegree() != 2) return false;
@@ -167,11 +171,11 @@ bool CarbonGroupRules(KxBondOrderWork& w, KxAtomBase* c) {
 }
 
 bool NitrogenDegree2Rules(KxBondOrderWork& w, KxAtomBase* m) {
-  const KxInlineList<KxBondBase> bonds = KxListBonds(*m);
-  KxBondBase* b1 = bonds[0];
-  KxBondBase* b2 = bonds[1];
-  KxAtomBase* q1 = b1->GetNbr(m);
-  KxAtomBase* q2 = b2->GetNbr(m);
+  const KxAtomLinks bonds = w.Links(m);
+  KxBondBase* b1 = bonds[0].bond;
+  KxBondBase* b2 = bonds[1].bond;
+  KxAtomBase* q1 = bonds[0].nbr;
+  KxAtomBase* q2 = bonds[1].nbr;
   if (q1->GetAtomicNum() == 7 && q2->GetAtomicNum() == 7) {
     KxAtomBase* end = q1->GetDegree() == 1 ? q1 : (q2->GetDegree() == 1 ? q2 : nullptr);
     if (!end) return false;
@@ -181,7 +185,7 @@ bool NitrogenDegree2Rules(KxBondOrderWork& w, KxAtomBase* m) {
     b2->SetOrder(2);
     return true;
   }
-  if (KxHasMultipleBond(*m)) return false;
+  if (w.HasMultipleBond(m)) return false;
   auto hydrazone = [&](KxBondBase* b, KxAtomBase* q) {
     return q->GetAtomicNum() == 7 && !b->IsInRing() && q->GetDegree() == 2 && !KxHasDoubleBond(*q) &&
            w.Dist2(m, q) < 1.7;
@@ -197,27 +201,27 @@ bool NitrogenDegree2Rules(KxBondOrderWork& w, KxAtomBase* m) {
   return false;
 }
 
-void SulfurDegree2Rule(KxAtomBase* s) {
+void SulfurDegree2Rule(const KxBondOrderWork& w, KxAtomBase* s) {
   if (s->IsInRing()) return;
-  const KxInlineList<KxBondBase> bonds = KxListBonds(*s);
-  if (IsTerminal(*bonds[0]->GetNbr(s), 8) && IsTerminal(*bonds[1]->GetNbr(s), 8)) {
-    bonds[0]->SetOrder(2);
-    bonds[1]->SetOrder(2);
+  const KxAtomLinks bonds = w.Links(s);
+  if (IsTerminal(*bonds[0].nbr, 8) && IsTerminal(*bonds[1].nbr, 8)) {
+    bonds[0].bond->SetOrder(2);
+    bonds[1].bond->SetOrder(2);
   }
 }
 
-void SulfurDegree4Rule(KxAtomBase* s) {
-  const KxInlineList<KxBondBase> bonds = KxListBonds(*s);
+void SulfurDegree4Rule(const KxBondOrderWork& w, KxAtomBase* s) {
+  const KxAtomLinks bonds = w.Links(s);
   unsigned made = 0;
-  for (KxBondBase* b : bonds)
-    if (made < 2 && IsTerminal(*b->GetNbr(s), 8)) {
-      b->SetOrder(2);
+  for (const KxAtomLink& l : bonds)
+    if (made < 2 && IsTerminal(*l.nbr, 8)) {
+      l.bond->SetOrder(2);
       ++made;
     }
   if (made) return;
   std::vector<KxBondBase*> toN;
-  for (KxBondBase* b : bonds)
-    if (IsTerminal(*b->GetNbr(s), 7)) toN.push_back(b);
+  for (const KxAtomLink& l : bonds)
+    if (IsTerminal(*l.nbr, 7)) toN.push_back(l.bond);
   if (toN.size() >= 2) {
     toN[0]->SetOrder(2);
     toN[1]->SetOrder(2);
@@ -226,10 +230,10 @@ void SulfurDegree4Rule(KxAtomBase* s) {
 
 // Nitrogen with three bonds (or two left undecided by its own rules).
 void NitrogenDegree3(KxBondOrderWork& w, KxAtomBase* n) {
-  if (KxHasMultipleBond(*n)) return;
+  if (w.HasMultipleBond(n)) return;
   std::vector<KxBondBase*> toO;
-  for (KxBondBase* b : KxListBonds(*n))
-    if (IsTerminal(*b->GetNbr(n), 8)) toO.push_back(b);
+  for (const KxAtomLink& l : w.Links(n))
+    if (IsTerminal(*l.nbr, 8)) toO.push_back(l.bond);
   if (toO.size() >= 2) {
     toO[0]->SetOrder(2);
     toO[1]->SetOrder(2);
@@ -239,7 +243,7 @@ void NitrogenDegree3(KxBondOrderWork& w, KxAtomBase* n) {
 }
 
 void CarbonDegree3(KxBondOrderWork& w, KxAtomBase* c) {
-  if (CarbonGroupRules(w, c) || KxHasMultipleBond(*c)) return;
+  if (CarbonGroupRules(w, c) || w.HasMultipleBond(c)) return;
   if (w.State(c) != KxGeomTetrahedral) w.Open(c);
 }
 
@@ -277,11 +281,11 @@ void ApplyToAtom(KxBondOrderWork& w, KxAtomBase* atom) {
       if (degree == 1) {
         if (!DoubleBondToTerminalChalcogen(w, atom)) w.Open(atom);
       } else if (degree == 2) {
-        SulfurDegree2Rule(atom);
+        SulfurDegree2Rule(w, atom);
       } else if (degree == 3) {
         DoubleBondToTerminalChalcogen(w, atom);
       } else if (degree == 4) {
-        SulfurDegree4Rule(atom);
+        SulfurDegree4Rule(w, atom);
       }
       break;
     case 33:
@@ -289,9 +293,9 @@ void ApplyToAtom(KxBondOrderWork& w, KxAtomBase* atom) {
       break;
     case 17: case 35: case 53: {
       bool first = true;
-      for (KxBondBase* b : KxListBonds(*atom)) {
-        if (!IsTerminal(*b->GetNbr(atom), 8)) continue;
-        if (!first) b->SetOrder(2);
+      for (const KxAtomLink& l : w.Links(atom)) {
+        if (!IsTerminal(*l.nbr, 8)) continue;
+        if (!first) l.bond->SetOrder(2);
         first = false;
       }
       break;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "chem/perception/atom_lists.h"
 #include "chem/perception/bond_order_rules.h"
 #include "chem/perception/clear_aromatic_flags.h"
 #include "chem/perception/kekule.h"
@@ -22,29 +21,31 @@ using KxSystem::KxIter;
 
 constexpr double kDegrees = 57.29577951308232;
 
-double MeanBondAngle(const KxMolBase& mol, const KxAtomBase* atom) {
-  const KxInlineList<KxAtomBase> nbrs = KxListNbrs(*atom);
+double MeanBondAngle(const KxBondOrderWork& w, const KxAtomBase* atom) {
+  const KxAtomLinks nbrs = w.Links(atom);
   double sum = 0;
   unsigned pairs = 0;
   for (size_t i = 0; i < nbrs.size(); ++i)
     for (size_t j = i + 1; j < nbrs.size(); ++j) {
-      sum += KxGetAngle(mol, nbrs[i], atom, nbrs[j]) * kDegrees;
+      sum += KxGetAngle(w.mol, nbrs[i].nbr, atom, nbrs[j].nbr) * kDegrees;
       ++pairs;
     }
   return pairs ? sum / pairs : 0;
 }
 
-bool RingBondTorsionsPlanar(const KxMolBase& mol, const std::vector<KxAtomBase*>& ring) {
+bool RingBondTorsionsPlanar(const KxBondOrderWork& w, const std::vector<KxAtomBase*>& ring) {
   const size_t n = ring.size();
   for (size_t i = 0; i < n; ++i) {
     KxAtomBase* a = ring[i];
     KxAtomBase* b = ring[(i + 1) % n];
     if (!a->IsConnected(b)) continue;
-    for (KxAtomBase* x : KxListNbrs(*a)) {
+    for (const KxAtomLink& lx : w.Links(a)) {
+      const KxAtomBase* x = lx.nbr;
       if (x == b || x->GetAtomicNum() == 1) continue;
-      for (KxAtomBase* y : KxListNbrs(*b)) {
+      for (const KxAtomLink& ly : w.Links(b)) {
+        const KxAtomBase* y = ly.nbr;
         if (y == a || y->GetAtomicNum() == 1) continue;
-        const double t = KxGetAbsTorsion(mol, x, a, b, y) * kDegrees;
+        const double t = KxGetAbsTorsion(w.mol, x, a, b, y) * kDegrees;
         if (t >= 30 && t <= 150) return false;
       }
     }
@@ -59,13 +60,14 @@ bool AllProline(const std::vector<KxAtomBase*>& ring) {
   return true;
 }
 
-bool FiveRingPlanar(const KxMolBase& mol, const std::vector<KxAtomBase*>& r) {
+bool FiveRingPlanar(const KxBondOrderWork& w, const std::vector<KxAtomBase*>& r) {
+  const KxMolBase& mol = w.mol;
   double t = 0;
   for (size_t k = 0; k < 5; ++k) t += KxGetAbsTorsion(mol, r[k], r[(k + 1) % 5], r[(k + 2) % 5], r[(k + 3) % 5]);
   if (!(t < 0.6544984687)) return false;
   bool hetero = false;
   for (KxAtomBase* a : r) hetero = hetero || a->GetAtomicNum() != 6;
-  return hetero && !AllProline(r) && RingBondTorsionsPlanar(mol, r);
+  return hetero && !AllProline(r) && RingBondTorsionsPlanar(w, r);
 }
 
 bool SixRingPlanar(const KxMolBase& mol, const std::vector<KxAtomBase*>& r) {
@@ -83,7 +85,7 @@ void AssignGeometryStates(KxBondOrderWork& w) {
       w.State(a) = KxGeomTerminal;
       continue;
     }
-    const double m = MeanBondAngle(w.mol, a);
+    const double m = MeanBondAngle(w, a);
     w.State(a) = degree == 2 && m > 155 ? KxGeomLinear : (m > 115 ? KxGeomTrigonal : KxGeomTetrahedral);
   }
   for (unsigned size : {5u, 6u}) {
@@ -94,7 +96,7 @@ void AssignGeometryStates(KxBondOrderWork& w) {
       if (visited[a->GetIdx()] || w.State(a) != KxGeomTetrahedral || !a->IsInRing() || a->GetDegree() != 2)
         continue;
       if (!KxAtomGetRing(a, size, ring)) continue;
-      if (size == 5 ? FiveRingPlanar(w.mol, ring) : SixRingPlanar(w.mol, ring))
+      if (size == 5 ? FiveRingPlanar(w, ring) : SixRingPlanar(w.mol, ring))
         for (KxAtomBase* r : ring) w.State(r) = KxGeomTrigonal;
       for (KxAtomBase* r : ring) visited[r->GetIdx()] = 1;
     }
@@ -118,17 +120,20 @@ void RecheckOpenAtoms(KxBondOrderWork& w) {
   for (KxIter<KxAtomBase> it(w.mol.GetAtoms()); it; ++it) {
     KxAtomBase* a = *it;
     if (!w.IsOpen(a)) continue;
-    const KxInlineList<KxAtomBase> nbrs = KxListNbrs(*a);
+    const KxAtomLinks nbrs = w.Links(a);
     if (w.State(a) == KxGeomLinear) {
       bool partner = false;
-      for (KxAtomBase* q : nbrs)
+      for (const KxAtomLink& l : nbrs) {
+        const KxAtomBase* q = l.nbr;
         partner = partner || (w.IsOpen(q) && (w.State(q) == KxGeomTerminal || w.State(q) == KxGeomLinear));
+      }
       if (partner) continue;
       w.State(a) = KxGeomTrigonal;
     }
     if (w.State(a) != KxGeomTrigonal) continue;
     bool keep = false;
-    for (KxAtomBase* q : nbrs) {
+    for (const KxAtomLink& l : nbrs) {
+      const KxAtomBase* q = l.nbr;
       if (w.IsOpen(q) && (w.State(q) == KxGeomTerminal || w.State(q) == KxGeomTrigonal)) keep = true;
       if (a->GetAtomicNum() == 7 && !w.IsOpen(q) && w.State(q) == KxGeomTrigonal) keep = true;
     }
@@ -195,11 +200,11 @@ void KekulizeRingBonds(KxBondOrderWork& w) {
 }
 
 bool DoubleBondToTerminalAtom(KxBondOrderWork& w, KxAtomBase* atom, unsigned element) {
-  for (KxIter<KxBondBase> it(atom->GetBonds()); it; ++it) {
-    KxAtomBase* q = (*it)->GetNbr(atom);
+  for (const KxAtomLink& l : w.Links(atom)) {
+    KxAtomBase* q = l.nbr;
     if (q->GetAtomicNum() != element || !w.IsOpen(q) || w.State(q) != KxGeomTerminal) continue;
     if (!KxIsDoubleBondLength(*atom, *q, w.Dist2(atom, q))) continue;
-    (*it)->SetOrder(2);
+    l.bond->SetOrder(2);
     w.Close(q);
     w.Close(atom);
     return true;

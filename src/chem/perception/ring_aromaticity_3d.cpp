@@ -20,10 +20,10 @@ struct RingPathSearch {
   std::vector<KxBondBase*> bonds;
 
   void Extend(KxAtomBase* x) {
-    for (KxIter<KxBondBase> it(x->GetBonds()); it; ++it) {
-      KxBondBase* bond = *it;
+    for (const KxAtomLink& l : w.Links(x)) {
+      KxBondBase* bond = l.bond;
       if (!bond->IsInRing()) continue;
-      KxAtomBase* nbr = bond->GetNbr(x);
+      KxAtomBase* nbr = l.nbr;
       if (nbr == atoms[0]) {
         if (atoms.size() >= 5 && (bonds.empty() || bond != bonds.back())) {
           bonds.push_back(bond);
