@@ -32,6 +32,24 @@ class BondInRing : public KxUnaryPredicate<KxBondBase> {
   BondInRing* CreateCopy() const override { return new BondInRing; }
 };
 
+// The cycle rank, components plus bonds less atoms: the bonds that join two atoms already
+// joined, found with a union-find over the bonds rather than a walk over every atom.
+unsigned CountRingClosures(const KxMolBase& mol) {
+  std::vector<unsigned> parent(mol.GetMaxAtomIdx());
+  for (unsigned i = 0; i < parent.size(); ++i) parent[i] = i;
+  const auto root = [&parent](unsigned x) {
+    while (parent[x] != x) x = parent[x] = parent[parent[x]];
+    return x;
+  };
+  unsigned closures = 0;
+  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
+    const unsigned a = root(it->GetBgn()->GetIdx()), b = root(it->GetEnd()->GetIdx());
+    if (a == b) ++closures;
+    else parent[a] = b;
+  }
+  return closures;
+}
+
 }  // namespace
 
 const char* KxGetAromaticityModelName(unsigned model) {
@@ -87,9 +105,7 @@ unsigned KxGetAromaticRingSizeLimit(const KxMolBase& mol, unsigned limit) {
   const unsigned ringAtoms = KxCountAtoms(mol, AtomInRing());
   unsigned r = limit < ringAtoms ? limit : ringAtoms;
   if (r > 49) {
-    std::vector<unsigned> labels(mol.GetMaxAtomIdx());
-    const long long k = static_cast<long long>(KxLabelComponents(mol, labels.data())) + mol.NumBonds() -
-                        static_cast<long long>(mol.NumAtoms());
+    const unsigned k = CountRingClosures(mol);
     if (k >= 15) r = 50;
     if (k > 29 && KxIsDenseRingSystem(mol)) r = 30;
   }

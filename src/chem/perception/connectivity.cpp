@@ -85,17 +85,18 @@ bool IsDisulfidePair(const KxAtomBase& a, const KxResidue& ra, const KxAtomBase&
          KxGetPDBAtomIndex(a.GetName()) == sg && KxGetPDBAtomIndex(b.GetName()) == sg;
 }
 
-// The distance rules that do not depend on the radii: true when no atom at (x, y, z) can pair.
-bool OutOfReachAtAnyRadius(const WorkRecord& A, float x, float y, float z) {
+// The distance rules that do not depend on the radii, with the farthest reach of any pair of
+// the molecule (at most the radius-free limit): true when no atom at (x, y, z) can pair.
+bool OutOfReach(const WorkRecord& A, float x, float y, float z, double reach2) {
   const double dx = double(A.x) - double(x);
   double d2 = dx * dx;
-  if (d2 > kMaxPairDist2) return true;
+  if (d2 > reach2) return true;
   const double dy = double(A.y) - double(y);
   d2 += dy * dy;
-  if (d2 > kMaxPairDist2) return true;
+  if (d2 > reach2) return true;
   const double dz = double(A.z) - double(z);
   d2 += dz * dz;
-  return d2 > kMaxPairDist2 || d2 < kMinPairDist2;
+  return d2 > reach2 || d2 < kMinPairDist2;
 }
 
 // The distance rules of the pair test.
@@ -203,7 +204,7 @@ int Slot(const OrderCell& i, const OrderCell& j) {
 // form runs.
 class PairGrid {
  public:
-  PairGrid(const std::vector<WorkRecord>& recs, double width) : m_inverse(1.0 / width) {
+  PairGrid(const std::vector<WorkRecord>& recs, double width) : m_inverse(1.0 / width), m_reach2(width * width) {
     m_entries.reserve(recs.size());
     for (size_t i = 0; i < recs.size(); ++i) {
       const WorkRecord& r = recs[i];
@@ -274,7 +275,7 @@ class PairGrid {
       const WorkRecord& A = recs[size_t(m_entries[a].rec)];
       for (uint32_t k = &other == &cell ? a + 1 : other.begin; k < other.end;) {
         const Entry& e = m_entries[k];
-        if (OutOfReachAtAnyRadius(A, e.x, e.y, e.z)) {
+        if (OutOfReach(A, e.x, e.y, e.z, m_reach2)) {
           k = uint32_t(e.runEnd);
           continue;
         }
@@ -294,6 +295,7 @@ class PairGrid {
     return int64_t(c < 0 ? 0 : (c > double(kAxisMask) ? double(kAxisMask) : c));
   }
   double m_inverse;
+  double m_reach2;
   std::vector<Entry> m_entries;
   std::vector<Cell> m_cells;
 };

@@ -245,11 +245,12 @@ bool KxPerceiveSecondaryStructure(KxMolBase& mol, bool force) {
     return false;
   }
 
+  std::vector<KxAtomBase*> members;
   for (size_t i = 0; i < targets.size() && i < rec.size(); ++i) {
     KxAtomBase* target = targets[i];
     if (!target || target->GetParent() != &mol || !KxHasResidue(*target)) continue;
     const uint32_t word = KxPackSecondaryStructure(rec[i].kind, rec[i].serial, rec[i].strand);
-    std::vector<KxAtomBase*> members;
+    members.clear();
     for (KxIter<KxAtomBase> it(KxGetResidueAtomsImpl(*target, KxResidueAtomsConnected | KxResidueAtomsPerceived));
          it; ++it)
       members.push_back(*it);
