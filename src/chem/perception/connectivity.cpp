@@ -308,8 +308,6 @@ void SpatialHash(KxMolBase& mol, std::vector<WorkRecord>& recs, bool altLocAware
   // radius-free limit; the margin keeps rounding from moving a pair two cells apart.
   const double reach = std::min(std::sqrt(kMaxPairDist2), 2.0 * double(largest) + kTolerance) + 1e-3;
   const PairGrid grid(recs, reach);
-  std::vector<OrderCell> cells(recs.size());
-  for (size_t i = 0; i < recs.size(); ++i) cells[i] = OrderCellOf(recs[i]);
   struct Candidate {
     int32_t later, slot, earlier;
     bool operator<(const Candidate& o) const {
@@ -318,13 +316,15 @@ void SpatialHash(KxMolBase& mol, std::vector<WorkRecord>& recs, bool altLocAware
       return earlier > o.earlier;
     }
   };
+  // About one bond per atom.
   std::vector<Candidate> found;
+  found.reserve(recs.size() + recs.size() / 4);
   grid.ForEachPair(recs, [&](int32_t a, int32_t b) {
     const int32_t later = std::max(a, b), earlier = std::min(a, b);
     const WorkRecord& A = recs[size_t(later)];
     const WorkRecord& B = recs[size_t(earlier)];
     if (!InReach(A, B.x, B.y, B.z, B.radius)) return;
-    const int slot = Slot(cells[size_t(later)], cells[size_t(earlier)]);
+    const int slot = Slot(OrderCellOf(A), OrderCellOf(B));
     if (slot >= 0) found.push_back({later, slot, earlier});
   });
   std::sort(found.begin(), found.end());
