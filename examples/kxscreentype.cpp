@@ -16,6 +16,9 @@
 //   kxscreentype dump TYPE TARGETS THREADS
 //     The targets prepared, then their screens set by THREADS threads at once.
 //     out: "<target> <screen as text>" per target, in order.
+//   kxscreentype queries TYPE QUERIES
+//     Checks, prepares and screens every query (read as for "sound").
+//     out: "<query> <screen as text>" per query the type accepts, "<query> refused" per other.
 //   TARGETS: SMILES, the first comma-separated field of each line (quotes removed; a header
 //   line starting with "SMILES" is skipped).
 #include <algorithm>
@@ -187,16 +190,42 @@ int Dump(uint32_t typeId, const char* targetPath, unsigned threads) {
   return 0;
 }
 
+int DumpQueries(uint32_t typeId, const char* queryPath) {
+  const KxSubSearchScreenCreatorBase* creator = KxGetScreenTypeRegistry().FindCreator(typeId);
+  if (!creator) {
+    std::fprintf(stderr, "kxscreentype: no screen type %u\n", typeId);
+    return 2;
+  }
+  std::vector<bool> fragments;
+  auto queries = ReadQueries(typeId, queryPath, fragments);
+  std::string text;
+  for (size_t q = 0; q < queries.size(); ++q) {
+    if (!creator->CheckQuery(*queries[q], nullptr)) {
+      std::printf("%zu refused\n", q);
+      continue;
+    }
+    creator->PrepareQuery(*queries[q]);
+    KxSubSearchScreen screen;
+    creator->SetQueryScreen(screen, *queries[q]);
+    screen.ToText(text);
+    std::printf("%zu %s\n", q, text.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc == 5 ? argv[1] : "";
-  if (mode != "sound" && mode != "dump") {
-    std::fprintf(stderr, "usage: kxscreentype sound TYPE QUERIES TARGETS | kxscreentype dump TYPE TARGETS THREADS\n");
+  const std::string mode = argc >= 2 ? argv[1] : "";
+  if (!((mode == "sound" || mode == "dump") && argc == 5) && !(mode == "queries" && argc == 4)) {
+    std::fprintf(stderr,
+                 "usage: kxscreentype sound TYPE QUERIES TARGETS | kxscreentype dump TYPE TARGETS THREADS | "
+                 "kxscreentype queries TYPE QUERIES\n");
     return 2;
   }
   KxSystem::KxSetErrorLevel(5);
   const auto typeId = static_cast<uint32_t>(std::stoul(argv[2]));
+  if (mode == "queries") return DumpQueries(typeId, argv[3]);
   if (mode == "dump") return Dump(typeId, argv[3], static_cast<unsigned>(std::stoul(argv[4])));
   return Sound(typeId, argv[3], argv[4]);
 }

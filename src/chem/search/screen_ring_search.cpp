@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -22,7 +23,6 @@ namespace KxChem {
 namespace {
 
 using KxSystem::KxIter;
-using Rings = std::vector<KxAtomBondSet*>;
 constexpr int kSearchCount = KxScreenMaxRingSize - KxScreenMinRingSize + 1;
 
 std::unique_ptr<KxSubSearch> MakeCycleSearch(int n) {
@@ -46,27 +46,85 @@ const std::array<std::unique_ptr<KxSubSearch>, kSearchCount>& CycleSearches() {
   return searches;
 }
 
-Rings FindRings(const KxMolBase& mol, int n, bool* cut) {
-  if (cut) *cut = false;
-  Rings rings;
+// The rings of one size as a search found them.
+struct RingList {
+  std::vector<std::unique_ptr<KxAtomBondSet>> rings;
+  bool cut = false;
+};
+
+// The atoms and bonds KxScreenCollectRingsOfSize marked for one size.
+struct RingMarks {
+  std::vector<bool> atoms;
+  std::vector<bool> bonds;
+  bool any = false;
+};
+
+RingList SearchRings(const KxMolBase& mol, int n) {
+  RingList list;
   const KxSubSearch* search = KxScreenGetRingSearch(n);
-  if (!search) return rings;
+  if (!search) return list;
   bool capped = false;
   for (KxIter<KxMatchBase> m(search->Match(mol, true, &capped)); m; ++m)
-    rings.push_back(new KxAtomBondSet(m->GetTargetAtoms(), m->GetTargetBonds()));
-  if (cut) *cut = capped || rings.size() >= KxScreenMaxRings;
-  return rings;
+    list.rings.push_back(std::make_unique<KxAtomBondSet>(m->GetTargetAtoms(), m->GetTargetBonds()));
+  list.cut = capped || list.rings.size() >= KxScreenMaxRings;
+  return list;
 }
 
-// Keeps the rings that pass, deleting the others.
-template <class Pass>
-KxIterBase<KxAtomBondSet>* Filtered(Rings rings, Pass pass) {
-  Rings kept;
-  for (KxAtomBondSet* ring : rings) {
-    if (pass(*ring)) kept.push_back(ring);
-    else delete ring;
+}  // namespace
+
+struct KxScreenRingScope::Memory {
+  const KxMolBase* mol;
+  Memory* outer;
+  std::map<int, RingList> rings;
+  std::map<int, RingMarks> marks;
+};
+
+namespace {
+
+thread_local KxScreenRingScope::Memory* t_innermost = nullptr;
+
+KxScreenRingScope::Memory* MemoryOf(const KxMolBase& mol) {
+  for (KxScreenRingScope::Memory* m = t_innermost; m; m = m->outer)
+    if (m->mol == &mol) return m;
+  return nullptr;
+}
+
+// The n-rings of mol: those its scope keeps (searched there on the first ask), else searched
+// now into fresh.
+const RingList& FindRings(const KxMolBase& mol, int n, RingList& fresh) {
+  KxScreenRingScope::Memory* memory = MemoryOf(mol);
+  if (!memory) {
+    fresh = SearchRings(mol, n);
+    return fresh;
   }
-  return new KxSystem::KxVectorOwnedPtrIter<KxAtomBondSet>(std::move(kept));
+  auto found = memory->rings.find(n);
+  if (found == memory->rings.end()) found = memory->rings.emplace(n, SearchRings(mol, n)).first;
+  return found->second;
+}
+
+// The n-rings a scope keeps for mol, if it has searched them.
+const RingList* KeptRings(const KxMolBase& mol, int n) {
+  const KxScreenRingScope::Memory* memory = MemoryOf(mol);
+  if (!memory) return nullptr;
+  const auto found = memory->rings.find(n);
+  return found == memory->rings.end() ? nullptr : &found->second;
+}
+
+// An iterator over the n-rings that pass; it owns them unless a scope keeps them.
+template <class Pass>
+KxIterBase<KxAtomBondSet>* RingIterator(const KxMolBase& mol, int n, bool* cut, Pass pass) {
+  RingList fresh;
+  const RingList& list = FindRings(mol, n, fresh);
+  if (cut) *cut = list.cut;
+  std::vector<KxAtomBondSet*> kept;
+  if (&list == &fresh) {
+    for (auto& ring : fresh.rings)
+      if (pass(*ring)) kept.push_back(ring.release());
+    return new KxSystem::KxVectorOwnedPtrIter<KxAtomBondSet>(std::move(kept));
+  }
+  for (const auto& ring : list.rings)
+    if (pass(*ring)) kept.push_back(ring.get());
+  return new KxSystem::KxVectorPtrCacheIter<KxAtomBondSet>(std::move(kept));
 }
 
 // Bond orders 1 and 2 taking turns all the way round.
@@ -109,6 +167,12 @@ bool IsQueryAromaticRing(const KxAtomBondSet& ring, int n, int screenType) {
 
 }  // namespace
 
+KxScreenRingScope::KxScreenRingScope(const KxMolBase& mol) : m_memory(new Memory{&mol, t_innermost, {}, {}}) {
+  t_innermost = m_memory.get();
+}
+
+KxScreenRingScope::~KxScreenRingScope() { t_innermost = m_memory->outer; }
+
 const KxSubSearch* KxScreenGetRingSearch(int n) {
   const auto& searches = CycleSearches();
   if (n < KxScreenMinRingSize || n > KxScreenMaxRingSize) return nullptr;
@@ -116,11 +180,11 @@ const KxSubSearch* KxScreenGetRingSearch(int n) {
 }
 
 KxIterBase<KxAtomBondSet>* KxScreenRingIterator(const KxMolBase& mol, int n, bool* cut) {
-  return new KxSystem::KxVectorOwnedPtrIter<KxAtomBondSet>(FindRings(mol, n, cut));
+  return RingIterator(mol, n, cut, [](const KxAtomBondSet&) { return true; });
 }
 
 KxIterBase<KxAtomBondSet>* KxScreenAromaticRingIterator(const KxMolBase& mol, int n, int screenType, bool* cut) {
-  return Filtered(FindRings(mol, n, cut), [&](const KxAtomBondSet& ring) {
+  return RingIterator(mol, n, cut, [&](const KxAtomBondSet& ring) {
     if (ring.NumAtoms(KxIsAromaticAtom()) == static_cast<unsigned>(n)) return true;
     return n == 6 && screenType == 2 && IsMDLAromaticSixRing(ring);
   });
@@ -128,12 +192,12 @@ KxIterBase<KxAtomBondSet>* KxScreenAromaticRingIterator(const KxMolBase& mol, in
 
 KxIterBase<KxAtomBondSet>* KxScreenQueryAromaticRingIterator(const KxQMolBase& query, int n, int screenType,
                                                              bool* cut) {
-  return Filtered(FindRings(query, n, cut),
-                  [&](const KxAtomBondSet& ring) { return IsQueryAromaticRing(ring, n, screenType); });
+  return RingIterator(query, n, cut, [&](const KxAtomBondSet& ring) { return IsQueryAromaticRing(ring, n, screenType); });
 }
 
-bool KxScreenCollectRingsOfSize(const KxMolBase& mol, int n, std::vector<bool>& atomMarks,
-                                std::vector<bool>& bondMarks) {
+namespace {
+
+bool MarkRings(const KxMolBase& mol, int n, std::vector<bool>& atomMarks, std::vector<bool>& bondMarks) {
   atomMarks.assign(mol.GetMaxAtomIdx(), false);
   bondMarks.assign(mol.GetMaxBondIdx(), false);
   if (n < KxScreenMinRingSize) return false;
@@ -148,6 +212,23 @@ bool KxScreenCollectRingsOfSize(const KxMolBase& mol, int n, std::vector<bool>& 
     any = true;
   }
   return any;
+}
+
+}  // namespace
+
+bool KxScreenCollectRingsOfSize(const KxMolBase& mol, int n, std::vector<bool>& atomMarks,
+                                std::vector<bool>& bondMarks) {
+  KxScreenRingScope::Memory* memory = MemoryOf(mol);
+  if (!memory) return MarkRings(mol, n, atomMarks, bondMarks);
+  auto found = memory->marks.find(n);
+  if (found == memory->marks.end()) {
+    RingMarks marks;
+    marks.any = MarkRings(mol, n, marks.atoms, marks.bonds);
+    found = memory->marks.emplace(n, std::move(marks)).first;
+  }
+  atomMarks = found->second.atoms;
+  bondMarks = found->second.bonds;
+  return found->second.any;
 }
 
 bool KxScreenMarkRingsOfSize(const KxMolBase& mol, int n, std::vector<bool>& atomMarks) {
@@ -173,7 +254,15 @@ bool KxScreenHasRingSystemSizes(const KxMolBase& mol, unsigned systemCount, cons
     const KxSubSearch* search = KxScreenGetRingSearch(d);
     if (!search || static_cast<unsigned>(d) > largest) continue;
     bool cut = false;
-    if (search->SingleMatch(mol, &cut) || (cut && !onQuery)) return true;
+    bool found = false;
+    // A kept list answers as the first match would: the search meets rings in the same order.
+    if (const RingList* kept = KeptRings(mol, d)) {
+      found = !kept->rings.empty();
+      cut = kept->cut;
+    } else {
+      found = search->SingleMatch(mol, &cut);
+    }
+    if (found || (cut && !onQuery)) return true;
   }
   return false;
 }

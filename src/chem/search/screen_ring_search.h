@@ -19,10 +19,15 @@
 // Threads: the searches are built once, on the first call of KxScreenGetRingSearch, under the
 // thread-safe initialisation of a static, and only read afterwards; every function here may run
 // on several threads at once on different molecules.
+//
+// Sharing: a screen asks for the rings of one size many times (each ring count walks them
+// again). A KxScreenRingScope keeps what the searches here find on its molecule, so that each is
+// searched once per screen.
 #pragma once
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "system/iter_base.h"
@@ -42,6 +47,25 @@ constexpr unsigned KxScreenMaxRings = 4096;
 constexpr uint64_t KxScreenRingPlacementCap = 1000000;
 // What a molecule count built on a cut ring list answers.
 constexpr unsigned KxScreenSaturated = UINT_MAX;
+
+// While it lives, the ring lists, ring markings and ring-size tests of this file on mol, asked on
+// the thread that made the scope, are found once and then answered from memory, with the same
+// rings in the same order and the same cut flags. mol must not change and must outlive the
+// scope. Scopes nest (a query screen opens one inside a molecule's); each answers for its own
+// molecule. The iterators handed out under a scope must be deleted before it ends.
+class KxScreenRingScope {
+ public:
+  explicit KxScreenRingScope(const KxMolBase& mol);
+  ~KxScreenRingScope();
+  KxScreenRingScope(const KxScreenRingScope&) = delete;
+  KxScreenRingScope& operator=(const KxScreenRingScope&) = delete;
+
+  struct Memory;
+
+ private:
+  std::unique_ptr<Memory> m_memory;
+  KxScreenRingScope* m_outer;
+};
 
 // The cycle search "*1~*~...~*~1" of n atoms, owned by the process; null for n outside 3 to 30.
 const KxSubSearch* KxScreenGetRingSearch(int n);

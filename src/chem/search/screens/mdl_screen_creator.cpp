@@ -12,6 +12,7 @@
 #include "chem/search/screen_preparation.h"
 #include "chem/search/screen_query_checks.h"
 #include "chem/search/screen_query_counts.h"
+#include "chem/search/screen_ring_search.h"
 #include "chem/search/screen_type.h"
 #include "chem/search/screens/mdl_screen_tables.h"
 #include "chem/search/screens/screen_sides.h"
@@ -199,11 +200,13 @@ bool KxMDLSubSearchScreenCreator::PrepareMolecule(KxMolBase& mol) const {
 }
 
 bool KxMDLSubSearchScreenCreator::SetMoleculeScreen(KxSubSearchScreen& screen, const KxMolBase& mol) const {
+  const KxScreenRingScope rings(mol);
   FillScreen(screen, KxScreenMoleculeSide(mol));
   return screen.HasScreenType();
 }
 
 bool KxMDLSubSearchScreenCreator::SetQueryScreen(KxSubSearchScreen& screen, const KxQMolBase& query) const {
+  const KxScreenRingScope rings(query);
   FillScreen(screen, KxScreenQuerySide(query));
   return screen.HasScreenType();
 }

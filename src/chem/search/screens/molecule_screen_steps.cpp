@@ -236,6 +236,7 @@ void KxMoleculeSubSearchScreenCreator::SetThreeAtomPathQueryBits(KxSubSearchScre
 }
 
 bool KxMoleculeSubSearchScreenCreator::SetMoleculeScreen(KxSubSearchScreen& screen, const KxMolBase& mol) const {
+  const KxScreenRingScope rings(mol);
   screen.SetScreenType(GetScreenType());
   const unsigned carbon = KxScreenCarbonFragmentSize(mol);
   for (unsigned p = 0; p <= 4; ++p) screen.SetBit(Bit(p), carbon, 2 * p + 8);
@@ -286,6 +287,7 @@ bool KxMoleculeSubSearchScreenCreator::SetMoleculeScreen(KxSubSearchScreen& scre
 }
 
 bool KxMoleculeSubSearchScreenCreator::SetQueryScreen(KxSubSearchScreen& screen, const KxQMolBase& query) const {
+  const KxScreenRingScope rings(query);
   screen.SetScreenType(GetScreenType());
   const std::unique_ptr<KxQMolBase> graph = KxScreenQueryGraph(query, true);
   const unsigned carbon = KxScreenQueryCarbonFragmentSize(query);
