@@ -16,6 +16,7 @@
 #include "chem/search/screen_type.h"
 #include "chem/search/screens/mdl_screen_tables.h"
 #include "chem/search/screens/screen_sides.h"
+#include "chem/search/screens/screen_texts.h"
 #include "chem/search/expr_analysis.h"
 #include "system/error_handler.h"
 
@@ -24,13 +25,6 @@ namespace {
 
 constexpr int32_t kMDLScreenTypeId = 2;
 const char* const kMDLScreenTypeName = "MDL SubSearch Screen";
-
-// The template with its first occurrence of placeholder replaced.
-std::string Substituted(std::string text, const std::string& placeholder, const std::string& element) {
-  const size_t at = text.find(placeholder);
-  if (at != std::string::npos) text.replace(at, placeholder.size(), element);
-  return text;
-}
 
 // Kinds 30, 31 and 32 name no node class; they are accepted as the stored type allows them.
 const std::set<int32_t>& AtomKinds() {
@@ -72,8 +66,9 @@ KxMDLSubSearchScreenCreator::KxMDLSubSearchScreenCreator()
 
   std::vector<std::string> substituents;
   for (const char* element : {N, O, S})
-    for (const std::string& t : texts.ringSubstituentTemplates) substituents.push_back(Substituted(t, "[?]", element));
-  for (const std::string& t : texts.ringSubstituentTemplates2) substituents.push_back(Substituted(t, "[?]", N));
+    for (const std::string& t : texts.ringSubstituentTemplates)
+      substituents.push_back(KxScreenFillTemplate(t, "[?]", element));
+  for (const std::string& t : texts.ringSubstituentTemplates2) substituents.push_back(KxScreenFillTemplate(t, "[?]", N));
   AddElementPatterns(m_ringSubstituentPatterns, "ring pattern: ", substituents);
   AddGroupFeatures(205, 345);
 
@@ -119,7 +114,7 @@ KxMDLSubSearchScreenCreator::KxMDLSubSearchScreenCreator()
   for (const char* first : {"[#6]", N})
     for (const char* second : {N, O})
       for (const std::string& t : texts.threeBranchTemplates)
-        threeBranch.push_back(Substituted(Substituted(t, "[?1]", first), "[?2]", second));
+        threeBranch.push_back(KxScreenFillTemplate(KxScreenFillTemplate(t, "[?1]", first), "[?2]", second));
   AddElementPatterns(m_threeBranchPatterns, "tertiary pattern: ", threeBranch);
   AddGroupFeatures(407, 409);
   KxScreenAddPatterns(m_threeBranchCommon, texts.threeBranchCommon);
@@ -127,7 +122,8 @@ KxMDLSubSearchScreenCreator::KxMDLSubSearchScreenCreator()
 
   std::vector<std::string> fourBranch;
   for (const char* element : {N, O})
-    for (const std::string& t : texts.fourBranchTemplates) fourBranch.push_back(Substituted(t, "[?]", element));
+    for (const std::string& t : texts.fourBranchTemplates)
+      fourBranch.push_back(KxScreenFillTemplate(t, "[?]", element));
   AddElementPatterns(m_fourBranchPatterns, "quertenary_patterns: ", fourBranch);
   AddGroupFeatures(409, 411);
   KxScreenAddPatterns(m_fourBranchCommon, texts.fourBranchCommon);
@@ -260,7 +256,7 @@ void KxMDLSubSearchScreenCreator::FillScreen(KxSubSearchScreen& screen, const Si
       {&KxScreenSulfurFragmentTests, &m_sulphurPatterns},
       {&KxScreenNitrogenOxygenFragmentTests, &m_nitrogenOxygenPatterns}};
   for (const auto& [tests, patterns] : fragments) {
-    side.SetFragmentGroupBits(screen, *tests, m_featureBits);
+    side.SetFragmentGroupBits(screen, *tests, KxScreenColumnMDL, m_featureBits);
     for (const auto& pattern : *patterns) pattern->SetBits(screen, side.PatternTarget());
   }
 

@@ -51,34 +51,6 @@ class KxMoleculeSubSearchScreenCreator : public KxSubSearchScreenCreatorBase {
   std::vector<const KxScreenPatternBase*> GetPatterns() const;
   std::vector<const KxScreenSetterBase*> GetSetters() const;
 
-  // The pattern groups. The query twins count on the query and match patterns on its pattern
-  // graph (KxScreenQueryGraph with aromaticity); moleculeSide tells the molecule twin.
-  void SetFiveRingMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const;
-  void SetFiveRingQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query, const KxQMolBase& graph) const;
-  void SetSixRingMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const;
-  void SetSixRingQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query, const KxQMolBase& graph) const;
-  void SetLargeRingMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const;
-  void SetLargeRingQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query) const;
-  void SetRingSubstitutionMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol, bool moleculeSide) const;
-  void SetRingSubstitutionQueryBits(KxSubSearchScreen& screen, const KxQMolBase& graph, bool moleculeSide) const;
-  void SetCarbonBranchMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const;
-  void SetCarbonBranchQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query, const KxQMolBase& graph) const;
-  void SetNitrogenFragmentMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const;
-  void SetNitrogenFragmentQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query, const KxQMolBase& graph) const;
-  void SetOxygenFragmentMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const;
-  void SetOxygenFragmentQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query, const KxQMolBase& graph) const;
-  void SetSulfurFragmentMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const;
-  void SetSulfurFragmentQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query, const KxQMolBase& graph) const;
-  void SetNitrogenOxygenFragmentMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const;
-  void SetNitrogenOxygenFragmentQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query,
-                                          const KxQMolBase& graph) const;
-  void SetThreeBranchCentreMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const;
-  void SetThreeBranchCentreQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query, const KxQMolBase& graph) const;
-  void SetFourBranchCentreMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const;
-  void SetFourBranchCentreQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query, const KxQMolBase& graph) const;
-  void SetThreeAtomPathMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const;
-  void SetThreeAtomPathQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query, const KxQMolBase& graph) const;
-
   // The allowed expression kinds of query atoms and bonds.
   static const std::set<int32_t>& AllowedAtomKinds();
   static const std::set<int32_t>& AllowedBondKinds();
@@ -96,6 +68,18 @@ class KxMoleculeSubSearchScreenCreator : public KxSubSearchScreenCreatorBase {
                            const std::string& commonPrefix = std::string());
   void AddSetters();
   unsigned Bit(unsigned position) const { return static_cast<unsigned>(m_features[position]); }
+
+  // The eighteen steps of both slots, over a molecule or a query side (screen_sides.h).
+  template <class Side>
+  void FillScreen(KxSubSearchScreen& screen, const Side& side) const;
+  template <class Side>
+  void SetFiveRingBits(KxSubSearchScreen& screen, const Side& side) const;
+  template <class Side>
+  void SetSixRingBits(KxSubSearchScreen& screen, const Side& side) const;
+  template <class Side>
+  void SetLargeRingBits(KxSubSearchScreen& screen, const Side& side) const;
+  template <class Side>
+  void SetRingSubstitutionBits(KxSubSearchScreen& screen, const Side& side) const;
   void SetRingHeteroBits(KxSubSearchScreen& screen, unsigned position, const unsigned counts[7]) const;
 
   std::vector<int> m_features;

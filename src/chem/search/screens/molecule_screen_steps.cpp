@@ -13,6 +13,7 @@
 #include "chem/search/screen_type.h"
 #include "chem/search/screens/fragment_group_tests.h"
 #include "chem/search/screens/molecule_screen_creator.h"
+#include "chem/search/screens/screen_sides.h"
 
 namespace KxChem {
 
@@ -47,294 +48,123 @@ void KxMoleculeSubSearchScreenCreator::SetRingHeteroBits(KxSubSearchScreen& scre
   for (unsigned i = 1; i < 7; ++i) screen.SetBit(Bit(position + 1 + i), counts[i], 1);
 }
 
-void KxMoleculeSubSearchScreenCreator::SetFiveRingMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const {
-  if (!KxScreenSetPatternKindBits(screen, mol, m_fiveRing, Bit(54), Bit(55))) return;
-  KxScreenSetPatternKindBits(screen, mol, m_aromaticFiveRing, Bit(56), Bit(57));
-  KxScreenSetPatternKindBits(screen, mol, m_saturatedFiveRing, Bit(58), Bit(59));
+template <class Side>
+void KxMoleculeSubSearchScreenCreator::SetFiveRingBits(KxSubSearchScreen& screen, const Side& side) const {
+  if (!side.SetPatternKindBits(screen, m_fiveRing, Bit(54), Bit(55))) return;
+  side.SetPatternKindBits(screen, m_aromaticFiveRing, Bit(56), Bit(57));
+  side.SetPatternKindBits(screen, m_saturatedFiveRing, Bit(58), Bit(59));
   unsigned counts[7];
   RingHeteroCounts(
-      counts, [&](int k) { return KxScreenCountRingsMinHetero(mol, 5, k); },
-      [&](int e, int k) { return KxScreenCountRingsMinElement2(mol, 5, e, k); });
+      counts, [&](int k) { return side.RingsMinHetero(5, k); },
+      [&](int e, int k) { return side.RingsMinElement2(5, e, k); });
   SetRingHeteroBits(screen, 60, counts);
 }
 
-void KxMoleculeSubSearchScreenCreator::SetFiveRingQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query,
-                                                            const KxQMolBase& graph) const {
-  if (!KxScreenSetPatternKindQueryBits(screen, graph, m_fiveRing, Bit(54), Bit(55))) return;
-  KxScreenSetPatternKindQueryBits(screen, graph, m_aromaticFiveRing, Bit(56), Bit(57));
-  KxScreenSetPatternKindQueryBits(screen, graph, m_saturatedFiveRing, Bit(58), Bit(59));
+template <class Side>
+void KxMoleculeSubSearchScreenCreator::SetSixRingBits(KxSubSearchScreen& screen, const Side& side) const {
+  if (!side.SetPatternKindBits(screen, m_sixRing, Bit(68), Bit(69))) return;
+  side.SetPatternKindBits(screen, m_aromaticSixRing, Bit(70), Bit(71));
+  side.SetPatternKindBits(screen, m_saturatedSixRing, Bit(72), Bit(73));
+  KxScreenRunPatterns(screen, side.PatternTarget(), m_aliphaticSixRing);
   unsigned counts[7];
   RingHeteroCounts(
-      counts, [&](int k) { return KxScreenQueryCountRingsMinHetero(query, 5, k); },
-      [&](int e, int k) { return KxScreenQueryCountRingsMinElement2(query, 5, e, k); });
-  SetRingHeteroBits(screen, 60, counts);
-}
-
-void KxMoleculeSubSearchScreenCreator::SetSixRingMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const {
-  if (!KxScreenSetPatternKindBits(screen, mol, m_sixRing, Bit(68), Bit(69))) return;
-  KxScreenSetPatternKindBits(screen, mol, m_aromaticSixRing, Bit(70), Bit(71));
-  KxScreenSetPatternKindBits(screen, mol, m_saturatedSixRing, Bit(72), Bit(73));
-  KxScreenRunPatterns(screen, mol, m_aliphaticSixRing);
-  unsigned counts[7];
-  RingHeteroCounts(
-      counts, [&](int k) { return KxScreenCountRingsMinHetero(mol, 6, k); },
-      [&](int e, int k) { return KxScreenCountRingsMinElement2(mol, 6, e, k); });
+      counts, [&](int k) { return side.RingsMinHetero(6, k); },
+      [&](int e, int k) { return side.RingsMinElement2(6, e, k); });
   SetRingHeteroBits(screen, 74, counts);
 }
 
-void KxMoleculeSubSearchScreenCreator::SetSixRingQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query,
-                                                           const KxQMolBase& graph) const {
-  if (!KxScreenSetPatternKindQueryBits(screen, graph, m_sixRing, Bit(68), Bit(69))) return;
-  KxScreenSetPatternKindQueryBits(screen, graph, m_aromaticSixRing, Bit(70), Bit(71));
-  KxScreenSetPatternKindQueryBits(screen, graph, m_saturatedSixRing, Bit(72), Bit(73));
-  KxScreenRunPatterns(screen, graph, m_aliphaticSixRing);
-  unsigned counts[7];
-  RingHeteroCounts(
-      counts, [&](int k) { return KxScreenQueryCountRingsMinHetero(query, 6, k); },
-      [&](int e, int k) { return KxScreenQueryCountRingsMinElement2(query, 6, e, k); });
-  SetRingHeteroBits(screen, 74, counts);
-}
-
-void KxMoleculeSubSearchScreenCreator::SetLargeRingMoleculeBits(KxSubSearchScreen& screen,
-                                                                const KxMolBase& mol) const {
+template <class Side>
+void KxMoleculeSubSearchScreenCreator::SetLargeRingBits(KxSubSearchScreen& screen, const Side& side) const {
   unsigned systems = 0;
-  const std::vector<unsigned> labels = RingSystemLabels(mol, systems);
+  const std::vector<unsigned> labels = RingSystemLabels(side.Graph(), systems);
   if (systems == 0) return;
-  for (int n = 7; n <= 9; ++n) screen.SetBit(Bit(75 + n), KxScreenCountRings(mol, n), 1);
+  for (int n = 7; n <= 9; ++n) screen.SetBit(Bit(75 + n), side.Rings(n), 1);
   for (unsigned i = 0; i < 4; ++i)
-    screen.SetBitIf(Bit(85 + i), KxScreenHasRingSystemSizes(mol, systems, labels, kLargeRingSizes[i]));
+    screen.SetBitIf(Bit(85 + i), KxScreenHasRingSystemSizes(side.Graph(), systems, labels, kLargeRingSizes[i]));
 }
 
-void KxMoleculeSubSearchScreenCreator::SetLargeRingQueryBits(KxSubSearchScreen& screen,
-                                                             const KxQMolBase& query) const {
-  unsigned systems = 0;
-  const std::vector<unsigned> labels = RingSystemLabels(query, systems);
-  if (systems == 0) return;
-  for (int n = 7; n <= 9; ++n) screen.SetBit(Bit(75 + n), KxScreenQueryCountRings(query, n), 1);
-  for (unsigned i = 0; i < 4; ++i)
-    screen.SetBitIf(Bit(85 + i), KxScreenHasRingSystemSizes(query, systems, labels, kLargeRingSizes[i]));
-}
-
-void KxMoleculeSubSearchScreenCreator::SetRingSubstitutionMoleculeBits(KxSubSearchScreen& screen,
-                                                                       const KxMolBase& mol,
-                                                                       bool moleculeSide) const {
-  const bool bridged = KxScreenBuildBridgedRingPatterns(mol);
-  if (bridged && moleculeSide)
+// A bridged ring system defeats the substitution patterns: a molecule with one sets every
+// substitution bit, and on either side the kinds' residuals are not judged.
+template <class Side>
+void KxMoleculeSubSearchScreenCreator::SetRingSubstitutionBits(KxSubSearchScreen& screen, const Side& side) const {
+  const bool bridged = KxScreenBuildBridgedRingPatterns(side.PatternTarget());
+  if (bridged && Side::kMolecule)
     for (unsigned p = 89; p <= 98; ++p) screen.SetBitIf(Bit(p), true);
   for (unsigned k = 0; k < 5; ++k) {
     const KxScreenSubstitutionKind& s = m_substitution[k];
-    KxScreenSetPatternKindBits(screen, mol, s.kind, Bit(89 + 2 * k), Bit(90 + 2 * k), !bridged);
-    KxScreenRunPatterns(screen, mol, s.atoms);
+    side.SetPatternKindBits(screen, s.kind, Bit(89 + 2 * k), Bit(90 + 2 * k), !bridged);
+    KxScreenRunPatterns(screen, side.PatternTarget(), s.atoms);
   }
 }
 
-void KxMoleculeSubSearchScreenCreator::SetRingSubstitutionQueryBits(KxSubSearchScreen& screen,
-                                                                    const KxQMolBase& graph,
-                                                                    bool moleculeSide) const {
-  const bool bridged = KxScreenBuildBridgedRingPatterns(graph);
-  if (bridged && moleculeSide)
-    for (unsigned p = 89; p <= 98; ++p) screen.SetBitIf(Bit(p), true);
-  for (unsigned k = 0; k < 5; ++k) {
-    const KxScreenSubstitutionKind& s = m_substitution[k];
-    KxScreenSetPatternKindQueryBits(screen, graph, s.kind, Bit(89 + 2 * k), Bit(90 + 2 * k), !bridged);
-    KxScreenRunPatterns(screen, graph, s.atoms);
+template <class Side>
+void KxMoleculeSubSearchScreenCreator::FillScreen(KxSubSearchScreen& screen, const Side& side) const {
+  screen.SetScreenType(GetScreenType());
+  const unsigned carbon = side.CarbonFragmentSize();
+  for (unsigned p = 0; p <= 4; ++p) screen.SetBit(Bit(p), carbon, 2 * p + 8);
+  const unsigned saturated = side.SaturatedCarbonFragmentSize();
+  for (unsigned p = 5; p <= 11; ++p) screen.SetBit(Bit(p), saturated, 2 * p - 6);
+  const unsigned ringCarbon = side.CarbonRingFragmentSize();
+  for (unsigned p = 12; p <= 16; ++p) screen.SetBit(Bit(p), ringCarbon, 2 * p - 16);
+  if (const unsigned system = KxScreenLargestRingSystemSize(side.Graph())) {
+    for (unsigned p = 42; p <= 45; ++p) screen.SetBit(Bit(p), system, 2 * p - 74);
+    const unsigned fused = KxScreenCountAtomsWith3RingBonds(side.Graph());
+    for (unsigned p = 46; p <= 48; ++p) screen.SetBit(Bit(p), fused, 2 * p - 91);
+    screen.SetBit(Bit(49), KxScreenCountAtomsWith4RingBonds(side.Graph()), 1);
+    KxScreenRunPatterns(screen, side.PatternTarget(), m_fusedRing);
+    KxScreenRunPatterns(screen, side.PatternTarget(), m_ringFramework);
   }
-}
-
-void KxMoleculeSubSearchScreenCreator::SetCarbonBranchMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const {
-  KxScreenSetFragmentGroupMoleculeBits(screen, mol, KxScreenCarbonBranchTests, KxScreenColumnMolecule, m_features);
-  KxScreenRunPatterns(screen, mol, m_carbonFragment);
-}
-
-void KxMoleculeSubSearchScreenCreator::SetCarbonBranchQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query,
-    const KxQMolBase& graph) const {
-  KxScreenSetFragmentGroupQueryBits(screen, query, KxScreenCarbonBranchTests, KxScreenColumnMolecule, m_features);
-  KxScreenRunPatterns(screen, graph, m_carbonFragment);
-}
-
-void KxMoleculeSubSearchScreenCreator::SetNitrogenFragmentMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const {
-  KxScreenSetFragmentGroupMoleculeBits(screen, mol, KxScreenNitrogenFragmentTests, KxScreenColumnMolecule, m_features);
-  KxScreenRunPatterns(screen, mol, m_nitrogenFragment);
-}
-
-void KxMoleculeSubSearchScreenCreator::SetNitrogenFragmentQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query,
-    const KxQMolBase& graph) const {
-  KxScreenSetFragmentGroupQueryBits(screen, query, KxScreenNitrogenFragmentTests, KxScreenColumnMolecule, m_features);
-  KxScreenRunPatterns(screen, graph, m_nitrogenFragment);
-}
-
-void KxMoleculeSubSearchScreenCreator::SetOxygenFragmentMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const {
-  KxScreenSetFragmentGroupMoleculeBits(screen, mol, KxScreenOxygenFragmentTests, KxScreenColumnMolecule, m_features);
-  KxScreenRunPatterns(screen, mol, m_oxygenFragment);
-}
-
-void KxMoleculeSubSearchScreenCreator::SetOxygenFragmentQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query,
-    const KxQMolBase& graph) const {
-  KxScreenSetFragmentGroupQueryBits(screen, query, KxScreenOxygenFragmentTests, KxScreenColumnMolecule, m_features);
-  KxScreenRunPatterns(screen, graph, m_oxygenFragment);
-}
-
-void KxMoleculeSubSearchScreenCreator::SetSulfurFragmentMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const {
-  KxScreenSetFragmentGroupMoleculeBits(screen, mol, KxScreenSulfurFragmentTests, KxScreenColumnMolecule, m_features);
-  KxScreenRunPatterns(screen, mol, m_sulfurFragment);
-}
-
-void KxMoleculeSubSearchScreenCreator::SetSulfurFragmentQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query,
-    const KxQMolBase& graph) const {
-  KxScreenSetFragmentGroupQueryBits(screen, query, KxScreenSulfurFragmentTests, KxScreenColumnMolecule, m_features);
-  KxScreenRunPatterns(screen, graph, m_sulfurFragment);
-}
-
-void KxMoleculeSubSearchScreenCreator::SetNitrogenOxygenFragmentMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const {
-  KxScreenSetFragmentGroupMoleculeBits(screen, mol, KxScreenNitrogenOxygenFragmentTests, KxScreenColumnMolecule, m_features);
-  KxScreenRunPatterns(screen, mol, m_nitrogenOxygenFragment);
-}
-
-void KxMoleculeSubSearchScreenCreator::SetNitrogenOxygenFragmentQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query,
-    const KxQMolBase& graph) const {
-  KxScreenSetFragmentGroupQueryBits(screen, query, KxScreenNitrogenOxygenFragmentTests, KxScreenColumnMolecule, m_features);
-  KxScreenRunPatterns(screen, graph, m_nitrogenOxygenFragment);
-}
-
-void KxMoleculeSubSearchScreenCreator::SetThreeBranchCentreMoleculeBits(KxSubSearchScreen& screen,
-                                                                        const KxMolBase& mol) const {
-  KxScreenSetCentreGroupMoleculeBits(screen, mol, m_threeBranch, KxScreenThreeBranchCentrePattern(),
-                                     m_threeBranchCommon, m_threeBranchUncommon, Bit(132), Bit(133),
-                                     KxScreenCountRings(mol, 3));
-}
-
-void KxMoleculeSubSearchScreenCreator::SetThreeBranchCentreQueryBits(KxSubSearchScreen& screen,
-                                                                     const KxQMolBase& query, const KxQMolBase& graph) const {
-  KxScreenSetCentreGroupQueryBits(screen, graph, m_threeBranch, KxScreenThreeBranchCentrePattern(),
-                                  m_threeBranchCommon, m_threeBranchUncommon, Bit(132), Bit(133),
-                                  KxScreenQueryCountRings(query, 3));
-}
-
-void KxMoleculeSubSearchScreenCreator::SetFourBranchCentreMoleculeBits(KxSubSearchScreen& screen,
-                                                                       const KxMolBase& mol) const {
-  KxScreenSetCentreGroupMoleculeBits(screen, mol, m_fourBranch, KxScreenFourBranchCentrePattern(),
-                                     m_fourBranchCommon, m_fourBranchUncommon, Bit(134), Bit(135),
-                                     KxScreenCountRings(mol, 3));
-}
-
-void KxMoleculeSubSearchScreenCreator::SetFourBranchCentreQueryBits(KxSubSearchScreen& screen,
-                                                                    const KxQMolBase& query, const KxQMolBase& graph) const {
-  KxScreenSetCentreGroupQueryBits(screen, graph, m_fourBranch, KxScreenFourBranchCentrePattern(),
-                                  m_fourBranchCommon, m_fourBranchUncommon, Bit(134), Bit(135),
-                                  KxScreenQueryCountRings(query, 3));
-}
-
-void KxMoleculeSubSearchScreenCreator::SetThreeAtomPathMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol) const {
-  KxScreenSetCentreGroupMoleculeBits(screen, mol, m_threeAtomPath, KxScreenThreeAtomPathPattern(), m_threeAtomPath,
-                                     m_threeAtomUncommonPath, Bit(138), Bit(139), KxScreenCountRings(mol, 3));
-}
-
-void KxMoleculeSubSearchScreenCreator::SetThreeAtomPathQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query,
-                                                                 const KxQMolBase& graph) const {
-  KxScreenSetCentreGroupQueryBits(screen, graph, m_threeAtomPath, KxScreenThreeAtomPathPattern(), m_threeAtomPath,
-                                  m_threeAtomUncommonPath, Bit(138), Bit(139), KxScreenQueryCountRings(query, 3));
+  for (int n = 3; n <= 4; ++n) {
+    const unsigned p = n == 3 ? 50 : 52;
+    if (const unsigned rings = side.Rings(n)) {
+      screen.SetBit(Bit(p), rings, 1);
+      screen.SetBit(Bit(p + 1), side.RingsMinHetero(n, 1), 1);
+    }
+  }
+  SetFiveRingBits(screen, side);
+  SetSixRingBits(screen, side);
+  SetLargeRingBits(screen, side);
+  SetRingSubstitutionBits(screen, side);
+  KxScreenRunPatterns(screen, side.PatternTarget(), m_ringExo);
+  for (const auto& s : m_bondSetters) side.SetterBits(*s, screen);
+  for (const auto& s : m_chargeSetters) side.SetterBits(*s, screen);
+  if (side.SetterBits(*m_halideSetter, screen) != 0)
+    for (const auto& s : m_halogenSetters) side.SetterBits(*s, screen);
+  for (const auto& s : m_elementSetters) side.SetterBits(*s, screen);
+  const std::pair<const KxScreenFragmentGroup*, const KxScreenPatternList*> fragments[] = {
+      {&KxScreenCarbonBranchTests, &m_carbonFragment},
+      {&KxScreenNitrogenFragmentTests, &m_nitrogenFragment},
+      {&KxScreenOxygenFragmentTests, &m_oxygenFragment},
+      {&KxScreenSulfurFragmentTests, &m_sulfurFragment},
+      {&KxScreenNitrogenOxygenFragmentTests, &m_nitrogenOxygenFragment}};
+  for (const auto& [tests, patterns] : fragments) {
+    side.SetFragmentGroupBits(screen, *tests, KxScreenColumnMolecule, m_features);
+    KxScreenRunPatterns(screen, side.PatternTarget(), *patterns);
+  }
+  for (const auto* l : {&m_nitrogenSulfurFragment, &m_oxygenSulfurFragment, &m_phosphorusOxygenFragment,
+                        &m_nitrogenOxygenSulfurFragment, &m_halideFragment})
+    KxScreenRunPatterns(screen, side.PatternTarget(), *l);
+  side.SetCentreGroupBits(screen, m_threeBranch, KxScreenThreeBranchCentrePattern(), m_threeBranchCommon,
+                          m_threeBranchUncommon, Bit(132), Bit(133));
+  side.SetCentreGroupBits(screen, m_fourBranch, KxScreenFourBranchCentrePattern(), m_fourBranchCommon,
+                          m_fourBranchUncommon, Bit(134), Bit(135));
+  static const KxScreenPattern bond("*~*");
+  side.SetResidualBits(screen, bond, Bit(136), m_twoAtomCommon, Bit(137), m_twoAtomUncommon);
+  side.SetCentreGroupBits(screen, m_threeAtomPath, KxScreenThreeAtomPathPattern(), m_threeAtomPath,
+                          m_threeAtomUncommonPath, Bit(138), Bit(139));
+  KxScreenRunPatterns(screen, side.PatternTarget(), m_fourAtomPath);
 }
 
 bool KxMoleculeSubSearchScreenCreator::SetMoleculeScreen(KxSubSearchScreen& screen, const KxMolBase& mol) const {
   const KxScreenRingScope rings(mol);
-  screen.SetScreenType(GetScreenType());
-  const unsigned carbon = KxScreenCarbonFragmentSize(mol);
-  for (unsigned p = 0; p <= 4; ++p) screen.SetBit(Bit(p), carbon, 2 * p + 8);
-  const unsigned saturated = KxScreenSaturatedCarbonFragmentSize(mol);
-  for (unsigned p = 5; p <= 11; ++p) screen.SetBit(Bit(p), saturated, 2 * p - 6);
-  const unsigned ringCarbon = KxScreenCarbonRingFragmentSize(mol);
-  for (unsigned p = 12; p <= 16; ++p) screen.SetBit(Bit(p), ringCarbon, 2 * p - 16);
-  if (const unsigned system = KxScreenLargestRingSystemSize(mol)) {
-    for (unsigned p = 42; p <= 45; ++p) screen.SetBit(Bit(p), system, 2 * p - 74);
-    const unsigned fused = KxScreenCountAtomsWith3RingBonds(mol);
-    for (unsigned p = 46; p <= 48; ++p) screen.SetBit(Bit(p), fused, 2 * p - 91);
-    screen.SetBit(Bit(49), KxScreenCountAtomsWith4RingBonds(mol), 1);
-    KxScreenRunPatterns(screen, mol, m_fusedRing);
-    KxScreenRunPatterns(screen, mol, m_ringFramework);
-  }
-  for (int n = 3; n <= 4; ++n) {
-    const unsigned p = n == 3 ? 50 : 52;
-    if (const unsigned rings = KxScreenCountRings(mol, n)) {
-      screen.SetBit(Bit(p), rings, 1);
-      screen.SetBit(Bit(p + 1), KxScreenCountRingsMinHetero(mol, n, 1), 1);
-    }
-  }
-  SetFiveRingMoleculeBits(screen, mol);
-  SetSixRingMoleculeBits(screen, mol);
-  SetLargeRingMoleculeBits(screen, mol);
-  SetRingSubstitutionMoleculeBits(screen, mol, true);
-  KxScreenRunPatterns(screen, mol, m_ringExo);
-  for (const auto& s : m_bondSetters) s->SetMoleculeBits(screen, mol);
-  for (const auto& s : m_chargeSetters) s->SetMoleculeBits(screen, mol);
-  if (m_halideSetter->SetMoleculeBits(screen, mol) != 0)
-    for (const auto& s : m_halogenSetters) s->SetMoleculeBits(screen, mol);
-  for (const auto& s : m_elementSetters) s->SetMoleculeBits(screen, mol);
-  SetCarbonBranchMoleculeBits(screen, mol);
-  SetNitrogenFragmentMoleculeBits(screen, mol);
-  SetOxygenFragmentMoleculeBits(screen, mol);
-  SetSulfurFragmentMoleculeBits(screen, mol);
-  SetNitrogenOxygenFragmentMoleculeBits(screen, mol);
-  for (const auto* l : {&m_nitrogenSulfurFragment, &m_oxygenSulfurFragment, &m_phosphorusOxygenFragment,
-                        &m_nitrogenOxygenSulfurFragment, &m_halideFragment})
-    KxScreenRunPatterns(screen, mol, *l);
-  SetThreeBranchCentreMoleculeBits(screen, mol);
-  SetFourBranchCentreMoleculeBits(screen, mol);
-  static const KxScreenPattern bond("*~*");
-  screen.SetResidualBits(mol, bond, Bit(136), m_twoAtomCommon, Bit(137), m_twoAtomUncommon);
-  SetThreeAtomPathMoleculeBits(screen, mol);
-  KxScreenRunPatterns(screen, mol, m_fourAtomPath);
+  FillScreen(screen, KxScreenMoleculeSide(mol));
   return screen.HasScreenType();
 }
 
+// The query's patterns test aromaticity, so they match a graph that carries what its trees fix.
 bool KxMoleculeSubSearchScreenCreator::SetQueryScreen(KxSubSearchScreen& screen, const KxQMolBase& query) const {
   const KxScreenRingScope rings(query);
-  screen.SetScreenType(GetScreenType());
-  const std::unique_ptr<KxQMolBase> graph = KxScreenQueryGraph(query, true);
-  const unsigned carbon = KxScreenQueryCarbonFragmentSize(query);
-  for (unsigned p = 0; p <= 4; ++p) screen.SetBit(Bit(p), carbon, 2 * p + 8);
-  const unsigned saturated = KxScreenQuerySaturatedCarbonFragmentSize(query);
-  for (unsigned p = 5; p <= 11; ++p) screen.SetBit(Bit(p), saturated, 2 * p - 6);
-  const unsigned ringCarbon = KxScreenQueryCarbonRingFragmentSize(query);
-  for (unsigned p = 12; p <= 16; ++p) screen.SetBit(Bit(p), ringCarbon, 2 * p - 16);
-  if (const unsigned system = KxScreenLargestRingSystemSize(query)) {
-    for (unsigned p = 42; p <= 45; ++p) screen.SetBit(Bit(p), system, 2 * p - 74);
-    const unsigned fused = KxScreenCountAtomsWith3RingBonds(query);
-    for (unsigned p = 46; p <= 48; ++p) screen.SetBit(Bit(p), fused, 2 * p - 91);
-    screen.SetBit(Bit(49), KxScreenCountAtomsWith4RingBonds(query), 1);
-    KxScreenRunPatterns(screen, *graph, m_fusedRing);
-    KxScreenRunPatterns(screen, *graph, m_ringFramework);
-  }
-  for (int n = 3; n <= 4; ++n) {
-    const unsigned p = n == 3 ? 50 : 52;
-    if (const unsigned rings = KxScreenQueryCountRings(query, n)) {
-      screen.SetBit(Bit(p), rings, 1);
-      screen.SetBit(Bit(p + 1), KxScreenQueryCountRingsMinHetero(query, n, 1), 1);
-    }
-  }
-  SetFiveRingQueryBits(screen, query, *graph);
-  SetSixRingQueryBits(screen, query, *graph);
-  SetLargeRingQueryBits(screen, query);
-  SetRingSubstitutionQueryBits(screen, *graph, false);
-  KxScreenRunPatterns(screen, *graph, m_ringExo);
-  for (const auto& s : m_bondSetters) s->SetQueryBits(screen, query);
-  for (const auto& s : m_chargeSetters) s->SetQueryBits(screen, query);
-  if (m_halideSetter->SetQueryBits(screen, query) != 0)
-    for (const auto& s : m_halogenSetters) s->SetQueryBits(screen, query);
-  for (const auto& s : m_elementSetters) s->SetQueryBits(screen, query);
-  SetCarbonBranchQueryBits(screen, query, *graph);
-  SetNitrogenFragmentQueryBits(screen, query, *graph);
-  SetOxygenFragmentQueryBits(screen, query, *graph);
-  SetSulfurFragmentQueryBits(screen, query, *graph);
-  SetNitrogenOxygenFragmentQueryBits(screen, query, *graph);
-  for (const auto* l : {&m_nitrogenSulfurFragment, &m_oxygenSulfurFragment, &m_phosphorusOxygenFragment,
-                        &m_nitrogenOxygenSulfurFragment, &m_halideFragment})
-    KxScreenRunPatterns(screen, *graph, *l);
-  SetThreeBranchCentreQueryBits(screen, query, *graph);
-  SetFourBranchCentreQueryBits(screen, query, *graph);
-  static const KxScreenPattern bond("*~*");
-  screen.SetQueryResidualBits(*graph, bond, Bit(136), m_twoAtomCommon, Bit(137), m_twoAtomUncommon);
-  SetThreeAtomPathQueryBits(screen, query, *graph);
-  KxScreenRunPatterns(screen, *graph, m_fourAtomPath);
+  FillScreen(screen, KxScreenQuerySide(query, true));
   return screen.HasScreenType();
 }
 

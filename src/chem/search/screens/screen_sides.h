@@ -4,7 +4,7 @@
 // a count without a query twin cannot slip into a query screen.
 //
 // A side only reads its input. The query side keeps a private graph of the query for patterns
-// (KxScreenQueryGraph), made when the side is.
+// (KxScreenQueryGraph, with aromaticity for patterns that test it), made when the side is.
 #pragma once
 
 #include <memory>
@@ -54,9 +54,14 @@ class KxScreenMoleculeSide {
                           unsigned rareBit) const {
     KxScreenSetCentreGroupMoleculeBits(screen, m_mol, run, generic, common, uncommon, uncommonBit, rareBit, Rings(3));
   }
+  // A pattern kind (KxScreenSetPatternKindBits); answers whether its generic pattern matched.
+  bool SetPatternKindBits(KxSubSearchScreen& screen, const KxScreenPatternKind& kind, unsigned uncommonBit,
+                          unsigned rareBit, bool residual = true) const {
+    return KxScreenSetPatternKindBits(screen, m_mol, kind, uncommonBit, rareBit, residual);
+  }
   void SetFragmentGroupBits(KxSubSearchScreen& screen, const KxScreenFragmentGroup& group,
-                            const std::vector<int>& features) const {
-    KxScreenSetFragmentGroupMoleculeBits(screen, m_mol, group, KxScreenColumnMDL, features);
+                            KxScreenCreatorColumn column, const std::vector<int>& features) const {
+    KxScreenSetFragmentGroupMoleculeBits(screen, m_mol, group, column, features);
   }
 
   unsigned CarbonFragmentSize() const { return KxScreenCarbonFragmentSize(m_mol); }
@@ -125,7 +130,9 @@ class KxScreenMoleculeSide {
 class KxScreenQuerySide {
  public:
   static constexpr bool kMolecule = false;
-  explicit KxScreenQuerySide(const KxQMolBase& query) : m_query(query), m_graph(KxScreenQueryGraph(query)) {}
+  // aromaticity: the pattern graph carries the aromatic flags the trees fix (KxScreenQueryGraph).
+  explicit KxScreenQuerySide(const KxQMolBase& query, bool aromaticity = false)
+      : m_query(query), m_graph(KxScreenQueryGraph(query, aromaticity)) {}
 
   // The query itself for the counters without twin, which read its graph and ring flags alone;
   // a copy with the elements and bond orders its trees fix (else 0) for patterns.
@@ -148,9 +155,13 @@ class KxScreenQuerySide {
                           unsigned rareBit) const {
     KxScreenSetCentreGroupQueryBits(screen, *m_graph, run, generic, common, uncommon, uncommonBit, rareBit, Rings(3));
   }
+  bool SetPatternKindBits(KxSubSearchScreen& screen, const KxScreenPatternKind& kind, unsigned uncommonBit,
+                          unsigned rareBit, bool residual = true) const {
+    return KxScreenSetPatternKindQueryBits(screen, *m_graph, kind, uncommonBit, rareBit, residual);
+  }
   void SetFragmentGroupBits(KxSubSearchScreen& screen, const KxScreenFragmentGroup& group,
-                            const std::vector<int>& features) const {
-    KxScreenSetFragmentGroupQueryBits(screen, m_query, group, KxScreenColumnMDL, features);
+                            KxScreenCreatorColumn column, const std::vector<int>& features) const {
+    KxScreenSetFragmentGroupQueryBits(screen, m_query, group, column, features);
   }
 
   unsigned CarbonFragmentSize() const { return KxScreenQueryCarbonFragmentSize(m_query); }
