@@ -29,11 +29,11 @@
 #include <vector>
 
 #include "../bench/fragment_lines.h"
+#include "kxscreen_targets.h"
 #include "chem/model/default_mol.h"
 #include "chem/model/query_mol.h"
 #include "chem/model/query_mol_handle.h"
 #include "chem/notation/smarts/smarts_parser.h"
-#include "chem/notation/smiles/smiles_parser.h"
 #include "chem/search/expr_analysis.h"
 #include "chem/search/screen_bridged_rings.h"
 #include "chem/search/screen_fragment_sizes.h"
@@ -44,27 +44,15 @@
 #include "chem/search/sub_search.h"
 #include "system/error_handler.h"
 #include "system/predicates.h"
-#include "system/string_split.h"
 
 using namespace KxChem;
 
 namespace {
 
+// The targets, prepared as the soundness table prepares screen targets.
 std::vector<std::unique_ptr<KxDefaultMol>> ReadTargets(const char* path) {
-  std::vector<std::unique_ptr<KxDefaultMol>> out;
-  std::ifstream in(path);
-  std::string line;
-  std::vector<std::string> fields;
-  KxParseSmilesOptions options;
-  options.Quiet = true;
-  while (std::getline(in, line)) {
-    if (line.rfind("SMILES", 0) == 0 || line.rfind("\"SMILES\"", 0) == 0) continue;
-    if (!KxSystem::KxSplitQuoted(line, fields, ',', '"') || fields.empty()) continue;
-    auto mol = std::make_unique<KxDefaultMol>();
-    if (!KxParseSmiles(*mol, fields[0].substr(0, fields[0].find_first_of(" \t")), options)) mol->Clear();
-    KxScreenSoundness::PrepareMolecule(*mol);
-    out.push_back(std::move(mol));
-  }
+  std::vector<std::unique_ptr<KxDefaultMol>> out = KxScreenTargets::ReadTargets(path);
+  for (auto& mol : out) KxScreenSoundness::PrepareMolecule(*mol);
   return out;
 }
 

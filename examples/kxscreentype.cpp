@@ -19,8 +19,8 @@
 //   kxscreentype queries TYPE QUERIES
 //     Checks, prepares and screens every query (read as for "sound").
 //     out: "<query> <screen as text>" per query the type accepts, "<query> refused" per other.
-//   TARGETS: SMILES, the first comma-separated field of each line (quotes removed; a header
-//   line starting with "SMILES" is skipped).
+//   TARGETS: SMILES, the first comma-separated field of each line up to any white space (quotes
+//   removed; a header line starting with "SMILES" is skipped).
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -33,38 +33,22 @@
 #include <vector>
 
 #include "../bench/fragment_lines.h"
+#include "kxscreen_targets.h"
 #include "chem/model/default_mol.h"
 #include "chem/model/query_mol.h"
 #include "chem/notation/smarts/smarts_parser.h"
-#include "chem/notation/smiles/smiles_parser.h"
 #include "chem/search/screen.h"
 #include "chem/search/screen_bit_registry.h"
 #include "chem/search/screen_creator_base.h"
 #include "chem/search/screens/screen_type_registry.h"
 #include "chem/search/sub_search.h"
 #include "system/error_handler.h"
-#include "system/string_split.h"
 
 using namespace KxChem;
 
 namespace {
 
-std::vector<std::unique_ptr<KxDefaultMol>> ReadTargets(const char* path) {
-  std::vector<std::unique_ptr<KxDefaultMol>> out;
-  std::ifstream in(path);
-  std::string line;
-  std::vector<std::string> fields;
-  KxParseSmilesOptions options;
-  options.Quiet = true;
-  while (std::getline(in, line)) {
-    if (line.rfind("SMILES", 0) == 0 || line.rfind("\"SMILES\"", 0) == 0) continue;
-    if (!KxSystem::KxSplitQuoted(line, fields, ',', '"') || fields.empty()) continue;
-    auto mol = std::make_unique<KxDefaultMol>();
-    if (!KxParseSmiles(*mol, fields[0], options)) mol->Clear();
-    out.push_back(std::move(mol));
-  }
-  return out;
-}
+using KxScreenTargets::ReadTargets;
 
 // The queries, the fragments first marked in fragments.
 std::vector<std::unique_ptr<KxQMolBase>> ReadQueries(uint32_t typeId, const char* path, std::vector<bool>& fragments) {

@@ -7,18 +7,12 @@ screen. The CI run takes a slice of the set; KX_SCREEN_FULL=1 runs the 10,000 mo
 3,000 fragments. Determinism: the screens of a slice are the same across runs and across one and
 eight threads.
 """
-import csv
 import os
-import pathlib
 import subprocess
-import sys
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "bench"))
-import wehi_fragments  # noqa: E402
-from example_programs import example_program  # noqa: E402
+from example_programs import example_program
+from screen_queries import wehi_fragments, write_queries
 
-PAINS = "/usr/share/RDKit/Data/Pains/wehi_pains.csv"
 SEED = 20261216
 FULL = os.environ.get("KX_SCREEN_FULL") == "1"
 FRAGMENTS = 3000 if FULL else 150
@@ -37,13 +31,8 @@ def write_targets(path, smiles):
 
 
 def test_query_screens_lie_inside_the_screens_of_their_matches(tmp_path):
-    smiles = wehi_fragments.read_wehi()
-    assert len(smiles) == 10000
-    lines = [line for line, _ in wehi_fragments.fragments(smiles, FRAGMENTS, SEED)]
-    with open(PAINS) as f:
-        pains = [row[0] for row in csv.reader(f)]
     queries = tmp_path / "queries.txt"
-    queries.write_text("".join(line + "\n" for line in lines + ["smarts " + p for p in pains]))
+    smiles, _ = write_queries(queries, FRAGMENTS, SEED)
     # The slice holds the molecules the fragments came from often enough to match.
     targets = write_targets(tmp_path / "targets.csv", smiles[:MOLECULES])
     out = kxscreentype("sound", 1, queries, targets)

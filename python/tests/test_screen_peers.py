@@ -7,7 +7,6 @@ query matches a molecule, no setter's or count's query bound may exceed the mole
 Peer: twenty graph-only texts of the screen groups (element primitives, "~" bonds, branches, ring
 closures), whose unique match counts must equal RDKit's GetSubstructMatches on every molecule.
 """
-import csv
 import os
 import pathlib
 import subprocess
@@ -15,15 +14,13 @@ import sys
 
 from rdkit import Chem, RDLogger
 
-
-ROOT = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "bench"))
-import wehi_fragments  # noqa: E402
-from screen_patterns_rdkit import PATTERNS  # noqa: E402
 from example_programs import example_program
+from screen_queries import wehi_fragments, write_queries
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "bench"))
+from screen_patterns_rdkit import PATTERNS  # noqa: E402
 
 RDLogger.DisableLog("rdApp.*")
-PAINS = "/usr/share/RDKit/Data/Pains/wehi_pains.csv"
 # The test command's size; KX_SOUNDNESS_FRAGMENTS=1000 (say) runs the full-size check by hand.
 FRAGMENTS, SEED = int(os.environ.get("KX_SOUNDNESS_FRAGMENTS", "60")), 20261215
 
@@ -34,14 +31,8 @@ def kxscreen(*args):
 
 
 def test_query_bounds_never_exceed_molecule_counts(tmp_path):
-    smiles = wehi_fragments.read_wehi()
-    assert len(smiles) == 10000
-    lines = [line for line, _ in wehi_fragments.fragments(smiles, FRAGMENTS, SEED)]
-    with open(PAINS) as f:
-        pains = [row[0] for row in csv.reader(f)]
-    assert len(pains) == 480
     queries = tmp_path / "queries.txt"
-    queries.write_text("".join(line + "\n" for line in lines + ["smarts " + p for p in pains]))
+    write_queries(queries, FRAGMENTS, SEED)
     out = kxscreen("sound", queries, wehi_fragments.WEHI)
     print(out[-2000:])
     tail = dict(line.split(" ", 1) for line in out.splitlines() if not line.startswith("violation "))

@@ -7,18 +7,12 @@ accepted query matches a molecule, its screen must lie inside the molecule's: a 
 would screen out a true hit. The CI run takes 60 fragments; KX_SCREEN_FRAGMENTS=3000 runs the
 full check.
 """
-import csv
 import os
-import pathlib
 import subprocess
-import sys
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "bench"))
-import wehi_fragments  # noqa: E402
 from example_programs import example_program
+from screen_queries import wehi_fragments, write_queries
 
-PAINS = "/usr/share/RDKit/Data/Pains/wehi_pains.csv"
 FRAGMENTS = int(os.environ.get("KX_SCREEN_FRAGMENTS", "60"))
 SEED = 20261216
 # Registered in the type-2 screen and set by no group, on either side.
@@ -33,14 +27,8 @@ def kxscreentype(*args):
 
 
 def test_mdl_query_screens_lie_inside_the_screens_of_their_hits(tmp_path):
-    smiles = wehi_fragments.read_wehi()
-    assert len(smiles) == 10000
-    lines = [line for line, _ in wehi_fragments.fragments(smiles, FRAGMENTS, SEED)]
-    with open(PAINS) as f:
-        pains = [row[0] for row in csv.reader(f)]
-    assert len(pains) == 480
     queries = tmp_path / "queries.txt"
-    queries.write_text("".join(line + "\n" for line in lines + ["smarts " + p for p in pains]))
+    _, pains = write_queries(queries, FRAGMENTS, SEED)
     out = kxscreentype("sound", 2, queries, wehi_fragments.WEHI)
     print("\n".join(line for line in out.splitlines() if not line.startswith("set "))[-3000:])
     tail = dict(line.rsplit(" ", 1) for line in out.splitlines()
