@@ -77,6 +77,7 @@ struct KxScreenRingScope::Memory {
   Memory* outer;
   std::map<int, RingList> rings;
   std::map<int, RingMarks> marks;
+  std::map<std::vector<unsigned>, bool> answers;
 };
 
 namespace {
@@ -172,6 +173,17 @@ KxScreenRingScope::KxScreenRingScope(const KxMolBase& mol) : m_memory(new Memory
 }
 
 KxScreenRingScope::~KxScreenRingScope() { t_innermost = m_memory->outer; }
+
+bool KxScreenRingScopeAnswer(const KxMolBase& mol, const std::vector<unsigned>& key,
+                             const std::function<bool()>& answer) {
+  KxScreenRingScope::Memory* memory = MemoryOf(mol);
+  if (!memory) return answer();
+  const auto found = memory->answers.find(key);
+  if (found != memory->answers.end()) return found->second;
+  const bool value = answer();
+  memory->answers.emplace(key, value);
+  return value;
+}
 
 const KxSubSearch* KxScreenGetRingSearch(int n) {
   const auto& searches = CycleSearches();

@@ -27,6 +27,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,12 @@ class KxScreenRingScope {
   std::unique_ptr<Memory> m_memory;
   KxScreenRingScope* m_outer;
 };
+
+// Under a scope on mol (made on this thread), the answer kept for key, found by answer on the
+// first ask; without one, answer() each time. For other facts of mol's rings that the counts of
+// a screen ask again and again; key must hold everything the answer depends on besides mol.
+bool KxScreenRingScopeAnswer(const KxMolBase& mol, const std::vector<unsigned>& key,
+                             const std::function<bool()>& answer);
 
 // The cycle search "*1~*~...~*~1" of n atoms, owned by the process; null for n outside 3 to 30.
 const KxSubSearch* KxScreenGetRingSearch(int n);

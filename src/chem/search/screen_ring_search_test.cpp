@@ -203,5 +203,59 @@ TEST(ScreenRingSearch, PlacementCapCutsOddCyclesOnASheet) {
   EXPECT_FALSE(KxScreenHasRingSystemSizes(query, m, systems, {25}));
 }
 
+// Each ring as its atom indices, in search order, and the cut flag last.
+std::vector<std::vector<unsigned>> RingAtoms(KxIterBase<KxAtomBondSet>* rings, bool cut) {
+  std::vector<std::vector<unsigned>> out;
+  for (KxIter<KxAtomBondSet> r(rings); r; ++r) {
+    out.emplace_back();
+    for (const KxAtomBase* a : r->GetAtomVector()) out.back().push_back(a->GetIdx());
+  }
+  out.push_back({cut ? 1u : 0u});
+  return out;
+}
+
+// What every search of this file answers on mol for sizes 3 to 12, in one order.
+std::vector<std::vector<unsigned>> Answers(const KxMolBase& mol) {
+  std::vector<std::vector<unsigned>> out;
+  std::vector<unsigned> systems(mol.GetMaxAtomIdx() + 1, 0);
+  const unsigned m = KxLabelRingSystems(mol, systems.data());
+  for (int n = 3; n <= 12; ++n) {
+    bool cut = false;
+    for (const auto& ring : RingAtoms(KxScreenRingIterator(mol, n, &cut), cut)) out.push_back(ring);
+    for (int type = 1; type <= 2; ++type) {
+      KxIterBase<KxAtomBondSet>* aromatic = KxScreenAromaticRingIterator(mol, n, type, &cut);
+      for (const auto& ring : RingAtoms(aromatic, cut)) out.push_back(ring);
+    }
+    std::vector<bool> atoms, bonds;
+    out.push_back({KxScreenCollectRingsOfSize(mol, n, atoms, bonds) ? 1u : 0u});
+    for (const std::vector<bool>* marks : {&atoms, &bonds}) out.emplace_back(marks->begin(), marks->end());
+    out.push_back({KxScreenHasRingSystemSizes(mol, m, systems, {n}) ? 1u : 0u});
+  }
+  return out;
+}
+
+TEST(ScreenRingSearch, AScopeAnswersAsTheSearchesDo) {
+  std::vector<std::unique_ptr<KxDefaultMol>> mols;
+  for (const char* smiles : {"c1ccc2ccccc2c1", "C1CC2CCC1C2", "C12C3C4C1C5C2C3C45", "c1ccc2c(c1)CCCC2", "CCO"})
+    mols.push_back(Prepared(smiles));
+  mols.push_back(BridgedHubs(92));  // a cut four-ring list
+  const auto naphthalene = Answers(*mols[0]);
+  for (const auto& mol : mols) {
+    const auto fresh = Answers(*mol);
+    {
+      const KxScreenRingScope scope(*mol);
+      EXPECT_EQ(Answers(*mol), fresh);
+      {
+        // An inner scope on another molecule answers for that one and leaves the outer intact.
+        const KxScreenRingScope inner(*mols[0]);
+        EXPECT_EQ(Answers(*mols[0]), naphthalene);
+        EXPECT_EQ(Answers(*mol), fresh);
+      }
+      EXPECT_EQ(Answers(*mol), fresh);
+    }
+    EXPECT_EQ(Answers(*mol), fresh);
+  }
+}
+
 }  // namespace
 }  // namespace KxChemTest

@@ -10,6 +10,7 @@
 #include "chem/search/expr_analysis.h"
 #include "chem/search/screen_element_sets.h"
 #include "chem/search/screen_query_parts.h"
+#include "chem/search/screen_ring_search.h"
 #include "system/iter_handle.h"
 #include "system/part_predicate.h"
 #include "system/predicates.h"
@@ -48,16 +49,28 @@ std::vector<const KxAtomBase*> ShortestPath(const KxAtomBase& a, const KxAtomBas
 }
 
 // The ring distance test for one labelling; the group's bond predicate is made once and moved
-// from group to group, since it copies the labels.
+// from group to group, since it copies the labels. The groups of a screen ask for the same pairs
+// many times: under a ring scope on the atoms' molecule each pair's answer is found once.
 class RingDistance {
  public:
   RingDistance(const Labels& bondLabels, int n, int k)
       : m_inGroup(new KxSystem::KxPartPredT<KxBondBase>(bondLabels.data(), unsigned(bondLabels.size()), 0)),
         m_outside(m_inGroup),
+        m_labels(bondLabels),
         m_n(n),
         m_k(k) {}
 
   bool operator()(const KxAtomBase& a, const KxAtomBase& b, unsigned group) const {
+    const KxMolBase* mol = a.GetParent();
+    if (!mol) return Find(a, b, group);
+    // The pair first, so that keys that differ tell it early; the labelling last.
+    std::vector<unsigned> key = {a.GetIdx(), b.GetIdx(), group, unsigned(m_n), unsigned(m_k)};
+    key.insert(key.end(), m_labels.begin(), m_labels.end());
+    return KxScreenRingScopeAnswer(*mol, key, [&] { return Find(a, b, group); });
+  }
+
+ private:
+  bool Find(const KxAtomBase& a, const KxAtomBase& b, unsigned group) const {
     m_inGroup->SetPart(static_cast<int32_t>(group));
     const std::vector<const KxAtomBase*> path = ShortestPath(a, b, m_outside);
     const size_t want = static_cast<size_t>(m_k) + 1;
@@ -71,9 +84,9 @@ class RingDistance {
     return ShortestPath(a, b, KxSystem::KxOr<KxBondBase>(m_outside, firstPath)).size() == want;
   }
 
- private:
   KxSystem::KxPartPredT<KxBondBase>* m_inGroup;  // owned by m_outside
   KxSystem::KxNot<KxBondBase> m_outside;
+  const Labels& m_labels;
   int m_n;
   int m_k;
 };
