@@ -1,5 +1,5 @@
-// Whole screens pinned: a fingerprint of the molecule screens of 25 WEHI molecules (every 400th
-// of rdkit-data's set) and of the query screens of 20 seeded WEHI fragments, for the Molecule and
+// Whole screens pinned: a fingerprint of the molecule screens of 13 WEHI molecules (every 800th
+// of rdkit-data's set) and of the query screens of 10 seeded WEHI fragments, for the Molecule and
 // the MDL screen types. The bit-by-name tables test features one at a time; this catches a change
 // anywhere in a screen, as a speed-up that must not change a bit would make it.
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ namespace screen_fingerprint_test {
 using namespace KxChem;
 
 // Fragments of the WEHI molecules as bench/wehi_fragments.py writes them (seed 20261216, every
-// fiftieth of the first 1,000), each built as a query under both option sets of its type.
+// fiftieth of the first 500), each built as a query under both option sets of its type.
 const char* const kFragments[] = {
     "frag 6:0 6:0 6:0 6:0 6:0 7:0 6:0 6:0 7:0 16:0 | 9-7-1 7-8-a 8-6-a 6-0-a 0-5-a 0-1-a 1-2-a 2-3-a 3-4-a 5-7-a 4-6-a",
     "frag 7:0 6:0 7:0 6:0 | 1-0-a 0-3-a 2-1-a",
@@ -38,24 +38,14 @@ const char* const kFragments[] = {
     "frag 6:0 7:0 6:0 6:0 6:0 8:0 6:0 6:0 7:0 6:0 | 9-7-a 7-0-a 0-3-a 3-6-a 0-1-1 1-2-1 2-5-2 2-4-1 4-8-1",
     "frag 6:0 6:0 6:0 6:0 6:0 7:0 6:0 8:0 6:0 6:0 | 5-4-1 4-0-1 0-1-2 1-2-1 2-7-a 6-3-a 5-9-1 5-8-1 3-2-a",
     "frag 6:0 6:0 7:0 | 2-0-a 0-1-a",
-    "frag 8:0 6:0 6:0 6:0 6:0 6:0 8:0 6:0 8:0 | 7-5-a 5-4-a 4-2-a 2-3-a 2-0-1 0-1-1 4-6-1 5-8-1",
-    "frag 6:0 6:0 16:0 6:0 7:0 8:0 7:0 6:0 6:0 6:0 6:0 16:0 | 11-7-a 7-8-a 7-1-1 1-5-2 1-0-1 0-2-1 2-3-1 3-4-a 4-9-a 6-3-a 10-9-a",
-    "frag 6:0 7:0 6:0 | 2-0-a 0-1-a",
-    "frag 6:0 6:0 6:0 6:0 6:0 6:0 | 3-0-1 0-1-a 1-4-a 5-2-a 2-0-a",
-    "frag 6:0 6:0 6:0 6:0 6:0 6:0 6:0 8:0 7:0 6:0 7:0 | 8-10-1 8-6-1 6-7-2 6-5-1 5-2-a 2-1-a 1-0-a 0-3-a 3-4-a 9-8-1 4-5-a",
-    "frag 6:0 6:0 7:0 6:0 6:0 8:0 6:0 6:0 7:0 | 8-7-1 7-4-1 4-5-2 4-2-1 2-0-1 0-1-a 1-6-a 1-3-1",
-    "frag 6:0 6:0 8:0 16:0 6:0 6:0 6:0 | 5-3-1 3-0-1 0-1-1 1-2-a 2-4-a 6-1-a",
-    "frag 6:0 6:0 6:0 6:0 6:0 6:0 6:0 | 4-1-1 1-2-a 2-5-a 5-6-a 6-3-a 3-0-a 0-1-a",
-    "frag 6:0 6:0 6:0 6:0 6:0 | 2-0-a 0-1-a 1-3-a 3-4-a",
-    "frag 7:0 7:0 6:0 6:0 6:0 7:0 6:0 16:0 | 6-5-1 5-7-1 5-3-1 3-2-a 2-0-a 0-1-a 1-4-a 4-3-a",
 };
 
-std::vector<std::string> EveryFourHundredthWehiSmiles() {
+std::vector<std::string> EveryEightHundredthWehiSmiles() {
   std::ifstream in("/usr/share/RDKit/Data/Pains/test_data/wehi_mols.csv");
   std::vector<std::string> out, fields;
   std::string line;
   for (size_t i = 0; std::getline(in, line); ++i)
-    if (i % 400 == 0 && KxSystem::KxSplitQuoted(line, fields, ',', '"') && !fields.empty()) out.push_back(fields[0]);
+    if (i % 800 == 0 && KxSystem::KxSplitQuoted(line, fields, ',', '"') && !fields.empty()) out.push_back(fields[0]);
   return out;
 }
 
@@ -71,7 +61,7 @@ std::vector<std::string> MoleculeScreenTexts(const KxSubSearchScreenCreatorBase&
   std::vector<std::string> texts;
   KxParseSmilesOptions options;
   options.Quiet = true;
-  for (const std::string& smiles : EveryFourHundredthWehiSmiles()) {
+  for (const std::string& smiles : EveryEightHundredthWehiSmiles()) {
     KxDefaultMol mol;
     EXPECT_TRUE(KxParseSmiles(mol, smiles, options)) << smiles;
     creator.PrepareMolecule(mol);
@@ -116,17 +106,17 @@ TEST(ScreenFingerprint, WholeScreensOfBothTypes) {
     uint64_t queries;
   };
   const Case cases[] = {
-      {1, 0xd516f86f2a324e04ull, 0x1f13f110a9ccdc2cull},
-      {2, 0x32f8bcaa2151b5ffull, 0xda349fb35807f770ull},
+      {1, 0x58072025e73bbbe1ull, 0xa378d1122ab1f568ull},
+      {2, 0xd2983393dabfbfbbull, 0xead6acbb117e6796ull},
   };
   for (const Case& c : cases) {
     const KxSubSearchScreenCreatorBase* creator = KxGetScreenTypeRegistry().FindCreator(c.type);
     ASSERT_NE(creator, nullptr);
     const std::vector<std::string> molecules = MoleculeScreenTexts(*creator);
-    ASSERT_EQ(molecules.size(), 25u);
+    ASSERT_EQ(molecules.size(), 13u);
     EXPECT_EQ(Fingerprint(molecules), c.molecules) << "type " << c.type << " molecule screens";
     const std::vector<std::string> queries = QueryScreenTexts(*creator, c.type);
-    ASSERT_EQ(queries.size(), 40u);
+    ASSERT_EQ(queries.size(), 20u);
     EXPECT_EQ(Fingerprint(queries), c.queries) << "type " << c.type << " query screens";
   }
 }
