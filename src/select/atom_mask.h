@@ -22,6 +22,7 @@ class AtomMask {
     if (index < m_size) m_words[index / 64] |= uint64_t{1} << (index % 64);
   }
   bool Any() const;
+  bool operator==(const AtomMask& other) const { return m_size == other.m_size && m_words == other.m_words; }
   uint32_t Count() const;
 
   void And(const AtomMask& other);

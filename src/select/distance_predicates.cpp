@@ -8,6 +8,7 @@
 #include "select/evaluation_context.h"
 #include "select/format_radius.h"
 #include "select/selection_error.h"
+#include "system/bit_vector.h"
 
 namespace KxSel {
 namespace {
@@ -20,6 +21,14 @@ const KxSystem::KxBitVector& NeighbourBits(EvaluationContext& context, const Pre
   const KxSystem::KxBitVector& bits = context.GetNeighbourBits(key, radius, child);
   context.RememberNode(node, key, bits);
   return bits;
+}
+
+// The set as a mask of `size` bits, so that a whole-molecule pass combines it a word at a time:
+// a call per atom to test its bit cost more than the rest of the pass.
+AtomMask AsMask(const KxSystem::KxBitVector& bits, uint32_t size) {
+  AtomMask mask(size);
+  for (int i = bits.FirstBit(); i >= 0; i = bits.NextBit(static_cast<unsigned>(i))) mask.Set(static_cast<uint32_t>(i));
+  return mask;
 }
 
 }  // namespace
@@ -47,8 +56,9 @@ void AroundPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& ca
   AtomMask outside = candidates;
   outside.AndNot(SelectAtoms(context, *m_child, candidates));
   if (!outside.Any()) return;
-  const KxSystem::KxBitVector& bits = NeighbourBits(context, *this, m_key, m_radius, *m_child);
-  outside.Filter(out, [&](uint32_t i) { return bits.IsBitOn(i); });
+  AtomMask near = AsMask(NeighbourBits(context, *this, m_key, m_radius, *m_child), outside.Size());
+  near.And(outside);
+  out.Or(near);
 }
 
 std::string AroundPredicate::ToString() const {
@@ -66,8 +76,9 @@ bool ExpandPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomB
 
 void ExpandPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                   AtomMask& out) const {
-  const KxSystem::KxBitVector& bits = NeighbourBits(context, *this, m_key, m_radius, *m_child);
-  candidates.Filter(out, [&](uint32_t i) { return bits.IsBitOn(i); });
+  AtomMask near = AsMask(NeighbourBits(context, *this, m_key, m_radius, *m_child), candidates.Size());
+  near.And(candidates);
+  out.Or(near);
 }
 
 std::string ExpandPredicate::ToString() const {
@@ -86,8 +97,9 @@ bool BeyondPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomB
 
 void BeyondPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                   AtomMask& out) const {
-  const KxSystem::KxBitVector& bits = NeighbourBits(context, *this, m_key, m_radius, *m_child);
-  candidates.Filter(out, [&](uint32_t i) { return !bits.IsBitOn(i); });
+  AtomMask far = candidates;
+  far.AndNot(AsMask(NeighbourBits(context, *this, m_key, m_radius, *m_child), candidates.Size()));
+  out.Or(far);
 }
 
 std::string BeyondPredicate::ToString() const {

@@ -1,16 +1,54 @@
 #include "select/evaluation_context.h"
 
+#include <algorithm>
+#include <iterator>
+#include <typeindex>
+#include <typeinfo>
+
 #include "chem/model/mol_base.h"
+#include "select/atom_mask.h"
 #include "select/cache_key.h"
 #include "select/kept_points.h"
+#include "select/keyword_predicates.h"
+#include "select/logical_predicates.h"
 #include "select/neighbour_grid.h"
+#include "select/numeric_predicates.h"
 #include "select/predicate.h"
 #include "select/query_cells.h"
 #include "select/selection_arrays.h"
 #include "select/spatial_index.h"
+#include "select/text_predicates.h"
 #include "system/iter_handle.h"
 
 namespace KxSel {
+namespace {
+
+// Whether the tree's answer over the whole molecule is decided by its selection arrays alone:
+// every node a logical one or a leaf that tests their columns, none that reads bonds,
+// coordinates or the caches a functor keeps across edits (distance and expansion sets). Known
+// classes only, since any other may read anything.
+bool AnswersFromArrays(const Predicate& node) {
+  static const std::type_index kLeaves[] = {
+      typeid(NamePredicate), typeid(ResnPredicate), typeid(ChainPredicate), typeid(AltPredicate),
+      typeid(ElemPredicate), typeid(ResiPredicate), typeid(IndexPredicate), typeid(IdPredicate),
+      typeid(BFactorPredicate), typeid(FragmentPredicate), typeid(ProteinPredicate),
+      typeid(LigandPredicate), typeid(WaterPredicate), typeid(SolventPredicate),
+      typeid(BackbonePredicate), typeid(SidechainPredicate), typeid(MetalPredicate),
+      typeid(CappingPredicate), typeid(HeavyPredicate), typeid(HydrogenPredicate),
+      typeid(HelixPredicate), typeid(SheetPredicate), typeid(TurnPredicate), typeid(LoopPredicate),
+      typeid(TruePredicate), typeid(TruePredicateImpl), typeid(FalsePredicateImpl)};
+  static const std::type_index kLogical[] = {typeid(AndPredicate), typeid(OrPredicate),
+                                             typeid(NotPredicate)};
+  const std::type_index type(typeid(node));
+  if (std::find(std::begin(kLeaves), std::end(kLeaves), type) != std::end(kLeaves)) return true;
+  if (std::find(std::begin(kLogical), std::end(kLogical), type) == std::end(kLogical)) return false;
+  // Parsed trees are shallow (their nesting is bounded), as Predicate::Contains relies on.
+  for (const PredicatePtr& child : node.GetChildren())
+    if (!child || !AnswersFromArrays(*child)) return false;
+  return true;
+}
+
+}  // namespace
 
 EvaluationContext::EvaluationContext(KxChem::KxMolBase& mol) : m_mol(mol) {}
 
@@ -30,6 +68,22 @@ const SelectionArrays& EvaluationContext::GetArrays(unsigned groups) {
 
 const SelectionColumns& EvaluationContext::GetColumns(unsigned groups) {
   return GetArrays(groups).Need(m_mol, groups);
+}
+
+AtomMask EvaluationContext::Select(const Predicate& node, const AtomMask& candidates) {
+  AtomMask out(candidates.Size());
+  if (!candidates.Any()) return out;
+  // Over every atom, a tree the arrays alone decide answers as it did over the same arrays.
+  if (!AnswersFromArrays(node) || !(candidates == GetArrays()->live)) {
+    node.EvaluateSet(*this, candidates, out);
+    return out;
+  }
+  const SelectionArrays& arrays = GetArrays();
+  const std::string key = CacheKey(node);
+  if (arrays.FindAnswer(key, out)) return out;
+  node.EvaluateSet(*this, candidates, out);
+  arrays.KeepAnswer(key, out);
+  return out;
 }
 
 std::string MakeAroundKey(float radius, const Predicate& child) {

@@ -16,6 +16,7 @@ class KxMolBase;
 
 namespace KxSel {
 
+class AtomMask;
 class KeptPoints;
 class MoleculePointCloud;
 class Predicate;
@@ -36,6 +37,11 @@ class EvaluationContext {
   // Taken from the molecule's atoms and coordinates on the first call, then kept (the index a
   // molecule keeps while unchanged, see select/kept_points.h).
   const MoleculePointCloud& GetSpatialIndex();
+
+  // The atoms of `candidates` that `node` selects (SelectAtoms): over every live atom, the answer
+  // kept on the molecule's arrays for trees that nothing else decides (the same tree over the
+  // same arrays answers the same), else the node's whole-molecule evaluation.
+  AtomMask Select(const Predicate& node, const AtomMask& candidates);
 
   // The selection arrays of the molecule as it is now (select/selection_arrays.h): unlike the
   // caches below, these follow every edit of the molecule.

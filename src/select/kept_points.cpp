@@ -32,6 +32,12 @@ unsigned PointsTag() {
   return tag;
 }
 
+// Coordinates compared as stored bits: as fast as a block compare, and a coordinate that is
+// not a number still equals itself, so it does not make the points anew on every call.
+bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+
 }  // namespace
 
 std::vector<float> KeptPoints::CurrentCoords(const KxChem::KxMolBase& mol) {
@@ -51,7 +57,7 @@ std::shared_ptr<const KeptPoints> KeptPoints::Of(KxChem::KxMolBase& mol) {
   if (const KxSystem::KxBaseData* entry = mol.FindEntry(PointsTag()))
     if (entry->GetType() == KxSystem::KxTypeId<KeptAt>()) {
       const KeptAt& kept = static_cast<const KxSystem::KxBaseDataT<KeptAt>*>(entry)->GetValue();
-      if (kept.points && kept.stamp == stamp && kept.points->Coords() == coords) return kept.points;
+      if (kept.points && kept.stamp == stamp && SameBits(kept.points->Coords(), coords)) return kept.points;
     }
   auto points = std::make_shared<const KeptPoints>(mol, std::move(coords));
   mol.DeleteData(PointsTag());

@@ -16,9 +16,7 @@ void Predicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidat
 
 AtomMask SelectAtoms(EvaluationContext& context, const Predicate& predicate,
                      const AtomMask& candidates) {
-  AtomMask out(candidates.Size());
-  if (candidates.Any()) predicate.EvaluateSet(context, candidates, out);
-  return out;
+  return context.Select(predicate, candidates);
 }
 
 bool Predicate::Contains(PredicateType type) const {

@@ -10,21 +10,21 @@
 namespace KxSel {
 namespace {
 
-constexpr int kAxisBits = 21;
-constexpr int64_t kAxisCells = int64_t{1} << kAxisBits;
-constexpr uint64_t kEmpty = ~uint64_t{0};  // above every key: three axes fill 63 bits
+constexpr int kCellAxisBits = 21;
+constexpr int64_t kCellsPerAxis = int64_t{1} << kCellAxisBits;
+constexpr uint64_t kNoCell = ~uint64_t{0};  // above every key: three axes fill 63 bits
 
-bool Finite(const float* p) {
+bool FiniteQueryPoint(const float* p) {
   return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
 }
 
-size_t Mix(uint64_t key, int shift) {
+size_t CellSlot(uint64_t key, int shift) {
   return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift);
 }
 
-uint64_t Key(const int64_t* c) {
-  return static_cast<uint64_t>(c[0]) | static_cast<uint64_t>(c[1]) << kAxisBits |
-         static_cast<uint64_t>(c[2]) << (2 * kAxisBits);
+uint64_t PackedCell(const int64_t* c) {
+  return static_cast<uint64_t>(c[0]) | static_cast<uint64_t>(c[1]) << kCellAxisBits |
+         static_cast<uint64_t>(c[2]) << (2 * kCellAxisBits);
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ QueryCells::QueryCells(const std::vector<float>& queries, float radius) : m_radi
   const double reach = std::sqrt(static_cast<double>(m_radius2) * 1.0001 + 1e-43) * 1.0001;
   m_cell = reach * 1.001;
   for (size_t q = 0; q + 2 < queries.size(); q += 3)
-    if (Finite(&queries[q])) m_queries.insert(m_queries.end(), &queries[q], &queries[q] + 3);
+    if (FiniteQueryPoint(&queries[q])) m_queries.insert(m_queries.end(), &queries[q], &queries[q] + 3);
   if (m_queries.empty()) return;
 
   double low[3], high[3];
@@ -53,7 +53,7 @@ QueryCells::QueryCells(const std::vector<float>& queries, float radius) : m_radi
     // the cell is not tiny beside the coordinates and the numbers fit their 21 bits.
     const double magnitude = std::max({std::fabs(low[a]), std::fabs(high[a]), 1.0});
     if (m_cell < std::ldexp(magnitude, -30)) return;
-    if ((high[a] - low[a]) / m_cell + 4.0 >= static_cast<double>(kAxisCells)) return;
+    if ((high[a] - low[a]) / m_cell + 4.0 >= static_cast<double>(kCellsPerAxis)) return;
     m_low[a] = low[a] - m_cell;
     m_high[a] = high[a] + m_cell;
     m_origin[a] = low[a] - 2.0 * m_cell;
@@ -63,23 +63,24 @@ QueryCells::QueryCells(const std::vector<float>& queries, float radius) : m_radi
   std::vector<std::pair<uint64_t, uint32_t>> joins;
   const size_t count = m_queries.size() / 3;
   joins.reserve(27 * count);
+  m_inverse = 1.0 / m_cell;
   for (size_t q = 0; q < count; ++q) {
     int64_t c[3];
     for (int a = 0; a < 3; ++a) {
-      const double v = std::floor((static_cast<double>(m_queries[3 * q + a]) - m_origin[a]) / m_cell);
-      c[a] = std::min<int64_t>(std::max<int64_t>(static_cast<int64_t>(v), 1), kAxisCells - 2);
+      const int64_t v = static_cast<int64_t>((static_cast<double>(m_queries[3 * q + a]) - m_origin[a]) * m_inverse);
+      c[a] = v < 1 ? 1 : v > kCellsPerAxis - 2 ? kCellsPerAxis - 2 : v;
     }
     int64_t n[3];
     for (n[2] = c[2] - 1; n[2] <= c[2] + 1; ++n[2])
       for (n[1] = c[1] - 1; n[1] <= c[1] + 1; ++n[1])
-        for (n[0] = c[0] - 1; n[0] <= c[0] + 1; ++n[0]) joins.emplace_back(Key(n), static_cast<uint32_t>(q));
+        for (n[0] = c[0] - 1; n[0] <= c[0] + 1; ++n[0]) joins.emplace_back(PackedCell(n), static_cast<uint32_t>(q));
   }
   std::sort(joins.begin(), joins.end());
   size_t cells = 0;
   for (size_t k = 0; k < joins.size(); ++k) cells += k == 0 || joins[k].first != joins[k - 1].first;
   size_t slots = 16;
   while (slots < 2 * cells) slots *= 2;
-  m_keys.assign(slots, kEmpty);
+  m_keys.assign(slots, kNoCell);
   m_first.assign(slots, 0);
   m_last.assign(slots, 0);
   m_members.reserve(joins.size());
@@ -87,8 +88,8 @@ QueryCells::QueryCells(const std::vector<float>& queries, float radius) : m_radi
   for (size_t k = 0; k < joins.size(); ++k) {
     m_members.push_back(joins[k].second);
     if (k > 0 && joins[k].first == joins[k - 1].first) continue;
-    size_t s = Mix(joins[k].first, shift);
-    while (m_keys[s] != kEmpty) s = (s + 1) & (slots - 1);
+    size_t s = CellSlot(joins[k].first, shift);
+    while (m_keys[s] != kNoCell) s = (s + 1) & (slots - 1);
     m_keys[s] = joins[k].first;
     m_first[s] = static_cast<uint32_t>(k);
     size_t end = k + 1;
@@ -98,20 +99,22 @@ QueryCells::QueryCells(const std::vector<float>& queries, float radius) : m_radi
   m_usable = true;
 }
 
+// Inside the bounds the number is at least about one, so truncation is its floor; a product
+// with the inverse width rounds as finely as the quotient, which the spare width covers.
 uint64_t QueryCells::CellKey(const float* p) const {
   int64_t c[3];
   for (int a = 0; a < 3; ++a) {
-    const double v = std::floor((static_cast<double>(p[a]) - m_origin[a]) / m_cell);
-    c[a] = std::min<int64_t>(std::max<int64_t>(static_cast<int64_t>(v), 0), kAxisCells - 1);
+    const int64_t v = static_cast<int64_t>((static_cast<double>(p[a]) - m_origin[a]) * m_inverse);
+    c[a] = v < 0 ? 0 : v >= kCellsPerAxis ? kCellsPerAxis - 1 : v;
   }
-  return Key(c);
+  return PackedCell(c);
 }
 
 size_t QueryCells::Find(uint64_t key) const {
   const size_t mask = m_keys.size() - 1;
-  for (size_t s = Mix(key, 64 - __builtin_ctzll(m_keys.size()));; s = (s + 1) & mask) {
+  for (size_t s = CellSlot(key, 64 - __builtin_ctzll(m_keys.size()));; s = (s + 1) & mask) {
     if (m_keys[s] == key) return s;
-    if (m_keys[s] == kEmpty) return m_keys.size();
+    if (m_keys[s] == kNoCell) return m_keys.size();
   }
 }
 

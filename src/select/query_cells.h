@@ -42,6 +42,7 @@ class QueryCells {
   bool m_usable = false;
   float m_radius2 = 0.0f;
   double m_cell = 0.0;
+  double m_inverse = 0.0;
   double m_low[3] = {0, 0, 0}, m_high[3] = {0, 0, 0};  // the queries' bounds widened by a cell
   double m_origin[3] = {0, 0, 0};
   std::vector<float> m_queries;

@@ -124,7 +124,7 @@ unsigned Widened(unsigned groups) {
 
 // Reads columns from the atoms in one pass, which reads each atom's entries once: with `base`,
 // the columns every selection reads, and the groups of `groups`.
-void Read(SelectionColumns& a, const KxChem::KxMolBase& mol, bool base, unsigned groups) {
+void ReadColumns(SelectionColumns& a, const KxChem::KxMolBase& mol, bool base, unsigned groups) {
   const uint32_t n = a.size;
   const bool names = (groups & SelectionColumns::kNames) != 0;
   const bool resNames = (groups & SelectionColumns::kResidueNames) != 0;
@@ -173,11 +173,11 @@ void Read(SelectionColumns& a, const KxChem::KxMolBase& mol, bool base, unsigned
   KxSystem::KxForEachPrefetched(AtomList(mol), visit);
 }
 
-std::shared_ptr<SelectionColumns> Build(const KxChem::KxMolBase& mol, unsigned groups) {
+std::shared_ptr<SelectionColumns> BuildColumns(const KxChem::KxMolBase& mol, unsigned groups) {
   auto columns = std::make_shared<SelectionColumns>();
   columns->size = mol.GetMaxAtomIdx();
   groups = Widened(groups);
-  Read(*columns, mol, true, groups);
+  ReadColumns(*columns, mol, true, groups);
   columns->filled.store(groups, std::memory_order_relaxed);
   return columns;
 }
@@ -215,7 +215,7 @@ std::shared_ptr<const SelectionArrays> SelectionArrays::Of(KxChem::KxMolBase& mo
   const uint64_t stamp = mol.GetChangeStamp();
   if (const KxSelArraysPtr* kept = Kept(mol))
     if ((*kept)->stamp == stamp) return *kept;
-  auto arrays = std::make_shared<const SelectionArrays>(stamp, Build(mol, groups));
+  auto arrays = std::make_shared<const SelectionArrays>(stamp, BuildColumns(mol, groups));
   Keep(mol, arrays);
   return arrays;
 }
@@ -248,7 +248,7 @@ const SelectionColumns& SelectionArrays::Need(const KxChem::KxMolBase& mol, unsi
   std::lock_guard<std::mutex> lock(a.filling);
   const unsigned missing = Widened(groups) & ~a.filled.load(std::memory_order_relaxed);
   if (missing) {
-    Read(a, mol, false, missing);
+    ReadColumns(a, mol, false, missing);
     a.filled.fetch_or(missing, std::memory_order_release);
   }
   return a;

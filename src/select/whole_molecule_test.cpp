@@ -220,6 +220,16 @@ TEST(WholeMolecule, RepeatedTextsAnswerForTheMoleculeAsItIsNow) {
   for (int round = 0; round < 2; ++round)
     for (const char* text : texts) EXPECT_EQ(Whole(mol, text), AtomByAtom(mol, text)) << text;
 
+  // Children that distance and expansion nodes evaluate over every atom are kept as roots are.
+  for (const char* text : {"water around 3", "byres (resn LIG)", "(name CA) expand 4"}) {
+    const Idx first = Whole(mol, text);
+    EXPECT_EQ(Whole(mol, text), first) << text;
+    EXPECT_EQ(first, AtomByAtom(mol, text)) << text;
+  }
+  KxChem::KxAtomSetResidue(*Atoms(mol)[0], Residue("HOH", 999));
+  for (const char* text : {"water around 3", "byres (resn LIG)", "(name CA) expand 4", "water"})
+    EXPECT_EQ(Whole(mol, text), AtomByAtom(mol, text)) << text;
+
   KxSelect early(mol, "byres (resi 5)");
   const Idx before = early.SelectedIndices();
   residue.SetResidueNumber(5);
