@@ -249,16 +249,9 @@ void KxMDLSubSearchScreenCreator::FillScreen(KxSubSearchScreen& screen, const Si
 
   SetSetterBits(screen, side);
   SetHeteroNeighbourhoodBits(screen, side);
-  const std::pair<const KxScreenFragmentGroup*, const KxScreenPatternList*> fragments[] = {
-      {&KxScreenCarbonBranchTests, &m_carbonPatterns},
-      {&KxScreenNitrogenFragmentTests, &m_nitrogenPatterns},
-      {&KxScreenOxygenFragmentTests, &m_oxygenPatterns},
-      {&KxScreenSulfurFragmentTests, &m_sulphurPatterns},
-      {&KxScreenNitrogenOxygenFragmentTests, &m_nitrogenOxygenPatterns}};
-  for (const auto& [tests, patterns] : fragments) {
-    side.SetFragmentGroupBits(screen, *tests, KxScreenColumnMDL, m_featureBits);
-    for (const auto& pattern : *patterns) pattern->SetBits(screen, side.PatternTarget());
-  }
+  KxScreenSetFragmentGroups(screen, side, KxScreenColumnMDL, m_featureBits,
+                            {&m_carbonPatterns, &m_nitrogenPatterns, &m_oxygenPatterns, &m_sulphurPatterns,
+                             &m_nitrogenOxygenPatterns});
 
   for (const KxScreenPatternList* list : {&m_nitrogenSulphurPatterns, &m_oxygenSulphurPatterns,
                                           &m_phosphorusOxygenPatterns, &m_nitrogenOxygenSulphurPatterns,

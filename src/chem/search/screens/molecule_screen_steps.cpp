@@ -131,16 +131,9 @@ void KxMoleculeSubSearchScreenCreator::FillScreen(KxSubSearchScreen& screen, con
   if (side.SetterBits(*m_halideSetter, screen) != 0)
     for (const auto& s : m_halogenSetters) side.SetterBits(*s, screen);
   for (const auto& s : m_elementSetters) side.SetterBits(*s, screen);
-  const std::pair<const KxScreenFragmentGroup*, const KxScreenPatternList*> fragments[] = {
-      {&KxScreenCarbonBranchTests, &m_carbonFragment},
-      {&KxScreenNitrogenFragmentTests, &m_nitrogenFragment},
-      {&KxScreenOxygenFragmentTests, &m_oxygenFragment},
-      {&KxScreenSulfurFragmentTests, &m_sulfurFragment},
-      {&KxScreenNitrogenOxygenFragmentTests, &m_nitrogenOxygenFragment}};
-  for (const auto& [tests, patterns] : fragments) {
-    side.SetFragmentGroupBits(screen, *tests, KxScreenColumnMolecule, m_features);
-    KxScreenRunPatterns(screen, side.PatternTarget(), *patterns);
-  }
+  KxScreenSetFragmentGroups(screen, side, KxScreenColumnMolecule, m_features,
+                            {&m_carbonFragment, &m_nitrogenFragment, &m_oxygenFragment, &m_sulfurFragment,
+                             &m_nitrogenOxygenFragment});
   for (const auto* l : {&m_nitrogenSulfurFragment, &m_oxygenSulfurFragment, &m_phosphorusOxygenFragment,
                         &m_nitrogenOxygenSulfurFragment, &m_halideFragment})
     KxScreenRunPatterns(screen, side.PatternTarget(), *l);

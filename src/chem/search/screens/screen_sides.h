@@ -230,4 +230,19 @@ class KxScreenQuerySide {
   std::unique_ptr<KxQMolBase> m_graph;
 };
 
+// The five fragment-path groups in order (carbon branch, nitrogen, oxygen, sulfur,
+// nitrogen-oxygen): each group's tests in the creator's column, then the creator's patterns of
+// that group.
+template <class Side>
+void KxScreenSetFragmentGroups(KxSubSearchScreen& screen, const Side& side, KxScreenCreatorColumn column,
+                               const std::vector<int>& features, const KxScreenPatternList* const (&patterns)[5]) {
+  const KxScreenFragmentGroup* const groups[5] = {&KxScreenCarbonBranchTests, &KxScreenNitrogenFragmentTests,
+                                                  &KxScreenOxygenFragmentTests, &KxScreenSulfurFragmentTests,
+                                                  &KxScreenNitrogenOxygenFragmentTests};
+  for (int g = 0; g < 5; ++g) {
+    side.SetFragmentGroupBits(screen, *groups[g], column, features);
+    KxScreenRunPatterns(screen, side.PatternTarget(), *patterns[g]);
+  }
+}
+
 }  // namespace KxChem
