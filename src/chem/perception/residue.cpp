@@ -49,8 +49,13 @@ bool KxResidueLess(const KxResidue& a, const KxResidue& b) {
   return a.GetName() != b.GetName() && TextLess(a.GetName(), b.GetName());
 }
 
+// The fields KxResidueLess orders by, each tested for equality once: the order sees a
+// difference in any of them except in fragment numbers that are not both positive.
 bool KxSameResidue(const KxResidue& a, const KxResidue& b) {
-  return !KxResidueLess(a, b) && !KxResidueLess(b, a);
+  const int fa = a.GetFragmentNumber(), fb = b.GetFragmentNumber();
+  return a.GetResidueNumber() == b.GetResidueNumber() && a.GetModelNumber() == b.GetModelNumber() &&
+         a.GetInsertCode() == b.GetInsertCode() && (fa == fb || fa <= 0 || fb <= 0) &&
+         a.GetName() == b.GetName() && a.GetChainID() == b.GetChainID() && a.GetEntityID() == b.GetEntityID();
 }
 
 std::string KxGetResidueString(const KxResidue& residue, const std::string& separator) {

@@ -7,6 +7,7 @@
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_names.h"
 #include "chem/perception/residue_order_lists.h"
+#include "chem/perception/residue_prefetch.h"
 
 #include "platform/merge_sort.h"
 #include "system/iter_handle.h"
@@ -145,12 +146,14 @@ uint64_t ResidueHash(const KxResidue& r) {
   return h;
 }
 
-// The order within one residue: standard atoms, heavy atoms, name, alternate location.
+// What the order within a residue reads of one atom, taken in the one pass that reads its
+// record and name: standard atoms, heavy atoms, name, alternate location.
 struct Member {
   uint64_t name;
+  uint32_t atom;   // position in the molecule's atom order
+  uint32_t group;  // the atom's residue, numbered by first appearance
   bool het, hydrogen;
   unsigned char altloc;
-  const OrderKey* key;
   bool operator<(const Member& o) const {
     if (het != o.het) return !het;
     if (hydrogen != o.hydrogen) return !hydrogen;
@@ -159,74 +162,145 @@ struct Member {
   }
 };
 
-// The merge sort's order found residue by residue: atoms grouped by residue, the residues
-// ordered once each, and atoms compared only with those of their own residue. Where fragment
-// numbers of records mix signs the order is no strict weak one and only the merge sort defines
-// it: false then, the keys untouched (so too, for simplicity, when two residues share a hash).
-bool OrderByResidue(std::vector<OrderKey>& keys) {
-  const size_t none = keys.size();
-  std::vector<size_t> groupOf(keys.size(), none);
-  std::vector<const KxResidue*> groups;  // the first record of each residue
-  std::unordered_map<uint64_t, size_t> known;
-  bool positive = false, other = false;
-  const KxResidue* last = nullptr;
-  size_t lastGroup = 0;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    const KxResidue* r = keys[i].residue;
-    if (!r) continue;
-    (r->GetFragmentNumber() > 0 ? positive : other) = true;
-    // The atoms of one residue mostly follow each other: the hash is asked at each change.
-    if (!last || !KxSameResidue(*r, *last)) {
-      const auto found = known.emplace(ResidueHash(*r), groups.size());
-      if (found.second)
-        groups.push_back(r);
-      else if (!KxSameResidue(*r, *groups[found.first->second]))
-        return false;
-      lastGroup = found.first->second;
-      last = r;
+// The residues of a molecule and the order keys of their atoms, each atom's record and name
+// read once; the molecule is large, so nothing after the pass goes back to the atoms.
+struct KeyPass {
+  std::vector<KxAtomBase*> atoms;         // the molecule's atom order
+  std::vector<Member> members;            // atoms with records, in atom order
+  std::vector<uint32_t> looseHeavy, looseHydrogens;  // positions of atoms without records
+  std::vector<const KxResidue*> groups;   // the first record of each residue
+  // Where fragment numbers of records mix signs the order is no strict weak one and only the
+  // merge sort defines it; so too, for simplicity, where two residues share a hash.
+  bool mergeSortOnly = false;
+
+  explicit KeyPass(const KxMolBase& mol) {
+    atoms.reserve(mol.NumAtoms());
+    for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) atoms.push_back(*it);
+    members.reserve(atoms.size());
+    std::unordered_map<uint64_t, uint32_t> known;
+    std::vector<unsigned> residueIndex;
+    bool positive = false, other = false;
+    const KxResidue* last = nullptr;
+    uint32_t group = 0, position = 0;
+    KxForEachAtomPrefetched(atoms, [&](const KxAtomBase* atom) {
+      const KxResidue* r = KxFindAtomResidue(*atom);
+      const bool hydrogen = atom->GetAtomicNum() == 1;
+      if (!r) {
+        (hydrogen ? looseHydrogens : looseHeavy).push_back(position++);
+        return;
+      }
+      (r->GetFragmentNumber() > 0 ? positive : other) = true;
+      // The atoms of one residue mostly follow each other: the hash is asked at each change.
+      if (!last || !KxSameResidue(*r, *last)) {
+        const auto found = known.emplace(ResidueHash(*r), uint32_t(groups.size()));
+        if (found.second) {
+          groups.push_back(r);
+          residueIndex.push_back(KxGetResidueIndex(r->GetName().c_str()));
+        } else if (!KxSameResidue(*r, *groups[found.first->second])) {
+          mergeSortOnly = true;
+        }
+        group = found.first->second;
+        last = r;
+      }
+      char formed[5];
+      Form(atom->GetName(), formed);
+      members.push_back({NameKey(residueIndex[group], formed), position++, group, r->IsHetAtom(), hydrogen,
+                         static_cast<unsigned char>(r->GetAlternateLocation())});
+    });
+    mergeSortOnly |= positive && other;
+  }
+};
+
+// A text of up to seven bytes as an integer in the order of the residue texts: the bytes from
+// the first, zero padded, then the length (so a prefix comes first). With blankLast the one-space
+// text comes after every other. False for longer texts.
+bool PackText(const std::string& text, bool blankLast, uint64_t& out) {
+  if (blankLast && text == " ") {
+    out = UINT64_MAX;
+    return true;
+  }
+  if (text.size() > 7) return false;
+  out = 0;
+  for (size_t i = 0; i < 7; ++i) out = (out << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  out = (out << 8) | text.size();
+  return true;
+}
+
+// A residue's place in the residue order as plain numbers, so that ordering many residues reads
+// no record. Only where fragment numbers do not mix signs, the order being a strict weak one then.
+struct ResidueRank {
+  int32_t model;
+  uint64_t chain;
+  int32_t fragment;  // compared only when positive on both sides, so never where none is
+  uint64_t entity;
+  int32_t number;
+  int32_t icode;     // compared signed
+  uint64_t name;
+  uint32_t group;
+  bool operator<(const ResidueRank& o) const {
+    if (model != o.model) return model < o.model;
+    if (chain != o.chain) return chain < o.chain;
+    if (fragment != o.fragment) return fragment < o.fragment;
+    if (entity != o.entity) return entity < o.entity;
+    if (number != o.number) return number < o.number;
+    if (icode != o.icode) return icode < o.icode;
+    return name < o.name;
+  }
+};
+
+bool RankOf(const KxResidue& r, uint32_t group, ResidueRank& out) {
+  out.model = r.GetModelNumber();
+  out.fragment = r.GetFragmentNumber() > 0 ? r.GetFragmentNumber() : 0;
+  out.number = r.GetResidueNumber();
+  out.icode = static_cast<signed char>(r.GetInsertCode());
+  out.group = group;
+  return PackText(r.GetChainID(), true, out.chain) && PackText(r.GetEntityID(), true, out.entity) &&
+         PackText(r.GetName(), false, out.name);
+}
+
+// The residues in the residue order. Records mostly come in that order already; two residues
+// never rank equal, as equal ranks would make them one.
+std::vector<uint32_t> ResidueOrder(const std::vector<const KxResidue*>& groups) {
+  std::vector<uint32_t> order(groups.size());
+  std::iota(order.begin(), order.end(), uint32_t(0));
+  auto residueLess = [&](uint32_t a, uint32_t b) { return KxResidueLess(*groups[a], *groups[b]); };
+  if (std::is_sorted(order.begin(), order.end(), residueLess)) return order;
+  std::vector<ResidueRank> ranks(groups.size());
+  for (uint32_t g = 0; g < groups.size(); ++g)
+    if (!RankOf(*groups[g], g, ranks[g])) {
+      std::sort(order.begin(), order.end(), residueLess);
+      return order;
     }
-    groupOf[i] = lastGroup;
-  }
-  if (positive && other) return false;
+  std::sort(ranks.begin(), ranks.end());
+  for (size_t k = 0; k < ranks.size(); ++k) order[k] = ranks[k].group;
+  return order;
+}
 
-  // Records mostly come in residue order already.
-  std::vector<size_t> order(groups.size());
-  std::iota(order.begin(), order.end(), size_t(0));
-  auto residueLess = [&](size_t a, size_t b) { return KxResidueLess(*groups[a], *groups[b]); };
-  if (!std::is_sorted(order.begin(), order.end(), residueLess)) std::sort(order.begin(), order.end(), residueLess);
+// The merge sort's order found residue by residue: the residues ordered once each, atoms placed
+// residue by residue in atom order (a counting sort), then ordered within their residue.
+std::vector<KxAtomBase*> OrderByResidue(const KeyPass& pass) {
+  const std::vector<const KxResidue*>& groups = pass.groups;
+  const std::vector<uint32_t> order = ResidueOrder(groups);
 
-  // Members placed residue by residue in atom order (a counting sort), then ordered within.
-  std::vector<size_t> begin(groups.size() + 1, 0), rank(groups.size());
-  for (size_t k = 0; k < order.size(); ++k) rank[order[k]] = k;
-  for (size_t g : groupOf)
-    if (g != none) ++begin[rank[g] + 1];
+  std::vector<uint32_t> begin(groups.size() + 1, 0), rank(groups.size());
+  for (uint32_t k = 0; k < order.size(); ++k) rank[order[k]] = k;
+  for (const Member& m : pass.members) ++begin[rank[m.group] + 1];
   for (size_t k = 0; k < groups.size(); ++k) begin[k + 1] += begin[k];
-  std::vector<unsigned> residueIndex(groups.size());
-  for (size_t g = 0; g < groups.size(); ++g) residueIndex[g] = KxGetResidueIndex(groups[g]->GetName().c_str());
-  std::vector<Member> members(begin.back());
-  std::vector<size_t> next(begin.begin(), begin.end() - 1);
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (groupOf[i] == none) continue;
-    const KxResidue& r = *keys[i].residue;
-    char formed[5];
-    Form(keys[i].name, formed);
-    members[next[rank[groupOf[i]]]++] = {NameKey(residueIndex[groupOf[i]], formed), r.IsHetAtom(), keys[i].hydrogen,
-                                         static_cast<unsigned char>(r.GetAlternateLocation()), &keys[i]};
-  }
+  std::vector<Member> placed(pass.members.size());
+  std::vector<uint32_t> next(begin.begin(), begin.end() - 1);
+  for (const Member& m : pass.members) placed[next[rank[m.group]]++] = m;
   for (size_t k = 0; k < groups.size(); ++k) {
-    const auto first = members.begin() + std::ptrdiff_t(begin[k]), end = members.begin() + std::ptrdiff_t(begin[k + 1]);
+    const auto first = placed.begin() + std::ptrdiff_t(begin[k]), end = placed.begin() + std::ptrdiff_t(begin[k + 1]);
     if (!std::is_sorted(first, end)) std::stable_sort(first, end);
   }
 
   // Atoms without records last, heavy atoms first.
-  std::vector<OrderKey> sorted;
-  sorted.reserve(keys.size());
-  for (const Member& m : members) sorted.push_back(*m.key);
-  for (bool hydrogens : {false, true})
-    for (const OrderKey& k : keys)
-      if (!k.residue && k.hydrogen == hydrogens) sorted.push_back(k);
-  keys.swap(sorted);
-  return true;
+  std::vector<KxAtomBase*> sorted;
+  sorted.reserve(pass.atoms.size());
+  for (const Member& m : placed) sorted.push_back(pass.atoms[m.atom]);
+  for (const std::vector<uint32_t>* loose : {&pass.looseHeavy, &pass.looseHydrogens})
+    for (uint32_t position : *loose) sorted.push_back(pass.atoms[position]);
+  return sorted;
 }
 
 }  // namespace
@@ -236,11 +310,16 @@ bool KxPDBAtomOrderLess(const KxAtomBase& a, const KxAtomBase& b) { return Less(
 bool KxPDBOrderAtoms(KxMolBase& mol) {
   // A mini molecule cannot reorder its records (its OrderAtoms is fatal); it keeps its order.
   if (mol.IsA(KxMiniMol::KxClassId)) return false;
-  std::vector<OrderKey> keys;
-  keys.reserve(mol.NumAtoms());
-  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) keys.push_back(KeyOf(**it));
+  const KeyPass pass(mol);
+  if (!pass.mergeSortOnly) {
+    mol.OrderAtoms(OrderByResidue(pass));
+    return true;
+  }
   // A stable merge sort stays defined although the order is not then a strict weak one.
-  if (!OrderByResidue(keys)) KxPlatform::KxMergeSort(keys.data(), keys.size(), sizeof(keys[0]), CompareKeys);
+  std::vector<OrderKey> keys;
+  keys.reserve(pass.atoms.size());
+  for (const KxAtomBase* atom : pass.atoms) keys.push_back(KeyOf(*atom));
+  KxPlatform::KxMergeSort(keys.data(), keys.size(), sizeof(keys[0]), CompareKeys);
   std::vector<KxAtomBase*> atoms;
   atoms.reserve(keys.size());
   for (const OrderKey& k : keys) atoms.push_back(k.atom);

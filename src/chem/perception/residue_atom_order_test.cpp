@@ -197,5 +197,46 @@ TEST(KxPDBOrderAtoms, EqualsTheMergeSortOnRealEntries) {
     }
 }
 
+// Residues out of order whose texts take every special case of the residue order: the blank
+// id last, empty and prefix texts, bytes above 127, signed insert codes, and texts too long to
+// rank as numbers (present or not). The residue-by-residue order is the merge sort's.
+TEST(KxPDBOrderAtoms, EqualsTheMergeSortOnEveryTextCase) {
+  std::mt19937 random(5);
+  for (bool longTexts : {false, true}) {
+    std::vector<std::string> chains = {"A", "AB", "", " ", "\xC3", "B"};
+    std::vector<std::string> names = {"ALA", "AL", "\xC3LA", "GLY", "HOH"};
+    if (longTexts) {
+      chains.push_back("ABCDEFGH");
+      names.push_back("LONGNAME");
+    }
+    KxDefaultMol mol;
+    for (const std::string& chain : chains)
+      for (const std::string& name : names)
+        for (const char* entity : {" ", "1", "12"})
+          for (char icode : {' ', 'A', char(0xC3)})
+            for (int model : {0, 2}) {
+              KxResidue r;
+              r.SetName(name);
+              r.SetChainID(chain);
+              r.SetEntityID(entity);
+              r.SetInsertCode(icode);
+              r.SetModelNumber(model);
+              r.SetResidueNumber(int(random() % 3) - 1);
+              r.SetFragmentNumber(int(random() % 2) + 1);
+              for (const char* atomName : {" CA ", " N  "}) {
+                KxAtomBase* a = mol.NewAtom(6);
+                a->SetName(atomName);
+                KxAtomSetResidue(*a, r);
+              }
+            }
+    std::vector<KxAtomBase*> atoms = KxChemTest::Atoms(mol);
+    std::shuffle(atoms.begin(), atoms.end(), random);
+    mol.OrderAtoms(atoms);
+    const std::vector<KxAtomBase*> expected = MergeSorted(mol);
+    ASSERT_TRUE(KxPDBOrderAtoms(mol));
+    EXPECT_TRUE(KxChemTest::Atoms(mol) == expected) << "long texts " << longTexts;
+  }
+}
+
 }  // namespace residue_atom_order_test
 }  // namespace KxChem

@@ -20,6 +20,7 @@
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_atom_order.h"
 #include "chem/perception/residue_names.h"
+#include "chem/perception/residue_prefetch.h"
 #include "chem/perception/residue_roles.h"
 #include "chem/perception/residue_work.h"
 #include "chem/perception/template_walk.h"
@@ -108,7 +109,7 @@ class Perception {
     std::memset(work_, 0, size_t(g_.Size()) * sizeof(KxResidueWork));
     for (unsigned i = 0; i < g_.Size(); ++i) {
       std::memcpy(work_[i].resname, "UNK", 4);
-      if (g_.atoms[i]) work_[i].atomicNum = uint8_t(std::min(g_.atoms[i]->GetAtomicNum(), 255u));
+      work_[i].atomicNum = g_.atomicNum[i];
     }
     // Atoms without a residue share the key (0, none) until they get one.
     bucket_[Key(0, 0)] = g_.order;
@@ -135,7 +136,8 @@ class Perception {
     Water(L);
     CapNumbers();
     Records();
-    KxPDBNameHydrogens(mol_);
+    // Naming hydrogens reads every atom of the structure, to no effect where there are none.
+    if (std::find(g_.atomicNum.begin(), g_.atomicNum.end(), uint8_t(1)) != g_.atomicNum.end()) KxPDBNameHydrogens(mol_);
     KxPDBOrderAtoms(mol_);
     NamesAndSerials();
   }
@@ -354,7 +356,7 @@ class Perception {
     for (uint32_t idx : g_.order) {
       if (W(idx).atomicNum != 6 || !(W(idx).roles & 0x30)) continue;
       named.clear();
-      const uint32_t packed = KxMatchResidueTemplate(*g_.atoms[idx], work_, g_.Size(), KxSideChainProgram(), &named);
+      const uint32_t packed = KxMatchResidueTemplate(g_, idx, work_, KxSideChainProgram(), &named);
       if (!packed) continue;
       Track(named);
       NameResidue(W(idx).resnum, W(idx).chain, Unpack(packed).c_str());
@@ -366,7 +368,7 @@ class Perception {
     for (uint32_t idx : g_.order) {
       if (!(W(idx).roles & 0x44000)) continue;
       named.clear();
-      const uint32_t packed = KxMatchResidueTemplate(*g_.atoms[idx], work_, g_.Size(), KxBaseProgram(), &named);
+      const uint32_t packed = KxMatchResidueTemplate(g_, idx, work_, KxBaseProgram(), &named);
       if (!packed) continue;
       Track(named);
       std::string name = Unpack(packed);
@@ -588,9 +590,13 @@ class Perception {
 
   void Records() {
     unsigned counter = 0;
-    for (uint32_t idx : g_.order) {
-      KxAtomBase& atom = *g_.atoms[idx];
-      const KxResidueWork& w = W(idx);
+    std::vector<KxAtomBase*> atoms;
+    atoms.reserve(g_.order.size());
+    for (uint32_t idx : g_.order) atoms.push_back(g_.atoms[idx]);
+    size_t position = 0;
+    KxForEachAtomPrefetched(atoms, [&](KxAtomBase* each) {
+      KxAtomBase& atom = *each;
+      const KxResidueWork& w = W(g_.order[position++]);
       const KxResidue* had = KxFindAtomResidue(atom);
       const KxResidue& old = had ? *had : none_;
       const bool kept = keep_ != 0 && had;
@@ -625,22 +631,26 @@ class Perception {
       else
         r.SetHetAtom(!IsStandardResidueIndex(KxGetResidueIndex(r)) || w.pdbIndex == 0);
       KxAtomSetResidue(atom, r);
-    }
+    });
   }
 
   // One pass over the ordered atoms: names for the atoms still without one (element code and
   // a counter within the residue) and serial numbers.
   void NamesAndSerials() {
+    std::vector<KxAtomBase*> atoms;
+    atoms.reserve(mol_.NumAtoms());
+    for (KxSystem::KxIter<KxAtomBase> it(mol_.GetAtoms()); it; ++it) atoms.push_back(*it);
     int largest = 0;
     if (keep_ & KxKeepSerialNumber)
-      for (KxSystem::KxIter<KxAtomBase> it(mol_.GetAtoms()); it; ++it)
-        largest = std::max(largest, KxAtomGetResidue(**it).GetSerialNumber());
+      KxForEachAtomPrefetched(atoms, [&](const KxAtomBase* atom) {
+        largest = std::max(largest, KxAtomGetResidue(*atom).GetSerialNumber());
+      });
     unsigned i = 1;
     int serial = 1, fragment = 0;
     bool first = true;
     const KxResidue* restart = nullptr;
-    for (KxSystem::KxIter<KxAtomBase> it(mol_.GetAtoms()); it; ++it) {
-      KxAtomBase& atom = **it;
+    KxForEachAtomPrefetched(atoms, [&](KxAtomBase* each) {
+      KxAtomBase& atom = *each;
       KxResidue* edited = KxAtomEditResidue(atom);
       const KxResidue& r = edited ? *edited : none_;
       if (!restart || !KxSameResidue(r, *restart)) {
@@ -657,7 +667,7 @@ class Perception {
       fragment = r.GetFragmentNumber();
       first = false;
       if (!atom.GetName()[0]) DefaultName(atom, i);
-    }
+    });
   }
 
   void DefaultName(KxAtomBase& atom, unsigned& i) {

@@ -83,6 +83,26 @@ TEST(KxResidueLess, FieldsOutsideTheKeyGiveTheSameResidue) {
   EXPECT_FALSE(KxSameResidue(a, b));
 }
 
+TEST(KxSameResidue, AgreesWithTheOrderOnEveryPair) {
+  // Each field of the key varied on its own, with the values where the order has special cases.
+  std::vector<KxResidue> v;
+  for (const char* name : {"ALA", "AL", "", "\xC3LA"})
+    for (const char* chain : {"A", " ", "", "AB"}) v.push_back(Make(name, 1, chain));
+  for (int fragment : {-2, 0, 1, 2})
+    for (int number : {1, -1}) v.push_back(Make("ALA", number, "A", fragment));
+  for (char icode : {' ', 'A', char(0xC3)}) v.push_back(Make("ALA", 1, "A", 0, icode));
+  for (const char* entity : {" ", "1", "", "12"}) v.push_back(Make("ALA", 1, "A", 0, ' ', entity));
+  for (int model : {0, 1}) v.push_back(Make("ALA", 1, "A", 3, ' ', " ", model));
+  v.push_back(Make(std::string("AL\0A", 4).c_str(), 1, "A"));
+  KxResidue nul = Make("ALA", 1, "A");
+  nul.SetName(std::string("AL\0A", 4));
+  v.push_back(nul);
+  for (const KxResidue& a : v)
+    for (const KxResidue& b : v)
+      EXPECT_EQ(KxSameResidue(a, b), !KxResidueLess(a, b) && !KxResidueLess(b, a))
+          << KxGetResidueString(a, "|") << " vs " << KxGetResidueString(b, "|");
+}
+
 TEST(KxResidue, SameChainNeedsModelAndChain) {
   KxResidue a = Make("ALA", 1, "A"), b = Make("GLY", 7, "A");
   EXPECT_TRUE(a.SameChain(b));

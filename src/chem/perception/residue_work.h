@@ -35,7 +35,8 @@ struct KxResidueGraph {
   std::vector<uint32_t> first;        // start of each atom's neighbours in nbrs
   std::vector<uint32_t> nbrs;         // neighbour indices
   std::vector<uint8_t> bondOrders;    // order of the bond to each neighbour, 255 for anything above
-  std::vector<uint8_t> heavyDegree;   // by atom index: heavy neighbours over bonds of non-zero order
+  std::vector<uint8_t> atomicNum;     // by atom index, 255 for anything above; 0 where no atom is
+  std::vector<uint32_t> heavyDegree;  // by atom index: heavy neighbours over bonds of non-zero order
 };
 
 }  // namespace KxChem

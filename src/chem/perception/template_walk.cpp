@@ -3,23 +3,21 @@
 #include <algorithm>
 #include <cstring>
 
-#include "chem/model/atom_base.h"
-#include "chem/model/bond_base.h"
-#include "chem/perception/neighbourhood.h"
 #include "chem/perception/pdb_atom_names.h"
-#include "system/iter_handle.h"
 
 namespace KxChem {
 
 namespace {
 
+// Atoms by index; the anchor has no pusher.
+constexpr uint32_t kNone = UINT32_MAX;
+
 struct Pending {
-  const KxAtomBase* atom;
-  const KxAtomBase* pusher;
+  uint32_t atom;
+  uint32_t pusher;
 };
 
 struct Child {
-  const KxAtomBase* atom;
   unsigned atomicNum, degree, idx;
   bool operator<(const Child& o) const {
     if (atomicNum != o.atomicNum) return atomicNum < o.atomicNum;
@@ -30,10 +28,10 @@ struct Child {
 
 class Walk {
  public:
-  Walk(const KxAtomBase& anchor, KxResidueWork* work, unsigned workSize, const KxTemplateProgram& program,
+  Walk(const KxResidueGraph& graph, uint32_t anchor, KxResidueWork* work, const KxTemplateProgram& program,
        std::vector<unsigned>* named)
-      : work_(work), size_(workSize), program_(program), named_(named), anchor_(work[anchor.GetIdx()]) {
-    matched_[0] = {&anchor, nullptr};
+      : graph_(graph), work_(work), program_(program), named_(named), anchor_(work[anchor]) {
+    matched_[0] = {anchor, kNone};
   }
 
   uint32_t Run() {
@@ -60,7 +58,7 @@ class Walk {
           }
           break;
         case KxTemplateElement:
-          if (depth_ && work_[Top()->GetIdx()].atomicNum == unsigned(ins.a)) {
+          if (depth_ && work_[Top()].atomicNum == unsigned(ins.a)) {
             if (matchedCount_ == KxTemplateWalkMaxMatched) return 0;
             matched_[matchedCount_++] = stack_[--depth_];
             pc = ins.b;
@@ -77,7 +75,7 @@ class Walk {
           }
           break;
         case KxTemplateOwnAtom:
-          if (depth_ && IsOwnAtom(work_[Top()->GetIdx()], unsigned(ins.a))) {
+          if (depth_ && IsOwnAtom(work_[Top()], unsigned(ins.a))) {
             --depth_;
             pc = ins.b;
           } else {
@@ -94,7 +92,7 @@ class Walk {
   }
 
  private:
-  const KxAtomBase* Top() const { return stack_[depth_ - 1].atom; }
+  uint32_t Top() const { return stack_[depth_ - 1].atom; }
 
   bool IsOwnAtom(const KxResidueWork& w, unsigned pdbIndex) const {
     return w.pdbIndex == pdbIndex && w.resnum == anchor_.resnum && w.chain == anchor_.chain;
@@ -107,36 +105,34 @@ class Walk {
     const bool fromAnchor = matchedCount_ == 1;
     Child children[KxTemplateWalkMaxPending];
     unsigned n = 0;
-    for (KxSystem::KxIter<KxBondBase> it(last.atom->GetBonds()); it; ++it) {
-      if ((*it)->GetOrder() == 0) continue;
-      const KxAtomBase* nbr = (*it)->GetNbr(last.atom);
-      if (!nbr || nbr == last.pusher || nbr->GetIdx() >= size_) continue;
-      const KxResidueWork& w = work_[nbr->GetIdx()];
+    for (const uint32_t* nbr = graph_.NbrsBegin(last.atom); nbr != graph_.NbrsEnd(last.atom); ++nbr) {
+      if (graph_.bondOrders[size_t(nbr - graph_.nbrs.data())] == 0 || *nbr == last.pusher) continue;
+      const KxResidueWork& w = work_[*nbr];
       if (w.atomicNum == 1 || (fromAnchor && w.pdbIndex != 0)) continue;
       if (depth_ + n == KxTemplateWalkMaxPending) return false;
-      children[n++] = {nbr, w.atomicNum, KxCountHeavyBondedNbrs(*nbr), nbr->GetIdx()};
+      children[n++] = {w.atomicNum, graph_.heavyDegree[*nbr], *nbr};
     }
     std::sort(children, children + n);
-    for (unsigned i = n; i-- > 0;) stack_[depth_++] = {children[i].atom, last.atom};
+    for (unsigned i = n; i-- > 0;) stack_[depth_++] = {children[i].idx, last.atom};
     pushed_ = n;
     return true;
   }
 
   void Accept(unsigned count, unsigned namesAt) {
     for (unsigned i = 0; i < count && i < matchedCount_ && namesAt + i < program_.names.size(); ++i) {
-      KxResidueWork& w = work_[matched_[i].atom->GetIdx()];
+      KxResidueWork& w = work_[matched_[i].atom];
       w.pdbIndex = uint8_t(program_.names[namesAt + i]);
       const char* name = KxGetPDBAtomName(w.pdbIndex);
       std::strncpy(w.atomname, name ? name : "", sizeof(w.atomname) - 1);
       w.atomname[sizeof(w.atomname) - 1] = '\0';
       w.resnum = anchor_.resnum;
       w.chain = anchor_.chain;
-      if (named_) named_->push_back(matched_[i].atom->GetIdx());
+      if (named_) named_->push_back(matched_[i].atom);
     }
   }
 
+  const KxResidueGraph& graph_;
   KxResidueWork* work_;
-  unsigned size_;
   const KxTemplateProgram& program_;
   std::vector<unsigned>* named_;
   const KxResidueWork anchor_;  // the anchor's record as the walk found it
@@ -149,10 +145,10 @@ class Walk {
 
 }  // namespace
 
-uint32_t KxMatchResidueTemplate(const KxAtomBase& anchor, KxResidueWork* work, unsigned workSize,
+uint32_t KxMatchResidueTemplate(const KxResidueGraph& graph, uint32_t anchor, KxResidueWork* work,
                                 const KxTemplateProgram& program, std::vector<unsigned>* named) {
-  if (anchor.GetIdx() >= workSize || program.code.empty()) return 0;
-  return Walk(anchor, work, workSize, program, named).Run();
+  if (anchor >= graph.Size() || !graph.atoms[anchor] || program.code.empty()) return 0;
+  return Walk(graph, anchor, work, program, named).Run();
 }
 
 }  // namespace KxChem
