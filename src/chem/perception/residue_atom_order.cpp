@@ -146,25 +146,27 @@ uint64_t ResidueHash(const KxResidue& r) {
   return h;
 }
 
-// What the order within a residue reads of one atom, taken in the one pass that reads its
-// record and name: standard atoms, heavy atoms, name, alternate location.
-struct Member {
-  uint64_t name;
-  uint32_t atom;   // position in the molecule's atom order
-  uint32_t group;  // the atom's residue, numbered by first appearance
-  bool het, hydrogen;
-  unsigned char altloc;
-  bool operator<(const Member& o) const {
-    if (het != o.het) return !het;
-    if (hydrogen != o.hydrogen) return !hydrogen;
-    if (name != o.name) return name < o.name;
-    return altloc < o.altloc;
-  }
-};
+}  // namespace
 
 // The residues of a molecule and the order keys of their atoms, each atom's record and name
 // read once; the molecule is large, so nothing after the pass goes back to the atoms.
-struct KeyPass {
+struct KxPDBOrderKeys::Pass {
+  // What the order within a residue reads of one atom, taken in the one pass that reads its
+  // record and name: standard atoms, heavy atoms, name, alternate location.
+  struct Member {
+    uint64_t name;
+    uint32_t atom;   // position in the molecule's atom order
+    uint32_t group;  // the atom's residue, numbered by first appearance
+    bool het, hydrogen;
+    unsigned char altloc;
+    bool operator<(const Member& o) const {
+      if (het != o.het) return !het;
+      if (hydrogen != o.hydrogen) return !hydrogen;
+      if (name != o.name) return name < o.name;
+      return altloc < o.altloc;
+    }
+  };
+
   std::vector<KxAtomBase*> atoms;         // the molecule's atom order
   std::vector<Member> members;            // atoms with records, in atom order
   std::vector<uint32_t> looseHeavy, looseHydrogens;  // positions of atoms without records
@@ -173,43 +175,53 @@ struct KeyPass {
   // merge sort defines it; so too, for simplicity, where two residues share a hash.
   bool mergeSortOnly = false;
 
-  explicit KeyPass(const KxMolBase& mol) {
-    atoms.reserve(mol.NumAtoms());
-    for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) atoms.push_back(*it);
-    members.reserve(atoms.size());
-    std::unordered_map<uint64_t, uint32_t> known;
-    std::vector<unsigned> residueIndex;
-    bool positive = false, other = false;
-    const KxResidue* last = nullptr;
-    uint32_t group = 0, position = 0;
-    KxForEachAtomPrefetched(atoms, [&](const KxAtomBase* atom) {
-      const KxResidue* r = KxFindAtomResidue(*atom);
-      const bool hydrogen = atom->GetAtomicNum() == 1;
-      if (!r) {
-        (hydrogen ? looseHydrogens : looseHeavy).push_back(position++);
-        return;
-      }
-      (r->GetFragmentNumber() > 0 ? positive : other) = true;
-      // The atoms of one residue mostly follow each other: the hash is asked at each change.
-      if (!last || !KxSameResidue(*r, *last)) {
-        const auto found = known.emplace(ResidueHash(*r), uint32_t(groups.size()));
-        if (found.second) {
-          groups.push_back(r);
-          residueIndex.push_back(KxGetResidueIndex(r->GetName().c_str()));
-        } else if (!KxSameResidue(*r, *groups[found.first->second])) {
-          mergeSortOnly = true;
-        }
-        group = found.first->second;
-        last = r;
-      }
-      char formed[5];
-      Form(atom->GetName(), formed);
-      members.push_back({NameKey(residueIndex[group], formed), position++, group, r->IsHetAtom(), hydrogen,
-                         static_cast<unsigned char>(r->GetAlternateLocation())});
-    });
+  std::unordered_map<uint64_t, uint32_t> known;
+  std::vector<unsigned> residueIndex;
+  bool positive = false, other = false;
+  const KxResidue* last = nullptr;
+  uint32_t group = 0;
+
+  void Add(KxAtomBase& atom, const KxResidue* r, const char* name) {
+    const uint32_t position = uint32_t(atoms.size());
+    atoms.push_back(&atom);
+    const bool hydrogen = atom.GetAtomicNum() == 1;
+    if (!r) {
+      (hydrogen ? looseHydrogens : looseHeavy).push_back(position);
+      return;
+    }
+    (r->GetFragmentNumber() > 0 ? positive : other) = true;
     mergeSortOnly |= positive && other;
+    // The atoms of one residue mostly follow each other: the hash is asked at each change.
+    if (!last || !KxSameResidue(*r, *last)) {
+      const auto found = known.emplace(ResidueHash(*r), uint32_t(groups.size()));
+      if (found.second) {
+        groups.push_back(r);
+        residueIndex.push_back(KxGetResidueIndex(r->GetName().c_str()));
+      } else if (!KxSameResidue(*r, *groups[found.first->second])) {
+        mergeSortOnly = true;
+      }
+      group = found.first->second;
+      last = r;
+    }
+    char formed[5];
+    Form(name, formed);
+    members.push_back({NameKey(residueIndex[group], formed), position, group, r->IsHetAtom(), hydrogen,
+                       static_cast<unsigned char>(r->GetAlternateLocation())});
   }
 };
+
+KxPDBOrderKeys::KxPDBOrderKeys(size_t atoms) : m_pass(new Pass) {
+  m_pass->atoms.reserve(atoms);
+  m_pass->members.reserve(atoms);
+}
+
+KxPDBOrderKeys::~KxPDBOrderKeys() = default;
+
+void KxPDBOrderKeys::Add(KxAtomBase& atom, const KxResidue* record, const char* name) {
+  m_pass->Add(atom, record, name);
+}
+
+namespace {
 
 // A text of up to seven bytes as an integer in the order of the residue texts: the bytes from
 // the first, zero padded, then the length (so a prefix comes first). With blankLast the one-space
@@ -278,17 +290,17 @@ std::vector<uint32_t> ResidueOrder(const std::vector<const KxResidue*>& groups) 
 
 // The merge sort's order found residue by residue: the residues ordered once each, atoms placed
 // residue by residue in atom order (a counting sort), then ordered within their residue.
-std::vector<KxAtomBase*> OrderByResidue(const KeyPass& pass) {
+std::vector<KxAtomBase*> OrderByResidue(const KxPDBOrderKeys::Pass& pass) {
   const std::vector<const KxResidue*>& groups = pass.groups;
   const std::vector<uint32_t> order = ResidueOrder(groups);
 
   std::vector<uint32_t> begin(groups.size() + 1, 0), rank(groups.size());
   for (uint32_t k = 0; k < order.size(); ++k) rank[order[k]] = k;
-  for (const Member& m : pass.members) ++begin[rank[m.group] + 1];
+  for (const auto& m : pass.members) ++begin[rank[m.group] + 1];
   for (size_t k = 0; k < groups.size(); ++k) begin[k + 1] += begin[k];
-  std::vector<Member> placed(pass.members.size());
+  std::vector<KxPDBOrderKeys::Pass::Member> placed(pass.members.size());
   std::vector<uint32_t> next(begin.begin(), begin.end() - 1);
-  for (const Member& m : pass.members) placed[next[rank[m.group]]++] = m;
+  for (const auto& m : pass.members) placed[next[rank[m.group]]++] = m;
   for (size_t k = 0; k < groups.size(); ++k) {
     const auto first = placed.begin() + std::ptrdiff_t(begin[k]), end = placed.begin() + std::ptrdiff_t(begin[k + 1]);
     if (!std::is_sorted(first, end)) std::stable_sort(first, end);
@@ -297,7 +309,7 @@ std::vector<KxAtomBase*> OrderByResidue(const KeyPass& pass) {
   // Atoms without records last, heavy atoms first.
   std::vector<KxAtomBase*> sorted;
   sorted.reserve(pass.atoms.size());
-  for (const Member& m : placed) sorted.push_back(pass.atoms[m.atom]);
+  for (const auto& m : placed) sorted.push_back(pass.atoms[m.atom]);
   for (const std::vector<uint32_t>* loose : {&pass.looseHeavy, &pass.looseHydrogens})
     for (uint32_t position : *loose) sorted.push_back(pass.atoms[position]);
   return sorted;
@@ -310,19 +322,29 @@ bool KxPDBAtomOrderLess(const KxAtomBase& a, const KxAtomBase& b) { return Less(
 bool KxPDBOrderAtoms(KxMolBase& mol) {
   // A mini molecule cannot reorder its records (its OrderAtoms is fatal); it keeps its order.
   if (mol.IsA(KxMiniMol::KxClassId)) return false;
-  const KeyPass pass(mol);
+  std::vector<KxAtomBase*> atoms;
+  atoms.reserve(mol.NumAtoms());
+  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) atoms.push_back(*it);
+  KxPDBOrderKeys keys(atoms.size());
+  KxForEachAtomPrefetched(atoms, [&](KxAtomBase* atom) { keys.Add(*atom, KxFindAtomResidue(*atom), atom->GetName()); });
+  return KxPDBOrderAtoms(mol, keys);
+}
+
+bool KxPDBOrderAtoms(KxMolBase& mol, const KxPDBOrderKeys& keys) {
+  if (mol.IsA(KxMiniMol::KxClassId)) return false;
+  const KxPDBOrderKeys::Pass& pass = *keys.m_pass;
   if (!pass.mergeSortOnly) {
     mol.OrderAtoms(OrderByResidue(pass));
     return true;
   }
   // A stable merge sort stays defined although the order is not then a strict weak one.
-  std::vector<OrderKey> keys;
-  keys.reserve(pass.atoms.size());
-  for (const KxAtomBase* atom : pass.atoms) keys.push_back(KeyOf(*atom));
-  KxPlatform::KxMergeSort(keys.data(), keys.size(), sizeof(keys[0]), CompareKeys);
+  std::vector<OrderKey> merged;
+  merged.reserve(pass.atoms.size());
+  for (const KxAtomBase* atom : pass.atoms) merged.push_back(KeyOf(*atom));
+  KxPlatform::KxMergeSort(merged.data(), merged.size(), sizeof(merged[0]), CompareKeys);
   std::vector<KxAtomBase*> atoms;
-  atoms.reserve(keys.size());
-  for (const OrderKey& k : keys) atoms.push_back(k.atom);
+  atoms.reserve(merged.size());
+  for (const OrderKey& k : merged) atoms.push_back(k.atom);
   mol.OrderAtoms(atoms);
   return true;
 }

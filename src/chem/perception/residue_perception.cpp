@@ -135,10 +135,17 @@ class Perception {
     SingleAtoms(L);
     Water(L);
     CapNumbers();
-    Records();
-    // Naming hydrogens reads every atom of the structure, to no effect where there are none.
-    if (std::find(g_.atomicNum.begin(), g_.atomicNum.end(), uint8_t(1)) != g_.atomicNum.end()) KxPDBNameHydrogens(mol_);
-    KxPDBOrderAtoms(mol_);
+    // Without hydrogens to name, the records and names the order reads are those written here,
+    // so the order takes them as they are written instead of reading the structure again.
+    if (std::find(g_.atomicNum.begin(), g_.atomicNum.end(), uint8_t(1)) != g_.atomicNum.end()) {
+      Records(nullptr);
+      KxPDBNameHydrogens(mol_);
+      KxPDBOrderAtoms(mol_);
+    } else {
+      KxPDBOrderKeys keys(g_.order.size());
+      Records(&keys);
+      KxPDBOrderAtoms(mol_, keys);
+    }
     NamesAndSerials();
   }
 
@@ -588,7 +595,7 @@ class Perception {
     }
   }
 
-  void Records() {
+  void Records(KxPDBOrderKeys* keys) {
     unsigned counter = 0;
     std::vector<KxAtomBase*> atoms;
     atoms.reserve(g_.order.size());
@@ -631,6 +638,7 @@ class Perception {
       else
         r.SetHetAtom(!IsStandardResidueIndex(KxGetResidueIndex(r)) || w.pdbIndex == 0);
       KxAtomSetResidue(atom, r);
+      if (keys) keys->Add(atom, KxFindAtomResidue(atom), atom.GetName());
     });
   }
 
