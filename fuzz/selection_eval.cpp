@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary bytes as a selection text evaluated on a small real structure (the
 // bundled example: a peptide, a ligand and waters). A text either fails to parse or selects a
-// set; evaluating it twice, or through a copy of the functor, must select the same set.
+// set; evaluating it twice, through a copy of the functor or over the whole molecule at once,
+// must select the same set.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -56,5 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (Picked(select, mol) != first) std::abort();
   const std::unique_ptr<KxSel::KxSelect> copy(select.CreateCopy());
   if (Picked(*copy, mol) != first) std::abort();
+  // A whole-molecule evaluation, and a repeated one (answered from what the first kept), picks
+  // what the atoms answer one by one.
+  for (int pass = 0; pass < 2; ++pass) {
+    const KxSel::AtomMask whole = KxSel::KxSelect(mol, *selection).SelectAll();
+    size_t k = 0;
+    for (KxSystem::KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a, ++k)
+      if (whole.Test(a->GetIdx()) != first[k]) std::abort();
+  }
   return 0;
 }
