@@ -2,6 +2,14 @@
 set(KX_SUBSYSTEMS "" CACHE INTERNAL "")
 set(KX_CORE_LIBS "" CACHE INTERNAL "")
 
+# Library sources per compiled batch; 0 compiles each source alone. The headers a folder's sources
+# share (the model's, the standard library's) are parsed once per batch, which is most of an
+# unoptimised build's time, but an optimised build gains little and rebuilds a whole batch for
+# one edited file, so batches are for the test command's builds. A source with its own compile
+# options is always compiled alone. In a batch the file-local names of its sources meet:
+# scripts/unity_collisions.py lists those that could collide or bind to the wrong file's function.
+set(KX_LIB_UNITY_BATCH 0 CACHE STRING "Library sources per unity batch (0: one per file)")
+
 # kx_subsystem(name folder [LIBS lib...]): sources are the folder's *.cpp except *_test.cpp;
 # LIBS are the external libraries the folder needs, linked into the core library.
 function(kx_subsystem name dir)
@@ -12,6 +20,10 @@ function(kx_subsystem name dir)
     return()
   endif()
   add_library(kx_${name} OBJECT ${srcs})
+  if(KX_LIB_UNITY_BATCH GREATER 0)
+    set_target_properties(kx_${name} PROPERTIES UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${KX_LIB_UNITY_BATCH})
+  endif()
   target_include_directories(kx_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(kx_${name} PRIVATE KX_BUILDING_CORE)
   if(ARG_LIBS)

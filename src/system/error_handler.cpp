@@ -126,6 +126,7 @@ void KxErrorHandler::KxVerbose(const char* format, ...) { KX_FORMAT_AND_SEND(2);
 void KxErrorHandler::KxWarning(const char* format, ...) { KX_FORMAT_AND_SEND(4); }
 void KxErrorHandler::KxWarning(const std::string& text) { Msg(4, text); }
 void KxErrorHandler::KxError(const char* format, ...) { KX_FORMAT_AND_SEND(5); }
+#undef KX_FORMAT_AND_SEND
 
 unsigned KxErrorHandler::KxGetErrorLevel() {
   KxErrorHandlerImplBase* impl = GetImpl();
@@ -155,6 +156,7 @@ void KxVerbose(const char* format, ...) { KX_GLOBAL_FORMAT_AND_SEND(2); }
 void KxWarning(const char* format, ...) { KX_GLOBAL_FORMAT_AND_SEND(4); }
 void KxWarning(const std::string& text) { KxGlobalErrorHandler.Msg(4, text); }
 void KxError(const char* format, ...) { KX_GLOBAL_FORMAT_AND_SEND(5); }
+#undef KX_GLOBAL_FORMAT_AND_SEND
 unsigned KxGetErrorLevel() { return KxGlobalErrorHandler.KxGetErrorLevel(); }
 void KxSetErrorLevel(unsigned level) { KxGlobalErrorHandler.KxSetErrorLevel(level); }
 

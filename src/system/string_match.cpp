@@ -1,6 +1,7 @@
 #include "system/string_match.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "system/error_handler.h"
 
@@ -30,6 +31,10 @@ bool KxStringMatch(const std::string& text, const std::string& pattern) {
   }
   KxWarning("KxStringMatch doesn't support more than two wildcards, *'s, in a pattern");
   return false;
+}
+
+bool KxStartsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
 }  // namespace KxSystem

@@ -9,4 +9,6 @@ namespace KxSystem {
 // warns (once its fixed prefix and suffix have matched).
 bool KxStringMatch(const std::string& text, const std::string& pattern);
 
+bool KxStartsWith(const std::string& text, const char* prefix);
+
 }  // namespace KxSystem

@@ -20,4 +20,7 @@ bool KxStringToFloat(const std::string& text, float& out);
 // unchanged.
 bool KxStringToBool(const std::string& text, bool& out);
 
+// An ASCII decimal digit, whatever the locale.
+inline bool KxIsDigit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace KxSystem

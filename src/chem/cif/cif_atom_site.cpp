@@ -9,7 +9,7 @@
 namespace KxChem {
 namespace {
 
-std::string Number(double v) { return KxSystem::KxStringPrintf("%g", v); }
+std::string FormatNumber(double v) { return KxSystem::KxStringPrintf("%g", v); }
 
 double Length(const KxVec3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
@@ -17,9 +17,9 @@ double Length(const KxVec3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[
 
 std::string KxCifFileAtomSite::ToString() const {
   const unsigned num = atomicNum < 0 ? 0u : static_cast<unsigned>(atomicNum);
-  std::string text = label + " element: " + KxGetAtomicSymbol(num) + "; frac coords: (" + Number(frac[0]) + ", " +
-                     Number(frac[1]) + ", " + Number(frac[2]) + ")";
-  if (occupancy > -0.5) text += " occupancy: " + Number(occupancy);
+  std::string text = label + " element: " + KxGetAtomicSymbol(num) + "; frac coords: (" + FormatNumber(frac[0]) + ", " +
+                     FormatNumber(frac[1]) + ", " + FormatNumber(frac[2]) + ")";
+  if (occupancy > -0.5) text += " occupancy: " + FormatNumber(occupancy);
   return text;
 }
 

@@ -8,7 +8,7 @@
 namespace KxChem {
 namespace {
 
-double Radius(const KxCifFileAtomSite& site) {
+double SiteRadius(const KxCifFileAtomSite& site) {
   return site.atomicNum > 0 ? KxGetCovalentRadius(static_cast<unsigned>(site.atomicNum)) : 0.0;
 }
 
@@ -39,7 +39,7 @@ KxCifBondMatrix KxCifSiteBondMatrix(const std::vector<KxCifFileAtomSite>& sites,
   out.partners.resize(n);
   out.counts.assign(n, 0);
   std::vector<double> radius(n);
-  for (size_t i = 0; i < n; ++i) radius[i] = Radius(sites[i]);
+  for (size_t i = 0; i < n; ++i) radius[i] = SiteRadius(sites[i]);
   for (size_t i = 0; i < n; ++i)
     for (size_t j = i + 1; j < n; ++j) {
       // Written as "below", so that a distance that is not a number bonds nothing.

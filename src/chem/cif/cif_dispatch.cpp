@@ -134,7 +134,7 @@ namespace {
 
 bool WriteCIF(kxmolostream& out, KxMolBase& mol, unsigned flavor) { return KxWriteCIFFile(out, mol, flavor); }
 
-const bool kRegistered = (KxRegisterMolReader(KxFormat::CIF, KxReadCIFFile),
+const bool kReaderRegistered = (KxRegisterMolReader(KxFormat::CIF, KxReadCIFFile),
                           KxRegisterMolReader(KxFormat::MMCIF, KxReadCIFFile),
                           KxRegisterMolWriter(KxFormat::CIF, WriteCIF), KxRegisterMolWriter(KxFormat::MMCIF, WriteCIF),
                           true);

@@ -2,3 +2,4 @@
 #define GEMMI_WRITE_IMPLEMENTATION
 #include <gemmi/to_mmcif.hpp>
 #include <gemmi/to_pdb.hpp>
+#undef GEMMI_WRITE_IMPLEMENTATION

@@ -15,7 +15,7 @@ bool RefreshAfterRenaming(KxMolBase& mol) {
   return KxUpdateCIFMetadata(mol, options);
 }
 
-const bool kRegistered = (KxRegisterPDBHeaderFromCIF(KxCIFDataToPDBHeader),
+const bool kHeaderHookRegistered = (KxRegisterPDBHeaderFromCIF(KxCIFDataToPDBHeader),
                           KxRegisterCIFMetadataRefresh(RefreshAfterRenaming), true);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chem/io/format.h"
+#include "chem/io/mol_reader_registry.h"
 #include "chem/io/record_reader_hooks.h"
 #include "platform/byte_stream.h"
 #include "platform/memory_stream.h"
@@ -18,10 +19,6 @@ namespace {
 
 constexpr size_t kTagNameSize = 1024;
 constexpr size_t kChunk = 65536;
-
-void NoReader(unsigned format) {
-  KxWarning("No reader for the %s format is built into this library.", KxGetFormatName(format));
-}
 
 // Reports a failed step unless the input simply ended.
 std::string* Failed(KxPlatform::kxistream& in, const char* message) {
@@ -38,7 +35,7 @@ KxKXBTokenizer::~KxKXBTokenizer() = default;
 std::string* KxKXBTokenizer::NextRecord(KxPlatform::kxistream& in) {
   const KxKXBRecordReader kxb = KxGetKXBRecordReader();
   if (!kxb.readTag || !kxb.writeTag || !kxb.readLength || !kxb.writeLength) {
-    NoReader(KxFormat::KXB);
+    KxWarnNoReader(KxFormat::KXB);
     return nullptr;
   }
   char name[kTagNameSize] = {};
@@ -64,7 +61,7 @@ std::string* KxKXBTokenizer::NextRecord(KxPlatform::kxistream& in) {
 std::string KxKXBTokenizer::GetTitle(const std::string& record) {
   const KxKXBRecordReader kxb = KxGetKXBRecordReader();
   if (!kxb.title) {
-    NoReader(KxFormat::KXB);
+    KxWarnNoReader(KxFormat::KXB);
     return std::string();
   }
   return kxb.title(record);
@@ -73,7 +70,7 @@ std::string KxKXBTokenizer::GetTitle(const std::string& record) {
 std::string* KxCDXTokenizer::NextRecord(KxPlatform::kxistream& in) {
   const KxCDXRecordReader cdx = KxGetCDXRecordReader();
   if (!cdx.readRecord) {
-    NoReader(KxFormat::CDX);
+    KxWarnNoReader(KxFormat::CDX);
     return nullptr;
   }
   if (in.peek() < 0) return nullptr;
@@ -85,7 +82,7 @@ std::string* KxCDXTokenizer::NextRecord(KxPlatform::kxistream& in) {
 std::string KxCDXTokenizer::GetTitle(const std::string& record) {
   const KxCDXRecordReader cdx = KxGetCDXRecordReader();
   if (!cdx.readTitle) {
-    NoReader(KxFormat::CDX);
+    KxWarnNoReader(KxFormat::CDX);
     return std::string();
   }
   KxPlatform::kxisstream in;

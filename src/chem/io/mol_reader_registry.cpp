@@ -3,51 +3,57 @@
 #include <mutex>
 
 #include "chem/io/format.h"
+#include "system/error_handler.h"
 
 namespace KxChem {
 
 namespace {
 
-struct Registry {
+struct ReaderRegistry {
   std::mutex lock;
   KxMolReader readers[KxFormat::MAXFORMAT] = {};
   KxLineParser parsers[KxFormat::MAXFORMAT] = {};
 };
 
 // Function-local, so that registrations from other files' initialisers find it made.
-Registry& GetRegistry() {
-  static Registry registry;
+ReaderRegistry& GetReaderRegistry() {
+  static ReaderRegistry registry;
   return registry;
 }
 
 template <class T>
-T Swap(T (&table)[KxFormat::MAXFORMAT], unsigned format, T entry) {
+T SwapReader(T (&table)[KxFormat::MAXFORMAT], unsigned format, T entry) {
   if (format >= KxFormat::MAXFORMAT) return nullptr;
-  std::lock_guard<std::mutex> hold(GetRegistry().lock);
+  std::lock_guard<std::mutex> hold(GetReaderRegistry().lock);
   T old = table[format];
   table[format] = entry;
   return old;
 }
 
 template <class T>
-T Find(T (&table)[KxFormat::MAXFORMAT], unsigned format) {
+T FindReader(T (&table)[KxFormat::MAXFORMAT], unsigned format) {
   if (format >= KxFormat::MAXFORMAT) return nullptr;
-  std::lock_guard<std::mutex> hold(GetRegistry().lock);
+  std::lock_guard<std::mutex> hold(GetReaderRegistry().lock);
   return table[format];
 }
 
 }  // namespace
 
 KxMolReader KxRegisterMolReader(unsigned format, KxMolReader reader) {
-  return Swap(GetRegistry().readers, format, reader);
+  return SwapReader(GetReaderRegistry().readers, format, reader);
 }
 
 KxLineParser KxRegisterLineParser(unsigned format, KxLineParser parser) {
-  return Swap(GetRegistry().parsers, format, parser);
+  return SwapReader(GetReaderRegistry().parsers, format, parser);
 }
 
-KxMolReader KxGetMolReader(unsigned format) { return Find(GetRegistry().readers, format); }
+KxMolReader KxGetMolReader(unsigned format) { return FindReader(GetReaderRegistry().readers, format); }
 
-KxLineParser KxGetLineParser(unsigned format) { return Find(GetRegistry().parsers, format); }
+KxLineParser KxGetLineParser(unsigned format) { return FindReader(GetReaderRegistry().parsers, format); }
+
+bool KxWarnNoReader(unsigned format) {
+  KxSystem::KxWarning("No reader for the %s format is built into this library.", KxGetFormatName(format));
+  return false;
+}
 
 }  // namespace KxChem

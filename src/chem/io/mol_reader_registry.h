@@ -23,4 +23,8 @@ KxLineParser KxRegisterLineParser(unsigned format, KxLineParser parser);
 KxMolReader KxGetMolReader(unsigned format);
 KxLineParser KxGetLineParser(unsigned format);
 
+// Warns "No reader for the %s format is built into this library." and gives false: what a read
+// does where the entry it needs is missing.
+bool KxWarnNoReader(unsigned format);
+
 }  // namespace KxChem

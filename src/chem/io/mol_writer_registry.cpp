@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "chem/io/format.h"
+#include "chem/io/write_status.h"
+#include "system/error_handler.h"
 
 namespace KxChem {
 
@@ -48,6 +50,11 @@ KxMolWriter KxRegisterMolWriter(unsigned format, KxMolWriter writer) {
 }
 
 KxMolWriter KxGetMolWriter(unsigned format) { return Find(GetRegistry().writers, format); }
+
+unsigned KxWarnNoWriter(unsigned format) {
+  KxSystem::KxWarning("No writer for the %s format is built into this library.", KxGetFormatName(format));
+  return KxWriteStatus::NotWritable;
+}
 
 KxMCMolWriter KxRegisterMCMolWriter(unsigned format, KxMCMolWriter writer) {
   return Swap(GetRegistry().mcWriters, format, writer);

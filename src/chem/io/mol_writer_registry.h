@@ -50,6 +50,10 @@ using KxMolWriter = bool (*)(kxmolostream& out, KxMolBase& mol, unsigned flavor)
 KxMolWriter KxRegisterMolWriter(unsigned format, KxMolWriter writer);
 KxMolWriter KxGetMolWriter(unsigned format);
 
+// Warns "No writer for the %s format is built into this library." and gives status 14 (not
+// writable): what the dispatch does where a writer or text entry is missing.
+unsigned KxWarnNoWriter(unsigned format);
+
 // The multi-conformer writer of a format that writes a molecule with all its conformers as one
 // record: only JSON (23), handed the whole output flavour.
 using KxMCMolWriter = bool (*)(kxmolostream& out, KxMCMolBase& mol, unsigned flavor);

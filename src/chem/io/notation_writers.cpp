@@ -11,25 +11,17 @@
 #include "chem/model/mol_handles.h"
 #include "chem/perception/aromaticity.h"
 #include "chem/perception/chirality.h"
-#include "system/error_handler.h"
 
 namespace KxChem {
-
-using KxSystem::KxWarning;
 
 namespace {
 
 constexpr unsigned kInChIAromaticity = 0x4082;
 
-unsigned NoWriter(unsigned format) {
-  KxWarning("No writer for the %s format is built into this library.", KxGetFormatName(format));
-  return KxWriteStatus::NotWritable;
-}
-
 unsigned WriteSmilesLine(kxmolostream& out, unsigned format, KxMolBase& mol, unsigned flavor,
                          const char* context) {
   KxNotationWriter smiles = KxGetNotationWriter(format);
-  if (!smiles.text) return NoWriter(format);
+  if (!smiles.text) return KxWarnNoWriter(format);
   KxApplyFlavorAromaticity(mol, flavor, 2, true, 0, false);
   if ((flavor & 0x18) && mol.GetDimension() >= 3) KxStereoFrom3DForWrite(mol, false, context);
   std::string text = smiles.text(mol, flavor & 0x1FFF);
@@ -45,7 +37,7 @@ unsigned MakeInChIText(std::string& text, unsigned format, KxMolBase& mol, unsig
                        const char* context) {
   text.clear();
   KxNotationWriter inchi = KxGetNotationWriter(format);
-  if (!inchi.text) return NoWriter(format);
+  if (!inchi.text) return KxWarnNoWriter(format);
   KxApplyFlavorAromaticity(mol, kInChIAromaticity, 2, true, 0, false);
   bool perceiveStereo = false, stereo = false;
   if (inchi.stereoOptions) inchi.stereoOptions(flavor, perceiveStereo, stereo);
@@ -81,7 +73,7 @@ unsigned KxWriteInChIKeyFile(std::string& text, KxMolBase& mol, unsigned flavor,
 std::string KxCreateIsoSmiStringOfCopy(const KxMolBase& mol, const char* context) {
   KxNotationWriter smiles = KxGetNotationWriter(KxFormat::SMI);
   if (!smiles.text) {
-    NoWriter(KxFormat::SMI);
+    KxWarnNoWriter(KxFormat::SMI);
     return std::string();
   }
   KxGraphMol copy(mol);

@@ -5,6 +5,7 @@
 #include "chem/io/pdb_element_tables.h"
 #include "chem/model/atom_base.h"
 #include "chem/model/elements.h"
+#include "system/string_parse.h"
 
 namespace KxChem {
 
@@ -27,7 +28,7 @@ unsigned Lookup2(char a, char b) {
 }
 
 bool Is(const char* r, const char* name) { return std::memcmp(r, name, 3) == 0; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using KxSystem::KxIsDigit;
 
 unsigned FromLetter(char c, const char* letters, const unsigned* numbers) {
   for (size_t i = 0; letters[i]; ++i)
@@ -167,10 +168,10 @@ void KxInferPDBElement(const char* line, KxAtomBase& atom) {
       z = Lookup1(n[1]);
       s = n[1];
     }
-  } else if (IsDigit(n[0])) {
+  } else if (KxIsDigit(n[0])) {
     z = Lookup1(n[1]);
     s = n[1];
-  } else if (IsDigit(n[1])) {
+  } else if (KxIsDigit(n[1])) {
     z = Lookup1(n[0]);
     s = n[0];
   } else {

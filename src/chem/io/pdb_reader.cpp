@@ -653,7 +653,7 @@ void KxApplyPDBLinks(KxMolBase& mol) {
 }
 
 namespace {
-const bool kRegistered = (KxRegisterMolReader(KxFormat::PDB, KxReadPDBFile), true);
+const bool kReaderRegistered = (KxRegisterMolReader(KxFormat::PDB, KxReadPDBFile), true);
 }
 
 }  // namespace KxChem

@@ -27,6 +27,7 @@
 #include "system/c_locale.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
+#include "system/string_match.h"
 #include "system/tag_data.h"
 
 namespace KxChem {
@@ -329,7 +330,7 @@ struct MasterCounts {
   unsigned remark = 0, het = 0, helix = 0, sheet = 0, turn = 0, site = 0, transform = 0, seqres = 0;
 };
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+using KxSystem::KxStartsWith;
 
 MasterCounts CountHeaderRecords(const KxMolBase& mol) {
   MasterCounts c;
@@ -343,14 +344,14 @@ MasterCounts CountHeaderRecords(const KxMolBase& mol) {
     else if (name == "TURN  ") ++c.turn;
     else if (name == "SITE  ") ++c.site;
     else if (name == "SEQRES") ++c.seqres;
-    else if (StartsWith(name, "ORIG") || StartsWith(name, "SCALE") || StartsWith(name, "MTRIX")) ++c.transform;
+    else if (KxStartsWith(name, "ORIG") || KxStartsWith(name, "SCALE") || KxStartsWith(name, "MTRIX")) ++c.transform;
   }
   return c;
 }
 
 bool WriteRegistered(kxmolostream& out, KxMolBase& mol, unsigned flavor) { return KxWritePDBFile(out, mol, flavor); }
 
-const bool kRegistered = (KxRegisterMolWriter(KxFormat::PDB, WriteRegistered), true);
+const bool kWriterRegistered = (KxRegisterMolWriter(KxFormat::PDB, WriteRegistered), true);
 
 }  // namespace
 

@@ -46,14 +46,9 @@ void RunPerception(KxMolBase& mol, unsigned flavor, const PerceptionBits& bits) 
   if (flavor & bits.secondary) KxPerceiveSecondaryStructure(mol, true);
 }
 
-bool NoReader(unsigned format) {
-  KxWarning("No reader for the %s format is built into this library.", KxGetFormatName(format));
-  return false;
-}
-
 bool CallReader(unsigned format, kxmolistream& in, KxMolBase& mol, unsigned flavor) {
   KxMolReader reader = KxGetMolReader(format);
-  return reader ? reader(in, mol, flavor) : NoReader(format);
+  return reader ? reader(in, mol, flavor) : KxWarnNoReader(format);
 }
 
 bool ReadNotationLine(kxmolistream& in, KxMolBase& mol, unsigned flavor, unsigned parserFormat) {
@@ -61,7 +56,7 @@ bool ReadNotationLine(kxmolistream& in, KxMolBase& mol, unsigned flavor, unsigne
   if (!in.GetStream().getline(line)) return false;
   if (line.empty() || line[0] == '#' || line[0] == ' ' || line[0] == '\t') return false;
   KxLineParser parser = KxGetLineParser(parserFormat);
-  if (!parser) return NoReader(parserFormat);
+  if (!parser) return KxWarnNoReader(parserFormat);
   return parser(mol, line, flavor);
 }
 
@@ -365,7 +360,7 @@ bool KxReadInChIFile(kxmolistream& in, KxMolBase& mol) {
 
 bool KxInChIToMolecule(const char* line, KxMolBase& mol) {
   KxLineParser parser = KxGetLineParser(KxFormat::INCHI);
-  if (!parser) return NoReader(KxFormat::INCHI);
+  if (!parser) return KxWarnNoReader(KxFormat::INCHI);
   return parser(mol, line ? line : "", 0);
 }
 
@@ -373,7 +368,7 @@ bool KxSmilesToMolecule(KxMolBase& mol, const std::string& smiles, bool cxsmiles
   mol.Clear();
   const unsigned format = cxsmiles ? KxFormat::CXSMILES : KxFormat::SMI;
   KxLineParser parser = KxGetLineParser(format);
-  const bool ok = parser ? parser(mol, smiles, 0) : NoReader(format);
+  const bool ok = parser ? parser(mol, smiles, 0) : KxWarnNoReader(format);
   KxPerceiveRings(mol);
   KxAssignAromaticFlags(mol, KxAromaticityCorvane, true, 0, false);
   KxPerceiveChirality(mol, false);

@@ -40,11 +40,6 @@ constexpr unsigned kPDBAtomLimit = 100000;
 constexpr unsigned kXYZSinglePrecision = 0x4;
 constexpr unsigned kXYZDoublePrecision = 0x8;
 
-unsigned NoWriter(unsigned format) {
-  KxWarning("No writer for the %s format is built into this library.", KxGetFormatName(format));
-  return KxWriteStatus::NotWritable;
-}
-
 // A stream that failed may still be a gzip member already under way, whose end is yet to come.
 bool IsUsable(kxmolostream& out) {
   if (out) return true;
@@ -55,7 +50,7 @@ bool IsDoubleStorage(int kind) { return kind == 2 || kind == 3; }
 
 unsigned CallWriter(unsigned format, kxmolostream& out, KxMolBase& mol, unsigned flavor) {
   KxMolWriter writer = KxGetMolWriter(format);
-  if (!writer) return NoWriter(format);
+  if (!writer) return KxWarnNoWriter(format);
   return writer(out, mol, flavor) ? KxWriteStatus::Written : KxWriteStatus::StreamFailed;
 }
 
@@ -87,13 +82,13 @@ unsigned WriteNotationLine(kxmolostream& out, unsigned format, KxMolBase& mol, u
 
 unsigned WriteSLN(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
   KxNotationWriter sln = KxGetNotationWriter(KxFormat::SLN);
-  if (!sln.text) return NoWriter(KxFormat::SLN);
+  if (!sln.text) return KxWarnNoWriter(KxFormat::SLN);
   KxApplyFlavorAromaticity(mol, flavor, 3, true, 0, false);
   return WriteLine(out, sln.text(mol, 16)) ? KxWriteStatus::Written : KxWriteStatus::StreamFailed;
 }
 
 unsigned WriteMOL2(kxmolostream& out, unsigned format, KxMolBase& mol, unsigned flavor) {
-  if (!KxGetMolWriter(format)) return NoWriter(format);
+  if (!KxGetMolWriter(format)) return KxWarnNoWriter(format);
   KxApplyFlavorAromaticity(mol, flavor, 3, true, 0, false);
   if ((flavor & 0x8) && KxHasResidues(mol)) RunStep(KxWriteStep::TriposOrderAtomsByResidue, mol);
   if (flavor & 0x1) RunStep(KxWriteStep::TriposAtomTypes, mol);
@@ -125,13 +120,13 @@ unsigned PDBWriterFlags(KxMolBase& mol, unsigned flavor) {
 
 unsigned WritePDB(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
   KxMolWriter writer = KxGetMolWriter(KxFormat::PDB);
-  if (!writer) return NoWriter(KxFormat::PDB);
+  if (!writer) return KxWarnNoWriter(KxFormat::PDB);
   unsigned flags = PDBWriterFlags(mol, flavor);
   return writer(out, mol, flags) ? KxWriteStatus::Written : KxWriteStatus::PDBWriterFailed;
 }
 
 unsigned WriteCDX(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
-  if (!KxGetMolWriter(KxFormat::CDX)) return NoWriter(KxFormat::CDX);
+  if (!KxGetMolWriter(KxFormat::CDX)) return KxWarnNoWriter(KxFormat::CDX);
   KxApplyFlavorAromaticity(mol, flavor, 2, true, 0, false);
   if ((flavor & 0x1) && mol.GetDimension() != 2) {
     if (mol.GetDimension() != 3 && KxCountNonZeroCoordAxes(mol) != 0) KxWarning("%s", KxZeroDimensionLayoutWarning);
@@ -142,7 +137,7 @@ unsigned WriteCDX(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
 }
 
 unsigned WriteJSON(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
-  if (!KxGetMolWriter(KxFormat::JSON)) return NoWriter(KxFormat::JSON);
+  if (!KxGetMolWriter(KxFormat::JSON)) return KxWarnNoWriter(KxFormat::JSON);
   KxApplyFlavorAromaticity(mol, flavor, 2, true, 0, false);
   KxPerceiveChirality(mol, false);
   KxStereoFrom3DForWrite(mol, false, kContext);
@@ -150,7 +145,7 @@ unsigned WriteJSON(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
 }
 
 unsigned WriteMMCIF(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
-  if (!KxGetMolWriter(KxFormat::MMCIF)) return NoWriter(KxFormat::MMCIF);
+  if (!KxGetMolWriter(KxFormat::MMCIF)) return KxWarnNoWriter(KxFormat::MMCIF);
   if (!KxHasResidues(mol))
     KxPerceiveResidues(mol, 0xFFF);
   else
@@ -160,7 +155,7 @@ unsigned WriteMMCIF(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
 
 unsigned WriteBinaryRecord(kxmolostream& out, const KxSystem::KxBase& object) {
   KxBinaryRecordWriter binary = KxGetBinaryRecordWriter();
-  if (!binary.writeObject) return NoWriter(out.GetFormat());
+  if (!binary.writeObject) return KxWarnNoWriter(out.GetFormat());
   return binary.writeObject(out, object) ? KxWriteStatus::Written : KxWriteStatus::StreamFailed;
 }
 
@@ -186,7 +181,7 @@ unsigned WriteByFormat(kxmolostream& out, unsigned format, KxMolBase& mol) {
     case KxFormat::XYZ:
       return CallWriter(format, out, mol, flavor & 0xB);
     case KxFormat::FASTA:
-      if (!KxGetMolWriter(format)) return NoWriter(format);
+      if (!KxGetMolWriter(format)) return KxWarnNoWriter(format);
       if (!KxHasResidues(mol)) KxPerceiveResidues(mol, 0);
       return CallWriter(format, out, mol, 0);
     case KxFormat::MOPAC:
@@ -194,7 +189,7 @@ unsigned WriteByFormat(kxmolostream& out, unsigned format, KxMolBase& mol) {
     case KxFormat::KXB: case KxFormat::KXZ:
       return WriteBinaryRecord(out, mol);
     case KxFormat::MMOD:
-      if (!KxGetMolWriter(format)) return NoWriter(format);
+      if (!KxGetMolWriter(format)) return KxWarnNoWriter(format);
       if (!KxHasResidues(mol)) KxPerceiveResidues(mol, 0);
       if (flavor & 0x1) RunStep(KxWriteStep::MacroModelAtomTypes, mol);
       return CallWriter(format, out, mol, 0);
@@ -323,7 +318,7 @@ class RotorDataSwap {
 
 unsigned WriteBinaryMolecule(kxmolostream& out, KxMCMolBase& mol) {
   KxBinaryRecordWriter binary = KxGetBinaryRecordWriter();
-  if (!binary.writeObject) return NoWriter(out.GetFormat());
+  if (!binary.writeObject) return KxWarnNoWriter(out.GetFormat());
   RotorDataSwap rotor(mol);
   if (!rotor.Prepare(binary)) return KxWriteStatus::StreamFailed;
   return binary.writeObject(out, mol) ? KxWriteStatus::Written : KxWriteStatus::StreamFailed;
@@ -331,7 +326,7 @@ unsigned WriteBinaryMolecule(kxmolostream& out, KxMCMolBase& mol) {
 
 unsigned WriteJSONMolecule(kxmolostream& out, KxMCMolBase& mol) {
   KxMCMolWriter writer = KxGetMCMolWriter(KxFormat::JSON);
-  if (!writer) return NoWriter(KxFormat::JSON);
+  if (!writer) return KxWarnNoWriter(KxFormat::JSON);
   const unsigned flavor = out.GetFlavor(KxFormat::JSON);
   KxApplyFlavorAromaticity(mol, flavor, 2, true, 0, false);
   KxPerceiveChirality(mol, false);
@@ -349,7 +344,7 @@ std::unique_ptr<KxMCMolBase> FloatCopy(const KxMCMolBase& mol) {
 
 unsigned WriteConstXYZ(kxmolostream& out, const KxMCMolBase& mol) {
   KxMolWriter writer = KxGetMolWriter(KxFormat::XYZ);
-  if (!writer) return NoWriter(KxFormat::XYZ);
+  if (!writer) return KxWarnNoWriter(KxFormat::XYZ);
   XYZPrecision precision(out, mol);
   const unsigned flags = out.GetFlavor(KxFormat::XYZ) & 0xB;
   for (KxIter<KxConfBase> it(mol.GetConfs()); it; ++it) {
@@ -421,7 +416,7 @@ unsigned KxWriteConstMolecule(kxmolostream& out, const KxMCMolBase& mol) {
     if (!IsUsable(out)) return KxWriteStatus::StreamFailed;
     KxBinaryRecordWriter binary = KxGetBinaryRecordWriter();
     if (format == KxFormat::XYZ) return WriteConstXYZ(out, mol);
-    if (!binary.writeObject) return NoWriter(format);
+    if (!binary.writeObject) return KxWarnNoWriter(format);
     const int kind = binary.rotorStorageKind ? binary.rotorStorageKind(mol) : 0;
     if (kind < 0) return KxWriteStatus::StreamFailed;
     // Rotor-offset data kept in another storage kind are converted on a copy.

@@ -26,10 +26,7 @@ using KxSystem::KxWarning;
 unsigned KxWriteMDLMolecule(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
   const unsigned format = out.GetFormat() == KxFormat::SDF ? KxFormat::SDF : KxFormat::MDL;
   KxMolWriter writer = KxGetMolWriter(format);
-  if (!writer) {
-    KxWarning("No writer for the %s format is built into this library.", KxGetFormatName(format));
-    return KxWriteStatus::NotWritable;
-  }
+  if (!writer) return KxWarnNoWriter(format);
   KxClearAromaticFlags(mol);
   if (flavor & 0x10) {
     if (KxMDLNeedsAtomParity(mol)) {

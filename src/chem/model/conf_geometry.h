@@ -8,6 +8,8 @@ namespace KxChem {
 
 // What the torsion measures give for a null atom: the largest float, as a double.
 constexpr double KxTorsionNotAValue = 3.4028234663852886e38;
+// Degrees in one radian.
+constexpr double KxDegreesPerRadian = 57.29577951308232;
 
 // Molecule-level measures read single-precision coordinates through the molecule interface.
 double KxGetDistance2(const KxMolBase& mol, const KxAtomBase* a, const KxAtomBase* b);

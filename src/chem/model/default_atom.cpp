@@ -16,7 +16,15 @@
 
 namespace KxChem {
 
-using namespace KxSystem;
+using KxSystem::KxAnd;
+using KxSystem::KxBase;
+using KxSystem::KxDerefPtrIter;
+using KxSystem::KxDerefVectorPtrIter;
+using KxSystem::KxIterBase;
+using KxSystem::KxPredIter;
+using KxSystem::KxPredVectorPtrIter;
+using KxSystem::KxUnaryPredicate;
+using KxSystem::KxVectorPtrIter;
 
 namespace {
 // A hydrogen rarely carries more than one bond; everything else gets room for four.

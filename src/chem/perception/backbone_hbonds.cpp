@@ -29,7 +29,7 @@ bool Bonded(const KxBackboneSite& j, const KxBackboneSite& k) {
   return e < -0.5;
 }
 
-bool Finite(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+bool FinitePoint(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 }  // namespace
 
@@ -45,7 +45,7 @@ std::vector<std::vector<int>> KxBackboneHydrogenBonds(const std::vector<KxBackbo
   std::vector<unsigned> candidates;
   for (int j = 0; j < n; ++j) {
     const KxBackboneSite& acc = sites[j];
-    if (!acc.acceptor || !Finite(acc.o)) continue;
+    if (!acc.acceptor || !FinitePoint(acc.o)) continue;
     candidates.clear();
     grid.Near(acc.o[0], acc.o[1], acc.o[2], candidates);
     for (unsigned u : candidates) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "chem/model/conf_geometry.h"
 #include "chem/perception/bond_order_rules.h"
 #include "chem/perception/clear_aromatic_flags.h"
 #include "chem/perception/kekule.h"
@@ -19,15 +20,13 @@ namespace {
 
 using KxSystem::KxIter;
 
-constexpr double kDegrees = 57.29577951308232;
-
 double MeanBondAngle(const KxBondOrderWork& w, const KxAtomBase* atom) {
   const KxAtomLinks nbrs = w.Links(atom);
   double sum = 0;
   unsigned pairs = 0;
   for (size_t i = 0; i < nbrs.size(); ++i)
     for (size_t j = i + 1; j < nbrs.size(); ++j) {
-      sum += KxGetAngle(w.mol, nbrs[i].nbr, atom, nbrs[j].nbr) * kDegrees;
+      sum += KxGetAngle(w.mol, nbrs[i].nbr, atom, nbrs[j].nbr) * KxDegreesPerRadian;
       ++pairs;
     }
   return pairs ? sum / pairs : 0;
@@ -45,7 +44,7 @@ bool RingBondTorsionsPlanar(const KxBondOrderWork& w, const std::vector<KxAtomBa
       for (const KxAtomLink& ly : w.Links(b)) {
         const KxAtomBase* y = ly.nbr;
         if (y == a || y->GetAtomicNum() == 1) continue;
-        const double t = KxGetAbsTorsion(w.mol, x, a, b, y) * kDegrees;
+        const double t = KxGetAbsTorsion(w.mol, x, a, b, y) * KxDegreesPerRadian;
         if (t >= 30 && t <= 150) return false;
       }
     }

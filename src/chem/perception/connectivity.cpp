@@ -167,7 +167,7 @@ void ZSweep(KxMolBase& mol, std::vector<WorkRecord>& recs, bool altLocAware) {
 
 // Cell index on one axis, truncated toward zero; clamped so that huge coordinates stay in
 // well-defined integer arithmetic (no real structure comes near the bound).
-int64_t CellIndex(float v) {
+int64_t TruncatedCell(float v) {
   const double c = std::trunc(double(v) * kInverseCell);
   constexpr double kBound = 1e8;
   return int64_t(c > kBound ? kBound : (c < -kBound ? -kBound : c));
@@ -184,7 +184,7 @@ struct OrderCell {
   int64_t Key() const { return 239 * x + 137 * y + 13 * z; }
 };
 
-OrderCell OrderCellOf(const WorkRecord& r) { return {CellIndex(r.x), CellIndex(r.y), CellIndex(r.z)}; }
+OrderCell OrderCellOf(const WorkRecord& r) { return {TruncatedCell(r.x), TruncatedCell(r.y), TruncatedCell(r.z)}; }
 
 // Which of the 27 keys around i's holds j's, or -1: a pair of keys the order never meets.
 // Every offset is below 2^31, so at most one matches.

@@ -74,9 +74,9 @@ size_t ResidueKey(const KxResidue& r) {
 }
 
 // The atoms of each residue, found by key; residue records do not change while bonds go.
-class ResidueAtoms {
+class ResidueAtomTable {
  public:
-  explicit ResidueAtoms(const KxMolBase& mol) {
+  explicit ResidueAtomTable(const KxMolBase& mol) {
     for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
       m_byKey[ResidueKey(KxAtomGetResidue(**it))].push_back(*it);
   }
@@ -117,7 +117,7 @@ class ResidueList {
 // Deletes the bonds joining an atom of r to an atom of any residue of the list, except bonds
 // between two atoms that both carry the LINK mark. The bonds of r are read once and grouped by
 // the key of the far residue, so the cost follows r's bonds, not the molecule's.
-void BreakToResidues(KxMolBase& mol, const ResidueAtoms& residues, const KxResidue& r,
+void BreakToResidues(KxMolBase& mol, const ResidueAtomTable& residues, const KxResidue& r,
                      const std::vector<KxResidue>& list, const char* format,
                      const KxAtomBase& atom) {
   if (list.empty()) return;
@@ -174,7 +174,7 @@ bool KxShareNbrOfElement(const KxAtomBase& atom, const KxAtomBase& other, unsign
 
 void KxBreakOverValentResidueBonds(KxMolBase& mol) {
   // Built at the first over-valent atom: most structures have none.
-  std::unique_ptr<const ResidueAtoms> residues;
+  std::unique_ptr<const ResidueAtomTable> residues;
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
     KxAtomBase& atom = **it;
     const unsigned limit = DegreeLimit(atom.GetAtomicNum());
@@ -191,7 +191,7 @@ void KxBreakOverValentResidueBonds(KxMolBase& mol) {
       else
         nonAdjacent.Add(g);
     }
-    if (!residues) residues.reset(new ResidueAtoms(mol));
+    if (!residues) residues.reset(new ResidueAtomTable(mol));
     BreakToResidues(mol, *residues, r, nonAdjacent.Items(),
                     "Breaking the bond(s) between %s and %s: maximum explicit degree exceeded for %s",
                     atom);

@@ -15,8 +15,6 @@ using KxSystem::KxIter;
 
 namespace {
 
-constexpr double kDegrees = 57.29577951308232;
-
 struct P {
   double x = 0, y = 0, z = 0;
 };
@@ -34,7 +32,7 @@ void Put(KxMolBase& mol, const KxAtomBase* atom, const P& p) {
 
 // (x, y) rotated counter-clockwise by degrees.
 P Rotated(double x, double y, double degrees) {
-  const double r = degrees / kDegrees;
+  const double r = degrees / KxDegreesPerRadian;
   return {x * std::cos(r) - y * std::sin(r), y * std::cos(r) + x * std::sin(r), 0};
 }
 
@@ -68,7 +66,7 @@ void ScaleXY(double& dx, double& dy, double len) {
 
 double SignedAngle(const P& c, const P& from, const P& to) {
   const double ax = from.x - c.x, ay = from.y - c.y, bx = to.x - c.x, by = to.y - c.y;
-  return std::atan2(ax * by - ay * bx, ax * bx + ay * by) * kDegrees;
+  return std::atan2(ax * by - ay * bx, ax * bx + ay * by) * KxDegreesPerRadian;
 }
 
 double UnsignedAngle(const P& c, const P& a, const P& b) {
@@ -79,7 +77,7 @@ double UnsignedAngle(const P& c, const P& a, const P& b) {
   const double cosine = (ax * bx + ay * by + az * bz) / (la * lb);
   if (cosine >= 1) return 0;
   if (cosine <= -1) return 180;
-  return std::acos(cosine) * kDegrees;
+  return std::acos(cosine) * KxDegreesPerRadian;
 }
 
 // One hydrogen into the widest gap between the points of the list (the first `heavy` of them

@@ -19,7 +19,6 @@ namespace KxChem {
 namespace {
 
 constexpr unsigned kResidueFOR = 75;
-constexpr unsigned kResidueUNL = 97;
 constexpr unsigned kResidueHOH = 113;
 constexpr unsigned kResiduePRO = 15;
 
@@ -88,7 +87,7 @@ void KxNameResidueHydrogensAlt(KxAtomBase& heavy, unsigned count) {
     record.SetSerialNumber(own.GetSerialNumber());
     KxAtomSetResidue(h, record);
 
-    if (KxGetResidueIndex(record) == kResidueUNL) {
+    if (KxGetResidueIndex(record) == KxResidueIndexUNL) {
       const char* current = h.GetName();
       char kept[5];
       if (current && current[0]) {

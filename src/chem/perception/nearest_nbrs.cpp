@@ -35,7 +35,7 @@ struct ZRecord {
   float xyz[3];
 };
 
-int CompareZ(const void* a, const void* b) {
+int CompareRecordZ(const void* a, const void* b) {
   const float za = static_cast<const ZRecord*>(a)->xyz[2], zb = static_cast<const ZRecord*>(b)->xyz[2];
   return za < zb ? -1 : (za > zb ? 1 : 0);
 }
@@ -46,7 +46,7 @@ std::vector<ZRecord> KxSortAtomsByZ(const KxMolBase& mol, const float* coords) {
     const float* p = coords + 3 * size_t((*it)->GetIdx());
     recs.push_back({*it, {p[0], p[1], p[2]}});
   }
-  KxPlatform::KxMergeSort(recs.data(), recs.size(), sizeof(ZRecord), CompareZ);
+  KxPlatform::KxMergeSort(recs.data(), recs.size(), sizeof(ZRecord), CompareRecordZ);
   return recs;
 }
 

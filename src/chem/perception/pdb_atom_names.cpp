@@ -14,18 +14,18 @@ namespace {
 
 constexpr unsigned kExactSlots = 208;
 
-struct Key {
+struct AtomNameKey {
   uint32_t packed;
   unsigned index;
 };
 
-uint32_t Pack(const char* n) {
+uint32_t PackName(const char* n) {
   return (uint32_t(uint8_t(n[0])) << 24) | (uint32_t(uint8_t(n[1])) << 16) |
          (uint32_t(uint8_t(n[2])) << 8) | uint32_t(uint8_t(n[3]));
 }
 
 struct ExactTable {
-  std::array<Key, kExactSlots> keys{};
+  std::array<AtomNameKey, kExactSlots> keys{};
   unsigned count = 0;
 };
 
@@ -34,17 +34,17 @@ const ExactTable& Exact() {
   static const ExactTable table = [] {
     ExactTable t;
     for (unsigned i = 0; i < kKxPDBAtomCanonicalNameCount && t.count < kExactSlots; ++i)
-      if (kKxPDBAtomCanonicalNames[i]) t.keys[t.count++] = {Pack(kKxPDBAtomCanonicalNames[i]), i};
+      if (kKxPDBAtomCanonicalNames[i]) t.keys[t.count++] = {PackName(kKxPDBAtomCanonicalNames[i]), i};
     for (unsigned i = 0; i < kKxPDBAtomAltNameCount && t.count < kExactSlots; ++i)
-      t.keys[t.count++] = {Pack(kKxPDBAtomAltNames[i].name), kKxPDBAtomAltNames[i].index};
+      t.keys[t.count++] = {PackName(kKxPDBAtomAltNames[i].name), kKxPDBAtomAltNames[i].index};
     std::sort(t.keys.begin(), t.keys.begin() + t.count,
-              [](const Key& a, const Key& b) { return a.packed < b.packed; });
+              [](const AtomNameKey& a, const AtomNameKey& b) { return a.packed < b.packed; });
     return t;
   }();
   return table;
 }
 
-bool Matches(const KxPDBAtomNamePattern& p, const char* name) {
+bool MatchesPattern(const KxPDBAtomNamePattern& p, const char* name) {
   for (int col = 0; col < 4; ++col) {
     if (p.pattern[col] == '?') {
       if (col == p.exceptColumn && name[col] != '\0' && std::strchr(p.except, name[col]))
@@ -63,13 +63,13 @@ unsigned KxGetPDBAtomIndex(const char* name) {
   char buf[4] = {0, 0, 0, 0};
   for (int i = 0; i < 4 && name[i]; ++i) buf[i] = name[i];
   const ExactTable& t = Exact();
-  const uint32_t packed = Pack(buf);
-  const Key* end = t.keys.data() + t.count;
-  const Key* it = std::lower_bound(t.keys.data(), end, packed,
-                                   [](const Key& k, uint32_t p) { return k.packed < p; });
+  const uint32_t packed = PackName(buf);
+  const AtomNameKey* end = t.keys.data() + t.count;
+  const AtomNameKey* it = std::lower_bound(t.keys.data(), end, packed,
+                                           [](const AtomNameKey& k, uint32_t p) { return k.packed < p; });
   if (it != end && it->packed == packed) return it->index;
   for (unsigned i = 0; i < kKxPDBAtomNamePatternCount; ++i)
-    if (Matches(kKxPDBAtomNamePatterns[i], buf)) return kKxPDBAtomNamePatterns[i].index;
+    if (MatchesPattern(kKxPDBAtomNamePatterns[i], buf)) return kKxPDBAtomNamePatterns[i].index;
   return 0;
 }
 

@@ -12,6 +12,7 @@ unsigned KxGetResidueIndex(const char* name);
 unsigned KxGetResidueIndex(const KxResidue& residue);
 // The index of the atom's residue name; 97 ("UNL") for an atom without a record.
 unsigned KxGetResidueIndex(const KxAtomBase& atom);
+constexpr unsigned KxResidueIndexUNL = 97;
 
 // The canonical three-character name of an index, or null when the index has none.
 const char* KxGetResidueName(unsigned index);

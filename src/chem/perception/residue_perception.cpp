@@ -42,7 +42,6 @@ constexpr uint8_t kBlankChain = 32;
 // Fragments this large are never looked up in the ligand dictionary.
 constexpr unsigned kLigandAtomLimit = 60;
 constexpr unsigned kResidueUNK = 21;
-constexpr unsigned kResidueUNL = 97;
 
 uint8_t NextChain(uint8_t chain) { return chain == 'Z' ? 'A' : uint8_t(chain + 1); }
 
@@ -610,7 +609,7 @@ class Perception {
 
       if (!(keep_ & KxKeepAtomName) || !atom.GetName()[0]) {
         const unsigned residue = KxGetResidueIndex(w.resname);
-        if (residue == kResidueUNL || residue == kResidueUNK) {
+        if (residue == KxResidueIndexUNL || residue == kResidueUNK) {
           char name[5];
           KxAtomNameFromElement(atom, name, ++counter);
           atom.SetName(name);

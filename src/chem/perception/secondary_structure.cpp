@@ -28,7 +28,6 @@ namespace {
 
 constexpr unsigned kPdbN = 1;
 constexpr unsigned kPdbC = 3;
-constexpr int kNone = -1;
 
 unsigned TempPtrTag() {
   static const unsigned tag = KxSystem::KxGetTag("__TEMPORARY_PTR_TAG__");

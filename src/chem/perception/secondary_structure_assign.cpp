@@ -8,7 +8,7 @@ namespace KxChem {
 
 namespace {
 
-constexpr int kNone = -1;
+constexpr int kNoResidue = -1;
 
 bool Contains(const std::vector<int>& list, int value) {
   return std::find(list.begin(), list.end(), value) != list.end();
@@ -43,18 +43,18 @@ class Assignment {
     for (int turn = 3; turn <= 5; ++turn) {
       const int code = turn == 3 ? 9 : turn == 4 ? 10 : 12;
       const std::vector<int>& list = m_turns[turn - 3];
-      int start = kNone, previous = kNone, end = 0;
+      int start = kNoResidue, previous = kNoResidue, end = 0;
       for (size_t i = 0; i < list.size(); ++i) {
         const int t = list[i];
         const bool last = i + 1 == list.size();
-        if (previous != kNone && t - previous > 0 && t - previous <= 2) {
+        if (previous != kNoResidue && t - previous > 0 && t - previous <= 2) {
           end = t + turn - 1;
           if (!last) {
             previous = t;
             continue;
           }
         }
-        if (start != kNone && end > start) {
+        if (start != kNoResidue && end > start) {
           ++serial;
           const double torsion = m_torsion(start + 1);
           Write(start + 1, end, torsion < 0 ? code + 128 : code, serial, 0);
@@ -103,7 +103,7 @@ class Assignment {
 
   void Strands() {
     const int n = static_cast<int>(m_donors.size());
-    int a = kNone, b = kNone;
+    int a = kNoResidue, b = kNoResidue;
     bool gap = false;
     for (int i = 0; i < n; ++i) {
       const bool lastResidue = i + 1 == n;
@@ -111,16 +111,16 @@ class Assignment {
       if (m_bridge[i]) {
         b = i;
         gap = false;
-        if (a == kNone) a = i;
+        if (a == kNoResidue) a = i;
         ends = (i + 2 < n && Contains(m_donors[i], i + 2) && Contains(m_donors[i + 2], i)) || lastResidue;
-      } else if (gap || a == kNone || lastResidue) {
+      } else if (gap || a == kNoResidue || lastResidue) {
         ends = true;
       } else {
         gap = true;
       }
       if (!ends) continue;
-      if (a != kNone && b != kNone && a <= b) m_strands.push_back({a, b});
-      a = b = kNone;
+      if (a != kNoResidue && b != kNoResidue && a <= b) m_strands.push_back({a, b});
+      a = b = kNoResidue;
       gap = false;
     }
   }
@@ -136,13 +136,13 @@ class Assignment {
     int sheet = 0;
     std::map<int, int> strandsIn;
     for (;;) {
-      int found = kNone;
+      int found = kNoResidue;
       for (const auto& s : m_strands) {
-        for (int r = s.first; r <= s.second && found == kNone; ++r)
+        for (int r = s.first; r <= s.second && found == kNoResidue; ++r)
           if (m_rec[r].serial == 0) found = r;
-        if (found != kNone) break;
+        if (found != kNoResidue) break;
       }
-      if (found == kNone) return;
+      if (found == kNoResidue) return;
       ++sheet;
       const int m = ++strandsIn[sheet];
       const auto* first = StrandOf(found);

@@ -18,8 +18,6 @@ using KxSystem::KxIter;
 
 namespace {
 
-constexpr double kDegrees = 57.29577951308232;
-
 std::atomic<KxGenerate2DCoordinatesFxn>& LayoutHook() {
   static std::atomic<KxGenerate2DCoordinatesFxn> hook{nullptr};
   return hook;
@@ -74,11 +72,11 @@ bool Overlapping(const double* c, const double* a, const double* b) {
   if (la == 0 || lb == 0) return true;
   const double cosine = (ax * bx + ay * by) / (la * lb);
   if (cosine >= 1) return true;
-  return std::acos(cosine) * kDegrees < 0.01;
+  return std::acos(cosine) * KxDegreesPerRadian < 0.01;
 }
 
 void RotateAbout(double* p, const double* c, double degrees) {
-  const double r = degrees / kDegrees;
+  const double r = degrees / KxDegreesPerRadian;
   const double dx = p[0] - c[0], dy = p[1] - c[1];
   p[0] = c[0] + dx * std::cos(r) - dy * std::sin(r);
   p[1] = c[1] + dy * std::cos(r) + dx * std::sin(r);
@@ -124,7 +122,7 @@ bool KxHasCorrectAtomStereoDepiction(const KxAtomBase& atom) {
   for (size_t i = 0; i < nbrs.size(); ++i) {
     if (nbrs[i]->IsHydrogen() && !(KxGetDistance2(*mol, &atom, nbrs[i]) >= 0.01)) return false;
     for (size_t j = i + 1; j < nbrs.size(); ++j) {
-      const double angle = KxGetAngle(*mol, nbrs[i], &atom, nbrs[j]) * kDegrees;
+      const double angle = KxGetAngle(*mol, nbrs[i], &atom, nbrs[j]) * KxDegreesPerRadian;
       if (!(angle >= 0.01)) return false;  // a NaN angle depicts nothing either
     }
   }
@@ -149,7 +147,7 @@ bool KxHasCorrectCisTransDepiction(const KxBondBase& bond, const std::vector<KxA
   if (value != KxStereoCis && value != KxStereoTrans) return true;
   const Xyz a = CoordsOf(*mol, *refs[0]), b = CoordsOf(*mol, *bgn), c = CoordsOf(*mol, *end),
             d = CoordsOf(*mol, *refs[1]);
-  const double torsion = std::fabs(KxGetPointTorsion(a.v, b.v, c.v, d.v)) * kDegrees;
+  const double torsion = std::fabs(KxGetPointTorsion(a.v, b.v, c.v, d.v)) * KxDegreesPerRadian;
   return value == KxStereoCis ? torsion <= 1 : torsion >= 179;
 }
 
@@ -219,7 +217,7 @@ bool KxRotateAtomForBondDepiction(KxMolBase& mol, const KxBondBase& bond, KxAtom
     const double xyz[3] = {p.v[0] + dx * tables.cosine[k] - dy * tables.sine[k],
                            p.v[1] + dy * tables.cosine[k] + dx * tables.sine[k], 0};
     mol.SetAtomCoords(&moved, xyz);
-    const double angle = KxGetAngle(mol, &moved, &pivot, &otherEnd) * kDegrees;
+    const double angle = KxGetAngle(mol, &moved, &pivot, &otherEnd) * KxDegreesPerRadian;
     if (angle > 5 && angle < 175 && KxHasCorrectBondStereoDepiction(&bond)) return true;
     mol.SetAtomCoords(&moved, start.v);
   }

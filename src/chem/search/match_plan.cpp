@@ -66,7 +66,7 @@ int CompareLevelPairs(const void* x, const void* y) {
   return KxRootKeyLess(b.key, a.key) ? 1 : 0;
 }
 
-bool FixesElement(const KxExprBase* expr, int32_t& atomicNum) {
+bool ExprFixesElement(const KxExprBase* expr, int32_t& atomicNum) {
   atomicNum = 0;
   return KxExprAnalyzeElement(expr, atomicNum) == KxExprTriState::True;
 }
@@ -99,11 +99,11 @@ void KxSubSearchImpl::OrderAtoms(bool prefer) {
   if (prefer) {
     for (KxQAtomBase* a : m_atoms) {
       int32_t z = 0, other = 0;
-      if (!FixesElement(a->GetExpr(), z) || z != 1 || a->GetTotalDegree() != 1) continue;
+      if (!ExprFixesElement(a->GetExpr(), z) || z != 1 || a->GetTotalDegree() != 1) continue;
       KxBondBase* bond = FirstBond(*a);
       if (!bond) continue;
       auto* nbr = static_cast<const KxQAtomBase*>(bond->GetNbr(a));
-      if (!nbr || !FixesElement(nbr->GetExpr(), other) || other == 1) continue;
+      if (!nbr || !ExprFixesElement(nbr->GetExpr(), other) || other == 1) continue;
       deferred.push_back(a);
       isDeferred[a->GetIdx()] = 1;
       atomDone[a->GetIdx()] = 1;
@@ -239,7 +239,7 @@ void KxSubSearchImpl::BuildElementMinimums() {
   std::vector<int32_t> fixed;
   for (KxQAtomBase* a : m_atoms) {
     int32_t z = 0;
-    if (FixesElement(a->GetExpr(), z) && z > 1) fixed.push_back(z);
+    if (ExprFixesElement(a->GetExpr(), z) && z > 1) fixed.push_back(z);
   }
   m_elementTotal = 0;
   m_elementMinimums.fill(0);

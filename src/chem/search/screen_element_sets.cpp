@@ -9,7 +9,7 @@ namespace {
 
 constexpr unsigned kElementSetBits = 118;
 
-KxBitVector Members(std::initializer_list<unsigned> atomicNums) {
+KxBitVector ElementSet(std::initializer_list<unsigned> atomicNums) {
   KxBitVector set(kElementSetBits);
   for (unsigned z : atomicNums) set.SetBitOn(z);
   return set;
@@ -25,11 +25,11 @@ KxBitVector AllBut(unsigned last, std::initializer_list<unsigned> atomicNums) {
 
 }  // namespace
 
-KxBitVector KxMakeElementSetNaMgFeZn() { return Members({11, 12, 26, 30}); }
-KxBitVector KxMakeElementSetNO() { return Members({7, 8}); }
-KxBitVector KxMakeElementSetNOS() { return Members({7, 8, 16}); }
-KxBitVector KxMakeElementSetNOPS() { return Members({7, 8, 15, 16}); }
-KxBitVector KxMakeElementSetOS() { return Members({8, 16}); }
+KxBitVector KxMakeElementSetNaMgFeZn() { return ElementSet({11, 12, 26, 30}); }
+KxBitVector KxMakeElementSetNO() { return ElementSet({7, 8}); }
+KxBitVector KxMakeElementSetNOS() { return ElementSet({7, 8, 16}); }
+KxBitVector KxMakeElementSetNOPS() { return ElementSet({7, 8, 15, 16}); }
+KxBitVector KxMakeElementSetOS() { return ElementSet({8, 16}); }
 KxBitVector KxMakeElementSetNotHC() { return AllBut(118, {1, 6}); }
 KxBitVector KxMakeElementSetNotHCNO() { return AllBut(118, {1, 6, 7, 8}); }
 KxBitVector KxMakeElementSetNotHCNOS() { return AllBut(118, {1, 6, 7, 8, 16}); }

@@ -34,7 +34,7 @@ class VisitMarks {
   unsigned char* m_marks;
 };
 
-bool FixesElement(const KxAtomBase& atom, int element) {
+bool AtomFixesElement(const KxAtomBase& atom, int element) {
   if (!atom.IsA(KxQAtomBase::KxClassId)) return false;
   int32_t z = 0;
   return KxExprAnalyzeElement(static_cast<const KxQAtomBase&>(atom).GetExpr(), z) == KxExprTriState::True &&
@@ -60,7 +60,7 @@ struct MoleculeSide {
 };
 
 struct QuerySide {
-  static bool Is(const KxAtomBase& atom, int element) { return FixesElement(atom, element); }
+  static bool Is(const KxAtomBase& atom, int element) { return AtomFixesElement(atom, element); }
   static bool Has(const KxBondBase* bond, int code, bool allowance) {
     return KxScreenQueryBondHasCode(AsQueryBond(bond), code, allowance);
   }
@@ -176,7 +176,7 @@ struct MoleculeBranches {
 };
 
 struct QueryBranches {
-  static bool Is(const KxAtomBase& atom, int element) { return FixesElement(atom, element); }
+  static bool Is(const KxAtomBase& atom, int element) { return AtomFixesElement(atom, element); }
   static bool Has(const KxBondBase* bond, int code) { return QueryFixesOrder(bond, code); }
 };
 
@@ -279,7 +279,7 @@ bool KxScreenQueryHasBranchedFragment(const KxQMolBase& query, int centre, const
     return answer;
   VisitMarks marks(query);
   for (KxIter<KxQAtomBase> a(query.GetQAtoms()); a; ++a)
-    if (a->GetHvyDegree() >= 3 && (!ringOnly || a->IsInRing()) && FixesElement(**a, centre) &&
+    if (a->GetHvyDegree() >= 3 && (!ringOnly || a->IsInRing()) && AtomFixesElement(**a, centre) &&
         CarriesBranches<QueryBranches>(**a, branches, ringOnly, marks))
       return true;
   return false;

@@ -77,7 +77,7 @@ bool IsQueryNonCarbon(const KxAtomBase& atom) {
 
 bool IsRingAtom(const KxAtomBase& atom) { return atom.IsInRing(); }
 
-bool FixesElement(const KxQAtomBase& atom, int element) {
+bool QueryAtomFixes(const KxQAtomBase& atom, int element) {
   int32_t z = 0;
   return KxExprAnalyzeElement(atom.GetExpr(), z) == KxExprTriState::True && z == element;
 }
@@ -132,7 +132,7 @@ unsigned KxScreenQueryCountRingElementNeighbourhood(const KxQMolBase& query, int
   Ball ball(&query);
   unsigned n = 0;
   for (KxIter<KxQAtomBase> a(query.GetQAtoms()); a; ++a)
-    if (FixesElement(**a, element) && Reaches(ball.Count(**a, radius, IsRingAtom), minimum)) ++n;
+    if (QueryAtomFixes(**a, element) && Reaches(ball.Count(**a, radius, IsRingAtom), minimum)) ++n;
   return n;
 }
 

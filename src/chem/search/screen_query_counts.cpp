@@ -52,21 +52,21 @@ unsigned CountQBonds(const KxQMolBase& query, Test test) {
   return n;
 }
 
-bool FixedElement(const KxQAtomBase& atom, int32_t& element) {
+bool FixedQueryElement(const KxQAtomBase& atom, int32_t& element) {
   element = 0;
   return KxExprAnalyzeElement(atom.GetExpr(), element) == KxExprTriState::True;
 }
 
-bool Is(const KxQAtomBase& atom, int element) {
+bool IsQueryElement(const KxQAtomBase& atom, int element) {
   int32_t fixed;
-  return FixedElement(atom, fixed) && fixed == element;
+  return FixedQueryElement(atom, fixed) && fixed == element;
 }
 
 bool InSet(const KxQAtomBase& atom, const KxBitVector& elements) {
   return KxExprElementInSet(atom.GetExpr(), elements, true) == KxExprTriState::True;
 }
 
-bool Fixes(KxExprIntAnalysis analysis, const KxExprBase* expr, int value) {
+bool FixesValue(KxExprIntAnalysis analysis, const KxExprBase* expr, int value) {
   int32_t fixed = 0;
   return analysis(expr, fixed) == KxExprTriState::True && fixed == value;
 }
@@ -101,7 +101,7 @@ const KxQAtomBase* AsQAtom(const KxAtomBase* atom) {
 unsigned KxScreenQueryCountElement(const KxQMolBase& query, int element) {
   return Split(
       query, true, [&](const KxQMolBase& q) { return KxScreenQueryCountElement(q, element); },
-      [&](const KxQMolBase& q) { return CountQAtoms(q, [&](const KxQAtomBase& a) { return Is(a, element); }); });
+      [&](const KxQMolBase& q) { return CountQAtoms(q, [&](const KxQAtomBase& a) { return IsQueryElement(a, element); }); });
 }
 
 unsigned KxScreenQueryCountElementSet(const KxQMolBase& query, const KxBitVector& elements) {
@@ -115,7 +115,7 @@ unsigned KxScreenQueryCountAromaticElement(const KxQMolBase& query, int element)
       query, true, [&](const KxQMolBase& q) { return KxScreenQueryCountAromaticElement(q, element); },
       [&](const KxQMolBase& q) {
         return CountQAtoms(q, [&](const KxQAtomBase& a) {
-          return Is(a, element) && FixesFlag(KxExprAnalyzeAromatic, a.GetExpr(), true);
+          return IsQueryElement(a, element) && FixesFlag(KxExprAnalyzeAromatic, a.GetExpr(), true);
         });
       });
 }
@@ -125,7 +125,7 @@ unsigned KxScreenQueryCountAliphaticElement(const KxQMolBase& query, int element
       query, true, [&](const KxQMolBase& q) { return KxScreenQueryCountAliphaticElement(q, element); },
       [&](const KxQMolBase& q) {
         return CountQAtoms(q, [&](const KxQAtomBase& a) {
-          return Is(a, element) && FixesFlag(KxExprAnalyzeAromatic, a.GetExpr(), false);
+          return IsQueryElement(a, element) && FixesFlag(KxExprAnalyzeAromatic, a.GetExpr(), false);
         });
       });
 }
@@ -134,7 +134,7 @@ unsigned KxScreenQueryCountRingElement(const KxQMolBase& query, int element) {
   return Split(
       query, false, [&](const KxQMolBase& q) { return KxScreenQueryCountRingElement(q, element); },
       [&](const KxQMolBase& q) {
-        return CountQAtoms(q, [&](const KxQAtomBase& a) { return a.IsInRing() && Is(a, element); });
+        return CountQAtoms(q, [&](const KxQAtomBase& a) { return a.IsInRing() && IsQueryElement(a, element); });
       });
 }
 
@@ -143,7 +143,7 @@ unsigned KxScreenQueryCountChargedElement(const KxQMolBase& query, int charge, i
       query, true, [&](const KxQMolBase& q) { return KxScreenQueryCountChargedElement(q, charge, element); },
       [&](const KxQMolBase& q) {
         return CountQAtoms(q, [&](const KxQAtomBase& a) {
-          return Fixes(KxExprAnalyzeCharge, a.GetExpr(), charge) && (element == 0 || Is(a, element));
+          return FixesValue(KxExprAnalyzeCharge, a.GetExpr(), charge) && (element == 0 || IsQueryElement(a, element));
         });
       });
 }
@@ -163,7 +163,7 @@ unsigned KxScreenQueryCountTripleBonds(const KxQMolBase& query) {
   return Split(
       query, true, [](const KxQMolBase& q) { return KxScreenQueryCountTripleBonds(q); },
       [](const KxQMolBase& q) {
-        return CountQBonds(q, [](const KxQBondBase& b) { return Fixes(KxExprAnalyzeBondOrder, b.GetExpr(), 3); });
+        return CountQBonds(q, [](const KxQBondBase& b) { return FixesValue(KxExprAnalyzeBondOrder, b.GetExpr(), 3); });
       });
 }
 
@@ -172,7 +172,7 @@ unsigned KxScreenQueryCountElementBondOrder(const KxQMolBase& query, int element
       query, true, [&](const KxQMolBase& q) { return KxScreenQueryCountElementBondOrder(q, element, order, minBonds); },
       [&](const KxQMolBase& q) {
         return CountQAtoms(q, [&](const KxQAtomBase& a) {
-          return Is(a, element) && KxQAtomCountBondsOfOrder(a, order) >= static_cast<unsigned>(minBonds);
+          return IsQueryElement(a, element) && KxQAtomCountBondsOfOrder(a, order) >= static_cast<unsigned>(minBonds);
         });
       });
 }
@@ -194,7 +194,7 @@ unsigned KxScreenQueryCountElementWithBondOrder(const KxQMolBase& query, int ele
       query, true, [&](const KxQMolBase& q) { return KxScreenQueryCountElementWithBondOrder(q, element, order, minH); },
       [&](const KxQMolBase& q) {
         return CountQAtoms(q, [&](const KxQAtomBase& a) {
-          return Is(a, element) && FixesAtLeast(KxExprAnalyzeMinHCount, a.GetExpr(), minH) &&
+          return IsQueryElement(a, element) && FixesAtLeast(KxExprAnalyzeMinHCount, a.GetExpr(), minH) &&
                  KxQAtomCountBondsOfOrder(a, order) >= 1;
         });
       });
@@ -206,7 +206,7 @@ unsigned KxScreenQueryCountAliphaticBond(const KxQMolBase& query, int order, int
       [&](const KxQMolBase& q) {
         return CountQBonds(q, [&](const KxQBondBase& b) {
           return FixesFlag(KxExprAnalyzeAromatic, b.GetExpr(), false) &&
-                 (order == 0 || Fixes(KxExprAnalyzeBondOrder, b.GetExpr(), order)) &&
+                 (order == 0 || FixesValue(KxExprAnalyzeBondOrder, b.GetExpr(), order)) &&
                  KxQBondHasElementPair(b, element1, element2);
         });
       });
@@ -218,7 +218,7 @@ unsigned KxScreenQueryCountChainBond(const KxQMolBase& query, int order, int ele
       [&](const KxQMolBase& q) {
         return CountQBonds(q, [&](const KxQBondBase& b) {
           return FixesFlag(KxExprAnalyzeRing, b.GetExpr(), false) &&
-                 (order == 0 || Fixes(KxExprAnalyzeBondOrder, b.GetExpr(), order)) &&
+                 (order == 0 || FixesValue(KxExprAnalyzeBondOrder, b.GetExpr(), order)) &&
                  KxQBondHasElementPair(b, element1, element2);
         });
       });
@@ -229,7 +229,7 @@ unsigned KxScreenQueryCountElementConnections(const KxQMolBase& query, int eleme
       query, true, [&](const KxQMolBase& q) { return KxScreenQueryCountElementConnections(q, element, connections); },
       [&](const KxQMolBase& q) {
         return CountQAtoms(q, [&](const KxQAtomBase& a) {
-          return Is(a, element) && Fixes(KxExprAnalyzeConnect, a.GetExpr(), connections);
+          return IsQueryElement(a, element) && FixesValue(KxExprAnalyzeConnect, a.GetExpr(), connections);
         });
       });
 }
@@ -239,7 +239,7 @@ unsigned KxScreenQueryCountElementDegree(const KxQMolBase& query, int element, i
       query, true, [&](const KxQMolBase& q) { return KxScreenQueryCountElementDegree(q, element, degree); },
       [&](const KxQMolBase& q) {
         return CountQAtoms(
-            q, [&](const KxQAtomBase& a) { return Is(a, element) && Fixes(KxExprAnalyzeDegree, a.GetExpr(), degree); });
+            q, [&](const KxQAtomBase& a) { return IsQueryElement(a, element) && FixesValue(KxExprAnalyzeDegree, a.GetExpr(), degree); });
       });
 }
 
@@ -249,7 +249,7 @@ unsigned KxScreenQueryCountElementHCount(const KxQMolBase& query, int element, i
       [&](const KxQMolBase& q) {
         return CountQAtoms(q, [&](const KxQAtomBase& a) {
           int32_t count = 0;
-          return Is(a, element) && KxExprAnalyzeHCount(a.GetExpr(), count) == KxExprTriState::True &&
+          return IsQueryElement(a, element) && KxExprAnalyzeHCount(a.GetExpr(), count) == KxExprTriState::True &&
                  count == hydrogens;
         });
       });
@@ -257,13 +257,13 @@ unsigned KxScreenQueryCountElementHCount(const KxQMolBase& query, int element, i
 
 unsigned KxScreenQueryCountElementMinHCount(const KxQMolBase& query, int element, int minH) {
   return CountQAtoms(query, [&](const KxQAtomBase& a) {
-    return Is(a, element) && FixesAtLeast(KxExprAnalyzeMinHCount, a.GetExpr(), minH) && !KxExprHasKind32(a.GetExpr());
+    return IsQueryElement(a, element) && FixesAtLeast(KxExprAnalyzeMinHCount, a.GetExpr(), minH) && !KxExprHasKind32(a.GetExpr());
   });
 }
 
 unsigned KxScreenQueryCountRingElementMinHCount(const KxQMolBase& query, int element, int minH) {
   return CountQAtoms(query, [&](const KxQAtomBase& a) {
-    return a.IsInRing() && Is(a, element) && FixesAtLeast(KxExprAnalyzeMinHCount, a.GetExpr(), minH) &&
+    return a.IsInRing() && IsQueryElement(a, element) && FixesAtLeast(KxExprAnalyzeMinHCount, a.GetExpr(), minH) &&
            !KxExprHasKind32(a.GetExpr());
   });
 }
@@ -273,7 +273,7 @@ unsigned KxScreenQueryCountElementMinHvyValence(const KxQMolBase& query, int ele
       query, true, [&](const KxQMolBase& q) { return KxScreenQueryCountElementMinHvyValence(q, element, valence); },
       [&](const KxQMolBase& q) {
         return CountQAtoms(q, [&](const KxQAtomBase& a) {
-          return Is(a, element) && HeavyValenceBound(a) >= static_cast<unsigned>(valence);
+          return IsQueryElement(a, element) && HeavyValenceBound(a) >= static_cast<unsigned>(valence);
         });
       });
 }
@@ -304,7 +304,7 @@ unsigned KxScreenQueryCountAtomsByAnalysis(const KxQMolBase& query, KxExprTreeAn
 unsigned KxQAtomCountBondsOfOrder(const KxQAtomBase& atom, int order) {
   unsigned n = 0;
   for (KxIter<KxQBondBase> b(atom.GetQBonds()); b; ++b)
-    if (Fixes(KxExprAnalyzeBondOrder, b->GetExpr(), order)) ++n;
+    if (FixesValue(KxExprAnalyzeBondOrder, b->GetExpr(), order)) ++n;
   return n;
 }
 
@@ -314,8 +314,8 @@ bool KxQBondHasElementPair(const KxQBondBase& bond, int element1, int element2) 
   const KxQAtomBase* end = AsQAtom(bond.GetEnd());
   if (!bgn || !end) return false;
   int32_t z1 = 0, z2 = 0;
-  const bool fixed1 = FixedElement(*bgn, z1);
-  const bool fixed2 = FixedElement(*end, z2);
+  const bool fixed1 = FixedQueryElement(*bgn, z1);
+  const bool fixed2 = FixedQueryElement(*end, z2);
   if (!fixed1) z1 = 0;
   if (!fixed2) z2 = 0;
   if (!fixed1 && !fixed2) return false;

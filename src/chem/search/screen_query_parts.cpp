@@ -46,7 +46,7 @@ int CollectRecursive(std::vector<const KxQMolBase*>& out, const Node& root, bool
   return static_cast<int>(out.size());
 }
 
-bool FixesElement(const KxExprBase* expr) {
+bool FixesAnElement(const KxExprBase* expr) {
   int32_t atomicNum = 0;
   return KxExprAnalyzeElement(expr, atomicNum) == KxExprTriState::True;
 }
@@ -73,7 +73,7 @@ int KxScreenRecursiveOrPatterns(std::vector<const KxQMolBase*>& out, const KxQMo
 
 bool KxQueryHasUndefinedElement(const KxQMolBase& query) {
   for (KxIter<KxQAtomBase> a(query.GetQAtoms()); a; ++a)
-    if (!FixesElement(a->GetExpr())) return true;
+    if (!FixesAnElement(a->GetExpr())) return true;
   return false;
 }
 
@@ -89,7 +89,7 @@ bool KxMatchHasUndefinedElementAtom(const KxQMolBase& query, const KxMatchBase& 
   for (KxIter<KxAtomBase> t(match.GetTargetAtoms()); t; ++t) {
     const KxAtomBase* atom = query.GetAtom(KxHasIdx<KxAtomBase>(t->GetIdx()));
     if (!atom || !atom->IsA(KxQAtomBase::KxClassId)) return true;
-    if (!FixesElement(static_cast<const KxQAtomBase*>(atom)->GetExpr())) return true;
+    if (!FixesAnElement(static_cast<const KxQAtomBase*>(atom)->GetExpr())) return true;
   }
   return false;
 }

@@ -25,7 +25,7 @@ unsigned CountAtomsWithRingBonds(const KxMolBase& mol, unsigned minimum) {
   return count;
 }
 
-bool FixesElement(const KxQAtomBase& atom, int element) {
+bool RingAtomFixes(const KxQAtomBase& atom, int element) {
   int32_t fixed = 0;
   return KxExprAnalyzeElement(atom.GetExpr(), fixed) == KxExprTriState::True && fixed == element;
 }
@@ -61,7 +61,7 @@ unsigned KxScreenQueryCountExoElementInSet(const KxQMolBase& query, int element,
                                            const std::vector<bool>& ringAtoms) {
   unsigned count = 0;
   for (KxIter<KxQAtomBase> a(query.GetQAtoms()); a; ++a)
-    if (FixesElement(**a, element) && KxScreenQueryHasExoBond(query, **a, order, n != 0, ringAtoms)) ++count;
+    if (RingAtomFixes(**a, element) && KxScreenQueryHasExoBond(query, **a, order, n != 0, ringAtoms)) ++count;
   return count;
 }
 

@@ -18,15 +18,15 @@ using KxSystem::KxIter;
 
 namespace {
 
-const KxExprTriState& F = KxExprTriState::False;
-const KxExprTriState& T = KxExprTriState::True;
-const KxExprTriState& U = KxExprTriState::Unknown;
+const KxExprTriState& kFalse = KxExprTriState::False;
+const KxExprTriState& kTrue = KxExprTriState::True;
+const KxExprTriState& kUnknown = KxExprTriState::Unknown;
 
 // The tetrahedral test of a stereo node of value v on pattern atom a.
-const KxExprTriState& AtomStereo(int32_t v, const KxAtomBase& a, KxAtomBase* const* images) {
+const KxExprTriState& MatchAtomStereo(int32_t v, const KxAtomBase& a, KxAtomBase* const* images) {
   KxAtomBase* image = images[a.GetIdx()];
-  if (!image) return T;
-  if (!image->HasStereoSpecified(KxStereoTetra)) return F;
+  if (!image) return kTrue;
+  if (!image->HasStereoSpecified(KxStereoTetra)) return kFalse;
   std::vector<KxAtomBase*> listed;
   bool flip = false, unplaced = false;
   for (KxIter<KxAtomBase> n(a.GetAtoms()); n; ++n) {
@@ -39,7 +39,7 @@ const KxExprTriState& AtomStereo(int32_t v, const KxAtomBase& a, KxAtomBase* con
       if (listed.size() == 0 || listed.size() == 2) flip = true;
     }
   }
-  if (unplaced && listed.size() < 3) return T;
+  if (unplaced && listed.size() < 3) return kTrue;
   if (listed.size() == 2) {
     for (KxIter<KxAtomBase> h(image->GetAtoms()); h; ++h) {
       if (h->GetAtomicNum() != 1 || *h == listed[0] || *h == listed[1]) continue;
@@ -47,9 +47,9 @@ const KxExprTriState& AtomStereo(int32_t v, const KxAtomBase& a, KxAtomBase* con
       break;
     }
   }
-  if (listed.size() < 3) return T;
+  if (listed.size() < 3) return kTrue;
   const bool same = image->GetStereo(listed, KxStereoTetra) == unsigned(v);
-  return (same != flip) ? T : F;
+  return (same != flip) ? kTrue : kFalse;
 }
 
 unsigned CisTransValue(const KxBondBase& image, KxAtomBase* r1, KxAtomBase* r2) {
@@ -67,21 +67,21 @@ unsigned CisTransValue(const KxBondBase& image, KxAtomBase* r1, KxAtomBase* r2) 
   return 0;
 }
 
-const KxExprTriState& BondStereo(int32_t v, const KxBondBase& b, KxAtomBase* const* atomImages,
+const KxExprTriState& MatchBondStereo(int32_t v, const KxBondBase& b, KxAtomBase* const* atomImages,
                                  KxBondBase* const* bondImages) {
   const KxBondBase* image = bondImages[b.GetIdx()];
-  if (!image) return T;
+  if (!image) return kTrue;
   const KxAtomBase* r1 = KxBondReferenceAtom(*b.GetBgn(), b.GetEnd());
   const KxAtomBase* r2 = KxBondReferenceAtom(*b.GetEnd(), b.GetBgn());
-  if (!r1 || !r2) return F;
+  if (!r1 || !r2) return kFalse;
   KxAtomBase* i1 = atomImages[r1->GetIdx()];
   KxAtomBase* i2 = atomImages[r2->GetIdx()];
-  if (!i1 || !i2) return T;
+  if (!i1 || !i2) return kTrue;
   const unsigned s = CisTransValue(*image, i1, i2);
-  if (s == unsigned(v)) return T;
-  if (v == 7) return s == KxStereoCis ? T : F;
-  if (v == 8) return s == KxStereoTrans ? T : F;
-  return F;
+  if (s == unsigned(v)) return kTrue;
+  if (v == 7) return s == KxStereoCis ? kTrue : kFalse;
+  if (v == 8) return s == KxStereoTrans ? kTrue : kFalse;
+  return kFalse;
 }
 
 }  // namespace
@@ -93,20 +93,20 @@ KxAtomBase* KxBondReferenceAtom(const KxAtomBase& end, const KxAtomBase* partner
 }
 
 const KxExprTriState& KxEvalAtomStereoExpr(const KxExprBase* expr, const KxAtomBase& a, KxAtomBase* const* atomImages) {
-  if (!expr) return F;
+  if (!expr) return kFalse;
   if (auto* n = KxExprAs<KxAndExpr>(expr))
     return KxEvalAtomStereoExpr(n->GetLeft(), a, atomImages) && KxEvalAtomStereoExpr(n->GetRight(), a, atomImages);
   if (auto* n = KxExprAs<KxOrExpr>(expr))
     return KxEvalAtomStereoExpr(n->GetLeft(), a, atomImages) || KxEvalAtomStereoExpr(n->GetRight(), a, atomImages);
   if (auto* n = KxExprAs<KxNotExpr>(expr)) return !KxEvalAtomStereoExpr(n->GetOperand(), a, atomImages);
-  if (auto* n = KxExprAs<KxStereoExpr>(expr)) return AtomStereo(n->GetStereo(), a, atomImages);
+  if (auto* n = KxExprAs<KxStereoExpr>(expr)) return MatchAtomStereo(n->GetStereo(), a, atomImages);
   const KxAtomBase* image = atomImages[a.GetIdx()];
-  return image ? expr->IsEquivalent(image) : U;
+  return image ? expr->IsEquivalent(image) : kUnknown;
 }
 
 const KxExprTriState& KxEvalBondStereoExpr(const KxExprBase* expr, const KxBondBase& b, KxAtomBase* const* atomImages,
                                            KxBondBase* const* bondImages) {
-  if (!expr) return F;
+  if (!expr) return kFalse;
   if (auto* n = KxExprAs<KxAndExpr>(expr))
     return KxEvalBondStereoExpr(n->GetLeft(), b, atomImages, bondImages) &&
            KxEvalBondStereoExpr(n->GetRight(), b, atomImages, bondImages);
@@ -114,7 +114,7 @@ const KxExprTriState& KxEvalBondStereoExpr(const KxExprBase* expr, const KxBondB
     return KxEvalBondStereoExpr(n->GetLeft(), b, atomImages, bondImages) ||
            KxEvalBondStereoExpr(n->GetRight(), b, atomImages, bondImages);
   if (auto* n = KxExprAs<KxNotExpr>(expr)) return !KxEvalBondStereoExpr(n->GetOperand(), b, atomImages, bondImages);
-  if (auto* n = KxExprAs<KxStereoExpr>(expr)) return BondStereo(n->GetStereo(), b, atomImages, bondImages);
+  if (auto* n = KxExprAs<KxStereoExpr>(expr)) return MatchBondStereo(n->GetStereo(), b, atomImages, bondImages);
   return expr->IsEquivalent(bondImages[b.GetIdx()]);
 }
 

@@ -442,7 +442,7 @@ bool ReadCDX(kxmolistream& stream, KxMolBase& mol, unsigned flavor) {
   return true;
 }
 
-const bool kRegistered = (KxRegisterMolReader(KxFormat::CDX, KxReadCDXFile), true);
+const bool kReaderRegistered = (KxRegisterMolReader(KxFormat::CDX, KxReadCDXFile), true);
 
 }  // namespace
 

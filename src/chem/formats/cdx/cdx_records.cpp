@@ -13,12 +13,12 @@ namespace KxChem {
 
 namespace {
 
-constexpr size_t kChunk = 4096;
+constexpr size_t kReadChunk = 4096;
 
 // Appends n bytes of the input to the record; false when the input ends first. The record
 // grows only by bytes that arrived.
 bool Copy(KxPlatform::kxistream& in, std::string& record, uint64_t n) {
-  char chunk[kChunk];
+  char chunk[kReadChunk];
   while (n > 0) {
     const size_t step = static_cast<size_t>(std::min<uint64_t>(n, sizeof chunk));
     if (in.read(chunk, step) != step) return false;
@@ -56,7 +56,7 @@ bool Split(KxPlatform::kxistream& in, std::string& record) {
   }
 }
 
-const bool kRegistered = (KxRegisterCDXRecordReader({KxReadCDXRecord, KxReadCDXTitle}), true);
+const bool kRecordReaderRegistered = (KxRegisterCDXRecordReader({KxReadCDXRecord, KxReadCDXTitle}), true);
 
 }  // namespace
 

@@ -216,7 +216,7 @@ bool WriteCDXFragment(CDXDocument& doc, const KxMolBase& mol) {
 
 bool WriteRegistered(kxmolostream& out, KxMolBase& mol, unsigned) { return KxWriteCDXFile(out, mol); }
 
-const bool kRegistered = (KxRegisterMolWriter(KxFormat::CDX, WriteRegistered), true);
+const bool kWriterRegistered = (KxRegisterMolWriter(KxFormat::CDX, WriteRegistered), true);
 
 }  // namespace
 

@@ -35,7 +35,7 @@ bool ReturnTo(kxmolistream& in, int64_t position) {
 
 bool ReadRegistered(kxmolistream& in, KxMolBase& mol, unsigned flavor) { return KxReadCSVFile(in, mol, flavor); }
 
-const bool kRegistered = (KxRegisterMolReader(KxFormat::CSV, ReadRegistered), true);
+const bool kReaderRegistered = (KxRegisterMolReader(KxFormat::CSV, ReadRegistered), true);
 
 }  // namespace
 

@@ -25,7 +25,7 @@ bool WriteRegistered(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
   return KxWriteCSVFile(out, mol, flavor, "KxWriteMolecule");
 }
 
-const bool kRegistered = (KxRegisterMolWriter(KxFormat::CSV, WriteRegistered), true);
+const bool kWriterRegistered = (KxRegisterMolWriter(KxFormat::CSV, WriteRegistered), true);
 
 }  // namespace
 

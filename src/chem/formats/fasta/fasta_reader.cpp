@@ -212,7 +212,7 @@ bool ReadRegistered(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
                          flavor & KxIFlavor::FASTA::SmilesResidues);
 }
 
-const bool kRegistered = (KxRegisterMolReader(KxFormat::FASTA, ReadRegistered), true);
+const bool kReaderRegistered = (KxRegisterMolReader(KxFormat::FASTA, ReadRegistered), true);
 
 }  // namespace
 

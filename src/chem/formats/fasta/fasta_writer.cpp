@@ -30,7 +30,7 @@ std::string HeaderLine(const char* label, const KxResidue& residue, const std::s
 
 bool WriteRegistered(kxmolostream& out, KxMolBase& mol, unsigned) { return KxWriteFASTAFile(out, mol, "Id"); }
 
-const bool kRegistered = (KxRegisterMolWriter(KxFormat::FASTA, WriteRegistered), true);
+const bool kWriterRegistered = (KxRegisterMolWriter(KxFormat::FASTA, WriteRegistered), true);
 
 }  // namespace
 

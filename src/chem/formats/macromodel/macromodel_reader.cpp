@@ -136,7 +136,7 @@ void NumberResidueSerials(KxMolBase& mol) {
 
 bool ReadRegistered(kxmolistream& in, KxMolBase& mol, unsigned) { return KxReadMacroModelFile(in, mol); }
 
-const bool kRegistered = (KxRegisterMolReader(KxFormat::MMOD, ReadRegistered), true);
+const bool kReaderRegistered = (KxRegisterMolReader(KxFormat::MMOD, ReadRegistered), true);
 
 }  // namespace
 

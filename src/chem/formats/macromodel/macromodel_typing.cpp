@@ -107,7 +107,7 @@ int SulfurType(const KxAtomBase& atom) {
 
 void AssignTypes(KxMolBase& mol) { KxMacroModelAtomTypes(mol); }
 
-const bool kRegistered = (KxRegisterWriteStep(KxWriteStep::MacroModelAtomTypes, AssignTypes), true);
+const bool kTypingRegistered = (KxRegisterWriteStep(KxWriteStep::MacroModelAtomTypes, AssignTypes), true);
 
 }  // namespace
 

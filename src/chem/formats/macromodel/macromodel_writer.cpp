@@ -31,7 +31,7 @@ using KxSystem::KxWarning;
 namespace {
 
 constexpr unsigned kMaxAtoms = 99999;
-constexpr int kConnections = 6;
+constexpr int kMaxConnections = 6;
 
 // " %11.6f", or the widest value of the field's sign when the text would not fit.
 std::string Coordinate(float value, unsigned number) {
@@ -72,7 +72,7 @@ std::string AtomLine(const KxMolBase& mol, const KxAtomBase& atom, unsigned numb
   std::string line = KxStringPrintf(" %3d", type >= -99 && type <= 999 ? type : 0);
   int written = 0;
   for (KxIter<KxBondBase> it(atom.GetBonds()); it; ++it) {
-    if (written == kConnections) {
+    if (written == kMaxConnections) {
       KxWarning("Atom %u has more than six bonds; bonds beyond the sixth are not written", number);
       break;
     }
@@ -81,7 +81,7 @@ std::string AtomLine(const KxMolBase& mol, const KxAtomBase& atom, unsigned numb
     line += KxStringPrintf(" %5u %c", numbers[nbr->GetIdx()], static_cast<char>('0' + it->GetOrder()));
     ++written;
   }
-  for (; written < kConnections; ++written) line += "     0 0";
+  for (; written < kMaxConnections; ++written) line += "     0 0";
   float xyz[3] = {0, 0, 0};
   mol.GetAtomCoords(&atom, xyz);
   for (float v : xyz) line += Coordinate(v, number);
@@ -107,7 +107,7 @@ void WriteLine(kxmolostream& out, const std::string& line) {
 
 bool WriteRegistered(kxmolostream& out, KxMolBase& mol, unsigned) { return KxWriteMacroModelFile(out, mol); }
 
-const bool kRegistered = (KxRegisterMolWriter(KxFormat::MMOD, WriteRegistered), true);
+const bool kWriterRegistered = (KxRegisterMolWriter(KxFormat::MMOD, WriteRegistered), true);
 
 }  // namespace
 

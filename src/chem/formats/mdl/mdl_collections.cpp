@@ -26,7 +26,6 @@ using KxSystem::KxWarning;
 namespace {
 
 constexpr size_t kMaxLine = 80;
-constexpr const char* kPrefix = "M  V30 ";
 
 void AppendAtomList(std::string& line, const std::vector<unsigned>& numbers) {
   line += " ATOMS=(";
@@ -232,7 +231,7 @@ void KxWriteMDLV3000Collections(std::string& text, const KxMolBase& mol, const s
       default: line += "STERAC"; KxMDLAppendInt(line, ++andNumber); break;
     }
     AppendAtomList(line, numbers);
-    KxWriteMDLV30Line(lines, kPrefix, line);
+    KxWriteMDLV30Line(lines, KxMDLV30Prefix, line);
   }
   if (writeUngrouped && !ungrouped.empty()) {
     numbers.clear();
@@ -245,7 +244,7 @@ void KxWriteMDLV3000Collections(std::string& text, const KxMolBase& mol, const s
       KxMDLAppendInt(line, ++andNumber);
     }
     AppendAtomList(line, numbers);
-    KxWriteMDLV30Line(lines, kPrefix, line);
+    KxWriteMDLV30Line(lines, KxMDLV30Prefix, line);
   }
   if (lines.empty()) return;
   text += "M  V30 BEGIN COLLECTION\n";

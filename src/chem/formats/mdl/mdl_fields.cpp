@@ -4,19 +4,20 @@
 #include <cstring>
 
 #include "system/c_locale.h"
+#include "system/string_parse.h"
 
 namespace KxChem {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using KxSystem::KxIsDigit;
 
 bool ParseFixedCoord(const char* f, double& value) {
   static const double kDecimals[4] = {0.0001, 0.001, 0.01, 0.1};
   double sum = 0.0;
   for (int i = 0; i < 4; ++i) {
     const char c = f[9 - i];
-    if (!IsDigit(c)) return false;
+    if (!KxIsDigit(c)) return false;
     sum += (c - '0') * kDecimals[i];
   }
   if (f[5] != '.') return false;
@@ -28,7 +29,7 @@ bool ParseFixedCoord(const char* f, double& value) {
       value = -sum;
       return true;
     }
-    if (!IsDigit(c)) return false;
+    if (!KxIsDigit(c)) return false;
     sum += (c - '0') * weight;
   }
   value = sum;
@@ -58,7 +59,7 @@ int KxReadMDLIntField(const char* line, size_t length, size_t start, size_t widt
   bool negative = false;
   for (size_t i = start; i < start + width && i < length; ++i) {
     const char c = line[i];
-    if (IsDigit(c)) {
+    if (KxIsDigit(c)) {
       // Long tokens of entry lists saturate instead of overflowing; no count reaches this.
       if (value < 100000000) value = value * 10 + (c - '0');
     } else if (c == '-') {
@@ -77,10 +78,10 @@ bool KxParseMDLCoord(const char* field, double& value) {
 bool KxParseMDLRGroupLabel(const char* label, unsigned& number) {
   if (label[0] != 'R' && label[0] != 'r') return false;
   const char* p = label + 1;
-  if (!IsDigit(*p)) return false;
+  if (!KxIsDigit(*p)) return false;
   unsigned n = 0;
   size_t digits = 0;
-  for (; IsDigit(*p); ++p, ++digits) {
+  for (; KxIsDigit(*p); ++p, ++digits) {
     if (n > 100000000u) return false;
     n = n * 10 + static_cast<unsigned>(*p - '0');
   }

@@ -69,7 +69,7 @@ namespace {
 
 void PerceiveBondStereoStep(KxMolBase& mol) { KxMDLPerceiveBondStereo(mol); }
 
-const bool kRegistered = (KxRegisterWriteStep(KxWriteStep::MDLPerceiveAtomParity, KxMDLPerceiveAtomParity),
+const bool kParityStepRegistered = (KxRegisterWriteStep(KxWriteStep::MDLPerceiveAtomParity, KxMDLPerceiveAtomParity),
                           KxRegisterWriteStep(KxWriteStep::MDLPerceiveBondStereo, PerceiveBondStereoStep), true);
 
 }  // namespace

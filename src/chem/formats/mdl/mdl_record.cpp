@@ -11,6 +11,7 @@
 #include "chem/model/comments.h"
 #include "chem/model/mol_base.h"
 #include "system/error_handler.h"
+#include "system/string_match.h"
 #include "system/tag_data.h"
 
 namespace KxChem {
@@ -20,7 +21,7 @@ using KxSystem::KxWarning;
 
 namespace {
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+using KxSystem::KxStartsWith;
 
 bool ReadLine(kxmolistream& in, std::string& line) {
   if (!in.GetStream().getline(line)) return false;
@@ -70,7 +71,7 @@ std::string TabsAsDots(const std::string& program) {
 void SkipRDFDataFields(kxmolistream& in) {
   std::string line;
   while (ReadLine(in, line))
-    if (StartsWith(line, "$MFMT") || StartsWith(line, "$RFMT") || StartsWith(line, "$RXN")) return;
+    if (KxStartsWith(line, "$MFMT") || KxStartsWith(line, "$RFMT") || KxStartsWith(line, "$RXN")) return;
 }
 
 bool ReadRgroupTail(kxmolistream& in, KxMolBase& mol, bool sdMode, std::string& last);
@@ -82,22 +83,22 @@ bool KxSkipMDLDollarLines(kxistream& in) {
   std::string line;
   while (in.peek() == '$') {
     if (!in.getline(line)) return false;
-    if (StartsWith(line, "$END CTAB")) continue;
-    if (StartsWith(line, "$RGP")) {
+    if (KxStartsWith(line, "$END CTAB")) continue;
+    if (KxStartsWith(line, "$RGP")) {
       if (!rgpReported) KxWarning("Unsupported Rgroup definitions ignored");
       rgpReported = true;
       known = true;
       for (;;) {
         if (!in.getline(line)) return false;
-        if (StartsWith(line, "$$$$")) return true;
-        if (StartsWith(line, "$END RGP")) break;
+        if (KxStartsWith(line, "$$$$")) return true;
+        if (KxStartsWith(line, "$END RGP")) break;
       }
       continue;
     }
-    if (StartsWith(line, "$RXN")) return true;
+    if (KxStartsWith(line, "$RXN")) return true;
     static const char* const kMarkers[] = {"$$$$", "$DATM", "$RFMT", "$MFMT", "$DTYPE", "$DATUM", "$RDFILE"};
     for (const char* m : kMarkers)
-      if (StartsWith(line, m)) known = true;
+      if (KxStartsWith(line, m)) known = true;
   }
   return known;
 }
@@ -109,16 +110,16 @@ bool KxReadMDLRecordHeader(kxmolistream& in, KxMolBase& mol, std::string& counts
   if (!ReadLine(in, title)) return false;
   for (;;) {
     if (title[0] == '$') {
-      if (StartsWith(title, "$RDFILE ")) {
+      if (KxStartsWith(title, "$RDFILE ")) {
         if (!KxSkipMDLDollarLines(in.GetStream()) || !ReadLine(in, title)) return false;
       }
-      if (StartsWith(title, "$MFMT")) {
+      if (KxStartsWith(title, "$MFMT")) {
         if (!ReadLine(in, title)) return false;
       }
-      if (StartsWith(title, "$MDL")) {
+      if (KxStartsWith(title, "$MDL")) {
         std::string line;
-        if (!ReadLine(in, line) || !StartsWith(line, "$MOL")) return false;
-        if (!ReadLine(in, line) || !StartsWith(line, "$HDR")) return false;
+        if (!ReadLine(in, line) || !KxStartsWith(line, "$MOL")) return false;
+        if (!ReadLine(in, line) || !KxStartsWith(line, "$HDR")) return false;
         if (!ReadLine(in, title)) return false;
         rgroupFile = true;
       }
@@ -129,7 +130,7 @@ bool KxReadMDLRecordHeader(kxmolistream& in, KxMolBase& mol, std::string& counts
       mol.SetTitle(trimmed);
     }
     if (!ReadLine(in, program)) return false;
-    if (!StartsWith(program, "$$$$")) break;
+    if (!KxStartsWith(program, "$$$$")) break;
     // The previous record was a title line alone.
     mol.SetTitle("");
     if (!ReadLine(in, title)) return false;
@@ -157,8 +158,8 @@ bool KxReadMDLRecordHeader(kxmolistream& in, KxMolBase& mol, std::string& counts
   }
   if (rgroupFile) {
     std::string line;
-    if (!ReadLine(in, line) || !StartsWith(line, "$END HDR")) return false;
-    if (!ReadLine(in, line) || !StartsWith(line, "$CTAB")) return false;
+    if (!ReadLine(in, line) || !KxStartsWith(line, "$END HDR")) return false;
+    if (!ReadLine(in, line) || !KxStartsWith(line, "$CTAB")) return false;
   }
   return true;
 }
@@ -167,7 +168,7 @@ bool KxReadSDDataItem(kxistream& in, const std::string& header, KxMolBase& mol, 
   if (recordEnd) *recordEnd = false;
   std::string value, line;
   if (!in.getline(value)) return false;
-  if (sdMode && StartsWith(value, "$$$$")) {
+  if (sdMode && KxStartsWith(value, "$$$$")) {
     value.clear();
     if (recordEnd) *recordEnd = true;
   } else if (!value.empty()) {
@@ -186,7 +187,7 @@ bool KxReadSDDataItem(kxistream& in, const std::string& header, KxMolBase& mol, 
       }
       if (afterBlank && (c == '>' || c == '$')) break;
       in.getline(line);
-      if (sdMode && StartsWith(line, "$$$$")) {
+      if (sdMode && KxStartsWith(line, "$$$$")) {
         if (recordEnd) *recordEnd = true;
         break;
       }
@@ -217,12 +218,12 @@ bool ReadTailItems(kxmolistream& in, KxMolBase& mol, bool sdMode) {
     }
     if (c != '$' && c != '>') return false;
     ReadLine(in, line);
-    if (StartsWith(line, "$$$$")) return true;
-    if (StartsWith(line, "$END CTAB")) {
+    if (KxStartsWith(line, "$$$$")) return true;
+    if (KxStartsWith(line, "$END CTAB")) {
       if (!ReadRgroupTail(in, mol, sdMode, line)) return false;
-      if (!StartsWith(line, ">")) return StartsWith(line, "$$$$");
+      if (!KxStartsWith(line, ">")) return KxStartsWith(line, "$$$$");
     } else if (line[0] == '$') {
-      if (!sdMode && (StartsWith(line, "$DTYPE") || StartsWith(line, "$DATUM"))) SkipRDFDataFields(in);
+      if (!sdMode && (KxStartsWith(line, "$DTYPE") || KxStartsWith(line, "$DATUM"))) SkipRDFDataFields(in);
       return false;
     }
     // line is an item header here
@@ -238,17 +239,17 @@ bool ReadRgroupTail(kxmolistream& in, KxMolBase& mol, bool sdMode, std::string& 
   kxistream& stream = in.GetStream();
   while (stream.peek() == '$') {
     if (!ReadLine(in, last)) return false;
-    if (StartsWith(last, "$$$$")) return true;
-    if (!StartsWith(last, "$RGP")) continue;
+    if (KxStartsWith(last, "$$$$")) return true;
+    if (!KxStartsWith(last, "$RGP")) continue;
     KxWarning("Unsupported Rgroup definitions ignored");
     for (;;) {
       if (!ReadLine(in, last)) return false;
-      if (StartsWith(last, "$$$$")) return true;
-      if (StartsWith(last, "$END MOL")) break;
+      if (KxStartsWith(last, "$$$$")) return true;
+      if (KxStartsWith(last, "$END MOL")) break;
     }
     if (!ReadLine(in, last)) return false;
   }
-  return StartsWith(last, ">") || StartsWith(last, "$$$$");
+  return KxStartsWith(last, ">") || KxStartsWith(last, "$$$$");
 }
 
 }  // namespace
@@ -265,7 +266,7 @@ bool KxSkipToSDRecordEnd(kxmolistream& in) {
   if (in.GetFormat() != KxFormat::SDF) return false;
   std::string line;
   while (ReadLine(in, line))
-    if (StartsWith(line, "$$$$")) return true;
+    if (KxStartsWith(line, "$$$$")) return true;
   return false;
 }
 
@@ -295,7 +296,7 @@ namespace {
 
 bool ReadMDLRecord(kxmolistream& in, KxMolBase& mol, unsigned) { return KxReadMDLFile(in, mol); }
 
-const bool kRegistered = (KxRegisterMolReader(KxFormat::MDL, ReadMDLRecord),
+const bool kReaderRegistered = (KxRegisterMolReader(KxFormat::MDL, ReadMDLRecord),
                           KxRegisterMolReader(KxFormat::SDF, ReadMDLRecord),
                           KxRegisterMolReader(KxFormat::RDF, ReadMDLRecord), true);
 

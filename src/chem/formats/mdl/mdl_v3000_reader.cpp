@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "chem/formats/mdl/mdl_atom_record.h"
 #include "chem/formats/mdl/mdl_collections.h"
@@ -20,6 +19,7 @@
 #include "system/c_locale.h"
 #include "system/error_handler.h"
 #include "system/string_format.h"
+#include "system/string_match.h"
 
 namespace KxChem {
 
@@ -27,7 +27,7 @@ using KxSystem::KxWarning;
 
 namespace {
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+using KxSystem::KxStartsWith;
 
 bool ReadPhysicalLine(kxmolistream& in, std::string& line) {
   if (!in.GetStream().getline(line)) return false;
@@ -225,7 +225,7 @@ bool ReadAtomFields(const char* text, int64_t& index, std::string& type, float* 
 bool KxReadMDLV3000Atoms(kxmolistream& in, KxMolBase& mol, uint32_t atomCount, KxMDLIndexMap& atomMap,
                          std::vector<KxMDLAtomRecord>& records, KxMDLTableFlags& flags) {
   std::string line;
-  if (!ReadPhysicalLine(in, line) || !StartsWith(line, "M  V30 BEGIN ATOM")) {
+  if (!ReadPhysicalLine(in, line) || !KxStartsWith(line, "M  V30 BEGIN ATOM")) {
     KxWarning("Invalid V3000 atom block format! %s", mol.GetTitle());
     return false;
   }
@@ -264,12 +264,12 @@ bool KxReadMDLV3000Atoms(kxmolistream& in, KxMolBase& mol, uint32_t atomCount, K
       rec.atom->SetMapIdx(static_cast<unsigned>(aamap));
     ApplyAtomProperties(rest, records.back(), flags, line);
   }
-  return ReadPhysicalLine(in, line) && StartsWith(line, "M  V30 END ATOM");
+  return ReadPhysicalLine(in, line) && KxStartsWith(line, "M  V30 END ATOM");
 }
 
 namespace {
 
-void ApplyBondStereo(KxMolBase& mol, KxBondBase& bond, int64_t cfg, std::vector<bool>& cisTrans,
+void ApplyV3000BondStereo(KxMolBase& mol, KxBondBase& bond, int64_t cfg, std::vector<bool>& cisTrans,
                      KxMDLTableFlags& flags) {
   const int number = static_cast<int>(bond.GetIdx() + 1);
   const unsigned order = bond.GetOrder();
@@ -300,7 +300,7 @@ void ApplyBondProperties(KxMolBase& mol, const char* text, KxBondBase& bond, std
     }
     if (key == "CFG") {
       int64_t v = 0;
-      if (ParseRanged(value, 1, 3, v)) ApplyBondStereo(mol, bond, v, cisTrans, flags);
+      if (ParseRanged(value, 1, 3, v)) ApplyV3000BondStereo(mol, bond, v, cisTrans, flags);
     } else if (key == "RXCTR" || key == "ENDPTS" || key == "ATTACH") {
       KxWarning("The %s bond property is ignored in line %s", key.c_str(), line.c_str());
     } else {
@@ -315,7 +315,7 @@ bool KxReadMDLV3000Bonds(kxmolistream& in, KxMolBase& mol, const KxMDLIndexMap& 
                          const std::vector<KxMDLAtomRecord>& records, uint32_t bondCount, KxMDLIndexMap& bondMap,
                          std::vector<bool>& cisTrans, KxMDLTableFlags& flags) {
   std::string line;
-  if (!ReadPhysicalLine(in, line) || !StartsWith(line, "M  V30 BEGIN BOND")) {
+  if (!ReadPhysicalLine(in, line) || !KxStartsWith(line, "M  V30 BEGIN BOND")) {
     KxWarning("Invalid V3000 bond block begin format!");
     return false;
   }
@@ -385,7 +385,7 @@ bool KxReadMDLV3000Bonds(kxmolistream& in, KxMolBase& mol, const KxMDLIndexMap& 
     if (order == 2) cisTrans[bond->GetIdx()] = true;
     ApplyBondProperties(mol, p, *bond, cisTrans, flags, line);
   }
-  return ReadPhysicalLine(in, line) && StartsWith(line, "M  V30 END BOND");
+  return ReadPhysicalLine(in, line) && KxStartsWith(line, "M  V30 END BOND");
 }
 
 namespace {
@@ -395,7 +395,7 @@ bool SkipBlock(kxmolistream& in, const char* end, bool exact) {
   std::string line;
   for (;;) {
     if (!KxReadMDLV30Line(in, line, false)) return false;
-    if (exact ? line == end : StartsWith(line, end)) return true;
+    if (exact ? line == end : KxStartsWith(line, end)) return true;
   }
 }
 
@@ -405,22 +405,22 @@ bool ReadTrailingLines(kxmolistream& in, KxMolBase& mol, const KxMDLIndexMap& at
   bool sgroupReported = false, rgroupReported = false;
   std::string line;
   while (ReadPhysicalLine(in, line)) {
-    if (StartsWith(line, "M  END")) return true;
-    if (StartsWith(line, "M  V30 LINKNODE")) continue;
-    if (StartsWith(line, "M  V30 BEGIN COLLECTION")) {
+    if (KxStartsWith(line, "M  END")) return true;
+    if (KxStartsWith(line, "M  V30 LINKNODE")) continue;
+    if (KxStartsWith(line, "M  V30 BEGIN COLLECTION")) {
       if (!KxReadMDLV3000Collections(in, mol, atomMap, records)) return false;
-    } else if (StartsWith(line, "M  V30 BEGIN TEMPLATE")) {
+    } else if (KxStartsWith(line, "M  V30 BEGIN TEMPLATE")) {
       KxWarning("Unsupported SCSR Template information ignored");
       if (!SkipBlock(in, "END TEMPLATE", true)) return false;
     } else if (line == "M  V30 BEGIN SGROUP") {
       if (!sgroupReported) KxWarning("Unsupported Sgroup information ignored");
       sgroupReported = true;
       if (!SkipBlock(in, "END SGROUP", false)) return false;
-    } else if (StartsWith(line, "M  V30 BEGIN RGROUP")) {
+    } else if (KxStartsWith(line, "M  V30 BEGIN RGROUP")) {
       if (!rgroupReported) KxWarning("Unsupported Rgroup definitions ignored");
       rgroupReported = true;
       if (!SkipBlock(in, "END RGROUP", false)) return false;
-    } else if (!StartsWith(line, "M  V30 ")) {
+    } else if (!KxStartsWith(line, "M  V30 ")) {
       return false;
     }
   }
@@ -431,13 +431,13 @@ bool ReadTrailingLines(kxmolistream& in, KxMolBase& mol, const KxMDLIndexMap& at
 
 bool KxReadMDLV3000(kxmolistream& in, KxMolBase& mol) {
   std::string line;
-  if (!ReadPhysicalLine(in, line) || !StartsWith(line, "M  V30 BEGIN CTAB")) {
+  if (!ReadPhysicalLine(in, line) || !KxStartsWith(line, "M  V30 BEGIN CTAB")) {
     KxWarning("Invalid V3000 connection table format!");
     return false;
   }
   unsigned counts[5];
   char extra;
-  if (!ReadPhysicalLine(in, line) || !StartsWith(line, "M  V30 COUNTS") || line.size() < 14 ||
+  if (!ReadPhysicalLine(in, line) || !KxStartsWith(line, "M  V30 COUNTS") || line.size() < 14 ||
       std::sscanf(line.c_str() + 13, "%u %u %u %u %u%c", &counts[0], &counts[1], &counts[2], &counts[3], &counts[4],
                   &extra) < 5) {
     KxWarning("Invalid V3000 connection table count line!");

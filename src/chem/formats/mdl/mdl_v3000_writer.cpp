@@ -2,6 +2,7 @@
 
 #include "chem/formats/mdl/mdl_collections.h"
 #include "chem/formats/mdl/mdl_text.h"
+#include "chem/formats/mdl/mdl_v30_syntax.h"
 #include "chem/formats/mdl/mdl_valence.h"
 #include "chem/formats/mdl/mdl_writer.h"
 #include "chem/model/atom_base.h"
@@ -18,10 +19,8 @@ using KxSystem::KxIter;
 
 namespace {
 
-constexpr const char* kPrefix = "M  V30 ";
-
 // At most three characters; a symbol or name holding white space would split the line's fields.
-void AppendSymbol(std::string& text, const char* symbol) {
+void AppendV3000Symbol(std::string& text, const char* symbol) {
   const size_t n = strnlen(symbol, 3);
   for (size_t i = 0; i < n; ++i) {
     const char c = symbol[i];
@@ -33,11 +32,11 @@ void AppendSymbol(std::string& text, const char* symbol) {
   text.append(symbol, n);
 }
 
-void AppendAtomLine(std::string& text, const KxMolBase& mol, const KxAtomBase& atom, unsigned number) {
-  text += kPrefix;
+void AppendV3000AtomLine(std::string& text, const KxMolBase& mol, const KxAtomBase& atom, unsigned number) {
+  text += KxMDLV30Prefix;
   KxMDLAppendInt(text, number);
   text += ' ';
-  AppendSymbol(text, KxMDLAtomSymbol(atom));
+  AppendV3000Symbol(text, KxMDLAtomSymbol(atom));
   float xyz[3] = {0, 0, 0};
   mol.GetAtomCoords(&atom, xyz);
   for (float v : xyz) {
@@ -80,7 +79,7 @@ void AppendAtomLine(std::string& text, const KxMolBase& mol, const KxAtomBase& a
   text += '\n';
 }
 
-void AppendBondLine(std::string& text, const KxMolBase& mol, const KxBondBase& bond, unsigned number,
+void AppendV3000BondLine(std::string& text, const KxMolBase& mol, const KxBondBase& bond, unsigned number,
                     const std::vector<unsigned>& fileNumbers) {
   unsigned a = fileNumbers[bond.GetBgnIdx()], b = fileNumbers[bond.GetEndIdx()];
   const char* stereo = "";
@@ -92,7 +91,7 @@ void AppendBondLine(std::string& text, const KxMolBase& mol, const KxBondBase& b
       if (KxMDLIsUnspecifiedChiralDouble(bond)) stereo = " CFG=2";
       if (b < a) std::swap(a, b);
   }
-  text += kPrefix;
+  text += KxMDLV30Prefix;
   KxMDLAppendInt(text, number);
   text += ' ';
   text += KxMDLBondTypeChar(mol, bond);
@@ -114,7 +113,7 @@ void KxWriteMDLV3000Atoms(std::string& text, const KxMolBase& mol, std::vector<u
     const unsigned idx = it->GetIdx();
     if (idx >= fileNumbers.size()) fileNumbers.resize(idx + 1, 0);
     fileNumbers[idx] = ++number;
-    AppendAtomLine(text, mol, **it, number);
+    AppendV3000AtomLine(text, mol, **it, number);
   }
   text += "M  V30 END ATOM\n";
 }
@@ -122,7 +121,7 @@ void KxWriteMDLV3000Atoms(std::string& text, const KxMolBase& mol, std::vector<u
 void KxWriteMDLV3000Bonds(std::string& text, const KxMolBase& mol, const std::vector<unsigned>& fileNumbers) {
   text += "M  V30 BEGIN BOND\n";
   unsigned number = 0;
-  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) AppendBondLine(text, mol, **it, ++number, fileNumbers);
+  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) AppendV3000BondLine(text, mol, **it, ++number, fileNumbers);
   text += "M  V30 END BOND\n";
 }
 

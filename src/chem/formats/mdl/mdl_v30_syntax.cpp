@@ -8,7 +8,6 @@ namespace KxChem {
 
 namespace {
 
-constexpr const char kPrefix[] = "M  V30 ";
 constexpr size_t kPrefixLength = 7;
 
 bool IsTokenBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -23,7 +22,7 @@ bool KxReadMDLV30Line(kxmolistream& in, std::string& text, bool keepPrefix) {
   for (;;) {
     if (!in.GetStream().getline(line)) return false;
     in.CountLine();
-    if (line.size() < kPrefixLength || line.compare(0, kPrefixLength, kPrefix) != 0) {
+    if (line.size() < kPrefixLength || line.compare(0, kPrefixLength, KxMDLV30Prefix) != 0) {
       if (text.empty()) text = line;
       return false;
     }

@@ -10,6 +10,9 @@ namespace KxChem {
 
 class kxmolistream;
 
+// What every V3000 physical line starts with.
+constexpr char KxMDLV30Prefix[] = "M  V30 ";
+
 // One logical V30 line into text: the whole first physical line with keepPrefix, else without its
 // "M  V30 "; a line ending in "-" continues with the next one's text after its prefix, the "-"
 // and the prefix disappearing. False at the end of input, and when the next physical line is not

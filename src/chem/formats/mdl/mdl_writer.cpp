@@ -337,7 +337,7 @@ namespace {
 
 bool WriteRegistered(kxmolostream& out, KxMolBase& mol, unsigned flavor) { return KxWriteMDLFile(out, mol, flavor); }
 
-const bool kRegistered = (KxRegisterMolWriter(KxFormat::MDL, WriteRegistered),
+const bool kWriterRegistered = (KxRegisterMolWriter(KxFormat::MDL, WriteRegistered),
                           KxRegisterMolWriter(KxFormat::SDF, WriteRegistered), true);
 
 }  // namespace

@@ -341,7 +341,7 @@ bool ReadRegistered(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
   return KxReadMOL2File(in, mol, flavor & KxIFlavor::MOL2::ExplicitHydrogens);
 }
 
-const bool kRegistered = (KxRegisterMolReader(KxFormat::MOL2, ReadRegistered),
+const bool kReaderRegistered = (KxRegisterMolReader(KxFormat::MOL2, ReadRegistered),
                           KxRegisterMolReader(KxFormat::MOL2H, ReadRegistered), true);
 
 }  // namespace

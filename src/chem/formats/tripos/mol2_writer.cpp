@@ -143,7 +143,7 @@ bool WriteRegistered(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
   return KxWriteMOL2File(out, mol, flavor & KxOFlavor::MOL2::Hydrogens, flavor & KxOFlavor::MOL2::Substructures);
 }
 
-const bool kRegistered = (KxRegisterMolWriter(KxFormat::MOL2, WriteRegistered),
+const bool kWriterRegistered = (KxRegisterMolWriter(KxFormat::MOL2, WriteRegistered),
                           KxRegisterMolWriter(KxFormat::MOL2H, WriteRegistered), true);
 
 }  // namespace

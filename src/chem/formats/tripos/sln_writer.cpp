@@ -21,7 +21,7 @@ using KxSystem::KxIter;
 namespace {
 
 // Bond code of the traversal's choice: aromatic above single, double and triple above it.
-int BondCode(const KxBondBase& bond) { return bond.IsAromatic() ? 3 : 2 * static_cast<int>(bond.GetOrder()); }
+int SLNBondCode(const KxBondBase& bond) { return bond.IsAromatic() ? 3 : 2 * static_cast<int>(bond.GetOrder()); }
 
 // The writer state of one call. The ranker's records carry the marks, visit numbers, ranks,
 // hydrogen counts and bond states; the atom ids are kept beside them (0 none, 1 a ring closes
@@ -90,7 +90,7 @@ bool KxSLNWriter::Better(const KxCanonNbr& c, const KxCanonNbr& b) const {
   const bool cVisited = m_ranker.AtomRecord(c.atom).mark != KxCanonRankedAtom;
   const bool bVisited = m_ranker.AtomRecord(b.atom).mark != KxCanonRankedAtom;
   if (cVisited != bVisited) return cVisited;
-  const int cCode = BondCode(*m_ranker.BondAt(c.bond)), bCode = BondCode(*m_ranker.BondAt(b.bond));
+  const int cCode = SLNBondCode(*m_ranker.BondAt(c.bond)), bCode = SLNBondCode(*m_ranker.BondAt(b.bond));
   if (cCode != bCode) return cCode > bCode;
   return m_ranker.AtomRecord(c.atom).rank < m_ranker.AtomRecord(b.atom).rank;
 }
@@ -221,7 +221,7 @@ std::string SLNText(KxMolBase& mol, unsigned) {
   return text;
 }
 
-const bool kRegistered = (KxRegisterNotationWriter(KxFormat::SLN, KxNotationWriter{&SLNText, nullptr}), true);
+const bool kSLNWriterRegistered = (KxRegisterNotationWriter(KxFormat::SLN, KxNotationWriter{&SLNText, nullptr}), true);
 
 }  // namespace
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr unsigned kLastElement = 118;
 
-const bool kRegistered = (KxRegisterWriteStep(KxWriteStep::TriposAtomNames, KxTriposAtomNames), true);
+const bool kAtomNamesRegistered = (KxRegisterWriteStep(KxWriteStep::TriposAtomNames, KxTriposAtomNames), true);
 
 }  // namespace
 

@@ -20,7 +20,7 @@ int CompareAtoms(const void* a, const void* b) {
   return KxTriposResidueLess(y, x) ? 1 : 0;
 }
 
-const bool kRegistered =
+const bool kResidueOrderRegistered =
     (KxRegisterWriteStep(KxWriteStep::TriposOrderAtomsByResidue, KxTriposOrderAtomsByResidue), true);
 
 }  // namespace

@@ -81,7 +81,7 @@ bool IsAmideBond(const KxAtomBase& nitrogen, const KxAtomBase& carbon) {
 
 void AssignAtomTypes(KxMolBase& mol) { KxTriposAtomTypes(mol); }
 
-const bool kRegistered = (KxRegisterWriteStep(KxWriteStep::TriposAtomTypes, AssignAtomTypes),
+const bool kTypingRegistered = (KxRegisterWriteStep(KxWriteStep::TriposAtomTypes, AssignAtomTypes),
                           KxRegisterWriteStep(KxWriteStep::TriposBondTypes, KxTriposBondTypes), true);
 
 }  // namespace

@@ -20,11 +20,11 @@ namespace {
 
 constexpr unsigned kMaxAtomicNum = 118;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using KxSystem::KxIsDigit;
 
 unsigned ElementOf(const std::string& piece) {
   unsigned z = KxGetAtomicNum(piece.c_str());
-  if (z == 0 && IsDigit(piece[0]) && !KxSystem::KxStringToUInt(piece, z, 10)) z = 0;
+  if (z == 0 && KxIsDigit(piece[0]) && !KxSystem::KxStringToUInt(piece, z, 10)) z = 0;
   // Beyond the table no element functions answer: the text is kept as a name instead.
   return z <= kMaxAtomicNum ? z : 0;
 }
@@ -61,7 +61,7 @@ bool ReadAtoms(kxmolistream& in, KxMolBase& mol, unsigned count, unsigned& nonFi
 
 bool ReadRegistered(kxmolistream& in, KxMolBase& mol, unsigned) { return KxReadXYZFile(in, mol); }
 
-const bool kRegistered = (KxRegisterMolReader(KxFormat::XYZ, ReadRegistered), true);
+const bool kReaderRegistered = (KxRegisterMolReader(KxFormat::XYZ, ReadRegistered), true);
 
 }  // namespace
 

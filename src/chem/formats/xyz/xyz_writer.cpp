@@ -51,7 +51,7 @@ bool WriteRegistered(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
                         flavor & KxOFlavor::XYZ::DoublePrecision);
 }
 
-const bool kRegistered = (KxRegisterMolWriter(KxFormat::XYZ, WriteRegistered), true);
+const bool kWriterRegistered = (KxRegisterMolWriter(KxFormat::XYZ, WriteRegistered), true);
 
 }  // namespace
 

@@ -231,4 +231,6 @@ unsigned KxSmiCanonRanker::MarkAtomStereoTies() {
   return count;
 }
 
+unsigned KxSmiBondCode(const KxBondBase& bond) { return bond.IsAromatic() ? 3 : 2 * bond.GetOrder(); }
+
 }  // namespace KxChem

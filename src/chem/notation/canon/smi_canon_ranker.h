@@ -148,4 +148,7 @@ class KxSmiCanonRanker : public KxCanonRanker {
   std::vector<KxAtomBase*> m_written;
 };
 
+// 3 for an aromatic bond, else twice the order: triple, double, aromatic, single.
+unsigned KxSmiBondCode(const KxBondBase& bond);
+
 }  // namespace KxChem

@@ -9,13 +9,6 @@ namespace KxChem {
 
 using KxSystem::KxIter;
 
-namespace {
-
-// 3 for an aromatic bond, else twice the order: triple, double, aromatic, single.
-unsigned BondCode(const KxBondBase& bond) { return bond.IsAromatic() ? 3 : 2 * bond.GetOrder(); }
-
-}  // namespace
-
 void KxSmiCanonRanker::RankAndTraverse(unsigned flavour) {
   Rank(flavour);
   TraverseStartList();
@@ -64,7 +57,7 @@ bool KxSmiCanonRanker::PreferBond(unsigned atom, unsigned c, unsigned b) const {
   const bool vc = AtomRecord(nc).mark != KxCanonRankedAtom;
   const bool vb = AtomRecord(nb).mark != KxCanonRankedAtom;
   if (vc != vb) return vc;
-  const unsigned codeC = BondCode(bc), codeB = BondCode(bb);
+  const unsigned codeC = KxSmiBondCode(bc), codeB = KxSmiBondCode(bb);
   if (codeC != codeB) return codeC > codeB;
   const bool ringC = bc.IsInRing(), ringB = bb.IsInRing();
   if (ringC != ringB) return ringC;

@@ -37,8 +37,6 @@ namespace {
 
 constexpr uint64_t kPlacementLimit = 200000;
 
-unsigned BondCode(const KxBondBase& bond) { return bond.IsAromatic() ? 3 : 2 * bond.GetOrder(); }
-
 // Stable, safe for any comparator, and for the few groups of one atom what a small sort does.
 template <class T, class Less>
 void InsertionSort(std::vector<T>& v, const Less& less) {
@@ -206,7 +204,7 @@ bool KxNeighbourGroupLess::operator()(const KxNeighbourGroup& g1, const KxNeighb
   const KxBondBase* b1 = x->GetBond(a1);
   const KxBondBase* b2 = x->GetBond(a2);
   if (b1 && b2) {
-    unsigned c1 = BondCode(*b1), c2 = BondCode(*b2);
+    unsigned c1 = KxSmiBondCode(*b1), c2 = KxSmiBondCode(*b2);
     if (c1 != c2) return c1 > c2;
     if (b1->IsInRing() != b2->IsInRing()) return b1->IsInRing();
     if (g1.members.size() == 1 && g2.members.size() == 1 && b1->IsInRing()) {

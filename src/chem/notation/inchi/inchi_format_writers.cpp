@@ -24,13 +24,13 @@ std::string InChIKeyText(KxMolBase& mol, unsigned flavor) {
   return KxCreateInChIKey(mol, KxMakeInChIOptions(flavor));
 }
 
-bool Register() {
+bool RegisterWriters() {
   KxRegisterNotationWriter(KxFormat::INCHI, KxNotationWriter{InChIText, StereoOptions});
   KxRegisterNotationWriter(KxFormat::INCHIKEY, KxNotationWriter{InChIKeyText, StereoOptions});
   return true;
 }
 
-const bool kRegistered = Register();
+const bool kWritersRegistered = RegisterWriters();
 
 }  // namespace
 

@@ -385,3 +385,4 @@ KxInChIParseWorker& KxInChIWorker() {
 }
 
 }  // namespace KxChem
+#undef KX_INCHI_SANITIZED

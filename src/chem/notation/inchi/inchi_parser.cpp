@@ -45,12 +45,12 @@ void WarnFailed(const std::string& inchi, const std::string& message, const std:
 
 bool ParseInChILine(KxMolBase& mol, const std::string& line, unsigned) { return KxParseInChI(mol, line); }
 
-bool Register() {
+bool RegisterParser() {
   KxRegisterLineParser(KxFormat::INCHI, ParseInChILine);
   return true;
 }
 
-const bool kRegistered = Register();
+const bool kParserRegistered = RegisterParser();
 
 }  // namespace
 

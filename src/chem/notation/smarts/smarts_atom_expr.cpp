@@ -11,6 +11,7 @@
 #include "chem/search/sub_search.h"
 #include "chem/model/query_mol_handle.h"
 #include "system/error_handler.h"
+#include "system/string_parse.h"
 
 namespace KxChem {
 
@@ -22,7 +23,7 @@ constexpr int64_t MaxField = std::numeric_limits<int32_t>::max();
 // The elements SMARTS names by symbol.
 constexpr unsigned MaxSymbolElement = 111;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using KxSystem::KxIsDigit;
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
@@ -240,7 +241,7 @@ KxSmartsRead KxSmartsParser::ReadAtomPrimitive(KxSmartsTerm& out) {
     }
     default: break;
   }
-  if (IsDigit(c)) {
+  if (KxIsDigit(c)) {
     const int read = ReadNumber(MaxField, n);
     if (read < 0) return KxSmartsRead::Failed;
     if (*m_pos == '?') {

@@ -14,6 +14,7 @@
 #include "chem/search/sub_search.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
+#include "system/string_parse.h"
 #include "system/tag_registry.h"
 
 namespace KxChem {
@@ -37,7 +38,7 @@ unsigned LeavingGroupTag() {
 
 bool IsBondTokenStart(char c) { return c && std::strchr("!#$-/:=@\\~", c); }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using KxSystem::KxIsDigit;
 
 [[maybe_unused]] const bool kParserRegistered = (KxRegisterSmartsParser(&KxParseSmarts), true);
 
@@ -88,7 +89,7 @@ bool KxSmartsParser::Scan() {
     bool ok = true;
     if (IsBondTokenStart(c)) {
       ok = ReadBondToken();
-    } else if (IsDigit(c) || c == '%') {
+    } else if (KxIsDigit(c) || c == '%') {
       ok = ReadRingClosure();
     } else if (c == '(') {
       ok = ReadBranchOpen();
@@ -154,7 +155,7 @@ bool KxSmartsParser::ReadRingClosure() {
   const char* at = m_pos;
   unsigned number = 0;
   if (*m_pos == '%') {
-    if (!IsDigit(m_pos[1]) || !IsDigit(m_pos[2])) return Fail(m_pos);
+    if (!KxIsDigit(m_pos[1]) || !KxIsDigit(m_pos[2])) return Fail(m_pos);
     number = static_cast<unsigned>((m_pos[1] - '0') * 10 + (m_pos[2] - '0'));
     m_pos += 3;
   } else {
@@ -337,7 +338,7 @@ int KxSmartsParser::ReadNumber(int64_t limit, int32_t& value) {
   const char* begin = m_pos;
   int64_t v = 0;
   bool tooLarge = false;
-  while (IsDigit(*m_pos)) {
+  while (KxIsDigit(*m_pos)) {
     if (!tooLarge) {
       v = v * 10 + (*m_pos - '0');
       tooLarge = v > limit;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "chem/model/elements.h"
+#include "system/string_parse.h"
 
 namespace KxChem {
 
@@ -10,7 +11,7 @@ namespace {
 
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using KxSystem::KxIsDigit;
 
 // Atomic numbers by first letter and second letter (0 for a one-letter symbol).
 struct SymbolTable {
@@ -52,7 +53,7 @@ bool ReadUpperSymbol(char first, const char*& p, const char* end, bool strict, K
     // An R-group number of 1 and more; the map index holds 32 bits.
     if (strict || p == end || *p < '1' || *p > '9') return false;
     uint64_t value = 0;
-    while (p != end && IsDigit(*p)) {
+    while (p != end && KxIsDigit(*p)) {
       value = value * 10 + unsigned(*p++ - '0');
       if (value > UINT32_MAX) return false;
     }
@@ -92,9 +93,9 @@ bool KxReadBracketElement(const char*& p, const char* end, bool strict, KxBracke
   }
   if (c == '*') return true;
   if (c == '#') {
-    if (p == end || !IsDigit(*p)) return false;
+    if (p == end || !KxIsDigit(*p)) return false;
     unsigned value = 0;
-    while (p != end && IsDigit(*p)) {
+    while (p != end && KxIsDigit(*p)) {
       value = value * 10 + unsigned(*p++ - '0');
       if (value > 255) return false;
     }

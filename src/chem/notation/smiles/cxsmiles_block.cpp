@@ -12,6 +12,7 @@
 #include "chem/model/model_tags.h"
 #include "chem/model/mol_base.h"
 #include "system/iter_handle.h"
+#include "system/string_parse.h"
 
 namespace KxChem {
 
@@ -19,7 +20,7 @@ using KxSystem::KxIter;
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using KxSystem::KxIsDigit;
 bool EndsField(const char* p, const char* end) { return p == end || *p == ' ' || *p == '\t'; }
 
 // The characters of a stereo-group block, and of anything that could be another CXSMILES field.
@@ -52,7 +53,7 @@ class BlockReader {
   bool Read(const char*& p, const char* end) {
     while (!EndsField(p, end)) {
       const char c = *p++;
-      if (IsDigit(c)) {
+      if (KxIsDigit(c)) {
         if (m_atom < 0) m_atom = 0;
         if (m_atom > (INT_MAX - (c - '0')) / 10) return false;
         m_atom = m_atom * 10 + (c - '0');
@@ -84,9 +85,9 @@ class BlockReader {
   }
 
   bool ReadGroupNumber(const char*& p, const char* end) {
-    if (p == end || !IsDigit(*p)) return false;
+    if (p == end || !KxIsDigit(*p)) return false;
     unsigned long long value = 0;
-    while (p != end && IsDigit(*p)) {
+    while (p != end && KxIsDigit(*p)) {
       value = value * 10 + unsigned(*p++ - '0');
       if (value > UINT_MAX) return false;
     }

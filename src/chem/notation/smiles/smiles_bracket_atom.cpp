@@ -7,18 +7,19 @@
 #include "chem/notation/smiles/bracket_element.h"
 #include "chem/notation/smiles/smiles_parser.h"
 #include "system/error_handler.h"
+#include "system/string_parse.h"
 
 namespace KxChem {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using KxSystem::KxIsDigit;
 
 // Reads the decimal digits at p. False as soon as the value passes max, with p past the digit
 // that made it pass: numbers in the text never wrap.
 bool ReadNumber(const char*& p, const char* end, uint64_t max, uint64_t& value) {
   value = 0;
-  while (p != end && IsDigit(*p)) {
+  while (p != end && KxIsDigit(*p)) {
     value = value * 10 + unsigned(*p++ - '0');
     if (value > max) return false;
   }
@@ -68,7 +69,7 @@ bool KxSmilesParser::ReadBracketProperties(KxAtomBase* atom) {
       case '+': case '-': {
         if (charge != 0) return false;
         uint64_t magnitude = 1;
-        if (m_pos != m_end && IsDigit(*m_pos)) {
+        if (m_pos != m_end && KxIsDigit(*m_pos)) {
           if (*m_pos == '0' && strict) {
             ++m_pos;
             return false;
@@ -89,7 +90,7 @@ bool KxSmilesParser::ReadBracketProperties(KxAtomBase* atom) {
         if (hasCount) return false;
         hasCount = true;
         count = 1;
-        if (m_pos != m_end && IsDigit(*m_pos)) {
+        if (m_pos != m_end && KxIsDigit(*m_pos)) {
           if (*m_pos == '0' && strict) {
             ++m_pos;
             return false;
@@ -111,7 +112,7 @@ bool KxSmilesParser::ReadBracketProperties(KxAtomBase* atom) {
             for (const ChiralClass& k : kChiralClasses)
               if (m_pos[0] == k.a && m_pos[1] == k.b) cls = &k;
           if (cls) m_pos += 2;
-          if (m_pos != m_end && IsDigit(*m_pos)) {
+          if (m_pos != m_end && KxIsDigit(*m_pos)) {
             if (*m_pos == '0' && strict) {
               ++m_pos;
               return false;
@@ -129,7 +130,7 @@ bool KxSmilesParser::ReadBracketProperties(KxAtomBase* atom) {
         break;
       }
       case ':': {
-        if (m_pos == m_end || !IsDigit(*m_pos)) return false;
+        if (m_pos == m_end || !KxIsDigit(*m_pos)) return false;
         if (*m_pos == '0' && strict) {
           ++m_pos;
           return false;

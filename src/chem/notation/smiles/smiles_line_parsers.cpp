@@ -30,14 +30,14 @@ bool ParseCXSmilesLine(KxMolBase& mol, const std::string& line, unsigned flavor)
   return ParseLine(mol, line, flavor, true);
 }
 
-bool Register() {
+bool RegisterParsers() {
   for (unsigned format : {KxFormat::SMI, KxFormat::USM, KxFormat::ISM, KxFormat::CAN})
     KxRegisterLineParser(format, ParseSmilesLine);
   KxRegisterLineParser(KxFormat::CXSMILES, ParseCXSmilesLine);
   return true;
 }
 
-const bool kRegistered = Register();
+const bool kParsersRegistered = RegisterParsers();
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "chem/perception/rings.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
+#include "system/string_parse.h"
 
 namespace KxChem {
 
@@ -23,7 +24,7 @@ namespace {
 // Reports echo the text and point at the failure only below this length.
 constexpr size_t kEchoLimit = 2048;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using KxSystem::KxIsDigit;
 bool IsTitleSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 int BondCode(char c) {
@@ -234,7 +235,7 @@ bool KxSmilesParser::Scan() {
 }
 
 bool KxSmilesParser::ReadRingLabel() {
-  if (m_end - m_pos < 2 || !IsDigit(m_pos[0]) || !IsDigit(m_pos[1])) {
+  if (m_end - m_pos < 2 || !KxIsDigit(m_pos[0]) || !KxIsDigit(m_pos[1])) {
     if (m_pos != m_end) ++m_pos;
     return false;
   }
@@ -289,9 +290,9 @@ bool KxSmilesParser::ReadAttachmentLabel() {
   }
   if (m_pos == m_end) return false;
   unsigned label;
-  if (IsDigit(*m_pos)) {
+  if (KxIsDigit(*m_pos)) {
     label = unsigned(*m_pos++ - '0');
-  } else if (*m_pos == '%' && m_end - m_pos >= 3 && IsDigit(m_pos[1]) && IsDigit(m_pos[2])) {
+  } else if (*m_pos == '%' && m_end - m_pos >= 3 && KxIsDigit(m_pos[1]) && KxIsDigit(m_pos[2])) {
     label = unsigned(m_pos[1] - '0') * 10 + unsigned(m_pos[2] - '0');
     m_pos += 3;
   } else {

@@ -18,7 +18,7 @@ std::string SmilesText(KxMolBase& mol, unsigned flags) {
   return text;
 }
 
-bool Register() {
+bool RegisterWriters() {
   for (unsigned format : {KxFormat::SMI, KxFormat::USM, KxFormat::ISM, KxFormat::CAN, KxFormat::CXSMILES})
     KxRegisterNotationWriter(format, KxNotationWriter{&SmilesText, nullptr});
   KxLigandNotation ligands;
@@ -30,7 +30,7 @@ bool Register() {
   return true;
 }
 
-[[maybe_unused]] const bool kRegistered = Register();
+[[maybe_unused]] const bool kWritersRegistered = RegisterWriters();
 
 }  // namespace
 
