@@ -260,7 +260,7 @@ struct ResidueRank {
   }
 };
 
-bool RankOf(const KxResidue& r, uint32_t group, ResidueRank& out) {
+bool RankResidue(const KxResidue& r, uint32_t group, ResidueRank& out) {
   out.model = r.GetModelNumber();
   out.fragment = r.GetFragmentNumber() > 0 ? r.GetFragmentNumber() : 0;
   out.number = r.GetResidueNumber();
@@ -279,7 +279,7 @@ std::vector<uint32_t> ResidueOrder(const std::vector<const KxResidue*>& groups) 
   if (std::is_sorted(order.begin(), order.end(), residueLess)) return order;
   std::vector<ResidueRank> ranks(groups.size());
   for (uint32_t g = 0; g < groups.size(); ++g)
-    if (!RankOf(*groups[g], g, ranks[g])) {
+    if (!RankResidue(*groups[g], g, ranks[g])) {
       std::sort(order.begin(), order.end(), residueLess);
       return order;
     }

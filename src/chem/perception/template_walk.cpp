@@ -10,7 +10,7 @@ namespace KxChem {
 namespace {
 
 // Atoms by index; the anchor has no pusher.
-constexpr uint32_t kNone = UINT32_MAX;
+constexpr uint32_t kNoPusher = UINT32_MAX;
 
 struct Pending {
   uint32_t atom;
@@ -31,7 +31,7 @@ class Walk {
   Walk(const KxResidueGraph& graph, uint32_t anchor, KxResidueWork* work, const KxTemplateProgram& program,
        std::vector<unsigned>* named)
       : graph_(graph), work_(work), program_(program), named_(named), anchor_(work[anchor]) {
-    matched_[0] = {anchor, kNone};
+    matched_[0] = {anchor, kNoPusher};
   }
 
   uint32_t Run() {
