@@ -25,8 +25,9 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-10} bash scripts/fuzz.sh
 # module fixtures are built once. Collecting no tests is a failure (pytest exits 5).
 # Optimised without debug information: the tests need the speed, not the symbols; -O1 gives them
 # most of it for a third less compile time than -O2.
+# The library in batches of 16 sources, as above.
 cmake -S . -B build/py -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
-  -DKX_BUILD_TESTS=OFF -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
+  -DKX_BUILD_TESTS=OFF -DPython3_EXECUTABLE=/usr/bin/python3 -DKX_LIB_UNITY_BATCH=16 >/dev/null
 cmake --build build/py -j "$jobs" --target kx_python kxnotation kxstereo kxsubsearch kxconvert kxscreen kxscreentype kxsmarts
 unset ASAN_OPTIONS UBSAN_OPTIONS
 PYTHONPATH=build/py/python /usr/bin/python3 -m pytest -q -p no:cacheprovider -n "$jobs" --dist loadfile \
