@@ -42,12 +42,12 @@ bool KxBase::AddData(const KxBaseData& entry) { return Impl().AddCopy(entry); }
 
 KxIterBase<KxBaseData>* KxBase::GetDataIter(unsigned tag) const {
   if (!m_impl) return new KxEmptyIter<KxBaseData>();
-  return new KxPredVectorPtrIter<KxEqualTag>(&m_impl->GetEntries(), KxEqualTag(tag));
+  return new KxPredVectorPtrIter<KxEqualTag, KxBaseEntries>(&m_impl->GetEntries(), KxEqualTag(tag));
 }
 
 KxIterBase<KxBaseData>* KxBase::GetDataIter() const {
   if (!m_impl) return new KxEmptyIter<KxBaseData>();
-  return new KxVectorPtrIter<KxBaseData>(&m_impl->GetEntries());
+  return new KxVectorPtrIter<KxBaseData, KxBaseEntries>(&m_impl->GetEntries());
 }
 
 }  // namespace KxSystem

@@ -51,19 +51,19 @@ class KxBase {
   bool AddData(const KxBaseData& entry);
   template <class T>
   void AddData(unsigned tag, const T& value) {
-    Impl().Adopt(new KxBaseDataT<T>(tag, value));
+    Impl().Emplace<KxBaseDataT<T>>(tag, value);
   }
   // An owned copy of count elements of array.
   template <class T>
   void AddData(unsigned tag, const T* array, unsigned count) {
-    Impl().Adopt(new KxBaseDataTPtr<T*>(tag, array, count));
+    Impl().Emplace<KxBaseDataTPtr<T*>>(tag, array, count);
   }
   // Changes the first entry of the tag, or appends one when there is none.
   template <class T>
   bool SetData(unsigned tag, const T& value) {
     KxBaseData* entry = Impl().FindEntry(tag);
     if (!entry) {
-      m_impl->Adopt(new KxBaseDataT<T>(tag, value));
+      m_impl->Emplace<KxBaseDataT<T>>(tag, value);
       return true;
     }
     T* held = KxDataValue<T>(entry, true);

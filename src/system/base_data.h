@@ -58,22 +58,35 @@ template <class T>
 class KxBaseDataTPtr;
 
 // An owned array of count elements; the held pointer is its first element (null when empty).
+// Short arrays of plain values (the six temperature factors of an atom) are held in the
+// holder itself, which spares an allocation for each.
 template <class T>
 class KxBaseDataTPtr<T*> : public KxBaseDataT<T*> {
  public:
   KxBaseDataTPtr(unsigned tag, const T* source, unsigned count)
-      : KxBaseDataT<T*>(tag, source && count ? new T[count] : nullptr), m_count(this->m_value ? count : 0) {
-    if (this->m_value) std::copy(source, source + count, this->m_value);
+      : KxBaseDataT<T*>(tag, nullptr), m_count(source ? count : 0) {
+    if (!m_count) return;
+    this->m_value = m_count <= kInlineCount ? InlineArray() : new T[m_count];
+    std::copy(source, source + count, this->m_value);
   }
   KxBaseDataTPtr(const KxBaseDataTPtr&) = delete;
   KxBaseDataTPtr& operator=(const KxBaseDataTPtr&) = delete;
-  ~KxBaseDataTPtr() override { delete[] this->m_value; }
+  ~KxBaseDataTPtr() override {
+    if (this->m_value != InlineArray()) delete[] this->m_value;
+  }
 
   unsigned GetSize() const override { return m_count; }
   KxBaseData* CreateCopy() const override { return new KxBaseDataTPtr(this->GetTag(), this->m_value, m_count); }
 
  private:
+  static constexpr unsigned kInlineBytes = 24;
+  static constexpr unsigned kInlineCount =
+      std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T> ? kInlineBytes / sizeof(T) : 0;
+
+  T* InlineArray() { return kInlineCount ? reinterpret_cast<T*>(m_inline) : nullptr; }
+
   unsigned m_count;
+  alignas(T) unsigned char m_inline[kInlineCount ? kInlineCount * sizeof(T) : 1];
 };
 
 // Emits the type-mismatch warning; returns false, the result of every refused typed operation.

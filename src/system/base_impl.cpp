@@ -1,6 +1,5 @@
 #include "system/base_impl.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace KxSystem {
@@ -17,24 +16,32 @@ KxBaseImpl& KxBaseImpl::operator=(const KxBaseImpl& other) {
 
 KxBaseImpl::~KxBaseImpl() { Clear(); }
 
+void KxBaseImpl::Destroy(KxBaseData* entry) {
+  if (!Stored(entry)) {
+    delete entry;
+    return;
+  }
+  entry->~KxBaseData();
+  if (--m_stored == 0) m_used = 0;
+}
+
 void KxBaseImpl::Clear() {
-  for (KxBaseData* entry : m_entries) delete entry;
+  for (KxBaseData* entry : m_entries) Destroy(entry);
   m_entries.clear();
 }
 
-KxBaseData* KxBaseImpl::FindEntry(unsigned tag) const {
-  for (KxBaseData* entry : m_entries)
-    if (entry->GetTag() == tag) return entry;
-  return nullptr;
-}
-
 bool KxBaseImpl::DeleteTag(unsigned tag) {
-  const auto kept = std::stable_partition(m_entries.begin(), m_entries.end(),
-                                          [tag](const KxBaseData* e) { return e->GetTag() != tag; });
-  if (kept == m_entries.end()) return false;
-  for (auto it = kept; it != m_entries.end(); ++it) delete *it;
-  m_entries.erase(kept, m_entries.end());
-  return true;
+  KxBaseData** entries = m_entries.mutable_data();
+  const std::size_t count = m_entries.size();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (entries[i]->GetTag() == tag)
+      Destroy(entries[i]);
+    else
+      entries[kept++] = entries[i];
+  }
+  m_entries.resize_down(kept);
+  return kept != count;
 }
 
 bool KxBaseImpl::AddCopy(const KxBaseData& entry) {
@@ -44,9 +51,6 @@ bool KxBaseImpl::AddCopy(const KxBaseData& entry) {
 
 void KxBaseImpl::Adopt(KxBaseData* entry) {
   std::unique_ptr<KxBaseData> owned(entry);
-  // Atoms carry a few entries each (name, residue record, labels): room for them at once
-  // spares the reallocations of growing one by one.
-  if (m_entries.capacity() == 0) m_entries.reserve(4);
   m_entries.push_back(owned.get());
   owned.release();
 }

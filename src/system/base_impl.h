@@ -1,13 +1,21 @@
 // The entry list behind a KxBase: owned generic-data entries in insertion order.
 #pragma once
 
-#include <vector>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <utility>
 
 #include "system/base_data.h"
+#include "system/base_entries.h"
 
 namespace KxSystem {
 
 // Several entries may share a tag; lookups are linear scans (objects carry few entries).
+// The first entries are built in storage of the list itself, so that an atom's name,
+// residue record and temperature factors cost one allocation with the list and one load
+// after it; later ones go to the heap. Storage of deleted entries is used again once the
+// list holds no stored entry, so it never grows beyond its own size.
 class KxBaseImpl {
  public:
   KxBaseImpl() = default;
@@ -15,23 +23,57 @@ class KxBaseImpl {
   KxBaseImpl& operator=(const KxBaseImpl& other);
   ~KxBaseImpl();
 
-  // Deletes every entry; the vector keeps its capacity.
+  // Deletes every entry.
   void Clear();
   // The first entry with the tag, or null.
-  KxBaseData* FindEntry(unsigned tag) const;
+  KxBaseData* FindEntry(unsigned tag) const {
+    for (KxBaseData* entry : m_entries)
+      if (entry->GetTag() == tag) return entry;
+    return nullptr;
+  }
   // Deletes every entry with the tag, keeping the order of the others; true when any went.
   bool DeleteTag(unsigned tag);
   // Appends a copy of the entry.
   bool AddCopy(const KxBaseData& entry);
-  // Takes ownership of a new entry and appends it.
+  // Takes ownership of a new entry made with new and appends it.
   void Adopt(KxBaseData* entry);
+  // Appends a new entry of class Holder made from args.
+  template <class Holder, class... Args>
+  Holder* Emplace(Args&&... args) {
+    m_entries.reserve_one();  // a full list cannot leave the new entry unowned
+    void* place = Place(sizeof(Holder), alignof(Holder));
+    Holder* entry = place ? new (place) Holder(std::forward<Args>(args)...) : new Holder(std::forward<Args>(args)...);
+    if (place) ++m_stored;
+    m_entries.push_back(entry);
+    return entry;
+  }
   // Appends copies of the other's entries; the other may be this list itself.
   void Append(const KxBaseImpl& other);
 
-  const std::vector<KxBaseData*>& GetEntries() const { return m_entries; }
+  const KxBaseEntries& GetEntries() const { return m_entries; }
 
  private:
-  std::vector<KxBaseData*> m_entries;
+  // Room for a name, a residue record and an array of six factors.
+  static constexpr std::size_t kStorageBytes = 288;
+
+  // Room in the storage, or null when it is used up.
+  void* Place(std::size_t size, std::size_t align) {
+    const std::size_t at = (m_used + align - 1) & ~(align - 1);
+    if (align > alignof(std::max_align_t) || at + size > kStorageBytes) return nullptr;
+    m_used = static_cast<std::uint32_t>(at + size);
+    return m_storage + at;
+  }
+  bool Stored(const KxBaseData* entry) const {
+    const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(entry);
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(m_storage);
+    return p >= begin && p < begin + kStorageBytes;
+  }
+  void Destroy(KxBaseData* entry);
+
+  KxBaseEntries m_entries;
+  std::uint32_t m_used = 0;    // bytes of the storage handed out
+  std::uint32_t m_stored = 0;  // entries living in the storage
+  alignas(std::max_align_t) unsigned char m_storage[kStorageBytes];
 };
 
 }  // namespace KxSystem

@@ -8,8 +8,9 @@
 
 namespace KxSystem {
 
-// Each object's entry list and entries are separate heap blocks, so a lookup on an object not
-// in cache waits for three or four loads in a row. Walking many objects, those loads are issued
+// An object's entry list is a heap block apart from the object, holding its first entries (a
+// later one is a block of its own), so a lookup on an object not in cache waits for two or
+// three loads in a row. Walking many objects, those loads are issued
 // for the objects a few steps ahead, one link further the nearer they are, so that the walk
 // waits on about one load per object instead. Only addresses are touched ahead: `visit` may
 // change any object it is given, and the entry lists of the objects ahead are re-read when

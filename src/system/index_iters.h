@@ -10,12 +10,13 @@
 namespace KxSystem {
 
 // Reads the vector's size on every test, so members appended while iterating are reached.
-// A null element is an item like any other.
-template <class T>
+// A null element is an item like any other. List is std::vector<T*> or a list with its
+// size() and operator[].
+template <class T, class List = std::vector<T*>>
 class KxVectorPtrIter : public KxOffsetIterBase<T> {
   KX_CELL_ALLOCATED(KxVectorPtrIter, 24)
  public:
-  explicit KxVectorPtrIter(const std::vector<T*>* vector, unsigned index = 0)
+  explicit KxVectorPtrIter(const List* vector, unsigned index = 0)
       : KxOffsetIterBase<T>(index), m_vector(vector) {}
 
   KxIterBase<T>* CreateCopy() const override { return new KxVectorPtrIter(m_vector, this->m_index); }
@@ -28,7 +29,7 @@ class KxVectorPtrIter : public KxOffsetIterBase<T> {
   bool IsValid() const override { return m_vector && this->m_index < m_vector->size(); }
 
  private:
-  const std::vector<T*>* m_vector;
+  const List* m_vector;
 };
 
 template <class T>

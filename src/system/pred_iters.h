@@ -14,12 +14,13 @@ P* KxCopyPredicate(const P& predicate) {
 }
 
 // A null element ends the run in both directions. The predicate is asked again by IsValid.
-template <class P>
+// List is std::vector<T*> or a list with its size() and operator[].
+template <class P, class List = std::vector<typename P::argument_type*>>
 class KxPredVectorPtrIter : public KxIterBase<typename P::argument_type> {
  public:
   using T = typename P::argument_type;
 
-  KxPredVectorPtrIter(const std::vector<T*>* vector, const P& predicate)
+  KxPredVectorPtrIter(const List* vector, const P& predicate)
       : m_vector(vector), m_predicate(KxCopyPredicate(predicate)) {
     ScanForward();
     // Nothing passes: rest on the last element (4294967295 for an empty vector).
@@ -68,7 +69,7 @@ class KxPredVectorPtrIter : public KxIterBase<typename P::argument_type> {
     while (Present() && !Accepts()) ++m_index;
   }
 
-  const std::vector<T*>* m_vector;
+  const List* m_vector;
   unsigned m_index = 0;
   P* m_predicate;
 };

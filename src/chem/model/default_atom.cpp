@@ -27,14 +27,13 @@ using KxSystem::KxUnaryPredicate;
 using KxSystem::KxVectorPtrIter;
 
 namespace {
-// A hydrogen rarely carries more than one bond; everything else gets room for four.
-size_t BondRoom(const KxAtomBase& src) { return src.IsHydrogen() ? 1 : 4; }
+// A hydrogen rarely carries more than one bond; everything else gets room for four. The room
+// is made with the first bond, so that atoms read without bonds cost no list.
+size_t BondRoom(unsigned atomicNum) { return atomicNum == 1 ? 1 : 4; }
 }  // namespace
 
 KxAtomBaseImpl::KxAtomBaseImpl(KxAtomBase* self, KxMolBase* parent, unsigned idx)
-    : m_self(self), m_parent(parent), m_index(idx) {
-  m_bonds.reserve(4);
-}
+    : m_self(self), m_parent(parent), m_index(idx) {}
 
 bool KxAtomBaseImpl::SameStorage(const KxAtomBase& src) {
   const uint64_t id = src.GetClassId();
@@ -45,7 +44,6 @@ KxAtomBaseImpl::KxAtomBaseImpl(KxAtomBase* self, KxMolBase* parent, const KxAtom
                                bool sameStorage)
     : m_self(self), m_parent(parent), m_index(src.GetIdx()) {
   TakeProperties(src, sameStorage);
-  m_bonds.reserve(BondRoom(src));
 }
 
 void KxAtomBaseImpl::TakeProperties(const KxAtomBase& src, bool sameStorage) {
@@ -80,7 +78,6 @@ bool KxAtomBaseImpl::Copy(const KxAtomBase& src, bool sameStorage) {
   if (&src == m_self) return true;  // emptying our own bond list would cut us off the molecule
   *static_cast<KxBase*>(m_self) = src;
   m_bonds.clear();
-  m_bonds.reserve(BondRoom(src));
   m_pending = 0;
   TakeProperties(src, sameStorage);
   NoteParentChange();
@@ -97,6 +94,7 @@ bool KxAtomBaseImpl::Sweep() {
 }
 
 bool KxAtomBaseImpl::AddBond(KxBondBase* bond) {
+  if (m_bonds.capacity() == 0) m_bonds.reserve(BondRoom(m_atomicNum));
   m_bonds.push_back(bond);
   return true;
 }
