@@ -92,12 +92,15 @@ struct Line {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     uint64_t mantissa = 0;
-    int digits = 0, decimals = 0;
     const char* q = p;
-    for (; q < end && *q >= '0' && *q <= '9'; ++q, ++digits) mantissa = mantissa * 10 + uint64_t(*q - '0');
-    if (q < end && *q == '.')
-      for (++q; q < end && *q >= '0' && *q <= '9'; ++q, ++digits, ++decimals)
-        mantissa = mantissa * 10 + uint64_t(*q - '0');
+    for (unsigned d; q < end && (d = unsigned(*q) - '0') <= 9; ++q) mantissa = mantissa * 10 + d;
+    int digits = int(q - p), decimals = 0;
+    if (q < end && *q == '.') {
+      const char* const fraction = ++q;
+      for (unsigned d; q < end && (d = unsigned(*q) - '0') <= 9; ++q) mantissa = mantissa * 10 + d;
+      decimals = int(q - fraction);
+      digits += decimals;
+    }
     if (digits > 0 && digits <= 15 && !(q < end && (*q == 'e' || *q == 'E'))) {
       const double fixed = double(mantissa) / kPowersOfTen[decimals];
       return negative ? -fixed : fixed;
@@ -109,9 +112,16 @@ struct Line {
   }
 };
 
-struct AnisouEntry {
-  KxResidue residue;
-  std::string name;
+// The fields of an ANISOU record that name its atom's residue, and the six factors.
+struct AnisouRecord {
+  int serial;
+  char resName[4];
+  char alt;
+  char chain;
+  char icode;
+  int resnum;
+  int model;
+  int fragment;
   int u[6];
 };
 
@@ -134,18 +144,19 @@ class SerialTable {
     if (!m_atoms[i] || atom->GetAtomicNum() != 1) m_atoms[i] = atom;
   }
 
- private:
   static constexpr int kLowest = -9999;
   static constexpr size_t kSize = size_t(99999 - kLowest) + 1;
   // Numbers outside the range index past the table.
   static size_t Index(int serial) { return serial < kLowest ? kSize : size_t(int64_t(serial) - kLowest); }
+
+ private:
 
   std::vector<KxAtomBase*> m_atoms;
 };
 
 struct EntryState {
   SerialTable serials;
-  std::map<int, AnisouEntry> anisou;
+  std::vector<AnisouRecord> anisou;  // in file order; the last of a serial holds
   std::vector<std::string> secondary;
   int model = 0;
   int fragment = 1;
@@ -259,28 +270,41 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const Line& line
 
 void ReadAnisou(EntryState& st, const Line& line, unsigned flavor) {
   if (!(flavor & KxPDBStoreRecords) || line.length < 70) return;
-  int serial = line.Int(7, 11);
-  AnisouEntry& e = st.anisou[serial];
-  e.name = line.Str(13, 16);
-  e.residue = KxResidue();
-  e.residue.SetName(line.Str(18, 20));
-  e.residue.SetResidueNumber(line.Int(23, 26));
-  e.residue.SetSerialNumber(serial);
-  e.residue.SetAlternateLocation(line.Col(17));
-  e.residue.SetChainID(std::string(1, line.Col(22)));
-  e.residue.SetInsertCode(line.Col(27));
-  e.residue.SetModelNumber(st.model);
-  e.residue.SetFragmentNumber(st.fragment);
+  AnisouRecord& e = st.anisou.emplace_back();
+  e.serial = line.Int(7, 11);
+  line.Cols(18, 20, e.resName);
+  e.alt = line.Col(17);
+  e.chain = line.Col(22);
+  e.icode = line.Col(27);
+  e.resnum = line.Int(23, 26);
+  e.model = st.model;
+  e.fragment = st.fragment;
   for (int i = 0; i < 6; ++i) e.u[i] = line.Int(29 + 7 * i, 35 + 7 * i);
 }
 
+// Each serial's last record is given to the atom of the serial when it names the atom's residue.
 void ApplyAnisou(EntryState& st) {
-  for (const auto& [serial, e] : st.anisou) {
-    KxAtomBase* found = st.serials.Find(serial);
-    if (!found) continue;
-    KxAtomBase& atom = *found;
-    if (KxSameResidue(KxAtomGetResidue(atom), e.residue))
-      KxSetAnisou(atom, e.u[0], e.u[1], e.u[2], e.u[3], e.u[4], e.u[5]);
+  if (st.anisou.empty()) return;
+  std::vector<bool> done;
+  KxResidue named;  // every field compared is set for each record
+  for (auto e = st.anisou.rbegin(); e != st.anisou.rend(); ++e) {
+    const size_t slot = SerialTable::Index(e->serial);
+    if (slot >= SerialTable::kSize) continue;
+    if (done.empty()) done.resize(SerialTable::kSize);
+    if (done[slot]) continue;
+    done[slot] = true;
+    KxAtomBase* atom = st.serials.Find(e->serial);
+    if (!atom) continue;
+    named.SetName(e->resName);
+    named.SetResidueNumber(e->resnum);
+    named.SetSerialNumber(e->serial);
+    named.SetAlternateLocation(e->alt);
+    named.SetChainID(std::string(1, e->chain));
+    named.SetInsertCode(e->icode);
+    named.SetModelNumber(e->model);
+    named.SetFragmentNumber(e->fragment);
+    if (KxSameResidue(KxAtomGetResidue(*atom), named))
+      KxSetAnisou(*atom, e->u[0], e->u[1], e->u[2], e->u[3], e->u[4], e->u[5]);
   }
 }
 
@@ -451,6 +475,8 @@ class ResidueRangeIndex {
   explicit ResidueRangeIndex(const KxMolBase& mol) {
     const KxResidue* previous = nullptr;
     std::vector<Residue>* residues = nullptr;
+    std::vector<KxAtomBase*> atoms;
+    std::vector<uint32_t> residueOf;  // of each atom, numbered in order of appearance
     for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
       const KxResidue& record = KxAtomGetResidue(**it);
       // Atoms of one residue mostly follow each other: they share an entry, found without a
@@ -458,11 +484,24 @@ class ResidueRangeIndex {
       if (!previous || !SameKey(*previous, record)) {
         residues = &m_chains[{record.GetModelNumber(), record.GetChainID()}];
         KxResidue key = Unfragmented(record);
-        if (residues->empty() || !KxSameResidue(residues->back().key, key)) residues->push_back({std::move(key), {}});
+        if (residues->empty() || !KxSameResidue(residues->back().key, key)) {
+          residues->push_back({std::move(key), uint32_t(m_first.size())});
+          m_first.push_back(0);
+        }
       }
       previous = &record;
-      residues->back().atoms.push_back(*it);
+      atoms.push_back(*it);
+      residueOf.push_back(residues->back().number);
+      ++m_first[residues->back().number];
     }
+    // The atoms of each residue together, in the molecule's order: counts turned into the
+    // first position of each residue, then the atoms placed.
+    uint32_t at = 0;
+    for (uint32_t& first : m_first) at += std::exchange(first, at);
+    m_first.push_back(at);
+    m_atoms.resize(atoms.size());
+    std::vector<uint32_t> next(m_first.begin(), m_first.end() - 1);
+    for (size_t i = 0; i < atoms.size(); ++i) m_atoms[next[residueOf[i]]++] = atoms[i];
     // Keys without fragments are strictly weakly ordered, so a chain already in order (as
     // files mostly give them) is what the stable sort would leave.
     const auto less = [](const Residue& a, const Residue& b) { return KxResidueLess(a.key, b.key); };
@@ -480,13 +519,13 @@ class ResidueRangeIndex {
     auto first = std::lower_bound(residues.begin(), residues.end(), start,
                                   [](const Residue& r, const KxResidue& s) { return KxResidueLess(r.key, s); });
     for (auto r = first; r != residues.end() && !KxResidueLess(end, r->key); ++r)
-      for (KxAtomBase* atom : r->atoms) f(*atom);
+      for (uint32_t i = m_first[r->number]; i < m_first[r->number + 1]; ++i) f(*m_atoms[i]);
   }
 
  private:
   struct Residue {
     KxResidue key;
-    std::vector<KxAtomBase*> atoms;
+    uint32_t number;  // into m_first
   };
   // The records agree in every field of a key: neither key orders before the other.
   static bool SameKey(const KxResidue& a, const KxResidue& b) {
@@ -506,6 +545,8 @@ class ResidueRangeIndex {
   }
 
   std::map<std::pair<int, std::string>, std::vector<Residue>> m_chains;
+  std::vector<KxAtomBase*> m_atoms;  // of each residue in turn
+  std::vector<uint32_t> m_first;     // position in m_atoms of each residue's first atom, and the end
 };
 
 }  // namespace
