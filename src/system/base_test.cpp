@@ -179,6 +179,55 @@ TEST(GenericData, MergeAndCopyData) {
   EXPECT_FALSE(a.HasData(1));
 }
 
+// Entries live partly in the list's own storage and partly on the heap; whichever holds them,
+// order, values and ownership must not show it, also as entries come and go many times.
+TEST(GenericData, ManyEntriesComingAndGoing) {
+  Thing t;
+  const std::string longText(100, 'x');  // its characters on the heap, inside the entry
+  std::vector<std::string> expected;
+  for (unsigned tag = 1; tag <= 40; ++tag) {
+    const std::string value = std::to_string(tag) + (tag % 2 ? longText : "");
+    if (tag % 3 == 0)
+      t.AddData<std::vector<double>>(tag, std::vector<double>(tag, 1.0));
+    else
+      t.AddData<std::string>(tag, value);
+    expected.push_back(tag % 3 == 0 ? std::to_string(tag) + " doubles" : value);
+  }
+  const auto all = [&t] {
+    std::vector<std::string> out;
+    for (KxIter<KxBaseData> it = t.GetDataIter(); it; ++it) {
+      if (auto* text = dynamic_cast<KxBaseDataT<std::string>*>(*it))
+        out.push_back(text->GetValue());
+      else
+        out.push_back(std::to_string(static_cast<KxBaseDataT<std::vector<double>>*>(*it)->GetValue().size()) +
+                      " doubles");
+    }
+    return out;
+  };
+  EXPECT_EQ(all(), expected);
+
+  // Replacing the first entries over and over, and everything at once, keeps the others.
+  for (int round = 0; round < 500; ++round) {
+    for (unsigned tag = 1; tag <= 2; ++tag) {
+      ASSERT_TRUE(t.DeleteData(tag));
+      t.AddData<std::string>(tag, std::to_string(round) + longText);
+    }
+  }
+  expected.erase(expected.begin(), expected.begin() + 2);
+  expected.push_back("499" + longText);
+  expected.push_back("499" + longText);
+  EXPECT_EQ(all(), expected);
+
+  Thing copy(t);
+  t.Clear();
+  EXPECT_FALSE(t.HasData(40));
+  t.SetData<std::string>(7, longText);
+  t.SetData<std::string>(7, "seven");
+  EXPECT_EQ(t.GetData<std::string>(7), "seven");
+  EXPECT_EQ(copy.GetData<std::string>(40), "40");
+  EXPECT_EQ(copy.GetData<std::string>(1), "499" + longText);
+}
+
 TEST(GenericData, OwnedArrays) {
   Thing t;
   const float coords[] = {1.f, 2.f, 3.f};
@@ -191,6 +240,20 @@ TEST(GenericData, OwnedArrays) {
   EXPECT_EQ(t.GetData<float*>(30)[2], 3.f);
   EXPECT_EQ(t.FindEntry(31)->GetSize(), 0u);
   EXPECT_EQ(t.GetData<float*>(32), nullptr);
+  // Short and long arrays alike are owned copies, also in copies of the object.
+  std::vector<int> many(100);
+  for (int i = 0; i < 100; ++i) many[i] = i;
+  const int six[] = {1, 2, 3, 4, 5, 6};
+  t.AddData<int>(34, six, 6);
+  t.AddData<int>(35, many.data(), 100);
+  Thing copy(t);
+  t.GetData<int*>(34)[5] = -6;
+  t.GetData<int*>(35)[99] = -99;
+  EXPECT_EQ(copy.GetData<int*>(34)[5], 6);
+  EXPECT_EQ(copy.GetData<int*>(35)[99], 99);
+  EXPECT_EQ(copy.FindEntry(35)->GetSize(), 100u);
+  EXPECT_TRUE(t.DeleteData(34));
+  EXPECT_TRUE(t.DeleteData(35));
   // Overwriting the pointer of an owned array would lose it: refused like a mismatch.
   float other = 0;
   CaptureStderr();

@@ -326,6 +326,23 @@ TEST(PDBReader, AnisouOnlyOnTheMatchingResidue) {
   EXPECT_FALSE(a[1]->HasData(KxTagAnisou));
 }
 
+// Of several ANISOU records of one serial, before or after the atom, only the last counts:
+// when it names another residue the atom has no factors, even if an earlier one matched.
+TEST(PDBReader, AnisouLastRecordOfASerialCounts) {
+  const std::string matching1 = "ANISOU    1  CA  GLY A   1      100    200    300     -1     -2     -3       C\n";
+  const std::string matching1Later = "ANISOU    1  CA  GLY A   1        7      8      9     10     11     12       C\n";
+  const std::string foreign2 = "ANISOU    2  CA  GLY B   2        1      1      1      1      1      1       C\n";
+  const std::string matching2 = "ANISOU    2  CA  GLY A   2        5      5      5      5      5      5       C\n";
+  std::string text = matching1 + AtomLine("ATOM", 1, " CA", "GLY", 'A', 1) + "\n" + matching2 +
+                     AtomLine("ATOM", 2, " CA", "GLY", 'A', 2) + "\n" + foreign2 + matching1Later + "END\n";
+  Owned r{ReadAll(text)};
+  ASSERT_EQ(r.mols.size(), 1u);
+  std::vector<KxAtomBase*> a = Atoms(*r.mols[0]);
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(KxGetAnisou(*a[0]), (KxAnisou{7, 8, 9, 10, 11, 12}));
+  EXPECT_FALSE(a[1]->HasData(KxTagAnisou));
+}
+
 TEST(PDBReader, LinkWithoutResidueNumbersWarns) {
   std::string text = AtomLine("ATOM", 1, " SG", "CYS", 'A', 1) + "\n" +
                      "LINK         SG  CYS A         1555   SG  CYS A                     2.04\nEND\n";
