@@ -6,6 +6,11 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
 
+# Batched sources share one translation unit: a file-local name met in two files of a target
+# could bind a call to the other file's function without a compile error, so they are refused
+# before anything is built.
+/usr/bin/python3 scripts/unity_collisions.py
+
 # The library compiles in batches of 16 sources: unoptimised, most of a source's time is the
 # headers it shares with its folder, so the sanitized library builds in under a third of the time.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=ON -DKX_LIB_UNITY_BATCH=16 \
