@@ -130,7 +130,8 @@ class KxBase {
 
  private:
   KxBaseImpl& Impl() {
-    if (!m_impl) m_impl = new KxBaseImpl();
+    // Default-initialised: the entry storage is only written as entries are built in it.
+    if (!m_impl) m_impl = new KxBaseImpl;
     return *m_impl;
   }
 

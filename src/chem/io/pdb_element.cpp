@@ -1,5 +1,6 @@
 #include "chem/io/pdb_element.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "chem/io/pdb_element_tables.h"
@@ -87,8 +88,8 @@ unsigned LigandTable(const char* r, const char* n) {
 
 }  // namespace
 
-void KxInferPDBElement(const char* line, KxAtomBase& atom) {
-  Record rec{line, std::strlen(line)};
+KxPDBElement KxPDBElementOf(const char* line, size_t length) {
+  Record rec{line, length};
   char n[4] = {rec.Col(13), rec.Col(14), rec.Col(15), rec.Col(16)};
   char r[3] = {rec.Col(18), rec.Col(19), rec.Col(20)};
 
@@ -191,11 +192,30 @@ void KxInferPDBElement(const char* line, KxAtomBase& atom) {
   }
 
   // 4.
-  atom.SetAtomicNum(z);
+  unsigned isotope = 0;
   if (z == 1) {
-    if (s == 'D' || s == 'd') atom.SetIsotope(2);
-    if (s == 'T' || s == 't') atom.SetIsotope(3);
+    if (s == 'D' || s == 'd') isotope = 2;
+    if (s == 'T' || s == 't') isotope = 3;
   }
+  return {z, isotope};
+}
+
+void KxInferPDBElement(const char* line, KxAtomBase& atom) {
+  const KxPDBElement element = KxPDBElementOf(line, std::strlen(line));
+  atom.SetAtomicNum(element.atomicNum);
+  if (element.isotope) atom.SetIsotope(element.isotope);
+}
+
+KxPDBElement KxPDBElementMemo::Of(const char* line, size_t length) {
+  // The columns the inference reads: the name, the residue name and, on lines that reach
+  // them, the element columns. Columns within a line are never NUL, so no key is zero.
+  auto col = [line, length](size_t c) -> uint64_t { return static_cast<unsigned char>(c <= length ? line[c - 1] : ' '); };
+  const uint64_t names = col(13) | col(14) << 8 | col(15) << 16 | col(16) << 24 | col(18) << 32 | col(19) << 40 |
+                         col(20) << 48 | uint64_t(length >= 78) << 56;
+  const uint32_t columns = length >= 78 ? uint32_t(col(77) | col(78) << 8 | col(79) << 16) : 0;
+  Slot& slot = m_slots[(names * 0x9e3779b97f4a7c15ULL ^ uint64_t(columns) * 0xc2b2ae3d27d4eb4fULL) >> (64 - kBits)];
+  if (slot.names != names || slot.columns != columns) slot = {names, columns, KxPDBElementOf(line, length)};
+  return slot.element;
 }
 
 }  // namespace KxChem

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ namespace {
 
 constexpr size_t kLineSize = 81;
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // One record with 1-based column access; columns past the end read as blanks.
 struct Line {
   const char* text;
@@ -58,23 +61,60 @@ struct Line {
       if (Col(a + i) != s[i]) return false;
     return true;
   }
-  bool StartsWith(const char* s) const { return std::strncmp(text, s, std::strlen(s)) == 0; }
+  template <size_t N>
+  bool StartsWith(const char (&s)[N]) const {
+    return length >= N - 1 && std::memcmp(text, s, N - 1) == 0;
+  }
 
   // Decimal scan of the field: leading blanks, a sign, digits; 0 when there are none.
   int Int(size_t a, size_t b, bool* ok = nullptr) const {
-    size_t c = a;
-    while (c <= b && Col(c) == ' ') ++c;
+    const char* p = text + std::min(a - 1, length);
+    const char* const end = text + std::min(b, length);
+    while (p < end && *p == ' ') ++p;
     bool negative = false;
-    if (c <= b && (Col(c) == '-' || Col(c) == '+')) negative = Col(c++) == '-';
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
     int64_t v = 0;
-    bool digits = false;
-    for (; c <= b && Col(c) >= '0' && Col(c) <= '9'; ++c) {
-      digits = true;
-      if (v < INT32_MAX) v = v * 10 + (Col(c) - '0');
-    }
+    const char* const digits = p;
+    for (unsigned d; p < end && (d = unsigned(*p) - '0') <= 9; ++p)
+      if (v < INT32_MAX) v = v * 10 + d;
     if (v > INT32_MAX) v = INT32_MAX;
-    if (ok) *ok = digits;
+    if (ok) *ok = p != digits;
     return static_cast<int>(negative ? -v : v);
+  }
+
+  // The form PDB files write a fixed-point field in, D decimals in W columns within the line:
+  // blanks, a sign and digits up to the point, digits after it; read as Real reads it, and
+  // false for any other form, which Real then reads.
+  template <size_t W, size_t D>
+  bool FixedPoint(size_t a, double* value) const {
+    static_assert(W <= 15 && D >= 1 && D < W, "the digits of a field must be exact in a double");
+    constexpr size_t kPoint = W - 1 - D;
+    if (a - 1 + W > length) return false;
+    const char* const p = text + a - 1;
+    if (p[kPoint] != '.') return false;
+    size_t i = 0;
+    while (i < kPoint && p[i] == ' ') ++i;
+    bool negative = false;
+    if (i < kPoint && (p[i] == '-' || p[i] == '+')) negative = p[i++] == '-';
+    uint64_t mantissa = 0;
+    for (; i < kPoint; ++i) {
+      const unsigned d = unsigned(p[i]) - '0';
+      if (d > 9) return false;
+      mantissa = mantissa * 10 + d;
+    }
+    for (i = kPoint + 1; i < W; ++i) {
+      const unsigned d = unsigned(p[i]) - '0';
+      if (d > 9) return false;
+      mantissa = mantissa * 10 + d;
+    }
+    const double fixed = double(mantissa) / kPowersOfTen[D];
+    *value = negative ? -fixed : fixed;
+    return true;
+  }
+  template <size_t W, size_t D>
+  double Real(size_t a) const {
+    double v;
+    return FixedPoint<W, D>(a, &v) ? v : Real(a, a + W - 1);
   }
 
   // Floating-point scan of the field; 0 when it holds no number. Columns past the end of the
@@ -89,8 +129,6 @@ struct Line {
     // Fixed-point fields of up to 15 digits are exact integers over an exact power of ten, so
     // one division rounds them as from_chars does; anything else (exponents, inf, nan, longer
     // fields) is left to from_chars.
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     uint64_t mantissa = 0;
     const char* q = p;
     for (unsigned d; q < end && (d = unsigned(*q) - '0') <= 9; ++q) mantissa = mantissa * 10 + d;
@@ -164,7 +202,13 @@ struct EntryState {
   bool titleLine = false;
   unsigned nonFinite = 0;  // atoms whose coordinates read as nan or inf
   KxResidue record;        // scratch of ReadAtom
+  KxPDBElementMemo elements;
 };
+
+bool SameText(const std::string& s, const char* text, size_t n) {
+  return s.size() == n && std::memcmp(s.data(), text, n) == 0;
+}
+bool SameText(const std::string& a, const std::string& b) { return SameText(a, b.data(), b.size()); }
 
 std::string TrimBlanks(const std::string& s) {
   size_t b = s.find_first_not_of(' ');
@@ -206,53 +250,55 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const Line& line
     SkipShortRecord(in, line);
     return;
   }
+  // Columns up to the end of the coordinates lie within the line.
+  const char* const text = line.text;
   if (!(flavor & KxPDBKeepAllAtoms)) {
-    char alt = line.length >= 17 ? line.text[16] : 'x';
+    const char alt = text[16];
     if (alt != ' ' && alt != '1' && alt != 'A') return;
-    if (line.ColsEqual(13, " Q") || line.ColsEqual(18, "DUM") || line.ColsEqual(31, "9999.0009999.0009999.000"))
+    if (std::memcmp(text + 12, " Q", 2) == 0 || std::memcmp(text + 17, "DUM", 3) == 0 ||
+        std::memcmp(text + 30, "9999.0009999.0009999.000", 24) == 0)
       return;
   }
   KxAtomBase* atom = mol.NewAtom(0u);
   if (!atom) return;
-  KxInferPDBElement(line.text, *atom);
-  float xyz[3] = {static_cast<float>(line.Real(31, 38)), static_cast<float>(line.Real(39, 46)),
-                  static_cast<float>(line.Real(47, 54))};
+  const KxPDBElement element = st.elements.Of(line.text, line.length);
+  atom->SetAtomicNum(element.atomicNum);
+  if (element.isotope) atom->SetIsotope(element.isotope);
+  float xyz[3] = {static_cast<float>(line.Real<8, 3>(31)), static_cast<float>(line.Real<8, 3>(39)),
+                  static_cast<float>(line.Real<8, 3>(47))};
   mol.SetAtomCoords(atom, xyz);
   if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) ++st.nonFinite;
-  char name[5];
-  line.Cols(13, 16, name);
+  const char name[5] = {text[12], text[13], text[14], text[15], 0};
   atom->SetName(name);
   int serial = line.Int(7, 11);
   st.serials.Note(serial, atom);
 
   // Every field is set below, or reset to the default of a new record: the record of the
-  // last atom is reused, which saves building and destroying one per atom.
+  // last atom is reused, which saves building and destroying one per atom, and its texts are
+  // only assigned where this atom's differ.
   static const KxResidue kDefaults;
   KxResidue& res = st.record;
   res.SetOccupancy(kDefaults.GetOccupancy());
   res.SetBFactor(kDefaults.GetBFactor());
   res.SetHetAtom(hetero);
   res.SetSerialNumber(serial);
-  res.SetAlternateLocation(line.Col(17));
-  char resName[4];
-  line.Cols(18, 20, resName);
-  res.SetName(resName);
-  const std::string chain(1, line.Col(22));
-  res.SetChainID(chain);
-  res.SetSubchainID(chain);
+  res.SetAlternateLocation(text[16]);
+  if (!SameText(res.GetName(), text + 17, 3)) res.SetName(std::string(text + 17, 3));
+  if (!SameText(res.GetChainID(), text + 21, 1)) res.SetChainID(std::string(1, text[21]));
+  if (!SameText(res.GetSubchainID(), text + 21, 1)) res.SetSubchainID(res.GetChainID());
   int resnum = line.Int(23, 26);
   res.SetResidueNumber(resnum);
   res.SetLabelSeqNumber(resnum);
-  res.SetInsertCode(line.Col(27));
+  res.SetInsertCode(text[26]);
   if (line.length >= 60) {
-    double occupancy = line.Real(55, 60);
+    double occupancy = line.Real<6, 2>(55);
     if (flavor & KxPDBOccupancyAsRadius)
       atom->SetRadius(occupancy);
     else
       res.SetOccupancy(static_cast<float>(occupancy));
   }
   if (line.length >= 66) {
-    double b = line.Real(61, 66);
+    double b = line.Real<6, 2>(61);
     if (flavor & KxPDBBFactorAsCharge)
       atom->SetPartialCharge(static_cast<float>(b));
     else
@@ -360,12 +406,6 @@ void ReportNonFinite(const kxmolistream& in, const EntryState& st) {
                       in.GetSourceName().c_str());
 }
 
-void FinishEntry(const kxmolistream& in, KxMolBase& mol, EntryState& st) {
-  ReportNonFinite(in, st);
-  ApplyAnisou(st);
-  KxApplyPDBSecondaryStructure(mol, st.secondary);
-  KxApplyPDBLinks(mol);
-}
 
 unsigned HelixKind(int helixClass) {
   switch (helixClass) {
@@ -396,74 +436,40 @@ struct LinkAtom {
   }
 };
 
-}  // namespace
-
-bool KxReadPDBFile(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
-  mol.SetDimension(3);
-  return KxReadPDBRecords(in, mol, flavor);
-}
-
-bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
-  EntryState st;
-  char buffer[kLineSize];
-  KxPlatform::kxistream& stream = in.GetStream();
-  while (stream.getline(buffer, kLineSize)) {
-    in.CountLine();
-    Line raw(buffer);
-    bool col4Blank = raw.length < 4 || buffer[3] == ' ';
-    if (raw.StartsWith("ATOM") || raw.StartsWith("HETA")) {
-      KxExpandTabs(buffer);
-      ReadAtom(in, mol, st, Line(buffer), buffer[0] == 'H', flavor);
-      st.atomsSeen = true;
-    } else if (raw.StartsWith("ANISOU")) {
-      KxExpandTabs(buffer);
-      ReadAnisou(st, Line(buffer), flavor);
-    } else if (raw.StartsWith("CONE")) {
-      KxExpandTabs(buffer);
-      ReadConect(mol, st, Line(buffer));
-    } else if (raw.StartsWith("COMPND")) {
-      KxExpandTabs(buffer);
-      Line line(buffer);
-      TitleStep(mol, st, line);
-      StoreRecord(mol, line, flavor);
-    } else if (raw.StartsWith("END") && (col4Blank || raw.StartsWith("ENDM"))) {
-      unsigned bit = col4Blank ? KxPDBEndAtEND : KxPDBEndAtENDMDL;
-      KxExpandTabs(buffer);
-      if (!(flavor & bit)) {
-        ++st.fragment;
-      } else if (st.atomsSeen) {
-        FinishEntry(in, mol, st);
-        return true;
-      }
-    } else if (raw.StartsWith("END")) {
-      // Other END... records are not kept.
-    } else if (raw.StartsWith("HELIX ") || raw.StartsWith("SHEET ")) {
-      st.secondary.emplace_back(buffer);
-      StoreRecord(mol, raw, flavor);
-    } else if (raw.StartsWith("MODE")) {
-      KxExpandTabs(buffer);
-      Line line(buffer);
-      st.model = line.length >= 14 ? line.Int(11, 14) : 0;
-    } else if (raw.StartsWith("TER")) {
-      if (!col4Blank) continue;
-      KxExpandTabs(buffer);
-      if (!(flavor & KxPDBEndAtTER)) {
-        ++st.fragment;
-      } else if (st.atomsSeen) {
-        ReportNonFinite(in, st);
-        ApplyAnisou(st);
-        return true;
-      }
-    } else {
-      StoreRecord(mol, raw, flavor);
+// The atoms of the molecule in its order, each with its residue record: read once for the
+// secondary-structure and LINK records, which only change secondary-structure values.
+class AtomRecords {
+ public:
+  explicit AtomRecords(const KxMolBase& mol) {
+    m_atoms.reserve(mol.NumAtoms());
+    m_records.reserve(mol.NumAtoms());
+    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+      m_atoms.push_back(*it);
+      m_records.push_back(&KxAtomGetResidue(**it));
     }
   }
-  if (!st.atomsSeen) return false;
-  FinishEntry(in, mol, st);
-  return true;
-}
+  size_t size() const { return m_atoms.size(); }
+  KxAtomBase* Atom(size_t i) const { return m_atoms[i]; }
+  const KxResidue& Record(size_t i) const { return *m_records[i]; }
 
-namespace {
+ private:
+  std::vector<KxAtomBase*> m_atoms;
+  std::vector<const KxResidue*> m_records;
+};
+
+// The table of the molecule, made on first need.
+class AtomRecordsOnce {
+ public:
+  explicit AtomRecordsOnce(const KxMolBase& mol) : m_mol(mol) {}
+  const AtomRecords& Get() {
+    if (!m_records) m_records = std::make_unique<AtomRecords>(m_mol);
+    return *m_records;
+  }
+
+ private:
+  const KxMolBase& m_mol;
+  std::unique_ptr<AtomRecords> m_records;
+};
 
 // The residues of each model and chain in the order that places secondary-structure ranges, so
 // that a HELIX or SHEET record finds its residues by binary search instead of a scan of every
@@ -472,26 +478,27 @@ namespace {
 // residue is keyed by a copy without its fragment, and a range is one contiguous run of keys.
 class ResidueRangeIndex {
  public:
-  explicit ResidueRangeIndex(const KxMolBase& mol) {
+  explicit ResidueRangeIndex(const AtomRecords& table) {
     const KxResidue* previous = nullptr;
     std::vector<Residue>* residues = nullptr;
-    std::vector<KxAtomBase*> atoms;
-    std::vector<uint32_t> residueOf;  // of each atom, numbered in order of appearance
-    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-      const KxResidue& record = KxAtomGetResidue(**it);
+    std::vector<uint32_t> residueOf(table.size());  // of each atom, numbered in order of appearance
+    for (size_t i = 0; i < table.size(); ++i) {
+      const KxResidue& record = table.Record(i);
       // Atoms of one residue mostly follow each other: they share an entry, found without a
       // lookup of the chain or a key of their own.
       if (!previous || !SameKey(*previous, record)) {
-        residues = &m_chains[{record.GetModelNumber(), record.GetChainID()}];
-        KxResidue key = Unfragmented(record);
-        if (residues->empty() || !KxSameResidue(residues->back().key, key)) {
-          residues->push_back({std::move(key), uint32_t(m_first.size())});
+        if (!previous || !previous->SameChain(record))
+          residues = &m_chains[{record.GetModelNumber(), record.GetChainID()}];
+        const KxResidue& key = Unfragmented(record);
+        if (residues->empty() || !KxSameResidue(*residues->back().key, key)) {
+          residues->push_back({&key, uint32_t(m_first.size())});
           m_first.push_back(0);
+        } else {
+          m_keys.pop_back();
         }
       }
       previous = &record;
-      atoms.push_back(*it);
-      residueOf.push_back(residues->back().number);
+      residueOf[i] = residues->back().number;
       ++m_first[residues->back().number];
     }
     // The atoms of each residue together, in the molecule's order: counts turned into the
@@ -499,12 +506,12 @@ class ResidueRangeIndex {
     uint32_t at = 0;
     for (uint32_t& first : m_first) at += std::exchange(first, at);
     m_first.push_back(at);
-    m_atoms.resize(atoms.size());
+    m_atoms.resize(table.size());
     std::vector<uint32_t> next(m_first.begin(), m_first.end() - 1);
-    for (size_t i = 0; i < atoms.size(); ++i) m_atoms[next[residueOf[i]]++] = atoms[i];
+    for (size_t i = 0; i < table.size(); ++i) m_atoms[next[residueOf[i]]++] = table.Atom(i);
     // Keys without fragments are strictly weakly ordered, so a chain already in order (as
     // files mostly give them) is what the stable sort would leave.
-    const auto less = [](const Residue& a, const Residue& b) { return KxResidueLess(a.key, b.key); };
+    const auto less = [](const Residue& a, const Residue& b) { return KxResidueLess(*a.key, *b.key); };
     for (auto& [chain, residues] : m_chains)
       if (!std::is_sorted(residues.begin(), residues.end(), less)) std::stable_sort(residues.begin(), residues.end(), less);
   }
@@ -517,24 +524,25 @@ class ResidueRangeIndex {
     if (found == m_chains.end()) return;
     const std::vector<Residue>& residues = found->second;
     auto first = std::lower_bound(residues.begin(), residues.end(), start,
-                                  [](const Residue& r, const KxResidue& s) { return KxResidueLess(r.key, s); });
-    for (auto r = first; r != residues.end() && !KxResidueLess(end, r->key); ++r)
+                                  [](const Residue& r, const KxResidue& s) { return KxResidueLess(*r.key, s); });
+    for (auto r = first; r != residues.end() && !KxResidueLess(end, *r->key); ++r)
       for (uint32_t i = m_first[r->number]; i < m_first[r->number + 1]; ++i) f(*m_atoms[i]);
   }
 
  private:
   struct Residue {
-    KxResidue key;
-    uint32_t number;  // into m_first
+    const KxResidue* key;  // in m_keys
+    uint32_t number;       // into m_first
   };
   // The records agree in every field of a key: neither key orders before the other.
   static bool SameKey(const KxResidue& a, const KxResidue& b) {
     return a.GetResidueNumber() == b.GetResidueNumber() && a.GetInsertCode() == b.GetInsertCode() &&
-           a.GetModelNumber() == b.GetModelNumber() && a.GetName() == b.GetName() &&
-           a.GetChainID() == b.GetChainID() && a.GetEntityID() == b.GetEntityID();
+           a.GetModelNumber() == b.GetModelNumber() && SameText(a.GetName(), b.GetName()) &&
+           SameText(a.GetChainID(), b.GetChainID()) && SameText(a.GetEntityID(), b.GetEntityID());
   }
-  static KxResidue Unfragmented(const KxResidue& record) {
-    KxResidue key;
+  // A key in m_keys, which never moves its elements.
+  const KxResidue& Unfragmented(const KxResidue& record) {
+    KxResidue& key = m_keys.emplace_back();
     key.SetName(record.GetName());
     key.SetResidueNumber(record.GetResidueNumber());
     key.SetInsertCode(record.GetInsertCode());
@@ -544,18 +552,17 @@ class ResidueRangeIndex {
     return key;
   }
 
+  std::deque<KxResidue> m_keys;
   std::map<std::pair<int, std::string>, std::vector<Residue>> m_chains;
   std::vector<KxAtomBase*> m_atoms;  // of each residue in turn
   std::vector<uint32_t> m_first;     // position in m_atoms of each residue's first atom, and the end
 };
 
-}  // namespace
-
-void KxApplyPDBSecondaryStructure(KxMolBase& mol, const std::vector<std::string>& lines) {
+void ApplySecondaryStructure(KxMolBase& mol, AtomRecordsOnce& table, const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   std::map<std::string, unsigned> sheetNumbers;
   bool any = false;
-  const ResidueRangeIndex index(mol);
+  const ResidueRangeIndex index(table.Get());
   for (const std::string& text : lines) {
     Line line(text.c_str(), text.size());
     if (line.length <= 13) {
@@ -607,20 +614,18 @@ void KxApplyPDBSecondaryStructure(KxMolBase& mol, const std::vector<std::string>
   if (any) mol.SetPerceived(KxPerceivedSecondaryStructure, true);
 }
 
-namespace {
-
 // The atoms of each one-character chain id and residue number, in the molecule's order: the
 // only atoms a LINK atom can match, so that a record looks at a residue instead of every atom.
 // The atoms are kept in the molecule's order and keyed by runs, as residues come in runs.
 class LinkAtomIndex {
  public:
-  explicit LinkAtomIndex(const KxMolBase& mol) {
-    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-      const KxResidue& r = KxAtomGetResidue(**it);
+  explicit LinkAtomIndex(const AtomRecords& table) {
+    for (size_t i = 0; i < table.size(); ++i) {
+      const KxResidue& r = table.Record(i);
       if (r.GetChainID().size() != 1) continue;
       const uint64_t key = Key(r.GetChainID()[0], r.GetResidueNumber());
       if (m_runs.empty() || m_runs.back().key != key) m_runs.push_back({key, m_atoms.size(), m_atoms.size()});
-      m_atoms.push_back(*it);
+      m_atoms.push_back(table.Atom(i));
       ++m_runs.back().end;
     }
     // Runs of one key stay in the molecule's order, and so do their atoms.
@@ -651,9 +656,7 @@ class LinkAtomIndex {
   std::vector<Run> m_runs;
 };
 
-}  // namespace
-
-void KxApplyPDBLinks(KxMolBase& mol) {
+void ApplyLinks(KxMolBase& mol, AtomRecordsOnce& table) {
   if (!KxHasPDBData(mol)) return;
   std::unique_ptr<LinkAtomIndex> index;  // made at the first record that names its atoms
   for (KxIter<KxSDDataPair> it(KxGetPDBDataPairs(mol)); it; ++it) {
@@ -683,7 +686,7 @@ void KxApplyPDBLinks(KxMolBase& mol) {
       continue;
     }
     // The first atom matching a, and the first other atom matching b.
-    if (!index) index = std::make_unique<LinkAtomIndex>(mol);
+    if (!index) index = std::make_unique<LinkAtomIndex>(table.Get());
     KxAtomBase* first = index->Find(a, nullptr);
     KxAtomBase* second = index->Find(b, first);
     if (first && second)
@@ -691,6 +694,95 @@ void KxApplyPDBLinks(KxMolBase& mol) {
     else
       KxSystem::KxDebug("Failed to find atoms matching LINK %s", value.c_str());
   }
+}
+
+void FinishEntry(const kxmolistream& in, KxMolBase& mol, EntryState& st) {
+  ReportNonFinite(in, st);
+  ApplyAnisou(st);
+  // Neither step changes what the other reads of the atoms' records.
+  AtomRecordsOnce table(mol);
+  ApplySecondaryStructure(mol, table, st.secondary);
+  ApplyLinks(mol, table);
+}
+
+}  // namespace
+
+bool KxReadPDBFile(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
+  mol.SetDimension(3);
+  return KxReadPDBRecords(in, mol, flavor);
+}
+
+bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
+  EntryState st;
+  static_assert(kLineSize <= kKxExpandedLineSize, "a line read must fit an expanded line");
+  char buffer[kLineSize];
+  KxPlatform::kxistream& stream = in.GetStream();
+  while (stream.getline(buffer, kLineSize)) {
+    in.CountLine();
+    Line raw(buffer);
+    bool col4Blank = raw.length < 4 || buffer[3] == ' ';
+    if (raw.StartsWith("ATOM") || raw.StartsWith("HETA")) {
+      // A line read into the buffer is shorter than an expanded line may be: only tabs change it.
+      const bool tabs = std::memchr(buffer, '\t', raw.length) != nullptr;
+      if (tabs) KxExpandTabs(buffer);
+      ReadAtom(in, mol, st, tabs ? Line(buffer) : raw, buffer[0] == 'H', flavor);
+      st.atomsSeen = true;
+    } else if (raw.StartsWith("ANISOU")) {
+      KxExpandTabs(buffer);
+      ReadAnisou(st, Line(buffer), flavor);
+    } else if (raw.StartsWith("CONE")) {
+      KxExpandTabs(buffer);
+      ReadConect(mol, st, Line(buffer));
+    } else if (raw.StartsWith("COMPND")) {
+      KxExpandTabs(buffer);
+      Line line(buffer);
+      TitleStep(mol, st, line);
+      StoreRecord(mol, line, flavor);
+    } else if (raw.StartsWith("END") && (col4Blank || raw.StartsWith("ENDM"))) {
+      unsigned bit = col4Blank ? KxPDBEndAtEND : KxPDBEndAtENDMDL;
+      KxExpandTabs(buffer);
+      if (!(flavor & bit)) {
+        ++st.fragment;
+      } else if (st.atomsSeen) {
+        FinishEntry(in, mol, st);
+        return true;
+      }
+    } else if (raw.StartsWith("END")) {
+      // Other END... records are not kept.
+    } else if (raw.StartsWith("HELIX ") || raw.StartsWith("SHEET ")) {
+      st.secondary.emplace_back(buffer);
+      StoreRecord(mol, raw, flavor);
+    } else if (raw.StartsWith("MODE")) {
+      KxExpandTabs(buffer);
+      Line line(buffer);
+      st.model = line.length >= 14 ? line.Int(11, 14) : 0;
+    } else if (raw.StartsWith("TER")) {
+      if (!col4Blank) continue;
+      KxExpandTabs(buffer);
+      if (!(flavor & KxPDBEndAtTER)) {
+        ++st.fragment;
+      } else if (st.atomsSeen) {
+        ReportNonFinite(in, st);
+        ApplyAnisou(st);
+        return true;
+      }
+    } else {
+      StoreRecord(mol, raw, flavor);
+    }
+  }
+  if (!st.atomsSeen) return false;
+  FinishEntry(in, mol, st);
+  return true;
+}
+
+void KxApplyPDBSecondaryStructure(KxMolBase& mol, const std::vector<std::string>& lines) {
+  AtomRecordsOnce table(mol);
+  ApplySecondaryStructure(mol, table, lines);
+}
+
+void KxApplyPDBLinks(KxMolBase& mol) {
+  AtomRecordsOnce table(mol);
+  ApplyLinks(mol, table);
 }
 
 namespace {
