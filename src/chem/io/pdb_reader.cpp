@@ -192,7 +192,218 @@ class SerialTable {
   std::vector<KxAtomBase*> m_atoms;
 };
 
+// Residue texts are a few characters long: compared in place rather than by a library call.
+bool SameText(const std::string& s, const char* text, size_t n) {
+  if (s.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (s[i] != text[i]) return false;
+  return true;
+}
+bool SameText(const std::string& a, const std::string& b) { return SameText(a, b.data(), b.size()); }
+
+// Which LINK atom an atom is: the four-character name and the residue fields must all match.
+struct LinkAtom {
+  char name[5];
+  char alt;
+  char resName[4];
+  char chain;
+  int resnum;
+  char icode;
+
+  bool Matches(const KxAtomBase& atom) const {
+    const KxResidue& r = KxAtomGetResidue(atom);
+    const std::string& c = r.GetChainID();
+    return c.size() == 1 && c[0] == chain && r.GetResidueNumber() == resnum &&
+           r.GetAlternateLocation() == alt && r.GetInsertCode() == icode && r.GetName() == resName &&
+           std::strcmp(atom.GetName(), name) == 0;
+  }
+};
+
+// The residues of each model and chain in the order that places secondary-structure ranges, so
+// that a HELIX or SHEET record finds its residues by binary search instead of a scan of every
+// atom. The bounds a record gives carry no fragment, and without one on either side the order
+// of residue records is a strict weak order on entity, number, insert code and name; so each
+// residue is keyed by a copy without its fragment, and a range is one contiguous run of keys.
+// Atoms are added in the molecule's order, their records staying where they are until the
+// index is dropped; Finish makes it ready.
+class ResidueRangeIndex {
+ public:
+  void Add(KxAtomBase* atom, const KxResidue& record) {
+    // Atoms of one residue mostly follow each other: they share an entry, found without a
+    // lookup of the chain or a key of their own.
+    if (!m_previous || !SameKey(*m_previous, record)) {
+      if (!m_previous || !m_previous->SameChain(record))
+        m_residues = &m_chains[{record.GetModelNumber(), record.GetChainID()}];
+      const KxResidue& key = Unfragmented(record);
+      if (m_residues->empty() || !KxSameResidue(*m_residues->back().key, key)) {
+        m_residues->push_back({&key, uint32_t(m_first.size())});
+        m_first.push_back(0);
+      } else {
+        m_keys.pop_back();
+      }
+    }
+    m_previous = &record;
+    m_added.push_back(atom);
+    m_residueOf.push_back(m_residues->back().number);
+    ++m_first[m_residues->back().number];
+  }
+
+  void Finish() {
+    // The atoms of each residue together, in the molecule's order: counts turned into the
+    // first position of each residue, then the atoms placed.
+    uint32_t at = 0;
+    for (uint32_t& first : m_first) at += std::exchange(first, at);
+    m_first.push_back(at);
+    m_atoms.resize(m_added.size());
+    std::vector<uint32_t> next(m_first.begin(), m_first.end() - 1);
+    for (size_t i = 0; i < m_added.size(); ++i) m_atoms[next[m_residueOf[i]]++] = m_added[i];
+    std::vector<KxAtomBase*>().swap(m_added);
+    std::vector<uint32_t>().swap(m_residueOf);
+    // Keys without fragments are strictly weakly ordered, so a chain already in order (as
+    // files mostly give them) is what the stable sort would leave.
+    const auto less = [](const Residue& a, const Residue& b) { return KxResidueLess(*a.key, *b.key); };
+    for (auto& [chain, residues] : m_chains)
+      if (!std::is_sorted(residues.begin(), residues.end(), less)) std::stable_sort(residues.begin(), residues.end(), less);
+  }
+
+  // Calls f for every atom whose record is of the model and chain of start and lies in
+  // [start, end], atoms of one residue in file order; start and end hold no fragment.
+  template <class F>
+  void ForEachAtomBetween(const KxResidue& start, const KxResidue& end, F f) const {
+    const auto found = m_chains.find({start.GetModelNumber(), start.GetChainID()});
+    if (found == m_chains.end()) return;
+    const std::vector<Residue>& residues = found->second;
+    auto first = std::lower_bound(residues.begin(), residues.end(), start,
+                                  [](const Residue& r, const KxResidue& s) { return KxResidueLess(*r.key, s); });
+    for (auto r = first; r != residues.end() && !KxResidueLess(end, *r->key); ++r)
+      for (uint32_t i = m_first[r->number]; i < m_first[r->number + 1]; ++i) f(*m_atoms[i]);
+  }
+
+ private:
+  struct Residue {
+    const KxResidue* key;  // in m_keys
+    uint32_t number;       // into m_first
+  };
+  // The records agree in every field of a key: neither key orders before the other.
+  static bool SameKey(const KxResidue& a, const KxResidue& b) {
+    return a.GetResidueNumber() == b.GetResidueNumber() && a.GetInsertCode() == b.GetInsertCode() &&
+           a.GetModelNumber() == b.GetModelNumber() && SameText(a.GetName(), b.GetName()) &&
+           SameText(a.GetChainID(), b.GetChainID()) && SameText(a.GetEntityID(), b.GetEntityID());
+  }
+  // A key in m_keys, which never moves its elements.
+  const KxResidue& Unfragmented(const KxResidue& record) {
+    KxResidue& key = m_keys.emplace_back();
+    key.SetName(record.GetName());
+    key.SetResidueNumber(record.GetResidueNumber());
+    key.SetInsertCode(record.GetInsertCode());
+    key.SetModelNumber(record.GetModelNumber());
+    key.SetChainID(record.GetChainID());
+    key.SetEntityID(record.GetEntityID());
+    return key;
+  }
+
+  std::deque<KxResidue> m_keys;
+  std::map<std::pair<int, std::string>, std::vector<Residue>> m_chains;
+  std::vector<KxAtomBase*> m_atoms;  // of each residue in turn
+  std::vector<uint32_t> m_first;     // position in m_atoms of each residue's first atom, and the end
+  // While atoms are added: the last record, its chain's residues, and each atom with its residue.
+  const KxResidue* m_previous = nullptr;
+  std::vector<Residue>* m_residues = nullptr;
+  std::vector<KxAtomBase*> m_added;
+  std::vector<uint32_t> m_residueOf;
+};
+
+// The atoms of each one-character chain id and residue number, in the molecule's order: the
+// only atoms a LINK atom can match, so that a record looks at a residue instead of every atom.
+// The atoms are kept in the molecule's order and keyed by runs, as residues come in runs.
+class LinkAtomIndex {
+ public:
+  // Atoms are added in the molecule's order; Finish makes the index ready.
+  void Add(KxAtomBase* atom, const KxResidue& r) {
+    if (r.GetChainID().size() != 1) return;
+    const uint64_t key = Key(r.GetChainID()[0], r.GetResidueNumber());
+    if (m_runs.empty() || m_runs.back().key != key) m_runs.push_back({key, m_atoms.size(), m_atoms.size()});
+    m_atoms.push_back(atom);
+    ++m_runs.back().end;
+  }
+  void Finish() {
+    // Runs of one key stay in the molecule's order, and so do their atoms.
+    const auto less = [](const Run& a, const Run& b) { return a.key < b.key; };
+    if (!std::is_sorted(m_runs.begin(), m_runs.end(), less)) std::stable_sort(m_runs.begin(), m_runs.end(), less);
+  }
+
+  // The first atom in the molecule's order that matches and is not `other`; null when none.
+  KxAtomBase* Find(const LinkAtom& link, const KxAtomBase* other) const {
+    const uint64_t key = Key(link.chain, link.resnum);
+    auto run = std::lower_bound(m_runs.begin(), m_runs.end(), key, [](const Run& r, uint64_t k) { return r.key < k; });
+    for (; run != m_runs.end() && run->key == key; ++run)
+      for (size_t i = run->begin; i < run->end; ++i)
+        if (m_atoms[i] != other && link.Matches(*m_atoms[i])) return m_atoms[i];
+    return nullptr;
+  }
+
+ private:
+  struct Run {
+    uint64_t key;
+    size_t begin, end;  // into m_atoms
+  };
+  static uint64_t Key(char chain, int resnum) {
+    return uint64_t(static_cast<unsigned char>(chain)) << 32 | static_cast<uint32_t>(resnum);
+  }
+
+  std::vector<KxAtomBase*> m_atoms;
+  std::vector<Run> m_runs;
+};
+
+// The two indexes of an entry's atoms. Files give HELIX, SHEET and LINK records before the
+// atoms: the reader then feeds the indexes each atom as it makes it, with its record at hand;
+// otherwise, or when the molecule held atoms before, they are made from the molecule on first
+// need. Atoms are neither added nor reordered, nor their records' keys changed, once used.
+class EntryIndexes {
+ public:
+  explicit EntryIndexes(const KxMolBase& mol) : m_mol(mol) {}
+
+  // Records that the indexes will be needed for, met before the first atom.
+  void NoteSecondaryStructure() { m_rangesWanted = true; }
+  void NoteLink() { m_linksWanted = true; }
+  // Each atom the reader makes, in order, with its stored record.
+  void Add(KxAtomBase* atom, const KxResidue& record) {
+    if (!m_started) {
+      m_started = true;
+      if (m_mol.NumAtoms() == 1) {
+        if (m_rangesWanted) m_ranges = std::make_unique<ResidueRangeIndex>();
+        if (m_linksWanted) m_links = std::make_unique<LinkAtomIndex>();
+      }
+    }
+    if (m_ranges) m_ranges->Add(atom, record);
+    if (m_links) m_links->Add(atom, record);
+  }
+
+  const ResidueRangeIndex& Ranges() { return Ready(m_ranges, m_rangesDone); }
+  const LinkAtomIndex& Links() { return Ready(m_links, m_linksDone); }
+
+ private:
+  template <class Index>
+  const Index& Ready(std::unique_ptr<Index>& index, bool& done) {
+    if (!index) {
+      index = std::make_unique<Index>();
+      for (KxIter<KxAtomBase> it(m_mol.GetAtoms()); it; ++it) index->Add(*it, KxAtomGetResidue(**it));
+    }
+    if (!done) index->Finish();
+    done = true;
+    return *index;
+  }
+
+  const KxMolBase& m_mol;
+  bool m_rangesWanted = false, m_linksWanted = false, m_started = false;
+  bool m_rangesDone = false, m_linksDone = false;
+  std::unique_ptr<ResidueRangeIndex> m_ranges;
+  std::unique_ptr<LinkAtomIndex> m_links;
+};
+
 struct EntryState {
+  explicit EntryState(const KxMolBase& mol) : indexes(mol) {}
+
   SerialTable serials;
   std::vector<AnisouRecord> anisou;  // in file order; the last of a serial holds
   std::vector<std::string> secondary;
@@ -203,12 +414,8 @@ struct EntryState {
   unsigned nonFinite = 0;  // atoms whose coordinates read as nan or inf
   KxResidue record;        // scratch of ReadAtom
   KxPDBElementMemo elements;
+  EntryIndexes indexes;
 };
-
-bool SameText(const std::string& s, const char* text, size_t n) {
-  return s.size() == n && std::memcmp(s.data(), text, n) == 0;
-}
-bool SameText(const std::string& a, const std::string& b) { return SameText(a, b.data(), b.size()); }
 
 std::string TrimBlanks(const std::string& s) {
   size_t b = s.find_first_not_of(' ');
@@ -312,6 +519,7 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const Line& line
   res.SetModelNumber(st.model);
   res.SetFragmentNumber(st.fragment);
   KxAtomSetResidue(*atom, res);
+  st.indexes.Add(atom, KxAtomGetResidue(*atom));
 }
 
 void ReadAnisou(EntryState& st, const Line& line, unsigned flavor) {
@@ -418,151 +626,11 @@ unsigned HelixKind(int helixClass) {
   }
 }
 
-// Which LINK atom an atom is: the four-character name and the residue fields must all match.
-struct LinkAtom {
-  char name[5];
-  char alt;
-  char resName[4];
-  char chain;
-  int resnum;
-  char icode;
-
-  bool Matches(const KxAtomBase& atom) const {
-    const KxResidue& r = KxAtomGetResidue(atom);
-    const std::string& c = r.GetChainID();
-    return c.size() == 1 && c[0] == chain && r.GetResidueNumber() == resnum &&
-           r.GetAlternateLocation() == alt && r.GetInsertCode() == icode && r.GetName() == resName &&
-           std::strcmp(atom.GetName(), name) == 0;
-  }
-};
-
-// The atoms of the molecule in its order, each with its residue record: read once for the
-// secondary-structure and LINK records, which only change secondary-structure values.
-class AtomRecords {
- public:
-  explicit AtomRecords(const KxMolBase& mol) {
-    m_atoms.reserve(mol.NumAtoms());
-    m_records.reserve(mol.NumAtoms());
-    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-      m_atoms.push_back(*it);
-      m_records.push_back(&KxAtomGetResidue(**it));
-    }
-  }
-  size_t size() const { return m_atoms.size(); }
-  KxAtomBase* Atom(size_t i) const { return m_atoms[i]; }
-  const KxResidue& Record(size_t i) const { return *m_records[i]; }
-
- private:
-  std::vector<KxAtomBase*> m_atoms;
-  std::vector<const KxResidue*> m_records;
-};
-
-// The table of the molecule, made on first need.
-class AtomRecordsOnce {
- public:
-  explicit AtomRecordsOnce(const KxMolBase& mol) : m_mol(mol) {}
-  const AtomRecords& Get() {
-    if (!m_records) m_records = std::make_unique<AtomRecords>(m_mol);
-    return *m_records;
-  }
-
- private:
-  const KxMolBase& m_mol;
-  std::unique_ptr<AtomRecords> m_records;
-};
-
-// The residues of each model and chain in the order that places secondary-structure ranges, so
-// that a HELIX or SHEET record finds its residues by binary search instead of a scan of every
-// atom. The bounds a record gives carry no fragment, and without one on either side the order
-// of residue records is a strict weak order on entity, number, insert code and name; so each
-// residue is keyed by a copy without its fragment, and a range is one contiguous run of keys.
-class ResidueRangeIndex {
- public:
-  explicit ResidueRangeIndex(const AtomRecords& table) {
-    const KxResidue* previous = nullptr;
-    std::vector<Residue>* residues = nullptr;
-    std::vector<uint32_t> residueOf(table.size());  // of each atom, numbered in order of appearance
-    for (size_t i = 0; i < table.size(); ++i) {
-      const KxResidue& record = table.Record(i);
-      // Atoms of one residue mostly follow each other: they share an entry, found without a
-      // lookup of the chain or a key of their own.
-      if (!previous || !SameKey(*previous, record)) {
-        if (!previous || !previous->SameChain(record))
-          residues = &m_chains[{record.GetModelNumber(), record.GetChainID()}];
-        const KxResidue& key = Unfragmented(record);
-        if (residues->empty() || !KxSameResidue(*residues->back().key, key)) {
-          residues->push_back({&key, uint32_t(m_first.size())});
-          m_first.push_back(0);
-        } else {
-          m_keys.pop_back();
-        }
-      }
-      previous = &record;
-      residueOf[i] = residues->back().number;
-      ++m_first[residues->back().number];
-    }
-    // The atoms of each residue together, in the molecule's order: counts turned into the
-    // first position of each residue, then the atoms placed.
-    uint32_t at = 0;
-    for (uint32_t& first : m_first) at += std::exchange(first, at);
-    m_first.push_back(at);
-    m_atoms.resize(table.size());
-    std::vector<uint32_t> next(m_first.begin(), m_first.end() - 1);
-    for (size_t i = 0; i < table.size(); ++i) m_atoms[next[residueOf[i]]++] = table.Atom(i);
-    // Keys without fragments are strictly weakly ordered, so a chain already in order (as
-    // files mostly give them) is what the stable sort would leave.
-    const auto less = [](const Residue& a, const Residue& b) { return KxResidueLess(*a.key, *b.key); };
-    for (auto& [chain, residues] : m_chains)
-      if (!std::is_sorted(residues.begin(), residues.end(), less)) std::stable_sort(residues.begin(), residues.end(), less);
-  }
-
-  // Calls f for every atom whose record is of the model and chain of start and lies in
-  // [start, end], atoms of one residue in file order; start and end hold no fragment.
-  template <class F>
-  void ForEachAtomBetween(const KxResidue& start, const KxResidue& end, F f) const {
-    const auto found = m_chains.find({start.GetModelNumber(), start.GetChainID()});
-    if (found == m_chains.end()) return;
-    const std::vector<Residue>& residues = found->second;
-    auto first = std::lower_bound(residues.begin(), residues.end(), start,
-                                  [](const Residue& r, const KxResidue& s) { return KxResidueLess(*r.key, s); });
-    for (auto r = first; r != residues.end() && !KxResidueLess(end, *r->key); ++r)
-      for (uint32_t i = m_first[r->number]; i < m_first[r->number + 1]; ++i) f(*m_atoms[i]);
-  }
-
- private:
-  struct Residue {
-    const KxResidue* key;  // in m_keys
-    uint32_t number;       // into m_first
-  };
-  // The records agree in every field of a key: neither key orders before the other.
-  static bool SameKey(const KxResidue& a, const KxResidue& b) {
-    return a.GetResidueNumber() == b.GetResidueNumber() && a.GetInsertCode() == b.GetInsertCode() &&
-           a.GetModelNumber() == b.GetModelNumber() && SameText(a.GetName(), b.GetName()) &&
-           SameText(a.GetChainID(), b.GetChainID()) && SameText(a.GetEntityID(), b.GetEntityID());
-  }
-  // A key in m_keys, which never moves its elements.
-  const KxResidue& Unfragmented(const KxResidue& record) {
-    KxResidue& key = m_keys.emplace_back();
-    key.SetName(record.GetName());
-    key.SetResidueNumber(record.GetResidueNumber());
-    key.SetInsertCode(record.GetInsertCode());
-    key.SetModelNumber(record.GetModelNumber());
-    key.SetChainID(record.GetChainID());
-    key.SetEntityID(record.GetEntityID());
-    return key;
-  }
-
-  std::deque<KxResidue> m_keys;
-  std::map<std::pair<int, std::string>, std::vector<Residue>> m_chains;
-  std::vector<KxAtomBase*> m_atoms;  // of each residue in turn
-  std::vector<uint32_t> m_first;     // position in m_atoms of each residue's first atom, and the end
-};
-
-void ApplySecondaryStructure(KxMolBase& mol, AtomRecordsOnce& table, const std::vector<std::string>& lines) {
+void ApplySecondaryStructure(KxMolBase& mol, EntryIndexes& indexes, const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   std::map<std::string, unsigned> sheetNumbers;
   bool any = false;
-  const ResidueRangeIndex index(table.Get());
+  const ResidueRangeIndex& index = indexes.Ranges();
   for (const std::string& text : lines) {
     Line line(text.c_str(), text.size());
     if (line.length <= 13) {
@@ -614,51 +682,9 @@ void ApplySecondaryStructure(KxMolBase& mol, AtomRecordsOnce& table, const std::
   if (any) mol.SetPerceived(KxPerceivedSecondaryStructure, true);
 }
 
-// The atoms of each one-character chain id and residue number, in the molecule's order: the
-// only atoms a LINK atom can match, so that a record looks at a residue instead of every atom.
-// The atoms are kept in the molecule's order and keyed by runs, as residues come in runs.
-class LinkAtomIndex {
- public:
-  explicit LinkAtomIndex(const AtomRecords& table) {
-    for (size_t i = 0; i < table.size(); ++i) {
-      const KxResidue& r = table.Record(i);
-      if (r.GetChainID().size() != 1) continue;
-      const uint64_t key = Key(r.GetChainID()[0], r.GetResidueNumber());
-      if (m_runs.empty() || m_runs.back().key != key) m_runs.push_back({key, m_atoms.size(), m_atoms.size()});
-      m_atoms.push_back(table.Atom(i));
-      ++m_runs.back().end;
-    }
-    // Runs of one key stay in the molecule's order, and so do their atoms.
-    const auto less = [](const Run& a, const Run& b) { return a.key < b.key; };
-    if (!std::is_sorted(m_runs.begin(), m_runs.end(), less)) std::stable_sort(m_runs.begin(), m_runs.end(), less);
-  }
-
-  // The first atom in the molecule's order that matches and is not `other`; null when none.
-  KxAtomBase* Find(const LinkAtom& link, const KxAtomBase* other) const {
-    const uint64_t key = Key(link.chain, link.resnum);
-    auto run = std::lower_bound(m_runs.begin(), m_runs.end(), key, [](const Run& r, uint64_t k) { return r.key < k; });
-    for (; run != m_runs.end() && run->key == key; ++run)
-      for (size_t i = run->begin; i < run->end; ++i)
-        if (m_atoms[i] != other && link.Matches(*m_atoms[i])) return m_atoms[i];
-    return nullptr;
-  }
-
- private:
-  struct Run {
-    uint64_t key;
-    size_t begin, end;  // into m_atoms
-  };
-  static uint64_t Key(char chain, int resnum) {
-    return uint64_t(static_cast<unsigned char>(chain)) << 32 | static_cast<uint32_t>(resnum);
-  }
-
-  std::vector<KxAtomBase*> m_atoms;
-  std::vector<Run> m_runs;
-};
-
-void ApplyLinks(KxMolBase& mol, AtomRecordsOnce& table) {
+void ApplyLinks(KxMolBase& mol, EntryIndexes& indexes) {
   if (!KxHasPDBData(mol)) return;
-  std::unique_ptr<LinkAtomIndex> index;  // made at the first record that names its atoms
+  const LinkAtomIndex* index = nullptr;  // made at the first record that names its atoms
   for (KxIter<KxSDDataPair> it(KxGetPDBDataPairs(mol)); it; ++it) {
     if (it->name != "LINK  ") continue;
     const std::string& value = it->value;
@@ -686,7 +712,7 @@ void ApplyLinks(KxMolBase& mol, AtomRecordsOnce& table) {
       continue;
     }
     // The first atom matching a, and the first other atom matching b.
-    if (!index) index = std::make_unique<LinkAtomIndex>(table.Get());
+    if (!index) index = &indexes.Links();
     KxAtomBase* first = index->Find(a, nullptr);
     KxAtomBase* second = index->Find(b, first);
     if (first && second)
@@ -700,9 +726,8 @@ void FinishEntry(const kxmolistream& in, KxMolBase& mol, EntryState& st) {
   ReportNonFinite(in, st);
   ApplyAnisou(st);
   // Neither step changes what the other reads of the atoms' records.
-  AtomRecordsOnce table(mol);
-  ApplySecondaryStructure(mol, table, st.secondary);
-  ApplyLinks(mol, table);
+  ApplySecondaryStructure(mol, st.indexes, st.secondary);
+  ApplyLinks(mol, st.indexes);
 }
 
 }  // namespace
@@ -713,7 +738,7 @@ bool KxReadPDBFile(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
 }
 
 bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
-  EntryState st;
+  EntryState st(mol);
   static_assert(kLineSize <= kKxExpandedLineSize, "a line read must fit an expanded line");
   char buffer[kLineSize];
   KxPlatform::kxistream& stream = in.GetStream();
@@ -751,6 +776,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
       // Other END... records are not kept.
     } else if (raw.StartsWith("HELIX ") || raw.StartsWith("SHEET ")) {
       st.secondary.emplace_back(buffer);
+      st.indexes.NoteSecondaryStructure();
       StoreRecord(mol, raw, flavor);
     } else if (raw.StartsWith("MODE")) {
       KxExpandTabs(buffer);
@@ -767,6 +793,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
         return true;
       }
     } else {
+      if ((flavor & KxPDBStoreRecords) && raw.StartsWith("LINK  ")) st.indexes.NoteLink();
       StoreRecord(mol, raw, flavor);
     }
   }
@@ -776,13 +803,13 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
 }
 
 void KxApplyPDBSecondaryStructure(KxMolBase& mol, const std::vector<std::string>& lines) {
-  AtomRecordsOnce table(mol);
-  ApplySecondaryStructure(mol, table, lines);
+  EntryIndexes indexes(mol);
+  ApplySecondaryStructure(mol, indexes, lines);
 }
 
 void KxApplyPDBLinks(KxMolBase& mol) {
-  AtomRecordsOnce table(mol);
-  ApplyLinks(mol, table);
+  EntryIndexes indexes(mol);
+  ApplyLinks(mol, indexes);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -276,6 +277,52 @@ TEST(PDBReader, HelixAndSheetMarkTheirResidues) {
   std::vector<uint32_t> expect = {0, helix, helix, 0, sheet};
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(KxAtomGetResidue(*a[i]).GetSecondaryStructure(), expect[i]) << i;
   EXPECT_TRUE(r.mols[0]->IsPerceived(KxPerceivedSecondaryStructure));
+}
+
+// HELIX, SHEET and LINK records placed before the atoms, as files give them, or after them,
+// and an entry read into a molecule that holds atoms already (whose residues the records
+// cover too): every atom ends with the same secondary structure and the same LINK bonds.
+TEST(PDBReader, SecondaryStructureAndLinksWhereverTheirRecordsStand) {
+  const std::string records =
+      "HELIX    1   1 GLY A    2  GLY A    3  1                                   2\n"
+      "SHEET    1   A 2 GLY B   1  GLY B   2 -1                                  \n"
+      "LINK         SG  CYS A   4                 SG  CYS B   2     1555   1555  2.04\n";
+  std::string atoms;
+  for (int i = 1; i <= 3; ++i) atoms += AtomLine("ATOM", i, " CA", "GLY", 'A', i) + "\n";
+  atoms += AtomLine("ATOM", 4, " SG", "CYS", 'A', 4, 0, 0, 0) + "\n";
+  atoms += AtomLine("ATOM", 5, " CA", "GLY", 'B', 1) + "\n";
+  atoms += AtomLine("ATOM", 6, " SG", "CYS", 'B', 2, 2.04, 0, 0) + "\n";
+  const uint32_t helix = 10 | (1 << 8);
+  const uint32_t sheet = 32 | (1 << 8) | (1u << 24);
+  const std::vector<uint32_t> expect = {0, helix, helix, 0, sheet, sheet};
+  // The atoms of the entry are the last six of the molecule.
+  const auto check = [&](KxMolBase& mol, const char* where) {
+    std::vector<KxAtomBase*> a = Atoms(mol);
+    ASSERT_GE(a.size(), expect.size()) << where;
+    a.erase(a.begin(), a.end() - long(expect.size()));
+    for (size_t i = 0; i < a.size(); ++i)
+      EXPECT_EQ(KxAtomGetResidue(*a[i]).GetSecondaryStructure(), expect[i]) << where << " " << i;
+    EXPECT_NE(mol.GetBond(a[3], a[5]), nullptr) << where;
+  };
+  for (const std::string& text : {records + atoms + "END\n", atoms + records + "END\n"}) {
+    Owned r{ReadAll(text, 0x16)};
+    ASSERT_EQ(r.mols.size(), 1u);
+    check(*r.mols[0], text.compare(0, 5, "HELIX") == 0 ? "records first" : "records last");
+  }
+  // Read into a molecule that already holds an atom of residue A 2.
+  std::unique_ptr<KxMolBase> mol(KxCreateMol(1));
+  KxAtomBase* earlier = mol->NewAtom(6u);
+  KxResidue a2;
+  a2.SetName("GLY");
+  a2.SetChainID("A");
+  a2.SetResidueNumber(2);
+  KxAtomSetResidue(*earlier, a2);
+  kxmolistream in;
+  ASSERT_TRUE(in.SetFormat(KxFormat::PDB));
+  ASSERT_TRUE(in.openstring(records + atoms + "END\n"));
+  ASSERT_TRUE(KxReadPDBFile(in, *mol, 0x16));
+  check(*mol, "into a molecule with atoms");
+  EXPECT_EQ(KxAtomGetResidue(*earlier).GetSecondaryStructure(), helix);
 }
 
 TEST(PDBReader, ManyHelixRecordsFindTheirResiduesByIndex) {
