@@ -349,7 +349,7 @@ KxBondBase* KxGetFirstNonRingBond(const KxAtomBase& atom) {
 
 void KxApplyElementRules(KxBondOrderWork& work) {
   std::fill(work.open.begin(), work.open.end(), 0);
-  for (KxIter<KxAtomBase> it(work.mol.GetAtoms()); it; ++it) ApplyToAtom(work, *it);
+  for (KxAtomBase* a : work.atoms) ApplyToAtom(work, a);
 }
 
 }  // namespace KxChem

@@ -35,8 +35,8 @@ class KxAtomLinks {
 };
 
 // The steps change bond orders, aromatic flags, charges and hydrogen counts, never which bonds
-// there are: the links of every atom are read once, so the steps walk arrays instead of
-// making an iterator per atom and step.
+// there are nor where atoms stand: the atoms, bonds, coordinates and links of every atom are
+// read once, so the steps walk arrays instead of making an iterator per atom and step.
 struct KxBondOrderWork {
   explicit KxBondOrderWork(KxMolBase& m);
 
@@ -44,7 +44,13 @@ struct KxBondOrderWork {
   bool IsOpen(const KxAtomBase* a) const { return open[a->GetIdx()] != 0; }
   void Open(const KxAtomBase* a) { open[a->GetIdx()] = 1; }
   void Close(const KxAtomBase* a) { open[a->GetIdx()] = 0; }
-  double Dist2(const KxAtomBase* a, const KxAtomBase* b) const { return KxGetDistance2(mol, a, b); }
+  const float* Coords(const KxAtomBase* a) const { return &xyz[3 * size_t(a->GetIdx())]; }
+  // As KxGetDistance2 on the molecule.
+  double Dist2(const KxAtomBase* a, const KxAtomBase* b) const {
+    const float *p = Coords(a), *q = Coords(b);
+    const double dx = double(q[0]) - double(p[0]), dy = double(q[1]) - double(p[1]), dz = double(q[2]) - double(p[2]);
+    return dx * dx + dy * dy + dz * dz;
+  }
   KxAtomLinks Links(const KxAtomBase* a) const {
     const KxAtomLink* first = links.data() + linkStart[a->GetIdx()];
     return {first, first + linkCount[a->GetIdx()]};
@@ -53,6 +59,9 @@ struct KxBondOrderWork {
   bool HasMultipleBond(const KxAtomBase* a) const;
 
   KxMolBase& mol;
+  std::vector<KxAtomBase*> atoms;  // in atom order
+  std::vector<KxBondBase*> bonds;  // in bond order
+  std::vector<float> xyz;          // by atom index
   std::vector<unsigned char> state;
   std::vector<unsigned char> open;
   std::vector<KxAtomLink> links;

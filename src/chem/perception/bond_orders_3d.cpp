@@ -12,13 +12,10 @@
 #include "chem/perception/residue_names.h"
 #include "chem/perception/ring_aromaticity_3d.h"
 #include "chem/perception/rings.h"
-#include "system/iter_handle.h"
 
 namespace KxChem {
 
 namespace {
-
-using KxSystem::KxIter;
 
 double MeanBondAngle(const KxBondOrderWork& w, const KxAtomBase* atom) {
   const KxAtomLinks nbrs = w.Links(atom);
@@ -26,7 +23,7 @@ double MeanBondAngle(const KxBondOrderWork& w, const KxAtomBase* atom) {
   unsigned pairs = 0;
   for (size_t i = 0; i < nbrs.size(); ++i)
     for (size_t j = i + 1; j < nbrs.size(); ++j) {
-      sum += KxGetAngle(w.mol, nbrs[i].nbr, atom, nbrs[j].nbr) * KxDegreesPerRadian;
+      sum += KxGetPointAngle(w.Coords(nbrs[i].nbr), w.Coords(atom), w.Coords(nbrs[j].nbr)) * KxDegreesPerRadian;
       ++pairs;
     }
   return pairs ? sum / pairs : 0;
@@ -44,7 +41,7 @@ bool RingBondTorsionsPlanar(const KxBondOrderWork& w, const std::vector<KxAtomBa
       for (const KxAtomLink& ly : w.Links(b)) {
         const KxAtomBase* y = ly.nbr;
         if (y == a || y->GetAtomicNum() == 1) continue;
-        const double t = KxGetAbsTorsion(w.mol, x, a, b, y) * KxDegreesPerRadian;
+        const double t = KxGetAbsPointTorsion(w.Coords(x), w.Coords(a), w.Coords(b), w.Coords(y)) * KxDegreesPerRadian;
         if (t >= 30 && t <= 150) return false;
       }
     }
@@ -60,25 +57,25 @@ bool AllProline(const std::vector<KxAtomBase*>& ring) {
 }
 
 bool FiveRingPlanar(const KxBondOrderWork& w, const std::vector<KxAtomBase*>& r) {
-  const KxMolBase& mol = w.mol;
   double t = 0;
-  for (size_t k = 0; k < 5; ++k) t += KxGetAbsTorsion(mol, r[k], r[(k + 1) % 5], r[(k + 2) % 5], r[(k + 3) % 5]);
+  for (size_t k = 0; k < 5; ++k)
+    t += KxGetAbsPointTorsion(w.Coords(r[k]), w.Coords(r[(k + 1) % 5]), w.Coords(r[(k + 2) % 5]), w.Coords(r[(k + 3) % 5]));
   if (!(t < 0.6544984687)) return false;
   bool hetero = false;
   for (KxAtomBase* a : r) hetero = hetero || a->GetAtomicNum() != 6;
   return hetero && !AllProline(r) && RingBondTorsionsPlanar(w, r);
 }
 
-bool SixRingPlanar(const KxMolBase& mol, const std::vector<KxAtomBase*>& r) {
+bool SixRingPlanar(const KxBondOrderWork& w, const std::vector<KxAtomBase*>& r) {
   const unsigned order[6][4] = {{1, 2, 3, 4}, {0, 1, 2, 3}, {2, 3, 4, 5}, {3, 4, 5, 0}, {4, 5, 0, 1}, {5, 0, 1, 2}};
   double t = 0;
-  for (const auto& o : order) t += KxGetAbsTorsion(mol, r[o[0]], r[o[1]], r[o[2]], r[o[3]]);
+  for (const auto& o : order)
+    t += KxGetAbsPointTorsion(w.Coords(r[o[0]]), w.Coords(r[o[1]]), w.Coords(r[o[2]]), w.Coords(r[o[3]]));
   return t < 1.25663706;
 }
 
 void AssignGeometryStates(KxBondOrderWork& w) {
-  for (KxIter<KxAtomBase> it(w.mol.GetAtoms()); it; ++it) {
-    KxAtomBase* a = *it;
+  for (KxAtomBase* a : w.atoms) {
     const unsigned degree = a->GetDegree();
     if (degree < 2) {
       w.State(a) = KxGeomTerminal;
@@ -90,12 +87,11 @@ void AssignGeometryStates(KxBondOrderWork& w) {
   for (unsigned size : {5u, 6u}) {
     std::vector<unsigned char> visited(w.mol.GetMaxAtomIdx(), 0);
     std::vector<KxAtomBase*> ring;
-    for (KxIter<KxAtomBase> it(w.mol.GetAtoms()); it; ++it) {
-      KxAtomBase* a = *it;
+    for (KxAtomBase* a : w.atoms) {
       if (visited[a->GetIdx()] || w.State(a) != KxGeomTetrahedral || !a->IsInRing() || a->GetDegree() != 2)
         continue;
       if (!KxAtomGetRing(a, size, ring)) continue;
-      if (size == 5 ? FiveRingPlanar(w, ring) : SixRingPlanar(w.mol, ring))
+      if (size == 5 ? FiveRingPlanar(w, ring) : SixRingPlanar(w, ring))
         for (KxAtomBase* r : ring) w.State(r) = KxGeomTrigonal;
       for (KxAtomBase* r : ring) visited[r->GetIdx()] = 1;
     }
@@ -106,8 +102,7 @@ void AssignGeometryStates(KxBondOrderWork& w) {
 void ApplyBackboneRule(KxBondOrderWork& w) {
   static const unsigned n = KxGetPDBAtomIndex(" N  ");
   static const unsigned ca = KxGetPDBAtomIndex(" CA ");
-  for (KxIter<KxAtomBase> it(w.mol.GetAtoms()); it; ++it) {
-    KxAtomBase* a = *it;
+  for (KxAtomBase* a : w.atoms) {
     if (!KxHasResidue(*a) || w.State(a) != KxGeomTrigonal) continue;
     if (!KxGetAminoAcidCode(KxGetResidueIndex(KxAtomGetResidue(*a)))) continue;
     const unsigned idx = KxGetPDBAtomIndex(a->GetName());
@@ -116,8 +111,7 @@ void ApplyBackboneRule(KxBondOrderWork& w) {
 }
 
 void RecheckOpenAtoms(KxBondOrderWork& w) {
-  for (KxIter<KxAtomBase> it(w.mol.GetAtoms()); it; ++it) {
-    KxAtomBase* a = *it;
+  for (KxAtomBase* a : w.atoms) {
     if (!w.IsOpen(a)) continue;
     const KxAtomLinks nbrs = w.Links(a);
     if (w.State(a) == KxGeomLinear) {
@@ -151,13 +145,13 @@ bool IsExoSide(KxBondOrderWork& w, KxAtomBase* b) {
 }
 
 void AssignExocyclicDoubleBonds(KxBondOrderWork& w) {
-  for (KxIter<KxBondBase> it(w.mol.GetBonds()); it; ++it) {
-    KxAtomBase* a = (*it)->GetBgn();
-    KxAtomBase* b = (*it)->GetEnd();
+  for (KxBondBase* bond : w.bonds) {
+    KxAtomBase* a = bond->GetBgn();
+    KxAtomBase* b = bond->GetEnd();
     if (!w.IsOpen(a) || !w.IsOpen(b)) continue;
     if (!((IsRingSide(w, a) && IsExoSide(w, b)) || (IsRingSide(w, b) && IsExoSide(w, a)))) continue;
     if (!KxIsDoubleBondLength(*a, *b, w.Dist2(a, b))) continue;
-    (*it)->SetOrder(2);
+    bond->SetOrder(2);
     w.Close(a);
     w.Close(b);
   }
@@ -170,8 +164,7 @@ void KekulizeRingBonds(KxBondOrderWork& w) {
   s.candidates.assign(mol.GetMaxBondIdx(), nullptr);
   s.decided.assign(mol.GetMaxBondIdx(), 1);
   s.orders.assign(mol.GetMaxBondIdx(), 1);
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-    KxAtomBase* a = *it;
+  for (KxAtomBase* a : w.atoms) {
     const unsigned char st = w.State(a);
     bool satisfied = !w.IsOpen(a) || (st != KxGeomTerminal && st != KxGeomTrigonal);
     if (!satisfied && a->GetAtomicNum() == 7 && !a->IsAromatic() && a->IsInRing() && a->GetDegree() == 3)
@@ -179,8 +172,7 @@ void KekulizeRingBonds(KxBondOrderWork& w) {
     if (!satisfied) s.atoms[a->GetIdx()] = KxKekuleState::NeedsDouble;
   }
   bool any = false;
-  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
-    KxBondBase* b = *it;
+  for (KxBondBase* b : w.bonds) {
     if (!b->IsInRing() || s.atoms[b->GetBgn()->GetIdx()] != KxKekuleState::NeedsDouble ||
         s.atoms[b->GetEnd()->GetIdx()] != KxKekuleState::NeedsDouble)
       continue;
@@ -212,8 +204,7 @@ bool DoubleBondToTerminalAtom(KxBondOrderWork& w, KxAtomBase* atom, unsigned ele
 }
 
 void AssignTerminalDoubleBonds(KxBondOrderWork& w) {
-  for (KxIter<KxAtomBase> it(w.mol.GetAtoms()); it; ++it) {
-    KxAtomBase* a = *it;
+  for (KxAtomBase* a : w.atoms) {
     if (!w.IsOpen(a) || w.State(a) != KxGeomTrigonal) continue;
     for (unsigned element : {8u, 16u, 7u})
       if (DoubleBondToTerminalAtom(w, a, element)) break;
@@ -221,16 +212,16 @@ void AssignTerminalDoubleBonds(KxBondOrderWork& w) {
 }
 
 void AssignRemainingBondOrders(KxBondOrderWork& w) {
-  for (KxIter<KxBondBase> it(w.mol.GetBonds()); it; ++it) {
-    KxAtomBase* a = (*it)->GetBgn();
-    KxAtomBase* b = (*it)->GetEnd();
+  for (KxBondBase* bond : w.bonds) {
+    KxAtomBase* a = bond->GetBgn();
+    KxAtomBase* b = bond->GetEnd();
     if (!w.IsOpen(a) || !w.IsOpen(b)) continue;
     const unsigned char sa = w.State(a), sb = w.State(b);
     const double d2 = w.Dist2(a, b);
     auto in = [](unsigned char s, unsigned char x, unsigned char y) { return s == x || s == y; };
     if (in(sa, KxGeomTerminal, KxGeomTrigonal) && in(sb, KxGeomTerminal, KxGeomTrigonal) &&
         KxIsDoubleBondLength(*a, *b, d2)) {
-      (*it)->SetOrder(2);
+      bond->SetOrder(2);
       w.Close(a);
       w.Close(b);
     }
@@ -244,7 +235,7 @@ void AssignRemainingBondOrders(KxBondOrderWork& w) {
     else
       continue;
     if (!triple) continue;
-    (*it)->SetOrder(3);
+    bond->SetOrder(3);
     w.Close(a);
     w.Close(b);
   }

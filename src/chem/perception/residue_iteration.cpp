@@ -8,6 +8,7 @@
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 
+#include <algorithm>
 #include <new>
 #include <unordered_set>
 
@@ -15,37 +16,58 @@ namespace KxChem {
 
 namespace {
 
-// Breadth-first over atoms of the start atom's residue. The visited atoms are kept as a set of
-// the atoms met, not as a flag per atom of the molecule: a residue is a small part of it, and
-// clearing a flag per atom for every residue of a structure grows with the square of its size.
+// The visited atoms of one flood fill, as a set of the atoms met: a residue is a small part of
+// the molecule, and clearing a flag per atom of the molecule for every residue of a structure
+// grows with the square of its size.
+class FloodSetMarks {
+ public:
+  bool Visit(unsigned idx) { return m_visited.insert(idx).second; }
+  bool Visited(unsigned idx) const { return m_visited.count(idx) != 0; }
+
+ private:
+  std::unordered_set<unsigned> m_visited;
+};
+
 template <class A>
-bool FloodFill(A& start, std::vector<A*>& out) {
+bool NoTemporaryArray(std::vector<A*>& out) {
+  out.clear();
+  KxSystem::KxWarning("KxFloodFillResidue: could not create temporary array");
+  return false;
+}
+
+// Breadth-first over atoms of the start atom's residue.
+template <class A, class Marks>
+bool FloodFill(A& start, std::vector<A*>& out, Marks& marks, std::vector<A*>& level, std::vector<A*>& next) {
   out.clear();
   const KxResidue& reference = KxAtomGetResidue(start);
   const KxMolBase* mol = start.GetParent();
   size_t count = mol ? mol->GetMaxAtomIdx() : 0;
   if (start.GetIdx() >= count) count = size_t(start.GetIdx()) + 1;
   try {
-    std::unordered_set<unsigned> visited;
-    std::vector<A*> level{&start}, next;
+    level.assign(1, &start);
     while (!level.empty()) {
       next.clear();
       for (A* atom : level) {
         const unsigned idx = atom->GetIdx();
-        if (idx >= count || !visited.insert(idx).second) continue;
+        if (idx >= count || !marks.Visit(idx)) continue;
         if (!KxSameResidue(KxAtomGetResidue(*atom), reference)) continue;
         out.push_back(atom);
         for (KxSystem::KxIter<KxAtomBase> it(atom->GetAtoms()); it; ++it)
-          if (!visited.count((*it)->GetIdx())) next.push_back(*it);
+          if (!marks.Visited((*it)->GetIdx())) next.push_back(*it);
       }
       level.swap(next);
     }
   } catch (const std::bad_alloc&) {
-    out.clear();
-    KxSystem::KxWarning("KxFloodFillResidue: could not create temporary array");
-    return false;
+    return NoTemporaryArray(out);
   }
   return !out.empty();
+}
+
+template <class A>
+bool FloodFill(A& start, std::vector<A*>& out) {
+  FloodSetMarks marks;
+  std::vector<A*> level, next;
+  return FloodFill(start, out, marks, level, next);
 }
 
 template <class A, class M>
@@ -85,6 +107,41 @@ void WarnUnperceived(unsigned flags) {
 }
 
 }  // namespace
+
+// Marks stamped with the number of the fill that met the atom, in one array over the atom
+// indexes of the molecule, so that a fill never clears what earlier fills marked.
+class KxResidueFlood::StampMarks {
+ public:
+  StampMarks(std::vector<unsigned>& stamps, unsigned stamp) : m_stamps(stamps), m_stamp(stamp) {}
+  // Within the fill's try: a start atom beyond the molecule's indexes grows the array.
+  bool Visit(unsigned idx) {
+    if (idx >= m_stamps.size()) m_stamps.resize(size_t(idx) + 1, 0);
+    if (m_stamps[idx] == m_stamp) return false;
+    m_stamps[idx] = m_stamp;
+    return true;
+  }
+  bool Visited(unsigned idx) const { return idx < m_stamps.size() && m_stamps[idx] == m_stamp; }
+
+ private:
+  std::vector<unsigned>& m_stamps;
+  unsigned m_stamp;
+};
+
+bool KxResidueFlood::Fill(KxAtomBase& atom, std::vector<KxAtomBase*>& out) {
+  if (++m_stamp == 0) {
+    std::fill(m_stamps.begin(), m_stamps.end(), 0u);
+    m_stamp = 1;
+  }
+  if (const KxMolBase* mol = atom.GetParent()) {
+    try {
+      if (m_stamps.size() < mol->GetMaxAtomIdx()) m_stamps.resize(mol->GetMaxAtomIdx(), 0);
+    } catch (const std::bad_alloc&) {
+      return NoTemporaryArray(out);
+    }
+  }
+  StampMarks marks(m_stamps, m_stamp);
+  return FloodFill<KxAtomBase>(atom, out, marks, m_level, m_next);
+}
 
 bool KxFloodFillResidue(KxAtomBase& atom, std::vector<KxAtomBase*>& out) {
   return FloodFill<KxAtomBase>(atom, out);

@@ -20,6 +20,20 @@ constexpr unsigned KxResidueAtomsPerceived = 4;  // the caller declares residues
 bool KxFloodFillResidue(KxAtomBase& atom, std::vector<KxAtomBase*>& out);
 bool KxFloodFillResidue(const KxAtomBase& atom, std::vector<const KxAtomBase*>& out);
 
+// Flood fills of many residues of one molecule, each as KxFloodFillResidue gives it, at the
+// cost of the atoms each visits: the visited marks are kept over the molecule's atom indexes
+// from fill to fill instead of a set per fill.
+class KxResidueFlood {
+ public:
+  bool Fill(KxAtomBase& atom, std::vector<KxAtomBase*>& out);
+
+ private:
+  class StampMarks;
+  std::vector<unsigned> m_stamps;
+  unsigned m_stamp = 0;
+  std::vector<KxAtomBase*> m_level, m_next;
+};
+
 // New iterators (owned by the caller) over the atoms of a residue: every atom whose record
 // denotes the same residue, in atom order; with KxResidueAtomsConnected only those that the
 // flood fill reaches from the residue's first atom (molecule forms) or the given atom.

@@ -64,6 +64,19 @@ TEST(KxFloodFillResidue, StaysInsideTheResidue) {
   EXPECT_EQ(cout, (std::vector<const KxAtomBase*>{s.g}));
 }
 
+TEST(KxResidueFlood, RepeatedFillsAnswerAsSingleOnes) {
+  // Each fill sees none of the marks the fills before it left, in any order and again.
+  SplitResidue s;
+  KxResidueFlood flood;
+  std::vector<KxAtomBase*> out, single;
+  for (KxAtomBase* start : {s.a2, s.a3, s.g, s.a1, s.a2, s.g}) {
+    ASSERT_TRUE(flood.Fill(*start, out));
+    KxFloodFillResidue(*start, single);
+    EXPECT_EQ(out, single);
+  }
+  EXPECT_EQ(out, (std::vector<KxAtomBase*>{s.g}));
+}
+
 TEST(KxFloodFillResidue, LevelOrderInARing) {
   // A six-ring of one residue: start, both neighbours, their neighbours, the far atom.
   KxDefaultMol mol;

@@ -218,8 +218,7 @@ void KxAssignRingAromaticity(KxBondOrderWork& w, const std::vector<KxAtomBase*>&
 
 void KxPerceiveRingAromaticityFrom3D(KxBondOrderWork& w) {
   RingPathSearch search{w, std::vector<unsigned char>(w.mol.GetMaxAtomIdx(), 0), {}, {}};
-  for (KxIter<KxAtomBase> it(w.mol.GetAtoms()); it; ++it) {
-    KxAtomBase* a = *it;
+  for (KxAtomBase* a : w.atoms) {
     if (!w.IsOpen(a) || w.State(a) != KxGeomTrigonal || !a->IsInRing() || a->IsAromatic()) continue;
     search.atoms.assign(1, a);
     search.bonds.clear();

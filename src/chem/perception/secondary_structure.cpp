@@ -244,15 +244,15 @@ bool KxPerceiveSecondaryStructure(KxMolBase& mol, bool force) {
     return false;
   }
 
+  // The atoms of each residue reached over bonds from its alpha carbon, without perceiving
+  // residues first.
+  KxResidueFlood flood;
   std::vector<KxAtomBase*> members;
   for (size_t i = 0; i < targets.size() && i < rec.size(); ++i) {
     KxAtomBase* target = targets[i];
     if (!target || target->GetParent() != &mol || !KxHasResidue(*target)) continue;
     const uint32_t word = KxPackSecondaryStructure(rec[i].kind, rec[i].serial, rec[i].strand);
-    members.clear();
-    for (KxIter<KxAtomBase> it(KxGetResidueAtomsImpl(*target, KxResidueAtomsConnected | KxResidueAtomsPerceived));
-         it; ++it)
-      members.push_back(*it);
+    flood.Fill(*target, members);
     for (KxAtomBase* atom : members) {
       if (KxResidue* stored = KxAtomEditResidue(*atom)) {
         stored->SetSecondaryStructure(word);
