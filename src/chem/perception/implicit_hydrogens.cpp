@@ -28,9 +28,10 @@ bool HasBondOfOrder(const KxAtomBase& atom, unsigned order) {
   return false;
 }
 
+// The double-bonded neighbour matters only to a nitrogen of one bond, so only there is it looked for.
 int NitrogenCount(const KxAtomBase& atom, int v, unsigned d) {
-  const KxAtomBase* dbl = FirstNbrByOrder(atom, 2);
-  if (d == 1 && dbl && dbl->GetAtomicNum() == 7 && dbl->GetExplicitValence() == 4) return 2 - v;
+  const KxAtomBase* dbl = d == 1 ? FirstNbrByOrder(atom, 2) : nullptr;
+  if (dbl && dbl->GetAtomicNum() == 7 && dbl->GetExplicitValence() == 4) return 2 - v;
   if (!HasBondAbove(atom, 1)) {
     for (KxIter<KxAtomBase> n(atom.GetAtoms()); n; ++n) {
       const bool plain = n->IsHydrogen() || (n->IsCarbon() && !HasBondOfOrder(**n, 2));
@@ -38,7 +39,7 @@ int NitrogenCount(const KxAtomBase& atom, int v, unsigned d) {
     }
     return 4 - v;
   }
-  if (d == 1 && dbl && dbl->GetAtomicNum() == 6 && dbl->GetDegree() > 2) return 4 - v;
+  if (dbl && dbl->GetAtomicNum() == 6 && dbl->GetDegree() > 2) return 4 - v;
   return 3 - v;
 }
 
@@ -55,14 +56,21 @@ bool HasDoubleBondToOxygen(const KxAtomBase& atom) {
 bool KxIsHydrogen::operator()(const KxAtomBase& atom) const { return atom.IsHydrogen(); }
 
 unsigned KxCalcImplicitHCount(const KxAtomBase& atom) {
+  const unsigned element = atom.GetAtomicNum();
+  switch (element) {
+    case 6: case 7: case 8: case 15: case 16: case 34: case 52:
+      break;
+    default:
+      return 0;
+  }
   if (atom.GetExplicitHCount() > 0) return 0;
   const int v = static_cast<int>(atom.GetExplicitValence());
   const unsigned d = atom.GetDegree();
   int count = 0;
-  switch (atom.GetAtomicNum()) {
+  switch (element) {
     case 6: {
-      const KxAtomBase* tri = FirstNbrByOrder(atom, 3);
-      count = d == 1 && tri && tri->GetAtomicNum() == 7 && tri->GetDegree() > 1 ? 3 - v : 4 - v;
+      const KxAtomBase* tri = d == 1 ? FirstNbrByOrder(atom, 3) : nullptr;
+      count = tri && tri->GetAtomicNum() == 7 && tri->GetDegree() > 1 ? 3 - v : 4 - v;
       break;
     }
     case 7:
@@ -70,18 +78,16 @@ unsigned KxCalcImplicitHCount(const KxAtomBase& atom) {
       break;
     case 8: {
       const KxAtomBase* first = nullptr;
-      for (KxIter<KxAtomBase> n(atom.GetAtoms()); n && !first; ++n) first = *n;
-      count = v == 1 && first && HasDoubleBondToOxygen(*first) ? 0 : 2 - v;
+      if (v == 1)
+        for (KxIter<KxAtomBase> n(atom.GetAtoms()); n && !first; ++n) first = *n;
+      count = first && HasDoubleBondToOxygen(*first) ? 0 : 2 - v;
       break;
     }
     case 15:
       count = HasBondAbove(atom, 1) ? 5 - v : 3 - v;
       break;
-    case 16: case 34: case 52:
+    default:  // S, Se, Te
       count = 2 - v;
-      break;
-    default:
-      count = 0;
   }
   return count > 0 ? static_cast<unsigned>(count) : 0;
 }

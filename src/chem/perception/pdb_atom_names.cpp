@@ -1,6 +1,7 @@
 #include "chem/perception/pdb_atom_names.h"
 
 #include "chem/model/atom_base.h"
+#include "chem/perception/name_index_memo.h"
 #include "chem/perception/pdb_atom_name_table.h"
 
 #include <algorithm>
@@ -56,14 +57,8 @@ bool MatchesPattern(const KxPDBAtomNamePattern& p, const char* name) {
   return true;
 }
 
-}  // namespace
-
-unsigned KxGetPDBAtomIndex(const char* name) {
-  if (!name) return 0;
-  char buf[4] = {0, 0, 0, 0};
-  for (int i = 0; i < 4 && name[i]; ++i) buf[i] = name[i];
+unsigned LookUpAtomNameIndex(const char* buf, uint32_t packed) {
   const ExactTable& t = Exact();
-  const uint32_t packed = PackName(buf);
   const AtomNameKey* end = t.keys.data() + t.count;
   const AtomNameKey* it = std::lower_bound(t.keys.data(), end, packed,
                                            [](const AtomNameKey& k, uint32_t p) { return k.packed < p; });
@@ -71,6 +66,22 @@ unsigned KxGetPDBAtomIndex(const char* name) {
   for (unsigned i = 0; i < kKxPDBAtomNamePatternCount; ++i)
     if (MatchesPattern(kKxPDBAtomNamePatterns[i], buf)) return kKxPDBAtomNamePatterns[i].index;
   return 0;
+}
+
+KxNameIndexMemo gAtomIndexMemo;
+
+}  // namespace
+
+unsigned KxGetPDBAtomIndex(const char* name) {
+  if (!name) return 0;
+  char buf[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4 && name[i]; ++i) buf[i] = name[i];
+  const uint32_t packed = PackName(buf);
+  unsigned index = 0;
+  if (gAtomIndexMemo.Find(packed, index)) return index;
+  index = LookUpAtomNameIndex(buf, packed);
+  gAtomIndexMemo.Keep(packed, index);
+  return index;
 }
 
 unsigned KxGetPDBAtomIndex(const KxAtomBase& atom) { return KxGetPDBAtomIndex(atom.GetName()); }

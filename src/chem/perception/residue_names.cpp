@@ -1,5 +1,6 @@
 #include "chem/perception/residue_names.h"
 
+#include "chem/perception/name_index_memo.h"
 #include "chem/perception/residue.h"
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_name_table.h"
@@ -39,17 +40,23 @@ const std::array<Key, kNameSlots>& SortedKeys() {
   return keys;
 }
 
+KxNameIndexMemo gResidueIndexMemo;
+
 }  // namespace
 
 unsigned KxGetResidueIndex(const char* name) {
   if (!name || !name[0] || !name[1] || !name[2]) return 0;
   if (name[3] != '\0' && name[3] != ' ') return 0;
-  const auto& keys = SortedKeys();
   const uint32_t packed = Pack(name[0], name[1], name[2]);
+  unsigned index = 0;
+  if (gResidueIndexMemo.Find(packed, index)) return index;
+  const auto& keys = SortedKeys();
   const Key* end = keys.data() + kKxResidueNameEntryCount;
   const Key* it = std::lower_bound(keys.data(), end, packed,
                                    [](const Key& k, uint32_t p) { return k.packed < p; });
-  return (it != end && it->packed == packed) ? it->index : 0;
+  index = (it != end && it->packed == packed) ? it->index : 0;
+  gResidueIndexMemo.Keep(packed, index);
+  return index;
 }
 
 unsigned KxGetResidueIndex(const KxResidue& residue) {
