@@ -1,5 +1,6 @@
 #include "chem/perception/backbone_hbonds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -47,11 +48,13 @@ std::vector<std::vector<int>> KxBackboneHydrogenBonds(const std::vector<KxBackbo
     const KxBackboneSite& acc = sites[j];
     if (!acc.acceptor || !FinitePoint(acc.o)) continue;
     candidates.clear();
-    grid.Near(acc.o[0], acc.o[1], acc.o[2], candidates);
+    grid.NearUnordered(acc.o[0], acc.o[1], acc.o[2], candidates);
     for (unsigned u : candidates) {
       const int k = int(u);
       if (k != j && k != j + 1 && k != j - 1 && Bonded(acc, sites[k])) donors[j].push_back(k);
     }
+    // Only the few bonded donors need ordering, not every candidate.
+    std::sort(donors[j].begin(), donors[j].end());
   }
   return donors;
 }

@@ -28,17 +28,24 @@ void KxCellGrid::Add(double x, double y, double z, unsigned index) {
 void KxCellGrid::Finish() { std::sort(m_entries.begin(), m_entries.end()); }
 
 void KxCellGrid::Near(double x, double y, double z, std::vector<unsigned>& out) const {
+  NearUnordered(x, y, z, out);
+  std::sort(out.begin(), out.end());
+}
+
+void KxCellGrid::NearUnordered(double x, double y, double z, std::vector<unsigned>& out) const {
   const Cell at = CellOf(x, y, z);
-  // The three cells along z of each (x, y) column follow each other in the sorted entries.
+  // The three cells along z of each (x, y) column follow each other in the sorted entries, and
+  // the columns come in the order they are visited, so each search starts where the last ended.
+  auto from = m_entries.begin();
   for (int64_t dx = -1; dx <= 1; ++dx)
     for (int64_t dy = -1; dy <= 1; ++dy) {
       const Cell first{at[0] + dx, at[1] + dy, at[2] - 1};
-      for (auto it = std::lower_bound(m_entries.begin(), m_entries.end(), Entry{first, 0});
-           it != m_entries.end() && it->cell[0] == first[0] && it->cell[1] == first[1] && it->cell[2] <= at[2] + 1;
+      auto it = std::lower_bound(from, m_entries.end(), Entry{first, 0});
+      for (; it != m_entries.end() && it->cell[0] == first[0] && it->cell[1] == first[1] && it->cell[2] <= at[2] + 1;
            ++it)
         out.push_back(it->index);
+      from = it;
     }
-  std::sort(out.begin(), out.end());
 }
 
 }  // namespace KxChem

@@ -20,6 +20,8 @@ class KxCellGrid {
   // Appends to `out` the index of every point in the 27 cells around (x, y, z), then sorts all
   // of `out` ascending. Every point closer than one cell width is among them.
   void Near(double x, double y, double z, std::vector<unsigned>& out) const;
+  // The same points, appended in no particular order.
+  void NearUnordered(double x, double y, double z, std::vector<unsigned>& out) const;
 
  private:
   using Cell = std::array<int64_t, 3>;

@@ -38,6 +38,7 @@ TEST(CellGrid, HoldsEveryPointWithinOneCellWidth) {
       std::vector<unsigned> near = {9999};  // appended to, then sorted with the rest
       grid.Near(c.x, c.y, c.z, near);
       ASSERT_TRUE(std::is_sorted(near.begin(), near.end()));
+      ASSERT_EQ(std::adjacent_find(near.begin(), near.end()), near.end());  // each point once
       ASSERT_EQ(near.back(), 9999u);
       for (unsigned i = 0; i < points.size(); ++i) {
         if (Dist(points[i], c) < l.width) {

@@ -9,6 +9,7 @@
 #include "system/iter_handle.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <unordered_set>
 
@@ -36,8 +37,17 @@ bool NoTemporaryArray(std::vector<A*>& out) {
 }
 
 // Breadth-first over atoms of the start atom's residue.
-template <class A, class Marks>
-bool FloodFill(A& start, std::vector<A*>& out, Marks& marks, std::vector<A*>& level, std::vector<A*>& next) {
+// The neighbours of an atom in its own bond order.
+struct AtomNbrs {
+  template <class A, class F>
+  void operator()(A& atom, F f) const {
+    for (KxSystem::KxIter<KxAtomBase> it(atom.GetAtoms()); it; ++it) f(*it);
+  }
+};
+
+template <class A, class Marks, class Nbrs>
+bool FloodFill(A& start, std::vector<A*>& out, Marks& marks, const Nbrs& nbrs, std::vector<A*>& level,
+               std::vector<A*>& next) {
   out.clear();
   const KxResidue& reference = KxAtomGetResidue(start);
   const KxMolBase* mol = start.GetParent();
@@ -52,8 +62,9 @@ bool FloodFill(A& start, std::vector<A*>& out, Marks& marks, std::vector<A*>& le
         if (idx >= count || !marks.Visit(idx)) continue;
         if (!KxSameResidue(KxAtomGetResidue(*atom), reference)) continue;
         out.push_back(atom);
-        for (KxSystem::KxIter<KxAtomBase> it(atom->GetAtoms()); it; ++it)
-          if (!marks.Visited((*it)->GetIdx())) next.push_back(*it);
+        nbrs(*atom, [&](KxAtomBase* nbr) {
+          if (!marks.Visited(nbr->GetIdx())) next.push_back(nbr);
+        });
       }
       level.swap(next);
     }
@@ -67,7 +78,7 @@ template <class A>
 bool FloodFill(A& start, std::vector<A*>& out) {
   FloodSetMarks marks;
   std::vector<A*> level, next;
-  return FloodFill(start, out, marks, level, next);
+  return FloodFill(start, out, marks, AtomNbrs(), level, next);
 }
 
 template <class A, class M>
@@ -127,20 +138,62 @@ class KxResidueFlood::StampMarks {
   unsigned m_stamp;
 };
 
+// The neighbours of an atom as the molecule's bonds list them.
+class KxResidueFlood::GraphNbrs {
+ public:
+  explicit GraphNbrs(const KxResidueFlood& flood) : m_flood(flood) {}
+  template <class F>
+  void operator()(KxAtomBase& atom, F f) const {
+    const unsigned idx = atom.GetIdx();
+    if (size_t(idx) + 1 >= m_flood.m_first.size()) return;
+    for (uint32_t k = m_flood.m_first[idx]; k < m_flood.m_first[size_t(idx) + 1]; ++k) f(m_flood.m_nbrs[k]);
+  }
+
+ private:
+  const KxResidueFlood& m_flood;
+};
+
+KxResidueFlood::KxResidueFlood(const KxMolBase& mol) {
+  try {
+    const size_t count = mol.GetMaxAtomIdx();
+    struct Ends {
+      KxAtomBase *a, *b;
+      unsigned ia, ib;
+    };
+    std::vector<Ends> ends;
+    ends.reserve(mol.NumBonds());
+    m_first.assign(count + 1, 0);
+    for (KxSystem::KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
+      KxAtomBase* a = (*it)->GetBgn();
+      KxAtomBase* b = (*it)->GetEnd();
+      if (!a || !b) continue;
+      const unsigned ia = a->GetIdx(), ib = b->GetIdx();
+      if (ia >= count || ib >= count) continue;
+      ends.push_back({a, b, ia, ib});
+      ++m_first[size_t(ia) + 1];
+      ++m_first[size_t(ib) + 1];
+    }
+    for (size_t i = 1; i <= count; ++i) m_first[i] += m_first[i - 1];
+    m_nbrs.resize(2 * ends.size());
+    std::vector<uint32_t> fill(m_first.begin(), m_first.end() - 1);
+    for (const Ends& e : ends) {
+      m_nbrs[fill[e.ia]++] = e.b;
+      m_nbrs[fill[e.ib]++] = e.a;
+    }
+    m_stamps.assign(count, 0);
+  } catch (const std::bad_alloc&) {
+    m_failed = true;
+  }
+}
+
 bool KxResidueFlood::Fill(KxAtomBase& atom, std::vector<KxAtomBase*>& out) {
+  if (m_failed) return NoTemporaryArray(out);
   if (++m_stamp == 0) {
     std::fill(m_stamps.begin(), m_stamps.end(), 0u);
     m_stamp = 1;
   }
-  if (const KxMolBase* mol = atom.GetParent()) {
-    try {
-      if (m_stamps.size() < mol->GetMaxAtomIdx()) m_stamps.resize(mol->GetMaxAtomIdx(), 0);
-    } catch (const std::bad_alloc&) {
-      return NoTemporaryArray(out);
-    }
-  }
   StampMarks marks(m_stamps, m_stamp);
-  return FloodFill<KxAtomBase>(atom, out, marks, m_level, m_next);
+  return FloodFill<KxAtomBase>(atom, out, marks, GraphNbrs(*this), m_level, m_next);
 }
 
 bool KxFloodFillResidue(KxAtomBase& atom, std::vector<KxAtomBase*>& out) {

@@ -1,6 +1,7 @@
 // The atoms of one residue, the distinct residues of a molecule, and iterator counting.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "chem/perception/residue.h"
@@ -20,17 +21,24 @@ constexpr unsigned KxResidueAtomsPerceived = 4;  // the caller declares residues
 bool KxFloodFillResidue(KxAtomBase& atom, std::vector<KxAtomBase*>& out);
 bool KxFloodFillResidue(const KxAtomBase& atom, std::vector<const KxAtomBase*>& out);
 
-// Flood fills of many residues of one molecule, each as KxFloodFillResidue gives it, at the
-// cost of the atoms each visits: the visited marks are kept over the molecule's atom indexes
-// from fill to fill instead of a set per fill.
+// Flood fills of many residues of one molecule at the cost of the atoms each visits: the
+// bonds are read once into a neighbour table and the visited marks kept over the atom indexes
+// from fill to fill, instead of an iterator per atom and a set per fill. Each fill gives the
+// atoms KxFloodFillResidue gives, level by level, neighbours in the molecule's bond order.
+// The molecule's bonds must not change while the flood is in use.
 class KxResidueFlood {
  public:
+  explicit KxResidueFlood(const KxMolBase& mol);
   bool Fill(KxAtomBase& atom, std::vector<KxAtomBase*>& out);
 
  private:
   class StampMarks;
+  class GraphNbrs;
+  std::vector<uint32_t> m_first;  // by atom index, where its neighbours start in m_nbrs
+  std::vector<KxAtomBase*> m_nbrs;
   std::vector<unsigned> m_stamps;
   unsigned m_stamp = 0;
+  bool m_failed = false;
   std::vector<KxAtomBase*> m_level, m_next;
 };
 

@@ -67,7 +67,7 @@ TEST(KxFloodFillResidue, StaysInsideTheResidue) {
 TEST(KxResidueFlood, RepeatedFillsAnswerAsSingleOnes) {
   // Each fill sees none of the marks the fills before it left, in any order and again.
   SplitResidue s;
-  KxResidueFlood flood;
+  KxResidueFlood flood(s.mol);
   std::vector<KxAtomBase*> out, single;
   for (KxAtomBase* start : {s.a2, s.a3, s.g, s.a1, s.a2, s.g}) {
     ASSERT_TRUE(flood.Fill(*start, out));

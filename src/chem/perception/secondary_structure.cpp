@@ -246,7 +246,7 @@ bool KxPerceiveSecondaryStructure(KxMolBase& mol, bool force) {
 
   // The atoms of each residue reached over bonds from its alpha carbon, without perceiving
   // residues first.
-  KxResidueFlood flood;
+  KxResidueFlood flood(mol);
   std::vector<KxAtomBase*> members;
   for (size_t i = 0; i < targets.size() && i < rec.size(); ++i) {
     KxAtomBase* target = targets[i];
