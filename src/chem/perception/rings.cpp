@@ -33,67 +33,102 @@ std::vector<KxBondBase*> RingBonds(const KxAtomBase& atom, const KxBondBase* exc
   return out;
 }
 
-// Iterative form of the depth-labelled search: x entered by e at depth b, the result the
-// smallest cycle length back to the root (label 0) below the limit, else the limit.
-struct SmallestRingSearch {
-  std::vector<unsigned>& label;
-  unsigned limit;
+// Depths and branches of a breadth-first search over ring bonds, indexed by atom index, and its
+// visit list. Both are kept per thread (one search at a time) and only the entries the search
+// visited are reset, so a search bounded by a ring size costs what it visits, not the
+// molecule's size, and allocates nothing once the thread has searched a molecule as large.
+class RingSearchMarks {
+ public:
+  explicit RingSearchMarks(const KxMolBase& mol) : m_work(Work()) {
+    if (m_work.marks.size() < mol.GetMaxAtomIdx()) m_work.marks.resize(mol.GetMaxAtomIdx(), {kUnlabelled, 0});
+  }
+  RingSearchMarks(const RingSearchMarks&) = delete;
+  RingSearchMarks& operator=(const RingSearchMarks&) = delete;
+  ~RingSearchMarks() {
+    for (const KxAtomBase* atom : m_work.visited) m_work.marks[atom->GetIdx()].depth = kUnlabelled;
+    m_work.visited.clear();
+  }
 
-  struct Frame {
-    std::vector<KxBondBase*> bonds;
-    size_t next;
-    KxAtomBase* atom;
+  bool Seen(const KxAtomBase* atom) const { return m_work.marks[atom->GetIdx()].depth != kUnlabelled; }
+  unsigned Depth(const KxAtomBase* atom) const { return m_work.marks[atom->GetIdx()].depth; }
+  unsigned Branch(const KxAtomBase* atom) const { return m_work.marks[atom->GetIdx()].branch; }
+  void Visit(const KxAtomBase* atom, unsigned depth, unsigned branch) {
+    m_work.marks[atom->GetIdx()] = {depth, branch};
+    m_work.visited.push_back(atom);
+  }
+  // The visited atoms in the order visited: the search's queue.
+  const std::vector<const KxAtomBase*>& Visited() const { return m_work.visited; }
+
+ private:
+  struct Mark {
     unsigned depth;
+    unsigned branch;
   };
-
-  // Applies the entry rule to x; true when x is to be expanded.
-  bool Enter(KxAtomBase* x, unsigned b) {
-    unsigned& l = label[x->GetIdx()];
-    if (b < l) {
-      l = b;
-      return b + 1 < limit;
-    }
-    if (l == 0 && b > 2) limit = std::min(limit, b);
-    return false;
+  struct Workspace {
+    std::vector<Mark> marks;
+    std::vector<const KxAtomBase*> visited;
+  };
+  static Workspace& Work() {
+    thread_local Workspace work;
+    return work;
   }
 
-  void Run(KxAtomBase* start, const KxBondBase* entered, unsigned depth) {
-    std::vector<Frame> stack;
-    if (Enter(start, depth)) stack.push_back({RingBonds(*start, entered), 0, start, depth});
-    while (!stack.empty()) {
-      Frame& f = stack.back();
-      if (f.next == f.bonds.size()) {
-        stack.pop_back();
-        continue;
-      }
-      KxBondBase* bond = f.bonds[f.next++];
-      KxAtomBase* nbr = bond->GetNbr(f.atom);
-      const unsigned d = f.depth + 1;
-      if (Enter(nbr, d)) stack.push_back({RingBonds(*nbr, bond), 0, nbr, d});
-    }
-  }
+  Workspace& m_work;
 };
 
+// The smallest cycle through the atom over ring bonds, or limit when there is none shorter.
+// Breadth first, each atom labelled with the ring neighbour of the start it was reached
+// through: a bond between atoms of two such branches closes a cycle of their depths plus one,
+// and the shortest cycle always has one such bond, found before the search is deeper than half
+// of it.
 unsigned AtomSmallestRing(const KxAtomBase& atom, unsigned limit) {
-  const KxMolBase* mol = atom.GetParent();
-  std::vector<unsigned> label(mol->GetMaxAtomIdx(), kUnlabelled);
-  label[atom.GetIdx()] = 0;
-  SmallestRingSearch search{label, limit};
-  KxBondBase* prev = nullptr;
-  for (KxBondBase* bond : RingBonds(atom, nullptr)) {
-    if (prev) search.Run(prev->GetNbr(&atom), prev, 1);
-    prev = bond;
+  RingSearchMarks marks(*atom.GetParent());
+  marks.Visit(&atom, 0, 0);
+  for (KxIter<KxBondBase> it(atom.GetBonds()); it; ++it) {
+    const KxAtomBase* nbr = (*it)->GetNbr(&atom);
+    if ((*it)->IsInRing() && !marks.Seen(nbr)) marks.Visit(nbr, 1, nbr->GetIdx());
   }
-  return search.limit;
+  unsigned best = limit;
+  for (size_t head = 1; head < marks.Visited().size(); ++head) {
+    const KxAtomBase* x = marks.Visited()[head];
+    const unsigned depth = marks.Depth(x);
+    if (2 * depth + 1 >= best) break;
+    for (KxIter<KxBondBase> it(x->GetBonds()); it; ++it) {
+      if (!(*it)->IsInRing()) continue;
+      const KxAtomBase* nbr = (*it)->GetNbr(x);
+      if (nbr == &atom) continue;
+      if (!marks.Seen(nbr))
+        marks.Visit(nbr, depth + 1, marks.Branch(x));
+      else if (marks.Branch(nbr) != marks.Branch(x))
+        best = std::min(best, depth + marks.Depth(nbr) + 1);
+    }
+  }
+  return best;
 }
 
+// The smallest cycle through the bond over ring bonds, or limit when there is none shorter:
+// the shortest path between its ends that avoids it, plus the bond.
 unsigned BondSmallestRing(const KxBondBase& bond, unsigned limit) {
-  const KxMolBase* mol = bond.GetParent();
-  std::vector<unsigned> label(mol->GetMaxAtomIdx(), kUnlabelled);
-  label[bond.GetBgn()->GetIdx()] = 0;
-  SmallestRingSearch search{label, limit};
-  search.Run(bond.GetEnd(), &bond, 1);
-  return search.limit;
+  const KxAtomBase* target = bond.GetBgn();
+  if (bond.GetEnd() == target) return limit;
+  RingSearchMarks marks(*bond.GetParent());
+  marks.Visit(bond.GetEnd(), 0, 0);
+  for (size_t head = 0; head < marks.Visited().size(); ++head) {
+    const KxAtomBase* x = marks.Visited()[head];
+    const unsigned size = marks.Depth(x) + 2;
+    if (size >= limit) break;
+    for (KxIter<KxBondBase> it(x->GetBonds()); it; ++it) {
+      if (*it == &bond || !(*it)->IsInRing()) continue;
+      const KxAtomBase* nbr = (*it)->GetNbr(x);
+      if (nbr == target) {
+        // A second bond between the two ends closes no ring.
+        if (size > 2) return size;
+        continue;
+      }
+      if (!marks.Seen(nbr)) marks.Visit(nbr, size - 1, 0);
+    }
+  }
+  return limit;
 }
 
 // Iterative path search: from x (entered by e) a simple path of r more ring bonds that ends
@@ -190,48 +225,20 @@ void KxPerceiveRings(KxMolBase& mol) {
 
 unsigned KxAtomGetSmallestRingSize(const KxAtomBase& atom) {
   if (!atom.IsInRing() || !atom.GetParent()) return 0;
-  const unsigned small = AtomSmallestRing(atom, 7);
-  if (small < 7) return small;
+  // Where the flags are stale and there is no cycle, the answer is the atom count.
   return AtomSmallestRing(atom, atom.GetParent()->NumAtoms());
 }
 
 unsigned KxBondGetSmallestRingSize(const KxBondBase& bond) {
   if (!bond.IsInRing() || !bond.GetParent()) return 0;
-  const unsigned small = BondSmallestRing(bond, 7);
-  if (small <= 6) return small;
   return BondSmallestRing(bond, bond.GetParent()->NumAtoms());
 }
 
 bool KxBondSmallestRingAtMost(const KxBondBase& bond, unsigned size) {
   if (!bond.IsInRing() || !bond.GetParent()) return true;
-  const KxMolBase& mol = *bond.GetParent();
   // The size found never exceeds the atom count, even where the flags are stale.
-  if (mol.NumAtoms() <= size) return true;
-  // Breadth first from one end over ring bonds but this one: the other end at depth d closes
-  // a ring of d atoms, the shortest first.
-  const KxAtomBase* target = bond.GetBgn();
-  std::vector<unsigned> depth(mol.GetMaxAtomIdx(), 0);
-  std::vector<const KxAtomBase*> queue;
-  queue.reserve(mol.NumAtoms());
-  queue.push_back(bond.GetEnd());
-  depth[bond.GetEnd()->GetIdx()] = 1;
-  for (size_t head = 0; head < queue.size(); ++head) {
-    const KxAtomBase* atom = queue[head];
-    const unsigned d = depth[atom->GetIdx()] + 1;
-    if (d > size) return false;
-    for (KxIter<KxBondBase> it(atom->GetBonds()); it; ++it) {
-      if (*it == &bond || !(*it)->IsInRing()) continue;
-      const KxAtomBase* nbr = (*it)->GetNbr(atom);
-      if (nbr == target) {
-        if (d > 2) return true;
-        continue;
-      }
-      if (depth[nbr->GetIdx()] != 0) continue;
-      depth[nbr->GetIdx()] = d;
-      queue.push_back(nbr);
-    }
-  }
-  return false;
+  if (bond.GetParent()->NumAtoms() <= size) return true;
+  return BondSmallestRing(bond, size + 1) <= size;
 }
 
 bool KxAtomIsInRingSize(const KxAtomBase& atom, unsigned size) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <fstream>
 #include <memory>
+#include <random>
 
 #include "chem/model/perception_flags.h"
 #include "chem/perception/components.h"
+#include "chem/perception/connectivity.h"
 #include "chem/perception/perception_test_mols.h"
 
 using namespace KxChemTest;
@@ -147,6 +151,203 @@ TEST(Rings, SmallestRingAtMostAgreesWithTheSize) {
       for (unsigned size = 2; size <= 15; ++size)
         EXPECT_EQ(KxBondSmallestRingAtMost(*b, size), KxBondGetSmallestRingSize(*b) <= size)
             << "bond " << b->GetIdx() << " of " << m->NumAtoms() << " atoms, size " << size;
+}
+
+// The depth-labelled search over an array of the molecule's size that the bounded breadth-first
+// searches replaced: the reference their answers must equal.
+struct ReferenceSearch {
+  std::vector<unsigned> label;
+  unsigned limit;
+
+  static std::vector<KxBondBase*> RingBondsBut(const KxAtomBase& atom, const KxBondBase* except) {
+    std::vector<KxBondBase*> out;
+    for (KxSystem::KxIter<KxBondBase> b(atom.GetBonds()); b; ++b)
+      if (*b != except && b->IsInRing()) out.push_back(*b);
+    return out;
+  }
+  bool Enter(KxAtomBase* x, unsigned b) {
+    unsigned& l = label[x->GetIdx()];
+    if (b < l) {
+      l = b;
+      return b + 1 < limit;
+    }
+    if (l == 0 && b > 2) limit = std::min(limit, b);
+    return false;
+  }
+  void Run(KxAtomBase* start, const KxBondBase* entered, unsigned depth) {
+    struct Frame {
+      std::vector<KxBondBase*> bonds;
+      size_t next;
+      KxAtomBase* atom;
+      unsigned depth;
+    };
+    std::vector<Frame> stack;
+    if (Enter(start, depth)) stack.push_back({RingBondsBut(*start, entered), 0, start, depth});
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      if (f.next == f.bonds.size()) {
+        stack.pop_back();
+        continue;
+      }
+      KxBondBase* bond = f.bonds[f.next++];
+      KxAtomBase* nbr = bond->GetNbr(f.atom);
+      const unsigned d = f.depth + 1;
+      if (Enter(nbr, d)) stack.push_back({RingBondsBut(*nbr, bond), 0, nbr, d});
+    }
+  }
+  static unsigned Atom(const KxAtomBase& atom) {
+    if (!atom.IsInRing()) return 0;
+    ReferenceSearch search{std::vector<unsigned>(atom.GetParent()->GetMaxAtomIdx(), UINT_MAX),
+                           atom.GetParent()->NumAtoms()};
+    search.label[atom.GetIdx()] = 0;
+    KxBondBase* prev = nullptr;
+    for (KxBondBase* bond : RingBondsBut(atom, nullptr)) {
+      if (prev) search.Run(prev->GetNbr(&atom), prev, 1);
+      prev = bond;
+    }
+    return search.limit;
+  }
+  static unsigned Bond(const KxBondBase& bond) {
+    if (!bond.IsInRing()) return 0;
+    ReferenceSearch search{std::vector<unsigned>(bond.GetParent()->GetMaxAtomIdx(), UINT_MAX),
+                           bond.GetParent()->NumAtoms()};
+    search.label[bond.GetBgn()->GetIdx()] = 0;
+    search.Run(bond.GetEnd(), &bond, 1);
+    return search.limit;
+  }
+};
+
+// Every atom's and bond's smallest ring, and the bounded test at the sizes callers ask, as the
+// reference search answers; the count of mismatches, each reported.
+unsigned CompareWithReference(const KxMolBase& mol, const std::string& what) {
+  unsigned wrong = 0;
+  for (KxAtomBase* a : Atoms(mol)) {
+    const unsigned expected = ReferenceSearch::Atom(*a);
+    if (KxAtomGetSmallestRingSize(*a) != expected) {
+      ++wrong;
+      ADD_FAILURE() << what << " atom " << a->GetIdx() << ": " << KxAtomGetSmallestRingSize(*a) << " against "
+                    << expected;
+    }
+  }
+  for (KxBondBase* b : Bonds(mol)) {
+    const unsigned expected = ReferenceSearch::Bond(*b);
+    const unsigned got = KxBondGetSmallestRingSize(*b);
+    bool ok = got == expected;
+    for (unsigned size : {3u, 6u, 7u, 8u, 12u}) ok = ok && KxBondSmallestRingAtMost(*b, size) == (expected <= size);
+    if (!ok) {
+      ++wrong;
+      ADD_FAILURE() << what << " bond " << b->GetIdx() << ": " << got << " against " << expected;
+    }
+  }
+  return wrong;
+}
+
+// The connection tables of an SD file as bare graphs: ring sizes need nothing else.
+std::vector<std::unique_ptr<KxDefaultMol>> ReadSdGraphs(const std::string& path) {
+  std::vector<std::unique_ptr<KxDefaultMol>> mols;
+  std::ifstream in(path);
+  std::string line;
+  while (true) {
+    for (int i = 0; i < 3; ++i)
+      if (!std::getline(in, line)) return mols;
+    if (!std::getline(in, line)) return mols;
+    const int atoms = std::atoi(Field(line, 0, 3).c_str()), bonds = std::atoi(Field(line, 3, 3).c_str());
+    auto& mol = *mols.emplace_back(new KxDefaultMol);
+    std::vector<KxAtomBase*> a;
+    for (int i = 0; i < atoms && std::getline(in, line); ++i) a.push_back(mol.NewAtom(6));
+    for (int i = 0; i < bonds && std::getline(in, line); ++i) {
+      const int x = std::atoi(Field(line, 0, 3).c_str()), y = std::atoi(Field(line, 3, 3).c_str());
+      if (x >= 1 && y >= 1 && x <= atoms && y <= atoms && x != y) mol.NewBond(a[x - 1], a[y - 1], 1);
+    }
+    while (std::getline(in, line) && line.rfind("$$$$", 0) != 0) {
+    }
+  }
+}
+
+// Real molecules (drug-like SD sets, a protein whose disulfide bridges close rings of dozens of
+// atoms) and random ring-rich graphs with stale flags: the bounded searches answer as the
+// reference does on every atom and bond.
+TEST(Rings, SmallestRingsAgreeWithTheReferenceSearch) {
+  unsigned molecules = 0;
+  for (const char* path : {"/usr/share/RDKit/Data/NCI/first_200.props.sdf",
+                           "/usr/share/RDKit/Projects/DbCLI/testData/pubchem.200.sdf"}) {
+    std::vector<std::unique_ptr<KxDefaultMol>> mols = ReadSdGraphs(path);
+    ASSERT_GE(mols.size(), 200u) << path;
+    for (auto& m : mols) {
+      KxPerceiveRings(*m);
+      ASSERT_EQ(CompareWithReference(*m, path), 0u) << "molecule " << molecules;
+      ++molecules;
+    }
+  }
+  {
+    KxDefaultMol protein;
+    ASSERT_TRUE(ReadPdbAtoms(std::string(PdbDir()) + "1A8O.pdb.gz", protein));
+    for (KxAtomBase* a : Atoms(protein)) {
+      const char alt = KxAtomGetResidue(*a).GetAlternateLocation();
+      if ((alt != ' ' && alt != 'A') || KxAtomGetResidue(*a).GetModelNumber() > 1) protein.DeleteAtom(a);
+    }
+    KxDetermineConnectivity(protein, true);
+    KxPerceiveRings(protein);
+    unsigned large = 0;
+    for (KxBondBase* b : Bonds(protein)) large += b->IsInRing() && KxBondGetSmallestRingSize(*b) > 20;
+    EXPECT_GT(large, 20u) << "the disulfide loop";
+    EXPECT_EQ(CompareWithReference(protein, "1A8O"), 0u);
+  }
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 60; ++trial) {
+    KxDefaultMol m;
+    const unsigned n = 5 + random() % 40;
+    std::vector<KxAtomBase*> a;
+    for (unsigned i = 0; i < n; ++i) a.push_back(m.NewAtom(6));
+    for (unsigned i = 1; i < n; ++i) m.NewBond(a[i], a[random() % i], 1);
+    for (unsigned extra = random() % (n / 2 + 1); extra; --extra) {
+      KxAtomBase* x = a[random() % n];
+      KxAtomBase* y = a[random() % n];
+      if (x != y && !x->IsConnected(y)) m.NewBond(x, y, 1);
+    }
+    KxPerceiveRings(m);
+    if (trial % 3 == 0)  // stale flags: a few ring flags set on chain bonds
+      for (KxBondBase* b : Bonds(m))
+        if (random() % 4 == 0) {
+          b->SetInRing(true);
+          b->GetBgn()->SetInRing(true);
+        }
+    ASSERT_EQ(CompareWithReference(m, "random graph " + std::to_string(trial)), 0u);
+  }
+}
+
+// Ring sizes asked of every atom and bond of a 45,000-atom chain of fused and linked rings, as
+// the stereo perceptions and the SMILES writer do: each search visits only the rings near it,
+// never an array of the molecule's size.
+TEST(Rings, RingSizesOfEveryAtomOfALargeMoleculeStayLocal) {
+  KxDefaultMol mol;
+  std::vector<KxBondBase*> fusions, links;
+  KxAtomBase* previous = nullptr;
+  for (unsigned unit = 0; unit < 3000; ++unit) {
+    // Naphthalene (ten atoms, the fusion bond between 0 and 5) and a cyclopentane, linked.
+    std::vector<KxAtomBase*> r = Ring(mol, 10);
+    fusions.push_back(mol.NewBond(r[0], r[5], 1));
+    std::vector<KxAtomBase*> p = Ring(mol, 5);
+    links.push_back(mol.NewBond(r[2], p[0], 1));
+    if (previous) links.push_back(mol.NewBond(previous, r[7], 1));
+    previous = p[2];
+  }
+  KxPerceiveRings(mol);
+  ASSERT_EQ(mol.NumAtoms(), 45000u);
+  std::vector<unsigned> atomSizes(7, 0), bondSizes(7, 0);
+  for (KxAtomBase* a : Atoms(mol)) ++atomSizes[KxAtomGetSmallestRingSize(*a)];
+  unsigned atMostFive = 0, atMostSix = 0;
+  for (KxBondBase* b : Bonds(mol)) {
+    ++bondSizes[KxBondGetSmallestRingSize(*b)];
+    atMostFive += b->IsInRing() && KxBondSmallestRingAtMost(*b, 5);
+    atMostSix += b->IsInRing() && KxBondSmallestRingAtMost(*b, 6);
+  }
+  EXPECT_EQ(atomSizes, (std::vector<unsigned>{0, 0, 0, 0, 0, 15000, 30000}));
+  EXPECT_EQ(bondSizes, (std::vector<unsigned>{6000 - 1, 0, 0, 0, 0, 15000, 33000}));
+  EXPECT_EQ(atMostFive, 15000u);
+  EXPECT_EQ(atMostSix, 48000u);
+  for (KxBondBase* b : fusions) EXPECT_EQ(KxBondGetSmallestRingSize(*b), 6u);
+  for (KxBondBase* b : links) ASSERT_FALSE(b->IsInRing());
 }
 
 TEST(Rings, PerceptionIsCachedUntilTheGraphChanges) {

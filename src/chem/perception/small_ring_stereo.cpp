@@ -34,7 +34,7 @@ bool KxClearSmallRingBondStereo(KxMolBase& mol) {
   std::vector<KxAtomBase*> nbrs;
   for (KxIter<KxBondBase> it(mol.GetBonds(KxHasBondStereoSpecified(KxStereoCisTrans))); it; ++it) {
     KxBondBase* bond = *it;
-    if (!bond->IsInRing() || KxBondGetSmallestRingSize(*bond) >= 7) continue;
+    if (!bond->IsInRing() || !KxBondSmallestRingAtMost(*bond, 6)) continue;
     if (KxGetBondEndNeighbours(nbrs, bond)) cleared.push_back(bond);
   }
   for (KxBondBase* bond : cleared) bond->SetStereo({}, KxStereoCisTrans, 0);

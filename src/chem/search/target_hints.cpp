@@ -47,7 +47,7 @@ void KxWarnTargetBondStereo(const KxMolBase& target, const char* caller) {
     if (b->HasStereoSpecified(KxStereoAny)) return;
   for (KxIter<KxBondBase> b(target.GetBonds()); b; ++b) {
     if (b->GetOrder() != 2 || b->IsAromatic()) continue;
-    if (b->IsInRing() && KxBondGetSmallestRingSize(**b) < 8) continue;
+    if (b->IsInRing() && KxBondSmallestRingAtMost(**b, 7)) continue;
     if (!KxBondStereoUndefined(target, **b)) continue;
     KxWarning("%s is unable to match bond stereo in the target (%s) for patterns with bond stereo, call "
               "KxPrepareSearch on the target first",
