@@ -1,8 +1,9 @@
 #include "chem/perception/secondary_structure_assign.h"
 
 #include <algorithm>
-#include <map>
 #include <utility>
+
+#include "chem/perception/secondary_structure_sheets.h"
 
 namespace KxChem {
 
@@ -29,7 +30,7 @@ class Assignment {
     Turns();
     Bridges();
     Strands();
-    Sheets();
+    KxAssignSheets(m_donors, m_bridge, m_strands, m_rec);
     return std::move(m_rec);
   }
 
@@ -122,48 +123,6 @@ class Assignment {
       if (a != kNoResidue && b != kNoResidue && a <= b) m_strands.push_back({a, b});
       a = b = kNoResidue;
       gap = false;
-    }
-  }
-
-  // The first strand holding the residue, or null.
-  const std::pair<int, int>* StrandOf(int residue) const {
-    for (const auto& s : m_strands)
-      if (residue >= s.first && residue <= s.second) return &s;
-    return nullptr;
-  }
-
-  void Sheets() {
-    int sheet = 0;
-    std::map<int, int> strandsIn;
-    for (;;) {
-      int found = kNoResidue;
-      for (const auto& s : m_strands) {
-        for (int r = s.first; r <= s.second && found == kNoResidue; ++r)
-          if (m_rec[r].serial == 0) found = r;
-        if (found != kNoResidue) break;
-      }
-      if (found == kNoResidue) return;
-      ++sheet;
-      const int m = ++strandsIn[sheet];
-      const auto* first = StrandOf(found);
-      Write(first->first, first->second, 32, sheet, m);
-
-      for (const auto& s : m_strands) {
-        for (int t = s.first; t <= s.second; ++t) {
-          // Only a strand residue carries a sheet number; a helix or turn serial is no sheet.
-          const int u = m_rec[t].serial;
-          if (u == 0 || !(m_rec[t].kind & 32)) continue;
-          for (int k : m_donors[t]) {
-            if (m_rec[k].serial != 0) continue;
-            const int c = ++strandsIn[u];
-            if (m_bridge[t] != m_bridge[k]) continue;
-            const auto* partner = StrandOf(k);
-            if (!partner) continue;
-            const bool anti = (m_bridge[t] == 2) != ((m_rec[t].kind & 64) != 0);
-            Write(partner->first, partner->second, anti ? 96 : 32, u, c);
-          }
-        }
-      }
     }
   }
 
