@@ -1,12 +1,16 @@
 // Macromolecular CIF blocks into molecules: gemmi's structure of the block, one molecule per
 // model, then the bonds of connections, component tables and peptide links on the first.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <gemmi/mmcif.hpp>
 
@@ -120,13 +124,98 @@ struct Partner {
   }
 };
 
+// The residues of a model by chain name, sequence id and residue name, each key holding the
+// first residue in chain and residue order: what gemmi's find_cra (segments ignored) finds,
+// without a walk over the chain's residues per address.
+class ResidueFinder {
+ public:
+  explicit ResidueFinder(const gemmi::Model& model) {
+    for (const gemmi::Chain& chain : model.chains)
+      for (const gemmi::Residue& res : chain.residues)
+        m_first.emplace(Key(chain.name, res.seqid, res.name), gemmi::const_CRA{&chain, &res, nullptr});
+  }
+
+  gemmi::const_CRA Find(const gemmi::AtomAddress& address) const {
+    const auto it = m_first.find(Key(address.chain_name, address.res_id.seqid, address.res_id.name));
+    if (it == m_first.end()) return {nullptr, nullptr, nullptr};
+    gemmi::const_CRA cra = it->second;
+    if (!address.atom_name.empty()) cra.atom = cra.residue->find_atom(address.atom_name, address.altloc);
+    return cra;
+  }
+
+ private:
+  // Sequence ids compare their insertion codes without case.
+  static std::string Key(const std::string& chain, const gemmi::SeqId& seqid, const std::string& name) {
+    return chain + '\x1f' + std::to_string(seqid.num.value) + char(seqid.icode | 0x20) + '\x1f' + name;
+  }
+
+  std::unordered_map<std::string, gemmi::const_CRA> m_first;
+};
+
+// The molecule's atoms in atom order, indexed by the two residue identities a partner can
+// match (chain, number and insertion code; chain and label sequence number), so that a
+// connection looks only at the atoms of its residues.
+class PartnerIndex {
+ public:
+  explicit PartnerIndex(const KxMolBase& mol) {
+    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+      const KxResidue& r = KxAtomGetResidue(**it);
+      const unsigned position = static_cast<unsigned>(m_atoms.size());
+      m_atoms.push_back(*it);
+      m_byNumber[NumberKey(r.GetChainID(), r.GetResidueNumber(), r.GetInsertCode())].push_back(position);
+      m_byLabel[LabelKey(r.GetChainID(), r.GetLabelSeqNumber())].push_back(position);
+    }
+  }
+
+  KxAtomBase* At(unsigned position) const { return m_atoms[position]; }
+
+  // The positions of the atoms the partner matches, increasing.
+  std::vector<unsigned> Matching(const Partner& p) const {
+    std::vector<unsigned> out;
+    if (!p.cra.atom) return out;
+    const gemmi::Residue& q = *p.cra.residue;
+    const std::vector<unsigned>* byLabel =
+        q.label_seq.has_value() ? Find(m_byLabel, LabelKey(p.cra.chain->name, q.label_seq.value)) : nullptr;
+    const std::vector<unsigned>* byNumber =
+        q.seqid.num.has_value() ? Find(m_byNumber, NumberKey(p.cra.chain->name, q.seqid.num.value, q.seqid.icode))
+                                : nullptr;
+    static const std::vector<unsigned> none;
+    const std::vector<unsigned>& a = byLabel ? *byLabel : none;
+    const std::vector<unsigned>& b = byNumber ? *byNumber : none;
+    std::vector<unsigned> candidates;
+    std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(candidates));
+    for (unsigned position : candidates)
+      if (p.Matches(*m_atoms[position], KxAtomGetResidue(*m_atoms[position]))) out.push_back(position);
+    return out;
+  }
+
+ private:
+  using Buckets = std::unordered_map<std::string, std::vector<unsigned>>;
+
+  static std::string NumberKey(const std::string& chain, int number, char icode) {
+    return chain + '\x1f' + std::to_string(number) + icode;
+  }
+  static std::string LabelKey(const std::string& chain, int labelSeq) {
+    return chain + '\x1e' + std::to_string(labelSeq);
+  }
+  static const std::vector<unsigned>* Find(const Buckets& buckets, const std::string& key) {
+    const auto it = buckets.find(key);
+    return it == buckets.end() ? nullptr : &it->second;
+  }
+
+  std::vector<KxAtomBase*> m_atoms;
+  Buckets m_byNumber, m_byLabel;
+};
+
 void AddConnectionBonds(KxMolBase& mol, const gemmi::Structure& st) {
-  if (st.models.empty()) return;
+  if (st.models.empty() || st.connections.empty()) return;
   const unsigned before = mol.NumBonds();
   const gemmi::Model& model = st.models.front();
+  const ResidueFinder residues(model);
+  const PartnerIndex index(mol);
   for (const gemmi::Connection& conn : st.connections) {
-    const gemmi::const_CRA c1 = model.find_cra(conn.partner1, true);
-    const gemmi::const_CRA c2 = model.find_cra(conn.partner2, true);
+    const gemmi::const_CRA c1 = residues.Find(conn.partner1);
+    const gemmi::const_CRA c2 = residues.Find(conn.partner2);
     if (!c1.residue || !c2.residue) continue;
     if (conn.type == gemmi::Connection::MetalC) {
       KxDebug("Ignoring metal bond link record");
@@ -138,14 +227,19 @@ void AddConnectionBonds(KxMolBase& mol, const gemmi::Structure& st) {
     }
     const Partner p1{c1, c1.atom && c1.atom->altloc ? c1.atom->altloc : ' '};
     const Partner p2{c2, c2.atom && c2.atom->altloc ? c2.atom->altloc : ' '};
+    // The pair a walk in atom order settles on: it takes each atom that matches the first
+    // partner as the first, else each that matches the second as the second, and stops once it
+    // has both.
+    const std::vector<unsigned> first = index.Matching(p1);
+    std::vector<unsigned> second;
+    for (unsigned position : index.Matching(p2))
+      if (!std::binary_search(first.begin(), first.end(), position)) second.push_back(position);
     KxAtomBase* a1 = nullptr;
     KxAtomBase* a2 = nullptr;
-    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it && !(a1 && a2); ++it) {
-      const KxResidue& r = KxAtomGetResidue(**it);
-      if (p1.Matches(**it, r))
-        a1 = *it;
-      else if (p2.Matches(**it, r))
-        a2 = *it;
+    if (!first.empty() && !second.empty()) {
+      const unsigned stop = std::max(first.front(), second.front());
+      a1 = index.At(*(std::upper_bound(first.begin(), first.end(), stop) - 1));
+      a2 = index.At(*(std::upper_bound(second.begin(), second.end(), stop) - 1));
     }
     if (!a1 || !a2 || !KxApplyLinkBond(a1, a2, mol)) KxDebug("Failed to find atoms matching LINK %s", conn.name.c_str());
   }

@@ -235,6 +235,34 @@ void ReadChemComp(ChemCompRead& r, const std::string& name, const std::string& t
   r.messages = MessagesOf([&] { r.ok = KxReadChemCompCIF(in, r.mol, name, text); });
 }
 
+// 3,000 disulfide rows over 6,000 cysteines: each connection looks for its two atoms among its
+// own residues' atoms only, and finds the pairs a walk over all atoms in atom order would.
+TEST(MMCIFRead, ManyConnectionsFindTheirAtoms) {
+  std::vector<Site> sites;
+  std::string conn =
+      "loop_\n_struct_conn.id\n_struct_conn.conn_type_id\n_struct_conn.ptnr1_auth_asym_id\n"
+      "_struct_conn.ptnr1_label_comp_id\n_struct_conn.ptnr1_auth_seq_id\n_struct_conn.ptnr1_label_atom_id\n"
+      "_struct_conn.ptnr2_auth_asym_id\n_struct_conn.ptnr2_label_comp_id\n_struct_conn.ptnr2_auth_seq_id\n"
+      "_struct_conn.ptnr2_label_atom_id\n";
+  const int pairs = 3000;
+  for (int i = 0; i < pairs; ++i) {
+    const double x = 10.0 * (i % 50), y = 10.0 * (i / 50);
+    sites.push_back({1, "A", "1", "CYS", 2 * i + 1, "SG", "S", ".", x, y, 0});
+    sites.push_back({1, "A", "1", "CYS", 2 * i + 2, "SG", "S", ".", x + 2.05, y, 0});
+    // Rows name the later residue first on odd pairs.
+    const std::string a = std::to_string(2 * i + 1), b = std::to_string(2 * i + 2);
+    conn += "disulf" + std::to_string(i + 1) + " disulf A CYS " + (i % 2 ? b : a) + " SG A CYS " + (i % 2 ? a : b) +
+            " SG\n";
+  }
+  Read r;
+  ReadBlock(r, Block(sites, conn));
+  ASSERT_TRUE(r.ok) << r.messages;
+  ASSERT_EQ(r.mol.NumBonds(), unsigned(pairs));
+  const std::vector<const KxAtomBase*> atoms = Atoms(r.mol);
+  for (int i = 0; i < pairs; ++i) ASSERT_TRUE(r.mol.GetBond(atoms[2 * i], atoms[2 * i + 1])) << "pair " << i;
+  EXPECT_NE(r.messages.find("Generated 3000 bonds from LINK records"), std::string::npos);
+}
+
 std::string ChemComp(const std::string& header, const std::string& bonds) {
   return "data_" + header +
          "\nloop_\n_chem_comp_atom.comp_id\n_chem_comp_atom.atom_id\n_chem_comp_atom.type_symbol\n"
