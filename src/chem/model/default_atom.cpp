@@ -289,6 +289,12 @@ KxIterBase<KxBondBase>* KxAtomBaseImpl::GetBonds(const KxUnaryPredicate<KxBondBa
       &m_bonds, KxAnd<KxBondBase>(NotDeleted<KxBondBase>(), pred));
 }
 
+const std::vector<KxBondBase*>* KxFindBondList(const KxAtomBase& atom) {
+  if (atom.GetClassId() != KxDefaultAtom::KxClassId) return nullptr;
+  const KxAtomBaseImpl& part = static_cast<const KxDefaultAtom&>(atom).GetPart();
+  return part.GetDegree() == part.BondList().size() ? &part.BondList() : nullptr;
+}
+
 template class KxAtomForwarder<KxAtomBase, KxAtomBaseImpl>;
 template class KxAtomTmplt<KxAtomBaseImpl>;
 

@@ -204,6 +204,11 @@ class KxAtomTmplt final : public KxAtomForwarder<KxAtomBase, Part> {
 
 using KxDefaultAtom = KxAtomTmplt<KxAtomBaseImpl>;
 
+// The bonds of a default atom in its own order, as its bond iterator gives them, for walks over
+// many atoms that fetch the bonds ahead; null for an atom of another class and while removals
+// from its list are pending.
+const std::vector<KxBondBase*>* KxFindBondList(const KxAtomBase& atom);
+
 extern template class KxAtomForwarder<KxAtomBase, KxAtomBaseImpl>;
 extern template class KxAtomTmplt<KxAtomBaseImpl>;
 

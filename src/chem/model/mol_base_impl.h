@@ -427,18 +427,28 @@ template <class A, class B>
 bool KxMolBaseImpl<A, B>::OrderAtoms(const std::vector<KxAtomBase*>& order) {
   m_changes.Touch();
   if (order.empty() || m_atoms.empty()) return true;
-  std::vector<KxAtomBase*> byIdx(m_atomByIdx);
+  // A member not yet placed: placed ones are marked by index.
+  std::vector<uint8_t> placed(m_nextAtom, 0);
+  auto unplaced = [&](const KxAtomBase* a, unsigned idx) {
+    return idx < m_nextAtom && m_atomByIdx[idx] == a && !placed[idx];
+  };
   std::vector<KxAtomBase*> result;
   result.reserve(m_atoms.size());
-  for (KxAtomBase* a : order) {
+  // Each atom is read for its index alone; on a large molecule the atoms are fetched ahead.
+  constexpr size_t kAhead = 16;
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k + kAhead < order.size() && order[k + kAhead]) __builtin_prefetch(order[k + kAhead]);
+    KxAtomBase* a = order[k];
     if (!a) continue;
-    unsigned idx = a->GetIdx();
-    if (idx >= m_nextAtom || byIdx[idx] != a) continue;
+    const unsigned idx = a->GetIdx();
+    if (!unplaced(a, idx)) continue;
     result.push_back(a);
-    byIdx[idx] = nullptr;
+    placed[idx] = 1;
   }
-  for (KxAtomBase* a : m_atoms)
-    if (a->GetIdx() < m_nextAtom && byIdx[a->GetIdx()] == a) result.push_back(a);
+  // Every member already placed leaves none for the rest of the list to add.
+  if (result.size() < m_atoms.size())
+    for (KxAtomBase* a : m_atoms)
+      if (unplaced(a, a->GetIdx())) result.push_back(a);
   m_atoms.swap(result);
   return true;
 }

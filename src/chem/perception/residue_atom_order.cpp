@@ -17,7 +17,6 @@
 #include <cstring>
 #include <numeric>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace KxChem {
@@ -124,105 +123,6 @@ int CompareKeys(const void* pa, const void* pb) {
   return Less(*static_cast<const OrderKey*>(pb), *static_cast<const OrderKey*>(pa)) ? 1 : 0;
 }
 
-// A hash of the fields that make two records one residue. A fragment number counts only when
-// positive, as in the residue order.
-uint64_t ResidueHash(const KxResidue& r) {
-  uint64_t h = 0xcbf29ce484222325ULL;
-  auto bytes = [&](const void* data, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(data)[i]) * 0x100000001b3ULL;
-  };
-  auto number = [&](int v) { bytes(&v, sizeof v); };
-  auto text = [&](const std::string& t) {
-    number(int(t.size()));
-    bytes(t.data(), t.size());
-  };
-  number(r.GetModelNumber());
-  text(r.GetChainID());
-  number(r.GetFragmentNumber() > 0 ? r.GetFragmentNumber() : 0);
-  text(r.GetEntityID());
-  number(r.GetResidueNumber());
-  number(r.GetInsertCode());
-  text(r.GetName());
-  return h;
-}
-
-}  // namespace
-
-// The residues of a molecule and the order keys of their atoms, each atom's record and name
-// read once; the molecule is large, so nothing after the pass goes back to the atoms.
-struct KxPDBOrderKeys::Pass {
-  // What the order within a residue reads of one atom, taken in the one pass that reads its
-  // record and name: standard atoms, heavy atoms, name, alternate location.
-  struct Member {
-    uint64_t name;
-    uint32_t atom;   // position in the molecule's atom order
-    uint32_t group;  // the atom's residue, numbered by first appearance
-    bool het, hydrogen;
-    unsigned char altloc;
-    bool operator<(const Member& o) const {
-      if (het != o.het) return !het;
-      if (hydrogen != o.hydrogen) return !hydrogen;
-      if (name != o.name) return name < o.name;
-      return altloc < o.altloc;
-    }
-  };
-
-  std::vector<KxAtomBase*> atoms;         // the molecule's atom order
-  std::vector<Member> members;            // atoms with records, in atom order
-  std::vector<uint32_t> looseHeavy, looseHydrogens;  // positions of atoms without records
-  std::vector<const KxResidue*> groups;   // the first record of each residue
-  // Where fragment numbers of records mix signs the order is no strict weak one and only the
-  // merge sort defines it; so too, for simplicity, where two residues share a hash.
-  bool mergeSortOnly = false;
-
-  std::unordered_map<uint64_t, uint32_t> known;
-  std::vector<unsigned> residueIndex;
-  bool positive = false, other = false;
-  const KxResidue* last = nullptr;
-  uint32_t group = 0;
-
-  void Add(KxAtomBase& atom, const KxResidue* r, const char* name) {
-    const uint32_t position = uint32_t(atoms.size());
-    atoms.push_back(&atom);
-    const bool hydrogen = atom.GetAtomicNum() == 1;
-    if (!r) {
-      (hydrogen ? looseHydrogens : looseHeavy).push_back(position);
-      return;
-    }
-    (r->GetFragmentNumber() > 0 ? positive : other) = true;
-    mergeSortOnly |= positive && other;
-    // The atoms of one residue mostly follow each other: the hash is asked at each change.
-    if (!last || !KxSameResidue(*r, *last)) {
-      const auto found = known.emplace(ResidueHash(*r), uint32_t(groups.size()));
-      if (found.second) {
-        groups.push_back(r);
-        residueIndex.push_back(KxGetResidueIndex(r->GetName().c_str()));
-      } else if (!KxSameResidue(*r, *groups[found.first->second])) {
-        mergeSortOnly = true;
-      }
-      group = found.first->second;
-      last = r;
-    }
-    char formed[5];
-    Form(name, formed);
-    members.push_back({NameKey(residueIndex[group], formed), position, group, r->IsHetAtom(), hydrogen,
-                       static_cast<unsigned char>(r->GetAlternateLocation())});
-  }
-};
-
-KxPDBOrderKeys::KxPDBOrderKeys(size_t atoms) : m_pass(new Pass) {
-  m_pass->atoms.reserve(atoms);
-  m_pass->members.reserve(atoms);
-}
-
-KxPDBOrderKeys::~KxPDBOrderKeys() = default;
-
-void KxPDBOrderKeys::Add(KxAtomBase& atom, const KxResidue* record, const char* name) {
-  m_pass->Add(atom, record, name);
-}
-
-namespace {
-
 // A text of up to seven bytes as an integer in the order of the residue texts: the bytes from
 // the first, zero padded, then the length (so a prefix comes first). With blankLast the one-space
 // text comes after every other. False for longer texts.
@@ -248,7 +148,7 @@ struct ResidueRank {
   int32_t number;
   int32_t icode;     // compared signed
   uint64_t name;
-  uint32_t group;
+  uint32_t run;  // not compared
   bool operator<(const ResidueRank& o) const {
     if (model != o.model) return model < o.model;
     if (chain != o.chain) return chain < o.chain;
@@ -260,48 +160,128 @@ struct ResidueRank {
   }
 };
 
-bool RankResidue(const KxResidue& r, uint32_t group, ResidueRank& out) {
+bool RankResidue(const KxResidue& r, uint32_t run, ResidueRank& out) {
   out.model = r.GetModelNumber();
   out.fragment = r.GetFragmentNumber() > 0 ? r.GetFragmentNumber() : 0;
   out.number = r.GetResidueNumber();
   out.icode = static_cast<signed char>(r.GetInsertCode());
-  out.group = group;
+  out.run = run;
   return PackText(r.GetChainID(), true, out.chain) && PackText(r.GetEntityID(), true, out.entity) &&
          PackText(r.GetName(), false, out.name);
 }
 
-// The residues in the residue order. Records mostly come in that order already; two residues
-// never rank equal, as equal ranks would make them one.
-std::vector<uint32_t> ResidueOrder(const std::vector<const KxResidue*>& groups) {
-  std::vector<uint32_t> order(groups.size());
-  std::iota(order.begin(), order.end(), uint32_t(0));
-  auto residueLess = [&](uint32_t a, uint32_t b) { return KxResidueLess(*groups[a], *groups[b]); };
-  if (std::is_sorted(order.begin(), order.end(), residueLess)) return order;
-  std::vector<ResidueRank> ranks(groups.size());
-  for (uint32_t g = 0; g < groups.size(); ++g)
-    if (!RankResidue(*groups[g], g, ranks[g])) {
-      std::sort(order.begin(), order.end(), residueLess);
-      return order;
+}  // namespace
+
+// The residues of a molecule and the order keys of their atoms, each atom's record and name
+// read once; the molecule is large, so nothing after the pass goes back to the atoms.
+struct KxPDBOrderKeys::Pass {
+  // What the order within a residue reads of one atom, taken in the one pass that reads its
+  // record and name: standard atoms, heavy atoms, name, alternate location, packed in that
+  // order of significance into one key (name keys take fewer than 42 bits).
+  struct Member {
+    uint64_t key;
+    uint32_t atom;   // position in the molecule's atom order
+    uint32_t run;    // the run of atoms of one residue the atom is in
+    static uint64_t Key(bool het, bool hydrogen, uint64_t name, unsigned char altloc) {
+      return (uint64_t(het) << 63) | (uint64_t(hydrogen) << 62) | (name << 8) | altloc;
     }
-  std::sort(ranks.begin(), ranks.end());
-  for (size_t k = 0; k < ranks.size(); ++k) order[k] = ranks[k].group;
-  return order;
+    bool operator<(const Member& o) const { return key < o.key; }
+  };
+
+  std::vector<KxAtomBase*> atoms;         // the molecule's atom order
+  std::vector<Member> members;            // atoms with records, in atom order
+  std::vector<uint32_t> looseHeavy, looseHydrogens;  // positions of atoms without records
+  // Runs of atoms of one residue, each run's first record and rank, taken while the record is
+  // at hand. A residue met again after others makes a run of its own: the order, where it ranks
+  // the runs, makes them one residue again.
+  std::vector<const KxResidue*> runs;
+  std::vector<ResidueRank> ranks;
+  std::vector<unsigned> residueIndex;
+  // Where fragment numbers of records mix signs the order is no strict weak one and only the
+  // merge sort defines it; so too, for simplicity, where a residue has no rank.
+  bool mergeSortOnly = false;
+
+  bool positive = false, other = false;
+  const KxResidue* last = nullptr;
+
+  void Add(KxAtomBase& atom, const KxResidue* r, const char* name) {
+    const uint32_t position = uint32_t(atoms.size());
+    atoms.push_back(&atom);
+    const bool hydrogen = atom.GetAtomicNum() == 1;
+    if (!r) {
+      (hydrogen ? looseHydrogens : looseHeavy).push_back(position);
+      return;
+    }
+    (r->GetFragmentNumber() > 0 ? positive : other) = true;
+    mergeSortOnly |= positive && other;
+    if (!last || !KxSameResidue(*r, *last)) {
+      ResidueRank rank;
+      if (RankResidue(*r, uint32_t(runs.size()), rank))
+        ranks.push_back(rank);
+      else
+        mergeSortOnly = true;
+      runs.push_back(r);
+      residueIndex.push_back(KxGetResidueIndex(r->GetName().c_str()));
+      last = r;
+    }
+    const uint32_t run = uint32_t(runs.size() - 1);
+    char formed[5];
+    Form(name, formed);
+    const uint64_t key = Member::Key(r->IsHetAtom(), hydrogen, NameKey(residueIndex[run], formed),
+                                     static_cast<unsigned char>(r->GetAlternateLocation()));
+    members.push_back({key, position, run});
+  }
+};
+
+KxPDBOrderKeys::KxPDBOrderKeys(size_t atoms) : m_pass(new Pass) {
+  m_pass->atoms.reserve(atoms);
+  m_pass->members.reserve(atoms);
+}
+
+KxPDBOrderKeys::~KxPDBOrderKeys() = default;
+
+void KxPDBOrderKeys::Add(KxAtomBase& atom, const KxResidue* record, const char* name) {
+  m_pass->Add(atom, record, name);
+}
+
+namespace {
+
+// The place of each run's residue in the residue order, and the number of residues. Records
+// mostly come in that order already, each residue in one run; runs that rank equal are one
+// residue, the order being a strict weak one here.
+uint32_t ResidueSlots(const KxPDBOrderKeys::Pass& pass, std::vector<uint32_t>& slot) {
+  const std::vector<ResidueRank>& ranks = pass.ranks;
+  slot.resize(ranks.size());
+  auto notBefore = [](const ResidueRank& a, const ResidueRank& b) { return !(a < b); };
+  if (std::adjacent_find(ranks.begin(), ranks.end(), notBefore) == ranks.end()) {
+    std::iota(slot.begin(), slot.end(), uint32_t(0));
+    return uint32_t(ranks.size());
+  }
+  std::vector<ResidueRank> sorted(ranks);
+  std::sort(sorted.begin(), sorted.end(), [](const ResidueRank& a, const ResidueRank& b) {
+    return a < b || (!(b < a) && a.run < b.run);
+  });
+  uint32_t residues = 0;
+  for (size_t k = 0; k < sorted.size(); ++k) {
+    if (k == 0 || sorted[k - 1] < sorted[k]) ++residues;
+    slot[sorted[k].run] = residues - 1;
+  }
+  return residues;
 }
 
 // The merge sort's order found residue by residue: the residues ordered once each, atoms placed
 // residue by residue in atom order (a counting sort), then ordered within their residue.
 std::vector<KxAtomBase*> OrderByResidue(const KxPDBOrderKeys::Pass& pass) {
-  const std::vector<const KxResidue*>& groups = pass.groups;
-  const std::vector<uint32_t> order = ResidueOrder(groups);
+  std::vector<uint32_t> slot;
+  const uint32_t residues = ResidueSlots(pass, slot);
 
-  std::vector<uint32_t> begin(groups.size() + 1, 0), rank(groups.size());
-  for (uint32_t k = 0; k < order.size(); ++k) rank[order[k]] = k;
-  for (const auto& m : pass.members) ++begin[rank[m.group] + 1];
-  for (size_t k = 0; k < groups.size(); ++k) begin[k + 1] += begin[k];
+  std::vector<uint32_t> begin(residues + 1, 0);
+  for (const auto& m : pass.members) ++begin[slot[m.run] + 1];
+  for (size_t k = 0; k < residues; ++k) begin[k + 1] += begin[k];
   std::vector<KxPDBOrderKeys::Pass::Member> placed(pass.members.size());
   std::vector<uint32_t> next(begin.begin(), begin.end() - 1);
-  for (const auto& m : pass.members) placed[next[rank[m.group]]++] = m;
-  for (size_t k = 0; k < groups.size(); ++k) {
+  for (const auto& m : pass.members) placed[next[slot[m.run]]++] = m;
+  for (size_t k = 0; k < residues; ++k) {
     const auto first = placed.begin() + std::ptrdiff_t(begin[k]), end = placed.begin() + std::ptrdiff_t(begin[k + 1]);
     if (!std::is_sorted(first, end)) std::stable_sort(first, end);
   }
