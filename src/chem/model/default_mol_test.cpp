@@ -9,6 +9,7 @@
 
 #include "chem/model/chem_predicates.h"
 #include "chem/model/group_base.h"
+#include "chem/model/mini_mol.h"
 #include "chem/model/model_test_util.h"
 #include "chem/model/perception_flags.h"
 
@@ -282,7 +283,11 @@ TEST(DefaultMol, PendingDeletionsAreSkippedByIterationAndLookups) {
   std::vector<KxAtomBase*> nbrs = {mol.NewAtom(1), mol.NewAtom(8), mol.NewAtom(7)};
   std::vector<KxBondBase*> bonds;
   for (KxAtomBase* n : nbrs) bonds.push_back(mol.NewBond(c, n, 1));
+  ASSERT_NE(KxFindBondList(*c), nullptr);
+  EXPECT_EQ(*KxFindBondList(*c), bonds);  // the iterator's order
   mol.DeleteBond(bonds[1]);
+  EXPECT_EQ(KxFindBondList(*c), nullptr);  // the list still holds the deleted bond
+  EXPECT_NE(KxFindBondList(*nbrs[0]), nullptr);
   EXPECT_EQ(c->GetDegree(), 2u);
   std::vector<KxAtomBase*> seen;
   for (KxIter<KxAtomBase> it(c->GetAtoms()); it; ++it) seen.push_back(*it);
@@ -300,6 +305,12 @@ TEST(DefaultMol, PendingDeletionsAreSkippedByIterationAndLookups) {
 
   mol.Sweep();
   EXPECT_EQ(static_cast<KxDefaultAtom*>(c)->GetPart().BondList().size(), 1u);
+  EXPECT_EQ(*KxFindBondList(*c), (std::vector<KxBondBase*>{bonds[2]}));
+
+  KxMiniMol mini;  // atoms of another class have no such list
+  KxAtomBase* a = mini.NewAtom(6);
+  mini.NewBond(a, mini.NewAtom(6), 1);
+  EXPECT_EQ(KxFindBondList(*a), nullptr);
   seen.clear();
   for (KxIter<KxAtomBase> it(c->GetAtoms()); it; ++it) seen.push_back(*it);
   EXPECT_EQ(seen, (std::vector<KxAtomBase*>{nbrs[2]}));
