@@ -228,6 +228,32 @@ class PairGrid {
       m_cells[c].end = c + 1 < m_cells.size() ? m_cells[c + 1].begin : uint32_t(m_entries.size());
   }
 
+  // Calls f(rec, b) with every other record b within `reach` of record rec on every axis (and
+  // some beyond), scanning as many cells around rec's as that reach spans.
+  template <class F>
+  void ForEachWithin(const std::vector<WorkRecord>& recs, int32_t rec, double reach, F f) const {
+    const WorkRecord& A = recs[size_t(rec)];
+    const int64_t span = int64_t(std::ceil(reach * m_inverse));
+    const int64_t cx = Axis(A.x), cy = Axis(A.y), cz = Axis(A.z);
+    const double reach2 = reach * reach;
+    for (int64_t x = std::max<int64_t>(cx - span, 0); x <= std::min(cx + span, kAxisMask); ++x)
+      for (int64_t y = std::max<int64_t>(cy - span, 0); y <= std::min(cy + span, kAxisMask); ++y) {
+        const uint64_t first = Pack(x, y, std::max<int64_t>(cz - span, 0)), last = Pack(x, y, std::min(cz + span, kAxisMask));
+        auto c = std::lower_bound(m_cells.begin(), m_cells.end(), first,
+                                  [](const Cell& cell, uint64_t key) { return cell.key < key; });
+        for (; c != m_cells.end() && c->key <= last; ++c)
+          for (uint32_t k = c->begin; k < c->end;) {
+            const Entry& e = m_entries[k];
+            if (e.rec == rec || OutOfReach(A, e.x, e.y, e.z, reach2)) {
+              k = e.rec == rec ? k + 1 : uint32_t(e.runEnd);
+              continue;
+            }
+            f(rec, e.rec);
+            ++k;
+          }
+      }
+  }
+
   // Calls f(a, b) with the record positions of every pair, each once, that lies in one cell or
   // in two neighbouring cells and may pass the radius-free distance rules.
   template <class F>
@@ -300,14 +326,33 @@ class PairGrid {
   std::vector<Cell> m_cells;
 };
 
+// A pair bonds only within the sum of its radii plus the tolerance, and never beyond the
+// radius-free limit; the margin keeps rounding from moving a pair two cells apart.
+double PairReach(double ra, double rb) { return std::min(std::sqrt(kMaxPairDist2), ra + rb + kTolerance) + 1e-3; }
+
+// Radii up to this (hydrogen and the first-row elements) size the grid's cells where atoms of
+// larger radius (sulfur, phosphorus, metals) are few: those look for their pairs over more
+// cells instead of widening every cell.
+constexpr float kCellRadius = 0.7f;
+constexpr size_t kFewLarge = 20;  // at most one record in this many
+
+float CellRadius(const std::vector<WorkRecord>& recs, float largest) {
+  float small = 0;
+  size_t large = 0;
+  for (const WorkRecord& r : recs) {
+    if (r.radius <= kCellRadius) small = std::max(small, r.radius);
+    else ++large;
+  }
+  return small > 0 && large * kFewLarge <= recs.size() ? small : largest;
+}
+
 // The pairs in reach are found on the grid, then tried in the keyed order.
 void SpatialHash(KxMolBase& mol, std::vector<WorkRecord>& recs, bool altLocAware) {
   float largest = 0;
   for (const WorkRecord& r : recs) largest = std::max(largest, r.radius);
-  // A pair bonds only within the sum of its radii plus the tolerance, and never beyond the
-  // radius-free limit; the margin keeps rounding from moving a pair two cells apart.
-  const double reach = std::min(std::sqrt(kMaxPairDist2), 2.0 * double(largest) + kTolerance) + 1e-3;
-  const PairGrid grid(recs, reach);
+  const float cellRadius = CellRadius(recs, largest);
+  const auto large = [cellRadius](const WorkRecord& r) { return r.radius > cellRadius; };
+  const PairGrid grid(recs, PairReach(cellRadius, cellRadius));
   struct Candidate {
     int32_t later, slot, earlier;
     bool operator<(const Candidate& o) const {
@@ -319,14 +364,25 @@ void SpatialHash(KxMolBase& mol, std::vector<WorkRecord>& recs, bool altLocAware
   // About one bond per atom.
   std::vector<Candidate> found;
   found.reserve(recs.size() + recs.size() / 4);
-  grid.ForEachPair(recs, [&](int32_t a, int32_t b) {
+  const auto candidate = [&](int32_t a, int32_t b) {
     const int32_t later = std::max(a, b), earlier = std::min(a, b);
     const WorkRecord& A = recs[size_t(later)];
     const WorkRecord& B = recs[size_t(earlier)];
     if (!InReach(A, B.x, B.y, B.z, B.radius)) return;
     const int slot = Slot(OrderCellOf(A), OrderCellOf(B));
     if (slot >= 0) found.push_back({later, slot, earlier});
+  };
+  // Each pair once: two small atoms from neighbouring cells, a large atom with a small one or
+  // with a large one of an earlier record from the cells its reach spans.
+  grid.ForEachPair(recs, [&](int32_t a, int32_t b) {
+    if (!large(recs[size_t(a)]) && !large(recs[size_t(b)])) candidate(a, b);
   });
+  for (size_t i = 0; i < recs.size(); ++i) {
+    if (!large(recs[i])) continue;
+    grid.ForEachWithin(recs, int32_t(i), PairReach(recs[i].radius, largest), [&](int32_t a, int32_t b) {
+      if (!large(recs[size_t(b)]) || b < a) candidate(a, b);
+    });
+  }
   std::sort(found.begin(), found.end());
   for (const Candidate& c : found) TryPair(mol, recs[size_t(c.later)], recs[size_t(c.earlier)], altLocAware);
 }

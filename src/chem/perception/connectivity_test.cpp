@@ -87,6 +87,35 @@ TEST(Connectivity, StrategiesFindTheSameBondsAroundTheCutOffs) {
   }
 }
 
+TEST(Connectivity, FewLargeAtomsFindTheirPairsBeyondTheSmallCells) {
+  // Sulfur and iodine among carbons: the cells are sized for carbon pairs, and the large atoms
+  // bond at up to 2.5 and 3.2 A across several of them.
+  for (unsigned n : {125u, 250u}) {
+    std::set<std::pair<unsigned, unsigned>> sets[2];
+    unsigned largeBonds = 0;
+    for (int k = 0; k < 2; ++k) {
+      KxDefaultMol mol;
+      unsigned seed = 777;
+      auto jitter = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 16) % 1000) / 1000.0 * 0.4 - 0.2;
+      };
+      for (unsigned i = 0; i < n; ++i) {
+        const int x = int(i % 5), y = int((i / 5) % 5), z = int(i / 25);
+        const unsigned element = i % 41 == 3 ? 53 : (i % 50 == 7 ? 16 : 6);  // under 1 in 20
+        AddAtom(mol, element, (x - 2) * 1.6 + jitter(), (y - 2) * 1.6 + jitter(), (z - 2) * 1.6 + jitter());
+      }
+      KxDetermineConnectivity(mol, false, k == 0 ? KxConnectivityStrategy::AllPairs : KxConnectivityStrategy::SpatialHash);
+      sets[k] = BondSet(mol);
+      if (k == 1)
+        for (KxBondBase* b : Bonds(mol))
+          if (b->GetBgn()->GetAtomicNum() != 6 || b->GetEnd()->GetAtomicNum() != 6) ++largeBonds;
+    }
+    EXPECT_GT(largeBonds, 10u) << n;
+    EXPECT_EQ(sets[1], sets[0]) << n << " atoms";
+  }
+}
+
 TEST(Connectivity, ResidueRulesKeepResiduesApart) {
   const KxResidue his = MakeResidue("HIS", 10), hoh = MakeResidue("HOH", 300), zn = MakeResidue(" ZN", 400);
   const KxResidue ala = MakeResidue("ALA", 20);
