@@ -1,5 +1,6 @@
 #include "chem/perception/bond_order_work.h"
 
+#include "chem/perception/atom_bond_walk.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -19,7 +20,7 @@ KxBondOrderWork::KxBondOrderWork(KxMolBase& m)
     const unsigned idx = (*it)->GetIdx();
     m.GetAtomCoords(*it, &xyz[3 * size_t(idx)]);
     linkStart[idx] = unsigned(links.size());
-    for (KxSystem::KxIter<KxBondBase> b((*it)->GetBonds()); b; ++b) links.push_back({*b, (*b)->GetNbr(*it)});
+    KxForEachAtomBond(**it, [&](KxBondBase& b) { links.push_back({&b, b.GetNbr(*it)}); });
     linkCount[idx] = unsigned(links.size()) - linkStart[idx];
   }
   for (KxSystem::KxIter<KxBondBase> it(m.GetBonds()); it; ++it) bonds.push_back(*it);

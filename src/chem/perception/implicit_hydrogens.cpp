@@ -1,6 +1,7 @@
 #include "chem/perception/implicit_hydrogens.h"
 
 #include "chem/model/mol_base.h"
+#include "chem/perception/atom_bond_walk.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -11,21 +12,16 @@ namespace {
 
 // The neighbour across the atom's first bond of the order, or null.
 const KxAtomBase* FirstNbrByOrder(const KxAtomBase& atom, unsigned order) {
-  for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b)
-    if (b->GetOrder() == order) return b->GetNbr(&atom);
-  return nullptr;
+  const KxBondBase* b = KxFindAtomBond(atom, [order](const KxBondBase& bond) { return bond.GetOrder() == order; });
+  return b ? b->GetNbr(&atom) : nullptr;
 }
 
 bool HasBondAbove(const KxAtomBase& atom, unsigned order) {
-  for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b)
-    if (b->GetOrder() > order) return true;
-  return false;
+  return KxFindAtomBond(atom, [order](const KxBondBase& bond) { return bond.GetOrder() > order; }) != nullptr;
 }
 
 bool HasBondOfOrder(const KxAtomBase& atom, unsigned order) {
-  for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b)
-    if (b->GetOrder() == order) return true;
-  return false;
+  return KxFindAtomBond(atom, [order](const KxBondBase& bond) { return bond.GetOrder() == order; }) != nullptr;
 }
 
 // The double-bonded neighbour matters only to a nitrogen of one bond, so only there is it looked for.
@@ -44,11 +40,10 @@ int NitrogenCount(const KxAtomBase& atom, int v, unsigned d) {
 }
 
 bool HasDoubleBondToOxygen(const KxAtomBase& atom) {
-  for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b) {
-    const KxAtomBase* nbr = b->GetNbr(&atom);
-    if (b->GetOrder() == 2 && nbr && nbr->IsOxygen()) return true;
-  }
-  return false;
+  return KxFindAtomBond(atom, [&atom](const KxBondBase& bond) {
+           const KxAtomBase* nbr = bond.GetNbr(&atom);
+           return bond.GetOrder() == 2 && nbr && nbr->IsOxygen();
+         }) != nullptr;
 }
 
 }  // namespace

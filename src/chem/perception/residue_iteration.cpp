@@ -2,6 +2,7 @@
 
 #include "chem/model/atom_base.h"
 #include "chem/model/mol_base.h"
+#include "chem/perception/atom_bond_walk.h"
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_perception.h"
 #include "system/cache_iters.h"
@@ -41,7 +42,7 @@ bool NoTemporaryArray(std::vector<A*>& out) {
 struct AtomNbrs {
   template <class A, class F>
   void operator()(A& atom, F f) const {
-    for (KxSystem::KxIter<KxAtomBase> it(atom.GetAtoms()); it; ++it) f(*it);
+    KxForEachAtomBond(atom, [&](KxBondBase& bond) { f(bond.GetNbr(&atom)); });
   }
 };
 

@@ -10,6 +10,7 @@
 #include "chem/model/mol_base.h"
 #include "chem/model/mol_factory.h"
 #include "chem/model/perception_flags.h"
+#include "chem/perception/atom_bond_walk.h"
 #include "chem/perception/backbone_hbonds.h"
 #include "chem/perception/explicit_hydrogens.h"
 #include "chem/perception/hydrogen_placement.h"
@@ -86,17 +87,23 @@ class Run {
   void FindBackbone() {
     for (size_t i = 0; i < m_cas.size(); ++i) {
       Backbone& b = m_bb[i];
-      for (KxIter<KxAtomBase> n(m_cas[i]->GetAtoms()); n; ++n) {
-        const unsigned idx = KxGetPDBAtomIndex(**n);
-        if (idx == kPdbN) b.n = *n;
-        else if (idx == kPdbC) b.c = *n;
-      }
+      const KxAtomBase* ca = m_cas[i];
+      KxForEachAtomBond(*ca, [&](KxBondBase& bond) {
+        const KxAtomBase* n = bond.GetNbr(ca);
+        const unsigned idx = KxGetPDBAtomIndex(*n);
+        if (idx == kPdbN) b.n = n;
+        else if (idx == kPdbC) b.c = n;
+      });
       if (b.n)
-        for (KxIter<KxAtomBase> n(b.n->GetAtoms()); n; ++n)
-          if (n->IsHydrogen()) b.h = *n;
+        KxForEachAtomBond(*b.n, [&](KxBondBase& bond) {
+          const KxAtomBase* n = bond.GetNbr(b.n);
+          if (n->IsHydrogen()) b.h = n;
+        });
       if (b.c)
-        for (KxIter<KxAtomBase> n(b.c->GetAtoms()); n; ++n)
-          if (n->IsOxygen()) b.o = *n;
+        KxForEachAtomBond(*b.c, [&](KxBondBase& bond) {
+          const KxAtomBase* n = bond.GetNbr(b.c);
+          if (n->IsOxygen()) b.o = n;
+        });
     }
   }
 
