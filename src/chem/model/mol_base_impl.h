@@ -435,7 +435,7 @@ bool KxMolBaseImpl<A, B>::OrderAtoms(const std::vector<KxAtomBase*>& order) {
   std::vector<KxAtomBase*> result;
   result.reserve(m_atoms.size());
   // Each atom is read for its index alone; on a large molecule the atoms are fetched ahead.
-  constexpr size_t kAhead = 16;
+  constexpr size_t kAhead = 48;
   for (size_t k = 0; k < order.size(); ++k) {
     if (k + kAhead < order.size() && order[k + kAhead]) __builtin_prefetch(order[k + kAhead]);
     KxAtomBase* a = order[k];

@@ -11,19 +11,25 @@
 namespace KxChem {
 
 KxResidueGraph::KxResidueGraph(const KxMolBase& mol) {
-  // Each atom is read once here for its index and element.
+  // Each atom is read once here for its index and element, fetched ahead: the atoms lie in
+  // memory in no particular order.
+  constexpr unsigned kAtomAhead = 48;
+  constexpr size_t kLine = 64;
+  auto fetch = [](const KxAtomBase* atom) {
+    __builtin_prefetch(atom);
+    __builtin_prefetch(reinterpret_cast<const char*>(atom) + kLine);
+  };
   std::vector<KxAtomBase*> listed;
-  std::vector<uint8_t> listedNum;
   listed.reserve(mol.NumAtoms());
-  listedNum.reserve(mol.NumAtoms());
-  order.reserve(mol.NumAtoms());
+  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) listed.push_back(*it);
+  std::vector<uint8_t> listedNum(listed.size());
+  order.resize(listed.size());
   unsigned size = mol.GetMaxAtomIdx();
-  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-    const unsigned idx = (*it)->GetIdx();
-    listed.push_back(*it);
-    listedNum.push_back(uint8_t(std::min((*it)->GetAtomicNum(), 255u)));
-    order.push_back(idx);
-    size = std::max(size, idx + 1);
+  for (size_t i = 0; i < listed.size(); ++i) {
+    if (i + kAtomAhead < listed.size()) fetch(listed[i + kAtomAhead]);
+    order[i] = listed[i]->GetIdx();
+    listedNum[i] = uint8_t(std::min(listed[i]->GetAtomicNum(), 255u));
+    size = std::max(size, order[i] + 1);
   }
   atoms.assign(size, nullptr);
   atomicNum.assign(size, 0);
@@ -36,15 +42,11 @@ KxResidueGraph::KxResidueGraph(const KxMolBase& mol) {
   // Neighbours are stored in index order of their atom, so first[] can be filled as we go. The
   // atoms, their bond lists and their bonds are fetched ahead in stages, each stage reading
   // what the one before fetched, so that the walk waits on main memory about once per atom.
-  constexpr unsigned kAtomAhead = 16, kListAhead = 8, kBondAhead = 4;
-  constexpr size_t kLine = 64;
+  constexpr unsigned kListAhead = 8, kBondAhead = 4;
   nbrs.reserve(2 * size_t(mol.NumBonds()));
   bondOrders.reserve(2 * size_t(mol.NumBonds()));
   for (unsigned idx = 0; idx < size; ++idx) {
-    if (idx + kAtomAhead < size && atoms[idx + kAtomAhead]) {
-      __builtin_prefetch(atoms[idx + kAtomAhead]);
-      __builtin_prefetch(reinterpret_cast<const char*>(atoms[idx + kAtomAhead]) + kLine);
-    }
+    if (idx + kAtomAhead < size && atoms[idx + kAtomAhead]) fetch(atoms[idx + kAtomAhead]);
     if (idx + kListAhead < size && atoms[idx + kListAhead])
       if (const std::vector<KxBondBase*>* list = KxFindBondList(*atoms[idx + kListAhead]))
         __builtin_prefetch(list->data());
