@@ -261,6 +261,20 @@ TEST(MMCIFRead, ManyConnectionsFindTheirAtoms) {
   const std::vector<const KxAtomBase*> atoms = Atoms(r.mol);
   for (int i = 0; i < pairs; ++i) ASSERT_TRUE(r.mol.GetBond(atoms[2 * i], atoms[2 * i + 1])) << "pair " << i;
   EXPECT_NE(r.messages.find("Generated 3000 bonds from LINK records"), std::string::npos);
+
+  // A residue with two atoms of one name: the walk keeps the last of them it met before it had
+  // both partners, whichever partner the row names first.
+  const std::vector<Site> repeated = {{1, "A", "1", "CYS", 1, "SG", "S", ".", 0, 0, 0},
+                                      {1, "A", "1", "CYS", 1, "SG", "S", ".", 10, 0, 0},
+                                      {1, "A", "1", "CYS", 2, "SG", "S", ".", 12.05, 0, 0}};
+  for (const char* row : {"disulf1 disulf A CYS 1 SG A CYS 2 SG\n", "disulf1 disulf A CYS 2 SG A CYS 1 SG\n"}) {
+    Read twice;
+    ReadBlock(twice, Block(repeated, conn.substr(0, conn.find("disulf1")) + row));
+    ASSERT_TRUE(twice.ok) << twice.messages;
+    const std::vector<const KxAtomBase*> a = Atoms(twice.mol);
+    EXPECT_EQ(twice.mol.NumBonds(), 1u) << row;
+    EXPECT_TRUE(twice.mol.GetBond(a[1], a[2])) << row;
+  }
 }
 
 std::string ChemComp(const std::string& header, const std::string& bonds) {
