@@ -3,51 +3,70 @@
 #include "system/empty_iter.h"
 #include "system/equal_tag.h"
 #include "system/index_iters.h"
+#include "system/object_pool.h"
 #include "system/pred_iters.h"
 
 namespace KxSystem {
 
-KxBase::KxBase(const KxBase& other) : m_impl(other.m_impl ? new KxBaseImpl(*other.m_impl) : nullptr) {}
+KxBase::KxBase(const KxBase& other)
+    : m_impl(other.List() ? reinterpret_cast<std::uintptr_t>(new KxBaseImpl(*other.List())) : 0) {}
 
 KxBase& KxBase::operator=(const KxBase& other) {
   if (this == &other) return *this;
-  if (!other.m_impl) {
-    if (m_impl) m_impl->Clear();
+  if (!other.List()) {
+    if (KxBaseImpl* list = List()) list->Clear();
   } else {
-    Impl() = *other.m_impl;
+    Impl() = *other.List();
   }
   return *this;
 }
 
-KxBase::~KxBase() { delete m_impl; }
+KxBase::~KxBase() {
+  if (KxBaseImpl* list = List()) KxBaseImpl::Dispose(list);
+}
+
+KxBaseImpl& KxBase::MakeList() {
+  KxBaseImpl* list;
+  if (m_impl & kPoolTag) {
+    KxEntryListPool* pool = reinterpret_cast<KxEntryListPool*>(m_impl & ~kPoolTag);
+    list = pool->Make(pool);
+  } else {
+    // Default-initialised: the entry storage is only written as entries are built in it.
+    list = new KxBaseImpl;
+  }
+  m_impl = reinterpret_cast<std::uintptr_t>(list);
+  return *list;
+}
 
 void KxBase::Clear() {
-  if (m_impl) m_impl->Clear();
+  if (KxBaseImpl* list = List()) list->Clear();
 }
 
 bool KxBase::IsA(std::uint64_t id) const { return id == KxClassId; }
 
 void KxBase::MergeData(const KxBase& other) {
-  if (other.m_impl) Impl().Append(*other.m_impl);
+  if (const KxBaseImpl* list = other.List()) Impl().Append(*list);
 }
 
 void KxBase::CopyData(const KxBase& other) {
   // Copying an object's data onto itself keeps it as it is.
   if (this == &other) return;
-  if (m_impl) m_impl->Clear();
+  if (KxBaseImpl* list = List()) list->Clear();
   MergeData(other);
 }
 
 bool KxBase::AddData(const KxBaseData& entry) { return Impl().AddCopy(entry); }
 
 KxIterBase<KxBaseData>* KxBase::GetDataIter(unsigned tag) const {
-  if (!m_impl) return new KxEmptyIter<KxBaseData>();
-  return new KxPredVectorPtrIter<KxEqualTag, KxBaseEntries>(&m_impl->GetEntries(), KxEqualTag(tag));
+  const KxBaseImpl* list = List();
+  if (!list) return new KxEmptyIter<KxBaseData>();
+  return new KxPredVectorPtrIter<KxEqualTag, KxBaseEntries>(&list->GetEntries(), KxEqualTag(tag));
 }
 
 KxIterBase<KxBaseData>* KxBase::GetDataIter() const {
-  if (!m_impl) return new KxEmptyIter<KxBaseData>();
-  return new KxVectorPtrIter<KxBaseData, KxBaseEntries>(&m_impl->GetEntries());
+  const KxBaseImpl* list = List();
+  if (!list) return new KxEmptyIter<KxBaseData>();
+  return new KxVectorPtrIter<KxBaseData, KxBaseEntries>(&list->GetEntries());
 }
 
 }  // namespace KxSystem

@@ -63,7 +63,7 @@ class KxBase {
   bool SetData(unsigned tag, const T& value) {
     KxBaseData* entry = Impl().FindEntry(tag);
     if (!entry) {
-      m_impl->Emplace<KxBaseDataT<T>>(tag, value);
+      List()->Emplace<KxBaseDataT<T>>(tag, value);
       return true;
     }
     T* held = KxDataValue<T>(entry, true);
@@ -90,9 +90,15 @@ class KxBase {
     return held;
   }
   bool HasData(unsigned tag) const { return FindEntry(tag) != nullptr; }
-  bool DeleteData(unsigned tag) { return m_impl && m_impl->DeleteTag(tag); }
+  bool DeleteData(unsigned tag) {
+    KxBaseImpl* list = List();
+    return list && list->DeleteTag(tag);
+  }
   // The first entry of the tag, or null.
-  KxBaseData* FindEntry(unsigned tag) const { return m_impl ? m_impl->FindEntry(tag) : nullptr; }
+  KxBaseData* FindEntry(unsigned tag) const {
+    const KxBaseImpl* list = List();
+    return list ? list->FindEntry(tag) : nullptr;
+  }
 
   // New iterators in insertion order, owned by the caller; they read the live entry list,
   // which must not change while they are used.
@@ -126,16 +132,30 @@ class KxBase {
   KxIterBase<KxBaseData>* GetDataIter(const std::string& name) const { return GetDataIter(KxGetTag(name)); }
 
   // The entry list, or null while the object has no data.
-  const KxBaseImpl* GetImpl() const { return m_impl; }
+  const KxBaseImpl* GetImpl() const { return List(); }
 
- private:
-  KxBaseImpl& Impl() {
-    // Default-initialised: the entry storage is only written as entries are built in it.
-    if (!m_impl) m_impl = new KxBaseImpl;
-    return *m_impl;
+  // The object's first entry list is made in the pool instead of on the heap; nothing changes
+  // for an object that has a list. The pool must outlive the object: a molecule keeps the
+  // lists of the atoms it makes, which it destroys before the pool.
+  void DrawEntryListFrom(KxEntryListPool* pool) {
+    if (!m_impl) m_impl = reinterpret_cast<std::uintptr_t>(pool) | kPoolTag;
   }
 
-  KxBaseImpl* m_impl = nullptr;
+ private:
+  static constexpr std::uintptr_t kPoolTag = 1;
+
+  KxBaseImpl* List() const {
+    return m_impl & kPoolTag ? nullptr : reinterpret_cast<KxBaseImpl*>(m_impl);
+  }
+  KxBaseImpl& Impl() {
+    KxBaseImpl* list = List();
+    return list ? *list : MakeList();
+  }
+  KxBaseImpl& MakeList();
+
+  // Null, the entry list, or the pool to draw the first list from, marked by kPoolTag (pools,
+  // like lists, are aligned to more than one byte).
+  std::uintptr_t m_impl = 0;
 };
 
 }  // namespace KxSystem

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "system/object_pool.h"
+
 namespace KxSystem {
 
 KxBaseImpl::KxBaseImpl(const KxBaseImpl& other) { Append(other); }
@@ -15,6 +17,13 @@ KxBaseImpl& KxBaseImpl::operator=(const KxBaseImpl& other) {
 }
 
 KxBaseImpl::~KxBaseImpl() { Clear(); }
+
+void KxBaseImpl::Dispose(KxBaseImpl* list) {
+  if (KxEntryListPool* pool = list->m_pool)
+    pool->Destroy(list);
+  else
+    delete list;
+}
 
 void KxBaseImpl::Destroy(KxBaseData* entry) {
   if (!Stored(entry)) {

@@ -11,6 +11,12 @@
 
 namespace KxSystem {
 
+template <class T, unsigned N, bool InlineBlock>
+class KxObjectPool;
+class KxBaseImpl;
+// Entry lists of many objects kept together (a molecule keeps its atoms'), in blocks of 64.
+using KxEntryListPool = KxObjectPool<KxBaseImpl, 64, false>;
+
 // Several entries may share a tag; lookups are linear scans (objects carry few entries).
 // The first entries are built in storage of the list itself, so that an atom's name,
 // residue record and temperature factors cost one allocation with the list and one load
@@ -19,9 +25,14 @@ namespace KxSystem {
 class KxBaseImpl {
  public:
   KxBaseImpl() = default;
+  // A list living in the pool, given back to it by Dispose.
+  explicit KxBaseImpl(KxEntryListPool* pool) : m_pool(pool) {}
+  // A copy lives on the heap, whatever pool the other lives in.
   KxBaseImpl(const KxBaseImpl& other);
   KxBaseImpl& operator=(const KxBaseImpl& other);
   ~KxBaseImpl();
+  // Destroys a list made with new or in its pool.
+  static void Dispose(KxBaseImpl* list);
 
   // Deletes every entry.
   void Clear();
@@ -73,6 +84,7 @@ class KxBaseImpl {
   KxBaseEntries m_entries;
   std::uint32_t m_used = 0;    // bytes of the storage handed out
   std::uint32_t m_stored = 0;  // entries living in the storage
+  KxEntryListPool* m_pool = nullptr;  // where the list lives, null for the heap
   alignas(std::max_align_t) unsigned char m_storage[kStorageBytes];
 };
 

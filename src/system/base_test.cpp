@@ -8,6 +8,7 @@
 
 #include "platform/half_float.h"
 #include "system/iter_handle.h"
+#include "system/object_pool.h"
 #include "system/tag_registry.h"
 
 namespace {
@@ -55,6 +56,48 @@ TEST(GenericData, ObjectWithoutDataCostsOneNullPointer) {
   EXPECT_EQ(t.GetImpl(), nullptr);
   t.SetData<int>(43, 1);
   EXPECT_NE(t.GetImpl(), nullptr);
+}
+
+// An object told to draw its entry list from a pool reads as one without data until its first
+// store, makes the list there, gives it back when destroyed (a list given to the heap would
+// be caught by the sanitizers), and copies of it keep their lists on the heap.
+TEST(GenericData, EntryListsDrawnFromAPool) {
+  KxEntryListPool pool;
+  const KxBaseImpl* first = nullptr;
+  for (int round = 0; round < 2; ++round) {
+    auto t = std::make_unique<Thing>();
+    t->DrawEntryListFrom(&pool);
+    EXPECT_FALSE(t->HasData(43));
+    EXPECT_FALSE(t->DeleteData(43));
+    EXPECT_FALSE(KxIter<KxBaseData>(t->GetDataIter()));
+    EXPECT_EQ(t->GetImpl(), nullptr);
+    Thing empty(*t);
+    EXPECT_EQ(empty.GetImpl(), nullptr);
+    t->Clear();
+    t->SetData<int>(43, 1);
+    t->AddData<std::string>(44, "a");
+    ASSERT_NE(t->GetImpl(), nullptr);
+    // The slot the first round gave back is the one the second draws.
+    if (round == 0) first = t->GetImpl();
+    else EXPECT_EQ(t->GetImpl(), first);
+    t->DrawEntryListFrom(nullptr);  // an object with a list keeps it
+    EXPECT_EQ(t->GetData<int>(43), 1);
+    {
+      Thing copy(*t);
+      Thing assigned;
+      assigned = *t;
+      copy.SetData<int>(43, 2);
+      assigned.SetData<int>(43, 3);
+      EXPECT_EQ(t->GetData<int>(43), 1);
+      EXPECT_EQ(Texts(copy, 44), std::vector<std::string>{"a"});
+      EXPECT_EQ(Texts(assigned, 44), std::vector<std::string>{"a"});
+    }
+    Thing merged;
+    merged.DrawEntryListFrom(&pool);
+    merged.MergeData(*t);
+    EXPECT_EQ(merged.GetData<int>(43), 1);
+    EXPECT_NE(merged.GetImpl(), t->GetImpl());
+  }
 }
 
 TEST(GenericData, MismatchedWriteWarnsOnceAndChangesNothing) {

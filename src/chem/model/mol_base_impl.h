@@ -14,12 +14,12 @@
 #include "chem/model/group_list.h"
 #include "chem/model/model_tags.h"
 #include "chem/model/mol_base.h"
-#include "chem/model/object_pool.h"
 #include "chem/model/perception_flags.h"
 #include "system/change_stamp.h"
 #include "system/error_handler.h"
 #include "system/index_iters.h"
 #include "system/iter_handle.h"
+#include "system/object_pool.h"
 #include "system/pred_iters.h"
 #include "system/predicates.h"
 
@@ -141,8 +141,11 @@ class KxMolBaseImpl {
   // when the atom order no longer follows the indices.
   std::vector<KxAtomBase*> m_atomByIdx;
   std::vector<KxBondBase*> m_bonds;
-  KxObjectPool<A> m_atomPool;
-  KxObjectPool<B> m_bondPool;
+  // Before the atom pool: the entry lists of atoms made by it are drawn from here, and given
+  // back as the atoms go.
+  KxSystem::KxEntryListPool m_entryLists;
+  KxSystem::KxObjectPool<A> m_atomPool;
+  KxSystem::KxObjectPool<B> m_bondPool;
 };
 
 template <class A, class B>
@@ -158,7 +161,10 @@ template <class A, class B>
 void KxMolBaseImpl<A, B>::ClearStorage() {
   bool hadAtoms = !m_atoms.empty(), hadBonds = !m_bonds.empty();
   DestroyMembers();
-  if (hadAtoms) m_atomPool.Reset();
+  if (hadAtoms) {
+    m_atomPool.Reset();
+    m_entryLists.Reset();
+  }
   if (hadBonds) m_bondPool.Reset();
   m_atoms.shrink_to_fit();
   m_atomByIdx.shrink_to_fit();
@@ -281,6 +287,7 @@ KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(unsigned atomicNum) {
   ReserveOne(m_atoms);
   ReserveOne(m_atomByIdx);
   A* atom = m_atomPool.Make(m_owner, m_nextAtom);
+  atom->DrawEntryListFrom(&m_entryLists);
   ++m_nextAtom;
   atom->SetAtomicNum(atomicNum);
   m_word = 0;
@@ -295,6 +302,7 @@ KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(const KxAtomBase& src) {
   ReserveOne(m_atoms);
   ReserveOne(m_atomByIdx);
   A* atom = m_atomPool.Make(src, m_owner);
+  atom->DrawEntryListFrom(&m_entryLists);
   atom->SetIdx(m_nextAtom++);
   atom->DeleteData(KxTagDeleted);
   m_word = 0;

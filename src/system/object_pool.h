@@ -1,17 +1,19 @@
-// Fixed-size storage for a molecule's atoms or bonds: one inline block, further blocks on demand.
+// Fixed-size storage for many objects of one class (a molecule's atoms, bonds and their entry
+// lists): blocks of N objects on demand, the first one inline unless InlineBlock is false.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <new>
 #include <utility>
 #include <vector>
 
-namespace KxChem {
+namespace KxSystem {
 
 // Objects never move once made; a freed slot goes to the front of the free list and storage is
 // returned to the heap only by Reset or destruction. The pool does not track which slots are live:
 // its owner destroys live objects before Reset.
-template <class T, unsigned N = 32>
+template <class T, unsigned N = 32, bool InlineBlock = true>
 class KxObjectPool {
  public:
   KxObjectPool() { LinkInline(); }
@@ -60,8 +62,12 @@ class KxObjectPool {
     block[N - 1].next = tail;
   }
   void LinkInline() {
-    Link(m_inline, nullptr);
-    m_free = m_inline;
+    if constexpr (InlineBlock) {
+      Link(m_inline.data(), nullptr);
+      m_free = m_inline.data();
+    } else {
+      m_free = nullptr;
+    }
   }
   void AddBlock() {
     // Room first, so that the push cannot throw with the new block in hand; doubled, so that
@@ -76,9 +82,9 @@ class KxObjectPool {
     for (Slot* b : m_blocks) delete[] b;
   }
 
-  Slot m_inline[N];
+  std::array<Slot, InlineBlock ? N : 0> m_inline;
   Slot* m_free = nullptr;
   std::vector<Slot*> m_blocks;
 };
 
-}  // namespace KxChem
+}  // namespace KxSystem
