@@ -57,6 +57,20 @@ TEST(Connectivity, PairDistanceLimitsInEveryStrategy) {
     }
 }
 
+// n atoms on a 5 x 5 lattice 1.6 A apart, centred on 0, each coordinate jittered by up to
+// 0.2 A; atom i of element(i).
+template <class Element>
+void AddJitteredLattice(KxDefaultMol& mol, unsigned n, unsigned seed, Element element) {
+  auto jitter = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return ((seed >> 16) % 1000) / 1000.0 * 0.4 - 0.2;
+  };
+  for (unsigned i = 0; i < n; ++i) {
+    const int x = int(i % 5), y = int((i / 5) % 5), z = int(i / 25);
+    AddAtom(mol, element(i), (x - 2) * 1.6 + jitter(), (y - 2) * 1.6 + jitter(), (z - 2) * 1.6 + jitter());
+  }
+}
+
 TEST(Connectivity, StrategiesFindTheSameBondsAroundTheCutOffs) {
   // A jittered carbon lattice that straddles 0 on every axis, so the hash cell that spans
   // both sides of 0 is used, with neighbours at 1.4 to 1.8 A and non-bonded ones beyond.
@@ -64,15 +78,7 @@ TEST(Connectivity, StrategiesFindTheSameBondsAroundTheCutOffs) {
     std::map<int, std::set<std::pair<unsigned, unsigned>>> sets;
     for (int s = 0; s < 4; ++s) {
       KxDefaultMol mol;
-      unsigned seed = 12345;
-      auto jitter = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return ((seed >> 16) % 1000) / 1000.0 * 0.4 - 0.2;
-      };
-      for (unsigned i = 0; i < n; ++i) {
-        const int x = int(i % 5), y = int((i / 5) % 5), z = int(i / 25);
-        AddAtom(mol, 6, (x - 2) * 1.6 + jitter(), (y - 2) * 1.6 + jitter(), (z - 2) * 1.6 + jitter());
-      }
+      AddJitteredLattice(mol, n, 12345, [](unsigned) { return 6u; });
       const auto strategy = static_cast<KxConnectivityStrategy>(s);
       KxDetermineConnectivity(mol, false, strategy);
       sets[s] = BondSet(mol);
@@ -95,16 +101,8 @@ TEST(Connectivity, FewLargeAtomsFindTheirPairsBeyondTheSmallCells) {
     unsigned largeBonds = 0;
     for (int k = 0; k < 2; ++k) {
       KxDefaultMol mol;
-      unsigned seed = 777;
-      auto jitter = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return ((seed >> 16) % 1000) / 1000.0 * 0.4 - 0.2;
-      };
-      for (unsigned i = 0; i < n; ++i) {
-        const int x = int(i % 5), y = int((i / 5) % 5), z = int(i / 25);
-        const unsigned element = i % 41 == 3 ? 53 : (i % 50 == 7 ? 16 : 6);  // under 1 in 20
-        AddAtom(mol, element, (x - 2) * 1.6 + jitter(), (y - 2) * 1.6 + jitter(), (z - 2) * 1.6 + jitter());
-      }
+      // Under one atom in twenty is large.
+      AddJitteredLattice(mol, n, 777, [](unsigned i) { return i % 41 == 3 ? 53u : (i % 50 == 7 ? 16u : 6u); });
       KxDetermineConnectivity(mol, false, k == 0 ? KxConnectivityStrategy::AllPairs : KxConnectivityStrategy::SpatialHash);
       sets[k] = BondSet(mol);
       if (k == 1)
