@@ -82,10 +82,45 @@ void TagComponents(KxChem::KxMolBase& mol) {
 
 void StoreComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes) {
   const uint64_t stamp = mol.GetChangeStamp();
+  const unsigned tag = ComponentTag();
   KxSystem::KxForEachPrefetched(AtomList(mol), [&](KxChem::KxAtomBase* atom) {
     const unsigned i = atom->GetIdx();
-    atom->SetData<unsigned>(ComponentTag(), i < codes.size() ? codes[i] : 0u);
+    atom->SetData<unsigned>(tag, i < codes.size() ? codes[i] : 0u);
   });
+  mol.DeleteData(TaggedTag());
+  mol.SetData<uint64_t>(TaggedTag(), stamp);
+}
+
+// Appending touches only the atom, the head of its entry list and the place of the new entry,
+// so only those are fetched ahead; fetching the atom's other entries, as lookups need, would
+// more than double the memory traffic. Atoms read alike hold entries alike, so the place is
+// fetched where the previous atom's went, together with the head, instead of waiting for the
+// head to tell it.
+void AppendComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes,
+                      const std::vector<uint32_t>& order) {
+  using Label = KxSystem::KxBaseDataT<unsigned>;
+  const uint64_t stamp = mol.GetChangeStamp();
+  const unsigned tag = ComponentTag();
+  const std::vector<KxChem::KxAtomBase*> atoms = AtomList(mol);
+  const size_t n = atoms.size();
+  if (order.size() != n) return StoreComponents(mol, codes);  // not the arrays of this state
+  constexpr size_t kAtomAhead = 32, kListAhead = 16;
+  ptrdiff_t placeOffset = 0;  // of the previous atom's new entry from the start of its list
+  for (size_t k = 0; k < n; ++k) {
+    if (k + kAtomAhead < n) __builtin_prefetch(static_cast<const KxSystem::KxBase*>(atoms[k + kAtomAhead]));
+    if (k + kListAhead < n)
+      if (const KxSystem::KxBaseImpl* ahead = static_cast<const KxSystem::KxBase*>(atoms[k + kListAhead])->GetImpl()) {
+        __builtin_prefetch(ahead, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + placeOffset, 1);
+      }
+    KxChem::KxAtomBase* atom = atoms[k];
+    const uint32_t i = order[k];
+    const KxSystem::KxBaseImpl* list = static_cast<const KxSystem::KxBase*>(atom)->GetImpl();
+    if (list)
+      if (const void* place = list->NextPlace(sizeof(Label), alignof(Label)))
+        placeOffset = static_cast<const char*>(place) - reinterpret_cast<const char*>(list);
+    atom->AddData<unsigned>(tag, i < codes.size() ? codes[i] : 0u);
+  }
   mol.DeleteData(TaggedTag());
   mol.SetData<uint64_t>(TaggedTag(), stamp);
 }

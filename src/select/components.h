@@ -45,6 +45,11 @@ bool IsLabelled(const KxChem::KxMolBase& mol);
 // Labels each atom with the code at its index and marks the molecule as TagComponents does;
 // for callers that computed the codes already.
 void StoreComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes);
+// StoreComponents for atoms known to carry no label yet (they carry only what reading gave
+// them): each label is appended without looking for an old one. `order` holds the atoms'
+// indices in the molecule's iteration order.
+void AppendComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes,
+                      const std::vector<uint32_t>& order);
 // Marks the molecule labelled for its current state, for a copy whose atoms carry labels that
 // were current on its source.
 void MarkLabelled(KxChem::KxMolBase& mol);

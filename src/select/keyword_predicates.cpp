@@ -71,7 +71,7 @@ void FilterElement(EvaluationContext& context, const AtomMask& candidates, AtomM
 
 void FilterSecondary(EvaluationContext& context, const AtomMask& candidates, AtomMask& out,
                      uint32_t bits, bool set) {
-  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueFields);
+  const SelectionColumns& a = context.GetColumns(SelectionColumns::kSecondary);
   candidates.Filter(out, [&](uint32_t i) { return ((a.secondary[i] & bits) != 0) == set; });
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "chem/model/read_atom_fields.h"
 #include "select/atom_mask.h"
 
 namespace KxChem {
@@ -25,33 +26,22 @@ class Predicate;
 // a dictionary and the columns hold their positions in it, so a text test is decided once per
 // distinct text. What every selection needs (the atom order, the live atoms, the elements) is
 // read when the columns are made; the names and the residue fields only when a selection asks
-// for them (SelectionArrays::Need), since reading them is most of the cost of a first call.
-// Once filled a column never changes, so molecules whose atoms are alike (a copy and its source)
-// may share one set.
-struct SelectionColumns {
+// for them (SelectionArrays::Need), since reading them is most of the cost of a first call,
+// unless the molecule's reader left them (chem/model/read_atom_fields.h) and nothing changed
+// since. Once filled a column never changes, so molecules whose atoms are alike (a copy and its
+// source) may share one set.
+struct SelectionColumns : KxChem::KxAtomFieldColumns {
   // The columns filled on demand, in groups that each read one kind of per-atom data.
   enum Group : unsigned {
-    kNames = 1,         // nameId, names
-    kResidueNames = 2,  // resnId, resNames
-    kResidueFields = 4, // resi, serial, fragment, bFactor, secondary, chain, alt, insertCode
+    kNames = 1,          // nameId, names
+    kResidueNames = 2,   // resnId, resNames
+    kResidueFields = 4,  // resi, serial, fragment, bFactor, chain, alt, insertCode
+    kSecondary = 8,      // secondary: read from the atoms even after a reader's columns, since
+                         // perception after reading assigns it
   };
 
-  uint32_t size = 0;               // one more than the largest atom index
-  std::vector<uint32_t> order;     // atom indices in the molecule's iteration order
   AtomMask live;
-  std::vector<uint32_t> atomicNum;
-  std::vector<uint32_t> nameId;    // into names: the atom name trimmed of spaces
-  std::vector<std::string> names;
-  std::vector<uint32_t> resnId;    // into resNames: the residue name as stored
-  std::vector<std::string> resNames;
-  std::vector<int32_t> resi;
-  std::vector<int32_t> serial;
-  std::vector<uint32_t> fragment;
-  std::vector<float> bFactor;
   std::vector<uint32_t> secondary;
-  std::vector<char> chain;         // the chain character (a space for an empty chain id)
-  std::vector<char> alt;
-  std::vector<char> insertCode;
 
   // The groups filled so far; filling takes the lock, so that molecules sharing the columns may
   // be evaluated on several threads.
@@ -78,8 +68,10 @@ class SelectionArrays {
   // New arrays read the `groups` of columns (SelectionColumns::Group bits) in the same pass.
   static std::shared_ptr<const SelectionArrays> Of(KxChem::KxMolBase& mol, unsigned groups = 0);
 
-  SelectionArrays(uint64_t stamp, std::shared_ptr<SelectionColumns> columns)
-      : stamp(stamp), m_columns(std::move(columns)) {}
+  // `atomsUnlabelled`: the atoms are known to carry no component label (they carry only what
+  // reading gave them), so labelling appends without looking for an old one.
+  SelectionArrays(uint64_t stamp, std::shared_ptr<SelectionColumns> columns, bool atomsUnlabelled = false)
+      : stamp(stamp), m_columns(std::move(columns)), m_atomsUnlabelled(atomsUnlabelled) {}
 
   const uint64_t stamp;
   // The columns read when they were made; the groups only after Need.
@@ -114,6 +106,7 @@ class SelectionArrays {
   std::shared_ptr<SelectionColumns> m_columns;
   mutable std::vector<uint8_t> m_components;
   mutable bool m_haveComponents = false;
+  mutable bool m_atomsUnlabelled;
   mutable std::mutex m_answersLock;
   mutable std::vector<std::pair<std::string, AtomMask>> m_answers;  // oldest first
 };

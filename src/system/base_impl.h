@@ -63,16 +63,23 @@ class KxBaseImpl {
 
   const KxBaseEntries& GetEntries() const { return m_entries; }
 
+  // Where Emplace would build an entry of the size and alignment next, or null when it would go
+  // to the heap: for walks that append to many lists and fetch that place ahead.
+  const void* NextPlace(std::size_t size, std::size_t align) const {
+    const std::size_t at = (m_used + align - 1) & ~(align - 1);
+    if (align > alignof(std::max_align_t) || at + size > kStorageBytes) return nullptr;
+    return m_storage + at;
+  }
+
  private:
   // Room for a name, a residue record and an array of six factors.
   static constexpr std::size_t kStorageBytes = 288;
 
   // Room in the storage, or null when it is used up.
   void* Place(std::size_t size, std::size_t align) {
-    const std::size_t at = (m_used + align - 1) & ~(align - 1);
-    if (align > alignof(std::max_align_t) || at + size > kStorageBytes) return nullptr;
-    m_used = static_cast<std::uint32_t>(at + size);
-    return m_storage + at;
+    unsigned char* place = static_cast<unsigned char*>(const_cast<void*>(NextPlace(size, align)));
+    if (place) m_used = static_cast<std::uint32_t>(place - m_storage + size);
+    return place;
   }
   bool Stored(const KxBaseData* entry) const {
     const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(entry);

@@ -20,6 +20,7 @@
 #include "chem/model/anisou.h"
 #include "chem/model/mol_base.h"
 #include "chem/model/perception_flags.h"
+#include "chem/model/read_atom_fields.h"
 #include "chem/perception/link_bonds.h"
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/secondary_structure.h"
@@ -415,6 +416,7 @@ struct EntryState {
   KxResidue record;        // scratch of ReadAtom
   KxPDBElementMemo elements;
   EntryIndexes indexes;
+  KxAtomFieldRecorder fields;  // what the atoms were given, for the selection columns
 };
 
 std::string TrimBlanks(const std::string& s) {
@@ -520,6 +522,11 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const Line& line
   res.SetFragmentNumber(st.fragment);
   KxAtomSetResidue(*atom, res);
   st.indexes.Add(atom, KxAtomGetResidue(*atom));
+  const std::string& chainId = res.GetChainID();
+  st.fields.Note(atom->GetIdx(), atom->GetAtomicNum(), name,
+                 {res.GetName(), res.GetResidueNumber(), res.GetSerialNumber(),
+                  static_cast<uint32_t>(res.GetFragmentNumber()), res.GetBFactor(),
+                  chainId.empty() ? ' ' : chainId[0], res.GetAlternateLocation(), res.GetInsertCode()});
 }
 
 void ReadAnisou(EntryState& st, const Line& line, unsigned flavor) {
@@ -728,6 +735,7 @@ void FinishEntry(const kxmolistream& in, KxMolBase& mol, EntryState& st) {
   // Neither step changes what the other reads of the atoms' records.
   ApplySecondaryStructure(mol, st.indexes, st.secondary);
   ApplyLinks(mol, st.indexes);
+  st.fields.KeepOn(mol);
 }
 
 }  // namespace
@@ -790,6 +798,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
       } else if (st.atomsSeen) {
         ReportNonFinite(in, st);
         ApplyAnisou(st);
+        st.fields.KeepOn(mol);
         return true;
       }
     } else {

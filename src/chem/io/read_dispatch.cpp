@@ -8,6 +8,7 @@
 #include "chem/io/mol_stream.h"
 #include "chem/model/conf_base.h"
 #include "chem/model/mcmol_base.h"
+#include "chem/model/read_atom_fields.h"
 #include "chem/perception/bond_orders_3d.h"
 #include "chem/perception/connectivity.h"
 #include "chem/perception/aromaticity.h"
@@ -277,6 +278,10 @@ bool KxReadMolecule(kxmolistream& in, KxMolBase& mol) {
     }
   }
   if (format != KxFormat::KXB) KxApplyFlavorAromaticity(mol, in.GetFlavor(format), 2, true, 0, false);
+  // Last, so that the columns a reader kept hold for the molecule as every step left it: of the
+  // PDB flavours' perception only secondary structure edits residue records, in the one field
+  // the columns leave out, and none renames or adds atoms.
+  KxSealReadAtomFields(mol);
   return keepEmpty || mol.HasAtoms();
 }
 

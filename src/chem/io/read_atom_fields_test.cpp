@@ -1,0 +1,210 @@
+// The columns a PDB read leaves for the selection layer agree with the columns read back from
+// the atoms' generic data, at every flavour, and give way to fresh ones once the molecule changes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chem/io/format.h"
+#include "chem/io/mol_stream.h"
+#include "chem/io/read_dispatch.h"
+#include "chem/model/mol_factory.h"
+#include "chem/model/read_atom_fields.h"
+#include "chem/perception/residue_atom.h"
+#include "select/components.h"
+#include "select/select.h"
+#include "select/selection.h"
+#include "select/selection_arrays.h"
+#include "system/iter_handle.h"
+
+namespace read_atom_fields_test {
+
+using KxChem::KxAtomBase;
+using KxChem::KxMolBase;
+using KxSel::SelectionArrays;
+using KxSel::SelectionColumns;
+
+const std::string kPDBDir = "/usr/share/doc/python-biopython-doc/Tests/PDB/";
+const std::string k4JSV = "/usr/lib/python3/dist-packages/pdbfixer/tests/data/4JSV.pdb";
+constexpr unsigned kEveryGroup = SelectionColumns::kNames | SelectionColumns::kResidueNames |
+                                 SelectionColumns::kResidueFields | SelectionColumns::kSecondary;
+
+// Every molecule of the file read with the flavour.
+std::vector<std::unique_ptr<KxMolBase>> ReadAll(const std::string& path, unsigned flavor) {
+  KxChem::kxmolistream in;
+  EXPECT_TRUE(in.open(path.c_str())) << path;
+  EXPECT_TRUE(in.SetFlavor(KxChem::KxFormat::PDB, flavor));
+  std::vector<std::unique_ptr<KxMolBase>> mols;
+  for (;;) {
+    std::unique_ptr<KxMolBase> mol(KxChem::KxCreateMol(1));
+    if (!KxChem::KxReadMolecule(in, *mol)) break;
+    mols.push_back(std::move(mol));
+  }
+  return mols;
+}
+
+// The molecule without the reader's columns, so that its selection columns come from its atoms.
+void Forget(KxMolBase& mol) {
+  KxChem::KxAtomFieldColumns dropped;
+  KxChem::KxTakeReadAtomFields(mol, dropped);
+}
+
+// One line per live atom in the molecule's order, texts in place of dictionary ids.
+std::vector<std::string> Rows(KxMolBase& mol) {
+  const SelectionColumns& c = SelectionArrays::Of(mol, kEveryGroup)->Need(mol, kEveryGroup);
+  std::vector<std::string> rows;
+  char row[256];
+  for (const uint32_t i : c.order) {
+    std::snprintf(row, sizeof row, "%u %d %u [%s] [%s] %d %d %u %.3f %c%c%c %08x", i, int(c.live.Test(i)),
+                  c.atomicNum[i], c.names[c.nameId[i]].c_str(), c.resNames[c.resnId[i]].c_str(), c.resi[i],
+                  c.serial[i], c.fragment[i], c.bFactor[i], c.chain[i], c.alt[i], c.insertCode[i], c.secondary[i]);
+    rows.emplace_back(row);
+  }
+  rows.push_back("size " + std::to_string(c.size) + " live " + std::to_string(c.live.Count()));
+  return rows;
+}
+
+std::vector<unsigned> Labels(const KxMolBase& mol) {
+  std::vector<unsigned> labels;
+  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) labels.push_back(KxSel::GetComponent(**it));
+  return labels;
+}
+
+// How many component labels each atom carries, summed: one per atom once labelled.
+size_t LabelEntries(const KxMolBase& mol) {
+  const unsigned tag = KxSystem::KxGetTag("KxSel_Component");
+  size_t n = 0;
+  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
+    if (const KxSystem::KxBaseImpl* impl = (*it)->GetImpl())
+      for (const KxSystem::KxBaseData* entry : impl->GetEntries()) n += entry->GetTag() == tag;
+  return n;
+}
+
+std::vector<uint32_t> Picked(KxMolBase& mol, const std::string& text) {
+  const KxSel::AtomMask mask = KxSel::KxSelect(mol, KxSel::KxSelection::Parse(text)).SelectAll();
+  std::vector<uint32_t> picked;
+  mask.ForEach([&](uint32_t i) { picked.push_back(i); });
+  return picked;
+}
+
+const char* const kTexts[] = {"protein and name CA", "backbone", "water or ligand", "chain A and resi 10-40",
+                              "helix or sheet", "byres (resn HOH around 4)", "b > 20", "alt A"};
+
+TEST(ReadAtomFields, ColumnsLeftByTheReaderAreTheColumnsOfTheAtoms) {
+  struct Case {
+    std::string path;
+    std::vector<unsigned> flavors;
+  };
+  // On the smallest entry each reader and perception bit alone, the usual flavours and every
+  // step at once; on the larger ones the usual flavours (the larger, the fewer).
+  std::vector<unsigned> every = {0x0, 0x16, 0x7F16, 0x4000, 0x3F16, 0x3F1F, 0xFF};
+  for (unsigned bit = 0x1; bit <= 0x2000; bit <<= 1) every.push_back(bit | (bit < 0x100 ? 0 : 0x16));
+  const Case cases[] = {{kPDBDir + "1A8O.pdb.gz", every},
+                        {kPDBDir + "1LCD.pdb.gz", {0x0, 0x16, 0x7F16}},
+                        {kPDBDir + "2XHE.pdb.gz", {0x1F}},
+                        {kPDBDir + "7DDO.pdb.gz", {0x16}},
+                        {k4JSV, {0x16}}};
+  for (const Case& c : cases) {
+    for (const unsigned flavor : c.flavors) {
+      SCOPED_TRACE(c.path + " flavour " + std::to_string(flavor));
+      auto read = ReadAll(c.path, flavor);
+      auto reference = ReadAll(c.path, flavor);
+      ASSERT_FALSE(read.empty());
+      ASSERT_EQ(read.size(), reference.size());
+      for (size_t m = 0; m < read.size(); ++m) {
+        KxMolBase& mol = *read[m];
+        KxMolBase& ref = *reference[m];
+        ASSERT_TRUE(KxChem::KxHasReadAtomFields(mol));
+        Forget(ref);
+        ASSERT_FALSE(KxChem::KxHasReadAtomFields(ref));
+        EXPECT_EQ(Rows(mol), Rows(ref));
+        EXPECT_FALSE(KxChem::KxHasReadAtomFields(mol));  // taken by the selection columns
+        for (const char* text : kTexts) EXPECT_EQ(Picked(mol, text), Picked(ref, text)) << text;
+        EXPECT_EQ(Labels(mol), Labels(ref));
+        EXPECT_EQ(LabelEntries(mol), mol.NumAtoms());
+      }
+    }
+  }
+}
+
+TEST(ReadAtomFields, AnEditAfterReadingGetsFreshColumns) {
+  const std::string path = kPDBDir + "1A8O.pdb.gz";
+  const auto nth = [](KxMolBase& mol, unsigned n) {
+    KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms());
+    for (unsigned k = 0; k < n && it; ++k) ++it;
+    return *it;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(KxMolBase&)> edit;
+  } cases[] = {
+      {"renamed atom", [&](KxMolBase& mol) { nth(mol, 5)->SetName(" XY "); }},
+      {"residue record replaced",
+       [&](KxMolBase& mol) {
+         KxChem::KxResidue r = KxChem::KxAtomGetResidue(*nth(mol, 9));
+         r.SetName("HOH");
+         r.SetChainID("Z");
+         r.SetResidueNumber(900);
+         KxChem::KxAtomSetResidue(*nth(mol, 9), r);
+       }},
+      {"residue record edited in place",
+       [&](KxMolBase& mol) {
+         KxChem::KxResidue* r = KxChem::KxAtomEditResidue(*nth(mol, 12));
+         r->SetBFactor(99.5f);
+         r->SetAlternateLocation('B');
+         r->SetSecondaryStructure(0x12345678);
+       }},
+      {"added atom",
+       [&](KxMolBase& mol) {
+         KxAtomBase* atom = mol.NewAtom(8);
+         const float xyz[3] = {1.0f, 2.0f, 3.0f};
+         mol.SetAtomCoords(atom, xyz);
+         atom->SetName(" O1 ");
+         KxChem::KxResidue r;
+         r.SetName("HOH");
+         r.SetChainID("W");
+         KxChem::KxAtomSetResidue(*atom, r);
+       }},
+      {"deleted atom", [&](KxMolBase& mol) { mol.DeleteAtom(nth(mol, 3)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto read = ReadAll(path, 0x7F16);
+    auto reference = ReadAll(path, 0x7F16);
+    ASSERT_EQ(read.size(), 1u);
+    KxMolBase& mol = *read[0];
+    KxMolBase& ref = *reference[0];
+    Forget(ref);
+    c.edit(mol);
+    c.edit(ref);
+    EXPECT_FALSE(KxChem::KxHasReadAtomFields(mol));
+    EXPECT_EQ(Rows(mol), Rows(ref));
+    for (const char* text : kTexts) EXPECT_EQ(Picked(mol, text), Picked(ref, text)) << text;
+    EXPECT_EQ(Labels(mol), Labels(ref));
+    EXPECT_EQ(LabelEntries(mol), mol.NumAtoms());
+  }
+}
+
+TEST(ReadAtomFields, ACopyOfAMoleculeJustReadTakesTheColumnsAlong) {
+  auto read = ReadAll(kPDBDir + "1A8O.pdb.gz", 0x7F16);
+  ASSERT_EQ(read.size(), 1u);
+  std::unique_ptr<KxMolBase> copy(read[0]->CreateMolCopy());
+  EXPECT_TRUE(KxChem::KxHasReadAtomFields(*copy));
+  EXPECT_TRUE(KxChem::KxHasReadAtomFields(*read[0]));
+  auto reference = ReadAll(kPDBDir + "1A8O.pdb.gz", 0x7F16);
+  Forget(*reference[0]);
+  EXPECT_EQ(Rows(*copy), Rows(*reference[0]));
+  EXPECT_EQ(Rows(*read[0]), Rows(*reference[0]));
+  for (const char* text : kTexts) EXPECT_EQ(Picked(*copy, text), Picked(*reference[0], text)) << text;
+  EXPECT_EQ(LabelEntries(*copy), copy->NumAtoms());
+  // An edit of the copy leaves the source's columns as they were.
+  std::unique_ptr<KxMolBase> edited(read[0]->CreateMolCopy());
+  edited->DeleteAtom(*KxSystem::KxIter<KxAtomBase>(edited->GetAtoms()));
+  EXPECT_FALSE(KxChem::KxHasReadAtomFields(*edited));
+  EXPECT_EQ(Rows(*edited).size() + 1, Rows(*reference[0]).size());
+}
+
+}  // namespace read_atom_fields_test
