@@ -84,10 +84,24 @@ KxAtomFieldRecorder::KxAtomFieldRecorder()
       m_names(std::make_unique<KxTextIds>(m_columns->names)),
       m_resNames(std::make_unique<KxTextIds>(m_columns->resNames)) {}
 
-// An index past the end (atoms read after a gap in the indices) grows every column to it.
+namespace {
+
+// Atoms nearly always come with the next index: appending costs no call, where growing every
+// column by one would cost a call per column and atom.
+template <class T>
+void Put(std::vector<T>& column, uint32_t index, T value) {
+  if (index < column.size())
+    column[index] = value;
+  else
+    column.push_back(value);
+}
+
+}  // namespace
+
+// An index past the end (atoms read after a gap in the indices) pads every column up to it.
 void KxAtomFieldRecorder::Grow(uint32_t index) {
   KxAtomFieldColumns& c = *m_columns;
-  c.size = index + 1;
+  c.size = index;
   c.atomicNum.resize(c.size, 0);
   c.nameId.resize(c.size, 0);
   c.resnId.resize(c.size, 0);
@@ -103,21 +117,22 @@ void KxAtomFieldRecorder::Grow(uint32_t index) {
 void KxAtomFieldRecorder::Note(uint32_t index, unsigned atomicNum, std::string_view name,
                                const Residue& residue) {
   KxAtomFieldColumns& c = *m_columns;
-  if (index >= c.size) Grow(index);
+  if (index > c.size) Grow(index);
+  if (index == c.size) ++c.size;
   c.order.push_back(index);
   size_t begin = 0, end = name.size();
   while (begin < end && name[begin] == ' ') ++begin;
   while (end > begin && name[end - 1] == ' ') --end;
-  c.atomicNum[index] = atomicNum;
-  c.nameId[index] = m_names->Id(name.substr(begin, end - begin));
-  c.resnId[index] = m_resNames->Id(residue.name);
-  c.resi[index] = residue.number;
-  c.serial[index] = residue.serial;
-  c.fragment[index] = residue.fragment;
-  c.bFactor[index] = residue.bFactor;
-  c.chain[index] = residue.chain;
-  c.alt[index] = residue.alt;
-  c.insertCode[index] = residue.insertCode;
+  Put(c.atomicNum, index, uint32_t{atomicNum});
+  Put(c.nameId, index, m_names->Id(name.substr(begin, end - begin)));
+  Put(c.resnId, index, m_resNames->Id(residue.name));
+  Put(c.resi, index, residue.number);
+  Put(c.serial, index, residue.serial);
+  Put(c.fragment, index, residue.fragment);
+  Put(c.bFactor, index, residue.bFactor);
+  Put(c.chain, index, residue.chain);
+  Put(c.alt, index, residue.alt);
+  Put(c.insertCode, index, residue.insertCode);
 }
 
 void KxAtomFieldRecorder::KeepOn(KxMolBase& mol) {
