@@ -11,10 +11,17 @@ perceives bonds from coordinates).
 
 Copies 1 is the entry file itself, with its HELIX, SHEET, LINK and CONECT records; the tilings
 hold the coordinate records only.
+
+Two columns per reader: "warm", the median of reads in this process after one untimed read by
+every reader (so that no reader pays for growing the process's heap on behalf of the others, and
+the order of readers turns each round), and "fresh", one read in a process of its own that has
+only imported the toolkit, as a script reading one file sees it. RDKit with proximity bonding is
+left out of the untimed read and of the fresh column at the 1M size, where one read takes minutes.
 """
 
 import os
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -59,32 +66,58 @@ READERS = [
 ]
 
 
-def run(path, label, rounds):
+SLOW_AT_1M = "RDKit proximity"
+
+
+def fresh_read(name, path):
+    """CPU seconds of one read by the named reader in a new process."""
+    out = subprocess.run([sys.executable, os.path.abspath(__file__), "--fresh", name, path],
+                         check=True, capture_output=True, text=True).stdout
+    return float(out.split()[-1])
+
+
+def run(path, label, rounds, big):
     times = {name: [] for name, _ in READERS}
     counts = {}
-    for _ in range(rounds):
-        for name, read in READERS:
+    for name, read in READERS:
+        if not (big and name == SLOW_AT_1M):
+            read(path)
+    for r in range(rounds):
+        for name, read in READERS[r % len(READERS):] + READERS[:r % len(READERS)]:
             start = time.process_time()
             counts[name] = read(path)
             times[name].append(time.process_time() - start)
     medians = {name: statistics.median(t) for name, t in times.items()}
+    fresh = {name: None if big and name == SLOW_AT_1M else fresh_read(name, path)
+             for name, _ in READERS}
     print("%s (%d rounds)" % (label, rounds))
-    print("  %-22s %10s %9s %9s %9s" % ("reader", "ms", "atoms", "/gemmi", "/RDKit+p"))
+    print("  %-22s %10s %9s %9s %9s %9s %9s" % (
+        "reader", "warm ms", "/gemmi", "/RDKit+p", "fresh ms", "/gemmi", "atoms"))
     for name, _ in READERS:
-        print("  %-22s %10.1f %9d %9.2f %9.2f" % (
-            name, medians[name] * 1e3, counts[name], medians[name] / medians["gemmi read_structure"],
-            medians[name] / medians["RDKit proximity"]))
+        f = fresh[name]
+        print("  %-22s %10.1f %9.2f %9.2f %9s %9s %9d" % (
+            name, medians[name] * 1e3, medians[name] / medians["gemmi read_structure"],
+            medians[name] / medians["RDKit proximity"],
+            "-" if f is None else "%.1f" % (f * 1e3),
+            "-" if f is None else "%.2f" % (f / fresh["gemmi read_structure"]), counts[name]))
     sys.stdout.flush()
 
 
 def main(argv):
     RDLogger.DisableLog("rdApp.*")
+    if argv[1:2] == ["--fresh"]:
+        read = dict(READERS)[argv[2]]
+        start = time.process_time()
+        read(argv[3])
+        print(time.process_time() - start)
+        return 0
     sizes = [int(a) for a in argv[1:]] or list(COPIES)
     with tempfile.TemporaryDirectory() as tmp:
         for copies in sizes:
             path = SOURCE if copies == 1 else os.path.join(tmp, "4jsv_x%d.pdb" % copies)
             atoms = kx_read(path, READER_ONLY) if copies == 1 else tile(copies, path)
-            run(path, "4JSV x %d, %d atoms" % (copies, atoms), 7 if copies == 1 else 3 if copies < 10 else 1)
+            run(path, "4JSV x %d, %d atoms" % (copies, atoms), 7 if copies == 1 else 3 if copies < 10 else 1,
+                copies >= 10)
     return 0
 
 
