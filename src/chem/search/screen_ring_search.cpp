@@ -168,7 +168,7 @@ bool IsQueryAromaticRing(const KxAtomBondSet& ring, int n, int screenType) {
 
 }  // namespace
 
-KxScreenRingScope::KxScreenRingScope(const KxMolBase& mol) : m_memory(new Memory{&mol, t_innermost, {}, {}}) {
+KxScreenRingScope::KxScreenRingScope(const KxMolBase& mol) : m_memory(new Memory{&mol, t_innermost, {}, {}, {}}) {
   t_innermost = m_memory.get();
 }
 

@@ -65,7 +65,6 @@ class KxScreenRingScope {
 
  private:
   std::unique_ptr<Memory> m_memory;
-  KxScreenRingScope* m_outer;
 };
 
 // Under a scope on mol (made on this thread), the answer kept for key, found by answer on the

@@ -310,7 +310,9 @@ TEST(ScreenSetters, ExactQueriesBoundTheirOwnMolecules) {
       const unsigned q = c.query(query), m = c.molecule(*mol);
       EXPECT_LE(q, m) << smiles << ": " << c.name;
       for (const std::string& prefix : exactPrefixes)
-        if (c.name.rfind(prefix, 0) == 0) EXPECT_EQ(q, m) << smiles << ": " << c.name;
+        if (c.name.rfind(prefix, 0) == 0) {
+          EXPECT_EQ(q, m) << smiles << ": " << c.name;
+        }
     }
   }
 }
