@@ -21,8 +21,9 @@ namespace {
 // again only when the key changes from the previous atom's.
 template <class Key, class Hash, class KeyAt>
 AtomIndexSet Expand(EvaluationContext& context, const Predicate& child, KeyAt keyAt) {
-  const SelectionColumns& arrays = context.GetColumns(SelectionColumns::kResidueFields);
-  const AtomMask live = arrays.live;
+  const SelectionColumns& columns = context.GetColumns(SelectionColumns::kResidueFields);
+  const KxChem::KxAtomFieldColumns& arrays = *columns.fields;
+  const AtomMask live = columns.live;
   const AtomMask matched = SelectAtoms(context, child, live);
   std::unordered_set<Key, Hash> keys;
   bool haveLast = false;
@@ -51,11 +52,11 @@ AtomIndexSet Expand(EvaluationContext& context, const Predicate& child, KeyAt ke
   return out;
 }
 
-ResidueKey ResidueKeyAt(const SelectionColumns& columns, uint32_t i) {
+ResidueKey ResidueKeyAt(const KxChem::KxAtomFieldColumns& columns, uint32_t i) {
   return {columns.chain[i], columns.resi[i], columns.insertCode[i]};
 }
 
-char ChainAt(const SelectionColumns& columns, uint32_t i) { return columns.chain[i]; }
+char ChainAt(const KxChem::KxAtomFieldColumns& columns, uint32_t i) { return columns.chain[i]; }
 
 // The set of `node`, found by the node's address after its first lookup; `fetch` gives it
 // from the context's cache the first time.

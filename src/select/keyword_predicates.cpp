@@ -49,7 +49,7 @@ template <class Test>
 void FilterProteinName(EvaluationContext& context, const AtomMask& candidates, AtomMask& out,
                        Test test) {
   const std::vector<uint8_t>& codes = context.GetArrays().Components(context.GetMol());
-  const SelectionColumns& a = context.GetColumns(SelectionColumns::kNames);
+  const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kNames).fields;
   const std::vector<uint8_t> named = SelectionArrays::Decide(a.names, test);
   candidates.Filter(out, [&](uint32_t i) {
     return (codes[i] & ComponentProtein) != 0 && named[a.nameId[i]] != 0;
@@ -66,7 +66,7 @@ bool IsMetal(unsigned z) {
 template <class Test>
 void FilterElement(EvaluationContext& context, const AtomMask& candidates, AtomMask& out, Test test) {
   const SelectionArrays& a = context.GetArrays();
-  candidates.Filter(out, [&](uint32_t i) { return test(a->atomicNum[i]); });
+  candidates.Filter(out, [&](uint32_t i) { return test(a->fields->atomicNum[i]); });
 }
 
 void FilterSecondary(EvaluationContext& context, const AtomMask& candidates, AtomMask& out,
@@ -119,7 +119,7 @@ void MetalPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& can
 
 void CappingPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                    AtomMask& out) const {
-  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueNames);
+  const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueNames).fields;
   const std::vector<uint8_t> cap = SelectionArrays::Decide(
       a.resNames, [](const std::string& name) { return name == "ACE" || name == "NME"; });
   candidates.Filter(out, [&](uint32_t i) { return cap[a.resnId[i]] != 0; });

@@ -76,7 +76,7 @@ bool FragmentPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& a
 
 void ResiPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                 AtomMask& out) const {
-  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueFields);
+  const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueFields).fields;
   candidates.Filter(out, [&](uint32_t i) { return Holds<int32_t>(m_comparison, a.resi[i]); });
 }
 
@@ -87,19 +87,19 @@ void IndexPredicate::EvaluateSet(EvaluationContext&, const AtomMask& candidates,
 
 void IdPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                               AtomMask& out) const {
-  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueFields);
+  const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueFields).fields;
   candidates.Filter(out, [&](uint32_t i) { return Holds<int32_t>(m_comparison, a.serial[i]); });
 }
 
 void BFactorPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                    AtomMask& out) const {
-  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueFields);
+  const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueFields).fields;
   candidates.Filter(out, [&](uint32_t i) { return Holds<float>(m_comparison, a.bFactor[i]); });
 }
 
 void FragmentPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                     AtomMask& out) const {
-  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueFields);
+  const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueFields).fields;
   candidates.Filter(out, [&](uint32_t i) { return Holds<uint32_t>(m_comparison, a.fragment[i]); });
 }
 

@@ -60,7 +60,7 @@ std::vector<uint32_t> KxSelect::SelectedIndices() const {
   const AtomMask selected = SelectAll();
   std::vector<uint32_t> out;
   out.reserve(selected.Count());
-  for (uint32_t i : m_record->context.GetArrays()->order)
+  for (uint32_t i : m_record->context.GetArrays()->fields->order)
     if (selected.Test(i)) out.push_back(i);
   return out;
 }

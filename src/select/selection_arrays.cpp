@@ -13,6 +13,7 @@
 #include "select/text_predicates.h"
 #include "system/base_data.h"
 #include "system/entry_prefetch.h"
+#include "system/error_handler.h"
 #include "system/iter_handle.h"
 #include "system/tag_registry.h"
 #include "system/type_id.h"
@@ -38,60 +39,67 @@ unsigned Widened(unsigned groups) {
 }
 
 // Reads columns from the atoms in one pass, which reads each atom's entries once: with `base`,
-// the columns every selection reads, and the groups of `groups`.
-void ReadColumns(SelectionColumns& a, const KxChem::KxMolBase& mol, bool base, unsigned groups) {
-  const uint32_t n = a.size;
+// the columns every selection reads, and the groups of `groups`. Columns a reader left are
+// complete: only the secondary structure is read beside them.
+void ReadColumns(SelectionColumns& columns, const KxChem::KxMolBase& mol, bool base, unsigned groups) {
+  const uint32_t n = columns.fields->size;
   const bool names = (groups & SelectionColumns::kNames) != 0;
   const bool resNames = (groups & SelectionColumns::kResidueNames) != 0;
   const bool fields = (groups & SelectionColumns::kResidueFields) != 0;
   const bool secondary = (groups & SelectionColumns::kSecondary) != 0;
+  KxChem::KxAtomFieldColumns* a = columns.fromAtoms.get();
+  if (!a && (base || names || resNames || fields)) KxSystem::KxError("SelectionArrays: a reader's columns are complete");
   if (base) {
-    a.live = AtomMask(n);
-    a.order.reserve(mol.NumAtoms());
-    a.atomicNum.assign(n, 0);
+    columns.live = AtomMask(n);
+    a->order.reserve(mol.NumAtoms());
+    a->atomicNum.assign(n, 0);
   }
-  if (names) a.nameId.assign(n, 0);
-  if (resNames) a.resnId.assign(n, 0);
+  if (names) a->nameId.assign(n, 0);
+  if (resNames) a->resnId.assign(n, 0);
   if (fields) {
-    a.resi.assign(n, 0);
-    a.serial.assign(n, 0);
-    a.fragment.assign(n, 0);
-    a.bFactor.assign(n, 0.0f);
-    a.chain.assign(n, ' ');
-    a.alt.assign(n, ' ');
-    a.insertCode.assign(n, ' ');
+    a->resi.assign(n, 0);
+    a->serial.assign(n, 0);
+    a->fragment.assign(n, 0);
+    a->bFactor.assign(n, 0.0f);
+    a->chain.assign(n, ' ');
+    a->alt.assign(n, ' ');
+    a->insertCode.assign(n, ' ');
   }
-  if (secondary) a.secondary.assign(n, 0);
-  KxChem::KxTextIds nameIds(a.names), resNameIds(a.resNames);
+  if (secondary) columns.secondary.assign(n, 0);
+  std::unique_ptr<KxChem::KxTextIds> nameIds, resNameIds;
+  if (names) nameIds = std::make_unique<KxChem::KxTextIds>(a->names);
+  if (resNames) resNameIds = std::make_unique<KxChem::KxTextIds>(a->resNames);
   const auto visit = [&](const KxChem::KxAtomBase* atomPtr) {
     const KxChem::KxAtomBase& atom = *atomPtr;
     const uint32_t i = atom.GetIdx();
     if (i >= n) return;  // never the case for a sound molecule; an index is what arrays need
     if (base) {
-      a.order.push_back(i);
-      a.live.Set(i);
-      a.atomicNum[i] = atom.GetAtomicNum();
+      a->order.push_back(i);
+      columns.live.Set(i);
+      a->atomicNum[i] = atom.GetAtomicNum();
     }
-    if (names) a.nameId[i] = nameIds.Id(TrimmedAtomName(atom));
+    if (names) a->nameId[i] = nameIds->Id(TrimmedAtomName(atom));
     if (!resNames && !fields && !secondary) return;
     const KxChem::KxResidue& residue = KxChem::KxAtomGetResidue(atom);
-    if (resNames) a.resnId[i] = resNameIds.Id(residue.GetName());
-    if (secondary) a.secondary[i] = residue.GetSecondaryStructure();
+    if (resNames) a->resnId[i] = resNameIds->Id(residue.GetName());
+    if (secondary) columns.secondary[i] = residue.GetSecondaryStructure();
     if (!fields) return;
-    a.resi[i] = residue.GetResidueNumber();
-    a.serial[i] = residue.GetSerialNumber();
-    a.fragment[i] = static_cast<uint32_t>(residue.GetFragmentNumber());
-    a.bFactor[i] = residue.GetBFactor();
-    a.chain[i] = ChainCharacter(residue);
-    a.alt[i] = residue.GetAlternateLocation();
-    a.insertCode[i] = residue.GetInsertCode();
+    a->resi[i] = residue.GetResidueNumber();
+    a->serial[i] = residue.GetSerialNumber();
+    a->fragment[i] = static_cast<uint32_t>(residue.GetFragmentNumber());
+    a->bFactor[i] = residue.GetBFactor();
+    a->chain[i] = ChainCharacter(residue);
+    a->alt[i] = residue.GetAlternateLocation();
+    a->insertCode[i] = residue.GetInsertCode();
   };
   KxSystem::KxForEachPrefetched(AtomList(mol), visit);
 }
 
 std::shared_ptr<SelectionColumns> BuildColumns(const KxChem::KxMolBase& mol, unsigned groups) {
   auto columns = std::make_shared<SelectionColumns>();
-  columns->size = mol.GetMaxAtomIdx();
+  columns->fromAtoms = std::make_shared<KxChem::KxAtomFieldColumns>();
+  columns->fromAtoms->size = mol.GetMaxAtomIdx();
+  columns->fields = columns->fromAtoms;
   groups = Widened(groups);
   ReadColumns(*columns, mol, true, groups);
   columns->filled.store(groups, std::memory_order_relaxed);
@@ -101,10 +109,12 @@ std::shared_ptr<SelectionColumns> BuildColumns(const KxChem::KxMolBase& mol, uns
 // The columns the molecule's reader left, when nothing changed since the read: no atom's data
 // is read but for the secondary structure, when asked for. Null when there are none.
 std::shared_ptr<SelectionColumns> AdoptedColumns(KxChem::KxMolBase& mol, unsigned groups) {
+  std::shared_ptr<const KxChem::KxAtomFieldColumns> fields = KxChem::KxTakeReadAtomFields(mol);
+  if (!fields) return nullptr;
   auto columns = std::make_shared<SelectionColumns>();
-  if (!KxChem::KxTakeReadAtomFields(mol, *columns)) return nullptr;
-  columns->live = AtomMask(columns->size);
-  for (const uint32_t i : columns->order) columns->live.Set(i);
+  columns->fields = std::move(fields);
+  columns->live = AtomMask(columns->fields->size);
+  for (const uint32_t i : columns->fields->order) columns->live.Set(i);
   if (groups & SelectionColumns::kSecondary) ReadColumns(*columns, mol, false, SelectionColumns::kSecondary);
   const unsigned adopted = SelectionColumns::kNames | SelectionColumns::kResidueNames | SelectionColumns::kResidueFields;
   columns->filled.store(adopted | (groups & SelectionColumns::kSecondary), std::memory_order_relaxed);
@@ -157,7 +167,7 @@ std::shared_ptr<const SelectionArrays> SelectionArrays::Of(KxChem::KxMolBase& mo
 const std::vector<uint8_t>& SelectionArrays::Components(KxChem::KxMolBase& mol) const {
   if (IsLabelled(mol)) {
     if (!m_haveComponents) {
-      const uint32_t size = m_columns->size;
+      const uint32_t size = m_columns->fields->size;
       m_components.assign(size, 0);
       KxSystem::KxForEachPrefetched(AtomList(mol), [&](const KxChem::KxAtomBase* atom) {
         if (atom->GetIdx() < size) m_components[atom->GetIdx()] = static_cast<uint8_t>(GetComponent(*atom));
@@ -166,11 +176,12 @@ const std::vector<uint8_t>& SelectionArrays::Components(KxChem::KxMolBase& mol) 
     }
     return m_components;
   }
-  const SelectionColumns& a = Need(mol, SelectionColumns::kResidueNames);
+  const SelectionColumns& columns = Need(mol, SelectionColumns::kResidueNames);
+  const KxChem::KxAtomFieldColumns& a = *columns.fields;
   std::vector<uint8_t> byName(a.resNames.size());
   for (size_t r = 0; r < a.resNames.size(); ++r) byName[r] = static_cast<uint8_t>(GetResidueComponent(a.resNames[r]));
   m_components.assign(a.size, 0);
-  a.live.ForEach([&](uint32_t i) { m_components[i] = byName[a.resnId[i]]; });
+  columns.live.ForEach([&](uint32_t i) { m_components[i] = byName[a.resnId[i]]; });
   if (m_atomsUnlabelled)
     AppendComponents(mol, m_components, a.order);
   else

@@ -30,7 +30,7 @@ class Predicate;
 // unless the molecule's reader left them (chem/model/read_atom_fields.h) and nothing changed
 // since. Once filled a column never changes, so molecules whose atoms are alike (a copy and its
 // source) may share one set.
-struct SelectionColumns : KxChem::KxAtomFieldColumns {
+struct SelectionColumns {
   // The columns filled on demand, in groups that each read one kind of per-atom data.
   enum Group : unsigned {
     kNames = 1,          // nameId, names
@@ -40,6 +40,11 @@ struct SelectionColumns : KxChem::KxAtomFieldColumns {
                          // perception after reading assigns it
   };
 
+  // The atoms' fields: a reader's columns, complete and shared with every copy of the molecule
+  // read, or columns read from the atoms group by group (`fromAtoms` is then the same object,
+  // written only under `filling`).
+  std::shared_ptr<const KxChem::KxAtomFieldColumns> fields;
+  std::shared_ptr<KxChem::KxAtomFieldColumns> fromAtoms;
   AtomMask live;
   std::vector<uint32_t> secondary;
 

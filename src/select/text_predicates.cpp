@@ -48,7 +48,7 @@ bool NamePredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom)
 
 void NamePredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                 AtomMask& out) const {
-  const SelectionColumns& a = context.GetColumns(SelectionColumns::kNames);
+  const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kNames).fields;
   const std::vector<uint8_t> match = SelectionArrays::Decide(
       a.names, [&](const std::string& name) { return MatchPattern(m_pattern, m_hasWildcard, name); });
   candidates.Filter(out, [&](uint32_t i) { return match[a.nameId[i]] != 0; });
@@ -65,7 +65,7 @@ bool ResnPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom)
 
 void ResnPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                 AtomMask& out) const {
-  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueNames);
+  const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueNames).fields;
   const std::vector<uint8_t> match = SelectionArrays::Decide(
       a.resNames, [&](const std::string& name) { return MatchPattern(m_pattern, m_hasWildcard, name); });
   candidates.Filter(out, [&](uint32_t i) { return match[a.resnId[i]] != 0; });
@@ -81,7 +81,7 @@ bool ChainPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom
 
 void ChainPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                  AtomMask& out) const {
-  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueFields);
+  const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueFields).fields;
   candidates.Filter(out, [&](uint32_t i) { return MatchOneChar(m_value, a.chain[i]); });
 }
 
@@ -95,7 +95,7 @@ bool AltPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) 
 
 void AltPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                AtomMask& out) const {
-  const SelectionColumns& a = context.GetColumns(SelectionColumns::kResidueFields);
+  const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueFields).fields;
   candidates.Filter(out, [&](uint32_t i) { return MatchOneChar(m_value, a.alt[i]); });
 }
 
@@ -112,7 +112,7 @@ bool ElemPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom)
 void ElemPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                 AtomMask& out) const {
   const SelectionArrays& a = context.GetArrays();
-  candidates.Filter(out, [&](uint32_t i) { return static_cast<int64_t>(a->atomicNum[i]) == m_atomicNum; });
+  candidates.Filter(out, [&](uint32_t i) { return static_cast<int64_t>(a->fields->atomicNum[i]) == m_atomicNum; });
 }
 
 std::string ElemPredicate::ToString() const { return "elem " + m_symbol; }

@@ -47,23 +47,21 @@ std::vector<std::unique_ptr<KxMolBase>> ReadAll(const std::string& path, unsigne
 }
 
 // The molecule without the reader's columns, so that its selection columns come from its atoms.
-void Forget(KxMolBase& mol) {
-  KxChem::KxAtomFieldColumns dropped;
-  KxChem::KxTakeReadAtomFields(mol, dropped);
-}
+void Forget(KxMolBase& mol) { KxChem::KxTakeReadAtomFields(mol); }
 
 // One line per live atom in the molecule's order, texts in place of dictionary ids.
 std::vector<std::string> Rows(KxMolBase& mol) {
-  const SelectionColumns& c = SelectionArrays::Of(mol, kEveryGroup)->Need(mol, kEveryGroup);
+  const SelectionColumns& columns = SelectionArrays::Of(mol, kEveryGroup)->Need(mol, kEveryGroup);
+  const KxChem::KxAtomFieldColumns& c = *columns.fields;
   std::vector<std::string> rows;
   char row[256];
   for (const uint32_t i : c.order) {
-    std::snprintf(row, sizeof row, "%u %d %u [%s] [%s] %d %d %u %.3f %c%c%c %08x", i, int(c.live.Test(i)),
+    std::snprintf(row, sizeof row, "%u %d %u [%s] [%s] %d %d %u %.3f %c%c%c %08x", i, int(columns.live.Test(i)),
                   c.atomicNum[i], c.names[c.nameId[i]].c_str(), c.resNames[c.resnId[i]].c_str(), c.resi[i],
-                  c.serial[i], c.fragment[i], c.bFactor[i], c.chain[i], c.alt[i], c.insertCode[i], c.secondary[i]);
+                  c.serial[i], c.fragment[i], c.bFactor[i], c.chain[i], c.alt[i], c.insertCode[i], columns.secondary[i]);
     rows.emplace_back(row);
   }
-  rows.push_back("size " + std::to_string(c.size) + " live " + std::to_string(c.live.Count()));
+  rows.push_back("size " + std::to_string(c.size) + " live " + std::to_string(columns.live.Count()));
   return rows;
 }
 
@@ -130,20 +128,22 @@ TEST(ReadAtomFields, ColumnsLeftByTheReaderAreTheColumnsOfTheAtoms) {
   }
 }
 
-TEST(ReadAtomFields, AnEditAfterReadingGetsFreshColumns) {
-  const std::string path = kPDBDir + "1A8O.pdb.gz";
+struct Edit {
+  const char* what;
+  std::function<void(KxMolBase&)> edit;
+};
+
+// One edit of each kind that changes what the columns hold.
+std::vector<Edit> Edits() {
   const auto nth = [](KxMolBase& mol, unsigned n) {
     KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms());
     for (unsigned k = 0; k < n && it; ++k) ++it;
     return *it;
   };
-  struct Case {
-    const char* what;
-    std::function<void(KxMolBase&)> edit;
-  } cases[] = {
-      {"renamed atom", [&](KxMolBase& mol) { nth(mol, 5)->SetName(" XY "); }},
+  return {
+      {"renamed atom", [=](KxMolBase& mol) { nth(mol, 5)->SetName(" XY "); }},
       {"residue record replaced",
-       [&](KxMolBase& mol) {
+       [=](KxMolBase& mol) {
          KxChem::KxResidue r = KxChem::KxAtomGetResidue(*nth(mol, 9));
          r.SetName("HOH");
          r.SetChainID("Z");
@@ -151,14 +151,14 @@ TEST(ReadAtomFields, AnEditAfterReadingGetsFreshColumns) {
          KxChem::KxAtomSetResidue(*nth(mol, 9), r);
        }},
       {"residue record edited in place",
-       [&](KxMolBase& mol) {
+       [=](KxMolBase& mol) {
          KxChem::KxResidue* r = KxChem::KxAtomEditResidue(*nth(mol, 12));
          r->SetBFactor(99.5f);
          r->SetAlternateLocation('B');
          r->SetSecondaryStructure(0x12345678);
        }},
       {"added atom",
-       [&](KxMolBase& mol) {
+       [](KxMolBase& mol) {
          KxAtomBase* atom = mol.NewAtom(8);
          const float xyz[3] = {1.0f, 2.0f, 3.0f};
          mol.SetAtomCoords(atom, xyz);
@@ -168,43 +168,88 @@ TEST(ReadAtomFields, AnEditAfterReadingGetsFreshColumns) {
          r.SetChainID("W");
          KxChem::KxAtomSetResidue(*atom, r);
        }},
-      {"deleted atom", [&](KxMolBase& mol) { mol.DeleteAtom(nth(mol, 3)); }},
+      {"deleted atom", [=](KxMolBase& mol) { mol.DeleteAtom(nth(mol, 3)); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto read = ReadAll(path, 0x7F16);
-    auto reference = ReadAll(path, 0x7F16);
+}
+
+// The molecule answers every text, and carries the labels, as the reference read from its atoms.
+void ExpectLikeReference(KxMolBase& mol, KxMolBase& ref) {
+  EXPECT_EQ(Rows(mol), Rows(ref));
+  for (const char* text : kTexts) EXPECT_EQ(Picked(mol, text), Picked(ref, text)) << text;
+  EXPECT_EQ(Labels(mol), Labels(ref));
+  EXPECT_EQ(LabelEntries(mol), mol.NumAtoms());
+}
+
+const std::string k1A8O = kPDBDir + "1A8O.pdb.gz";
+
+// A reference: the file as read, with the edit, its columns read from its atoms.
+std::unique_ptr<KxMolBase> Reference(const Edit* edit) {
+  static const std::unique_ptr<KxMolBase> read = [] {
+    auto mols = ReadAll(k1A8O, 0x7F16);
+    EXPECT_EQ(mols.size(), 1u);
+    Forget(*mols[0]);
+    return std::move(mols[0]);
+  }();
+  std::unique_ptr<KxMolBase> ref(read->CreateMolCopy());
+  EXPECT_FALSE(KxChem::KxHasReadAtomFields(*ref));
+  if (edit) edit->edit(*ref);
+  return ref;
+}
+
+TEST(ReadAtomFields, AnEditAfterReadingGetsFreshColumns) {
+  for (const Edit& e : Edits()) {
+    SCOPED_TRACE(e.what);
+    auto read = ReadAll(k1A8O, 0x7F16);
     ASSERT_EQ(read.size(), 1u);
     KxMolBase& mol = *read[0];
-    KxMolBase& ref = *reference[0];
-    Forget(ref);
-    c.edit(mol);
-    c.edit(ref);
+    e.edit(mol);
     EXPECT_FALSE(KxChem::KxHasReadAtomFields(mol));
-    EXPECT_EQ(Rows(mol), Rows(ref));
-    for (const char* text : kTexts) EXPECT_EQ(Picked(mol, text), Picked(ref, text)) << text;
-    EXPECT_EQ(Labels(mol), Labels(ref));
-    EXPECT_EQ(LabelEntries(mol), mol.NumAtoms());
+    ExpectLikeReference(mol, *Reference(&e));
   }
 }
 
-TEST(ReadAtomFields, ACopyOfAMoleculeJustReadTakesTheColumnsAlong) {
-  auto read = ReadAll(kPDBDir + "1A8O.pdb.gz", 0x7F16);
-  ASSERT_EQ(read.size(), 1u);
-  std::unique_ptr<KxMolBase> copy(read[0]->CreateMolCopy());
-  EXPECT_TRUE(KxChem::KxHasReadAtomFields(*copy));
-  EXPECT_TRUE(KxChem::KxHasReadAtomFields(*read[0]));
-  auto reference = ReadAll(kPDBDir + "1A8O.pdb.gz", 0x7F16);
-  Forget(*reference[0]);
-  EXPECT_EQ(Rows(*copy), Rows(*reference[0]));
-  EXPECT_EQ(Rows(*read[0]), Rows(*reference[0]));
-  for (const char* text : kTexts) EXPECT_EQ(Picked(*copy, text), Picked(*reference[0], text)) << text;
-  EXPECT_EQ(LabelEntries(*copy), copy->NumAtoms());
-  // An edit of the copy leaves the source's columns as they were.
-  std::unique_ptr<KxMolBase> edited(read[0]->CreateMolCopy());
-  edited->DeleteAtom(*KxSystem::KxIter<KxAtomBase>(edited->GetAtoms()));
-  EXPECT_FALSE(KxChem::KxHasReadAtomFields(*edited));
-  EXPECT_EQ(Rows(*edited).size() + 1, Rows(*reference[0]).size());
+// A copy shares the reader's columns with its source rather than copying them, and each of the
+// two answers for itself once either is edited, before or after the copy.
+TEST(ReadAtomFields, ACopyOfAMoleculeJustReadSharesTheColumns) {
+  {
+    auto read = ReadAll(k1A8O, 0x7F16);
+    ASSERT_EQ(read.size(), 1u);
+    std::unique_ptr<KxMolBase> copy(read[0]->CreateMolCopy());
+    EXPECT_TRUE(KxChem::KxHasReadAtomFields(*copy));
+    EXPECT_TRUE(KxChem::KxHasReadAtomFields(*read[0]));
+    ExpectLikeReference(*copy, *Reference(nullptr));
+    ExpectLikeReference(*read[0], *Reference(nullptr));
+    EXPECT_EQ((*SelectionArrays::Of(*copy))->fields, (*SelectionArrays::Of(*read[0]))->fields);
+  }
+  for (const Edit& e : Edits()) {
+    SCOPED_TRACE(e.what);
+    {
+      SCOPED_TRACE("copy edited");
+      auto read = ReadAll(k1A8O, 0x7F16);
+      std::unique_ptr<KxMolBase> copy(read[0]->CreateMolCopy());
+      e.edit(*copy);
+      EXPECT_FALSE(KxChem::KxHasReadAtomFields(*copy));
+      ExpectLikeReference(*copy, *Reference(&e));
+      ExpectLikeReference(*read[0], *Reference(nullptr));
+    }
+    {
+      SCOPED_TRACE("source edited after the copy");
+      auto read = ReadAll(k1A8O, 0x7F16);
+      std::unique_ptr<KxMolBase> copy(read[0]->CreateMolCopy());
+      e.edit(*read[0]);
+      ExpectLikeReference(*read[0], *Reference(&e));
+      ExpectLikeReference(*copy, *Reference(nullptr));
+    }
+    {
+      SCOPED_TRACE("copy of an edited molecule");
+      auto read = ReadAll(k1A8O, 0x7F16);
+      e.edit(*read[0]);
+      std::unique_ptr<KxMolBase> copy(read[0]->CreateMolCopy());
+      EXPECT_FALSE(KxChem::KxHasReadAtomFields(*copy));
+      const std::unique_ptr<KxMolBase> edited = Reference(&e);
+      ExpectLikeReference(*copy, *std::unique_ptr<KxMolBase>(edited->CreateMolCopy()));
+    }
+  }
 }
 
 }  // namespace read_atom_fields_test

@@ -159,19 +159,12 @@ bool KxSealReadAtomFields(KxMolBase& mol) {
 
 bool KxHasReadAtomFields(const KxMolBase& mol) { return CurrentEntry(mol) != nullptr; }
 
-bool KxTakeReadAtomFields(KxMolBase& mol, KxAtomFieldColumns& out) {
+std::shared_ptr<const KxAtomFieldColumns> KxTakeReadAtomFields(KxMolBase& mol) {
   const KxReadAtomFieldsEntry* current = CurrentEntry(mol);
-  if (!current) {
-    mol.DeleteData(ReadFieldsTag());
-    return false;
-  }
-  std::shared_ptr<KxAtomFieldColumns> columns = current->columns;
+  std::shared_ptr<const KxAtomFieldColumns> columns;
+  if (current) columns = current->columns;
   mol.DeleteData(ReadFieldsTag());
-  if (columns.use_count() == 1)
-    out = std::move(*columns);
-  else
-    out = *columns;
-  return true;
+  return columns;
 }
 
 // The entry copied along with the source's data is made current where it stands, so that the

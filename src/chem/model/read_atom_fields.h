@@ -121,10 +121,10 @@ bool KxSealReadAtomFields(KxMolBase& mol);
 // Whether the molecule keeps columns current for it as it is now.
 bool KxHasReadAtomFields(const KxMolBase& mol);
 
-// The columns current for the molecule as it is now into `out`, moved when nothing else shares
-// them (a copy of the molecule may), and the kept entry removed; false when there are none (none
-// kept, or the molecule changed since the read).
-bool KxTakeReadAtomFields(KxMolBase& mol, KxAtomFieldColumns& out);
+// The columns current for the molecule as it is now, the kept entry removed; null when there are
+// none (none kept, or the molecule changed since the read). Copies of the molecule may share
+// them, so they are never changed.
+std::shared_ptr<const KxAtomFieldColumns> KxTakeReadAtomFields(KxMolBase& mol);
 
 // For a copy of `src` atom for atom: when `src` has current columns, `dst` gets them (shared)
 // as current for its own state.
