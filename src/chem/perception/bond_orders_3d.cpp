@@ -103,8 +103,10 @@ void ApplyBackboneRule(KxBondOrderWork& w) {
   static const unsigned n = KxGetPDBAtomIndex(" N  ");
   static const unsigned ca = KxGetPDBAtomIndex(" CA ");
   for (KxAtomBase* a : w.atoms) {
-    if (!KxHasResidue(*a) || w.State(a) != KxGeomTrigonal) continue;
-    if (!KxGetAminoAcidCode(KxGetResidueIndex(KxAtomGetResidue(*a)))) continue;
+    // The state first: it is at hand, where the residue record waits on the atom's entries.
+    if (w.State(a) != KxGeomTrigonal) continue;
+    const KxResidue* residue = KxFindAtomResidue(*a);
+    if (!residue || !KxGetAminoAcidCode(KxGetResidueIndex(*residue))) continue;
     const unsigned idx = KxGetPDBAtomIndex(a->GetName());
     if (idx == n || idx == ca) w.State(a) = KxGeomTetrahedral;
   }

@@ -16,6 +16,7 @@
 #include "chem/perception/residue_names.h"
 #include "platform/merge_sort.h"
 #include "system/base_data.h"
+#include "system/entry_prefetch.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 
@@ -32,8 +33,18 @@ struct WorkRecord {
   // Looked up once: nothing here changes an atom's data, and the bonds made here carry no
   // component-table bond mark. A null residue is fetched at each test, for its data-type warning.
   const KxResidue* residue;
+  // Records of one group hold residues equal in every field the residue tests read, so a pair
+  // within a group needs no look at its residues; kNoGroup for a record without a residue.
+  uint32_t group;
+  int32_t cx, cy, cz;  // the keyed order's cell
+  char altLoc;
   bool specBondHydrogen;
+  // A bond this step makes is tried once per pair, so only atoms bonded before can be bonded
+  // already.
+  bool hadBonds;
 };
+
+constexpr uint32_t kNoGroup = ~uint32_t{0};
 
 // The atom's residue record when it holds one of the right type.
 const KxResidue* StoredResidue(const KxAtomBase& atom) {
@@ -119,8 +130,12 @@ bool InReach(const WorkRecord& A, float x, float y, float z, float radius) {
 // the result is the same as in any other order.
 bool PairTest(const WorkRecord& A, const WorkRecord& B, bool altLocAware) {
   if (!InReach(A, B.x, B.y, B.z, B.radius)) return false;
-  if (A.atom->IsConnected(B.atom)) return false;
+  if (A.hadBonds && B.hadBonds && A.atom->IsConnected(B.atom)) return false;
   if (A.specBondHydrogen || B.specBondHydrogen) return false;
+  if (A.group == B.group && A.group != kNoGroup) {
+    if (altLocAware && A.altLoc != ' ' && B.altLoc != ' ') return A.altLoc == B.altLoc;
+    return true;
+  }
 
   const KxResidue& ra = Residue(A);
   const KxResidue& rb = Residue(B);
@@ -184,7 +199,7 @@ struct OrderCell {
   int64_t Key() const { return 239 * x + 137 * y + 13 * z; }
 };
 
-OrderCell OrderCellOf(const WorkRecord& r) { return {TruncatedCell(r.x), TruncatedCell(r.y), TruncatedCell(r.z)}; }
+OrderCell OrderCellOf(const WorkRecord& r) { return {r.cx, r.cy, r.cz}; }
 
 // Which of the 27 keys around i's holds j's, or -1: a pair of keys the order never meets.
 // Every offset is below 2^31, so at most one matches.
@@ -346,6 +361,39 @@ float CellRadius(const std::vector<WorkRecord>& recs, float largest) {
   return small > 0 && large * kFewLarge <= recs.size() ? small : largest;
 }
 
+// A pair in reach: its later record, the slot of the earlier one's key around the later's.
+struct PairCandidate {
+  int32_t later, slot, earlier;
+  bool operator<(const PairCandidate& o) const {
+    if (later != o.later) return later < o.later;
+    if (slot != o.slot) return slot < o.slot;
+    return earlier > o.earlier;
+  }
+};
+
+// Into the keyed order: counted out by later record, then each record's candidates sorted,
+// by insertion when few (as nearly always).
+void SortKeyed(std::vector<PairCandidate>& found, size_t records) {
+  std::vector<uint32_t> start(records + 1, 0);
+  for (const PairCandidate& c : found) ++start[size_t(c.later) + 1];
+  for (size_t i = 0; i < records; ++i) start[i + 1] += start[i];
+  std::vector<PairCandidate> sorted(found.size());
+  {
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (const PairCandidate& c : found) sorted[next[size_t(c.later)]++] = c;
+  }
+  for (size_t i = 0; i < records; ++i) {
+    const uint32_t first = start[i], last = start[i + 1];
+    if (last - first > 16) {
+      std::sort(sorted.begin() + first, sorted.begin() + last);
+      continue;
+    }
+    for (uint32_t k = first + 1; k < last; ++k)
+      for (uint32_t j = k; j > first && sorted[j] < sorted[j - 1]; --j) std::swap(sorted[j], sorted[j - 1]);
+  }
+  found.swap(sorted);
+}
+
 // The pairs in reach are found on the grid, then tried in the keyed order.
 void SpatialHash(KxMolBase& mol, std::vector<WorkRecord>& recs, bool altLocAware) {
   float largest = 0;
@@ -353,16 +401,8 @@ void SpatialHash(KxMolBase& mol, std::vector<WorkRecord>& recs, bool altLocAware
   const float cellRadius = CellRadius(recs, largest);
   const auto large = [cellRadius](const WorkRecord& r) { return r.radius > cellRadius; };
   const PairGrid grid(recs, PairReach(cellRadius, cellRadius));
-  struct Candidate {
-    int32_t later, slot, earlier;
-    bool operator<(const Candidate& o) const {
-      if (later != o.later) return later < o.later;
-      if (slot != o.slot) return slot < o.slot;
-      return earlier > o.earlier;
-    }
-  };
   // About one bond per atom.
-  std::vector<Candidate> found;
+  std::vector<PairCandidate> found;
   found.reserve(recs.size() + recs.size() / 4);
   const auto candidate = [&](int32_t a, int32_t b) {
     const int32_t later = std::max(a, b), earlier = std::min(a, b);
@@ -383,8 +423,48 @@ void SpatialHash(KxMolBase& mol, std::vector<WorkRecord>& recs, bool altLocAware
       if (!large(recs[size_t(b)]) || b < a) candidate(a, b);
     });
   }
-  std::sort(found.begin(), found.end());
-  for (const Candidate& c : found) TryPair(mol, recs[size_t(c.later)], recs[size_t(c.earlier)], altLocAware);
+  SortKeyed(found, recs.size());
+  for (const PairCandidate& c : found) TryPair(mol, recs[size_t(c.later)], recs[size_t(c.earlier)], altLocAware);
+}
+
+// Whether two residues agree in every field the residue tests read.
+bool SameResidueFields(const KxResidue& a, const KxResidue& b) {
+  return a.GetResidueNumber() == b.GetResidueNumber() && a.GetModelNumber() == b.GetModelNumber() &&
+         a.GetFragmentNumber() == b.GetFragmentNumber() && a.GetInsertCode() == b.GetInsertCode() &&
+         a.GetName() == b.GetName() && a.GetChainID() == b.GetChainID() && a.GetEntityID() == b.GetEntityID();
+}
+
+// The atoms with a radius and a finite position, in atom order; their residue records are read
+// with the atoms' entries fetched ahead. Atoms of one residue follow one another, so a record
+// joins the group of the one before when their residues agree.
+std::vector<WorkRecord> WorkRecords(KxMolBase& mol) {
+  std::vector<KxAtomBase*> atoms;
+  atoms.reserve(mol.NumAtoms());
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) atoms.push_back(*it);
+  std::vector<WorkRecord> recs;
+  recs.reserve(atoms.size());
+  const KxResidue* groupResidue = nullptr;
+  uint32_t group = kNoGroup;
+  KxSystem::KxForEachPrefetched(atoms, [&](KxAtomBase* atom) {
+    const double radius = KxGetCovalentRadius(atom->GetAtomicNum());
+    if (radius <= 0) return;
+    float xyz[3] = {0, 0, 0};
+    mol.GetAtomCoords(atom, xyz);
+    // An atom without a finite position has no distance to anything.
+    if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) return;
+    const KxResidue* residue = StoredResidue(*atom);
+    if (!residue) {
+      groupResidue = nullptr;
+    } else if (!groupResidue || !SameResidueFields(*groupResidue, *residue)) {
+      groupResidue = residue;
+      group = uint32_t(recs.size());
+    }
+    const bool hadBonds = atom->GetDegree() != 0;
+    recs.push_back({atom, xyz[0], xyz[1], xyz[2], float(radius), residue, residue ? group : kNoGroup,
+                    int32_t(TruncatedCell(xyz[0])), int32_t(TruncatedCell(xyz[1])), int32_t(TruncatedCell(xyz[2])),
+                    residue ? residue->GetAlternateLocation() : ' ', hadBonds && HasSpecBondHydrogen(*atom), hadBonds});
+  });
+  return recs;
 }
 
 }  // namespace
@@ -399,17 +479,7 @@ void KxDetermineConnectivity(KxMolBase& mol, bool altLocAware, KxConnectivityStr
     KxSystem::KxWarning("%s requires 3D coordinates!", "KxDetermineConnectivity()");
     return;
   }
-  std::vector<WorkRecord> recs;
-  recs.reserve(mol.NumAtoms());
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-    const double radius = KxGetCovalentRadius((*it)->GetAtomicNum());
-    if (radius <= 0) continue;
-    float xyz[3] = {0, 0, 0};
-    mol.GetAtomCoords(*it, xyz);
-    // An atom without a finite position has no distance to anything.
-    if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) continue;
-    recs.push_back({*it, xyz[0], xyz[1], xyz[2], float(radius), StoredResidue(**it), HasSpecBondHydrogen(**it)});
-  }
+  std::vector<WorkRecord> recs = WorkRecords(mol);
   const size_t n = recs.size();
   if (strategy == KxConnectivityStrategy::ByAtomCount)
     strategy = n <= 12 ? KxConnectivityStrategy::AllPairs
