@@ -282,6 +282,28 @@ bool kxistream::getline(char* buffer, size_t size) {
   return true;
 }
 
+bool kxistream::getline(const char*& text, size_t& length, char* scratch, size_t size) {
+  if (size != 0 && scratch != nullptr && (m_cur != m_end || fill())) {
+    const unsigned char* stop = FindLineStop(m_cur, m_end);
+    // The line's end must be seen within the buffer: after a CR that means a byte other than
+    // CR, so that stepping over the line end needs no refill, which would move the bytes.
+    const unsigned char* after = stop;
+    if (stop != m_end && *stop == '\r')
+      while (after != m_end && *after == '\r') ++after;
+    if (stop != m_end && after != m_end && (*stop == '\n' || *stop == '\r') && size_t(stop - m_cur) < size) {
+      text = reinterpret_cast<const char*>(m_cur);
+      length = size_t(stop - m_cur);
+      m_cur = const_cast<unsigned char*>(stop) + 1;
+      if (*stop == '\r') skipAfterCR();
+      return true;
+    }
+  }
+  const bool read = getline(scratch, size);
+  text = scratch;
+  length = read ? std::strlen(scratch) : 0;
+  return read;
+}
+
 bool kxistream::skipline() {
   if (m_cur == m_end && !fill()) return false;
   for (;;) {

@@ -89,6 +89,10 @@ public:
   // getline that appends the line to out instead of replacing it.
   bool appendline(std::string& out);
   bool getline(char* buffer, size_t size);
+  // The line getline(scratch, size) reads, as text and length without a terminating NUL: a
+  // view into the stream's buffer where the line lies whole in it, good until the next read
+  // from the stream; else the line is read into scratch, which text then points at.
+  bool getline(const char*& text, size_t& length, char* scratch, size_t size);
   bool skipline();
   bool ReadToken(char* buffer, size_t size);
 

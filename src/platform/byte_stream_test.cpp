@@ -47,6 +47,22 @@ std::vector<std::string> Lines(kxistream& in) {
   return out;
 }
 
+// The lines of getline into a buffer of `size`, and of the view read with the same size.
+std::vector<std::string> BufferLines(kxistream& in, size_t size) {
+  std::vector<std::string> out;
+  std::vector<char> buf(size);
+  while (in.getline(buf.data(), size)) out.emplace_back(buf.data());
+  return out;
+}
+std::vector<std::string> ViewLines(kxistream& in, size_t size) {
+  std::vector<std::string> out;
+  std::vector<char> scratch(size);
+  const char* text = nullptr;
+  size_t length = 0;
+  while (in.getline(text, length, scratch.data(), size)) out.emplace_back(text, length);
+  return out;
+}
+
 }  // namespace
 
 TEST(ByteStream, LineEndsAndDroppedControlBytes) {
@@ -68,6 +84,8 @@ TEST(ByteStream, LineEndsAndDroppedControlBytes) {
     for (size_t chunk : {size_t(1), size_t(2), size_t(1000)}) {
       ChunkedStream in(c.bytes, chunk);
       EXPECT_EQ(Lines(in), c.lines) << "bytes: " << c.bytes << " chunk " << chunk;
+      ChunkedStream viewed(c.bytes, chunk);
+      EXPECT_EQ(ViewLines(viewed, 100), c.lines) << "bytes: " << c.bytes << " chunk " << chunk;
     }
   }
 }
@@ -94,6 +112,8 @@ TEST(ByteStream, LongLinesAgreeWithTheByteRule) {
   for (size_t chunk : {size_t(1), size_t(15), size_t(17), size_t(64), size_t(100000)}) {
     ChunkedStream in(bytes, chunk);
     EXPECT_EQ(Lines(in), want) << chunk;
+    ChunkedStream viewed(bytes, chunk);
+    EXPECT_EQ(ViewLines(viewed, bytes.size() + 1), want) << chunk;
     ChunkedStream again(bytes, chunk);
     std::string all;
     size_t n = 0;
@@ -126,6 +146,30 @@ TEST(ByteStream, GetlineIntoBufferCutsLongLines) {
   ChunkedStream in("abc", 2);
   char b[1];
   EXPECT_FALSE(in.getline(b, 0));
+}
+
+// A view into the buffer where the line lies whole in it, the scratch copy where a refill
+// falls inside the line or its end (CR runs included), and the same lines either way.
+TEST(ByteStream, GetlineViewReadsWhatGetlineReads) {
+  const std::string bytes = "ATOM 1\nHETATM\r\r\nab\x01" "cd\r\rxy\r\n\nlonger than eight\ne\tf\r";
+  for (size_t chunk : {size_t(1), size_t(2), size_t(3), size_t(7), size_t(8), size_t(9), size_t(1000)}) {
+    for (size_t size : {size_t(1), size_t(4), size_t(9), size_t(81)}) {
+      ChunkedStream buffered(bytes, chunk), viewed(bytes, chunk);
+      EXPECT_EQ(ViewLines(viewed, size), BufferLines(buffered, size)) << chunk << " " << size;
+    }
+  }
+  kxisstream whole;
+  whole.open(std::string("first\r\nsecond\n"));
+  char scratch[81];
+  const char* text = nullptr;
+  size_t length = 0;
+  ASSERT_TRUE(whole.getline(text, length, scratch, sizeof scratch));
+  EXPECT_EQ(std::string(text, length), "first");
+  EXPECT_NE(text, scratch) << "a line inside the buffer is not copied";
+  ASSERT_TRUE(whole.getline(text, length, scratch, sizeof scratch));
+  EXPECT_EQ(std::string(text, length), "second");
+  EXPECT_FALSE(whole.getline(text, length, scratch, sizeof scratch));
+  EXPECT_EQ(length, 0u);
 }
 
 TEST(ByteStream, SkiplineAndTokens) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "chem/model/default_atom.h"
 #include "chem/model/mol_base.h"
 #include "chem/model/perception_flags.h"
 #include "system/iter_handle.h"
@@ -18,11 +19,26 @@ using KxSystem::KxIterBase;
 
 constexpr unsigned kUnlabelled = UINT_MAX;
 
+// An atom on the depth-first path and where its walk over its bonds stands: a default atom's
+// list is read in place, any other atom's through an iterator of its own.
 struct DfsFrame {
+  const std::vector<KxBondBase*>* list;
+  size_t next;
   KxIterBase<KxBondBase>* bonds;
   unsigned low;
   KxAtomBase* atom;
   KxBondBase* entered;
+
+  DfsFrame(KxAtomBase* a, unsigned l, KxBondBase* e)
+      : list(KxFindBondList(*a)), next(0), bonds(list ? nullptr : a->GetBonds()), low(l), atom(a), entered(e) {}
+  // The next bond of the walk, or null when there is none left.
+  KxBondBase* Next() {
+    if (list) return next < list->size() ? (*list)[next++] : nullptr;
+    if (!bonds->IsValid()) return nullptr;
+    KxBondBase* bond = &**bonds;
+    bonds->Next();
+    return bond;
+  }
 };
 
 // The ring bonds of an atom in bond order, other than the one it was entered by.
@@ -188,19 +204,22 @@ void KxPerceiveRings(KxMolBase& mol) {
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
     if (depth[(*it)->GetIdx()] != 0) continue;
     depth[(*it)->GetIdx()] = 1;
-    stack.push_back({(*it)->GetBonds(), 2, *it, nullptr});
+    // Most atoms of a structure read without perception have no bonds: no walk to set up.
+    if (const std::vector<KxBondBase*>* list = KxFindBondList(**it); list && list->empty()) {
+      (*it)->SetInRing(false);
+      continue;
+    }
+    stack.emplace_back(*it, 2, nullptr);
     while (!stack.empty()) {
       DfsFrame& f = stack.back();
       const unsigned k = depth[f.atom->GetIdx()];
-      if (f.bonds->IsValid()) {
-        KxBondBase* bond = &**f.bonds;
-        f.bonds->Next();
+      if (KxBondBase* bond = f.Next()) {
         if (bond == f.entered) continue;
         KxAtomBase* nbr = bond->GetNbr(f.atom);
         unsigned& dn = depth[nbr->GetIdx()];
         if (dn == 0) {
           dn = k + 1;
-          stack.push_back({nbr->GetBonds(), k + 2, nbr, bond});
+          stack.emplace_back(nbr, k + 2, bond);
         } else if (dn <= k) {
           bond->SetInRing(true);
           f.low = std::min(f.low, dn);

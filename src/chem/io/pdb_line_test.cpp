@@ -1,0 +1,42 @@
+// The scans of known field widths read every field text as the general scans of a column range
+// read it, whether the field is whole within the line or cut short by its end.
+#include "chem/io/pdb_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace pdb_line_test {
+
+using KxChem::KxPDBLine;
+
+bool Same(double a, double b) { return a == b ? std::signbit(a) == std::signbit(b) : std::isnan(a) && std::isnan(b); }
+
+TEST(PDBLine, FieldScansReadAsTheColumnScans) {
+  const char* const ints[] = {"    1", "99999", "-9999", "  +12", " - 12", "  12a", "a  12", "     ", "  -  ", "+-5  ",
+                              "00042", "   7 ", " 1 2 ", "-0   ", "\t  3 "};
+  for (const char* field : ints) {
+    // The field from column 3, then the same line cut inside the field and before it.
+    const std::string line = "xx" + std::string(field) + "yy";
+    for (size_t cut = line.size(); cut + 1 > 0; --cut) {
+      const KxPDBLine l(line.data(), cut);
+      EXPECT_EQ(l.FieldInt<5>(3), l.Int(3, 7)) << "'" << field << "' cut at " << cut;
+      EXPECT_EQ(l.FieldInt<4>(3), l.Int(3, 6)) << "'" << field << "' cut at " << cut;
+    }
+  }
+  const char* const reals[] = {"  12.345", " -12.345", "-123.456", "1234.567", "    .500", "   -.500", "   0.000",
+                               " +12.345", "  12.3a5", "  1 .345", "  12,345", "  -1e+01", "12345678", "     nan",
+                               "  - 1.00", "        ", "  12.34 ", " --1.000", "9999.000"};
+  for (const char* field : reals) {
+    const std::string line = "x" + std::string(field) + "y";
+    for (size_t cut = line.size(); cut + 1 > 0; --cut) {
+      const KxPDBLine l(line.data(), cut);
+      EXPECT_TRUE(Same(l.Real<8, 3>(2), l.Real(2, 9))) << "'" << field << "' cut at " << cut;
+      EXPECT_TRUE(Same(l.Real<6, 2>(4), l.Real(4, 9))) << "'" << field << "' cut at " << cut;
+    }
+  }
+}
+
+}  // namespace pdb_line_test
