@@ -1,39 +1,51 @@
 // Fixed-size storage for many objects of one class (a molecule's atoms, bonds and their entry
-// lists): blocks of N objects on demand, the first one inline unless InlineBlock is false.
+// lists): blocks growing geometrically on demand, the first one inline unless InlineBlock is false.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "system/block_memory.h"
+
 namespace KxSystem {
 
 // Objects never move once made; a freed slot goes to the front of the free list and storage is
-// returned to the heap only by Reset or destruction. The pool does not track which slots are live:
-// its owner destroys live objects before Reset.
+// returned only by Reset or destruction. The pool does not track which slots are live: its owner
+// destroys live objects before Reset.
+// The first extra block holds N objects and each next one twice as many as the one before, up
+// to blocks of about 64 MB, so that a pool of a million objects costs a few dozen allocations.
+// Slots of the newest block are handed out in address order as they are first needed, so that
+// memory the pool has not used yet is not touched (big blocks are mapped on their own, and
+// their pages only become memory when used).
 template <class T, unsigned N = 32, bool InlineBlock = true>
 class KxObjectPool {
  public:
-  KxObjectPool() { LinkInline(); }
+  KxObjectPool() { StartInline(); }
   ~KxObjectPool() { FreeBlocks(); }
   KxObjectPool(const KxObjectPool&) = delete;
   KxObjectPool& operator=(const KxObjectPool&) = delete;
 
   template <class... Args>
   T* Make(Args&&... args) {
-    if (!m_free) AddBlock();
-    Slot* slot = m_free;
-    Slot* next = slot->next;  // the object overwrites the link
-    try {
-      T* obj = new (slot->raw) T(std::forward<Args>(args)...);
-      m_free = next;
-      return obj;
-    } catch (...) {
-      slot->next = next;
-      throw;
+    if (Slot* slot = m_free) {
+      Slot* next = slot->next;  // the object overwrites the link
+      try {
+        T* obj = new (slot->raw) T(std::forward<Args>(args)...);
+        m_free = next;
+        return obj;
+      } catch (...) {
+        slot->next = next;
+        throw;
+      }
     }
+    if (m_fresh == m_freshEnd) AddBlock();
+    T* obj = new (m_fresh->raw) T(std::forward<Args>(args)...);
+    ++m_fresh;
+    return obj;
   }
 
   // Destroys an object made by this pool and keeps its slot for the next Make.
@@ -44,11 +56,11 @@ class KxObjectPool {
     m_free = slot;
   }
 
-  // Frees the extra blocks and makes the inline block the whole free list again.
+  // Frees the extra blocks and makes the inline block the whole free storage again.
   void Reset() {
     FreeBlocks();
     m_blocks.clear();
-    LinkInline();
+    StartInline();
   }
 
  private:
@@ -56,35 +68,37 @@ class KxObjectPool {
     Slot* next;
     alignas(T) unsigned char raw[sizeof(T)];
   };
+  static_assert(alignof(Slot) <= alignof(std::max_align_t), "blocks are aligned for fundamental types only");
+  struct Block {
+    Slot* slots;
+    std::size_t count;
+  };
+  static constexpr std::size_t kMaxBlockSlots = std::max<std::size_t>(N, (std::size_t{64} << 20) / sizeof(Slot));
 
-  static void Link(Slot* block, Slot* tail) {
-    for (unsigned i = 0; i + 1 < N; ++i) block[i].next = &block[i + 1];
-    block[N - 1].next = tail;
-  }
-  void LinkInline() {
-    if constexpr (InlineBlock) {
-      Link(m_inline.data(), nullptr);
-      m_free = m_inline.data();
-    } else {
-      m_free = nullptr;
-    }
+  void StartInline() {
+    m_free = nullptr;
+    m_fresh = m_inline.data();
+    m_freshEnd = m_fresh + m_inline.size();
   }
   void AddBlock() {
     // Room first, so that the push cannot throw with the new block in hand; doubled, so that
     // filling a pool costs linear time however many blocks it grows.
     if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(2 * m_blocks.size() + 1);
-    Slot* block = new Slot[N];
-    m_blocks.push_back(block);
-    Link(block, m_free);
-    m_free = block;
+    const std::size_t count = m_blocks.empty() ? N : std::min(2 * m_blocks.back().count, kMaxBlockSlots);
+    Slot* slots = static_cast<Slot*>(KxAllocateBlock(count * sizeof(Slot)));
+    m_blocks.push_back({slots, count});
+    m_fresh = slots;
+    m_freshEnd = slots + count;
   }
   void FreeBlocks() {
-    for (Slot* b : m_blocks) delete[] b;
+    for (const Block& b : m_blocks) KxFreeBlock(b.slots, b.count * sizeof(Slot));
   }
 
   std::array<Slot, InlineBlock ? N : 0> m_inline;
-  Slot* m_free = nullptr;
-  std::vector<Slot*> m_blocks;
+  Slot* m_free = nullptr;   // slots given back, the last one first
+  Slot* m_fresh = nullptr;  // the newest block's slots not handed out yet
+  Slot* m_freshEnd = nullptr;
+  std::vector<Block> m_blocks;
 };
 
 }  // namespace KxSystem

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "chem/model/model_tags.h"
 #include "chem/model/mol_base.h"
 #include "chem/model/perception_flags.h"
+#include "system/block_memory.h"
 #include "system/change_stamp.h"
 #include "system/error_handler.h"
 #include "system/index_iters.h"
@@ -105,12 +105,14 @@ class KxMolBaseImpl {
   KxIterBase<KxBondBase>* GetBonds() const;
   KxIterBase<KxBondBase>* GetBonds(const KxUnaryPredicate<KxBondBase>& pred) const;
 
-  // The member vectors in iteration order, deleted members included until Sweep.
-  const std::vector<KxAtomBase*>& AtomVector() const { return m_atoms; }
-  const std::vector<KxBondBase*>& BondVector() const { return m_bonds; }
   unsigned GetCoordCapacity() const { return m_capacity; }
 
  private:
+  // Member lists in iteration order, deleted members included until Sweep; like the pools they
+  // grow to megabytes on large structures.
+  using AtomList = KxSystem::KxBulkVector<KxAtomBase*>;
+  using BondList = KxSystem::KxBulkVector<KxBondBase*>;
+
   void DestroyMembers();
   // Makes room for atom index i, following the growth rule from the next atom index.
   void GrowCoords(uint64_t needed);
@@ -120,13 +122,13 @@ class KxMolBaseImpl {
   bool MarkBondDeleted(KxBondBase* bond);
   // Room for one more member with geometric growth, so a failed push cannot strand a pool object.
   template <class V>
-  static void ReserveOne(std::vector<V>& v) {
+  static void ReserveOne(V& v) {
     if (v.size() == v.capacity()) v.reserve(std::max<size_t>(8, 2 * v.size()));
   }
 
   KxMolBase* m_owner;
   float m_energy = 0;
-  std::unique_ptr<float[]> m_coords;
+  KxSystem::KxBulkVector<float> m_coords;  // three per atom index below m_capacity
   std::string m_title;
   uint32_t m_deletedAtoms = 0;
   uint32_t m_deletedBonds = 0;
@@ -136,11 +138,11 @@ class KxMolBaseImpl {
   uint32_t m_word = 0;
   uint32_t m_capacity = 0;
   KxSystem::KxChangeStamp m_changes;
-  std::vector<KxAtomBase*> m_atoms;
+  AtomList m_atoms;
   // The member atom of every index below the next atom index: membership tests stay O(1)
   // when the atom order no longer follows the indices.
-  std::vector<KxAtomBase*> m_atomByIdx;
-  std::vector<KxBondBase*> m_bonds;
+  AtomList m_atomByIdx;
+  BondList m_bonds;
   // Before the atom pool: the entry lists of atoms made by it are drawn from here, and given
   // back as the atoms go.
   KxSystem::KxEntryListPool m_entryLists;
@@ -169,7 +171,7 @@ void KxMolBaseImpl<A, B>::ClearStorage() {
   m_atoms.shrink_to_fit();
   m_atomByIdx.shrink_to_fit();
   m_bonds.shrink_to_fit();
-  m_coords.reset();
+  KxSystem::KxBulkVector<float>().swap(m_coords);
   m_energy = 0;
   m_title.clear();
   m_deletedAtoms = m_deletedBonds = 0;
@@ -198,16 +200,14 @@ unsigned KxMolBaseImpl<A, B>::Count(unsigned kind) const {
 template <class A, class B>
 void KxMolBaseImpl<A, B>::GrowCoords(uint64_t needed) {
   uint64_t cap = std::max<uint64_t>(KxCoordCapacity(m_nextAtom), needed);
-  std::unique_ptr<float[]> grown(new float[3 * cap]());
-  if (m_coords) std::memcpy(grown.get(), m_coords.get(), 3 * sizeof(float) * std::min<uint64_t>(m_capacity, cap));
-  m_coords = std::move(grown);
+  m_coords.resize(3 * cap);  // zero beyond the stored atoms
   m_capacity = static_cast<uint32_t>(cap);
 }
 
 template <class A, class B>
 void KxMolBaseImpl<A, B>::StoreCoords(unsigned idx, const float* xyz) {
   if (idx >= m_capacity) GrowCoords(uint64_t(idx) + 1);
-  std::memcpy(m_coords.get() + 3 * size_t(idx), xyz, 3 * sizeof(float));
+  std::memcpy(m_coords.data() + 3 * size_t(idx), xyz, 3 * sizeof(float));
   m_word &= ~(KxPerceivedAtomStereo | KxPerceivedBondStereo);
 }
 
@@ -216,7 +216,7 @@ template <class T>
 bool KxMolBaseImpl<A, B>::SetCoords(const T* xyz) {
   if (!xyz) return false;
   if (m_nextAtom >= m_capacity) GrowCoords(m_nextAtom);
-  float* out = m_coords.get();
+  float* out = m_coords.data();
   for (size_t i = 0, n = 3 * size_t(m_nextAtom); i < n; ++i) out[i] = static_cast<float>(xyz[i]);
   m_word &= ~(KxPerceivedAtomStereo | KxPerceivedBondStereo);
   return true;
@@ -259,7 +259,7 @@ bool KxMolBaseImpl<A, B>::ClearCoords() {
   m_dim = 0;
   if (m_nextAtom == 0) return true;
   if (m_nextAtom >= m_capacity) GrowCoords(m_nextAtom);
-  std::fill(m_coords.get(), m_coords.get() + 3 * size_t(m_nextAtom), 0.0f);
+  std::fill(m_coords.data(), m_coords.data() + 3 * size_t(m_nextAtom), 0.0f);
   m_word &= ~(KxPerceivedAtomStereo | KxPerceivedBondStereo);
   return true;
 }
@@ -385,8 +385,8 @@ bool KxMolBaseImpl<A, B>::Sweep() {
   for (size_t k = 0; atomsInOrder && k < m_atoms.size(); ++k) atomsInOrder = m_atoms[k]->GetIdx() == k;
   if (!atomsInOrder) {
     size_t kept = m_atoms.size() - m_deletedAtoms;
-    if (m_coords) {
-      std::unique_ptr<float[]> packed(new float[3 * kept]());
+    if (!m_coords.empty()) {
+      KxSystem::KxBulkVector<float> packed(3 * kept);
       size_t k = 0;
       for (const KxAtomBase* a : m_atoms) {
         if (m_deletedAtoms && a->IsDeleted()) continue;
@@ -394,7 +394,7 @@ bool KxMolBaseImpl<A, B>::Sweep() {
         if (idx < m_capacity) std::memcpy(&packed[3 * k], &m_coords[3 * size_t(idx)], 3 * sizeof(float));
         ++k;
       }
-      m_coords = std::move(packed);
+      m_coords.swap(packed);
       m_capacity = static_cast<uint32_t>(kept);
     }
     size_t k = 0;
@@ -440,7 +440,7 @@ bool KxMolBaseImpl<A, B>::OrderAtoms(const std::vector<KxAtomBase*>& order) {
   auto unplaced = [&](const KxAtomBase* a, unsigned idx) {
     return idx < m_nextAtom && m_atomByIdx[idx] == a && !placed[idx];
   };
-  std::vector<KxAtomBase*> result;
+  AtomList result;
   result.reserve(m_atoms.size());
   // Each atom is read for its index alone; on a large molecule the atoms are fetched ahead.
   constexpr size_t kAhead = 48;
@@ -469,7 +469,7 @@ bool KxMolBaseImpl<A, B>::OrderBonds(const std::vector<KxBondBase*>& order) {
   for (size_t k = 0; k < m_bonds.size(); ++k)
     if (m_bonds[k]->GetIdx() < m_nextBond) pos[m_bonds[k]->GetIdx()] = static_cast<uint32_t>(k);
   std::vector<char> taken(m_bonds.size(), 0);
-  std::vector<KxBondBase*> result;
+  BondList result;
   result.reserve(m_bonds.size());
   for (KxBondBase* b : order) {
     if (!b || b->GetIdx() >= m_nextBond) continue;
@@ -488,14 +488,14 @@ bool KxMolBaseImpl<A, B>::OrderBonds(const std::vector<KxBondBase*>& order) {
 template <class A, class B>
 KxIterBase<KxAtomBase>* KxMolBaseImpl<A, B>::GetAtoms() const {
   using namespace KxSystem;
-  if (!m_deletedAtoms) return new KxVectorPtrIter<KxAtomBase>(&m_atoms);
-  return new KxPredVectorPtrIter<NotDeleted<KxAtomBase>>(&m_atoms, NotDeleted<KxAtomBase>());
+  if (!m_deletedAtoms) return new KxVectorPtrIter<KxAtomBase, AtomList>(&m_atoms);
+  return new KxPredVectorPtrIter<NotDeleted<KxAtomBase>, AtomList>(&m_atoms, NotDeleted<KxAtomBase>());
 }
 
 template <class A, class B>
 KxIterBase<KxAtomBase>* KxMolBaseImpl<A, B>::GetAtoms(const KxUnaryPredicate<KxAtomBase>& pred) const {
   using namespace KxSystem;
-  using Iter = KxPredVectorPtrIter<KxUnaryPredicate<KxAtomBase>>;
+  using Iter = KxPredVectorPtrIter<KxUnaryPredicate<KxAtomBase>, AtomList>;
   if (!m_deletedAtoms) return new Iter(&m_atoms, pred);
   return new Iter(&m_atoms, KxAnd<KxAtomBase>(NotDeleted<KxAtomBase>(), pred));
 }
@@ -503,14 +503,14 @@ KxIterBase<KxAtomBase>* KxMolBaseImpl<A, B>::GetAtoms(const KxUnaryPredicate<KxA
 template <class A, class B>
 KxIterBase<KxBondBase>* KxMolBaseImpl<A, B>::GetBonds() const {
   using namespace KxSystem;
-  if (!m_deletedBonds) return new KxVectorPtrIter<KxBondBase>(&m_bonds);
-  return new KxPredVectorPtrIter<NotDeleted<KxBondBase>>(&m_bonds, NotDeleted<KxBondBase>());
+  if (!m_deletedBonds) return new KxVectorPtrIter<KxBondBase, BondList>(&m_bonds);
+  return new KxPredVectorPtrIter<NotDeleted<KxBondBase>, BondList>(&m_bonds, NotDeleted<KxBondBase>());
 }
 
 template <class A, class B>
 KxIterBase<KxBondBase>* KxMolBaseImpl<A, B>::GetBonds(const KxUnaryPredicate<KxBondBase>& pred) const {
   using namespace KxSystem;
-  using Iter = KxPredVectorPtrIter<KxUnaryPredicate<KxBondBase>>;
+  using Iter = KxPredVectorPtrIter<KxUnaryPredicate<KxBondBase>, BondList>;
   if (!m_deletedBonds) return new Iter(&m_bonds, pred);
   return new Iter(&m_bonds, KxAnd<KxBondBase>(NotDeleted<KxBondBase>(), pred));
 }
@@ -549,7 +549,7 @@ bool KxMolBaseImpl<A, B>::Copy(const KxMolBase& src, bool copyCoords, bool copyG
     std::vector<float> xyz(3 * size_t(srcMaxAtom), 0.0f);
     if (!src.GetCoords(xyz.data())) std::fill(xyz.begin(), xyz.end(), 0.0f);
     m_capacity = 0;
-    m_coords.reset();
+    KxSystem::KxBulkVector<float>().swap(m_coords);
     GrowCoords(0);
     for (unsigned i = 0; i < srcMaxAtom; ++i)
       if (atomMap[i]) std::memcpy(&m_coords[3 * size_t(atomMap[i]->GetIdx())], &xyz[3 * size_t(i)], 3 * sizeof(float));

@@ -1,0 +1,47 @@
+// Memory for the blocks of object pools: the heap for small blocks, huge-page mappings for big ones.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <vector>
+
+namespace KxSystem {
+
+// Blocks of at least this many bytes are mapped on their own, 2 MB aligned, and the system is
+// asked to back them with huge pages: a molecule of a million atoms then touches its storage in
+// a few hundred faults instead of a hundred thousand. Smaller blocks, all blocks of small
+// molecules, come from the heap.
+constexpr std::size_t kKxHugeBlockBytes = std::size_t{2} << 20;
+
+// A block of bytes aligned for any object of fundamental alignment; throws std::bad_alloc when
+// there is no memory. Its bytes are zero when it was mapped, unspecified otherwise.
+void* KxAllocateBlock(std::size_t bytes);
+// Gives a block back, to the heap or (for a mapping) to the system at once; bytes as allocated.
+void KxFreeBlock(void* block, std::size_t bytes) noexcept;
+
+// The allocator of arrays that can grow to megabytes with the molecule (its atom list,
+// coordinates): the same heap as std::allocator for small ones, KxAllocateBlock's huge-page
+// mappings for big ones.
+template <class T>
+struct KxBulkAllocator {
+  using value_type = T;
+  static_assert(alignof(T) <= alignof(std::max_align_t), "blocks are aligned for fundamental types only");
+
+  KxBulkAllocator() = default;
+  template <class U>
+  KxBulkAllocator(const KxBulkAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(KxAllocateBlock(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { KxFreeBlock(p, n * sizeof(T)); }
+
+  friend bool operator==(const KxBulkAllocator&, const KxBulkAllocator&) { return true; }
+  friend bool operator!=(const KxBulkAllocator&, const KxBulkAllocator&) { return false; }
+};
+
+template <class T>
+using KxBulkVector = std::vector<T, KxBulkAllocator<T>>;
+
+}  // namespace KxSystem
