@@ -39,19 +39,22 @@ struct KxPDBLinkAtom {
   bool Matches(const KxAtomBase& atom) const;
 };
 
+// The atoms of an entry, in the molecule's order, are held once by the entry's indexes; each
+// index notes where each residue's run of atoms begins in that list.
+
 // The residues of each model and chain in the order that places secondary-structure ranges, so
 // that a HELIX or SHEET record finds its residues by binary search instead of a scan of every
 // atom. The bounds a record gives carry no fragment, and without one on either side the order
 // of residue records is a strict weak order on entity, number, insert code and name; so each
 // residue is keyed by a copy without its fragment, and a range is one contiguous run of keys.
-// Atoms are added in the molecule's order, each with its record as it is stored on the atom
-// (or a copy); Finish makes the index ready.
+// Atoms are added in the molecule's order, by their position in the entry's list, with their
+// records as stored on the atoms (or copies); Finish makes the index ready.
 class KxPDBResidueRanges {
  public:
-  // sameResidue: the record's model, chain, entity, number, insert code and name are known to
-  // be the last atom's.
-  void Add(KxAtomBase* atom, const KxResidue& record, bool sameResidue = false);
-  void Finish();
+  // An atom whose residue may differ from the last atom's; atoms of the last atom's residue
+  // need not be added.
+  void Add(uint32_t position, const KxResidue& record);
+  void Finish(const std::vector<KxAtomBase*>& atoms);
 
   // Calls f for every atom whose record is of the model and chain of start and lies in
   // [start, end], atoms of one residue in file order; start and end hold no fragment.
@@ -71,37 +74,36 @@ class KxPDBResidueRanges {
     const KxResidue* key;  // in m_keys
     uint32_t number;       // into m_first
   };
+  struct Run {
+    uint32_t residue;  // into m_first
+    uint32_t begin;    // position of its first atom; it ends where the next run begins
+  };
   const KxResidue& Unfragmented(const KxResidue& record);
 
   std::deque<KxResidue> m_keys;  // never moves its elements
   std::map<std::pair<int, std::string>, std::vector<Residue>> m_chains;
   std::vector<KxAtomBase*> m_atoms;  // of each residue in turn
   std::vector<uint32_t> m_first;     // position in m_atoms of each residue's first atom, and the end
-  // While atoms are added: the last atom's key, its chain's residues, and each atom with its
-  // residue.
+  // While atoms are added: the last atom's key, its chain's residues, and the runs of atoms.
   const KxResidue* m_previous = nullptr;
   std::vector<Residue>* m_residues = nullptr;
-  std::vector<KxAtomBase*> m_added;
-  std::vector<uint32_t> m_residueOf;
+  std::vector<Run> m_runs;
 };
 
 // The atoms of each one-character chain id and residue number, in the molecule's order: the
 // only atoms a LINK atom can match, so that a record looks at a residue instead of every atom.
-// The atoms are kept in the molecule's order and keyed by runs, as residues come in runs.
+// Atoms are added as for KxPDBResidueRanges; runs are keyed, as residues come in runs.
 class KxPDBLinkAtoms {
  public:
-  // Atoms are added in the molecule's order; Finish makes the index ready. sameResidue: the
-  // record's chain and number are known to be the last atom's.
-  void Add(KxAtomBase* atom, const KxResidue& r, bool sameResidue = false) {
-    if (r.GetChainID().size() != 1) return;
-    if (!sameResidue || m_runs.empty()) {
-      const uint64_t key = Key(r.GetChainID()[0], r.GetResidueNumber());
-      if (m_runs.empty() || m_runs.back().key != key) m_runs.push_back({key, m_atoms.size(), m_atoms.size()});
-    }
-    m_atoms.push_back(atom);
-    ++m_runs.back().end;
+  // An atom whose chain or residue number may differ from the last atom's.
+  void Add(uint32_t position, const KxResidue& r) {
+    // A run of atoms no LINK atom can match (a chain id of another length) has a key no
+    // record gives.
+    const uint64_t key = r.GetChainID().size() == 1 ? Key(r.GetChainID()[0], r.GetResidueNumber()) : kUnmatched;
+    if (m_runs.empty() || m_runs.back().key != key) m_runs.push_back({key, position, 0});
   }
-  void Finish();
+  // The entry's atoms must outlive the index.
+  void Finish(const std::vector<KxAtomBase*>& atoms);
 
   // The first atom in the molecule's order that matches and is not `other`; null when none.
   KxAtomBase* Find(const KxPDBLinkAtom& link, const KxAtomBase* other) const;
@@ -109,13 +111,14 @@ class KxPDBLinkAtoms {
  private:
   struct Run {
     uint64_t key;
-    size_t begin, end;  // into m_atoms
+    uint32_t begin, end;  // positions in the entry's atoms
   };
+  static constexpr uint64_t kUnmatched = ~uint64_t{0};
   static uint64_t Key(char chain, int resnum) {
     return uint64_t(static_cast<unsigned char>(chain)) << 32 | static_cast<uint32_t>(resnum);
   }
 
-  std::vector<KxAtomBase*> m_atoms;
+  const std::vector<KxAtomBase*>* m_atoms = nullptr;
   std::vector<Run> m_runs;
 };
 
@@ -134,11 +137,16 @@ class KxPDBEntryIndexes {
   void NoteSecondaryStructure() { m_rangesWanted = true; }
   void NoteLink() { m_linksWanted = true; }
   // Each atom the reader makes, in order, with its stored record or a copy of it, and whether
-  // its residue is known to be the last atom's (see KxPDBResidueRanges::Add).
+  // its model, chain, entity, residue number, insert code and residue name are known to be the
+  // last atom's.
   void Add(KxAtomBase* atom, const KxResidue& record, bool sameResidue) {
     if (!m_started) Start();
-    if (m_ranges) m_ranges->Add(atom, record, sameResidue);
-    if (m_links) m_links->Add(atom, record, sameResidue);
+    if (!m_fed) return;
+    const uint32_t position = static_cast<uint32_t>(m_atoms.size());
+    m_atoms.push_back(atom);
+    if (sameResidue) return;
+    if (m_ranges) m_ranges->Add(position, record);
+    if (m_links) m_links->Add(position, record);
   }
 
   const KxPDBResidueRanges& Ranges();
@@ -146,10 +154,13 @@ class KxPDBEntryIndexes {
 
  private:
   void Start();
+  template <class Index>
+  const Index& Ready(std::unique_ptr<Index>& index, bool& done);
 
   const KxMolBase& m_mol;
-  bool m_rangesWanted = false, m_linksWanted = false, m_started = false;
+  bool m_rangesWanted = false, m_linksWanted = false, m_started = false, m_fed = false;
   bool m_rangesDone = false, m_linksDone = false;
+  std::vector<KxAtomBase*> m_atoms;  // the entry's atoms in the molecule's order, once known
   std::unique_ptr<KxPDBResidueRanges> m_ranges;
   std::unique_ptr<KxPDBLinkAtoms> m_links;
 };

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace pdb_line_test {
@@ -36,6 +37,23 @@ TEST(PDBLine, FieldScansReadAsTheColumnScans) {
       EXPECT_TRUE(Same(l.Real<8, 3>(2), l.Real(2, 9))) << "'" << field << "' cut at " << cut;
       EXPECT_TRUE(Same(l.Real<6, 2>(4), l.Real(4, 9))) << "'" << field << "' cut at " << cut;
     }
+  }
+}
+
+// Fields drawn from the characters that matter to the scans, the point mostly where the fixed
+// form has it: every scan of a known width agrees with the column scan.
+TEST(PDBLine, RandomFieldsReadAsTheColumnScans) {
+  std::mt19937 random(20261216);
+  const std::string alphabet = "  +-.0123456789e\xb0";
+  for (int n = 0; n < 20000; ++n) {
+    std::string line = "x";
+    for (int i = 0; i < 9; ++i) line += alphabet[random() % alphabet.size()];
+    if (random() % 4 != 0) line[5] = '.';
+    if (random() % 2 != 0) line[1] = line[2] = ' ';
+    const KxPDBLine l(line.data(), line.size() - random() % 3);
+    EXPECT_TRUE(Same(l.Real<8, 3>(2), l.Real(2, 9))) << "'" << line << "'";
+    EXPECT_TRUE(Same(l.Real<6, 2>(3), l.Real(3, 8))) << "'" << line << "'";
+    EXPECT_EQ(l.FieldInt<5>(2), l.Int(2, 6)) << "'" << line << "'";
   }
 }
 

@@ -283,10 +283,11 @@ TEST(PDBReader, HelixAndSheetMarkTheirResidues) {
 // and an entry read into a molecule that holds atoms already (whose residues the records
 // cover too): every atom ends with the same secondary structure and the same LINK bonds.
 TEST(PDBReader, SecondaryStructureAndLinksWhereverTheirRecordsStand) {
-  const std::string records =
+  const std::string secondary =
       "HELIX    1   1 GLY A    2  GLY A    3  1                                   2\n"
-      "SHEET    1   A 2 GLY B   1  GLY B   2 -1                                  \n"
-      "LINK         SG  CYS A   4                 SG  CYS B   2     1555   1555  2.04\n";
+      "SHEET    1   A 2 GLY B   1  GLY B   2 -1                                  \n";
+  const std::string link = "LINK         SG  CYS A   4                 SG  CYS B   2     1555   1555  2.04\n";
+  const std::string records = secondary + link;
   std::string atoms;
   for (int i = 1; i <= 3; ++i) atoms += AtomLine("ATOM", i, " CA", "GLY", 'A', i) + "\n";
   atoms += AtomLine("ATOM", 4, " SG", "CYS", 'A', 4, 0, 0, 0) + "\n";
@@ -304,10 +305,17 @@ TEST(PDBReader, SecondaryStructureAndLinksWhereverTheirRecordsStand) {
       EXPECT_EQ(KxAtomGetResidue(*a[i]).GetSecondaryStructure(), expect[i]) << where << " " << i;
     EXPECT_NE(mol.GetBond(a[3], a[5]), nullptr) << where;
   };
-  for (const std::string& text : {records + atoms + "END\n", atoms + records + "END\n"}) {
+  // Records before the atoms, after them, and one kind on either side.
+  const std::pair<std::string, const char*> texts[] = {
+      {records + atoms + "END\n", "records first"},
+      {atoms + records + "END\n", "records last"},
+      {secondary + atoms + link + "END\n", "LINK last"},
+      {link + atoms + secondary + "END\n", "HELIX and SHEET last"},
+  };
+  for (const auto& [text, where] : texts) {
     Owned r{ReadAll(text, 0x16)};
     ASSERT_EQ(r.mols.size(), 1u);
-    check(*r.mols[0], text.compare(0, 5, "HELIX") == 0 ? "records first" : "records last");
+    check(*r.mols[0], where);
   }
   // Read into a molecule that already holds an atom of residue A 2.
   std::unique_ptr<KxMolBase> mol(KxCreateMol(1));
