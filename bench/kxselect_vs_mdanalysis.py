@@ -5,8 +5,9 @@ The entry is 4JSV (Debian python3-pdbfixer), tiled to about 100,000 and 1,000,00
 copy is shifted and its chains get chain ids and residue numbers of their own, so that chain and
 residue keys stay unique per copy. Every toolkit reads the same file. Per selection, the first
 call on a fresh molecule (a copy made untimed just before) and the median of repeated calls,
-the calls of the four toolkits interleaved, times in process CPU time, the counts beside them, and the ratio of our
-time to the fastest peer's. Our copy of a molecule that was selected before carries what the
+the calls of the four toolkits interleaved, times in process CPU time, the counts beside them,
+and the ratio of our time to the fastest peer's. Each toolkit selects once on the entry itself
+before the table, so that no first call pays for what a process does once. Our copy of a molecule that was selected before carries what the
 selection derived from it, so the "read" row times our first call on the molecule read anew
 from the file (untimed), against the peers' first calls on their fresh copies.
 
@@ -88,6 +89,9 @@ class Kx:
     def fresh(self):
         return self.mol.CreateCopy()
 
+    def warm(self):
+        self.count(next(iter(kxchem.kxmolistream(SOURCE))), "name CA")
+
     def count(self, mol, text):
         return kxselect.CountSelection(mol, text)
 
@@ -107,6 +111,12 @@ class MDAnalysisPeer:
     def fresh(self):
         return self.mol.copy()
 
+    def warm(self):
+        import MDAnalysis
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            self.count(MDAnalysis.Universe(SOURCE), "name CA")
+
     def count(self, universe, text):
         return len(universe.select_atoms(text))
 
@@ -124,6 +134,10 @@ class ProDyPeer:
 
     def fresh(self):
         return self.mol.copy()
+
+    def warm(self):
+        import prody
+        self.count(prody.parsePDB(SOURCE), "name CA")
 
     def count(self, group, text):
         selection = group.select(text)
@@ -152,6 +166,11 @@ class PyMOLPeer:
         self.cmd.create(name, "m")
         return name
 
+    def warm(self):
+        self.cmd.load(SOURCE, "warm")
+        self.count("warm", "name CA")
+        self.cmd.delete("warm")
+
     def count(self, name, text):
         return self.cmd.count_atoms("%s and (%s)" % (name, text))
 
@@ -174,6 +193,7 @@ def run(copies, rounds):
             seconds, toolkit = timed(lambda: make(path))
             toolkits.append(toolkit)
             print("  %-6s read %9d atoms in %6.2f s" % (toolkit.name, toolkit.atoms(), seconds))
+            toolkit.warm()
         table(toolkits, rounds)
 
 

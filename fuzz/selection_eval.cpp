@@ -1,7 +1,7 @@
 // Fuzz target: arbitrary bytes as a selection text evaluated on a small real structure (the
 // bundled example: a peptide, a ligand and waters). A text either fails to parse or selects a
-// set; evaluating it twice, through a copy of the functor or over the whole molecule at once,
-// must select the same set.
+// set; evaluating it twice, through a copy of the functor, over the whole molecule at once or
+// on a copy of the molecule just read must select the same set.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,13 +24,21 @@ using namespace KxChem;
 
 namespace {
 
+KxMolBase* Read() {
+  KxMolBase* m = KxCreateMol(1);
+  kxmolistream in;
+  if (!in.open(KX_SOURCE_DIR "/python/examples/peptide_ligand.pdb") || !KxReadMolecule(in, *m)) std::abort();
+  return m;
+}
+
 KxMolBase& Structure() {
-  static KxMolBase* mol = [] {
-    KxMolBase* m = KxCreateMol(1);
-    kxmolistream in;
-    if (!in.open(KX_SOURCE_DIR "/python/examples/peptide_ligand.pdb") || !KxReadMolecule(in, *m)) std::abort();
-    return m;
-  }();
+  static KxMolBase* mol = Read();
+  return *mol;
+}
+
+// The structure as read, never selected: its copies carry what the read left for selections.
+const KxMolBase& Unselected() {
+  static const KxMolBase* mol = Read();
   return *mol;
 }
 
@@ -64,6 +72,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t k = 0;
     for (KxSystem::KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a, ++k)
       if (whole.Test(a->GetIdx()) != first[k]) std::abort();
+  }
+  // So does the first evaluation on a copy of the molecule just read, per atom and whole.
+  for (int whole = 0; whole < 2; ++whole) {
+    const std::unique_ptr<KxMolBase> copy(Unselected().CreateMolCopy());
+    const KxSel::KxSelect onCopy(*copy, *selection);
+    if (whole) {
+      const KxSel::AtomMask picked = onCopy.SelectAll();
+      size_t k = 0;
+      for (KxSystem::KxIter<KxAtomBase> a(copy->GetAtoms()); a; ++a, ++k)
+        if (picked.Test(a->GetIdx()) != first[k]) std::abort();
+    } else if (Picked(onCopy, *copy) != first) {
+      std::abort();
+    }
   }
   return 0;
 }

@@ -4,6 +4,13 @@
 
 namespace KxSel {
 
+AtomMask AtomMask::Full(uint32_t size) {
+  AtomMask mask(size);
+  std::fill(mask.m_words.begin(), mask.m_words.end(), ~uint64_t{0});
+  if (size % 64) mask.m_words.back() = (uint64_t{1} << (size % 64)) - 1;
+  return mask;
+}
+
 bool AtomMask::Any() const {
   return std::any_of(m_words.begin(), m_words.end(), [](uint64_t w) { return w != 0; });
 }

@@ -13,6 +13,8 @@ class AtomMask {
  public:
   AtomMask() = default;
   explicit AtomMask(uint32_t size) : m_size(size), m_words((size + 63) / 64, 0) {}
+  // Every index below `size`.
+  static AtomMask Full(uint32_t size);
 
   uint32_t Size() const { return m_size; }
   bool Test(uint32_t index) const {

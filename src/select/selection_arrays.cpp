@@ -113,8 +113,14 @@ std::shared_ptr<SelectionColumns> AdoptedColumns(KxChem::KxMolBase& mol, unsigne
   if (!fields) return nullptr;
   auto columns = std::make_shared<SelectionColumns>();
   columns->fields = std::move(fields);
-  columns->live = AtomMask(columns->fields->size);
-  for (const uint32_t i : columns->fields->order) columns->live.Set(i);
+  // Indices are distinct, so as many atoms as indices are every index.
+  const KxChem::KxAtomFieldColumns& f = *columns->fields;
+  if (f.order.size() == f.size) {
+    columns->live = AtomMask::Full(f.size);
+  } else {
+    columns->live = AtomMask(f.size);
+    for (const uint32_t i : f.order) columns->live.Set(i);
+  }
   if (groups & SelectionColumns::kSecondary) ReadColumns(*columns, mol, false, SelectionColumns::kSecondary);
   const unsigned adopted = SelectionColumns::kNames | SelectionColumns::kResidueNames | SelectionColumns::kResidueFields;
   columns->filled.store(adopted | (groups & SelectionColumns::kSecondary), std::memory_order_relaxed);
