@@ -89,7 +89,7 @@ namespace {
 // Atoms nearly always come with the next index: appending costs no call, where growing every
 // column by one would cost a call per column and atom.
 template <class T>
-void Put(std::vector<T>& column, uint32_t index, T value) {
+void Put(KxSystem::KxBulkVector<T>& column, uint32_t index, T value) {
   if (index < column.size())
     column[index] = value;
   else

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "system/block_memory.h"
+
 namespace KxChem {
 
 class KxMolBase;
@@ -66,22 +68,23 @@ class KxTextIds {
 };
 
 // One entry per atom index below `size`; entries of indices without an atom are zero (blank
-// for the characters). Texts are held once each and the columns hold their ids.
+// for the characters). Texts are held once each and the columns hold their ids. The columns of
+// a large structure are megabytes each, so they take the molecule's block memory.
 struct KxAtomFieldColumns {
-  uint32_t size = 0;            // one more than the largest atom index
+  uint32_t size = 0;  // one more than the largest atom index
   std::vector<uint32_t> order;  // atom indices in the molecule's iteration order
-  std::vector<uint32_t> atomicNum;
-  std::vector<uint32_t> nameId;  // into names: the atom name trimmed of spaces
+  KxSystem::KxBulkVector<uint32_t> atomicNum;
+  KxSystem::KxBulkVector<uint32_t> nameId;  // into names: the atom name trimmed of spaces
   std::vector<std::string> names;
-  std::vector<uint32_t> resnId;  // into resNames: the residue name as stored
+  KxSystem::KxBulkVector<uint32_t> resnId;  // into resNames: the residue name as stored
   std::vector<std::string> resNames;
-  std::vector<int32_t> resi;
-  std::vector<int32_t> serial;
-  std::vector<uint32_t> fragment;
-  std::vector<float> bFactor;
-  std::vector<char> chain;  // the chain character (a space for an empty chain id)
-  std::vector<char> alt;
-  std::vector<char> insertCode;
+  KxSystem::KxBulkVector<int32_t> resi;
+  KxSystem::KxBulkVector<int32_t> serial;
+  KxSystem::KxBulkVector<uint32_t> fragment;
+  KxSystem::KxBulkVector<float> bFactor;
+  KxSystem::KxBulkVector<char> chain;  // the chain character (a space for an empty chain id)
+  KxSystem::KxBulkVector<char> alt;
+  KxSystem::KxBulkVector<char> insertCode;
 };
 
 // The columns of a read as the reader makes them, one atom at a time in the molecule's order.
