@@ -25,7 +25,9 @@
 #include "chem/perception/secondary_structure.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
+#include "system/base_data.h"
 #include "system/tag_data.h"
+#include "system/tag_registry.h"
 
 namespace KxChem {
 
@@ -382,12 +384,20 @@ void ApplySecondaryStructure(KxMolBase& mol, KxPDBEntryIndexes& indexes, const s
   if (any) mol.SetPerceived(KxPerceivedSecondaryStructure, true);
 }
 
+// The values of the molecule's stored "LINK  " records in their order, the other records left
+// where they are: an entry stores many more.
+std::vector<std::string> StoredLinks(const KxMolBase& mol) {
+  std::vector<std::string> links;
+  for (KxIter<KxSystem::KxBaseData> it(KxGetPDBDataIter(mol)); it; ++it)
+    if (std::strcmp(KxSystem::KxGetTagName(it->GetTag()), "LINK  ") == 0)
+      if (const std::string* value = KxSystem::KxDataValue<std::string>(*it, false)) links.push_back(*value);
+  return links;
+}
+
 void ApplyLinks(KxMolBase& mol, KxPDBEntryIndexes& indexes) {
   if (!KxHasPDBData(mol)) return;
   const KxPDBLinkAtoms* index = nullptr;  // made at the first record that names its atoms
-  for (KxIter<KxSDDataPair> it(KxGetPDBDataPairs(mol)); it; ++it) {
-    if (it->name != "LINK  ") continue;
-    const std::string& value = it->value;
+  for (const std::string& value : StoredLinks(mol)) {
     if (value.size() < 50) continue;
     // The value starts at column 7.
     std::string text = "      " + value;
