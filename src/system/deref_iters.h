@@ -15,14 +15,15 @@ using KxDerefArg = std::remove_pointer_t<typename F::argument_type>;
 template <class F>
 using KxDerefResult = std::remove_pointer_t<typename F::result_type>;
 
-template <class F>
+// List is std::vector<A*> or a list with its size() and operator[].
+template <class F, class List = std::vector<KxDerefArg<F>*>>
 class KxDerefVectorPtrIter : public KxOffsetIterBase<KxDerefResult<F>> {
   KX_CELL_ALLOCATED(KxDerefVectorPtrIter, KxIterCellFor(sizeof(KxDerefVectorPtrIter)))
  public:
   using A = KxDerefArg<F>;
   using R = KxDerefResult<F>;
 
-  KxDerefVectorPtrIter(const F& functor, const std::vector<A*>* vector, unsigned index = 0)
+  KxDerefVectorPtrIter(const F& functor, const List* vector, unsigned index = 0)
       : KxOffsetIterBase<R>(index), m_functor(functor), m_vector(vector) {}
 
   KxIterBase<R>* CreateCopy() const override { return new KxDerefVectorPtrIter(m_functor, m_vector, this->m_index); }
@@ -39,7 +40,7 @@ class KxDerefVectorPtrIter : public KxOffsetIterBase<KxDerefResult<F>> {
 
  private:
   F m_functor;
-  const std::vector<A*>* m_vector;
+  const List* m_vector;
 };
 
 // Owns the inner iterator; every movement is passed to it.

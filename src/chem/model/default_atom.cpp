@@ -29,7 +29,7 @@ using KxSystem::KxVectorPtrIter;
 namespace {
 // A hydrogen rarely carries more than one bond; everything else gets room for four. The room
 // is made with the first bond, so that atoms read without bonds cost no list.
-size_t BondRoom(unsigned atomicNum) { return atomicNum == 1 ? 1 : 4; }
+uint32_t BondRoom(unsigned atomicNum) { return atomicNum == 1 ? 1 : 4; }
 }  // namespace
 
 KxAtomBaseImpl::KxAtomBaseImpl(KxAtomBase* self, KxMolBase* parent, unsigned idx)
@@ -86,16 +86,13 @@ bool KxAtomBaseImpl::Copy(const KxAtomBase& src, bool sameStorage) {
 
 bool KxAtomBaseImpl::Sweep() {
   if (m_pending == 0) return true;
-  m_bonds.erase(std::remove_if(m_bonds.begin(), m_bonds.end(),
-                              [](const KxBondBase* b) { return !b || b->IsDeleted(); }),
-               m_bonds.end());
+  m_bonds.RemoveIf([](const KxBondBase* b) { return !b || b->IsDeleted(); });
   m_pending = 0;
   return true;
 }
 
 bool KxAtomBaseImpl::AddBond(KxBondBase* bond) {
-  if (m_bonds.capacity() == 0) m_bonds.reserve(BondRoom(m_atomicNum));
-  m_bonds.push_back(bond);
+  m_bonds.push_back(bond, BondRoom(m_atomicNum));
   return true;
 }
 
@@ -264,14 +261,15 @@ bool KxAtomBaseImpl::OrderBonds(const std::vector<KxBondBase*>& order) {
   }
   for (size_t pos = 0; pos < m_bonds.size(); ++pos)
     if (!taken[pos]) result.push_back(m_bonds[pos]);
-  m_bonds.swap(result);
+  m_bonds.Reorder(result);
   return true;
 }
 
 KxIterBase<KxAtomBase>* KxAtomBaseImpl::GetAtoms() const {
-  if (m_pending == 0) return new KxDerefVectorPtrIter<KxGetNbrAtom>(KxGetNbrAtom(m_self), &m_bonds);
+  if (m_pending == 0) return new KxDerefVectorPtrIter<KxGetNbrAtom, KxBondList>(KxGetNbrAtom(m_self), &m_bonds);
   return new KxDerefPtrIter<KxGetNbrAtom>(
-      KxGetNbrAtom(m_self), new KxPredVectorPtrIter<NotDeleted<KxBondBase>>(&m_bonds, NotDeleted<KxBondBase>()));
+      KxGetNbrAtom(m_self),
+      new KxPredVectorPtrIter<NotDeleted<KxBondBase>, KxBondList>(&m_bonds, NotDeleted<KxBondBase>()));
 }
 
 KxIterBase<KxAtomBase>* KxAtomBaseImpl::GetAtoms(const KxUnaryPredicate<KxAtomBase>& pred) const {
@@ -279,17 +277,17 @@ KxIterBase<KxAtomBase>* KxAtomBaseImpl::GetAtoms(const KxUnaryPredicate<KxAtomBa
 }
 
 KxIterBase<KxBondBase>* KxAtomBaseImpl::GetBonds() const {
-  if (m_pending == 0) return new KxVectorPtrIter<KxBondBase>(&m_bonds);
-  return new KxPredVectorPtrIter<NotDeleted<KxBondBase>>(&m_bonds, NotDeleted<KxBondBase>());
+  if (m_pending == 0) return new KxVectorPtrIter<KxBondBase, KxBondList>(&m_bonds);
+  return new KxPredVectorPtrIter<NotDeleted<KxBondBase>, KxBondList>(&m_bonds, NotDeleted<KxBondBase>());
 }
 
 KxIterBase<KxBondBase>* KxAtomBaseImpl::GetBonds(const KxUnaryPredicate<KxBondBase>& pred) const {
-  if (m_pending == 0) return new KxPredVectorPtrIter<KxUnaryPredicate<KxBondBase>>(&m_bonds, pred);
-  return new KxPredVectorPtrIter<KxUnaryPredicate<KxBondBase>>(
+  if (m_pending == 0) return new KxPredVectorPtrIter<KxUnaryPredicate<KxBondBase>, KxBondList>(&m_bonds, pred);
+  return new KxPredVectorPtrIter<KxUnaryPredicate<KxBondBase>, KxBondList>(
       &m_bonds, KxAnd<KxBondBase>(NotDeleted<KxBondBase>(), pred));
 }
 
-const std::vector<KxBondBase*>* KxFindBondList(const KxAtomBase& atom) {
+const KxBondList* KxFindBondList(const KxAtomBase& atom) {
   if (atom.GetClassId() != KxDefaultAtom::KxClassId) return nullptr;
   const KxAtomBaseImpl& part = static_cast<const KxDefaultAtom&>(atom).GetPart();
   return part.GetDegree() == part.BondList().size() ? &part.BondList() : nullptr;

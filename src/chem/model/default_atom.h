@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chem/model/atom_base.h"
+#include "chem/model/bond_list.h"
 
 namespace KxChem {
 
@@ -70,7 +71,9 @@ class KxAtomBaseImpl {
   KxIterBase<KxBondBase>* GetBonds() const;
 
   // The raw bond list, deleted bonds included while removals are pending.
-  const std::vector<KxBondBase*>& BondList() const { return m_bonds; }
+  const KxBondList& BondList() const { return m_bonds; }
+  // A molecule's atoms draw their bond lists from the molecule, before their first bond.
+  void DrawBondListFrom(KxBondListPool* pool) { m_bonds.DrawFrom(pool); }
 
  private:
   void TakeProperties(const KxAtomBase& src, bool sameStorage);
@@ -79,7 +82,7 @@ class KxAtomBaseImpl {
   // True for a bond the counting and iterating operations must pass over.
   bool Skipped(const KxBondBase* bond) const;
 
-  std::vector<KxBondBase*> m_bonds;
+  KxBondList m_bonds;
   KxAtomBase* m_self;
   KxMolBase* m_parent;
   uint32_t m_pending = 0;
@@ -173,6 +176,7 @@ class KxAtomForwarder : public Base {
   KxIterBase<KxBondBase>* GetBonds() const override { return m_part.GetBonds(); }
 
   const Part& GetPart() const { return m_part; }
+  void DrawBondListFrom(KxBondListPool* pool) { m_part.DrawBondListFrom(pool); }
 
  protected:
   KxAtomForwarder(KxMolBase* parent, unsigned idx) : m_part(this, parent, idx) {}
@@ -207,7 +211,7 @@ using KxDefaultAtom = KxAtomTmplt<KxAtomBaseImpl>;
 // The bonds of a default atom in its own order, as its bond iterator gives them, for walks over
 // many atoms that fetch the bonds ahead; null for an atom of another class and while removals
 // from its list are pending.
-const std::vector<KxBondBase*>* KxFindBondList(const KxAtomBase& atom);
+const KxBondList* KxFindBondList(const KxAtomBase& atom);
 
 extern template class KxAtomForwarder<KxAtomBase, KxAtomBaseImpl>;
 extern template class KxAtomTmplt<KxAtomBaseImpl>;

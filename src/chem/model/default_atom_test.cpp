@@ -13,7 +13,8 @@ using KxSystem::KxIter;
 namespace {
 
 std::vector<KxBondBase*> BondList(const KxAtomBase* atom) {
-  return static_cast<const KxDefaultAtom*>(atom)->GetPart().BondList();
+  const KxBondList& list = static_cast<const KxDefaultAtom*>(atom)->GetPart().BondList();
+  return {list.begin(), list.end()};
 }
 
 }  // namespace

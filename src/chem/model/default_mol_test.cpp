@@ -317,6 +317,43 @@ TEST(DefaultMol, PendingDeletionsAreSkippedByIterationAndLookups) {
   EXPECT_EQ(bonds[2]->GetIdx(), 0u);
 }
 
+// Bond lists come from the molecule while short and from the heap once long; lists of atoms
+// that go are reused, and a detached copy of an atom keeps its own list past the molecule.
+TEST(DefaultMol, BondListsOutgrowTheirStorageAndOutliveDeletedAtoms) {
+  auto mol = std::make_unique<KxDefaultMol>();
+  KxAtomBase* hub = mol->NewAtom(6);
+  std::vector<KxAtomBase*> spokes;
+  std::vector<KxBondBase*> bonds;
+  for (unsigned i = 0; i < 40; ++i) {
+    spokes.push_back(mol->NewAtom(i % 2 ? 1 : 8));
+    bonds.push_back(mol->NewBond(hub, spokes.back(), 1));
+    ASSERT_EQ(*KxFindBondList(*hub), bonds) << "after bond " << i;
+  }
+  for (unsigned i = 0; i < 40; i += 3) mol->DeleteAtom(spokes[i]);
+  mol->Sweep();
+  std::vector<KxBondBase*> kept;
+  for (KxIter<KxBondBase> it(hub->GetBonds()); it; ++it) kept.push_back(*it);
+  EXPECT_EQ(kept.size(), 26u);
+  EXPECT_EQ(*KxFindBondList(*hub), kept);
+  for (unsigned i = 0; i < 20; ++i) {
+    KxAtomBase* a = mol->NewAtom(6);
+    mol->NewBond(a, mol->NewAtom(1), 1);
+    mol->NewBond(a, hub, 1);
+    EXPECT_EQ(a->GetDegree(), 2u);
+  }
+  EXPECT_EQ(hub->GetDegree(), 46u);
+  std::unique_ptr<KxAtomBase> copy(hub->CreateCopy());
+  mol->Clear();
+  Chain(*mol, 6);
+  EXPECT_EQ(mol->NumBonds(), 5u);
+  for (KxIter<KxAtomBase> it(mol->GetAtoms()); it; ++it)
+    EXPECT_EQ(KxFindBondList(**it)->size(), it->GetDegree());
+  mol.reset();
+  EXPECT_EQ(copy->GetDegree(), 0u);
+  copy->AddBond(nullptr);  // its list is its own: a heap array, not the gone molecule's
+  EXPECT_EQ(copy->GetDegree(), 1u);
+}
+
 TEST(DefaultMol, CopyDropsDeletedMembersAndFillsMaps) {
   KxDefaultMol src;
   Chain(src, 4);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chem/model/bond_list.h"
 #include "chem/model/chem_predicates.h"
 #include "chem/model/coord_capacity.h"
 #include "chem/model/copy_derived_data.h"
@@ -143,9 +144,10 @@ class KxMolBaseImpl {
   // when the atom order no longer follows the indices.
   AtomList m_atomByIdx;
   BondList m_bonds;
-  // Before the atom pool: the entry lists of atoms made by it are drawn from here, and given
-  // back as the atoms go.
+  // Before the atom pool: the entry lists and bond lists of atoms made by it are drawn from
+  // here, and given back as the atoms go.
   KxSystem::KxEntryListPool m_entryLists;
+  KxBondListPool m_bondLists;
   KxSystem::KxObjectPool<A> m_atomPool;
   KxSystem::KxObjectPool<B> m_bondPool;
 };
@@ -166,6 +168,7 @@ void KxMolBaseImpl<A, B>::ClearStorage() {
   if (hadAtoms) {
     m_atomPool.Reset();
     m_entryLists.Reset();
+    m_bondLists.Reset();
   }
   if (hadBonds) m_bondPool.Reset();
   m_atoms.shrink_to_fit();
@@ -288,6 +291,7 @@ KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(unsigned atomicNum) {
   ReserveOne(m_atomByIdx);
   A* atom = m_atomPool.Make(m_owner, m_nextAtom);
   atom->DrawEntryListFrom(&m_entryLists);
+  atom->DrawBondListFrom(&m_bondLists);
   ++m_nextAtom;
   atom->SetAtomicNum(atomicNum);
   m_word = 0;
@@ -303,6 +307,7 @@ KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(const KxAtomBase& src) {
   ReserveOne(m_atomByIdx);
   A* atom = m_atomPool.Make(src, m_owner);
   atom->DrawEntryListFrom(&m_entryLists);
+  atom->DrawBondListFrom(&m_bondLists);
   atom->SetIdx(m_nextAtom++);
   atom->DeleteData(KxTagDeleted);
   m_word = 0;

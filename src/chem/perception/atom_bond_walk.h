@@ -15,7 +15,7 @@ namespace KxChem {
 // making an iterator.
 template <class F>
 KxBondBase* KxFindAtomBond(const KxAtomBase& atom, F test) {
-  if (const std::vector<KxBondBase*>* list = KxFindBondList(atom)) {
+  if (const KxBondList* list = KxFindBondList(atom)) {
     for (KxBondBase* b : *list)
       if (test(*b)) return b;
     return nullptr;

@@ -48,10 +48,10 @@ KxResidueGraph::KxResidueGraph(const KxMolBase& mol) {
   for (unsigned idx = 0; idx < size; ++idx) {
     if (idx + kAtomAhead < size && atoms[idx + kAtomAhead]) fetch(atoms[idx + kAtomAhead]);
     if (idx + kListAhead < size && atoms[idx + kListAhead])
-      if (const std::vector<KxBondBase*>* list = KxFindBondList(*atoms[idx + kListAhead]))
+      if (const KxBondList* list = KxFindBondList(*atoms[idx + kListAhead]))
         __builtin_prefetch(list->data());
     if (idx + kBondAhead < size && atoms[idx + kBondAhead])
-      if (const std::vector<KxBondBase*>* list = KxFindBondList(*atoms[idx + kBondAhead]))
+      if (const KxBondList* list = KxFindBondList(*atoms[idx + kBondAhead]))
         for (const KxBondBase* bond : *list) {
           __builtin_prefetch(bond);
           __builtin_prefetch(reinterpret_cast<const char*>(bond) + kLine);
@@ -69,7 +69,7 @@ KxResidueGraph::KxResidueGraph(const KxMolBase& mol) {
       bondOrders.push_back(uint8_t(std::min(order, 255u)));
       if (order != 0 && atomicNum[nbrIdx] != 1) ++heavy;
     };
-    if (const std::vector<KxBondBase*>* list = KxFindBondList(*atoms[idx]))
+    if (const KxBondList* list = KxFindBondList(*atoms[idx]))
       for (const KxBondBase* bond : *list) add(bond);
     else
       for (KxSystem::KxIter<KxBondBase> b(atoms[idx]->GetBonds()); b; ++b) add(*b);

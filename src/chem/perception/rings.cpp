@@ -22,7 +22,7 @@ constexpr unsigned kUnlabelled = UINT_MAX;
 // An atom on the depth-first path and where its walk over its bonds stands: a default atom's
 // list is read in place, any other atom's through an iterator of its own.
 struct DfsFrame {
-  const std::vector<KxBondBase*>* list;
+  const KxBondList* list;
   size_t next;
   KxIterBase<KxBondBase>* bonds;
   unsigned low;
@@ -205,7 +205,7 @@ void KxPerceiveRings(KxMolBase& mol) {
     if (depth[(*it)->GetIdx()] != 0) continue;
     depth[(*it)->GetIdx()] = 1;
     // Most atoms of a structure read without perception have no bonds: no walk to set up.
-    if (const std::vector<KxBondBase*>* list = KxFindBondList(**it); list && list->empty()) {
+    if (const KxBondList* list = KxFindBondList(**it); list && list->empty()) {
       (*it)->SetInRing(false);
       continue;
     }
