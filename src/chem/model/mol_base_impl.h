@@ -118,6 +118,13 @@ class KxMolBaseImpl {
   // Makes room for atom index i, following the growth rule from the next atom index.
   void GrowCoords(uint64_t needed);
   void StoreCoords(unsigned idx, const float* xyz);
+  // The coordinates of the first n atom indices, n not beyond m_capacity, made writable; held
+  // ahead by a few pages at a time, so that atoms appended one by one cost no call each.
+  float* HeldCoords(size_t n) {
+    if (3 * n > m_coords.size())
+      m_coords.resize(std::min(std::max(3 * n, m_coords.size() + 4096), 3 * size_t(m_capacity)));
+    return m_coords.data();
+  }
   bool HoldsAtom(const KxAtomBase* atom) const;
   bool HoldsBond(const KxBondBase* bond) const;
   bool MarkBondDeleted(KxBondBase* bond);
@@ -129,7 +136,9 @@ class KxMolBaseImpl {
 
   KxMolBase* m_owner;
   float m_energy = 0;
-  KxSystem::KxBulkVector<float> m_coords;  // three per atom index below m_capacity
+  // Room for three per atom index below m_capacity, reserved; it holds those up to the highest
+  // index stored, and the rest read as zero, so that growing touches no memory ahead of need.
+  KxSystem::KxBulkVector<float> m_coords;
   std::string m_title;
   uint32_t m_deletedAtoms = 0;
   uint32_t m_deletedBonds = 0;
@@ -203,14 +212,14 @@ unsigned KxMolBaseImpl<A, B>::Count(unsigned kind) const {
 template <class A, class B>
 void KxMolBaseImpl<A, B>::GrowCoords(uint64_t needed) {
   uint64_t cap = std::max<uint64_t>(KxCoordCapacity(m_nextAtom), needed);
-  m_coords.resize(3 * cap);  // zero beyond the stored atoms
+  m_coords.reserve(3 * cap);
   m_capacity = static_cast<uint32_t>(cap);
 }
 
 template <class A, class B>
 void KxMolBaseImpl<A, B>::StoreCoords(unsigned idx, const float* xyz) {
   if (idx >= m_capacity) GrowCoords(uint64_t(idx) + 1);
-  std::memcpy(m_coords.data() + 3 * size_t(idx), xyz, 3 * sizeof(float));
+  std::memcpy(HeldCoords(size_t(idx) + 1) + 3 * size_t(idx), xyz, 3 * sizeof(float));
   m_word &= ~(KxPerceivedAtomStereo | KxPerceivedBondStereo);
 }
 
@@ -219,7 +228,7 @@ template <class T>
 bool KxMolBaseImpl<A, B>::SetCoords(const T* xyz) {
   if (!xyz) return false;
   if (m_nextAtom >= m_capacity) GrowCoords(m_nextAtom);
-  float* out = m_coords.data();
+  float* out = HeldCoords(m_nextAtom);
   for (size_t i = 0, n = 3 * size_t(m_nextAtom); i < n; ++i) out[i] = static_cast<float>(xyz[i]);
   m_word &= ~(KxPerceivedAtomStereo | KxPerceivedBondStereo);
   return true;
@@ -242,7 +251,7 @@ template <class A, class B>
 template <class T>
 bool KxMolBaseImpl<A, B>::GetCoords(T* xyz) const {
   if (!xyz) return false;
-  size_t stored = 3 * size_t(std::min(m_nextAtom, m_capacity));
+  size_t stored = std::min(3 * size_t(m_nextAtom), m_coords.size());
   for (size_t i = 0; i < stored; ++i) xyz[i] = T(m_coords[i]);
   for (size_t i = stored, n = 3 * size_t(m_nextAtom); i < n; ++i) xyz[i] = T(0.0f);
   return true;
@@ -252,8 +261,8 @@ template <class A, class B>
 template <class T>
 bool KxMolBaseImpl<A, B>::GetAtomCoords(const KxAtomBase* atom, T* xyz) const {
   if (!xyz) return false;
-  unsigned idx = atom ? atom->GetIdx() : m_capacity;
-  for (unsigned k = 0; k < 3; ++k) xyz[k] = T(idx < m_capacity ? m_coords[3 * size_t(idx) + k] : 0.0f);
+  const size_t at = atom ? 3 * size_t(atom->GetIdx()) : m_coords.size();
+  for (unsigned k = 0; k < 3; ++k) xyz[k] = T(at < m_coords.size() ? m_coords[at + k] : 0.0f);
   return atom != nullptr;
 }
 
@@ -262,7 +271,7 @@ bool KxMolBaseImpl<A, B>::ClearCoords() {
   m_dim = 0;
   if (m_nextAtom == 0) return true;
   if (m_nextAtom >= m_capacity) GrowCoords(m_nextAtom);
-  std::fill(m_coords.data(), m_coords.data() + 3 * size_t(m_nextAtom), 0.0f);
+  std::fill(m_coords.data(), m_coords.data() + std::min(3 * size_t(m_nextAtom), m_coords.size()), 0.0f);
   m_word &= ~(KxPerceivedAtomStereo | KxPerceivedBondStereo);
   return true;
 }
@@ -390,13 +399,13 @@ bool KxMolBaseImpl<A, B>::Sweep() {
   for (size_t k = 0; atomsInOrder && k < m_atoms.size(); ++k) atomsInOrder = m_atoms[k]->GetIdx() == k;
   if (!atomsInOrder) {
     size_t kept = m_atoms.size() - m_deletedAtoms;
-    if (!m_coords.empty()) {
+    if (m_capacity) {
       KxSystem::KxBulkVector<float> packed(3 * kept);
       size_t k = 0;
       for (const KxAtomBase* a : m_atoms) {
         if (m_deletedAtoms && a->IsDeleted()) continue;
         unsigned idx = a->GetIdx();
-        if (idx < m_capacity) std::memcpy(&packed[3 * k], &m_coords[3 * size_t(idx)], 3 * sizeof(float));
+        if (3 * size_t(idx) < m_coords.size()) std::memcpy(&packed[3 * k], &m_coords[3 * size_t(idx)], 3 * sizeof(float));
         ++k;
       }
       m_coords.swap(packed);
@@ -556,8 +565,9 @@ bool KxMolBaseImpl<A, B>::Copy(const KxMolBase& src, bool copyCoords, bool copyG
     m_capacity = 0;
     KxSystem::KxBulkVector<float>().swap(m_coords);
     GrowCoords(0);
+    float* held = HeldCoords(m_nextAtom);
     for (unsigned i = 0; i < srcMaxAtom; ++i)
-      if (atomMap[i]) std::memcpy(&m_coords[3 * size_t(atomMap[i]->GetIdx())], &xyz[3 * size_t(i)], 3 * sizeof(float));
+      if (atomMap[i]) std::memcpy(held + 3 * size_t(atomMap[i]->GetIdx()), &xyz[3 * size_t(i)], 3 * sizeof(float));
   }
 
   const unsigned srcMaxBond = src.GetMaxBondIdx();
