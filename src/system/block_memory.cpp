@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <mutex>
 #include <new>
 
 namespace KxSystem {
@@ -13,11 +14,62 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 std::size_t MappedBytes(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 
+// Mappings given back are kept for the next blocks of their length, up to a bound, as the heap
+// keeps what is freed: reading one structure after another then reuses memory already faulted in
+// instead of faulting in fresh pages for every read.
+class BlockCache {
+ public:
+  static constexpr std::size_t kMaxBytes = std::size_t{256} << 20;
+  static constexpr int kMaxBlocks = 32;
+
+  void* Take(std::size_t length) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int i = 0; i < m_count; ++i) {
+      if (m_blocks[i].length != length) continue;
+      void* block = m_blocks[i].block;
+      m_bytes -= length;
+      m_blocks[i] = m_blocks[--m_count];
+      return block;
+    }
+    return nullptr;
+  }
+  bool Keep(void* block, std::size_t length) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_count == kMaxBlocks || m_bytes + length > kMaxBytes) return false;
+    m_blocks[m_count++] = {block, length};
+    m_bytes += length;
+    return true;
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int i = 0; i < m_count; ++i) munmap(m_blocks[i].block, m_blocks[i].length);
+    m_count = 0;
+    m_bytes = 0;
+  }
+
+ private:
+  struct Kept {
+    void* block;
+    std::size_t length;
+  };
+  std::mutex m_mutex;
+  Kept m_blocks[kMaxBlocks];
+  int m_count = 0;
+  std::size_t m_bytes = 0;
+};
+
+// Never destroyed: blocks may be freed by objects that outlive static destruction.
+BlockCache& Cache() {
+  static BlockCache* cache = new BlockCache;
+  return *cache;
+}
+
 }  // namespace
 
 void* KxAllocateBlock(std::size_t bytes) {
   if (bytes < kKxHugeBlockBytes) return ::operator new(bytes);
   const std::size_t length = MappedBytes(bytes);
+  if (void* kept = Cache().Take(length)) return kept;
   // One huge page more than asked, so that an aligned run of the length lies inside; the ends
   // around it are given back.
   void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -33,10 +85,14 @@ void* KxAllocateBlock(std::size_t bytes) {
 
 void KxFreeBlock(void* block, std::size_t bytes) noexcept {
   if (!block) return;
-  if (bytes < kKxHugeBlockBytes)
+  if (bytes < kKxHugeBlockBytes) {
     ::operator delete(block);
-  else
-    munmap(block, MappedBytes(bytes));
+    return;
+  }
+  const std::size_t length = MappedBytes(bytes);
+  if (!Cache().Keep(block, length)) munmap(block, length);
 }
+
+void KxReleaseBlockCache() noexcept { Cache().Release(); }
 
 }  // namespace KxSystem

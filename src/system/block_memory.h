@@ -13,11 +13,14 @@ namespace KxSystem {
 // molecules, come from the heap.
 constexpr std::size_t kKxHugeBlockBytes = std::size_t{2} << 20;
 
-// A block of bytes aligned for any object of fundamental alignment; throws std::bad_alloc when
-// there is no memory. Its bytes are zero when it was mapped, unspecified otherwise.
+// A block of bytes aligned for any object of fundamental alignment, its bytes unspecified;
+// throws std::bad_alloc when there is no memory. Safe on any thread.
 void* KxAllocateBlock(std::size_t bytes);
-// Gives a block back, to the heap or (for a mapping) to the system at once; bytes as allocated.
+// Gives a block back, bytes as allocated: to the heap, or for a mapping to a bounded process-wide
+// cache (at most 256 MB, reused by the next blocks of its size) or else to the system at once.
 void KxFreeBlock(void* block, std::size_t bytes) noexcept;
+// Gives the mappings the cache keeps back to the system.
+void KxReleaseBlockCache() noexcept;
 
 // The allocator of arrays that can grow to megabytes with the molecule (its atom list,
 // coordinates): the same heap as std::allocator for small ones, KxAllocateBlock's huge-page

@@ -80,22 +80,29 @@ TEST(ObjectPool, SlotsAcrossBlocksFreedAndReset) {
   EXPECT_EQ(Counted::live, 0);
 }
 
-// Blocks of megabytes are mappings of their own on huge-page boundaries, zero until written,
-// and given back to the system when the pool lets them go; small blocks stay on the heap.
+// Blocks of megabytes are mappings of their own on huge-page boundaries, kept for the next
+// blocks of their size when the pool lets them go and given back to the system with the cache;
+// small blocks stay on the heap.
 TEST(ObjectPool, BigBlocksMappedAndGivenBack) {
   struct Page {
     char bytes[4096];
   };
+  KxReleaseBlockCache();
   const Page* first = nullptr;
   {
     KxObjectPool<Page, 1024, false> pool;  // a first block of 4 MB
     Page* p = pool.Make();
     first = p;
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kKxHugeBlockBytes, 0u);
-    for (char b : p->bytes) ASSERT_EQ(b, 0);
     for (int i = 1; i < 3000; ++i) pool.Make()->bytes[4095] = 1;  // into a second, 8 MB block
     EXPECT_TRUE(Mapped(first));
   }
+  EXPECT_TRUE(Mapped(first));
+  {
+    KxObjectPool<Page, 1024, false> pool;
+    EXPECT_EQ(pool.Make(), first);  // the kept mapping drawn again
+  }
+  KxReleaseBlockCache();
   EXPECT_FALSE(Mapped(first));
 
   void* small = KxAllocateBlock(1000);
@@ -104,6 +111,7 @@ TEST(ObjectPool, BigBlocksMappedAndGivenBack) {
   static_cast<char*>(big)[kKxHugeBlockBytes] = 1;
   KxFreeBlock(small, 1000);
   KxFreeBlock(big, kKxHugeBlockBytes + 1);
+  KxReleaseBlockCache();
   EXPECT_FALSE(Mapped(big));
 }
 
