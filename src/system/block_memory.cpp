@@ -19,8 +19,8 @@ std::size_t MappedBytes(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(
 // instead of faulting in fresh pages for every read.
 class BlockCache {
  public:
-  static constexpr std::size_t kMaxBytes = std::size_t{256} << 20;
-  static constexpr int kMaxBlocks = 32;
+  static constexpr std::size_t kMaxBytes = std::size_t{1024} << 20;
+  static constexpr int kMaxBlocks = 64;
 
   void* Take(std::size_t length) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -36,6 +36,9 @@ class BlockCache {
   bool Keep(void* block, std::size_t length) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_count == kMaxBlocks || m_bytes + length > kMaxBytes) return false;
+    // The bound holds the blocks of a million-atom structure with its bonds; the system may take
+    // the pages back when memory is short, so that kept memory never starves the process.
+    madvise(block, length, MADV_FREE);
     m_blocks[m_count++] = {block, length};
     m_bytes += length;
     return true;

@@ -17,7 +17,8 @@ constexpr std::size_t kKxHugeBlockBytes = std::size_t{2} << 20;
 // throws std::bad_alloc when there is no memory. Safe on any thread.
 void* KxAllocateBlock(std::size_t bytes);
 // Gives a block back, bytes as allocated: to the heap, or for a mapping to a bounded process-wide
-// cache (at most 256 MB, reused by the next blocks of its size) or else to the system at once.
+// cache (at most 1 GB, reused by the next blocks of its size; the system may take back its pages
+// under memory pressure) or else to the system at once.
 void KxFreeBlock(void* block, std::size_t bytes) noexcept;
 // Gives the mappings the cache keeps back to the system.
 void KxReleaseBlockCache() noexcept;
