@@ -80,15 +80,14 @@ void TagComponents(KxChem::KxMolBase& mol) {
   mol.SetData<uint64_t>(TaggedTag(), stamp);
 }
 
-void StoreComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes) {
-  const uint64_t stamp = mol.GetChangeStamp();
+namespace {
+
+void StoreLabels(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes) {
   const unsigned tag = ComponentTag();
   KxSystem::KxForEachPrefetched(AtomList(mol), [&](KxChem::KxAtomBase* atom) {
     const unsigned i = atom->GetIdx();
     atom->SetData<unsigned>(tag, i < codes.size() ? codes[i] : 0u);
   });
-  mol.DeleteData(TaggedTag());
-  mol.SetData<uint64_t>(TaggedTag(), stamp);
 }
 
 // Appending touches only the atom, the head of its entry list and the place of the new entry,
@@ -96,14 +95,13 @@ void StoreComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes) 
 // more than double the memory traffic. Atoms read alike hold entries alike, so the place is
 // fetched where the previous atom's went, together with the head, instead of waiting for the
 // head to tell it.
-void AppendComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes,
-                      const std::vector<uint32_t>& order) {
+void AppendLabels(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes,
+                  const std::vector<uint32_t>& order) {
   using Label = KxSystem::KxBaseDataT<unsigned>;
-  const uint64_t stamp = mol.GetChangeStamp();
   const unsigned tag = ComponentTag();
   const std::vector<KxChem::KxAtomBase*> atoms = AtomList(mol);
   const size_t n = atoms.size();
-  if (order.size() != n) return StoreComponents(mol, codes);  // not the arrays of this state
+  if (order.size() != n) return StoreLabels(mol, codes);  // not the order of these atoms
   constexpr size_t kAtomAhead = 32, kListAhead = 16;
   ptrdiff_t placeOffset = 0;  // of the previous atom's new entry from the start of its list
   for (size_t k = 0; k < n; ++k) {
@@ -121,8 +119,22 @@ void AppendComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes,
         placeOffset = static_cast<const char*>(place) - reinterpret_cast<const char*>(list);
     atom->AddData<unsigned>(tag, i < codes.size() ? codes[i] : 0u);
   }
-  mol.DeleteData(TaggedTag());
-  mol.SetData<uint64_t>(TaggedTag(), stamp);
+}
+
+}  // namespace
+
+void StoreComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes) {
+  StoreLabels(mol, codes);
+  MarkLabelled(mol);
+}
+
+void DeferComponents(KxChem::KxMolBase& mol, std::vector<uint8_t> codes,
+                     std::shared_ptr<const std::vector<uint32_t>> order) {
+  if (order->size() != mol.NumAtoms()) return StoreComponents(mol, codes);
+  KxChem::KxMolBase* target = &mol;
+  auto write = [target, codes = std::move(codes), order = std::move(order)] { AppendLabels(*target, codes, *order); };
+  if (!mol.DeferAtomDataWrite(write)) write();
+  MarkLabelled(mol);
 }
 
 void MarkLabelled(KxChem::KxMolBase& mol) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,12 @@ bool IsLabelled(const KxChem::KxMolBase& mol);
 void StoreComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes);
 // StoreComponents for atoms known to carry no label yet (they carry only what reading gave
 // them): each label is appended without looking for an old one. `order` holds the atoms'
-// indices in the molecule's iteration order.
-void AppendComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes,
-                      const std::vector<uint32_t>& order);
+// indices in the molecule's iteration order. The molecule is marked at once, and the labels'
+// write is put off until the atoms' data is next used or the molecule changes
+// (KxMolBase::DeferAtomDataWrite), so that selections reading the codes from their own arrays
+// write nothing on the atoms; at once on a molecule that cannot put it off.
+void DeferComponents(KxChem::KxMolBase& mol, std::vector<uint8_t> codes,
+                     std::shared_ptr<const std::vector<uint32_t>> order);
 // Marks the molecule labelled for its current state, for a copy whose atoms carry labels that
 // were current on its source.
 void MarkLabelled(KxChem::KxMolBase& mol);

@@ -189,7 +189,7 @@ const std::vector<uint8_t>& SelectionArrays::Components(KxChem::KxMolBase& mol) 
   m_components.assign(a.size, 0);
   columns.live.ForEach([&](uint32_t i) { m_components[i] = byName[a.resnId[i]]; });
   if (m_atomsUnlabelled)
-    AppendComponents(mol, m_components, a.order);
+    DeferComponents(mol, m_components, std::shared_ptr<const std::vector<uint32_t>>(columns.fields, &a.order));
   else
     StoreComponents(mol, m_components);
   m_atomsUnlabelled = false;

@@ -1,15 +1,20 @@
 #include "system/base.h"
 
 #include "system/empty_iter.h"
+#include "system/entry_list_pool.h"
 #include "system/equal_tag.h"
 #include "system/index_iters.h"
-#include "system/object_pool.h"
 #include "system/pred_iters.h"
 
 namespace KxSystem {
 
 KxBase::KxBase(const KxBase& other)
     : m_impl(other.List() ? reinterpret_cast<std::uintptr_t>(new KxBaseImpl(*other.List())) : 0) {}
+
+KxBase::KxBase(const KxBase& other, KxEntryListPool* pool) {
+  if (pool) m_impl = reinterpret_cast<std::uintptr_t>(pool) | kPoolTag;
+  if (const KxBaseImpl* list = other.List()) Impl().Append(*list);
+}
 
 KxBase& KxBase::operator=(const KxBase& other) {
   if (this == &other) return *this;
@@ -23,6 +28,13 @@ KxBase& KxBase::operator=(const KxBase& other) {
 
 KxBase::~KxBase() {
   if (KxBaseImpl* list = List()) KxBaseImpl::Dispose(list);
+}
+
+void KxBase::SettleDeferredWrite() const {
+  KxEntryListPool* pool = m_impl & kPoolTag ? reinterpret_cast<KxEntryListPool*>(m_impl & ~kPoolTag)
+                          : m_impl         ? reinterpret_cast<const KxBaseImpl*>(m_impl)->GetPool()
+                                           : nullptr;
+  if (pool) pool->Settle();
 }
 
 KxBaseImpl& KxBase::MakeList() {

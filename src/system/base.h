@@ -6,6 +6,7 @@
 
 #include "system/base_data.h"
 #include "system/base_impl.h"
+#include "system/deferred_entry_writes.h"
 #include "system/iter_base.h"
 #include "system/tag_registry.h"
 #include "system/type_id.h"
@@ -33,6 +34,9 @@ class KxBase {
 
   KxBase() = default;
   KxBase(const KxBase& other);
+  // A copy of other's entries in a list drawn from the pool (null: the heap), for objects a
+  // molecule makes as copies; the pool must outlive the object.
+  KxBase(const KxBase& other, KxEntryListPool* pool);
   KxBase& operator=(const KxBase& other);
   virtual ~KxBase();
 
@@ -144,9 +148,13 @@ class KxBase {
  private:
   static constexpr std::uintptr_t kPoolTag = 1;
 
+  // Every access to the entries goes through here, so that a write put off on the pool of
+  // this object's list runs before it (entry_list_pool.h).
   KxBaseImpl* List() const {
+    if (KxAnyDeferredEntryWrites()) SettleDeferredWrite();
     return m_impl & kPoolTag ? nullptr : reinterpret_cast<KxBaseImpl*>(m_impl);
   }
+  void SettleDeferredWrite() const;
   KxBaseImpl& Impl() {
     KxBaseImpl* list = List();
     return list ? *list : MakeList();

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "system/object_pool.h"
+#include "system/entry_list_pool.h"
 
 namespace KxSystem {
 

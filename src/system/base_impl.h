@@ -11,11 +11,8 @@
 
 namespace KxSystem {
 
-template <class T, unsigned N, bool InlineBlock>
-class KxObjectPool;
-class KxBaseImpl;
-// Entry lists of many objects kept together (a molecule keeps its atoms'), in blocks of 64.
-using KxEntryListPool = KxObjectPool<KxBaseImpl, 64, false>;
+// Entry lists of many objects kept together (a molecule keeps its atoms'): entry_list_pool.h.
+class KxEntryListPool;
 
 // Several entries may share a tag; lookups are linear scans (objects carry few entries).
 // The first entries are built in storage of the list itself, so that an atom's name,
@@ -62,6 +59,8 @@ class KxBaseImpl {
   void Append(const KxBaseImpl& other);
 
   const KxBaseEntries& GetEntries() const { return m_entries; }
+  // The pool the list lives in, null for the heap.
+  KxEntryListPool* GetPool() const { return m_pool; }
 
   // Where Emplace would build an entry of the size and alignment next, or null when it would go
   // to the heap: for walks that append to many lists and fetch that place ahead.

@@ -8,7 +8,7 @@
 
 #include "platform/half_float.h"
 #include "system/iter_handle.h"
-#include "system/object_pool.h"
+#include "system/entry_list_pool.h"
 #include "system/tag_registry.h"
 
 namespace {

@@ -252,4 +252,33 @@ TEST(ReadAtomFields, ACopyOfAMoleculeJustReadSharesTheColumns) {
   }
 }
 
+// The first selection of a molecule just read puts the labels' write off: what the atoms carry,
+// and in which order, is what labelling at once would have left, and an atom added afterwards
+// carries no label.
+TEST(ReadAtomFields, LabelsOfAFirstSelectionReadAsIfWrittenAtOnce) {
+  auto read = ReadAll(k1A8O, 0x7F16);
+  ASSERT_EQ(read.size(), 1u);
+  KxMolBase& mol = *read[0];
+  const std::unique_ptr<KxMolBase> ref = Reference(nullptr);
+  KxSel::TagComponents(*ref);
+  EXPECT_EQ(Picked(mol, "protein and name CA"), Picked(*ref, "protein and name CA"));
+  EXPECT_TRUE(mol.HasData("KxSel_Tagged"));
+  KxAtomBase* first = *KxSystem::KxIter<KxAtomBase>(mol.GetAtoms());
+  first->AddData<int>("after labelling", 1);
+  std::vector<std::string> tags;
+  for (KxSystem::KxIter<KxSystem::KxBaseData> it(first->GetDataIter()); it; ++it)
+    tags.push_back(KxSystem::KxGetTagName((*it)->GetTag()));
+  ASSERT_GE(tags.size(), 2u);
+  EXPECT_EQ(tags[tags.size() - 2], "KxSel_Component");
+  EXPECT_EQ(tags.back(), "after labelling");
+  EXPECT_EQ(Labels(mol), Labels(*ref));
+
+  auto again = ReadAll(k1A8O, 0x7F16);
+  KxMolBase& edited = *again[0];
+  EXPECT_EQ(Picked(edited, "water"), Picked(*ref, "water"));
+  KxAtomBase* added = edited.NewAtom(8);
+  EXPECT_FALSE(added->HasData("KxSel_Component"));
+  EXPECT_EQ(LabelEntries(edited), edited.NumAtoms() - 1);
+}
+
 }  // namespace read_atom_fields_test

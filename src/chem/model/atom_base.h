@@ -24,6 +24,8 @@ class KxAtomBase : public KxBase {
 
   KxAtomBase() = default;
   KxAtomBase(const KxAtomBase& other) = default;
+  // Other's generic data in a list drawn from the pool (null: the heap).
+  KxAtomBase(const KxAtomBase& other, KxSystem::KxEntryListPool* pool) : KxBase(other, pool) {}
   KxAtomBase& operator=(const KxAtomBase& other) = default;
 
   // The virtual operations, in their binding order.

@@ -181,8 +181,10 @@ class KxAtomForwarder : public Base {
  protected:
   KxAtomForwarder(KxMolBase* parent, unsigned idx) : m_part(this, parent, idx) {}
   // sameStorage: src keeps its properties the way Part does (KxAtomBaseImpl::SameStorage).
-  KxAtomForwarder(const KxAtomBase& src, KxMolBase* parent, bool sameStorage)
-      : Base(src), m_part(this, parent, src, sameStorage) {}
+  // The generic data goes to a list drawn from entryLists (null: the heap).
+  KxAtomForwarder(const KxAtomBase& src, KxMolBase* parent, bool sameStorage,
+                  KxSystem::KxEntryListPool* entryLists)
+      : Base(src, entryLists), m_part(this, parent, src, sameStorage) {}
 
   Part m_part;
 };
@@ -197,8 +199,9 @@ class KxAtomTmplt final : public KxAtomForwarder<KxAtomBase, Part> {
   static constexpr uint64_t KxClassId = KxSystem::KxFnv1a64(KxTypeText);
 
   KxAtomTmplt(KxMolBase* parent, unsigned idx) : Forwarder(parent, idx) {}
-  KxAtomTmplt(const KxAtomBase& src, KxMolBase* parent)
-      : Forwarder(src, parent, Part::SameStorage(src)) {}
+  // The generic data goes to a list drawn from entryLists (null: the heap).
+  KxAtomTmplt(const KxAtomBase& src, KxMolBase* parent, KxSystem::KxEntryListPool* entryLists = nullptr)
+      : Forwarder(src, parent, Part::SameStorage(src), entryLists) {}
 
   uint64_t GetClassId() const override { return KxClassId; }
   bool IsA(uint64_t id) const override { return id == KxClassId || KxAtomBase::IsA(id); }

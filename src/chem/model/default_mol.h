@@ -119,6 +119,10 @@ class KxMolForwarder : public Base {
   void ResetPerceived() override { m_part.ResetPerceived(); }
   uint64_t GetChangeStamp() const override { return m_part.GetChangeStamp(); }
   void NoteChange() override { m_part.NoteChange(); }
+  bool DeferAtomDataWrite(std::function<void()> write) override {
+    m_part.DeferAtomDataWrite(std::move(write));
+    return true;
+  }
 
   // The storage, for copies that need the atom and bond maps.
   Part& GetPart() { return m_part; }

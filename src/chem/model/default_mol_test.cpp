@@ -550,3 +550,84 @@ TEST(DefaultMol, GroupsAreRebuiltByCopiesAndSweptWithTheMolecule) {
 }
 
 }  // namespace default_mol_test
+
+namespace default_mol_test {
+
+constexpr unsigned kDeferredTag = 71;
+
+// A write put off on a molecule's atoms, counting its runs: each atom gets its index.
+struct DeferredIndices {
+  KxMolBase& mol;
+  int runs = 0;
+  explicit DeferredIndices(KxMolBase& m) : mol(m) {
+    std::vector<KxAtomBase*> atoms = Atoms(mol);
+    EXPECT_TRUE(mol.DeferAtomDataWrite([this, atoms] {
+      ++runs;
+      for (KxAtomBase* a : atoms) a->AddData<unsigned>(kDeferredTag, a->GetIdx());
+    }));
+  }
+};
+
+// A write put off on the atoms' data runs before the molecule changes in any way the change
+// stamp counts, so that it writes on the atoms it was put off on; the molecule's own data and
+// its coordinates do not run it; a copy, a conformer's molecule and atoms copied in see it.
+TEST(DefaultMol, DeferredAtomDataWriteRunsBeforeAnyChange) {
+  const std::vector<std::pair<const char*, std::function<void(KxMolBase&)>>> changes = {
+      {"new atom", [](KxMolBase& m) { m.NewAtom(8); }},
+      {"new atom copied", [](KxMolBase& m) { m.NewAtom(*Atoms(m)[0]); }},
+      {"deleted atom", [](KxMolBase& m) { m.DeleteAtom(Atoms(m)[1]); }},
+      {"new bond", [](KxMolBase& m) { m.NewBond(Atoms(m)[0], Atoms(m)[2], 1); }},
+      {"deleted bond", [](KxMolBase& m) { m.DeleteBond(*KxIter<KxBondBase>(m.GetBonds())); }},
+      {"atoms ordered", [](KxMolBase& m) { m.OrderAtoms({Atoms(m)[2], Atoms(m)[1], Atoms(m)[0]}); }},
+      {"noted change", [](KxMolBase& m) { m.NoteChange(); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    KxDefaultMol mol;
+    Chain(mol, 3);
+    DeferredIndices write(mol);
+    mol.SetData<int>(72, 1);
+    const float xyz[3] = {9, 9, 9};
+    mol.SetAtomCoords(Atoms(mol)[0], xyz);
+    EXPECT_EQ(write.runs, 0);
+    change(mol);
+    EXPECT_EQ(write.runs, 1);
+    unsigned labelled = 0;
+    for (KxAtomBase* a : Atoms(mol)) labelled += a->HasData(kDeferredTag);
+    EXPECT_EQ(labelled, std::string(what) == "new atom" ? 3u : mol.NumAtoms());  // a copy carries its source's
+  }
+
+  KxDefaultMol mol;
+  Chain(mol, 3);
+  DeferredIndices write(mol);
+  KxDefaultMol copy(mol);
+  EXPECT_EQ(write.runs, 1);
+  EXPECT_EQ(Atoms(copy)[2]->GetData<unsigned>(kDeferredTag), 2u);
+
+  // Atoms copied in draw their lists from the molecule's storage, like atoms made new.
+  KxDefaultMol source, into;
+  Chain(source, 2);
+  into.NewAtom(*Atoms(source)[1]);
+  into.NewAtom(8);
+  DeferredIndices intoWrite(into);
+  EXPECT_EQ(Atoms(into)[0]->GetData<unsigned>(kDeferredTag), 0u);
+  EXPECT_EQ(intoWrite.runs, 1);
+  EXPECT_EQ(Atoms(into)[1]->GetData<unsigned>(kDeferredTag), 1u);
+}
+
+// Clearing or destroying the molecule drops the write with the atoms it would write on.
+TEST(DefaultMol, DeferredAtomDataWriteGoesWithTheAtoms) {
+  auto mol = std::make_unique<KxDefaultMol>();
+  Chain(*mol, 3);
+  auto cleared = std::make_unique<DeferredIndices>(*mol);
+  mol->Clear();
+  EXPECT_EQ(cleared->runs, 0);
+  Chain(*mol, 2);
+  EXPECT_FALSE(Atoms(*mol)[0]->HasData(kDeferredTag));
+  DeferredIndices destroyed(*mol);
+  mol.reset();
+  EXPECT_EQ(destroyed.runs, 0);
+  EXPECT_FALSE(KxSystem::KxAnyDeferredEntryWrites());
+}
+
+}  // namespace default_mol_test

@@ -237,6 +237,10 @@ class KxMCMolTmplt final : public KxMCMolBase {
   void ResetPerceived() override { graph_.ResetPerceived(); }
   uint64_t GetChangeStamp() const override { return graph_.GetChangeStamp(); }
   void NoteChange() override { graph_.NoteChange(); }
+  bool DeferAtomDataWrite(std::function<void()> write) override {
+    graph_.DeferAtomDataWrite(std::move(write));
+    return true;
+  }
   // Groups are kept per conformer: these act on the active one.
   unsigned NumGroups() const override {
     KxConfBase* conf = Active("NumGroups");

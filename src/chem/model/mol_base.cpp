@@ -19,6 +19,8 @@ void KxMolBase::ClearData() { KxBase::Clear(); }
 
 bool KxMolBase::Compress() { return false; }
 
+bool KxMolBase::DeferAtomDataWrite(std::function<void()>) { return false; }
+
 bool KxMolBase::UnCompress() { return false; }
 
 bool KxMolBase::HasAtoms() const { return NumAtoms() != 0; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,13 @@ class KxMolBase : public KxBase {
   virtual uint64_t GetChangeStamp() const = 0;
   // Called by every edit listed above.
   virtual void NoteChange() = 0;
+
+  // Puts off a write that adds generic data to the atoms until any atom's data is next read or
+  // changed, or the molecule next changes as the change stamp counts, so that it is observed
+  // exactly as if it had run now; false, leaving the write to the caller, for a molecule that
+  // cannot. The write must not depend on anything else that may change meanwhile; it is
+  // dropped with the atoms.
+  virtual bool DeferAtomDataWrite(std::function<void()> write);
 };
 
 }  // namespace KxChem

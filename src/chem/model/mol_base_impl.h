@@ -20,6 +20,7 @@
 #include "system/error_handler.h"
 #include "system/index_iters.h"
 #include "system/iter_handle.h"
+#include "system/entry_list_pool.h"
 #include "system/object_pool.h"
 #include "system/pred_iters.h"
 #include "system/predicates.h"
@@ -74,7 +75,10 @@ class KxMolBaseImpl {
   }
   void ResetPerceived() { m_word = 0; }
   uint64_t GetChangeStamp() const { return m_changes.Get(); }
-  void NoteChange() { m_changes.Touch(); }
+  void NoteChange() { Changed(); }
+  // Puts off a write of the atoms' generic data until one of them is next read or changed
+  // (system/entry_list_pool.h), or the molecule changes; dropped with the atoms.
+  void DeferAtomDataWrite(std::function<void()> write) { m_entryLists.Defer(std::move(write)); }
 
   template <class T>
   bool SetCoords(const T* xyz);
@@ -128,6 +132,12 @@ class KxMolBaseImpl {
   bool HoldsAtom(const KxAtomBase* atom) const;
   bool HoldsBond(const KxBondBase* bond) const;
   bool MarkBondDeleted(KxBondBase* bond);
+  // Every edit the change stamp counts: a write put off on the atoms' data runs first, on the
+  // molecule it was put off on.
+  void Changed() {
+    m_entryLists.Settle();
+    m_changes.Touch();
+  }
   // Room for one more member with geometric growth, so a failed push cannot strand a pool object.
   template <class V>
   static void ReserveOne(V& v) {
@@ -163,6 +173,7 @@ class KxMolBaseImpl {
 
 template <class A, class B>
 void KxMolBaseImpl<A, B>::DestroyMembers() {
+  m_entryLists.Drop();
   for (KxAtomBase* a : m_atoms) m_atomPool.Destroy(static_cast<A*>(a));
   for (KxBondBase* b : m_bonds) m_bondPool.Destroy(static_cast<B*>(b));
   m_atoms.clear();
@@ -190,7 +201,7 @@ void KxMolBaseImpl<A, B>::ClearStorage() {
   m_nextAtom = m_nextBond = 0;
   m_dim = 0;
   m_word = 0;
-  m_changes.Touch();
+  Changed();
   m_capacity = 0;
 }
 
@@ -304,7 +315,7 @@ KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(unsigned atomicNum) {
   ++m_nextAtom;
   atom->SetAtomicNum(atomicNum);
   m_word = 0;
-  m_changes.Touch();
+  Changed();
   m_atoms.push_back(atom);
   m_atomByIdx.push_back(atom);
   return atom;
@@ -314,13 +325,12 @@ template <class A, class B>
 KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(const KxAtomBase& src) {
   ReserveOne(m_atoms);
   ReserveOne(m_atomByIdx);
-  A* atom = m_atomPool.Make(src, m_owner);
-  atom->DrawEntryListFrom(&m_entryLists);
+  A* atom = m_atomPool.Make(src, m_owner, &m_entryLists);
   atom->DrawBondListFrom(&m_bondLists);
   atom->SetIdx(m_nextAtom++);
   atom->DeleteData(KxTagDeleted);
   m_word = 0;
-  m_changes.Touch();
+  Changed();
   float xyz[3] = {0, 0, 0};
   if (const KxMolBase* from = src.GetParent()) from->GetAtomCoords(&src, xyz);
   m_atoms.push_back(atom);
@@ -336,7 +346,7 @@ KxBondBase* KxMolBaseImpl<A, B>::NewBond(KxAtomBase* bgn, KxAtomBase* end, unsig
   ++m_nextBond;
   bond->SetOrder(order);
   m_word = 0;
-  m_changes.Touch();
+  Changed();
   if (bgn) bgn->AddBond(bond);
   if (end) end->AddBond(bond);
   m_bonds.push_back(bond);
@@ -370,14 +380,14 @@ bool KxMolBaseImpl<A, B>::MarkBondDeleted(KxBondBase* bond) {
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::DeleteBond(KxBondBase* bond) {
   m_word = 0;
-  m_changes.Touch();
+  Changed();
   return MarkBondDeleted(bond);
 }
 
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::DeleteAtom(KxAtomBase* atom) {
   m_word = 0;
-  m_changes.Touch();
+  Changed();
   if (!atom || atom->GetParent() != m_owner || atom->IsDeleted() || !HoldsAtom(atom)) return false;
   std::vector<KxBondBase*> bonds;
   for (KxSystem::KxIter<KxBondBase> it(atom->GetBonds()); it; ++it) bonds.push_back(*it);
@@ -389,7 +399,7 @@ bool KxMolBaseImpl<A, B>::DeleteAtom(KxAtomBase* atom) {
 
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::Sweep() {
-  m_changes.Touch();
+  Changed();
   KxSweepGroups(*m_owner);  // while the deleted members the groups may hold still exist
   if (m_deletedBonds)
     for (KxAtomBase* a : m_atoms)
@@ -447,7 +457,7 @@ bool KxMolBaseImpl<A, B>::Sweep() {
 
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::OrderAtoms(const std::vector<KxAtomBase*>& order) {
-  m_changes.Touch();
+  Changed();
   if (order.empty() || m_atoms.empty()) return true;
   // A member not yet placed: placed ones are marked by index.
   std::vector<uint8_t> placed(m_nextAtom, 0);
@@ -477,7 +487,7 @@ bool KxMolBaseImpl<A, B>::OrderAtoms(const std::vector<KxAtomBase*>& order) {
 
 template <class A, class B>
 bool KxMolBaseImpl<A, B>::OrderBonds(const std::vector<KxBondBase*>& order) {
-  m_changes.Touch();
+  Changed();
   // Bonds carry distinct indices, so an index table finds each one's position without a scan.
   std::vector<uint32_t> pos(m_nextBond, UINT32_MAX);
   for (size_t k = 0; k < m_bonds.size(); ++k)
@@ -599,7 +609,7 @@ bool KxMolBaseImpl<A, B>::Copy(const KxMolBase& src, bool copyCoords, bool copyG
   }
 
   m_word = 0;
-  m_changes.Touch();
+  Changed();
   for (unsigned bit = 0; bit < 32; ++bit)
     if (src.IsPerceived(1u << bit)) m_word |= 1u << bit;
   // The generic-data copy above shares src's group objects; rebuild them on our members.

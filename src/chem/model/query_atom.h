@@ -33,7 +33,8 @@ class KxQAtomBase : public KxAtomBase, public KxQBase {
  protected:
   KxQAtomBase() = default;
   // Copies src's generic data.
-  explicit KxQAtomBase(const KxAtomBase& src) : KxAtomBase(src) {}
+  explicit KxQAtomBase(const KxAtomBase& src, KxSystem::KxEntryListPool* pool = nullptr)
+      : KxAtomBase(src, pool) {}
 };
 
 template <class Part>
@@ -57,8 +58,9 @@ class KxQAtomTmplt final : public KxAtomForwarder<KxQAtomBase, Part> {
   // No expression and no source atom.
   KxQAtomTmplt(KxMolBase* parent, unsigned idx) : Forwarder(parent, idx) {}
   // A copy of src's properties with src as the source atom; no expression.
-  KxQAtomTmplt(const KxAtomBase& src, KxMolBase* parent)
-      : Forwarder(src, parent, Part::SameStorage(src)), m_source(&src) {}
+  // The generic data goes to a list drawn from entryLists (null: the heap).
+  KxQAtomTmplt(const KxAtomBase& src, KxMolBase* parent, KxSystem::KxEntryListPool* entryLists = nullptr)
+      : Forwarder(src, parent, Part::SameStorage(src), entryLists), m_source(&src) {}
 
   uint64_t GetClassId() const override { return KxClassId; }
   bool IsA(uint64_t id) const override { return id == KxClassId || KxQAtomBase::IsA(id); }
