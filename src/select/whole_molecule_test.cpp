@@ -88,9 +88,9 @@ TEST(WholeMolecule, DictionaryTellsEveryTextApart) {
     const KxResidue residue = Residue(texts[(k * 11) % texts.size()], int(k));
     AddAtom(mol, 6, float(k), 0, 0, text, &residue);
   }
-  for (const std::string& text : {"A", "AA", "ABCDEFG", "ABCDEFGH", "ABCDEFGHI", "N149", "LONGNAME3",
-                                  "LONGNAME39", "N1*", "LONG*", "ABCDEFG?"}) {
-    for (const std::string& query : {"name " + text, "resn " + text}) {
+  for (const char* text : {"A", "AA", "ABCDEFG", "ABCDEFGH", "ABCDEFGHI", "N149", "LONGNAME3",
+                           "LONGNAME39", "N1*", "LONG*", "ABCDEFG?"}) {
+    for (const std::string& query : {std::string("name ") + text, std::string("resn ") + text}) {
       const Idx whole = Whole(mol, query);
       EXPECT_EQ(whole, AtomByAtom(mol, query)) << query;
       EXPECT_FALSE(whole.empty()) << query;

@@ -38,7 +38,7 @@ struct Site {
   int seq;
   std::string atom, element, altloc = ".";
   double x = 0, y = 0, z = 0;
-  std::string aniso;  // "u11 u22 u33 u12 u13 u23" or empty
+  std::string aniso{};  // "u11 u22 u33 u12 u13 u23" or empty
 };
 
 std::string Block(const std::vector<Site>& sites, const std::string& extra = "") {
