@@ -31,6 +31,9 @@ KxBase::~KxBase() {
 }
 
 void KxBase::SettleDeferredWrite() const {
+  // Asked first: the write's own accesses would otherwise load each list to find its pool,
+  // defeating the write's fetching ahead.
+  if (KxEntryListPool::WritingOnThisThread()) return;
   KxEntryListPool* pool = m_impl & kPoolTag ? reinterpret_cast<KxEntryListPool*>(m_impl & ~kPoolTag)
                           : m_impl         ? reinterpret_cast<const KxBaseImpl*>(m_impl)->GetPool()
                                            : nullptr;

@@ -15,6 +15,8 @@ thread_local const KxEntryListPool* t_writing = nullptr;
 
 }  // namespace
 
+bool KxEntryListPool::WritingOnThisThread() { return t_writing != nullptr; }
+
 void KxEntryListPool::Defer(std::function<void()> write) {
   Settle();
   std::lock_guard<std::mutex> lock(m_mutex);

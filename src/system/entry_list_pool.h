@@ -23,7 +23,8 @@ class KxEntryListPool : public KxObjectPool<KxBaseImpl, 64, false> {
   KxEntryListPool() = default;
   ~KxEntryListPool() { Drop(); }
 
-  // A write already put off runs first.
+  // A write already put off runs first. The write reads and changes the data of this pool's
+  // objects only: while it runs, its thread settles no other pool's write.
   void Defer(std::function<void()> write);
   // Runs the write put off, if any; a call from within the write itself returns at once.
   void Settle() {
@@ -31,6 +32,8 @@ class KxEntryListPool : public KxObjectPool<KxBaseImpl, 64, false> {
   }
   // Forgets the write put off, for an owner about to destroy the objects it would write to.
   void Drop();
+  // Whether this thread is running a write put off (on any pool).
+  static bool WritingOnThisThread();
 
  private:
   void SettleSlow();
