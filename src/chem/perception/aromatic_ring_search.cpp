@@ -23,42 +23,44 @@ constexpr unsigned kNoBond = ~0u;
 
 }  // namespace
 
-KxAromaticRingSearch::KxAromaticRingSearch(const KxMolBase& mol, unsigned model) {
+KxAromaticRingSearch::KxAromaticRingSearch(KxMolBase& mol, unsigned model) {
   const unsigned na = mol.GetMaxAtomIdx();
   const unsigned nb = mol.GetMaxBondIdx();
+  m_molAtoms.reserve(mol.NumAtoms());
+  std::vector<KxAtomBase*> ringAtoms;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+    m_molAtoms.push_back(*it);
+    if (it->IsInRing()) ringAtoms.push_back(*it);
+  }
+  m_ringAtomCount = static_cast<unsigned>(ringAtoms.size());
+  m_bondOrder.reserve(mol.NumBonds());
+  for (KxIter<KxBondBase> b(mol.GetBonds()); b; ++b) m_bondOrder.push_back(*b);
+  if (ringAtoms.empty()) return;
+
   m_atoms.assign(na, nullptr);
   m_value.assign(na, 3);
   m_state.assign(na, kUnvisited);
   m_atomMark.assign(na, 0);
   m_bondMark.assign(nb, 0);
   m_ringRange.assign(na, {0, 0});
-  m_order.reserve(mol.NumAtoms());
+  m_order.reserve(ringAtoms.size());
   m_edges.reserve(2 * static_cast<size_t>(mol.NumBonds()));
   m_walk.reserve(16);
-  // Chain atoms have class 0 and no ring bonds: their bonds are not read.
-  const unsigned char chainValue = static_cast<unsigned char>(KxGetAromaticElectrons(model, 0));
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-    const unsigned idx = it->GetIdx();
+  for (const KxAtomBase* atom : ringAtoms) {
+    const unsigned idx = atom->GetIdx();
     if (idx >= na) continue;
-    m_atoms[idx] = *it;
+    m_atoms[idx] = atom;
     m_order.push_back(idx);
-    if (!it->IsInRing()) {
-      m_value[idx] = chainValue;
-      continue;
-    }
-    m_value[idx] = static_cast<unsigned char>(KxGetAromaticElectrons(model, KxGetAromaticAtomClass(**it)));
+    m_value[idx] = static_cast<unsigned char>(KxGetAromaticElectrons(model, KxGetAromaticAtomClass(*atom)));
     m_ringRange[idx].first = static_cast<unsigned>(m_edges.size());
-    for (KxIter<KxBondBase> b(it->GetBonds()); b; ++b) {
+    for (KxIter<KxBondBase> b(atom->GetBonds()); b; ++b) {
       if (!b->IsInRing() || b->GetIdx() >= nb) continue;
-      const KxAtomBase* nbr = b->GetNbr(*it);
+      const KxAtomBase* nbr = b->GetNbr(atom);
       if (!nbr || nbr->GetIdx() >= na) continue;
       m_edges.push_back({*b, b->GetIdx(), nbr->GetIdx()});
     }
     m_ringRange[idx].second = static_cast<unsigned>(m_edges.size());
   }
-  m_bondOrder.reserve(mol.NumBonds());
-  for (KxIter<KxBondBase> b(mol.GetBonds()); b; ++b)
-    if (b->GetIdx() < nb) m_bondOrder.push_back(*b);
 }
 
 void KxAromaticRingSearch::PruneCandidates() {
@@ -88,7 +90,7 @@ void KxAromaticRingSearch::MarkRingClosures() {
   };
   std::vector<Frame> stack;
   for (unsigned root : m_order) {
-    if (!m_atoms[root]->IsInRing() || m_state[root] != kUnvisited) continue;
+    if (m_state[root] != kUnvisited) continue;
     m_state[root] = kVisited;
     stack.push_back({root, kNoBond, 0});
     while (!stack.empty()) {
@@ -156,7 +158,7 @@ bool KxAromaticRingSearch::HuckelWalk(unsigned start, const Edge& first, unsigne
 bool KxAromaticRingSearch::SelectStarts() {
   bool any = false;
   for (const KxBondBase* bond : m_bondOrder) {
-    if (!bond->IsInRing() || m_bondMark[bond->GetIdx()]) continue;
+    if (bond->GetIdx() >= m_bondMark.size() || !bond->IsInRing() || m_bondMark[bond->GetIdx()]) continue;
     const KxAtomBase* ba = bond->GetBgn();
     const KxAtomBase* bb = bond->GetEnd();
     if (!ba || !bb || ba->GetIdx() >= m_state.size() || bb->GetIdx() >= m_state.size()) continue;
@@ -241,14 +243,15 @@ bool KxAromaticRingSearch::ExcludeExocyclicDoubleBonds() {
   return changed;
 }
 
-void KxAromaticRingSearch::ApplyMarks(KxMolBase& mol, bool replace) const {
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-    const bool mark = it->GetIdx() < m_atomMark.size() && m_atomMark[it->GetIdx()];
-    if (replace || mark) it->SetAromatic(mark);
+void KxAromaticRingSearch::ApplyMarks(bool replace) const {
+  for (KxAtomBase* atom : m_molAtoms) {
+    const unsigned idx = atom->GetIdx();
+    const bool mark = idx < m_atomMark.size() && m_atomMark[idx];
+    if (replace || mark) atom->SetAromatic(mark);
   }
-  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
-    const bool mark = it->GetIdx() < m_bondMark.size() && m_bondMark[it->GetIdx()];
-    if (replace || mark) it->SetAromatic(mark);
+  for (KxBondBase* bond : m_bondOrder) {
+    const bool mark = bond->GetIdx() < m_bondMark.size() && m_bondMark[bond->GetIdx()];
+    if (replace || mark) bond->SetAromatic(mark);
   }
 }
 

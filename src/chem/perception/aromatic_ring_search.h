@@ -13,10 +13,15 @@ class KxMolBase;
 
 // One run over one molecule whose ring flags are current. Values are 0, 1 or 2 electrons, or
 // 3 for an atom that cannot be aromatic. Every walk keeps its own stack, so no recursion
-// grows with the molecule.
+// grows with the molecule. Only ring atoms are searched: an atom outside rings is excluded
+// under every model, so a structure read without bonds costs one pass over its atoms to set up
+// and one to apply the marks.
 class KxAromaticRingSearch {
  public:
-  KxAromaticRingSearch(const KxMolBase& mol, unsigned model);
+  KxAromaticRingSearch(KxMolBase& mol, unsigned model);
+
+  // The atoms flagged as in a ring.
+  unsigned RingAtomCount() const { return m_ringAtomCount; }
 
   // Excludes chain atoms and dead ends hanging off ring systems.
   void PruneCandidates();
@@ -25,11 +30,10 @@ class KxAromaticRingSearch {
   // Excludes unmarked atoms and marked atoms with an unmarked double bond; true when one of
   // the latter was found.
   bool ExcludeExocyclicDoubleBonds();
-  void ApplyMarks(KxMolBase& mol, bool replace) const;
+  // Sets the flags of the molecule's atoms and bonds to the marks; without replace only the
+  // marked ones.
+  void ApplyMarks(bool replace) const;
 
-  unsigned Value(unsigned atomIdx) const { return m_value[atomIdx]; }
-  bool AtomMarked(unsigned atomIdx) const { return m_atomMark[atomIdx] != 0; }
-  bool BondMarked(unsigned bondIdx) const { return m_bondMark[bondIdx] != 0; }
 
  private:
   struct Edge {
@@ -63,16 +67,18 @@ class KxAromaticRingSearch {
   // nothing (the search is over), true when a pass found no new ring.
   bool StartPasses(unsigned steps);
 
-  std::vector<unsigned> m_order;                 // atom indices in molecule order
-  std::vector<const KxBondBase*> m_bondOrder;    // bonds in molecule order
+  std::vector<KxAtomBase*> m_molAtoms;           // every atom in molecule order
+  std::vector<unsigned> m_order;                 // ring atom indices in molecule order
+  std::vector<KxBondBase*> m_bondOrder;          // every bond in molecule order
   std::vector<Edge> m_edges;                     // ring bonds of each atom in bond order
   std::vector<std::pair<unsigned, unsigned>> m_ringRange;  // by atom index: its run of m_edges
   std::vector<unsigned char> m_value;
   std::vector<unsigned char> m_state;
   std::vector<unsigned char> m_atomMark;
   std::vector<unsigned char> m_bondMark;
-  std::vector<const KxAtomBase*> m_atoms;        // by atom index
+  std::vector<const KxAtomBase*> m_atoms;        // ring atoms by atom index
   std::vector<WalkFrame> m_walk;                 // HuckelWalk's stack, kept for its capacity
+  unsigned m_ringAtomCount = 0;
 };
 
 }  // namespace KxChem

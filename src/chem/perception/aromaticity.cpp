@@ -50,6 +50,17 @@ unsigned CountRingClosures(const KxMolBase& mol) {
   return closures;
 }
 
+// KxGetAromaticRingSizeLimit with the ring atoms counted.
+unsigned RingSizeLimit(const KxMolBase& mol, unsigned limit, unsigned ringAtoms) {
+  unsigned r = limit < ringAtoms ? limit : ringAtoms;
+  if (r > 49) {
+    const unsigned k = CountRingClosures(mol);
+    if (k >= 15) r = 50;
+    if (k > 29 && KxIsDenseRingSystem(mol)) r = 30;
+  }
+  return r;
+}
+
 }  // namespace
 
 const char* KxGetAromaticityModelName(unsigned model) {
@@ -80,16 +91,15 @@ bool KxAssignAromaticFlags(KxMolBase& mol, unsigned model, bool replace, unsigne
   KxPerceiveRings(mol);
 
   if (mol.GetMaxAtomIdx() == 0) return true;
-  if (KxCountAtoms(mol, AtomInRing()) == 0) {
-    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) it->SetAromatic(false);
-    for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) it->SetAromatic(false);
+  KxAromaticRingSearch search(mol, model);
+  if (search.RingAtomCount() == 0) {
+    search.ApplyMarks(true);  // no ring atoms, so nothing marked: every flag cleared
     return true;
   }
 
-  KxAromaticRingSearch search(mol, model);
   search.PruneCandidates();
   unsigned limit = maxRingSize ? maxRingSize : mol.NumAtoms();
-  if (limit >= 50) limit = KxGetAromaticRingSizeLimit(mol, limit);
+  if (limit >= 50) limit = RingSizeLimit(mol, limit, search.RingAtomCount());
   search.FindRings(limit);
   if (iterate) {
     while (search.ExcludeExocyclicDoubleBonds()) {
@@ -97,19 +107,12 @@ bool KxAssignAromaticFlags(KxMolBase& mol, unsigned model, bool replace, unsigne
       search.FindRings(limit);
     }
   }
-  search.ApplyMarks(mol, replace);
+  search.ApplyMarks(replace);
   return true;
 }
 
 unsigned KxGetAromaticRingSizeLimit(const KxMolBase& mol, unsigned limit) {
-  const unsigned ringAtoms = KxCountAtoms(mol, AtomInRing());
-  unsigned r = limit < ringAtoms ? limit : ringAtoms;
-  if (r > 49) {
-    const unsigned k = CountRingClosures(mol);
-    if (k >= 15) r = 50;
-    if (k > 29 && KxIsDenseRingSystem(mol)) r = 30;
-  }
-  return r;
+  return RingSizeLimit(mol, limit, KxCountAtoms(mol, AtomInRing()));
 }
 
 bool KxIsDenseRingSystem(const KxMolBase& mol) {

@@ -202,13 +202,15 @@ void KxPerceiveRings(KxMolBase& mol) {
   std::vector<unsigned> depth(mol.GetMaxAtomIdx(), 0);
   std::vector<DfsFrame> stack;
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-    if (depth[(*it)->GetIdx()] != 0) continue;
-    depth[(*it)->GetIdx()] = 1;
-    // Most atoms of a structure read without perception have no bonds: no walk to set up.
+    // Most atoms of a structure read without perception have no bonds: no walk to set up, and
+    // no walk reaches them.
     if (const KxBondList* list = KxFindBondList(**it); list && list->empty()) {
       (*it)->SetInRing(false);
       continue;
     }
+    unsigned& d = depth[(*it)->GetIdx()];
+    if (d != 0) continue;
+    d = 1;
     stack.emplace_back(*it, 2, nullptr);
     while (!stack.empty()) {
       DfsFrame& f = stack.back();
