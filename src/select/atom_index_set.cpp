@@ -1,11 +1,19 @@
 #include "select/atom_index_set.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace KxSel {
 
 AtomIndexSet::AtomIndexSet(std::initializer_list<uint32_t> indices) {
   for (uint32_t index : indices) insert(index);
+}
+
+AtomIndexSet AtomIndexSet::FromWords(std::vector<uint64_t> words) {
+  AtomIndexSet set;
+  for (uint64_t w : words) set.m_size += static_cast<size_t>(__builtin_popcountll(w));
+  set.m_words = std::move(words);
+  return set;
 }
 
 void AtomIndexSet::Reserve(uint32_t n) {

@@ -14,6 +14,8 @@ class AtomIndexSet {
  public:
   AtomIndexSet() = default;
   AtomIndexSet(std::initializer_list<uint32_t> indices);
+  // The set whose members are the bits set in `words`, 64 indices a word from index 0.
+  static AtomIndexSet FromWords(std::vector<uint64_t> words);
 
   // Room for the indices below n, so that inserting them never reallocates.
   void Reserve(uint32_t n);
@@ -24,6 +26,8 @@ class AtomIndexSet {
   }
   size_t size() const { return m_size; }
   bool empty() const { return m_size == 0; }
+  // The members as FromWords takes them; words beyond the last may be absent.
+  const std::vector<uint64_t>& Words() const { return m_words; }
 
   // Same members; the room reserved plays no part.
   bool operator==(const AtomIndexSet& other) const;

@@ -33,4 +33,9 @@ void AtomMask::AndNot(const AtomMask& other) {
   for (size_t w = 0; w < m_words.size() && w < other.m_words.size(); ++w) m_words[w] &= ~other.m_words[w];
 }
 
+void AtomMask::OrAnd(const AtomMask& candidates, const std::vector<uint64_t>& words) {
+  const size_t n = std::min({m_words.size(), candidates.m_words.size(), words.size()});
+  for (size_t w = 0; w < n; ++w) m_words[w] |= candidates.m_words[w] & words[w];
+}
+
 }  // namespace KxSel

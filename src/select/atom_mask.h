@@ -30,6 +30,9 @@ class AtomMask {
   void And(const AtomMask& other);
   void Or(const AtomMask& other);
   void AndNot(const AtomMask& other);
+  // Adds the members of `candidates` whose bits are set in `words` (64 indices a word, from 0;
+  // words beyond the last are clear).
+  void OrAnd(const AtomMask& candidates, const std::vector<uint64_t>& words);
 
   // Calls `visit` with each member, in increasing index order.
   template <class Visit>

@@ -1,7 +1,8 @@
 #include "select/expansion_predicates.h"
 
+#include <algorithm>
 #include <functional>
-#include <unordered_set>
+#include <vector>
 #include <utility>
 
 #include "chem/model/mol_base.h"
@@ -16,47 +17,83 @@
 namespace KxSel {
 namespace {
 
+// A fixed set of packed keys by open addressing: the pass over every atom asks it once per
+// residue, so a lookup costs about one multiply and one read.
+class PackedKeys {
+ public:
+  explicit PackedKeys(std::vector<uint64_t> keys) {
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    size_t slots = 16;
+    while (slots < 2 * keys.size()) slots *= 2;
+    m_shift = 64 - __builtin_ctzll(slots);
+    m_slots.assign(slots, kEmpty);
+    for (uint64_t key : keys) {
+      size_t s = Slot(key);
+      while (m_slots[s] != kEmpty) s = (s + 1) & (slots - 1);
+      m_slots[s] = key;
+    }
+  }
+  bool Has(uint64_t key) const {
+    for (size_t s = Slot(key);; s = (s + 1) & (m_slots.size() - 1)) {
+      if (m_slots[s] == key) return true;
+      if (m_slots[s] == kEmpty) return false;
+    }
+  }
+
+ private:
+  static constexpr uint64_t kEmpty = ~uint64_t{0};  // above every packed key (48 bits)
+  size_t Slot(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> m_shift); }
+  std::vector<uint64_t> m_slots;
+  int m_shift = 0;
+};
+
 // Two passes: the keys of the atoms the child selects, then every atom with one of those keys.
 // Atoms of one residue or chain mostly follow one another, so the second pass asks the key set
-// again only when the key changes from the previous atom's.
-template <class Key, class Hash, class KeyAt>
+// again only when the key changes from the previous atom's. Keys are packed into one integer
+// (`keyAt` inlined), so that the pass over every atom is a few loads and a compare per atom.
+template <class KeyAt>
 AtomIndexSet Expand(EvaluationContext& context, const Predicate& child, KeyAt keyAt) {
   const SelectionColumns& columns = context.GetColumns(SelectionColumns::kResidueFields);
   const KxChem::KxAtomFieldColumns& arrays = *columns.fields;
   const AtomMask live = columns.live;
   const AtomMask matched = SelectAtoms(context, child, live);
-  std::unordered_set<Key, Hash> keys;
-  bool haveLast = false;
-  Key last{};
+  std::vector<uint64_t> matchedKeys;
   matched.ForEach([&](uint32_t i) {
-    const Key key = keyAt(arrays, i);
-    if (haveLast && key == last) return;
-    keys.insert(key);
-    last = key;
-    haveLast = true;
+    const uint64_t key = keyAt(arrays, i);
+    if (matchedKeys.empty() || key != matchedKeys.back()) matchedKeys.push_back(key);
   });
-  AtomIndexSet out;
-  if (keys.empty()) return out;
-  out.Reserve(arrays.size);
+  if (matchedKeys.empty()) return AtomIndexSet();
+  const PackedKeys keys(std::move(matchedKeys));
+  std::vector<uint64_t> words((static_cast<size_t>(arrays.size) + 63) / 64, 0);
   bool havePrevious = false, previousIn = false;
-  Key previous{};
+  uint64_t previous = 0;
   for (uint32_t i : arrays.order) {
-    const Key key = keyAt(arrays, i);
-    if (!havePrevious || !(key == previous)) {
-      previousIn = keys.count(key) != 0;
+    const uint64_t key = keyAt(arrays, i);
+    if (!havePrevious || key != previous) {
+      previousIn = keys.Has(key);
       previous = key;
       havePrevious = true;
     }
-    if (previousIn) out.insert(i);
+    if (previousIn && i / 64 < words.size()) words[i / 64] |= uint64_t{1} << (i % 64);
   }
-  return out;
+  return AtomIndexSet::FromWords(std::move(words));
 }
 
-ResidueKey ResidueKeyAt(const KxChem::KxAtomFieldColumns& columns, uint32_t i) {
-  return {columns.chain[i], columns.resi[i], columns.insertCode[i]};
-}
+// Chain character, insert code and residue number: equal exactly when the ResidueKeys are.
+struct ResidueKeyAt {
+  uint64_t operator()(const KxChem::KxAtomFieldColumns& columns, uint32_t i) const {
+    return uint64_t{static_cast<uint8_t>(columns.chain[i])} |
+           uint64_t{static_cast<uint8_t>(columns.insertCode[i])} << 8 |
+           uint64_t{static_cast<uint32_t>(columns.resi[i])} << 16;
+  }
+};
 
-char ChainAt(const KxChem::KxAtomFieldColumns& columns, uint32_t i) { return columns.chain[i]; }
+struct ChainAt {
+  uint64_t operator()(const KxChem::KxAtomFieldColumns& columns, uint32_t i) const {
+    return static_cast<uint8_t>(columns.chain[i]);
+  }
+};
 
 // The set of `node`, found by the node's address after its first lookup; `fetch` gives it
 // from the context's cache the first time.
@@ -86,7 +123,7 @@ ByResPredicate::ByResPredicate(PredicatePtr child)
 const AtomIndexSet& ByResPredicate::GetBits(EvaluationContext& context) const {
   return NodeSet(context, *this, m_key, [&]() -> const AtomIndexSet& {
     if (!context.HasByResSet(m_key))
-      context.StoreByResSet(m_key, Expand<ResidueKey, ResidueKeyHash>(context, *m_child, ResidueKeyAt));
+      context.StoreByResSet(m_key, Expand(context, *m_child, ResidueKeyAt()));
     return context.GetByResSet(m_key);
   });
 }
@@ -97,8 +134,7 @@ bool ByResPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtomBa
 
 void ByResPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                  AtomMask& out) const {
-  const AtomIndexSet& set = GetBits(context);
-  candidates.Filter(out, [&](uint32_t i) { return set.count(i) != 0; });
+  out.OrAnd(candidates, GetBits(context).Words());
 }
 
 std::string ByResPredicate::ToString() const { return "byres " + m_child->ToString(); }
@@ -109,7 +145,7 @@ ByChainPredicate::ByChainPredicate(PredicatePtr child)
 const AtomIndexSet& ByChainPredicate::GetBits(EvaluationContext& context) const {
   return NodeSet(context, *this, m_key, [&]() -> const AtomIndexSet& {
     if (!context.HasByChainSet(m_key))
-      context.StoreByChainSet(m_key, Expand<char, std::hash<char>>(context, *m_child, ChainAt));
+      context.StoreByChainSet(m_key, Expand(context, *m_child, ChainAt()));
     return context.GetByChainSet(m_key);
   });
 }
@@ -120,8 +156,7 @@ bool ByChainPredicate::Evaluate(EvaluationContext& context, const KxChem::KxAtom
 
 void ByChainPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                    AtomMask& out) const {
-  const AtomIndexSet& set = GetBits(context);
-  candidates.Filter(out, [&](uint32_t i) { return set.count(i) != 0; });
+  out.OrAnd(candidates, GetBits(context).Words());
 }
 
 std::string ByChainPredicate::ToString() const { return "bychain " + m_child->ToString(); }

@@ -4,6 +4,7 @@
 
 #include "chem/model/mol_base.h"
 #include "select/neighbour_grid.h"
+#include "select/selection_arrays.h"
 #include "select/spatial_index.h"
 #include "system/base_data.h"
 #include "system/tag_registry.h"
@@ -46,8 +47,10 @@ std::vector<float> KeptPoints::CurrentCoords(const KxChem::KxMolBase& mol) {
   return coords;
 }
 
-KeptPoints::KeptPoints(const KxChem::KxMolBase& mol, std::vector<float> coords)
-    : m_coords(std::move(coords)), m_cloud(BuildSpatialIndex(mol)) {}
+KeptPoints::KeptPoints(const KxChem::KxMolBase& mol, std::vector<float> coords,
+                       std::shared_ptr<const std::vector<uint32_t>> order)
+    : m_coords(std::move(coords)),
+      m_cloud(std::make_unique<const MoleculePointCloud>(mol, m_coords, std::move(order))) {}
 
 KeptPoints::~KeptPoints() = default;
 
@@ -59,7 +62,11 @@ std::shared_ptr<const KeptPoints> KeptPoints::Of(KxChem::KxMolBase& mol) {
       const KeptAt& kept = static_cast<const KxSystem::KxBaseDataT<KeptAt>*>(entry)->GetValue();
       if (kept.points && kept.stamp == stamp && SameBits(kept.points->Coords(), coords)) return kept.points;
     }
-  auto points = std::make_shared<const KeptPoints>(mol, std::move(coords));
+  // The atom order the selection arrays read for this state, so that the points need not.
+  const std::shared_ptr<const SelectionArrays> arrays = SelectionArrays::Of(mol);
+  const std::shared_ptr<const KxChem::KxAtomFieldColumns>& fields = (*arrays)->fields;
+  auto points = std::make_shared<const KeptPoints>(
+      mol, std::move(coords), std::shared_ptr<const std::vector<uint32_t>>(fields, &fields->order));
   mol.DeleteData(PointsTag());
   mol.AddData<KeptAt>(PointsTag(), KeptAt{stamp, points});
   return points;

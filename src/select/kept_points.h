@@ -32,7 +32,9 @@ class KeptPoints {
   // (its coordinates are still compared on each use).
   static void CarryToCopy(KxChem::KxMolBase& dst, const KxChem::KxMolBase& src);
 
-  KeptPoints(const KxChem::KxMolBase& mol, std::vector<float> coords);
+  // `order`: the molecule's atom indices in iteration order.
+  KeptPoints(const KxChem::KxMolBase& mol, std::vector<float> coords,
+             std::shared_ptr<const std::vector<uint32_t>> order);
   ~KeptPoints();
 
   const MoleculePointCloud& Cloud() const { return *m_cloud; }

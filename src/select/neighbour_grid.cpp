@@ -34,15 +34,14 @@ NeighbourGrid::NeighbourGrid(const MoleculePointCloud& cloud, float radius)
   const size_t n = cloud.NumPoints();
   double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
   size_t kept = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const float* p = cloud.Point(i);
-    if (!Finite(p)) continue;
+  cloud.ForEachPoint([&](const float* p, uint32_t) {
+    if (!Finite(p)) return;
     for (int a = 0; a < 3; ++a) {
       if (kept == 0 || p[a] < low[a]) low[a] = p[a];
       if (kept == 0 || p[a] > high[a]) high[a] = p[a];
     }
     ++kept;
-  }
+  });
   if (kept == 0) return;
 
   const double cellLimit = 2.0 * static_cast<double>(kept) + 8.0;
@@ -63,25 +62,27 @@ NeighbourGrid::NeighbourGrid(const MoleculePointCloud& cloud, float radius)
   const size_t numCells = static_cast<size_t>(m_dims[0] * m_dims[1] * m_dims[2]);
   std::vector<uint32_t> cellOf(n, 0);
   m_start.assign(numCells + 1, 0);
-  for (size_t i = 0; i < n; ++i) {
-    const float* p = cloud.Point(i);
-    if (!Finite(p)) continue;
+  size_t i = 0;
+  cloud.ForEachPoint([&](const float* p, uint32_t) {
+    const size_t at = i++;
+    if (!Finite(p)) return;
     int64_t c[3];
     for (int a = 0; a < 3; ++a) c[a] = ClampedCell((p[a] - m_origin[a]) / m_cell, m_dims[a]);
-    cellOf[i] = static_cast<uint32_t>((c[2] * m_dims[1] + c[1]) * m_dims[0] + c[0]);
-    ++m_start[cellOf[i] + 1];
-  }
+    cellOf[at] = static_cast<uint32_t>((c[2] * m_dims[1] + c[1]) * m_dims[0] + c[0]);
+    ++m_start[cellOf[at] + 1];
+  });
   for (size_t c = 0; c < numCells; ++c) m_start[c + 1] += m_start[c];
   std::vector<uint32_t> fill(m_start.begin(), m_start.end() - 1);
   m_xyz.resize(3 * kept);
   m_atoms.resize(kept);
-  for (size_t i = 0; i < n; ++i) {
-    const float* p = cloud.Point(i);
-    if (!Finite(p)) continue;
-    const uint32_t slot = fill[cellOf[i]]++;
+  i = 0;
+  cloud.ForEachPoint([&](const float* p, uint32_t atomIndex) {
+    const size_t at = i++;
+    if (!Finite(p)) return;
+    const uint32_t slot = fill[cellOf[at]]++;
     std::copy(p, p + 3, &m_xyz[3 * static_cast<size_t>(slot)]);
-    m_atoms[slot] = cloud.AtomIndex(i);
-  }
+    m_atoms[slot] = atomIndex;
+  });
 }
 
 bool NeighbourGrid::Span(int axis, double value, int64_t& first, int64_t& last) const {

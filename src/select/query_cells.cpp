@@ -22,6 +22,11 @@ size_t CellSlot(uint64_t key, int shift) {
   return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift);
 }
 
+// A second hash, for the filter in front of the table.
+size_t FilterBit(uint64_t key, int shift) {
+  return static_cast<size_t>((key * 0xC2B2AE3D27D4EB4FULL) >> shift);
+}
+
 uint64_t PackedCell(const int64_t* c) {
   return static_cast<uint64_t>(c[0]) | static_cast<uint64_t>(c[1]) << kCellAxisBits |
          static_cast<uint64_t>(c[2]) << (2 * kCellAxisBits);
@@ -85,12 +90,21 @@ QueryCells::QueryCells(const std::vector<float>& queries, float radius) : m_radi
   m_last.assign(slots, 0);
   m_members.reserve(joins.size());
   const int shift = 64 - __builtin_ctzll(slots);
+  m_slotShift = shift;
+  // About 32 filter bits per reached cell: most points lie in no reached cell and stop at the
+  // filter, which stays in cache where the table would not.
+  size_t filterBits = 64;
+  while (filterBits < 32 * cells) filterBits *= 2;
+  m_filter.assign(filterBits / 64, 0);
+  m_filterShift = 64 - __builtin_ctzll(filterBits);
   for (size_t k = 0; k < joins.size(); ++k) {
     m_members.push_back(joins[k].second);
     if (k > 0 && joins[k].first == joins[k - 1].first) continue;
     size_t s = CellSlot(joins[k].first, shift);
     while (m_keys[s] != kNoCell) s = (s + 1) & (slots - 1);
     m_keys[s] = joins[k].first;
+    const size_t bit = FilterBit(joins[k].first, m_filterShift);
+    m_filter[bit / 64] |= uint64_t{1} << (bit % 64);
     m_first[s] = static_cast<uint32_t>(k);
     size_t end = k + 1;
     while (end < joins.size() && joins[end].first == joins[k].first) ++end;
@@ -101,7 +115,7 @@ QueryCells::QueryCells(const std::vector<float>& queries, float radius) : m_radi
 
 // Inside the bounds the number is at least about one, so truncation is its floor; a product
 // with the inverse width rounds as finely as the quotient, which the spare width covers.
-uint64_t QueryCells::CellKey(const float* p) const {
+inline uint64_t QueryCells::CellKey(const float* p) const {
   int64_t c[3];
   for (int a = 0; a < 3; ++a) {
     const int64_t v = static_cast<int64_t>((static_cast<double>(p[a]) - m_origin[a]) * m_inverse);
@@ -110,9 +124,11 @@ uint64_t QueryCells::CellKey(const float* p) const {
   return PackedCell(c);
 }
 
-size_t QueryCells::Find(uint64_t key) const {
+inline size_t QueryCells::Find(uint64_t key) const {
+  const size_t bit = FilterBit(key, m_filterShift);
+  if (!(m_filter[bit / 64] >> (bit % 64) & 1u)) return m_keys.size();
   const size_t mask = m_keys.size() - 1;
-  for (size_t s = CellSlot(key, 64 - __builtin_ctzll(m_keys.size()));; s = (s + 1) & mask) {
+  for (size_t s = CellSlot(key, m_slotShift);; s = (s + 1) & mask) {
     if (m_keys[s] == key) return s;
     if (m_keys[s] == kNoCell) return m_keys.size();
   }
@@ -120,15 +136,13 @@ size_t QueryCells::Find(uint64_t key) const {
 
 void QueryCells::MarkCloud(const MoleculePointCloud& cloud, unsigned limit,
                            KxSystem::KxBitVector& bits) const {
-  const size_t n = cloud.NumPoints();
-  for (size_t j = 0; j < n; ++j) {
-    const float* p = cloud.Point(j);
+  cloud.ForEachPoint([&](const float* p, uint32_t atomIndex) {
     // Also leaves out coordinates that are not finite: they compare false or lie outside.
     if (!(p[0] >= m_low[0] && p[0] <= m_high[0] && p[1] >= m_low[1] && p[1] <= m_high[1] &&
           p[2] >= m_low[2] && p[2] <= m_high[2]))
-      continue;
+      return;
     const size_t s = Find(CellKey(p));
-    if (s == m_keys.size()) continue;
+    if (s == m_keys.size()) return;
     for (uint32_t k = m_first[s]; k < m_last[s]; ++k) {
       // The sum in the order and precision of the neighbour grid's test, query minus point.
       const float* q = &m_queries[3 * static_cast<size_t>(m_members[k])];
@@ -138,11 +152,11 @@ void QueryCells::MarkCloud(const MoleculePointCloud& cloud, unsigned limit,
         dist += diff * diff;
       }
       if (dist < m_radius2) {
-        if (cloud.AtomIndex(j) < limit) bits.SetBitOn(cloud.AtomIndex(j));
+        if (atomIndex < limit) bits.SetBitOn(atomIndex);
         break;
       }
     }
-  }
+  });
 }
 
 }  // namespace KxSel

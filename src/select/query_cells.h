@@ -35,9 +35,9 @@ class QueryCells {
 
  private:
   // The cell of a point inside the bounds, as 21 bits per axis.
-  uint64_t CellKey(const float* p) const;
+  inline uint64_t CellKey(const float* p) const;
   // Index into m_keys of the cell, or the table size when no query reaches it.
-  size_t Find(uint64_t key) const;
+  inline size_t Find(uint64_t key) const;
 
   bool m_usable = false;
   float m_radius2 = 0.0f;
@@ -52,6 +52,10 @@ class QueryCells {
   std::vector<uint32_t> m_first;  // the run of slot s is m_members[m_first[s], m_last[s])
   std::vector<uint32_t> m_last;
   std::vector<uint32_t> m_members;
+  int m_slotShift = 0;
+  // One bit per hash of a reached cell; a clear bit means no query reaches the cell.
+  std::vector<uint64_t> m_filter;
+  int m_filterShift = 0;
 };
 
 }  // namespace KxSel

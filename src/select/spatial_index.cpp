@@ -1,7 +1,11 @@
 #include "select/spatial_index.h"
 
+#include <algorithm>
+#include <typeinfo>
+
 #include <nanoflann.hpp>
 
+#include "chem/model/default_mol.h"
 #include "chem/model/mol_base.h"
 #include "system/iter_handle.h"
 
@@ -10,9 +14,9 @@ namespace {
 
 // The adaptor nanoflann reads the cloud through.
 struct CloudAdaptor {
-  const MoleculePointCloud* cloud;
-  size_t kdtree_get_point_count() const { return cloud->NumPoints(); }
-  float kdtree_get_pt(size_t i, size_t dim) const { return cloud->Point(i)[dim]; }
+  const std::vector<float>* points;
+  size_t kdtree_get_point_count() const { return points->size() / 3; }
+  float kdtree_get_pt(size_t i, size_t dim) const { return (*points)[3 * i + dim]; }
   template <class Box>
   bool kdtree_get_bbox(Box&) const {
     return false;
@@ -27,34 +31,65 @@ using KdTree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<
 struct MoleculePointCloud::Tree {
   CloudAdaptor adaptor;
   KdTree tree;
-  explicit Tree(const MoleculePointCloud* cloud)
-      : adaptor{cloud}, tree(3, adaptor, nanoflann::KDTreeSingleIndexAdaptorParams(10)) {
+  explicit Tree(const std::vector<float>* points)
+      : adaptor{points}, tree(3, adaptor, nanoflann::KDTreeSingleIndexAdaptorParams(10)) {
     tree.buildIndex();
   }
 };
 
-MoleculePointCloud::MoleculePointCloud(const KxChem::KxMolBase& mol) {
+MoleculePointCloud::MoleculePointCloud(const KxChem::KxMolBase& mol) { TakeInOrder(mol); }
+
+void MoleculePointCloud::TakeInOrder(const KxChem::KxMolBase& mol) {
   const unsigned n = mol.NumAtoms();
-  m_points.reserve(3 * static_cast<size_t>(n));
-  m_atomIndices.reserve(n);
+  m_ordered.points.reserve(3 * static_cast<size_t>(n));
+  m_ordered.atomIndices.reserve(n);
   for (KxSystem::KxIter<KxChem::KxAtomBase> it(mol.GetAtoms()); it; ++it) {
     float xyz[3] = {0.0f, 0.0f, 0.0f};
     mol.GetAtomCoords(*it, xyz);
-    m_points.insert(m_points.end(), xyz, xyz + 3);
-    m_atomIndices.push_back(it->GetIdx());
+    for (float v : xyz) m_ordered.points.push_back(v);
+    m_ordered.atomIndices.push_back(it->GetIdx());
   }
+  m_numPoints = m_ordered.atomIndices.size();
+  std::call_once(m_orderedMade, [] {});
+}
+
+// A default molecule answers GetAtomCoords from the array GetCoords copies, entry for entry.
+MoleculePointCloud::MoleculePointCloud(const KxChem::KxMolBase& mol, const std::vector<float>& coords,
+                                       std::shared_ptr<const std::vector<uint32_t>> order) {
+  const bool inPlace = typeid(mol) == typeid(KxChem::KxDefaultMol) && order &&
+                       order->size() == mol.NumAtoms() && coords.size() == 3 * static_cast<size_t>(mol.GetMaxAtomIdx()) &&
+                       std::all_of(order->begin(), order->end(),
+                                   [&](uint32_t i) { return i < mol.GetMaxAtomIdx(); });
+  if (!inPlace) {
+    TakeInOrder(mol);
+    return;
+  }
+  m_coords = &coords;
+  m_order = std::move(order);
+  m_numPoints = m_order->size();
 }
 
 MoleculePointCloud::~MoleculePointCloud() = default;
 
+const MoleculePointCloud::Points& MoleculePointCloud::Ordered() const {
+  std::call_once(m_orderedMade, [this] {
+    m_ordered.points.resize(3 * m_numPoints);
+    m_ordered.atomIndices = *m_order;
+    for (size_t k = 0; k < m_numPoints; ++k)
+      std::copy_n(&(*m_coords)[3 * size_t((*m_order)[k])], 3, &m_ordered.points[3 * k]);
+  });
+  return m_ordered;
+}
+
 std::vector<uint32_t> MoleculePointCloud::Search(const float* xyz, float radius) const {
   std::vector<uint32_t> out;
-  if (m_atomIndices.empty()) return out;
-  std::call_once(m_treeBuilt, [this] { m_tree = std::make_unique<Tree>(this); });
+  if (m_numPoints == 0) return out;
+  std::call_once(m_treeBuilt, [this] { m_tree = std::make_unique<Tree>(&Ordered().points); });
   std::vector<std::pair<uint32_t, float>> found;
   m_tree->tree.radiusSearch(xyz, radius * radius, found, nanoflann::SearchParams(32, 0.0f, true));
   out.reserve(found.size());
-  for (const auto& hit : found) out.push_back(m_atomIndices[hit.first]);
+  const std::vector<uint32_t>& atomIndices = Ordered().atomIndices;
+  for (const auto& hit : found) out.push_back(atomIndices[hit.first]);
   return out;
 }
 

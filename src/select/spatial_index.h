@@ -19,13 +19,30 @@ namespace KxSel {
 class MoleculePointCloud {
  public:
   explicit MoleculePointCloud(const KxChem::KxMolBase& mol);
+  // Over `coords`, the molecule's coordinates as GetCoords gives them, which the cloud reads
+  // and must not outlive, and `order`, its atom indices in iteration order. Where the
+  // coordinates are known to be the atoms' own (a default molecule's), the points are not
+  // copied out until something asks for them by number: ForEachPoint reads them in place.
+  MoleculePointCloud(const KxChem::KxMolBase& mol, const std::vector<float>& coords,
+                     std::shared_ptr<const std::vector<uint32_t>> order);
   ~MoleculePointCloud();
   MoleculePointCloud(const MoleculePointCloud&) = delete;
   MoleculePointCloud& operator=(const MoleculePointCloud&) = delete;
 
-  size_t NumPoints() const { return m_atomIndices.size(); }
-  const float* Point(size_t i) const { return &m_points[3 * i]; }
-  uint32_t AtomIndex(size_t i) const { return m_atomIndices[i]; }
+  size_t NumPoints() const { return m_numPoints; }
+  const float* Point(size_t i) const { return &Ordered().points[3 * i]; }
+  uint32_t AtomIndex(size_t i) const { return Ordered().atomIndices[i]; }
+
+  // Calls `visit` (xyz, atom index) once per point, in no fixed order.
+  template <class Visit>
+  void ForEachPoint(Visit visit) const {
+    if (m_order) {
+      for (uint32_t i : *m_order) visit(&(*m_coords)[3 * size_t(i)], i);
+      return;
+    }
+    const Points& ordered = Ordered();
+    for (size_t i = 0; i < m_numPoints; ++i) visit(&ordered.points[3 * i], ordered.atomIndices[i]);
+  }
 
   // Atom indices of the points whose squared distance to xyz is strictly below the squared
   // radius (computed in float), nearest first.
@@ -33,8 +50,20 @@ class MoleculePointCloud {
 
  private:
   struct Tree;
-  std::vector<float> m_points;
-  std::vector<uint32_t> m_atomIndices;
+  struct Points {
+    std::vector<float> points;
+    std::vector<uint32_t> atomIndices;
+  };
+  const Points& Ordered() const;
+  // Reads the points in atom order from the molecule now.
+  void TakeInOrder(const KxChem::KxMolBase& mol);
+
+  // Read in place when both are set; the points in order are then made from them on demand.
+  const std::vector<float>* m_coords = nullptr;
+  std::shared_ptr<const std::vector<uint32_t>> m_order;
+  size_t m_numPoints = 0;
+  mutable std::once_flag m_orderedMade;
+  mutable Points m_ordered;
   mutable std::once_flag m_treeBuilt;
   mutable std::unique_ptr<Tree> m_tree;  // absent when the molecule has no atoms
 };
