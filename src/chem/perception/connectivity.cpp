@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "chem/model/elements.h"
@@ -37,7 +38,12 @@ struct WorkRecord {
   // within a group needs no look at its residues; kNoGroup for a record without a residue.
   uint32_t group;
   int32_t cx, cy, cz;  // the keyed order's cell
+  // The residue's fields the residue tests read first, copied while the record is at hand
+  // (zero without a residue).
+  int modelNumber, fragmentNumber, residueNumber;
   char altLoc;
+  // An ion or small solvent molecule, never bonded to another residue.
+  bool isolated;
   bool specBondHydrogen;
   // A bond this step makes is tried once per pair, so only atoms bonded before can be bonded
   // already.
@@ -98,7 +104,8 @@ bool IsDisulfidePair(const KxAtomBase& a, const KxResidue& ra, const KxAtomBase&
 
 // The distance rules that do not depend on the radii, with the farthest reach of any pair of
 // the molecule (at most the radius-free limit): true when no atom at (x, y, z) can pair.
-bool OutOfReach(const WorkRecord& A, float x, float y, float z, double reach2) {
+template <class Record>
+bool OutOfReach(const Record& A, float x, float y, float z, double reach2) {
   const double dx = double(A.x) - double(x);
   double d2 = dx * dx;
   if (d2 > reach2) return true;
@@ -110,8 +117,10 @@ bool OutOfReach(const WorkRecord& A, float x, float y, float z, double reach2) {
   return d2 > reach2 || d2 < kMinPairDist2;
 }
 
-// The distance rules of the pair test.
-bool InReach(const WorkRecord& A, float x, float y, float z, float radius) {
+// The distance rules of the pair test, on anything with a position and a radius; the same
+// whichever end of the pair is A.
+template <class Record>
+bool InReach(const Record& A, float x, float y, float z, float radius) {
   const double dx = double(A.x) - double(x);
   double d2 = dx * dx;
   if (d2 > kMaxPairDist2) return false;
@@ -126,6 +135,24 @@ bool InReach(const WorkRecord& A, float x, float y, float z, float radius) {
   return d2 <= limit * limit;
 }
 
+bool IsIsolatedResidue(const KxResidue& r) {
+  return IsIsolatedResidueIndex(KxGetResidueIndex(r)) || HasIsolatedResiduePrefix(r.GetName());
+}
+
+// The residue rules of PairTest where both records hold their residue, on the fields copied
+// into the records where they suffice.
+bool StoredResiduesPair(const WorkRecord& A, const WorkRecord& B, bool altLocAware) {
+  if (A.modelNumber != B.modelNumber) return false;
+  if (A.fragmentNumber != B.fragmentNumber && !IsDisulfidePair(*A.atom, *A.residue, *B.atom, *B.residue))
+    return false;
+  if (A.residueNumber == B.residueNumber && KxSameResidue(*A.residue, *B.residue)) {
+    if (altLocAware && A.altLoc != ' ' && B.altLoc != ' ') return A.altLoc == B.altLoc;
+    return true;
+  }
+  if (A.atom->IsMetal() || B.atom->IsMetal()) return false;
+  return !A.isolated && !B.isolated;
+}
+
 // Every rule before the residue rules only says no, so the cheap distance rules run first;
 // the result is the same as in any other order.
 bool PairTest(const WorkRecord& A, const WorkRecord& B, bool altLocAware) {
@@ -137,6 +164,7 @@ bool PairTest(const WorkRecord& A, const WorkRecord& B, bool altLocAware) {
     return true;
   }
 
+  if (A.residue && B.residue) return StoredResiduesPair(A, B, altLocAware);
   const KxResidue& ra = Residue(A);
   const KxResidue& rb = Residue(B);
   if (ra.GetModelNumber() != rb.GetModelNumber()) return false;
@@ -181,9 +209,10 @@ void ZSweep(KxMolBase& mol, std::vector<WorkRecord>& recs, bool altLocAware) {
 }
 
 // Cell index on one axis, truncated toward zero; clamped so that huge coordinates stay in
-// well-defined integer arithmetic (no real structure comes near the bound).
+// well-defined integer arithmetic (no real structure comes near the bound). Clamping to
+// whole bounds and truncating commute, and the conversion truncates.
 int64_t TruncatedCell(float v) {
-  const double c = std::trunc(double(v) * kInverseCell);
+  const double c = double(v) * kInverseCell;
   constexpr double kBound = 1e8;
   return int64_t(c > kBound ? kBound : (c < -kBound ? -kBound : c));
 }
@@ -200,6 +229,7 @@ struct OrderCell {
 };
 
 OrderCell OrderCellOf(const WorkRecord& r) { return {r.cx, r.cy, r.cz}; }
+OrderCell OrderCellAt(float x, float y, float z) { return {TruncatedCell(x), TruncatedCell(y), TruncatedCell(z)}; }
 
 // Which of the 27 keys around i's holds j's, or -1: a pair of keys the order never meets.
 // Every offset is below 2^31, so at most one matches.
@@ -219,19 +249,21 @@ int Slot(const OrderCell& i, const OrderCell& j) {
 // form runs.
 class PairGrid {
  public:
+  struct Entry {
+    uint64_t cell;
+    float x, y, z;
+    float radius;
+    int32_t rec;
+    int32_t runEnd;  // one past the last entry of the cell at the same position
+  };
+
   PairGrid(const std::vector<WorkRecord>& recs, double width) : m_inverse(1.0 / width), m_reach2(width * width) {
     m_entries.reserve(recs.size());
     for (size_t i = 0; i < recs.size(); ++i) {
       const WorkRecord& r = recs[i];
-      m_entries.push_back({Pack(Axis(r.x), Axis(r.y), Axis(r.z)), r.x, r.y, r.z, int32_t(i), 0});
+      m_entries.push_back({Pack(Axis(r.x), Axis(r.y), Axis(r.z)), r.x, r.y, r.z, r.radius, int32_t(i), 0});
     }
-    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
-      if (a.cell != b.cell) return a.cell < b.cell;
-      if (a.x != b.x) return a.x < b.x;
-      if (a.y != b.y) return a.y < b.y;
-      if (a.z != b.z) return a.z < b.z;
-      return a.rec < b.rec;
-    });
+    SortEntries();
     for (size_t k = m_entries.size(); k-- > 0;) {
       const bool sameAsNext = k + 1 < m_entries.size() && m_entries[k + 1].cell == m_entries[k].cell &&
                               SamePosition(m_entries[k + 1], m_entries[k]);
@@ -269,10 +301,10 @@ class PairGrid {
       }
   }
 
-  // Calls f(a, b) with the record positions of every pair, each once, that lies in one cell or
-  // in two neighbouring cells and may pass the radius-free distance rules.
+  // Calls f(a, b) with the entries of every pair, each once, that lies in one cell or in two
+  // neighbouring cells and may pass the radius-free distance rules.
   template <class F>
-  void ForEachPair(const std::vector<WorkRecord>& recs, F f) const {
+  void ForEachPair(F f) const {
     // Besides its own column, a cell meets the three cells around its z in the columns ahead:
     // each column's range only moves forward through the sorted cells, so a cursor per column
     // finds it without a search, and each pair of cells meets once.
@@ -282,27 +314,21 @@ class PairGrid {
       const Cell& cell = m_cells[c];
       const int64_t cx = int64_t(cell.key >> 42), cy = int64_t((cell.key >> 21) & kAxisMask),
                     cz = int64_t(cell.key & kAxisMask);
-      CellPairs(recs, cell, cell, f);
+      CellPairs(cell, cell, f);
       if (cz < kAxisMask && c + 1 < m_cells.size() && m_cells[c + 1].key == cell.key + 1)
-        CellPairs(recs, cell, m_cells[c + 1], f);
+        CellPairs(cell, m_cells[c + 1], f);
       for (int k = 0; k < 4; ++k) {
         const int64_t x = cx + kColumns[k][0], y = cy + kColumns[k][1];
         if (x > kAxisMask || y < 0 || y > kAxisMask) continue;
         const uint64_t first = Pack(x, y, cz > 0 ? cz - 1 : 0), last = Pack(x, y, cz < kAxisMask ? cz + 1 : cz);
         size_t& at = cursor[k];
         while (at < m_cells.size() && m_cells[at].key < first) ++at;
-        for (size_t d = at; d < m_cells.size() && m_cells[d].key <= last; ++d) CellPairs(recs, cell, m_cells[d], f);
+        for (size_t d = at; d < m_cells.size() && m_cells[d].key <= last; ++d) CellPairs(cell, m_cells[d], f);
       }
     }
   }
 
  private:
-  struct Entry {
-    uint64_t cell;
-    float x, y, z;
-    int32_t rec;
-    int32_t runEnd;  // one past the last entry of the cell at the same position
-  };
   struct Cell {
     uint64_t key;
     uint32_t begin, end;
@@ -311,18 +337,62 @@ class PairGrid {
 
   // The pairs between two cells, or within one.
   template <class F>
-  void CellPairs(const std::vector<WorkRecord>& recs, const Cell& cell, const Cell& other, F& f) const {
+  void CellPairs(const Cell& cell, const Cell& other, F& f) const {
     for (uint32_t a = cell.begin; a < cell.end; ++a) {
-      const WorkRecord& A = recs[size_t(m_entries[a].rec)];
+      const Entry& A = m_entries[a];
       for (uint32_t k = &other == &cell ? a + 1 : other.begin; k < other.end;) {
         const Entry& e = m_entries[k];
         if (OutOfReach(A, e.x, e.y, e.z, m_reach2)) {
           k = uint32_t(e.runEnd);
           continue;
         }
-        f(m_entries[a].rec, e.rec);
+        f(A, e);
         ++k;
       }
+    }
+  }
+
+  // By cell, then position, then record: the cells are sorted by radix on each axis's offset
+  // from the structure's lowest cell on it, which spans few bits, z first, in passes that keep
+  // the record order; then each cell's entries by position, stably.
+  void SortEntries() {
+    if (m_entries.empty()) return;
+    constexpr int kBits = 11;
+    std::vector<Entry> other(m_entries.size());
+    std::vector<uint32_t> count(size_t(1) << kBits);
+    for (int axisShift = 0; axisShift <= 42; axisShift += 21) {
+      const auto axis = [axisShift](const Entry& e) { return (e.cell >> axisShift) & uint64_t(kAxisMask); };
+      uint64_t lo = uint64_t(kAxisMask), hi = 0;
+      for (const Entry& e : m_entries) {
+        lo = std::min(lo, axis(e));
+        hi = std::max(hi, axis(e));
+      }
+      for (int shift = 0; ((hi - lo) >> shift) != 0; shift += kBits) {
+        const auto digit = [&](const Entry& e) { return size_t(((axis(e) - lo) >> shift) & ((1u << kBits) - 1)); };
+        std::fill(count.begin(), count.end(), 0);
+        for (const Entry& e : m_entries) ++count[digit(e)];
+        uint32_t sum = 0;
+        for (uint32_t& c : count) sum += std::exchange(c, sum);
+        for (const Entry& e : m_entries) other[count[digit(e)]++] = e;
+        m_entries.swap(other);
+      }
+    }
+    const auto byPosition = [](const Entry& a, const Entry& b) {
+      if (a.x != b.x) return a.x < b.x;
+      if (a.y != b.y) return a.y < b.y;
+      return a.z < b.z;
+    };
+    for (size_t first = 0; first < m_entries.size();) {
+      size_t last = first + 1;
+      while (last < m_entries.size() && m_entries[last].cell == m_entries[first].cell) ++last;
+      if (last - first > 16) {
+        std::stable_sort(m_entries.begin() + first, m_entries.begin() + last, byPosition);
+      } else {
+        for (size_t k = first + 1; k < last; ++k)
+          for (size_t j = k; j > first && byPosition(m_entries[j], m_entries[j - 1]); --j)
+            std::swap(m_entries[j], m_entries[j - 1]);
+      }
+      first = last;
     }
   }
 
@@ -332,8 +402,13 @@ class PairGrid {
   // Clamped into 21 bits: coordinates beyond the range share the border cells, which only adds
   // candidates.
   int64_t Axis(float v) const {
-    const double c = std::floor(double(v) * m_inverse) + double(kAxisMask / 2 + 1);
-    return int64_t(c < 0 ? 0 : (c > double(kAxisMask) ? double(kAxisMask) : c));
+    // Floored after clamping to whole bounds beyond the range, which commute, so that the
+    // conversion's truncation needs only the step down below zero.
+    constexpr double kBound = double(kAxisMask + 1);
+    const double c = std::min(std::max(double(v) * m_inverse, -kBound), kBound);
+    int64_t cell = int64_t(c);
+    if (double(cell) > c) --cell;
+    return std::min(std::max<int64_t>(cell + kAxisMask / 2 + 1, 0), kAxisMask);
   }
   double m_inverse;
   double m_reach2;
@@ -404,18 +479,21 @@ void SpatialHash(KxMolBase& mol, std::vector<WorkRecord>& recs, bool altLocAware
   // About one bond per atom.
   std::vector<PairCandidate> found;
   found.reserve(recs.size() + recs.size() / 4);
-  const auto candidate = [&](int32_t a, int32_t b) {
-    const int32_t later = std::max(a, b), earlier = std::min(a, b);
-    const WorkRecord& A = recs[size_t(later)];
-    const WorkRecord& B = recs[size_t(earlier)];
-    if (!InReach(A, B.x, B.y, B.z, B.radius)) return;
-    const int slot = Slot(OrderCellOf(A), OrderCellOf(B));
-    if (slot >= 0) found.push_back({later, slot, earlier});
+  const auto keyed = [&](int32_t a, const OrderCell& ca, int32_t b, const OrderCell& cb) {
+    const int slot = a > b ? Slot(ca, cb) : Slot(cb, ca);
+    if (slot >= 0) found.push_back({std::max(a, b), slot, std::min(a, b)});
   };
-  // Each pair once: two small atoms from neighbouring cells, a large atom with a small one or
-  // with a large one of an earlier record from the cells its reach spans.
-  grid.ForEachPair(recs, [&](int32_t a, int32_t b) {
-    if (!large(recs[size_t(a)]) && !large(recs[size_t(b)])) candidate(a, b);
+  const auto candidate = [&](int32_t a, int32_t b) {
+    const WorkRecord &A = recs[size_t(a)], &B = recs[size_t(b)];
+    if (InReach(A, B.x, B.y, B.z, B.radius)) keyed(a, OrderCellOf(A), b, OrderCellOf(B));
+  };
+  // Each pair once: two small atoms from neighbouring cells, tested on the grid's own copies
+  // of their positions and radii (so that the records are read only for a bond), and a large
+  // atom with a small one or with a large one of an earlier record from the cells its reach
+  // spans.
+  grid.ForEachPair([&](const PairGrid::Entry& a, const PairGrid::Entry& b) {
+    if (a.radius <= cellRadius && b.radius <= cellRadius && InReach(a, b.x, b.y, b.z, b.radius))
+      keyed(a.rec, OrderCellAt(a.x, a.y, a.z), b.rec, OrderCellAt(b.x, b.y, b.z));
   });
   for (size_t i = 0; i < recs.size(); ++i) {
     if (!large(recs[i])) continue;
@@ -445,6 +523,7 @@ std::vector<WorkRecord> WorkRecords(KxMolBase& mol) {
   recs.reserve(atoms.size());
   const KxResidue* groupResidue = nullptr;
   uint32_t group = kNoGroup;
+  bool groupIsolated = false;
   KxSystem::KxForEachPrefetched(atoms, [&](KxAtomBase* atom) {
     const double radius = KxGetCovalentRadius(atom->GetAtomicNum());
     if (radius <= 0) return;
@@ -458,11 +537,14 @@ std::vector<WorkRecord> WorkRecords(KxMolBase& mol) {
     } else if (!groupResidue || !SameResidueFields(*groupResidue, *residue)) {
       groupResidue = residue;
       group = uint32_t(recs.size());
+      groupIsolated = IsIsolatedResidue(*residue);
     }
     const bool hadBonds = atom->GetDegree() != 0;
     recs.push_back({atom, xyz[0], xyz[1], xyz[2], float(radius), residue, residue ? group : kNoGroup,
                     int32_t(TruncatedCell(xyz[0])), int32_t(TruncatedCell(xyz[1])), int32_t(TruncatedCell(xyz[2])),
-                    residue ? residue->GetAlternateLocation() : ' ', hadBonds && HasSpecBondHydrogen(*atom), hadBonds});
+                    residue ? residue->GetModelNumber() : 0, residue ? residue->GetFragmentNumber() : 0,
+                    residue ? residue->GetResidueNumber() : 0, residue ? residue->GetAlternateLocation() : ' ',
+                    residue && groupIsolated, hadBonds && HasSpecBondHydrogen(*atom), hadBonds});
   });
   return recs;
 }

@@ -57,17 +57,18 @@ TEST(Connectivity, PairDistanceLimitsInEveryStrategy) {
     }
 }
 
-// n atoms on a 5 x 5 lattice 1.6 A apart, centred on 0, each coordinate jittered by up to
-// 0.2 A; atom i of element(i).
+// n atoms on a 5 x 5 lattice 1.6 A apart, centred on 0 (or moved by shift along x, -shift
+// along y and 2 shift along z), each coordinate jittered by up to 0.2 A; atom i of element(i).
 template <class Element>
-void AddJitteredLattice(KxDefaultMol& mol, unsigned n, unsigned seed, Element element) {
+void AddJitteredLattice(KxDefaultMol& mol, unsigned n, unsigned seed, Element element, double shift = 0) {
   auto jitter = [&seed] {
     seed = seed * 1103515245u + 12345u;
     return ((seed >> 16) % 1000) / 1000.0 * 0.4 - 0.2;
   };
   for (unsigned i = 0; i < n; ++i) {
     const int x = int(i % 5), y = int((i / 5) % 5), z = int(i / 25);
-    AddAtom(mol, element(i), (x - 2) * 1.6 + jitter(), (y - 2) * 1.6 + jitter(), (z - 2) * 1.6 + jitter());
+    AddAtom(mol, element(i), (x - 2) * 1.6 + jitter() + shift, (y - 2) * 1.6 + jitter() - shift,
+            (z - 2) * 1.6 + jitter() + 2 * shift);
   }
 }
 
@@ -112,6 +113,20 @@ TEST(Connectivity, FewLargeAtomsFindTheirPairsBeyondTheSmallCells) {
     EXPECT_GT(largeBonds, 10u) << n;
     EXPECT_EQ(sets[1], sets[0]) << n << " atoms";
   }
+}
+
+TEST(Connectivity, StructuresFarApartOnEveryAxisFindTheSameBonds) {
+  // Copies of a jittered lattice thousands of cells apart on each axis, so the hash orders its
+  // cells over many more than a few thousand on every axis.
+  std::set<std::pair<unsigned, unsigned>> sets[2];
+  for (int k = 0; k < 2; ++k) {
+    KxDefaultMol mol;
+    for (double shift : {0.0, 3000.0, -7000.0}) AddJitteredLattice(mol, 125, 4242, [](unsigned) { return 6u; }, shift);
+    KxDetermineConnectivity(mol, false, k == 0 ? KxConnectivityStrategy::AllPairs : KxConnectivityStrategy::SpatialHash);
+    sets[k] = BondSet(mol);
+  }
+  EXPECT_GT(sets[0].size(), 300u);
+  EXPECT_EQ(sets[1], sets[0]);
 }
 
 TEST(Connectivity, ResidueRulesKeepResiduesApart) {

@@ -46,6 +46,24 @@ bool HasDoubleBondToOxygen(const KxAtomBase& atom) {
          }) != nullptr;
 }
 
+// The explicit hydrogens and the explicit valence; every atom is asked, so a default atom's list
+// is read once for both.
+struct ExplicitCounts {
+  unsigned hydrogens, valence;
+};
+
+ExplicitCounts CountExplicit(const KxAtomBase& atom) {
+  const KxBondList* list = KxFindBondList(atom);
+  if (!list) return {atom.GetExplicitHCount(), atom.GetExplicitValence()};
+  ExplicitCounts c{0, 0};
+  for (const KxBondBase* b : *list) {
+    c.valence += b->GetOrder();
+    const KxAtomBase* nbr = b->GetNbr(&atom);
+    if (nbr && nbr->GetAtomicNum() == 1) ++c.hydrogens;
+  }
+  return c;
+}
+
 }  // namespace
 
 bool KxIsHydrogen::operator()(const KxAtomBase& atom) const { return atom.IsHydrogen(); }
@@ -58,8 +76,9 @@ unsigned KxCalcImplicitHCount(const KxAtomBase& atom) {
     default:
       return 0;
   }
-  if (atom.GetExplicitHCount() > 0) return 0;
-  const int v = static_cast<int>(atom.GetExplicitValence());
+  const ExplicitCounts explicitCounts = CountExplicit(atom);
+  if (explicitCounts.hydrogens > 0) return 0;
+  const int v = static_cast<int>(explicitCounts.valence);
   const unsigned d = atom.GetDegree();
   int count = 0;
   switch (element) {
