@@ -210,8 +210,16 @@ KxPDBElement KxPDBElementMemo::Of(const char* line, size_t length) {
   // The columns the inference reads: the name, the residue name and, on lines that reach
   // them, the element columns. Columns within a line are never NUL, so no key is zero.
   auto col = [line, length](size_t c) -> uint64_t { return static_cast<unsigned char>(c <= length ? line[c - 1] : ' '); };
-  const uint64_t names = col(13) | col(14) << 8 | col(15) << 16 | col(16) << 24 | col(18) << 32 | col(19) << 40 |
-                         col(20) << 48 | uint64_t(length >= 78) << 56;
+  uint64_t names;
+  if (length >= 20) {
+    // Columns known to lie within the line: loads the compiler can merge.
+    const auto* u = reinterpret_cast<const unsigned char*>(line);
+    names = uint64_t(u[12]) | uint64_t(u[13]) << 8 | uint64_t(u[14]) << 16 | uint64_t(u[15]) << 24 |
+            uint64_t(u[17]) << 32 | uint64_t(u[18]) << 40 | uint64_t(u[19]) << 48;
+  } else {
+    names = col(13) | col(14) << 8 | col(15) << 16 | col(16) << 24 | col(18) << 32 | col(19) << 40 | col(20) << 48;
+  }
+  names |= uint64_t(length >= 78) << 56;
   const uint32_t columns = length >= 78 ? uint32_t(col(77) | col(78) << 8 | col(79) << 16) : 0;
   Slot& slot = m_slots[(names * 0x9e3779b97f4a7c15ULL ^ uint64_t(columns) * 0xc2b2ae3d27d4eb4fULL) >> (64 - kBits)];
   if (slot.names != names || slot.columns != columns) slot = {names, columns, KxPDBElementOf(line, length)};

@@ -79,6 +79,34 @@ struct KxPDBLine {
   // false for any other form, which Real then reads.
   template <size_t W, size_t D>
   bool FixedPoint(size_t a, double* value) const {
+    uint64_t mantissa;
+    bool negative;
+    if (!FixedDigits<W, D>(a, &mantissa, &negative)) return false;
+    const double fixed = double(mantissa) / kKxPowersOfTen[D];
+    *value = negative ? -fixed : fixed;
+    return true;
+  }
+  template <size_t W, size_t D>
+  double Real(size_t a) const {
+    double v;
+    return FixedPoint<W, D>(a, &v) ? v : Real(a, a + W - 1);
+  }
+  // Real<W, 3> rounded to a float. Eight digits or fewer times 0.001 round to the float their
+  // quotient by 1000 rounds to (every such mantissa is checked), and a product costs less than
+  // a quotient to wait for.
+  template <size_t W>
+  float RealAsFloat(size_t a) const {
+    static_assert(W <= 9, "eight digits at most");
+    uint64_t mantissa;
+    bool negative;
+    if (!FixedDigits<W, 3>(a, &mantissa, &negative)) return static_cast<float>(Real(a, a + W - 1));
+    const double fixed = double(mantissa) * 0.001;
+    return static_cast<float>(negative ? -fixed : fixed);
+  }
+
+  // The digits of a field of the fixed form as one integer, and its sign.
+  template <size_t W, size_t D>
+  bool FixedDigits(size_t a, uint64_t* digits, bool* isNegative) const {
     static_assert(W <= 15 && D >= 1 && D < W, "the digits of a field must be exact in a double");
     constexpr size_t kPoint = W - 1 - D;
     if (a - 1 + W > length) return false;
@@ -99,14 +127,9 @@ struct KxPDBLine {
       if (d > 9) return false;
       mantissa = mantissa * 10 + d;
     }
-    const double fixed = double(mantissa) / kKxPowersOfTen[D];
-    *value = negative ? -fixed : fixed;
+    *digits = mantissa;
+    *isNegative = negative;
     return true;
-  }
-  template <size_t W, size_t D>
-  double Real(size_t a) const {
-    double v;
-    return FixedPoint<W, D>(a, &v) ? v : Real(a, a + W - 1);
   }
 
   // Floating-point scan of the field; 0 when it holds no number. Columns past the end of the

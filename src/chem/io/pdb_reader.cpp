@@ -91,6 +91,7 @@ struct EntryState {
   bool titleLine = false;
   unsigned nonFinite = 0;  // atoms whose coordinates read as nan or inf
   KxResidue record;        // scratch of ReadAtom
+  char atomName[5];        // scratch of ReadAtom
   bool recordUsed = false;  // record holds the last atom's fields
   KxPDBElementMemo elements;
   KxPDBEntryIndexes indexes;
@@ -156,16 +157,19 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const KxPDBLine&
         std::memcmp(text + 30, "9999.0009999.0009999.000", 24) == 0)
       return;
   }
+  // The name is written well before the atom's copies of it read it back whole: a wide read
+  // of bytes just stored waits for the stores to leave the store buffer.
+  char* const name = st.atomName;
+  std::memcpy(name, text + 12, 4);
+  name[4] = 0;
   KxAtomBase* atom = mol.NewAtom(0u);
   if (!atom) return;
   const KxPDBElement element = st.elements.Of(line.text, line.length);
   atom->SetAtomicNum(element.atomicNum);
   if (element.isotope) atom->SetIsotope(element.isotope);
-  float xyz[3] = {static_cast<float>(line.Real<8, 3>(31)), static_cast<float>(line.Real<8, 3>(39)),
-                  static_cast<float>(line.Real<8, 3>(47))};
+  float xyz[3] = {line.RealAsFloat<8>(31), line.RealAsFloat<8>(39), line.RealAsFloat<8>(47)};
   mol.SetAtomCoords(atom, xyz);
   if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) ++st.nonFinite;
-  const char name[5] = {text[12], text[13], text[14], text[15], 0};
   atom->SetName(name);
   int serial = line.FieldInt<5>(7);
   st.serials.Note(serial, atom);
@@ -218,7 +222,8 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const KxPDBLine&
   KxAtomSetResidue(*atom, res);
   st.indexes.Add(atom, res, sameResidue);
   const std::string& chainId = res.GetChainID();
-  st.fields.Note(atom->GetIdx(), atom->GetAtomicNum(), name,
+  // Lines hold no NUL, so the name is its four columns.
+  st.fields.Note(atom->GetIdx(), atom->GetAtomicNum(), std::string_view(name, 4),
                  {res.GetName(), res.GetResidueNumber(), res.GetSerialNumber(),
                   static_cast<uint32_t>(res.GetFragmentNumber()), res.GetBFactor(),
                   chainId.empty() ? ' ' : chainId[0], res.GetAlternateLocation(), res.GetInsertCode()});
