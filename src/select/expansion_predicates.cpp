@@ -51,48 +51,61 @@ class PackedKeys {
 // Two passes: the keys of the atoms the child selects, then every atom with one of those keys.
 // Atoms of one residue or chain mostly follow one another, so the second pass asks the key set
 // again only when the key changes from the previous atom's. Keys are packed into one integer
-// (`keyAt` inlined), so that the pass over every atom is a few loads and a compare per atom.
-template <class KeyAt>
-AtomIndexSet Expand(EvaluationContext& context, const Predicate& child, KeyAt keyAt) {
+// read straight from the columns, so that the pass over every atom is a few loads and a compare.
+template <class Keys>
+AtomIndexSet Expand(EvaluationContext& context, const Predicate& child) {
   const SelectionColumns& columns = context.GetColumns(SelectionColumns::kResidueFields);
   const KxChem::KxAtomFieldColumns& arrays = *columns.fields;
   const AtomMask live = columns.live;
   const AtomMask matched = SelectAtoms(context, child, live);
+  const Keys keyAt(arrays);
   std::vector<uint64_t> matchedKeys;
   matched.ForEach([&](uint32_t i) {
-    const uint64_t key = keyAt(arrays, i);
+    const uint64_t key = keyAt(i);
     if (matchedKeys.empty() || key != matchedKeys.back()) matchedKeys.push_back(key);
   });
   if (matchedKeys.empty()) return AtomIndexSet();
   const PackedKeys keys(std::move(matchedKeys));
   std::vector<uint64_t> words((static_cast<size_t>(arrays.size) + 63) / 64, 0);
+  uint64_t* const bits = words.data();
+  const size_t numWords = words.size();
   bool havePrevious = false, previousIn = false;
   uint64_t previous = 0;
-  for (uint32_t i : arrays.order) {
-    const uint64_t key = keyAt(arrays, i);
+  for (const uint32_t i : arrays.order) {
+    const uint64_t key = keyAt(i);
     if (!havePrevious || key != previous) {
       previousIn = keys.Has(key);
       previous = key;
       havePrevious = true;
     }
-    if (previousIn && i / 64 < words.size()) words[i / 64] |= uint64_t{1} << (i % 64);
+    if (previousIn && i / 64 < numWords) bits[i / 64] |= uint64_t{1} << (i % 64);
   }
   return AtomIndexSet::FromWords(std::move(words));
 }
 
 // Chain character, insert code and residue number: equal exactly when the ResidueKeys are.
-struct ResidueKeyAt {
-  uint64_t operator()(const KxChem::KxAtomFieldColumns& columns, uint32_t i) const {
-    return uint64_t{static_cast<uint8_t>(columns.chain[i])} |
-           uint64_t{static_cast<uint8_t>(columns.insertCode[i])} << 8 |
-           uint64_t{static_cast<uint32_t>(columns.resi[i])} << 16;
+class ResidueKeys {
+ public:
+  explicit ResidueKeys(const KxChem::KxAtomFieldColumns& columns)
+      : m_chain(columns.chain.data()), m_insertCode(columns.insertCode.data()), m_resi(columns.resi.data()) {}
+  uint64_t operator()(uint32_t i) const {
+    return uint64_t{static_cast<uint8_t>(m_chain[i])} | uint64_t{static_cast<uint8_t>(m_insertCode[i])} << 8 |
+           uint64_t{static_cast<uint32_t>(m_resi[i])} << 16;
   }
+
+ private:
+  const char* m_chain;
+  const char* m_insertCode;
+  const int32_t* m_resi;
 };
 
-struct ChainAt {
-  uint64_t operator()(const KxChem::KxAtomFieldColumns& columns, uint32_t i) const {
-    return static_cast<uint8_t>(columns.chain[i]);
-  }
+class ChainKeys {
+ public:
+  explicit ChainKeys(const KxChem::KxAtomFieldColumns& columns) : m_chain(columns.chain.data()) {}
+  uint64_t operator()(uint32_t i) const { return static_cast<uint8_t>(m_chain[i]); }
+
+ private:
+  const char* m_chain;
 };
 
 // The set of `node`, found by the node's address after its first lookup; `fetch` gives it
@@ -123,7 +136,7 @@ ByResPredicate::ByResPredicate(PredicatePtr child)
 const AtomIndexSet& ByResPredicate::GetBits(EvaluationContext& context) const {
   return NodeSet(context, *this, m_key, [&]() -> const AtomIndexSet& {
     if (!context.HasByResSet(m_key))
-      context.StoreByResSet(m_key, Expand(context, *m_child, ResidueKeyAt()));
+      context.StoreByResSet(m_key, Expand<ResidueKeys>(context, *m_child));
     return context.GetByResSet(m_key);
   });
 }
@@ -145,7 +158,7 @@ ByChainPredicate::ByChainPredicate(PredicatePtr child)
 const AtomIndexSet& ByChainPredicate::GetBits(EvaluationContext& context) const {
   return NodeSet(context, *this, m_key, [&]() -> const AtomIndexSet& {
     if (!context.HasByChainSet(m_key))
-      context.StoreByChainSet(m_key, Expand(context, *m_child, ChainAt()));
+      context.StoreByChainSet(m_key, Expand<ChainKeys>(context, *m_child));
     return context.GetByChainSet(m_key);
   });
 }

@@ -32,6 +32,31 @@ uint64_t PackedCell(const int64_t* c) {
          static_cast<uint64_t>(c[2]) << (2 * kCellAxisBits);
 }
 
+using Join = std::pair<uint64_t, uint32_t>;  // a cell key and a query number
+
+// Sorts the joins by cell key, stably, so that each cell's run stays in query order: as a sort
+// of the pairs would, since one query joins a cell once. Counting passes over the key bits that
+// vary (a few per axis, since the queries span few cells) cost less than comparisons.
+void SortByCell(std::vector<Join>& joins) {
+  uint64_t any = 0;
+  for (const Join& join : joins) any |= join.first;
+  std::vector<Join> sorted(joins.size());
+  constexpr int kDigitBits = 11;
+  for (int axis = 0; axis < 3; ++axis) {
+    const uint64_t field = any >> (axis * kCellAxisBits) & (kCellsPerAxis - 1);
+    const int width = field ? 64 - __builtin_clzll(field) : 0;
+    for (int from = 0; from < width; from += kDigitBits) {
+      const int shift = axis * kCellAxisBits + from;
+      const uint64_t mask = (uint64_t{1} << std::min(kDigitBits, width - from)) - 1;
+      std::vector<uint32_t> start(mask + 2, 0);
+      for (const Join& join : joins) ++start[(join.first >> shift & mask) + 1];
+      for (size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+      for (const Join& join : joins) sorted[start[join.first >> shift & mask]++] = join;
+      joins.swap(sorted);
+    }
+  }
+}
+
 }  // namespace
 
 QueryCells::QueryCells(const std::vector<float>& queries, float radius) : m_radius2(radius * radius) {
@@ -80,7 +105,7 @@ QueryCells::QueryCells(const std::vector<float>& queries, float radius) : m_radi
       for (n[1] = c[1] - 1; n[1] <= c[1] + 1; ++n[1])
         for (n[0] = c[0] - 1; n[0] <= c[0] + 1; ++n[0]) joins.emplace_back(PackedCell(n), static_cast<uint32_t>(q));
   }
-  std::sort(joins.begin(), joins.end());
+  SortByCell(joins);
   size_t cells = 0;
   for (size_t k = 0; k < joins.size(); ++k) cells += k == 0 || joins[k].first != joins[k - 1].first;
   size_t slots = 16;

@@ -56,10 +56,10 @@ void MoleculePointCloud::TakeInOrder(const KxChem::KxMolBase& mol) {
 // A default molecule answers GetAtomCoords from the array GetCoords copies, entry for entry.
 MoleculePointCloud::MoleculePointCloud(const KxChem::KxMolBase& mol, const std::vector<float>& coords,
                                        std::shared_ptr<const std::vector<uint32_t>> order) {
-  const bool inPlace = typeid(mol) == typeid(KxChem::KxDefaultMol) && order &&
-                       order->size() == mol.NumAtoms() && coords.size() == 3 * static_cast<size_t>(mol.GetMaxAtomIdx()) &&
-                       std::all_of(order->begin(), order->end(),
-                                   [&](uint32_t i) { return i < mol.GetMaxAtomIdx(); });
+  const unsigned limit = mol.GetMaxAtomIdx();
+  const bool inPlace = typeid(mol) == typeid(KxChem::KxDefaultMol) && order && order->size() == mol.NumAtoms() &&
+                       coords.size() == 3 * static_cast<size_t>(limit) &&
+                       std::all_of(order->begin(), order->end(), [limit](uint32_t i) { return i < limit; });
   if (!inPlace) {
     TakeInOrder(mol);
     return;

@@ -37,7 +37,8 @@ class MoleculePointCloud {
   template <class Visit>
   void ForEachPoint(Visit visit) const {
     if (m_order) {
-      for (uint32_t i : *m_order) visit(&(*m_coords)[3 * size_t(i)], i);
+      const float* const coords = m_coords->data();
+      for (const uint32_t i : *m_order) visit(coords + 3 * size_t(i), i);
       return;
     }
     const Points& ordered = Ordered();
