@@ -104,35 +104,23 @@ bool IsDisulfidePair(const KxAtomBase& a, const KxResidue& ra, const KxAtomBase&
 
 // The distance rules that do not depend on the radii, with the farthest reach of any pair of
 // the molecule (at most the radius-free limit): true when no atom at (x, y, z) can pair.
+// Adding a square never makes a sum smaller, so the whole sum answers as the early exits on
+// partial sums would, without their branches.
 template <class Record>
 bool OutOfReach(const Record& A, float x, float y, float z, double reach2) {
-  const double dx = double(A.x) - double(x);
-  double d2 = dx * dx;
-  if (d2 > reach2) return true;
-  const double dy = double(A.y) - double(y);
-  d2 += dy * dy;
-  if (d2 > reach2) return true;
-  const double dz = double(A.z) - double(z);
-  d2 += dz * dz;
-  return d2 > reach2 || d2 < kMinPairDist2;
+  const double dx = double(A.x) - double(x), dy = double(A.y) - double(y), dz = double(A.z) - double(z);
+  const double d2 = dx * dx + dy * dy + dz * dz;
+  return (d2 > reach2) | (d2 < kMinPairDist2);
 }
 
 // The distance rules of the pair test, on anything with a position and a radius; the same
-// whichever end of the pair is A.
+// whichever end of the pair is A, and, as above, on the whole sum.
 template <class Record>
 bool InReach(const Record& A, float x, float y, float z, float radius) {
-  const double dx = double(A.x) - double(x);
-  double d2 = dx * dx;
-  if (d2 > kMaxPairDist2) return false;
-  const double dy = double(A.y) - double(y);
-  d2 += dy * dy;
-  if (d2 > kMaxPairDist2) return false;
-  const double dz = double(A.z) - double(z);
-  d2 += dz * dz;
-  if (d2 > kMaxPairDist2) return false;
-  if (d2 < kMinPairDist2) return false;
+  const double dx = double(A.x) - double(x), dy = double(A.y) - double(y), dz = double(A.z) - double(z);
+  const double d2 = dx * dx + dy * dy + dz * dz;
   const double limit = double(A.radius + radius) + kTolerance;
-  return d2 <= limit * limit;
+  return (d2 <= kMaxPairDist2) & (d2 >= kMinPairDist2) & (d2 <= limit * limit);
 }
 
 bool IsIsolatedResidue(const KxResidue& r) {
