@@ -91,16 +91,16 @@ struct KxPDBLine {
     double v;
     return FixedPoint<W, D>(a, &v) ? v : Real(a, a + W - 1);
   }
-  // Real<W, 3> rounded to a float. Eight digits or fewer times 0.001 round to the float their
-  // quotient by 1000 rounds to (every such mantissa is checked), and a product costs less than
-  // a quotient to wait for.
-  template <size_t W>
+  // Real<W, D> rounded to a float. Eight digits or fewer times 0.01 or 0.001 round to the float
+  // their quotient by 100 or 1000 rounds to (every such mantissa is checked), and a product
+  // costs less than a quotient to wait for.
+  template <size_t W, size_t D>
   float RealAsFloat(size_t a) const {
-    static_assert(W <= 9, "eight digits at most");
+    static_assert(W <= 9 && (D == 2 || D == 3), "eight digits at most, two or three decimals");
     uint64_t mantissa;
     bool negative;
-    if (!FixedDigits<W, 3>(a, &mantissa, &negative)) return static_cast<float>(Real(a, a + W - 1));
-    const double fixed = double(mantissa) * 0.001;
+    if (!FixedDigits<W, D>(a, &mantissa, &negative)) return static_cast<float>(Real(a, a + W - 1));
+    const double fixed = double(mantissa) * (D == 2 ? 0.01 : 0.001);
     return static_cast<float>(negative ? -fixed : fixed);
   }
 

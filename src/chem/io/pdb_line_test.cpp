@@ -35,8 +35,9 @@ TEST(PDBLine, FieldScansReadAsTheColumnScans) {
     for (size_t cut = line.size(); cut + 1 > 0; --cut) {
       const KxPDBLine l(line.data(), cut);
       EXPECT_TRUE(Same(l.Real<8, 3>(2), l.Real(2, 9))) << "'" << field << "' cut at " << cut;
-      EXPECT_TRUE(Same(l.RealAsFloat<8>(2), static_cast<float>(l.Real(2, 9)))) << "'" << field << "' cut at " << cut;
+      EXPECT_TRUE(Same(l.RealAsFloat<8, 3>(2), static_cast<float>(l.Real(2, 9)))) << "'" << field << "' cut at " << cut;
       EXPECT_TRUE(Same(l.Real<6, 2>(4), l.Real(4, 9))) << "'" << field << "' cut at " << cut;
+      EXPECT_TRUE(Same(l.RealAsFloat<6, 2>(4), static_cast<float>(l.Real(4, 9)))) << "'" << field << "' cut at " << cut;
     }
   }
 }
@@ -53,18 +54,21 @@ TEST(PDBLine, RandomFieldsReadAsTheColumnScans) {
     if (random() % 2 != 0) line[1] = line[2] = ' ';
     const KxPDBLine l(line.data(), line.size() - random() % 3);
     EXPECT_TRUE(Same(l.Real<8, 3>(2), l.Real(2, 9))) << "'" << line << "'";
-    EXPECT_TRUE(Same(l.RealAsFloat<8>(2), static_cast<float>(l.Real(2, 9)))) << "'" << line << "'";
+    EXPECT_TRUE(Same(l.RealAsFloat<8, 3>(2), static_cast<float>(l.Real(2, 9)))) << "'" << line << "'";
     EXPECT_TRUE(Same(l.Real<6, 2>(3), l.Real(3, 8))) << "'" << line << "'";
+    EXPECT_TRUE(Same(l.RealAsFloat<6, 2>(3), static_cast<float>(l.Real(3, 8)))) << "'" << line << "'";
     EXPECT_EQ(l.FieldInt<5>(2), l.Int(2, 6)) << "'" << line << "'";
   }
 }
 
-// Every mantissa a field of up to eight digits can give: the product by 0.001 rounds to the
-// float the quotient by 1000 rounds to.
-TEST(PDBLine, ThousandthsRoundToTheFloatOfTheQuotient) {
+// Every mantissa a field of up to eight digits can give: the products by 0.01 and 0.001 round
+// to the floats the quotients by 100 and 1000 round to.
+TEST(PDBLine, HundredthsAndThousandthsRoundToTheFloatOfTheQuotient) {
   uint64_t differing = 0;
-  for (uint64_t m = 0; m < 100000000; ++m)
+  for (uint64_t m = 0; m < 100000000; ++m) {
+    differing += static_cast<float>(double(m) * 0.01) != static_cast<float>(double(m) / 100.0);
     differing += static_cast<float>(double(m) * 0.001) != static_cast<float>(double(m) / 1000.0);
+  }
   EXPECT_EQ(differing, 0u);
 }
 

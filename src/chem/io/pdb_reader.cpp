@@ -167,7 +167,7 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const KxPDBLine&
   const KxPDBElement element = st.elements.Of(line.text, line.length);
   atom->SetAtomicNum(element.atomicNum);
   if (element.isotope) atom->SetIsotope(element.isotope);
-  float xyz[3] = {line.RealAsFloat<8>(31), line.RealAsFloat<8>(39), line.RealAsFloat<8>(47)};
+  float xyz[3] = {line.RealAsFloat<8, 3>(31), line.RealAsFloat<8, 3>(39), line.RealAsFloat<8, 3>(47)};
   mol.SetAtomCoords(atom, xyz);
   if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) ++st.nonFinite;
   atom->SetName(name);
@@ -199,18 +199,17 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const KxPDBLine&
   res.SetLabelSeqNumber(resnum);
   res.SetInsertCode(text[26]);
   if (line.length >= 60) {
-    double occupancy = line.Real<6, 2>(55);
     if (flavor & KxPDBOccupancyAsRadius)
-      atom->SetRadius(occupancy);
+      atom->SetRadius(line.Real<6, 2>(55));
     else
-      res.SetOccupancy(static_cast<float>(occupancy));
+      res.SetOccupancy(line.RealAsFloat<6, 2>(55));
   }
   if (line.length >= 66) {
-    double b = line.Real<6, 2>(61);
+    const float b = line.RealAsFloat<6, 2>(61);
     if (flavor & KxPDBBFactorAsCharge)
-      atom->SetPartialCharge(static_cast<float>(b));
+      atom->SetPartialCharge(b);
     else
-      res.SetBFactor(static_cast<float>(b));
+      res.SetBFactor(b);
     if ((flavor & KxPDBFormalCharges) && line.length >= 79) {
       int charge = line.Int(79, 79);
       if (line.length >= 80 && line.Col(80) == '-') charge = -charge;
