@@ -309,8 +309,10 @@ class PairGrid {
         const int64_t x = cx + kColumns[k][0], y = cy + kColumns[k][1];
         if (x > kAxisMask || y < 0 || y > kAxisMask) continue;
         const uint64_t first = Pack(x, y, cz > 0 ? cz - 1 : 0), last = Pack(x, y, cz < kAxisMask ? cz + 1 : cz);
-        size_t& at = cursor[k];
+        // Moved on in a local, which stays in a register while the pairs' calls hold the array.
+        size_t at = cursor[k];
         while (at < m_cells.size() && m_cells[at].key < first) ++at;
+        cursor[k] = at;
         for (size_t d = at; d < m_cells.size() && m_cells[d].key <= last; ++d) CellPairs(cell, m_cells[d], f);
       }
     }
