@@ -27,20 +27,41 @@ bool IsLineByte(unsigned char c) { return c >= 32 || c == '\t'; }
 
 // The first byte of [p, end) that a line does not keep (its end, or a control byte to drop);
 // end when there is none. Sixteen bytes a step where SSE2 is there: lines are long runs of
-// kept bytes, and a byte at a time is most of what reading a line costs.
-const unsigned char* FindLineStop(const unsigned char* p, const unsigned char* end) {
+// kept bytes, and a byte at a time is most of what reading a line costs. With kNoteTab, *tab
+// tells whether the bytes before the stop hold a tab, which costs the scan one mask a step.
+template <bool kNoteTab>
+const unsigned char* ScanLine(const unsigned char* p, const unsigned char* end, bool* tab) {
+  unsigned tabs = 0;
 #ifdef __SSE2__
-  const __m128i blank = _mm_set1_epi8(32), tab = _mm_set1_epi8('\t');
+  const __m128i blank = _mm_set1_epi8(32), tabByte = _mm_set1_epi8('\t');
   for (; end - p >= 16; p += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i isTab = _mm_cmpeq_epi8(v, tabByte);
     // A byte is kept when it equals its maximum with 32 (unsigned), or is a tab.
-    const __m128i kept = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, blank), v), _mm_cmpeq_epi8(v, tab));
+    const __m128i kept = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, blank), v), isTab);
     const unsigned stops = ~unsigned(_mm_movemask_epi8(kept)) & 0xFFFFu;
-    if (stops) return p + __builtin_ctz(stops);
+    if (kNoteTab) {
+      const unsigned here = unsigned(_mm_movemask_epi8(isTab));
+      if (stops) {
+        *tab = tabs != 0 || (here & ((stops & (0u - stops)) - 1)) != 0;
+        return p + __builtin_ctz(stops);
+      }
+      tabs |= here;
+    } else if (stops) {
+      return p + __builtin_ctz(stops);
+    }
   }
 #endif
-  while (p != end && IsLineByte(*p)) ++p;
+  while (p != end && IsLineByte(*p)) {
+    if (kNoteTab) tabs |= *p == '\t';
+    ++p;
+  }
+  if (kNoteTab) *tab = tabs != 0;
   return p;
+}
+
+const unsigned char* FindLineStop(const unsigned char* p, const unsigned char* end) {
+  return ScanLine<false>(p, end, nullptr);
 }
 
 // Numbers never depend on the process locale: text is read in the C locale.
@@ -283,8 +304,13 @@ bool kxistream::getline(char* buffer, size_t size) {
 }
 
 bool kxistream::getline(const char*& text, size_t& length, char* scratch, size_t size) {
+  bool hasTab;
+  return getline(text, length, scratch, size, hasTab);
+}
+
+bool kxistream::getline(const char*& text, size_t& length, char* scratch, size_t size, bool& hasTab) {
   if (size != 0 && scratch != nullptr && (m_cur != m_end || fill())) {
-    const unsigned char* stop = FindLineStop(m_cur, m_end);
+    const unsigned char* stop = ScanLine<true>(m_cur, m_end, &hasTab);
     // The line's end must be seen within the buffer: after a CR that means a byte other than
     // CR, so that stepping over the line end needs no refill, which would move the bytes.
     const unsigned char* after = stop;
@@ -301,6 +327,7 @@ bool kxistream::getline(const char*& text, size_t& length, char* scratch, size_t
   const bool read = getline(scratch, size);
   text = scratch;
   length = read ? std::strlen(scratch) : 0;
+  hasTab = std::memchr(scratch, '\t', length) != nullptr;
   return read;
 }
 

@@ -93,6 +93,8 @@ public:
   // view into the stream's buffer where the line lies whole in it, good until the next read
   // from the stream; else the line is read into scratch, which text then points at.
   bool getline(const char*& text, size_t& length, char* scratch, size_t size);
+  // The same, telling also whether the line holds a tab.
+  bool getline(const char*& text, size_t& length, char* scratch, size_t size, bool& hasTab);
   bool skipline();
   bool ReadToken(char* buffer, size_t size);
 

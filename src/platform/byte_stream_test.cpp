@@ -172,6 +172,31 @@ TEST(ByteStream, GetlineViewReadsWhatGetlineReads) {
   EXPECT_EQ(length, 0u);
 }
 
+// The tab flag of the view read tells whether the line it gives holds a tab, wherever the tab
+// stands against the sixteen-byte steps, the line's end and a dropped control byte, in the
+// buffer or in the scratch copy.
+TEST(ByteStream, GetlineViewTellsTabs) {
+  std::string bytes;
+  for (size_t at = 0; at < 40; ++at) {
+    bytes += std::string(at, 'x') + "\t" + std::string(40 - at, 'y') + "\n";  // a tab at each column
+    bytes += std::string(at, 'x') + "\n\t\n";  // a tab only on the next line
+    bytes += std::string(at, 'x') + "\x01" + "z\t\n";  // a tab after a dropped byte
+  }
+  for (size_t chunk : {size_t(5), size_t(16), size_t(1000)}) {
+    ChunkedStream in(bytes, chunk);
+    char scratch[81];
+    const char* text = nullptr;
+    size_t length = 0;
+    bool hasTab = false;
+    size_t lines = 0;
+    while (in.getline(text, length, scratch, sizeof scratch, hasTab)) {
+      EXPECT_EQ(hasTab, std::memchr(text, '\t', length) != nullptr) << chunk << " " << std::string(text, length);
+      ++lines;
+    }
+    EXPECT_EQ(lines, 160u) << chunk;
+  }
+}
+
 TEST(ByteStream, SkiplineAndTokens) {
   ChunkedStream in("one\r\r\ntwo three\nlast", 2);
   EXPECT_TRUE(in.skipline());

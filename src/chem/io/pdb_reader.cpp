@@ -119,8 +119,8 @@ void StoreRecord(KxMolBase& mol, const KxPDBLine& line, unsigned flavor) {
 
 // The record with its tabs expanded: as it stands when it holds none, else expanded into
 // buffer (of kLineSize), which may already hold it.
-KxPDBLine Expanded(const KxPDBLine& raw, char* buffer) {
-  if (!std::memchr(raw.text, '\t', raw.length)) return raw;
+KxPDBLine Expanded(const KxPDBLine& raw, bool hasTab, char* buffer) {
+  if (!hasTab) return raw;
   if (raw.text != buffer) std::memcpy(buffer, raw.text, raw.length);
   buffer[raw.length] = 0;
   KxExpandTabs(buffer);
@@ -460,20 +460,21 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
   char buffer[kLineSize];
   const char* text;
   size_t length;
+  bool hasTab;
   KxPlatform::kxistream& stream = in.GetStream();
-  while (stream.getline(text, length, buffer, kLineSize)) {
+  while (stream.getline(text, length, buffer, kLineSize, hasTab)) {
     in.CountLine();
     const KxPDBLine raw(text, length);
     const bool col4Blank = length < 4 || text[3] == ' ';
     if (raw.StartsWith("ATOM") || raw.StartsWith("HETA")) {
-      ReadAtom(in, mol, st, Expanded(raw, buffer), text[0] == 'H', flavor);
+      ReadAtom(in, mol, st, Expanded(raw, hasTab, buffer), text[0] == 'H', flavor);
       st.atomsSeen = true;
     } else if (raw.StartsWith("ANISOU")) {
-      ReadAnisou(st, Expanded(raw, buffer), flavor);
+      ReadAnisou(st, Expanded(raw, hasTab, buffer), flavor);
     } else if (raw.StartsWith("CONE")) {
-      ReadConect(mol, st, Expanded(raw, buffer));
+      ReadConect(mol, st, Expanded(raw, hasTab, buffer));
     } else if (raw.StartsWith("COMPND")) {
-      const KxPDBLine line = Expanded(raw, buffer);
+      const KxPDBLine line = Expanded(raw, hasTab, buffer);
       TitleStep(mol, st, line);
       StoreRecord(mol, line, flavor);
     } else if (raw.StartsWith("END") && (col4Blank || raw.StartsWith("ENDM"))) {
@@ -491,7 +492,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
       st.indexes.NoteSecondaryStructure();
       StoreRecord(mol, raw, flavor);
     } else if (raw.StartsWith("MODE")) {
-      const KxPDBLine line = Expanded(raw, buffer);
+      const KxPDBLine line = Expanded(raw, hasTab, buffer);
       st.model = line.length >= 14 ? line.Int(11, 14) : 0;
     } else if (raw.StartsWith("TER")) {
       if (!col4Blank) continue;
