@@ -85,7 +85,7 @@ NeighbourGrid::NeighbourGrid(const MoleculePointCloud& cloud, float radius)
   });
 }
 
-bool NeighbourGrid::Span(int axis, double value, int64_t& first, int64_t& last) const {
+inline bool NeighbourGrid::Span(int axis, double value, int64_t& first, int64_t& last) const {
   if (m_dims[axis] == 1) {  // also where the reach is infinite
     first = last = 0;
     return true;
@@ -112,7 +112,7 @@ void NeighbourGrid::ForCells(const float* xyz, Visit visit) const {
 }
 
 // The sum in the order and precision of the k-d tree's metric.
-bool NeighbourGrid::Within(const float* xyz, const float* p) const {
+inline bool NeighbourGrid::Within(const float* xyz, const float* p) const {
   float dist = 0.0f;
   for (int a = 0; a < 3; ++a) {
     const float diff = xyz[a] - p[a];

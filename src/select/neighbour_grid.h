@@ -55,10 +55,10 @@ class NeighbourGrid {
   template <class Visit>
   void ForCells(const float* xyz, Visit visit) const;
   // Whether p lies within the radius of xyz.
-  bool Within(const float* xyz, const float* p) const;
+  inline bool Within(const float* xyz, const float* p) const;
 
   // The cell range along one axis that a query at `value` must read; false when it is empty.
-  bool Span(int axis, double value, int64_t& first, int64_t& last) const;
+  inline bool Span(int axis, double value, int64_t& first, int64_t& last) const;
 
   float m_radius2 = 0.0f;
   double m_reach = 0.0;  // the radius, widened past what float rounding can let through

@@ -50,7 +50,7 @@ void MoleculePointCloud::TakeInOrder(const KxChem::KxMolBase& mol) {
     m_ordered.atomIndices.push_back(it->GetIdx());
   }
   m_numPoints = m_ordered.atomIndices.size();
-  std::call_once(m_orderedMade, [] {});
+  std::call_once(m_orderedMade, [] {});  // the points are in order already: nothing left to make
 }
 
 // A default molecule answers GetAtomCoords from the array GetCoords copies, entry for entry.
