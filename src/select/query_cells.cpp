@@ -32,6 +32,15 @@ uint64_t PackedCell(const int64_t* c) {
          static_cast<uint64_t>(c[2]) << (2 * kCellAxisBits);
 }
 
+// Cells in blocks of 2 along each axis: the packed block numbers of a packed cell.
+constexpr int kCellBlockBits = 1;
+uint64_t BlockOfCell(uint64_t key) {
+  const uint64_t axis = static_cast<uint64_t>(kCellsPerAxis - 1);
+  int64_t c[3];
+  for (int a = 0; a < 3; ++a) c[a] = static_cast<int64_t>((key >> (a * kCellAxisBits) & axis) >> kCellBlockBits);
+  return PackedCell(c);
+}
+
 using Join = std::pair<uint64_t, uint32_t>;  // a cell key and a query number
 
 // Sorts the joins by cell key, stably, so that each cell's run stays in query order: as a sort
@@ -122,6 +131,9 @@ QueryCells::QueryCells(const std::vector<float>& queries, float radius) : m_radi
   while (filterBits < 32 * cells) filterBits *= 2;
   m_filter.assign(filterBits / 64, 0);
   m_filterShift = 64 - __builtin_ctzll(filterBits);
+  // Blocks of cells are fewer than the cells: as many bits make their filter far sparser.
+  m_blockFilter.assign(filterBits / 64, 0);
+  m_blockFilterShift = m_filterShift;
   for (size_t k = 0; k < joins.size(); ++k) {
     m_members.push_back(joins[k].second);
     if (k > 0 && joins[k].first == joins[k - 1].first) continue;
@@ -130,6 +142,8 @@ QueryCells::QueryCells(const std::vector<float>& queries, float radius) : m_radi
     m_keys[s] = joins[k].first;
     const size_t bit = FilterBit(joins[k].first, m_filterShift);
     m_filter[bit / 64] |= uint64_t{1} << (bit % 64);
+    const size_t blockBit = FilterBit(BlockOfCell(joins[k].first), m_blockFilterShift);
+    m_blockFilter[blockBit / 64] |= uint64_t{1} << (blockBit % 64);
     m_first[s] = static_cast<uint32_t>(k);
     size_t end = k + 1;
     while (end < joins.size() && joins[end].first == joins[k].first) ++end;
@@ -139,19 +153,26 @@ QueryCells::QueryCells(const std::vector<float>& queries, float radius) : m_radi
 }
 
 // Inside the bounds the number is at least about one, so truncation is its floor; a product
-// with the inverse width rounds as finely as the quotient, which the spare width covers.
+// with the inverse width rounds as finely as the quotient, which the spare width covers. The
+// number never falls as the value grows, so a range of values spans the cells of its ends.
+inline int64_t QueryCells::CellOnAxis(double value, int axis) const {
+  const int64_t v = static_cast<int64_t>((value - m_origin[axis]) * m_inverse);
+  return v < 0 ? 0 : v >= kCellsPerAxis ? kCellsPerAxis - 1 : v;
+}
+
 inline uint64_t QueryCells::CellKey(const float* p) const {
   int64_t c[3];
-  for (int a = 0; a < 3; ++a) {
-    const int64_t v = static_cast<int64_t>((static_cast<double>(p[a]) - m_origin[a]) * m_inverse);
-    c[a] = v < 0 ? 0 : v >= kCellsPerAxis ? kCellsPerAxis - 1 : v;
-  }
+  for (int a = 0; a < 3; ++a) c[a] = CellOnAxis(static_cast<double>(p[a]), a);
   return PackedCell(c);
 }
 
-inline size_t QueryCells::Find(uint64_t key) const {
+inline bool QueryCells::MayBeReached(uint64_t key) const {
   const size_t bit = FilterBit(key, m_filterShift);
-  if (!(m_filter[bit / 64] >> (bit % 64) & 1u)) return m_keys.size();
+  return (m_filter[bit / 64] >> (bit % 64) & 1u) != 0;
+}
+
+inline size_t QueryCells::Find(uint64_t key) const {
+  if (!MayBeReached(key)) return m_keys.size();
   const size_t mask = m_keys.size() - 1;
   for (size_t s = CellSlot(key, m_slotShift);; s = (s + 1) & mask) {
     if (m_keys[s] == key) return s;
@@ -159,9 +180,36 @@ inline size_t QueryCells::Find(uint64_t key) const {
   }
 }
 
+// False only when no cell that the box overlaps inside the bounds may be reached: then no
+// point in the box can be within the radius of a query. Asked of the blocks of cells, which
+// a box overlaps few of; a box over many is not worth the probes, and its points are tested
+// one by one.
+inline bool QueryCells::MayReachBox(const float* low, const float* high) const {
+  constexpr int64_t kMaxBoxBlocks = 27;
+  int64_t first[3], last[3];
+  int64_t blocks = 1;
+  for (int a = 0; a < 3; ++a) {
+    const double from = std::max(static_cast<double>(low[a]), m_low[a]);
+    const double to = std::min(static_cast<double>(high[a]), m_high[a]);
+    if (from > to) return false;  // every point of the box lies outside the bounds
+    first[a] = CellOnAxis(from, a) >> kCellBlockBits;
+    last[a] = CellOnAxis(to, a) >> kCellBlockBits;
+    blocks *= last[a] - first[a] + 1;
+    if (blocks > kMaxBoxBlocks) return true;
+  }
+  int64_t c[3];
+  for (c[2] = first[2]; c[2] <= last[2]; ++c[2])
+    for (c[1] = first[1]; c[1] <= last[1]; ++c[1])
+      for (c[0] = first[0]; c[0] <= last[0]; ++c[0]) {
+        const size_t bit = FilterBit(PackedCell(c), m_blockFilterShift);
+        if (m_blockFilter[bit / 64] >> (bit % 64) & 1u) return true;
+      }
+  return false;
+}
+
 void QueryCells::MarkCloud(const MoleculePointCloud& cloud, unsigned limit,
                            KxSystem::KxBitVector& bits) const {
-  cloud.ForEachPoint([&](const float* p, uint32_t atomIndex) {
+  const auto mark = [&](const float* p, uint32_t atomIndex) {
     // Also leaves out coordinates that are not finite: they compare false or lie outside.
     if (!(p[0] >= m_low[0] && p[0] <= m_high[0] && p[1] >= m_low[1] && p[1] <= m_high[1] &&
           p[2] >= m_low[2] && p[2] <= m_high[2]))
@@ -181,7 +229,12 @@ void QueryCells::MarkCloud(const MoleculePointCloud& cloud, unsigned limit,
         break;
       }
     }
-  });
+  };
+  // Runs of neighbouring atoms lie in a few cells: most runs are far from every query, and
+  // their boxes let the pass skip them without reading their points.
+  const std::vector<MoleculePointCloud::Block>& blocks = cloud.Blocks();
+  for (size_t b = 0; b < blocks.size(); ++b)
+    if (!blocks[b].finite || MayReachBox(blocks[b].low, blocks[b].high)) cloud.ForEachPointOfBlock(b, mark);
 }
 
 }  // namespace KxSel

@@ -34,10 +34,16 @@ class QueryCells {
   void MarkCloud(const MoleculePointCloud& cloud, unsigned limit, KxSystem::KxBitVector& bits) const;
 
  private:
+  // The cell number along one axis of a value inside the bounds.
+  inline int64_t CellOnAxis(double value, int axis) const;
   // The cell of a point inside the bounds, as 21 bits per axis.
   inline uint64_t CellKey(const float* p) const;
+  // False when no query reaches the cell; true when one may.
+  inline bool MayBeReached(uint64_t key) const;
   // Index into m_keys of the cell, or the table size when no query reaches it.
   inline size_t Find(uint64_t key) const;
+  // Whether some point in the box from `low` to `high` (finite) may lie in a reached cell.
+  inline bool MayReachBox(const float* low, const float* high) const;
 
   bool m_usable = false;
   float m_radius2 = 0.0f;
@@ -56,6 +62,9 @@ class QueryCells {
   // One bit per hash of a reached cell; a clear bit means no query reaches the cell.
   std::vector<uint64_t> m_filter;
   int m_filterShift = 0;
+  // The same for blocks of cells (select/query_cells.cpp), which boxes of points are tested by.
+  std::vector<uint64_t> m_blockFilter;
+  int m_blockFilterShift = 0;
 };
 
 }  // namespace KxSel

@@ -104,6 +104,29 @@ TEST(QueryCells, MarksWhatTheGridAndEveryPairMark) {
   }
 }
 
+// Atoms in runs that lie close together, as a structure's do, so that whole runs are passed
+// over by their boxes: near the queries, far from them, and in runs holding a point that is
+// not finite.
+TEST(QueryCells, RunsPassedOverByTheirBoxesMarkWhatEveryPairMarks) {
+  KxDefaultMol mol;
+  KxSelTest::Generate(mol, 4000, 3, 5);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  KxSelTest::AddAtom(mol, 6, nan, 1.0f, 1.0f);
+  KxSelTest::AddAtom(mol, 6, 2.0f, 2.0f, 2.0f);
+  const auto cloud = KxSel::BuildSpatialIndex(mol);
+  const unsigned n = static_cast<unsigned>(cloud->NumPoints());
+  for (size_t stride : {97, 1333}) {
+    std::vector<float> queries;
+    for (size_t j = 0; j < cloud->NumPoints(); j += stride)
+      queries.insert(queries.end(), cloud->Point(j), cloud->Point(j) + 3);
+    for (float radius : {0.3f, 1.5f, 2.0f, 4.0f, 9.0f}) {
+      std::vector<unsigned> cells;
+      ASSERT_TRUE(ByCells(*cloud, queries, radius, n, cells)) << stride << " " << radius;
+      EXPECT_EQ(cells, EveryPair(*cloud, queries, radius, n)) << stride << " " << radius;
+    }
+  }
+}
+
 // A point at exactly the radius is not within it; coordinates that are not finite are within
 // nothing; a radius of zero, queries that reach nothing, or cells too fine for the coordinates'
 // magnitude leave the cells unusable, and the grid answers.

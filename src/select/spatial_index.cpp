@@ -1,6 +1,7 @@
 #include "select/spatial_index.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include <nanoflann.hpp>
@@ -79,6 +80,26 @@ const MoleculePointCloud::Points& MoleculePointCloud::Ordered() const {
       std::copy_n(&(*m_coords)[3 * size_t((*m_order)[k])], 3, &m_ordered.points[3 * k]);
   });
   return m_ordered;
+}
+
+const std::vector<MoleculePointCloud::Block>& MoleculePointCloud::Blocks() const {
+  std::call_once(m_blocksMade, [this] {
+    m_blocks.resize((m_numPoints + kBlockSize - 1) / kBlockSize);
+    for (size_t b = 0; b < m_blocks.size(); ++b) {
+      Block& block = m_blocks[b];
+      bool first = true;
+      block.finite = true;
+      ForEachPointOfBlock(b, [&](const float* p, uint32_t) {
+        for (int a = 0; a < 3; ++a) {
+          block.finite = block.finite && std::isfinite(p[a]);
+          block.low[a] = first ? p[a] : std::min(block.low[a], p[a]);
+          block.high[a] = first ? p[a] : std::max(block.high[a], p[a]);
+        }
+        first = false;
+      });
+    }
+  });
+  return m_blocks;
 }
 
 std::vector<uint32_t> MoleculePointCloud::Search(const float* xyz, float radius) const {

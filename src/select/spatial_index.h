@@ -1,6 +1,7 @@
 // Atom coordinates of one molecule, with a 3-D k-d tree over them for radius queries.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -45,6 +46,29 @@ class MoleculePointCloud {
     for (size_t i = 0; i < m_numPoints; ++i) visit(&ordered.points[3 * i], ordered.atomIndices[i]);
   }
 
+  // The points in ForEachPoint's order, in runs of kBlockSize (the last one shorter), each with
+  // the box around its coordinates: a pass that tests boxes first skips runs far from what it
+  // looks for without reading their points. Made on first need, once, and kept.
+  static constexpr size_t kBlockSize = 32;
+  struct Block {
+    float low[3], high[3];
+    bool finite;  // every coordinate of the run is finite; the box means nothing otherwise
+  };
+  const std::vector<Block>& Blocks() const;
+  // Calls `visit` (xyz, atom index) with each point of block b, in ForEachPoint's order.
+  template <class Visit>
+  void ForEachPointOfBlock(size_t b, Visit visit) const {
+    const size_t end = std::min(m_numPoints, (b + 1) * kBlockSize);
+    if (m_order) {
+      const float* const coords = m_coords->data();
+      const uint32_t* const order = m_order->data();
+      for (size_t k = b * kBlockSize; k < end; ++k) visit(coords + 3 * size_t(order[k]), order[k]);
+      return;
+    }
+    const Points& ordered = Ordered();
+    for (size_t k = b * kBlockSize; k < end; ++k) visit(&ordered.points[3 * k], ordered.atomIndices[k]);
+  }
+
   // Atom indices of the points whose squared distance to xyz is strictly below the squared
   // radius (computed in float), nearest first.
   std::vector<uint32_t> Search(const float* xyz, float radius) const;
@@ -65,6 +89,8 @@ class MoleculePointCloud {
   size_t m_numPoints = 0;
   mutable std::once_flag m_orderedMade;
   mutable Points m_ordered;
+  mutable std::once_flag m_blocksMade;
+  mutable std::vector<Block> m_blocks;
   mutable std::once_flag m_treeBuilt;
   mutable std::unique_ptr<Tree> m_tree;  // absent when the molecule has no atoms
 };
