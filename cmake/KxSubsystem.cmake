@@ -26,6 +26,9 @@ function(kx_subsystem name dir)
   endif()
   target_include_directories(kx_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(kx_${name} PRIVATE KX_BUILDING_CORE)
+  # Nothing outside the core replaces its functions, so calls within it may bind, and inline,
+  # locally instead of going through the symbol table.
+  target_compile_options(kx_${name} PRIVATE -fno-semantic-interposition)
   if(ARG_LIBS)
     target_link_libraries(kx_${name} PUBLIC ${ARG_LIBS})
   endif()
