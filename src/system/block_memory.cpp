@@ -11,8 +11,12 @@ namespace KxSystem {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kPage = std::size_t{4} << 10;
 
-std::size_t MappedBytes(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+std::size_t MappedBytes(std::size_t bytes) {
+  const std::size_t unit = bytes < kKxHugeBlockBytes ? kPage : kHugePage;
+  return (bytes + unit - 1) & ~(unit - 1);
+}
 
 // Mappings given back are kept for the next blocks of their length, up to a bound, as the heap
 // keeps what is freed: reading one structure after another then reuses memory already faulted in
@@ -20,7 +24,7 @@ std::size_t MappedBytes(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(
 class BlockCache {
  public:
   static constexpr std::size_t kMaxBytes = std::size_t{1024} << 20;
-  static constexpr int kMaxBlocks = 64;
+  static constexpr int kMaxBlocks = 256;
 
   void* Take(std::size_t length) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -70,9 +74,14 @@ BlockCache& Cache() {
 }  // namespace
 
 void* KxAllocateBlock(std::size_t bytes) {
-  if (bytes < kKxHugeBlockBytes) return ::operator new(bytes);
+  if (bytes < kKxMappedBlockBytes) return ::operator new(bytes);
   const std::size_t length = MappedBytes(bytes);
   if (void* kept = Cache().Take(length)) return kept;
+  if (bytes < kKxHugeBlockBytes) {
+    void* mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    return mapped;
+  }
   // One huge page more than asked, so that an aligned run of the length lies inside; the ends
   // around it are given back.
   void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -88,7 +97,7 @@ void* KxAllocateBlock(std::size_t bytes) {
 
 void KxFreeBlock(void* block, std::size_t bytes) noexcept {
   if (!block) return;
-  if (bytes < kKxHugeBlockBytes) {
+  if (bytes < kKxMappedBlockBytes) {
     ::operator delete(block);
     return;
   }

@@ -1,4 +1,5 @@
-// Memory for the blocks of object pools: the heap for small blocks, huge-page mappings for big ones.
+// Memory for the blocks of object pools: the heap for small blocks, mappings kept for reuse for
+// the others, on huge pages for big ones.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +10,13 @@ namespace KxSystem {
 
 // Blocks of at least this many bytes are mapped on their own, 2 MB aligned, and the system is
 // asked to back them with huge pages: a molecule of a million atoms then touches its storage in
-// a few hundred faults instead of a hundred thousand. Smaller blocks, all blocks of small
-// molecules, come from the heap.
+// a few hundred faults instead of a hundred thousand.
 constexpr std::size_t kKxHugeBlockBytes = std::size_t{2} << 20;
+// Blocks of at least this many bytes (and under kKxHugeBlockBytes) are mappings of whole pages:
+// the heap would give their memory back to the system when the molecule goes (it maps or trims
+// blocks this large), so that reading the next structure faulted it all in again. Smaller
+// blocks come from the heap.
+constexpr std::size_t kKxMappedBlockBytes = std::size_t{64} << 10;
 
 // A block of bytes aligned for any object of fundamental alignment, its bytes unspecified;
 // throws std::bad_alloc when there is no memory. Safe on any thread.

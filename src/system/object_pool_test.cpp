@@ -115,4 +115,32 @@ TEST(ObjectPool, BigBlocksMappedAndGivenBack) {
   EXPECT_FALSE(Mapped(big));
 }
 
+// Blocks from 64 KB up are mappings of whole pages, kept like big ones: a pool growing through
+// them for one structure hands the same memory to the next.
+TEST(ObjectPool, MiddleBlocksMappedAndKept) {
+  struct Slot {
+    char bytes[256];
+  };
+  KxReleaseBlockCache();
+  std::vector<const Slot*> firsts;
+  {
+    KxObjectPool<Slot, 256, false> pool;  // blocks of 64, 128, 256 ... KB
+    for (int i = 0; i < 256 * 15; ++i) {
+      Slot* s = pool.Make();
+      s->bytes[255] = 1;
+      if (i == 0 || i == 256 || i == 768 || i == 1792) firsts.push_back(s);
+    }
+  }
+  for (const Slot* s : firsts) {
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(s) % 4096, 0u);
+    EXPECT_TRUE(Mapped(s));
+  }
+  {
+    KxObjectPool<Slot, 256, false> pool;
+    EXPECT_EQ(pool.Make(), firsts[0]);
+  }
+  KxReleaseBlockCache();
+  for (const Slot* s : firsts) EXPECT_FALSE(Mapped(s));
+}
+
 }  // namespace object_pool_test
