@@ -282,7 +282,7 @@ TEST(CifFragments, CutMoleculesAreRejoined) {
     names.push_back((*it)->GetName());
     double p[3];
     mol.GetAtomCoords(*it, p);
-    if (names.back() == "C3") EXPECT_NEAR(p[2], 10.5, 1e-5);  // one step along the third axis
+    if (names.back() == "C3") { EXPECT_NEAR(p[2], 10.5, 1e-5); }  // one step along the third axis
   }
   EXPECT_EQ(names, (std::vector<std::string>{"C1", "C2", "C3", "O1"}));
   for (KxSystem::KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {

@@ -79,7 +79,7 @@ std::unique_ptr<KxMCMolBase> Propane(unsigned type = 1) {
 
 std::string WriteToString(unsigned format, KxMCMolBase& mol, unsigned* status = nullptr, unsigned flavor = 0) {
   kxmolostream out;
-  if (flavor) EXPECT_TRUE(out.SetFlavor(format, flavor));
+  if (flavor) { EXPECT_TRUE(out.SetFlavor(format, flavor)); }
   EXPECT_TRUE(out.SetFormat(format));
   EXPECT_TRUE(out.openstring(false));
   unsigned s = KxWriteMolecule(out, mol);

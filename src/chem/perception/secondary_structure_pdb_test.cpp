@@ -89,7 +89,7 @@ TEST(SecondaryStructurePdb, PlannedHydrogensGiveTheWordsOfTheProtonatedCopy) {
       classed += word != 0;
       EXPECT_FALSE(b[i]->HasData(tag));
     }
-    if (std::string(name) == "2BEG.pdb.gz" || std::string(name) == "1A8O.pdb.gz") EXPECT_GT(classed, 100u) << name;
+    if (std::string(name) == "2BEG.pdb.gz" || std::string(name) == "1A8O.pdb.gz") { EXPECT_GT(classed, 100u) << name; }
   }
 }
 

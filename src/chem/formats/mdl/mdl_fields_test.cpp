@@ -60,7 +60,7 @@ TEST(MDLFields, RGroupLabels) {
   for (const Case& c : cases) {
     unsigned n = 0;
     EXPECT_EQ(KxParseMDLRGroupLabel(c.label, n), c.ok) << c.label;
-    if (c.ok) EXPECT_EQ(n, c.number) << c.label;
+    if (c.ok) { EXPECT_EQ(n, c.number) << c.label; }
   }
 }
 

@@ -105,7 +105,7 @@ TEST(MDLBondStereo, RedrawnMarksReadBackToTheSameStereo) {
     wavy->DeleteData(KxTagBondMark);
     for (KxBondBase* b : Bonds(*mol)) {
       const unsigned mark = b->GetData<unsigned>(KxTagBondMark);
-      if (mark == KxBondMarkHash || mark == KxBondMarkWedge) EXPECT_TRUE(b->GetBgn()->HasStereoSpecified(KxStereoTetra));
+      if (mark == KxBondMarkHash || mark == KxBondMarkWedge) { EXPECT_TRUE(b->GetBgn()->HasStereoSpecified(KxStereoTetra)); }
     }
     std::string text;
     KxAppendMDLFile(text, *mol, KxOFlavor::MDL::NoTimestamp);

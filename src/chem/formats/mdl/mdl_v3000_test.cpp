@@ -121,7 +121,7 @@ TEST(MDLV30Syntax, Numbers) {
     const char* p = c.text;
     float v = -99;
     EXPECT_EQ(KxReadMDLFastDecimal(p, v), c.ok) << c.text;
-    if (c.ok) EXPECT_FLOAT_EQ(v, c.value) << c.text;
+    if (c.ok) { EXPECT_FLOAT_EQ(v, c.value) << c.text; }
   }
   const char* p = " 12-  x";
   int64_t v = 0;
@@ -348,7 +348,7 @@ TEST(MDLCollections, WrappedLines) {
   for (size_t i = 0; i < lines.size(); ++i) {
     EXPECT_LE(lines[i].size(), 80u);
     EXPECT_EQ(lines[i].compare(0, 7, "M  V30 "), 0);
-    if (i + 1 < lines.size()) EXPECT_EQ(lines[i].substr(lines[i].size() - 2), " -");
+    if (i + 1 < lines.size()) { EXPECT_EQ(lines[i].substr(lines[i].size() - 2), " -"); }
   }
   kxmolistream in;
   ASSERT_TRUE(in.openstring(text));

@@ -74,8 +74,9 @@ TEST(MDLValence, DefaultValenceTableRowByRow) {
   }
   // Elements off the table keep their explicit valence.
   for (unsigned z = 0; z <= 120; ++z)
-    if (z >= listed.size() || !listed[z])
+    if (z >= listed.size() || !listed[z]) {
       for (unsigned e = 0; e <= 4; ++e) EXPECT_EQ(KxMDLDefaultValence(z, 0, e), e) << "element " << z;
+    }
 }
 
 TEST(MDLValence, ImplicitHydrogensOfAnAtom) {
