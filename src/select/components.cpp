@@ -76,8 +76,7 @@ void TagComponents(KxChem::KxMolBase& mol) {
     }
     atom->SetData<unsigned>(ComponentTag(), code);
   });
-  mol.DeleteData(TaggedTag());
-  mol.SetData<uint64_t>(TaggedTag(), stamp);
+  MarkLabelled(mol);
 }
 
 namespace {
@@ -130,7 +129,6 @@ void StoreComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes) 
 
 void DeferComponents(KxChem::KxMolBase& mol, std::vector<uint8_t> codes,
                      std::shared_ptr<const std::vector<uint32_t>> order) {
-  if (order->size() != mol.NumAtoms()) return StoreComponents(mol, codes);
   KxChem::KxMolBase* target = &mol;
   auto write = [target, codes = std::move(codes), order = std::move(order)] { AppendLabels(*target, codes, *order); };
   if (!mol.DeferAtomDataWrite(write)) write();

@@ -8,8 +8,7 @@
 
 namespace KxSystem {
 
-KxBase::KxBase(const KxBase& other)
-    : m_impl(other.List() ? reinterpret_cast<std::uintptr_t>(new KxBaseImpl(*other.List())) : 0) {}
+KxBase::KxBase(const KxBase& other) : KxBase(other, nullptr) {}
 
 KxBase::KxBase(const KxBase& other, KxEntryListPool* pool) {
   if (pool) m_impl = reinterpret_cast<std::uintptr_t>(pool) | kPoolTag;
