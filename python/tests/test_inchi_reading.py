@@ -25,10 +25,17 @@ HELPERS = textwrap.dedent('''
         """(pid, state) of this process's children."""
         out = []
         for task in os.listdir("/proc/self/task"):
-            with open("/proc/self/task/%s/children" % task) as f:
-                for pid in f.read().split():
+            try:  # a thread or child may end between the listing and the read
+                with open("/proc/self/task/%s/children" % task) as f:
+                    pids = f.read().split()
+            except FileNotFoundError:
+                continue
+            for pid in pids:
+                try:
                     with open("/proc/%s/stat" % pid) as stat:
                         out.append((int(pid), stat.read().rsplit(")", 1)[1].split()[0]))
+                except FileNotFoundError:
+                    pass
         return out
 ''')
 
