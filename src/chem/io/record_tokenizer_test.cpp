@@ -206,13 +206,14 @@ bool TestWriteLength(KxPlatform::kxostream& out, uint64_t length) {
 }
 
 TEST(RecordTokenizer, KXBRecordsThroughTheRegisteredFraming) {
+  const KxKXBRecordReader real = KxRegisterKXBRecordReader({});
   testing::internal::CaptureStderr();
   EXPECT_EQ(Tokenize(KxFormat::KXB, std::string("\x01\x02xy", 4)), Records());
   EXPECT_EQ(Title(KxFormat::KXB, "x"), "");
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("No reader for the KxBinary v2 format is built into this library."), std::string::npos) << err;
 
-  KxKXBRecordReader old = KxRegisterKXBRecordReader({TestReadTag, TestWriteTag, TestReadLength, TestWriteLength, nullptr});
+  KxRegisterKXBRecordReader({TestReadTag, TestWriteTag, TestReadLength, TestWriteLength, nullptr});
   const std::string two("\x01\x02xy\x03\x01z", 7);
   EXPECT_EQ(Tokenize(KxFormat::KXB, two), (Records{std::string("\x01\x02xy", 4), std::string("\x03\x01z", 3)}));
   testing::internal::CaptureStderr();
@@ -220,7 +221,7 @@ TEST(RecordTokenizer, KXBRecordsThroughTheRegisteredFraming) {
   EXPECT_EQ(Tokenize(KxFormat::KXB, std::string("\x01\xff" "abc", 5)), Records());
   EXPECT_EQ(Tokenize(KxFormat::KXB, std::string("\x01\x00" "abc", 5)), Records());
   err = testing::internal::GetCapturedStderr();
-  KxRegisterKXBRecordReader(old);
+  KxRegisterKXBRecordReader(real);
   EXPECT_EQ(err, "Warning: KXBReadDataLength failed in KxKXBTokenizer\n") << "the short payload ended the input";
 }
 

@@ -1,0 +1,199 @@
+#include "kxb/binary_io_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "kxb/default_initializers.h"
+#include "platform/memory_stream.h"
+#include "system/bit_vector.h"
+
+namespace KxSystem {
+namespace binary_io_handler_test {
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+// A reader that tells its copies apart by a mark; its body reports the mark as the status.
+template <class T>
+class MarkedReader : public KxReadFxn<T> {
+ public:
+  MarkedReader(std::string tag, unsigned mark) : m_tag(std::move(tag)), m_mark(mark) {}
+  const char* GetTag() const override { return m_tag.c_str(); }
+  KxReadFxnBase* CreateCopy() const override { return new MarkedReader(*this); }
+  KXBReturn Read(KxPlatform::kxistream&, T&, size_t, const KxBinaryIOHandler&) const override {
+    return static_cast<KXBReturn>(m_mark);
+  }
+
+ private:
+  std::string m_tag;
+  unsigned m_mark;
+};
+
+class MarkedWriter : public KxWriteFxn<KxBitVector> {
+ public:
+  explicit MarkedWriter(std::string tag) : m_tag(std::move(tag)) {}
+  const char* GetTag() const override { return m_tag.c_str(); }
+  KxWriteFxnBase* CreateCopy() const override { return new MarkedWriter(*this); }
+  bool Write(KxPlatform::kxostream& out, const KxBitVector&, const KxBinaryIOHandler&) const override {
+    out.write(m_tag);
+    return true;
+  }
+
+ private:
+  std::string m_tag;
+};
+
+// The marks of the readers in list order.
+std::vector<unsigned> Marks(const KxBinaryIOHandler& handler) {
+  std::vector<unsigned> marks;
+  KxBitVector bits;
+  KxPlatform::kxisstream in;
+  std::unique_ptr<KxIterBase<KxReadFxnBase>> it(handler.GetReaders());
+  for (; it->IsValid(); it->Next()) marks.push_back(it->operator->()->ReadRecord(in, &bits, 0, handler));
+  return marks;
+}
+
+TEST(BinaryIOHandler, NewHandlerKnowsNothingAndItsDefaultReaderSkips) {
+  KxBinaryIOHandler handler;
+  EXPECT_FALSE(std::unique_ptr<KxIterBase<KxReadFxnBase>>(handler.GetReaders())->IsValid());
+  EXPECT_FALSE(std::unique_ptr<KxIterBase<KxWriteFxnBase>>(handler.GetWriters())->IsValid());
+  EXPECT_FALSE(std::unique_ptr<KxIterBase<KxWriteFxn<KxBaseData>>>(handler.GetTypedWriters())->IsValid());
+  KxPlatform::kxisstream in;
+  ASSERT_TRUE(in.open(std::string("abcdef")));
+  KxBitVector bits;
+  EXPECT_EQ(handler.GetDefaultReader()->ReadRecord(in, &bits, 4, handler), KXBSuccess);
+  EXPECT_EQ(in.get(), 'e');
+  EXPECT_EQ(handler.GetDefaultReader()->ReadRecord(in, &bits, 100, handler), KXBSuccess) << "even past the end";
+  KxPlatform::kxosstream out;
+  EXPECT_TRUE(handler.GetDefaultWriter()->WriteObject(out, &bits, handler));
+  EXPECT_EQ(out.str(), "");
+  EXPECT_TRUE(handler.IsA(KxBinaryIOHandler::KxClassId));
+  EXPECT_TRUE(handler.IsA(KxBase::KxClassId));
+}
+
+TEST(BinaryIOHandler, ListsKeepRegistrationOrder) {
+  KxBinaryIOHandler handler;
+  EXPECT_TRUE(handler.AddReader(MarkedReader<KxBitVector>("b", 20)));
+  EXPECT_TRUE(handler.AddReader(MarkedReader<KxBitVector>("a", 21)));
+  EXPECT_TRUE(handler.AddReader(MarkedReader<KxBitVector>("a", 22)));
+  EXPECT_EQ(Marks(handler), (std::vector<unsigned>{20, 21, 22})) << "never sorted, duplicates kept";
+  KxBitVector bits;
+  KxPlatform::kxisstream in;
+  EXPECT_EQ(handler.FindReader("a", KxTypeId<KxBitVector>())->ReadRecord(in, &bits, 0, handler), 21u);
+  EXPECT_EQ(handler.FindReader("a", KxTypeId<KxBase>()), nullptr);
+  EXPECT_EQ(handler.FindReader("A", KxTypeId<KxBitVector>()), nullptr);
+  EXPECT_TRUE(handler.HasReader(MarkedReader<KxBitVector>("b", 0)));
+  EXPECT_FALSE(handler.HasReader(MarkedReader<KxBase>("b", 0)));
+
+  // A default replaces only the default.
+  EXPECT_TRUE(handler.AddReader(MarkedReader<KxBitVector>("d", 30), true));
+  EXPECT_EQ(Marks(handler), (std::vector<unsigned>{20, 21, 22}));
+  EXPECT_EQ(handler.GetDefaultReader()->ReadRecord(in, &bits, 0, handler), 30u);
+
+  // Replacing keeps the position; by the functor's own tag, or by the name given.
+  EXPECT_TRUE(handler.ReplaceReader(MarkedReader<KxBitVector>("a", 23), ""));
+  EXPECT_EQ(Marks(handler), (std::vector<unsigned>{20, 23, 22}));
+  EXPECT_TRUE(handler.ReplaceReader(MarkedReader<KxBitVector>("c", 24), "b"));
+  EXPECT_EQ(Marks(handler), (std::vector<unsigned>{24, 23, 22}));
+  EXPECT_FALSE(handler.ReplaceReader(MarkedReader<KxBitVector>("x", 25), ""));
+  EXPECT_FALSE(handler.ReplaceReader(MarkedReader<KxBase>("a", 25), "")) << "another type id";
+  EXPECT_EQ(Marks(handler), (std::vector<unsigned>{24, 23, 22}));
+}
+
+TEST(BinaryIOHandler, WritersReplaceAndClear) {
+  KxBinaryIOHandler handler;
+  EXPECT_TRUE(handler.AddWriter(MarkedWriter("w1")));
+  EXPECT_TRUE(handler.AddWriter(MarkedWriter("w2")));
+  EXPECT_TRUE(handler.ReplaceWriter(MarkedWriter("w3"), "w2"));
+  EXPECT_TRUE(handler.HasWriter(MarkedWriter("w3")));
+  EXPECT_FALSE(handler.HasWriter(MarkedWriter("w2")));
+  EXPECT_STREQ(handler.FindWriter(KxTypeId<KxBitVector>())->GetTag(), "w1");
+  EXPECT_TRUE(handler.AddWriter(MarkedWriter("default"), true));
+  EXPECT_STREQ(handler.GetDefaultWriter()->GetTag(), "default");
+
+  handler.Clear();
+  EXPECT_EQ(typeid(*handler.GetDefaultWriter()), typeid(KxDefaultWriter));
+  EXPECT_EQ(typeid(*handler.GetDefaultReader()), typeid(KxDefaultReader));
+  EXPECT_EQ(handler.FindWriter(KxTypeId<KxBitVector>()), nullptr);
+}
+
+TEST(BinaryIOHandler, CopiesOwnTheirFunctors) {
+  auto source = std::make_unique<KxBinaryIOHandler>();
+  source->AddReader(MarkedReader<KxBitVector>("a", 40));
+  source->AddWriter(MarkedWriter("w"));
+  source->AddReader(MarkedReader<KxBitVector>("d", 41), true);
+  std::unique_ptr<KxBinaryIOHandler> copy(source->CreateCopy());
+  KxBinaryIOHandler assigned;
+  assigned.AddReader(MarkedReader<KxBitVector>("old", 1));
+  assigned = *source;
+  source.reset();
+  for (const KxBinaryIOHandler* h : {copy.get(), &assigned}) {
+    EXPECT_EQ(Marks(*h), (std::vector<unsigned>{40}));
+    KxBitVector bits;
+    KxPlatform::kxisstream in;
+    EXPECT_EQ(h->GetDefaultReader()->ReadRecord(in, &bits, 0, *h), 41u);
+    KxPlatform::kxosstream out;
+    EXPECT_TRUE(h->FindWriter(KxTypeId<KxBitVector>())->WriteObject(out, &bits, *h));
+    EXPECT_EQ(out.str(), "w");
+  }
+}
+
+TEST(BinaryIOHandlerDeathTest, TagsOfATagBufferOrMoreAreProgrammingErrors) {
+  KxBinaryIOHandler handler;
+  EXPECT_TRUE(handler.AddReader(MarkedReader<KxBitVector>(std::string(1023, 'a'), 0)));
+  EXPECT_DEATH(handler.AddReader(MarkedReader<KxBitVector>(std::string(1024, 'a'), 0)),
+               "Fatal: Attempt to register reader function which has a tag length of > 1024 bytes");
+  EXPECT_DEATH(handler.AddWriter(MarkedWriter(std::string(1024, 'a'))),
+               "Fatal: Attempt to register writer function which has a tag length of > 1024 bytes");
+}
+
+// Initializers for the process-wide table: they act only on the handler the test names, so
+// that any other handler of this program runs them without effect.
+const KxBinaryIOHandler* g_initializerTarget = nullptr;
+std::vector<std::string> g_initializerCalls;
+int g_failuresLeft = 0;
+
+bool AddsAReader(KxBinaryIOHandler& handler) {
+  if (&handler != g_initializerTarget) return true;
+  g_initializerCalls.push_back("adds");
+  return handler.AddReader(MarkedReader<KxBitVector>("from initializer", 50));
+}
+
+bool FailsAtFirst(KxBinaryIOHandler& handler) {
+  if (&handler != g_initializerTarget) return true;
+  g_initializerCalls.push_back("fails");
+  return g_failuresLeft-- <= 0;
+}
+
+TEST(DefaultInitializers, AFailureIsRetriedAfterAllOthersAndReportedWhenItRecurs) {
+  const unsigned before = KxGetDefaultInitializerCount();
+  KxRegisterDefaultInitializer(FailsAtFirst);
+  KxRegisterDefaultInitializer(AddsAReader);
+  EXPECT_EQ(KxGetDefaultInitializerCount(), before + 2);
+
+  KxBinaryIOHandler handler;
+  g_initializerTarget = &handler;
+  g_failuresLeft = 1;
+  CaptureStderr();
+  KxBinaryIOHandler::RunDefaultInitializers(handler);
+  EXPECT_EQ(GetCapturedStderr(), "") << "a failure that does not recur is not reported";
+  EXPECT_EQ(g_initializerCalls, (std::vector<std::string>{"fails", "adds", "fails"}));
+  EXPECT_EQ(Marks(handler), (std::vector<unsigned>{50}));
+
+  KxBinaryIOHandler again;
+  g_initializerTarget = &again;
+  g_initializerCalls.clear();
+  g_failuresLeft = 2;
+  CaptureStderr();
+  KxBinaryIOHandler::RunDefaultInitializers(again);
+  EXPECT_EQ(GetCapturedStderr(), "Warning: Default Initializer failed during setup.\n");
+  EXPECT_EQ(g_initializerCalls, (std::vector<std::string>{"fails", "adds", "fails"}));
+  g_initializerTarget = nullptr;
+}
+
+}  // namespace binary_io_handler_test
+}  // namespace KxSystem

@@ -1,0 +1,64 @@
+#include "kxb/kxb_length.h"
+
+#include "platform/byte_stream.h"
+#include "system/error_handler.h"
+
+namespace KxSystem {
+
+namespace {
+
+constexpr unsigned kMaxLengthBytes = 10;
+
+template <class U>
+unsigned EncodeKXBLength(U value, unsigned char* bytes) {
+  unsigned n = 0;
+  while (value >= 0x80) {
+    bytes[n++] = static_cast<unsigned char>(value & 0x7F);
+    value >>= 7;
+  }
+  bytes[n++] = static_cast<unsigned char>(value | 0x80);
+  return n;
+}
+
+uint64_t CorruptKXBLength() {
+  KxWarning("data size corrupt in KxBinary file");
+  return 0;
+}
+
+}  // namespace
+
+uint64_t KXBReadDataLength(KxPlatform::kxistream& in, uint64_t maximum) {
+  uint64_t value = 0;
+  for (unsigned group = 0; group < kMaxLengthBytes; ++group) {
+    const int c = in.get();
+    if (c < 0) {
+      KxWarning("end of file reached in KXBReadDataLength(KxPlatform::kxistream &)");
+      return 0;
+    }
+    // The tenth group holds bit 63 alone; no writer sets more, and more would be cut off.
+    if (group == kMaxLengthBytes - 1 && (c & 0x7E)) return CorruptKXBLength();
+    value |= uint64_t(c & 0x7F) << (7 * group);
+    if (c & 0x80) return value > maximum ? CorruptKXBLength() : value;
+  }
+  return CorruptKXBLength();
+}
+
+bool KXBWriteDataLength(KxPlatform::kxostream& out, unsigned value) {
+  unsigned char bytes[kMaxLengthBytes];
+  const unsigned n = EncodeKXBLength(value, bytes);
+  return out.write(bytes, n) == n;
+}
+
+bool KXBWriteDataLength(KxPlatform::kxostream& out, uint64_t value) {
+  unsigned char bytes[kMaxLengthBytes];
+  const unsigned n = EncodeKXBLength(value, bytes);
+  return out.write(bytes, n) == n;
+}
+
+unsigned KXBDataLengthSize(unsigned value) {
+  unsigned n = 1;
+  for (; value >= 0x80; value >>= 7) ++n;
+  return n;
+}
+
+}  // namespace KxSystem

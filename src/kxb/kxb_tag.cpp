@@ -1,0 +1,101 @@
+#include "kxb/kxb_tag.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "kxb/kxb_length.h"
+#include "kxb/kxb_tag_code_table.h"
+#include "platform/byte_stream.h"
+#include "system/error_handler.h"
+
+namespace KxSystem {
+
+namespace {
+
+// Name by code byte, null for unassigned codes.
+const char* KXBTagCodeName(unsigned char code) {
+  static const struct Names {
+    const char* byCode[256] = {};
+    Names() {
+      for (const KxKXBTagCode& entry : kKXBTagCodes) byCode[entry.code] = entry.name.data();
+    }
+  } names;
+  return names.byCode[code];
+}
+
+unsigned char KXBTagCodeOf(const char* name, size_t length) {
+  for (const KxKXBTagCode& entry : kKXBTagCodes)
+    if (entry.name.size() == length && std::memcmp(entry.name.data(), name, length) == 0) return entry.code;
+  return 0;
+}
+
+void PutKXBCodeName(unsigned char code, char* name) {
+  if (const char* known = KXBTagCodeName(code)) {
+    std::strcpy(name, known);
+  } else {
+    std::memset(name, 0, kKXBTagNameSize);
+  }
+}
+
+bool WriteNamedKXBTag(KxPlatform::kxostream& out, const char* name, size_t length) {
+  const unsigned char zero = 0;
+  return out.write(&zero, 1) == 1 && KXBWriteDataLength(out, static_cast<unsigned>(length)) &&
+         out.write(name, length) == length;
+}
+
+}  // namespace
+
+bool KXBReadTag(KxPlatform::kxistream& in, char* name, unsigned char* code) {
+  const int c = in.get();
+  if (c < 0) return false;
+  *code = static_cast<unsigned char>(c);
+  if (in.peek() < 0) return false;
+  if (c != 0) {
+    PutKXBCodeName(*code, name);
+    return true;
+  }
+  const uint64_t length = KXBReadDataLength(in, UINT32_MAX);
+  if (length == 0 || length >= kKXBTagNameSize) {
+    KxWarning("error occurred while reading tag in KxBinary file (len = %u)", static_cast<unsigned>(length));
+    return false;
+  }
+  const size_t got = in.read(name, static_cast<size_t>(length));
+  name[got] = 0;
+  return in.peek() >= 0;
+}
+
+bool KXBReadTag(KxPlatform::kxistream& in, char* name) {
+  unsigned char code = 0;
+  return KXBReadTag(in, name, &code);
+}
+
+bool KXBPeekTag(KxPlatform::kxistream& in, char* name) {
+  const int c = in.peek();
+  if (c < 0) return false;
+  if (c == 0) {
+    std::memset(name, 0, kKXBTagNameSize);
+  } else {
+    PutKXBCodeName(static_cast<unsigned char>(c), name);
+  }
+  return true;
+}
+
+bool KXBWriteTag(KxPlatform::kxostream& out, const char* name) {
+  const size_t length = name ? std::strlen(name) : 0;
+  if (length == 0 || length >= kKXBTagNameSize) return false;
+  if (const unsigned char code = KXBTagCodeOf(name, length)) return out.write(&code, 1) == 1;
+  return WriteNamedKXBTag(out, name, length);
+}
+
+bool KXBWriteTag(KxPlatform::kxostream& out, const char* name, unsigned char code) {
+  const size_t length = name ? std::strlen(name) : 0;
+  if (length >= kKXBTagNameSize) return false;
+  if (code != 0 || length == 0) return out.write(&code, 1) == 1;
+  return WriteNamedKXBTag(out, name, length);
+}
+
+bool KXBHasTagCode(const char* name, size_t length) {
+  return name && length > 0 && length < kKXBTagNameSize && KXBTagCodeOf(name, length) != 0;
+}
+
+}  // namespace KxSystem

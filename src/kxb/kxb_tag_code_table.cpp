@@ -1,0 +1,58 @@
+// The KXB compact tag codes: code byte and the name it stands for. Codes 2 to 9 and 57 to 255
+// are unassigned.
+#include "kxb/kxb_tag_code_table.h"
+
+namespace KxSystem {
+
+const KxKXBTagCode kKXBTagCodes[kKXBTagCodeCount] = {
+    {1, "KxBasePOD"},
+    {10, "KxMolBase"},
+    {11, "KxMCMolBase"},
+    {12, "KxAtomPOD"},
+    {13, "KxBondPOD"},
+    {14, "KxConfPOD"},
+    {15, "KxConfSDData"},
+    {16, "KxMCMolCartConf"},
+    {17, "KxMolAtomNames"},
+    {18, "KxMolAtomTypes"},
+    {19, "KxMolCT"},
+    {20, "KxMolFloatCoord"},
+    {21, "KxMolPartialCharge"},
+    {22, "KxMolRadii"},
+    {23, "KxMolResidue"},
+    {24, "KxMolSDData"},
+    {25, "KxMolTitle"},
+    {26, "KxConfTitle"},
+    {27, "MDLParity"},
+    {28, "KxBondStereo"},
+    {29, "KxMolComment"},
+    {30, "KxConfEnergy"},
+    {31, "KxBase"},
+    {32, "KxMolDimension"},
+    {33, "KxConfDimension"},
+    {34, "zKxMCMolBase"},
+    {35, "KxMolAtomIntType"},
+    {36, "KxMolBondIntType"},
+    {37, "KxMolRotor"},
+    {38, "KxConfTorsion"},
+    {39, "KxMCMolRotorCart"},
+    {40, "KxMolEnergy"},
+    {41, "KxStyleList"},
+    {42, "KxStyleMap"},
+    {43, "KxStyleAtomID"},
+    {44, "KxStyleConfs"},
+    {45, "KxStyleID"},
+    {46, "KxMCMolCartConfHalfFloat"},
+    {47, "KxMCMolCartConfDouble"},
+    {48, "KxConfTorsionHalfFloat"},
+    {49, "KxConfTorsionDouble"},
+    {50, "KxConfTorsionCompressed"},
+    {51, "KxConfTorsionHalfFloatCompressed"},
+    {52, "KxConfTorsionDoubleCompressed"},
+    {53, "KxContainer"},
+    {54, "KxGroup"},
+    {55, "zstdKxMCMolBase"},
+    {56, "KxPrimarySubSearchScreen"},
+};
+
+}  // namespace KxSystem

@@ -1,0 +1,89 @@
+// The record dispatch, and its instances: every object type that KXB reads or writes has its
+// line at the end of this file.
+#include "kxb/record_dispatch.h"
+
+#include <cstdint>
+#include <type_traits>
+
+#include "chem/model/mcmol_base.h"
+#include "chem/model/mol_base.h"
+#include "chem/model/query_mol.h"
+#include "chem/search/screen.h"
+#include "kxb/binary_io_handler.h"
+#include "kxb/kxb_length.h"
+#include "kxb/kxb_tag.h"
+#include "kxb/unknown_kxb_data.h"
+#include "platform/byte_stream.h"
+#include "system/base.h"
+#include "system/bit_vector.h"
+#include "system/error_handler.h"
+
+namespace KxSystem {
+
+namespace {
+
+constexpr unsigned kMaxRecordNesting = 64;
+
+thread_local unsigned t_recordNesting = 0;
+
+class RecordNestingLevel {
+ public:
+  RecordNestingLevel() { ++t_recordNesting; }
+  ~RecordNestingLevel() { --t_recordNesting; }
+  RecordNestingLevel(const RecordNestingLevel&) = delete;
+  RecordNestingLevel& operator=(const RecordNestingLevel&) = delete;
+};
+
+// keeper is the object as a KxBase when it keeps unknown records, else null.
+KXBReturn ReadOneRecord(KxPlatform::kxistream& in, void* object, uint64_t typeId, KxBase* keeper,
+                        const KxBinaryIOHandler& handler) {
+  if (t_recordNesting >= kMaxRecordNesting) {
+    KxWarning("KxBinary records nested deeper than 64 levels");
+    return KXBIncorrectSize;
+  }
+  const RecordNestingLevel level;
+  char name[kKXBTagNameSize];
+  unsigned char code = 0;
+  if (!KXBReadTag(in, name, &code) || (name[0] == 0 && code == 0)) return KXBReadTagFailed;
+  const uint64_t length = KXBReadDataLength(in, UINT32_MAX);
+  if (length == 0) return in.peek() < 0 ? KXBEndOfFile : KXBReadLengthFailed;
+  if (const KxReadFxnBase* reader = handler.FindReader(name, typeId))
+    return reader->ReadRecord(in, object, static_cast<size_t>(length), handler);
+  const KxUnknownKXBData unknown(in, typeId, static_cast<size_t>(length), name, code);
+  if (!unknown.HasData()) return KXBReadLengthFailed;
+  if (keeper) {
+    KxAddUnknownKXBData(unknown, *keeper);
+  } else {
+    KxDiscardUnknownKXBData(unknown);
+  }
+  return KXBSuccess;
+}
+
+}  // namespace
+
+template <class T>
+KXBReturn KxBinaryReadRecord(KxPlatform::kxistream& in, T& object, const KxBinaryIOHandler& handler) {
+  KxBase* keeper = nullptr;
+  if constexpr (std::is_base_of_v<KxBase, T>) keeper = &object;
+  return ReadOneRecord(in, static_cast<void*>(&object), KxTypeId<T>(), keeper, handler);
+}
+
+template <class T>
+bool KxWriteKXBObject(KxPlatform::kxostream& out, const T& object, const KxBinaryIOHandler& handler) {
+  const KxWriteFxnBase* writer = handler.FindWriter(KxTypeId<T>());
+  if (!writer) writer = handler.GetDefaultWriter();
+  return writer->WriteObject(out, static_cast<const void*>(&object), handler);
+}
+
+#define KX_KXB_RECORD_DISPATCH(T)                                                                      \
+  template KXBReturn KxBinaryReadRecord<T>(KxPlatform::kxistream&, T&, const KxBinaryIOHandler&);      \
+  template bool KxWriteKXBObject<T>(KxPlatform::kxostream&, const T&, const KxBinaryIOHandler&)
+
+KX_KXB_RECORD_DISPATCH(KxBase);
+KX_KXB_RECORD_DISPATCH(KxChem::KxMolBase);
+KX_KXB_RECORD_DISPATCH(KxChem::KxMCMolBase);
+KX_KXB_RECORD_DISPATCH(KxChem::KxQMolBase);
+KX_KXB_RECORD_DISPATCH(KxBitVector);
+KX_KXB_RECORD_DISPATCH(KxChem::KxSubSearchScreen);
+
+}  // namespace KxSystem
