@@ -86,4 +86,6 @@ KX_KXB_RECORD_DISPATCH(KxChem::KxQMolBase);
 KX_KXB_RECORD_DISPATCH(KxBitVector);
 KX_KXB_RECORD_DISPATCH(KxChem::KxSubSearchScreen);
 
+#undef KX_KXB_RECORD_DISPATCH
+
 }  // namespace KxSystem
