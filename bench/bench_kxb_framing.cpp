@@ -1,5 +1,5 @@
-// Throughput of the KXB framing: 10^7 variable-length integers and 10^7 tags, written into and
-// read from memory streams. Values mix the sizes that record lengths and counts take (1 to 5
+// Throughput of the KXB framing: 10^7 variable-length integers and 10^7 tags, written into a
+// discarding stream (the encoding alone) and read from memory streams. Values mix the sizes that record lengths and counts take (1 to 5
 // bytes); tags mix compact codes with named tags of typical record names.
 #include <benchmark/benchmark.h>
 
@@ -49,8 +49,11 @@ std::string WrittenTags() {
 }
 
 void BM_WriteLengths(benchmark::State& state) {
-  size_t bytes = 0;
-  for (auto _ : state) bytes = WrittenLengths().size();
+  const size_t bytes = WrittenLengths().size();
+  for (auto _ : state) {
+    KxPlatform::kxostream sink;
+    for (unsigned v : Values()) KXBWriteDataLength(sink, v);
+  }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
   state.counters["values/s"] = benchmark::Counter(double(kCount) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -71,8 +74,11 @@ void BM_ReadLengths(benchmark::State& state) {
 BENCHMARK(BM_ReadLengths)->Unit(benchmark::kMillisecond);
 
 void BM_WriteTags(benchmark::State& state) {
-  size_t bytes = 0;
-  for (auto _ : state) bytes = WrittenTags().size();
+  const size_t bytes = WrittenTags().size();
+  for (auto _ : state) {
+    KxPlatform::kxostream sink;
+    for (size_t i = 0; i < kCount; ++i) KXBWriteTag(sink, kTagNames[(i * 7) % kTagNameCount]);
+  }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
   state.counters["tags/s"] = benchmark::Counter(double(kCount) * double(state.iterations()), benchmark::Counter::kIsRate);
 }

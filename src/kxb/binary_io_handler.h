@@ -84,6 +84,11 @@ class KxBinaryIOHandler : public KxBinaryIOHandlerBase {
   const KxReadFxnBase* FindReader(const char* tag, std::uint64_t typeId) const;
   const KxWriteFxnBase* FindWriter(std::uint64_t typeId) const;
 
+  // Registers the typed writer and then the reader of generic-data values of type T under
+  // tag ("KxBase" and a type name), each holding its own copy of the tag.
+  template <class T>
+  bool AddBaseKXBFunctors(const char* tag);
+
   // Runs every registered default initializer on the handler in table order, then once more
   // each that failed; one that fails again gives "Default Initializer failed during setup.".
   static void RunDefaultInitializers(KxBinaryIOHandler& handler);

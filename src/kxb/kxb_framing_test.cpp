@@ -86,7 +86,7 @@ TEST(KXBTag, ReadsBothForms) {
     const char* what;
     std::string bytes;
     bool ok;
-    const char* name;  // null: not looked at
+    const char* name;
     unsigned code;
   };
   const std::string name1023(1023, 'n');
@@ -95,7 +95,7 @@ TEST(KXBTag, ReadsBothForms) {
       {"a named tag for a name that has a code", Bytes({0x00, 0x87}) + "KxMolCT" + "x", true, "KxMolCT", 0},
       {"an unassigned code", Bytes({5, 0x80}), true, "", 5},
       {"the longest name", Bytes({0x00, 0x7F, 0x87}) + name1023 + "x", true, name1023.c_str(), 0},
-      {"input ending after a compact tag", Bytes({19}), false, nullptr, 19},
+      {"input ending after a compact tag", Bytes({19}), false, "KxMolCT", 19},
       {"input ending after a named tag", Bytes({0x00, 0x82}) + "ab", false, "ab", 0},
       {"a name cut off by the end of input", Bytes({0x00, 0x85}) + "ab", false, "ab", 0},
   };
@@ -109,9 +109,7 @@ TEST(KXBTag, ReadsBothForms) {
     unsigned char code = 0xEE;
     EXPECT_EQ(KXBReadTag(in, name, &code), c.ok);
     EXPECT_EQ(code, c.code);
-    if (c.name) {
-      EXPECT_STREQ(name, c.name);
-    }
+    EXPECT_STREQ(name, c.name);
   }
   KxPlatform::kxisstream empty;
   char name[kKXBTagNameSize];

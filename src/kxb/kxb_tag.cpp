@@ -49,11 +49,13 @@ bool KXBReadTag(KxPlatform::kxistream& in, char* name, unsigned char* code) {
   const int c = in.get();
   if (c < 0) return false;
   *code = static_cast<unsigned char>(c);
-  if (in.peek() < 0) return false;
+  // The name is filled even when the input ends here, for callers that take a tag alone.
   if (c != 0) {
     PutKXBCodeName(*code, name);
-    return true;
+    return in.peek() >= 0;
   }
+  name[0] = 0;
+  if (in.peek() < 0) return false;
   const uint64_t length = KXBReadDataLength(in, UINT32_MAX);
   if (length == 0 || length >= kKXBTagNameSize) {
     KxWarning("error occurred while reading tag in KxBinary file (len = %u)", static_cast<unsigned>(length));

@@ -18,7 +18,7 @@ constexpr size_t kKXBTagNameSize = 1024;
 // code gives the empty name; a name cut off by the end of input is terminated after the bytes
 // that came. False when no tag can be read, for a named length of 0 or of 1024 and more
 // (warning "error occurred while reading tag in KxBinary file (len = %d)"), and when the input
-// ends right after the tag: a record cannot end there.
+// ends right after the tag: a record cannot end there, but the name is filled all the same.
 bool KXBReadTag(KxPlatform::kxistream& in, char* name, unsigned char* code);
 bool KXBReadTag(KxPlatform::kxistream& in, char* name);
 

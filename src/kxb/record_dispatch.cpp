@@ -16,6 +16,7 @@
 #include "platform/byte_stream.h"
 #include "system/base.h"
 #include "system/bit_vector.h"
+#include "system/container.h"
 #include "system/error_handler.h"
 
 namespace KxSystem {
@@ -80,6 +81,8 @@ bool KxWriteKXBObject(KxPlatform::kxostream& out, const T& object, const KxBinar
   template bool KxWriteKXBObject<T>(KxPlatform::kxostream&, const T&, const KxBinaryIOHandler&)
 
 KX_KXB_RECORD_DISPATCH(KxBase);
+KX_KXB_RECORD_DISPATCH(KxContainer);
+KX_KXB_RECORD_DISPATCH(KxHeader);
 KX_KXB_RECORD_DISPATCH(KxChem::KxMolBase);
 KX_KXB_RECORD_DISPATCH(KxChem::KxMCMolBase);
 KX_KXB_RECORD_DISPATCH(KxChem::KxQMolBase);

@@ -57,4 +57,16 @@ size_t KxWriteByteSwapped(kxostream& out, const void* buffer, size_t size, unsig
   return put;
 }
 
+bool KxReadSwapped64(kxistream& in, void* out, size_t bytes, bool swap) {
+  if (in.read(out, bytes) != bytes) return false;
+  if (swap) ReverseEach(static_cast<unsigned char*>(out), 8, bytes / 8);
+  return true;
+}
+
+bool KxReadSwapped16(kxistream& in, void* out, size_t bytes, bool swap) {
+  if (in.read(out, bytes) != bytes) return false;
+  if (swap) ReverseEach(static_cast<unsigned char*>(out), 2, bytes / 2);
+  return true;
+}
+
 }  // namespace KxPlatform

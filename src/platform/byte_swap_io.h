@@ -15,4 +15,9 @@ size_t KxReadByteSwapped(kxistream& in, void* buffer, size_t size, unsigned coun
 // The number of bytes that reached the stream: count x size unless a write failed.
 size_t KxWriteByteSwapped(kxostream& out, const void* buffer, size_t size, unsigned count);
 
+// Read exactly bytes bytes into out, false when fewer arrive; with swap, each whole 8-byte
+// (2-byte) word is then byte-reversed and a trailing part word left as read.
+bool KxReadSwapped64(kxistream& in, void* out, size_t bytes, bool swap);
+bool KxReadSwapped16(kxistream& in, void* out, size_t bytes, bool swap);
+
 }  // namespace KxPlatform

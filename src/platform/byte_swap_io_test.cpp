@@ -50,3 +50,18 @@ TEST(ByteSwapIO, OddElementSizeIsMovedUnchangedWithAMessage) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: undefined block size - 3\n");
   EXPECT_EQ(std::string(buf, 6), "abcdef");
 }
+
+TEST(ByteSwapIO, SwappedWordsOfExactLength) {
+  kxisstream in;
+  in.open(std::string("\x01\x02\x01\x02\x03\x01\x02\x03\x04\x05\x06\x07\x08\x09", 14));
+  uint16_t words[2] = {0, 0};
+  EXPECT_TRUE(KxReadSwapped16(in, words, 2, true));
+  EXPECT_EQ(words[0], 0x0102);
+  unsigned char odd[3];
+  EXPECT_TRUE(KxReadSwapped16(in, odd, 3, true));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(odd), 3), std::string("\x02\x01\x03", 3)) << "the part word as read";
+  uint64_t big = 0;
+  EXPECT_TRUE(KxReadSwapped64(in, &big, 8, true));
+  EXPECT_EQ(big, 0x0102030405060708u);
+  EXPECT_FALSE(KxReadSwapped64(in, &big, 8, false)) << "one byte left";
+}

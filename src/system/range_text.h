@@ -57,6 +57,15 @@ std::string KxValueBelowMinimumText(Limit limit, Value value) {
                      KxIntegerTypeName<Limit>::text, std::to_string(limit));
 }
 
+// The texts of a value that does not fit a signed 8-bit field, the limit printed as such a value:
+// KxMaximumExceededText(127, 300) gives «(int)300 is greater than the maximum (char)127»,
+// KxMinimumExceededText(128, -129) «(int)-129 is less than the minimum (char)-128».
+std::string KxMaximumExceededText(int maximum, int value);
+std::string KxMinimumExceededText(int minimum, int value);
+
+// True for -128 to 127; otherwise false with error set to the text above or below.
+bool KxCheckInt8Range(int value, std::string& error);
+
 // Stores value in out when To can hold it and answers true; otherwise out is unchanged, the
 // answer false and, when asked for, why is the range text.
 template <class To, class From>

@@ -44,3 +44,27 @@ TEST(RangeText, TextsStandAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RangeText, SignedEightBitFields) {
+  struct Case {
+    int value;
+    bool fits;
+    const char* text;
+  };
+  const Case cases[] = {
+      {127, true, ""},
+      {-128, true, ""},
+      {128, false, "(int)128 is greater than the maximum (char)127"},
+      {300, false, "(int)300 is greater than the maximum (char)127"},
+      {-129, false, "(int)-129 is less than the minimum (char)-128"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(KxSystem::KxCheckInt8Range(c.value, error), c.fits) << c.value;
+    EXPECT_EQ(error, c.text) << c.value;
+  }
+}
+
+}  // namespace

@@ -3,10 +3,13 @@
 
 #include "chem/model/mcmol_base.h"
 #include "chem/model/mol_base.h"
+#include "system/type_id.h"
 
 namespace KxChem {
 
 class KxGraphMol {
+  KX_TYPE_TEXT(KxGraphMol, "KxChem::KxGraphMol");
+
  public:
   explicit KxGraphMol(unsigned type = 1);
   // A copy of the source as its own CreateMolCopy makes it.
@@ -25,6 +28,8 @@ class KxGraphMol {
 };
 
 class KxMol {
+  KX_TYPE_TEXT(KxMol, "KxChem::KxMol");
+
  public:
   explicit KxMol(unsigned type = 1);
   KxMol(const KxMolBase& src, unsigned type = 1);

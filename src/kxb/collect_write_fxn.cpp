@@ -1,0 +1,68 @@
+// The collect writers, and their instances: each object type that KXB writes as a container
+// has its line at the end of this file.
+#include "kxb/collect_write_fxn.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "chem/model/mcmol_base.h"
+#include "chem/model/mol_base.h"
+#include "chem/model/query_mol.h"
+#include "kxb/kxb_length.h"
+#include "kxb/kxb_tag.h"
+#include "kxb/payload_streams.h"
+#include "platform/buffer_compression.h"
+#include "platform/memory_stream.h"
+#include "system/container.h"
+
+namespace KxSystem {
+
+template <class T>
+KxCollectWriteFxn<T>::KxCollectWriteFxn(bool compress, std::string method, std::string tag)
+    : m_compress(compress), m_method(std::move(method)), m_tag(std::move(tag)) {}
+
+template <class T>
+KxCollectWriteFxn<T>::KxCollectWriteFxn(const KxCollectWriteFxn& other)
+    : KxWriteFxn<T>(other), m_compress(other.m_compress), m_method(other.m_method), m_tag(other.m_tag) {
+  m_writers.reserve(other.m_writers.size());
+  for (const KxWriteFxnBase* w : other.m_writers) m_writers.push_back(w->CreateCopy());
+}
+
+template <class T>
+KxCollectWriteFxn<T>::~KxCollectWriteFxn() {
+  for (KxWriteFxnBase* w : m_writers) delete w;
+}
+
+template <class T>
+bool KxCollectWriteFxn<T>::AddWriter(const KxWriteFxnBase& writer) {
+  std::unique_ptr<KxWriteFxnBase> copy(writer.CreateCopy());
+  m_writers.reserve(m_writers.size() + 1);
+  m_writers.push_back(copy.release());
+  return true;
+}
+
+template <class T>
+bool KxCollectWriteFxn<T>::Write(KxPlatform::kxostream& out, const T& object, const KxBinaryIOHandler& handler) const {
+  KxKXBOutputLoan records;
+  for (const KxWriteFxnBase* w : m_writers)
+    if (!w->WriteObject(records.stream(), &object, handler)) return false;
+  std::string payload = records.str();
+  if (payload.empty()) return true;
+  if (m_compress) {
+    std::string packed;
+    if (!KxPlatform::KxCompressData(packed, payload.data(), payload.size(), m_method.c_str())) return false;
+    payload.swap(packed);
+  }
+  if (payload.size() > UINT32_MAX) return false;
+  return KXBWriteTag(out, m_tag.c_str()) && KXBWriteDataLength(out, static_cast<unsigned>(payload.size())) &&
+         out.write(payload) == payload.size();
+}
+
+template class KxCollectWriteFxn<KxBase>;
+template class KxCollectWriteFxn<KxContainer>;
+template class KxCollectWriteFxn<KxHeader>;
+template class KxCollectWriteFxn<KxChem::KxMolBase>;
+template class KxCollectWriteFxn<KxChem::KxMCMolBase>;
+template class KxCollectWriteFxn<KxChem::KxQMolBase>;
+
+}  // namespace KxSystem
