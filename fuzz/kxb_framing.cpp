@@ -1,14 +1,13 @@
 // Fuzz target: the KXB framing on arbitrary bytes, read three ways: as a run of lengths, as a
 // run of tags (each peeked first), and as records read into a molecule whose handler knows only
-// a container record, so that every other record is kept as unknown data at any depth. What
-// was read must write back to bytes that read the same, and writing those again must give the
-// same bytes.
+// a molecule container holding records for the molecule, so that every other record is kept as
+// unknown data at any depth. What was read must write back to bytes that read the same, and writing those
+// again must give the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "chem/model/mol_base.h"
@@ -16,6 +15,7 @@
 #include "kxb/binary_io_handler.h"
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_payload.h"
+#include "kxb/payload_streams.h"
 #include "kxb/kxb_tag.h"
 #include "kxb/record_dispatch.h"
 #include "kxb/unknown_kxb_data.h"
@@ -32,7 +32,7 @@ namespace {
   std::abort();
 }
 
-// "KxMolBase" payloads are records of the same form, read one level deeper.
+// "KxMolBase" payloads are records for the molecule, read one level deeper.
 class NestedRecords : public KxReadFxn<KxChem::KxMolBase> {
  public:
   const char* GetTag() const override { return "KxMolBase"; }
@@ -41,10 +41,10 @@ class NestedRecords : public KxReadFxn<KxChem::KxMolBase> {
                  const KxBinaryIOHandler& handler) const override {
     KxKXBPayload payload;
     if (!payload.Read(in, length)) return KXBIncorrectSize;
-    auto nested = std::make_unique<KxPlatform::kxisstream>();
-    nested->open(payload.data(), payload.size(), false);
+    KxKXBInputLoan records(payload.data(), payload.size());
     KXBReturn status = KXBSuccess;
-    while (status == KXBSuccess && nested->peek() >= 0) status = KxBinaryReadRecord(*nested, mol, handler);
+    while (status == KXBSuccess && records.stream().peek() >= 0)
+      status = KxBinaryReadRecord(records.stream(), mol, handler);
     return status;
   }
 };

@@ -13,11 +13,12 @@
 #include "chem/model/mol_handles.h"
 #include "kxb/binary_io_handler.h"
 #include "kxb/kxb_length.h"
-#include "kxb/kxb_payload.h"
+#include "kxb/group_read_fxn.h"
 #include "kxb/kxb_tag.h"
 #include "kxb/unknown_data_write_fxn.h"
 #include "platform/memory_stream.h"
 #include "system/bit_vector.h"
+#include "system/container.h"
 
 namespace KxSystem {
 namespace record_dispatch_test {
@@ -148,37 +149,21 @@ TEST(RecordDispatch, TheFirstReaderOfTheNameAndTypeReads) {
   EXPECT_TRUE(multi->HasData(KxGetUnknownKXBDataTag()));
 }
 
-// A container reader: its payload is records of the same form, read one level deeper.
-class NestingReader : public KxReadFxn<KxMolBase> {
- public:
-  const char* GetTag() const override { return "KxMolBase"; }
-  KxReadFxnBase* CreateCopy() const override { return new NestingReader; }
-  KXBReturn Read(KxPlatform::kxistream& in, KxMolBase& mol, size_t length, const KxBinaryIOHandler& handler) const override {
-    KxKXBPayload payload;
-    if (!payload.Read(in, length)) return KXBIncorrectSize;
-    auto nested = std::make_unique<KxPlatform::kxisstream>();
-    nested->open(payload.data(), payload.size(), false);
-    KXBReturn status = KXBSuccess;
-    while (status == KXBSuccess && nested->peek() >= 0) status = KxBinaryReadRecord(*nested, mol, handler);
-    return status;
-  }
-};
-
 TEST(RecordDispatch, NestingIsBoundedPerThread) {
   KxBinaryIOHandler handler;
-  handler.AddReader(NestingReader());
+  handler.AddReader(KxGroupReadFxn<KxContainer, KxContainer>("KxContainer"));
   auto nest = [](unsigned levels) {
     std::string bytes = Record("KxInnermost", 0, "i");
-    for (unsigned i = 1; i < levels; ++i) bytes = Record("KxMolBase", 0, bytes);
+    for (unsigned i = 1; i < levels; ++i) bytes = Record("KxContainer", 0, bytes);
     return bytes;
   };
-  KxChem::KxGraphMol mol;
-  EXPECT_EQ(ReadAll(nest(64), *mol, handler), KXBSuccess);
-  EXPECT_TRUE(mol->HasData(KxGetUnknownKXBDataTag()));
+  KxContainer c;
+  EXPECT_EQ(ReadAll(nest(64), c, handler), KXBSuccess);
+  EXPECT_TRUE(c.HasData(KxGetUnknownKXBDataTag()));
   CaptureStderr();
-  EXPECT_EQ(ReadAll(nest(65), *mol, handler), KXBIncorrectSize);
+  EXPECT_EQ(ReadAll(nest(65), c, handler), KXBIncorrectSize);
   EXPECT_EQ(GetCapturedStderr(), "Warning: KxBinary records nested deeper than 64 levels\n");
-  EXPECT_EQ(ReadAll(nest(64), *mol, handler), KXBSuccess) << "the count went back down";
+  EXPECT_EQ(ReadAll(nest(64), c, handler), KXBSuccess) << "the count went back down";
 }
 
 class TitleWriter : public KxWriteFxn<KxMolBase> {
