@@ -19,6 +19,7 @@
 #include "kxb/record_dispatch.h"
 #include "kxb/skip_data_fxn.h"
 #include "kxb/unknown_kxb_data.h"
+#include "platform/file_stream.h"
 #include "platform/memory_stream.h"
 #include "system/bit_vector.h"
 #include "system/container.h"
@@ -78,10 +79,20 @@ TEST(GroupReadFxn, StopsAtTheFirstRecordThatFails) {
 TEST(GroupReadFxn, ALengthTheInputCannotBackIsShort) {
   KxBinaryIOHandler handler;
   handler.AddReader(KxGroupReadFxn<KxContainer, KxContainer>("KxContainer"));
+  const std::string bytes = std::string("\x35\x7F\x7F\x7F\x7F\x8F", 6) + std::string(10, 'x');
   KxContainer c;
   KxPlatform::kxisstream in;
-  ASSERT_TRUE(in.open(std::string("\x35\x7F\x7F\x7F\x7F\x8F", 6) + std::string(10, 'x')));
+  ASSERT_TRUE(in.open(bytes));
   EXPECT_EQ(KxBinaryReadRecord(in, c, handler), KXBIncorrectSize);
+
+  const std::string path = testing::TempDir() + "kxb_functors_claim.kxb";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  KxPlatform::kxifstream file;
+  ASSERT_TRUE(file.open(path.c_str()));
+  EXPECT_EQ(KxBinaryReadRecord(file, c, handler), KXBIncorrectSize);
+  std::remove(path.c_str());
 }
 
 void* ReadNested(void* arg) {
