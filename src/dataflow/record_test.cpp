@@ -227,6 +227,31 @@ TEST(Record, ChildrenArePackedWithTheirKeys) {
   EXPECT_FALSE(Holds(Written(parent), Text("children")));
 }
 
+// Notes the fields that packing goes through.
+class PackWatcher : public KxRecord {
+public:
+  mutable std::vector<std::string> packed;
+
+protected:
+  void OnPackField(KxFieldBase field) const override { packed.push_back(field.name); }
+};
+
+TEST(Record, PackingVisitsFieldsByIdOnlyWhenThereAreChildren) {
+  PackWatcher record;
+  record.AddField(KxField<std::string>("z"));
+  record.AddField(KxField<std::string>("a"));
+  Written(record);
+  EXPECT_TRUE(record.packed.empty());
+  auto child = std::make_shared<KxRecord>();
+  child->AddField(KxField<std::string>("c"));
+  record.AddChild(KxField<KxRecord>("m"), "k", child);
+  Written(record);
+  EXPECT_EQ(record.packed, (std::vector<std::string>{"z", "a", "m"}));
+  record.packed.clear();
+  record.PackChildren(KxField<KxRecord>("m"));
+  EXPECT_EQ(record.packed, std::vector<std::string>{"m"});
+}
+
 TEST(Record, ChildrenThatWouldFormACycleAreRefused) {
   auto a = std::make_shared<KxRecord>();
   auto b = std::make_shared<KxRecord>();
