@@ -4,21 +4,14 @@
 
 #include <cstdint>
 #include <limits>
-#include <sstream>
 #include <string>
 
 #include "dataflow/byte_decoder.h"
+#include "dataflow/dataflow_test_util.h"
 #include "dataflow/record_item.h"
 
 namespace KxDataFlow {
 namespace byte_encoder_test {
-
-KxBytes Hex(const std::string& text) {
-  KxBytes bytes;
-  std::istringstream in(text);
-  for (unsigned v; in >> std::hex >> v;) bytes.push_back(static_cast<unsigned char>(v));
-  return bytes;
-}
 
 template <class T>
 KxBytes Int(T value) {

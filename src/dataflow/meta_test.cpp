@@ -3,24 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "dataflow/attribute_names.h"
+#include "dataflow/dataflow_test_util.h"
 #include "dataflow/meta_rules.h"
 #include "dataflow/typed_meta.h"
 
 namespace KxDataFlow {
 namespace meta_test {
-
-KxBytes Hex(const std::string& text) {
-  KxBytes bytes;
-  std::istringstream in(text);
-  for (unsigned v; in >> std::hex >> v;) bytes.push_back(static_cast<unsigned char>(v));
-  return bytes;
-}
 
 constexpr uint32_t kLengthM = 0x08030001, kLengthAng = 0x08030005, kTimeS = 0x08040001, kUnits = 0x08000000;
 constexpr uint32_t kReadonly = 0x04000007, kFlagsId = 0x04000001, kPrimaryMol = 0x05010001;

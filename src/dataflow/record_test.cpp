@@ -4,23 +4,14 @@
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "dataflow/dataflow_test_util.h"
 #include "dataflow/record_vector.h"
 
 namespace KxDataFlow {
 namespace record_test {
-
-KxBytes Hex(const std::string& text) {
-  KxBytes bytes;
-  std::istringstream in(text);
-  for (unsigned v; in >> std::hex >> v;) bytes.push_back(static_cast<unsigned char>(v));
-  return bytes;
-}
-
-KxBytes Text(const std::string& text) { return KxBytes(text.begin(), text.end()); }
 
 KxBytes Written(const KxRecord& record) {
   KxBytes out = {0xAA};  // Write empties it first

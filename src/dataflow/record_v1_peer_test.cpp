@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dataflow/dataflow_test_util.h"
 #include "dataflow/record.h"
 
 namespace KxDataFlow {
@@ -150,8 +151,6 @@ KxBytes Encoded(T value) {
   KxEncodeInt(bytes, value);
   return bytes;
 }
-
-KxBytes Text(const std::string& text) { return KxBytes(text.begin(), text.end()); }
 
 std::shared_ptr<KxRecord> Labelled(const std::string& label) {
   auto record = std::make_shared<KxRecord>();
