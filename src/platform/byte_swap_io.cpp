@@ -57,4 +57,14 @@ size_t KxWriteByteSwapped(kxostream& out, const void* buffer, size_t size, unsig
   return put;
 }
 
+bool KxReadSwapped32(kxistream& in, void* buffer, size_t nbytes, bool swap) {
+  if (in.read(buffer, nbytes) < nbytes) return false;
+  if (swap) ReverseEach(static_cast<unsigned char*>(buffer), 4, nbytes / 4);
+  return true;
+}
+
+void KxSwapByteOrder(void* data, size_t count, size_t width) {
+  if (width == 2 || width == 4 || width == 8) ReverseEach(static_cast<unsigned char*>(data), width, count);
+}
+
 }  // namespace KxPlatform

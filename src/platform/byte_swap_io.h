@@ -15,4 +15,10 @@ size_t KxReadByteSwapped(kxistream& in, void* buffer, size_t size, unsigned coun
 // The number of bytes that reached the stream: count x size unless a write failed.
 size_t KxWriteByteSwapped(kxostream& out, const void* buffer, size_t size, unsigned count);
 
+// Binary grid data: nbytes bytes, false when fewer arrive; with swap, each whole 4-byte word
+// is reversed (a trailing partial word stays as read).
+bool KxReadSwapped32(kxistream& in, void* buffer, size_t nbytes, bool swap);
+// Reverses the bytes of each of count elements of width 2, 4 or 8; other widths are left alone.
+void KxSwapByteOrder(void* data, size_t count, size_t width);
+
 }  // namespace KxPlatform
