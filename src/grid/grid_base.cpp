@@ -117,26 +117,23 @@ bool KxGridBase::SetMid(float x, float y, float z) {
 }
 
 bool KxGridBase::SetXMid(float x) {
-  if (!AcceptGridFloat(x, "SetXMid unable to handle NaN: %f")) return false;
-  m_xmid = x;
-  m_hasXMid = true;
-  UpdateXExtent();
-  return true;
+  return SetAxisMid(x, "SetXMid unable to handle NaN: %f", m_xdim, m_xmid, m_hasXMid, m_xmin, m_xmax);
 }
 
 bool KxGridBase::SetYMid(float y) {
-  if (!AcceptGridFloat(y, "SetYMid unable to handle NaN: %f")) return false;
-  m_ymid = y;
-  m_hasYMid = true;
-  UpdateYExtent();
-  return true;
+  return SetAxisMid(y, "SetYMid unable to handle NaN: %f", m_ydim, m_ymid, m_hasYMid, m_ymin, m_ymax);
 }
 
 bool KxGridBase::SetZMid(float z) {
-  if (!AcceptGridFloat(z, "SetZMid unable to handle NaN: %f")) return false;
-  m_zmid = z;
-  m_hasZMid = true;
-  UpdateZExtent();
+  return SetAxisMid(z, "SetZMid unable to handle NaN: %f", m_zdim, m_zmid, m_hasZMid, m_zmin, m_zmax);
+}
+
+bool KxGridBase::SetAxisMid(float v, const char* message, unsigned dim, float& mid, bool& has, float& min,
+                            float& max) {
+  if (!AcceptGridFloat(v, message)) return false;
+  mid = v;
+  has = true;
+  UpdateExtent(dim, mid, min, max);
   return true;
 }
 
@@ -184,28 +181,16 @@ void KxGridBase::GetSizeAndMid(float* mid, float* size) const {
   }
 }
 
-void KxGridBase::UpdateXExtent() {
-  float half = static_cast<float>(m_xdim) * 0.5f * m_spacing;
-  m_xmax = m_xmid + half;
-  m_xmin = m_xmid - half;
-}
-
-void KxGridBase::UpdateYExtent() {
-  float half = static_cast<float>(m_ydim) * 0.5f * m_spacing;
-  m_ymax = m_ymid + half;
-  m_ymin = m_ymid - half;
-}
-
-void KxGridBase::UpdateZExtent() {
-  float half = static_cast<float>(m_zdim) * 0.5f * m_spacing;
-  m_zmax = m_zmid + half;
-  m_zmin = m_zmid - half;
+void KxGridBase::UpdateExtent(unsigned dim, float mid, float& min, float& max) const {
+  float half = static_cast<float>(dim) * 0.5f * m_spacing;
+  max = mid + half;
+  min = mid - half;
 }
 
 void KxGridBase::UpdateExtents() {
-  UpdateXExtent();
-  UpdateYExtent();
-  UpdateZExtent();
+  UpdateExtent(m_xdim, m_xmid, m_xmin, m_xmax);
+  UpdateExtent(m_ydim, m_ymid, m_ymin, m_ymax);
+  UpdateExtent(m_zdim, m_zmid, m_zmin, m_zmax);
   m_size = m_xdim * m_ydim * m_zdim;
 }
 

@@ -84,9 +84,8 @@ class KxGridBase : public KxGridAbstractBase {
   void GetSizeAndMid(float* mid, float* size) const;
 
  private:
-  void UpdateXExtent();
-  void UpdateYExtent();
-  void UpdateZExtent();
+  bool SetAxisMid(float v, const char* message, unsigned dim, float& mid, bool& has, float& min, float& max);
+  void UpdateExtent(unsigned dim, float mid, float& min, float& max) const;
   void UpdateExtents();
 
   std::string m_title;

@@ -110,9 +110,7 @@ void KxMultiGrid<T>::Clear() {
 
 template <class T>
 bool KxMultiGrid<T>::SetSpacing(float spacing) {
-  if (!KxGridBase::SetSpacing(spacing)) return false;
-  this->RebuildViews();
-  return true;
+  return this->RebuiltAfter(KxGridBase::SetSpacing(spacing));
 }
 
 template <class T>
@@ -127,23 +125,17 @@ bool KxMultiGrid<T>::SetMid(float x, float y, float z) {
 
 template <class T>
 bool KxMultiGrid<T>::SetXMid(float x) {
-  if (!KxGridBase::SetXMid(x)) return false;
-  this->RebuildViews();
-  return true;
+  return this->RebuiltAfter(KxGridBase::SetXMid(x));
 }
 
 template <class T>
 bool KxMultiGrid<T>::SetYMid(float y) {
-  if (!KxGridBase::SetYMid(y)) return false;
-  this->RebuildViews();
-  return true;
+  return this->RebuiltAfter(KxGridBase::SetYMid(y));
 }
 
 template <class T>
 bool KxMultiGrid<T>::SetZMid(float z) {
-  if (!KxGridBase::SetZMid(z)) return false;
-  this->RebuildViews();
-  return true;
+  return this->RebuiltAfter(KxGridBase::SetZMid(z));
 }
 
 template <class T>

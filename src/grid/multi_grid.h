@@ -76,6 +76,12 @@ class KxMultiGrid : public KxFixedMultiGrid<T> {
   bool SetZMid(float z) override;
   // count values into set s; count must equal GetSize(), values be non-null and s exist (warned).
   virtual bool SetValues(unsigned s, const T* values, unsigned count);
+
+ private:
+  bool RebuiltAfter(bool changed) {
+    if (changed) this->RebuildViews();
+    return changed;
+  }
 };
 
 extern template class KxFixedMultiGrid<float>;

@@ -23,6 +23,14 @@ bool SomeViewSpansAnAxis(const KxMultiGrid<T>& grid) {
   return false;
 }
 
+// Grows the multi-grid to n sets when it has fewer, never shrinks it, and records n in use.
+template <class T>
+bool UseSets(KxMultiGrid<T>& grid, unsigned n, int& inUse) {
+  if (grid.GetNumGrids() < n && !grid.SetNumGrids(n)) return false;
+  inUse = static_cast<int>(n);
+  return true;
+}
+
 }  // namespace
 
 KxVellGrid::KxVellGrid(const KxVellGrid& other)
@@ -210,17 +218,9 @@ bool KxVellGrid::SetCellMatrix(const float matrix[9]) {
   return true;
 }
 
-bool KxVellGrid::SetNumFloatGrids(unsigned n) {
-  if (m_floatGrid.GetNumGrids() < n && !m_floatGrid.SetNumGrids(n)) return false;
-  m_numFloatGrids = static_cast<int>(n);
-  return true;
-}
+bool KxVellGrid::SetNumFloatGrids(unsigned n) { return UseSets(m_floatGrid, n, m_numFloatGrids); }
 
-bool KxVellGrid::SetNumIntGrids(unsigned n) {
-  if (m_intGrid.GetNumGrids() < n && !m_intGrid.SetNumGrids(n)) return false;
-  m_numIntGrids = static_cast<int>(n);
-  return true;
-}
+bool KxVellGrid::SetNumIntGrids(unsigned n) { return UseSets(m_intGrid, n, m_numIntGrids); }
 
 bool KxVellGrid::HasFloatValues() const { return SomeViewSpansAnAxis(m_floatGrid); }
 
