@@ -7,6 +7,7 @@
 #include <string>
 
 #include "grid/ascii_grid.h"
+#include "grid/grd_grid.h"
 #include "platform/memory_stream.h"
 
 #include "fuzz_messages.h"
@@ -22,6 +23,7 @@ struct GridFormat {
 
 const GridFormat kFormats[] = {
     {KxReadAsciiGrid, KxWriteAsciiGrid},
+    {KxReadGRDGrid, KxWriteGRDGrid},
 };
 
 }  // namespace
