@@ -1,12 +1,13 @@
 // Fuzz target: the grid file readers, the reader chosen by the first byte (modulo the number
 // of readers), the rest of the input as the file. A grid read whole is written in the same
-// format, and that text must read back to the same point counts.
+// format where there is a writer of grids, and that must read back to the same point counts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "grid/ascii_grid.h"
+#include "grid/grasp_grid.h"
 #include "grid/grd_grid.h"
 #include "platform/memory_stream.h"
 
@@ -24,6 +25,7 @@ struct GridFormat {
 const GridFormat kFormats[] = {
     {KxReadAsciiGrid, KxWriteAsciiGrid},
     {KxReadGRDGrid, KxWriteGRDGrid},
+    {KxReadGRASPFile, nullptr},
 };
 
 }  // namespace
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KxPlatform::kxisstream in;
   if (!in.open(data + 1, size - 1, false)) return 0;
   KxVellGrid grid;
-  if (!format.read(in, grid)) return 0;
+  if (!format.read(in, grid) || !format.write) return 0;
   KxPlatform::kxosstream out;
   if (!format.write(out, grid)) std::abort();
   const std::string text = out.str();
