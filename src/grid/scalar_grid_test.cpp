@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/grid_file_types.h"
 #include "grid/grid_test_util.h"
 #include "grid/grid_type_names.h"
 #include "grid/multi_grid.h"
@@ -103,4 +104,9 @@ TEST(ScalarGrid, TravelsAsGenericDataAndNamesItsTypes) {
 
   const std::vector<std::string> names(KxGridTypeNames, KxGridTypeNames + KxGridTypeCount);
   EXPECT_EQ(names, (std::vector<std::string>{"Generic", "Electrostatic", "Tarn", "RegularMap", "DifferenceMap", "ET"}));
+
+  std::vector<std::string> files;
+  for (int type = -1; type <= 6; ++type) files.push_back(KxGetGridFileTypeName(type));
+  EXPECT_EQ(files, (std::vector<std::string>{"UNDEFINED", "UNDEFINED", "GRASP Grid", "Corvane Grid", "CCP4 Map",
+                                             "XPLOR Map", "Ascii Grid", "UNDEFINED"}));
 }
