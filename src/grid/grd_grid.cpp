@@ -82,6 +82,18 @@ std::string GrdTitle(char (&block)[kGrdTitleBytes]) {
   return std::string(block, zero ? size_t(zero - block) : kGrdTitleBytes);
 }
 
+// Set 0 of one of grid's multi-grids, read before storage is made for it. Both grids take the
+// counts, so that the writer, which writes the float grid's counts, gives back a stream whose
+// int set has the size it states.
+template <class T>
+bool GrdReadSetZero(GrdReader& r, KxVellGrid& grid, KxMultiGrid<T>& target, const int (&counts)[3]) {
+  unsigned points = 0;
+  std::vector<T> values;
+  if (GrdBadDimensions(counts[0], counts[1], counts[2], points) || !r.Numbers(values, points)) return false;
+  grid.SetDimensions(unsigned(counts[0]), unsigned(counts[1]), unsigned(counts[2]));
+  return target.SetValues(0, values.data(), points);
+}
+
 // Set s of the grid from numbers read for all sets from 1 on.
 template <class T>
 void GrdStoreSets(KxMultiGrid<T>& grid, const std::vector<T>& sets) {
@@ -134,23 +146,8 @@ bool KxReadGRDGrid(kxistream& in, KxVellGrid& grid) {
   if (counts[1] < 0 && counts[1] != INT32_MIN) counts[1] = -counts[1], grid.SetAxisFlagB();
   if (counts[2] < 0 && counts[2] != INT32_MIN) counts[2] = -counts[2], grid.SetAxisFlagC();
 
-  unsigned points = 0;
-  if (!r.State(state)) return false;
-  if (state) {
-    std::vector<float> values;
-    if (GrdBadDimensions(counts[0], counts[1], counts[2], points) || !r.Numbers(values, points)) return false;
-    // Both grids take the counts, so that the writer, which writes the float grid's counts,
-    // gives back a stream whose int set has the size it states.
-    grid.SetDimensions(unsigned(counts[0]), unsigned(counts[1]), unsigned(counts[2]));
-    floats.SetValues(0, values.data(), points);
-  }
-  if (!r.State(state)) return false;
-  if (state) {
-    std::vector<int> values;
-    if (GrdBadDimensions(counts[0], counts[1], counts[2], points) || !r.Numbers(values, points)) return false;
-    grid.SetDimensions(unsigned(counts[0]), unsigned(counts[1]), unsigned(counts[2]));
-    ints.SetValues(0, values.data(), points);
-  }
+  if (!r.State(state) || (state && !GrdReadSetZero(r, grid, floats, counts))) return false;
+  if (!r.State(state) || (state && !GrdReadSetZero(r, grid, ints, counts))) return false;
   if (!r.State(state)) return false;
   if (state) {
     float m[9];
