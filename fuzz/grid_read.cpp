@@ -25,7 +25,7 @@ struct GridFormat {
 const GridFormat kFormats[] = {
     {KxReadAsciiGrid, KxWriteAsciiGrid},
     {KxReadGRDGrid, KxWriteGRDGrid},
-    {KxReadGRASPFile, nullptr},
+    {KxReadGRASPFile, KxWriteGRASPFile},
 };
 
 }  // namespace

@@ -123,4 +123,18 @@ bool KxReadGRASPFile(kxistream& in, KxVellGrid& grid) {
   return true;
 }
 
+bool KxWriteGRASPFile(kxostream& out, const KxVellGrid& grid) {
+  KxVellGrid g;
+  float mid[3];
+  grid.GetMid(mid[0], mid[1], mid[2]);
+  g.SetMid(mid[0], mid[1], mid[2]);
+  if (!g.SetDimensions(KxGRASPEdge, KxGRASPEdge, KxGRASPEdge)) return false;
+  const unsigned d = std::max({grid.GetXDim(), grid.GetYDim(), grid.GetZDim()});
+  const float s = grid.GetSpacing();
+  g.SetSpacing(d <= KxGRASPEdge ? s : float(d) * s * 0.015384615f);
+  g.InterpolateFrom(grid);
+  if (!g.GetValues()) return false;
+  return KxWriteGRASPGrid(out, g.GetValues(), 1 / g.GetSpacing(), mid);
+}
+
 }  // namespace KxSystem

@@ -30,4 +30,10 @@ bool KxWriteGRASPGrid(KxPlatform::kxostream& out, const float* values, float sca
 // file's mid point, no title and no cell. On failure "Problem reading Grasp grid file".
 bool KxReadGRASPFile(KxPlatform::kxistream& in, KxVellGrid& grid);
 
+// Writes grid as a GRASP file: 65 x 65 x 65 points about its mid point, at its spacing, or at
+// d * spacing / 65 when its largest count d is above 65, with float set 0 interpolated onto
+// them (points outside the grid, and all points of a grid without values, are 0). False when
+// the stream fails.
+bool KxWriteGRASPFile(KxPlatform::kxostream& out, const KxVellGrid& grid);
+
 }  // namespace KxSystem

@@ -110,6 +110,10 @@ class KxVellGrid : public KxGridAbstractBase {
   float* GetValues() { return HasFloatValues() ? m_floatGrid.GetValues() : nullptr; }
   const float* GetValues() const { return HasFloatValues() ? m_floatGrid.GetValues() : nullptr; }
 
+  // Float set 0 resampled from src's set 0 (grid_resample.h), and src's generic data; false when
+  // src or this grid has no float values (no axis of more than one point).
+  bool InterpolateFrom(const KxVellGrid& src);
+
   // The position of element n (x fastest); false, with the position of a point beyond the
   // grid written, for n >= GetSize().
   bool ElementToSpatialCoord(unsigned n, float& x, float& y, float& z) const;
