@@ -15,6 +15,7 @@ using namespace KxTriposType;
 namespace {
 
 constexpr int kAromaticCode = 5;
+constexpr float kAnionPartialCharge = -0.75f;
 
 // How many double bonds the atom's aromatic codes give; -1 for elements that keep theirs.
 int DoubleBondsToHandOut(const KxAtomBase& atom) {
@@ -68,6 +69,50 @@ bool IsUnsaturatedCarbon(const KxAtomBase& atom, int charge) {
   return atom.IsCarbon() && atom.GetValence() == 3 && atom.GetFormalCharge() == charge && atom.GetTotalDegree() != 1;
 }
 
+bool IsAromaticCoded(const KxBondBase& bond) { return bond.GetIntType() == kAromaticCode; }
+
+// A three-connected "N.ar" is the pyridinium type; in a five-membered aromatic ring it is the
+// ring's lone-pair donor (pyrrole, indole, imidazole, the azoles), unless the ring has another:
+// an oxygen, a sulfur or selenium, or an earlier three-connected "N.ar" (one imidazolium N
+// stays neutral, the other carries the charge).
+bool IsFiveRingDonor(const KxAtomBase& n) {
+  const auto donates = [](const KxAtomBase& a) {
+    const unsigned z = a.GetAtomicNum();
+    return z == 8 || z == 16 || z == 34;
+  };
+  const auto threeConnectedNar = [](const KxAtomBase& a) {
+    return KxTriposTypeIndex(a.GetType()) == Nar && a.GetTotalDegree() >= 3;
+  };
+  // Walks n-a-x-y-b-n over aromatic-coded bonds; rings are few and small, so this is cheap.
+  for (KxIter<KxBondBase> ia(n.GetBonds()); ia; ++ia) {
+    if (!IsAromaticCoded(**ia)) continue;
+    const KxAtomBase* a = (*ia)->GetNbr(&n);
+    for (KxIter<KxBondBase> ix(a->GetBonds()); ix; ++ix) {
+      if (!IsAromaticCoded(**ix)) continue;
+      const KxAtomBase* x = (*ix)->GetNbr(a);
+      if (x == &n) continue;
+      for (KxIter<KxBondBase> iy(x->GetBonds()); iy; ++iy) {
+        if (!IsAromaticCoded(**iy)) continue;
+        const KxAtomBase* y = (*iy)->GetNbr(x);
+        if (y == a || y == &n) continue;
+        for (KxIter<KxBondBase> ib(y->GetBonds()); ib; ++ib) {
+          if (!IsAromaticCoded(**ib)) continue;
+          const KxAtomBase* b = (*ib)->GetNbr(y);
+          if (b == x || b == a || b == &n) continue;
+          const KxBondBase* closing = n.GetBond(b);
+          if (!closing || !IsAromaticCoded(*closing)) continue;
+          const KxAtomBase* ring[] = {a, x, y, b};
+          bool other = false;
+          for (const KxAtomBase* r : ring)
+            if (donates(*r) || (threeConnectedNar(*r) && r->GetIdx() < n.GetIdx())) other = true;
+          if (!other) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
 // Oxygen or sulfur neighbours of the atom, this one among them.
 unsigned CountChalcogenNbrs(const KxAtomBase& atom) {
   unsigned n = 0;
@@ -109,7 +154,7 @@ void KxAssignMOL2Charges(KxMolBase& mol, bool hydrogensComplete) {
         break;
       }
       case Nar:
-        if (atom.GetTotalDegree() >= 3) atom.SetFormalCharge(1);
+        if (atom.GetTotalDegree() >= 3 && !IsFiveRingDonor(atom)) atom.SetFormalCharge(1);
         break;
       case Npl3:
         ChargePlanarNitrogen(atom, CodesOf(atom), hydrogensComplete);
@@ -156,7 +201,15 @@ int KxTriposImplicitHCount(const KxAtomBase& atom) {
       return 3 - e;
     case N3: case Nam: case Npl3:
       return (KxHasDoubleBond(atom) ? 4 : 3) - e;
-    case O2: case O3: case S2: case S3: {
+    case O3: case S3:
+      // An sp3 oxygen or sulfur with one bond is a hydroxyl or thiol, also next to another
+      // oxygen (boric, phosphoric, sulfuric and carboxylic acids, hemiacetals): the anion has
+      // its own type ("O.co2") or a partial charge near -1 in the file (hydroxyl oxygens of
+      // the usual charge models stay above -0.75, carboxylate and phosphate ones below).
+      if (e == 0) return 2;
+      if (e >= 2) return 0;
+      return atom.GetPartialCharge() <= kAnionPartialCharge ? 0 : 1;
+    case O2: case S2: {
       if (e == 0) return 2;
       if (e >= 2) return 0;
       const KxAtomBase* nbr = KxGetFirstNbr(atom);
