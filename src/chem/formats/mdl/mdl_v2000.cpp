@@ -14,6 +14,7 @@
 #include "chem/formats/mdl/mdl_stereo_groups.h"
 #include "chem/formats/mdl/mdl_table_perception.h"
 #include "chem/io/expand_tabs.h"
+#include "chem/io/mdl_input_flavor.h"
 #include "chem/io/mol_stream.h"
 #include "chem/model/elements.h"
 #include "chem/model/mdl_parity.h"
@@ -202,7 +203,7 @@ void FinishTable(kxmolistream& in, KxMolBase& mol, std::vector<KxMDLAtomRecord>&
     r.atom->SetAtomicNum(0);
   }
   KxPerceiveMDLTable(in, mol, recs, cisTrans, flags, 0);
-  if (in.GetFlavor(in.GetFormat()) & KxMDLImplicitStereoGroup) KxCreateMDLStereoGroup(mol);
+  if (in.GetFlavor(in.GetFormat()) & KxIFlavor::MDL::ImplicitStereoGroup) KxCreateMDLStereoGroup(mol);
 }
 
 }  // namespace

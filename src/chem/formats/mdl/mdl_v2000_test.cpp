@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chem/formats/mdl/mdl_test_util.h"
+#include "chem/io/mdl_input_flavor.h"
 #include "chem/model/comments.h"
 #include "chem/model/mdl_parity.h"
 #include "chem/model/model_tags.h"
@@ -22,7 +23,7 @@ KxDefaultMol& Only(ReadResult& r) {
 
 TEST(MDLV2000, EmptyTableAndShortCountsLine) {
   ReadResult empty = ReadMDLText("empty\n\n\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n", KxFormat::SDF,
-                                 0x4000 | KxMDLReadEmpty);
+                                 0x4000 | KxIFlavor::MDL::ReadEmpty);
   EXPECT_EQ(Only(empty).NumAtoms(), 0u);
   EXPECT_EQ(empty.messages, "");
   // Six characters: one atom, no bonds, no atom lists, no chiral flag.
