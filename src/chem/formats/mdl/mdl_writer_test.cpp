@@ -186,6 +186,31 @@ TEST(MDLWriter, BondLines) {
   EXPECT_NE(err.find("Bond order 4 written as single bond on bond number 6 of"), std::string::npos) << err;
 }
 
+// A bond order no MDL bond type holds is written single, and said once per molecule, through
+// the stream as through the record text.
+TEST(MDLWriter, BondOrdersWithoutAnMDLTypeAreReportedOncePerMolecule) {
+  const struct {
+    const char* smiles;
+    const char* message;
+  } cases[] = {
+      {"C$C", "Warning: Bond order 4 written as single bond on bond number 1 of quad\n"},
+      {"C$C.C$C.C$C",
+       "Warning: Bond order 4 written as single bond on bond number 1 of quad; 2 more such bonds written as single\n"},
+      {"CC#C", ""},
+  };
+  for (const auto& c : cases) {
+    for (unsigned flavor : {0u, unsigned(KxOFlavor::MDL::V3000)}) {
+      KxDefaultMol mol;
+      ASSERT_TRUE(KxSmilesToMolecule(mol, c.smiles));
+      mol.SetTitle("quad");
+      testing::internal::CaptureStderr();
+      const std::string text = Record(mol, KxOFlavor::MDL::NoTimestamp | flavor);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.smiles << " " << flavor;
+      EXPECT_EQ(text.find(flavor ? " 4 1 2" : "  1  2  4"), std::string::npos) << c.smiles;
+    }
+  }
+}
+
 TEST(MDLWriter, ParityColumnAndChiralFlag) {
   KxDefaultMol mol;
   KxAtomBase* a = AddAtom(mol, 6, 0, 0, 4);
