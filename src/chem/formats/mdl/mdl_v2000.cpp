@@ -84,6 +84,11 @@ bool Unreadable(kxmolistream& in, const KxMolBase& mol, const std::string& reaso
   return false;
 }
 
+bool TruncatedIn(kxmolistream& in, const KxMolBase& mol, const char* part) {
+  KxReportMDLTruncation(in, mol, part);
+  return false;
+}
+
 // The columns an atom line needs: the coordinates and the first column of the symbol.
 constexpr size_t kAtomLineMinimum = 32;
 
@@ -213,6 +218,9 @@ bool KxReadMDLV2000(kxmolistream& in, char* line, KxMolBase& mol) {
   KxExpandTabs(line);
   size_t len = std::strlen(line);
   if (len < 6) {
+    // A '$' line in place of the counts line ends a record without a table; any other short
+    // line is no counts line.
+    if (line[0] != '$') Unreadable(in, mol, "the counts line \"" + std::string(line) + "\" is too short");
     KxSkipMDLDollarLines(stream);
     return false;
   }
@@ -227,7 +235,7 @@ bool KxReadMDLV2000(kxmolistream& in, char* line, KxMolBase& mol) {
   TableFlags flags;
   std::vector<KxMDLAtomRecord> recs(static_cast<size_t>(atomCount));
   for (KxMDLAtomRecord& rec : recs) {
-    if (!stream.getline(line, kLineSize)) return false;
+    if (!stream.getline(line, kLineSize)) return TruncatedIn(in, mol, "atom block");
     in.CountLine();
     KxExpandTabs(line);
     rec.atom = mol.NewAtom(0);
@@ -238,13 +246,13 @@ bool KxReadMDLV2000(kxmolistream& in, char* line, KxMolBase& mol) {
   }
   std::vector<bool> cisTrans(mol.GetMaxBondIdx() + static_cast<size_t>(bondCount), false);
   for (int i = 0; i < bondCount; ++i) {
-    if (!stream.getline(line, kLineSize)) return false;
+    if (!stream.getline(line, kLineSize)) return TruncatedIn(in, mol, "bond block");
     in.CountLine();
     KxExpandTabs(line);
     if (!ReadBondLine(mol, line, recs, cisTrans, flags)) return false;
   }
   for (int i = 0; i < listCount; ++i) {
-    if (!stream.skipline()) return false;
+    if (!stream.skipline()) return TruncatedIn(in, mol, "atom lists");
     in.CountLine();
   }
   std::string fault;

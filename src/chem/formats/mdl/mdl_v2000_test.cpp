@@ -135,6 +135,36 @@ TEST(MDLV2000, DamagedTablesFailTheRecord) {
   }
 }
 
+// A file that ends inside a record names the record, its source and the part that is cut; blank
+// lines after the last record are no record.
+TEST(MDLV2000, TruncatedRecordsAreReported) {
+  const std::string counts = "  2  1  0  0  0  0  0  0  0  0999 V2000\n";
+  const std::string atom = "    0.0000    0.0000    0.0000 C   0  0\n";
+  const struct {
+    std::string text;
+    const char* message;  // empty: none
+  } cases[] = {
+      {"cut\n  program\n", "Unable to read the MDL record \"cut\" from a string: the input ends inside its header."},
+      {"cut\n\n\n", "Unable to read the MDL record \"cut\" from a string: the input ends inside its header."},
+      {"cut\n\n\n" + counts + atom, "Unable to read the MDL record \"cut\" from a string: the input ends inside its atom "
+                                     "block."},
+      {"cut\n\n\n" + counts + atom + atom, "Unable to read the MDL record \"cut\" from a string: the input ends inside "
+                                            "its bond block."},
+      {"cut\n\n\n  1\n", "Unable to read the MDL record \"cut\" from a string: the counts line \"  1\" is too short."},
+      {"\n\n", ""},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& before : {std::string(), MolFile({{0, 0, 0, "N"}}, {}) + "$$$$\n"}) {
+      ReadResult r = ReadMDLText(before + c.text, KxFormat::SDF);
+      EXPECT_EQ(r.mols.size(), before.empty() ? 0u : 1u) << c.text;
+      // The stream adds its own line for a record that had atoms.
+      EXPECT_EQ(r.messages.substr(0, r.messages.find('\n') + 1),
+                c.message[0] ? std::string("Warning: ") + c.message + "\n" : "")
+          << c.text;
+    }
+  }
+}
+
 TEST(MDLV2000, BondTypesAndStereoCodes) {
   // Benzene from aromatic bonds: a Kekulé form.
   std::vector<AtomSpec> ring;
