@@ -362,7 +362,8 @@ TEST(MOL2Reader, ChargesHydrogensAndOrdersFromTypes) {
 }
 
 // Open Babel's MOL2 with every hydrogen given: the NH (or N-methyl) of a five-membered aromatic
-// ring is typed N.ar like a pyridinium nitrogen, and reads neutral with a full Kekule form.
+// ring or a pyridone is typed N.ar like a pyridinium nitrogen, and reads neutral with a full
+// Kekule form.
 TEST(MOL2Reader, FiveMemberedAromaticRingsWithTheirHydrogensReadNeutral) {
   const struct {
     const char* label;
@@ -392,6 +393,12 @@ TEST(MOL2Reader, FiveMemberedAromaticRingsWithTheirHydrogensReadNeutral) {
        "1 1 2 ar\n2 2 3 ar\n3 3 4 ar\n4 4 5 ar\n5 5 6 ar\n6 6 7 ar\n7 7 8 ar\n8 4 8 ar\n9 8 9 ar\n10 1 9 ar\n"
        "11 1 10 1\n12 2 11 1\n13 3 12 1\n14 5 13 1\n15 6 14 1\n16 7 15 1\n17 9 16 1\n",
        "0000000000000000", 4},
+      {"2-pyridone", "1 O1 0 0 0 O.2\n2 C2 0 0 0 C.ar\n3 C3 0 0 0 C.ar\n4 C4 0 0 0 C.ar\n5 C5 0 0 0 C.ar\n"
+                     "6 C6 0 0 0 C.ar\n7 N7 0 0 0 N.ar\n8 H8 0 0 0 H\n9 H9 0 0 0 H\n10 H10 0 0 0 H\n11 H11 0 0 0 H\n"
+                     "12 H12 0 0 0 H\n",
+       "1 1 2 2\n2 2 3 ar\n3 3 4 ar\n4 4 5 ar\n5 5 6 ar\n6 6 7 ar\n7 2 7 ar\n8 3 8 1\n9 4 9 1\n10 5 10 1\n11 6 11 1\n"
+       "12 7 12 1\n",
+       "000000000000", 3},
       // The rings that are cations: one imidazolium nitrogen gives the ring its lone pair, the
       // other carries the charge; next to the sulfur of a thiazolium and in a pyridinium the
       // N.ar is the cation.

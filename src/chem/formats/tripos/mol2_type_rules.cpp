@@ -71,46 +71,73 @@ bool IsUnsaturatedCarbon(const KxAtomBase& atom, int charge) {
 
 bool IsAromaticCoded(const KxBondBase& bond) { return bond.GetIntType() == kAromaticCode; }
 
-// A three-connected "N.ar" is the pyridinium type; in a five-membered aromatic ring it is the
-// ring's lone-pair donor (pyrrole, indole, imidazole, the azoles), unless the ring has another:
-// an oxygen, a sulfur or selenium, or an earlier three-connected "N.ar" (one imidazolium N
-// stays neutral, the other carries the charge).
-bool IsFiveRingDonor(const KxAtomBase& n) {
-  const auto donates = [](const KxAtomBase& a) {
-    const unsigned z = a.GetAtomicNum();
-    return z == 8 || z == 16 || z == 34;
-  };
-  const auto threeConnectedNar = [](const KxAtomBase& a) {
-    return KxTriposTypeIndex(a.GetType()) == Nar && a.GetTotalDegree() >= 3;
-  };
-  // Walks n-a-x-y-b-n over aromatic-coded bonds; rings are few and small, so this is cheap.
-  for (KxIter<KxBondBase> ia(n.GetBonds()); ia; ++ia) {
-    if (!IsAromaticCoded(**ia)) continue;
-    const KxAtomBase* a = (*ia)->GetNbr(&n);
-    for (KxIter<KxBondBase> ix(a->GetBonds()); ix; ++ix) {
-      if (!IsAromaticCoded(**ix)) continue;
-      const KxAtomBase* x = (*ix)->GetNbr(a);
-      if (x == &n) continue;
-      for (KxIter<KxBondBase> iy(x->GetBonds()); iy; ++iy) {
-        if (!IsAromaticCoded(**iy)) continue;
-        const KxAtomBase* y = (*iy)->GetNbr(x);
-        if (y == a || y == &n) continue;
-        for (KxIter<KxBondBase> ib(y->GetBonds()); ib; ++ib) {
-          if (!IsAromaticCoded(**ib)) continue;
-          const KxAtomBase* b = (*ib)->GetNbr(y);
-          if (b == x || b == a || b == &n) continue;
-          const KxBondBase* closing = n.GetBond(b);
-          if (!closing || !IsAromaticCoded(*closing)) continue;
-          const KxAtomBase* ring[] = {a, x, y, b};
-          bool other = false;
-          for (const KxAtomBase* r : ring)
-            if (donates(*r) || (threeConnectedNar(*r) && r->GetIdx() < n.GetIdx())) other = true;
-          if (!other) return true;
-        }
-      }
+constexpr unsigned kLargestRing = 6;
+
+// Calls visit(ring) for the rings of size atoms through ring[0] over aromatic-coded bonds, each
+// once per direction, until visit returns true; true then. The depth is the ring size, at most
+// six, whatever the molecule.
+template <class Visit>
+bool AnyAromaticRing(const KxAtomBase** ring, unsigned length, unsigned size, Visit& visit) {
+  const KxAtomBase* last = ring[length - 1];
+  for (KxIter<KxBondBase> it(last->GetBonds()); it; ++it) {
+    if (!IsAromaticCoded(**it)) continue;
+    const KxAtomBase* next = (*it)->GetNbr(last);
+    if (length == size) {
+      if (next == ring[0] && visit(static_cast<const KxAtomBase* const*>(ring))) return true;
+      continue;
     }
+    bool onPath = false;
+    for (unsigned i = 0; i < length; ++i) onPath = onPath || ring[i] == next;
+    if (onPath) continue;
+    ring[length] = next;
+    if (AnyAromaticRing(ring, length + 1, size, visit)) return true;
   }
   return false;
+}
+
+template <class Visit>
+bool AnyAromaticRingThrough(const KxAtomBase& atom, unsigned size, Visit visit) {
+  const KxAtomBase* ring[kLargestRing] = {&atom};
+  return AnyAromaticRing(ring, 1, size, visit);
+}
+
+bool IsThreeConnectedNar(const KxAtomBase& a) {
+  return KxTriposTypeIndex(a.GetType()) == Nar && a.GetTotalDegree() >= 3;
+}
+
+// A double bond (code 2) from the atom to an atom outside the ring.
+bool HasExocyclicDouble(const KxAtomBase& atom, const KxAtomBase* const* ring, unsigned size) {
+  for (KxIter<KxBondBase> it(atom.GetBonds()); it; ++it) {
+    if ((*it)->GetIntType() != 2) continue;
+    const KxAtomBase* other = (*it)->GetNbr(&atom);
+    bool inRing = false;
+    for (unsigned i = 0; i < size; ++i) inRing = inRing || ring[i] == other;
+    if (!inRing) return true;
+  }
+  return false;
+}
+
+// A three-connected "N.ar" is the pyridinium type, except where the ring needs its lone pair and
+// not a double bond: in a five-membered aromatic ring it is the ring's donor (pyrrole, indole,
+// imidazole, the azoles) unless the ring has another (an oxygen, a sulfur or selenium, or an
+// earlier three-connected "N.ar": one imidazolium N stays neutral, the other carries the
+// charge); in a six-membered ring whose other atoms give one double bond out of the ring (the
+// C=O of pyridones, quinolones, uracils) it is neutral too.
+bool IsNeutralRingNitrogen(const KxAtomBase& n) {
+  const auto fiveRingDonor = [&n](const KxAtomBase* const* ring) {
+    for (unsigned i = 1; i < 5; ++i) {
+      const unsigned z = ring[i]->GetAtomicNum();
+      if (z == 8 || z == 16 || z == 34 || (IsThreeConnectedNar(*ring[i]) && ring[i]->GetIdx() < n.GetIdx()))
+        return false;
+    }
+    return true;
+  };
+  const auto pyridoneLike = [](const KxAtomBase* const* ring) {
+    for (unsigned i = 1; i < 6; ++i)
+      if (HasExocyclicDouble(*ring[i], ring, 6)) return true;
+    return false;
+  };
+  return AnyAromaticRingThrough(n, 5, fiveRingDonor) || AnyAromaticRingThrough(n, 6, pyridoneLike);
 }
 
 // Oxygen or sulfur neighbours of the atom, this one among them.
@@ -154,7 +181,7 @@ void KxAssignMOL2Charges(KxMolBase& mol, bool hydrogensComplete) {
         break;
       }
       case Nar:
-        if (atom.GetTotalDegree() >= 3 && !IsFiveRingDonor(atom)) atom.SetFormalCharge(1);
+        if (atom.GetTotalDegree() >= 3 && !IsNeutralRingNitrogen(atom)) atom.SetFormalCharge(1);
         break;
       case Npl3:
         ChargePlanarNitrogen(atom, CodesOf(atom), hydrogensComplete);
