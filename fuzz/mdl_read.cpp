@@ -1,7 +1,7 @@
 // Fuzz target: MDL molfile, SD and RDF text through the read dispatch. The first byte picks the
 // format (2, 8 or 17 by its value modulo 3) and the low input-flavour bits (its bits 2 to 5);
 // the rest is the file. Every record is read, as single molecules and as multi-conformer
-// molecules. Each single molecule is written as a V3000 record and read back: the atoms and bonds
+// molecules; text that gives no molecule at all must have said why. Each single molecule is written as a V3000 record and read back: the atoms and bonds
 // must come back as many as were written.
 #include <cstddef>
 #include <cstdint>
@@ -50,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   in.SetFlavor(format, flavor);
   if (!in.openstring(data + 1, size - 1)) return 0;
   std::unique_ptr<KxMolBase> mol(KxCreateMol(1));
-  for (int i = 0; i < 1000 && KxReadMolecule(in, *mol); ++i) CheckV3000RoundTrip(*mol);
+  const unsigned warnings = KxFuzz::WarningCount();
+  int read = 0;
+  for (; read < 1000 && KxReadMolecule(in, *mol); ++read) CheckV3000RoundTrip(*mol);
+  if (read == 0) KxFuzz::RequireExplainedFailure("mdl_read", data + 1, size - 1, warnings);
   kxmolistream mcIn;
   mcIn.SetFormat(format);
   mcIn.SetFlavor(format, flavor);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "chem/io/format.h"
+#include "chem/io/mdl_input_flavor.h"
 #include "chem/io/mol_reader_registry.h"
 #include "chem/io/mol_stream.h"
 #include "chem/model/conf_base.h"
@@ -97,7 +98,8 @@ class QuietRecordWarnings {
 
 bool IsKeepEmpty(kxmolistream& in) {
   unsigned f = in.GetFormat();
-  return (f == KxFormat::MDL || f == KxFormat::SDF || f == KxFormat::RDF) && (in.GetFlavor(f) & 0x4);
+  return (f == KxFormat::MDL || f == KxFormat::SDF || f == KxFormat::RDF) &&
+         (in.GetFlavor(f) & KxIFlavor::MDL::ReadEmpty);
 }
 
 // Makes mol the molecule of a cache entry that a combine can take.

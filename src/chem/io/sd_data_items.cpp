@@ -1,6 +1,5 @@
 #include "chem/io/sd_data_items.h"
 
-#include <ostream>
 #include <string>
 
 #include "chem/io/mol_stream.h"
@@ -27,25 +26,26 @@ std::string WithoutBlankLines(std::string value) {
 
 unsigned KxWriteSDDataItems(kxmolostream& out, const KxMolBase& mol) {
   unsigned status = KxWriteStatus::Written;
-  KxPlatform::kxostream& s = out.GetStream();
+  std::string text;
   for (KxIter<KxSDDataPair> it(KxGetSDDataPairs(mol)); it; ++it) {
-    s << "> <" << it->name << ">";
-    out << std::endl;
+    text += "> <";
+    text += it->name;
+    text += ">\n";
     const std::string& value = it->value;
     if (value.find("\n\n") != std::string::npos) {
       status = KxWriteStatus::BlankLineRemoved;
-      std::string kept = WithoutBlankLines(value);
-      if (!kept.empty()) {
-        s << kept;
-        out << std::endl;
-      }
+      const std::string kept = WithoutBlankLines(value);
+      if (!kept.empty()) text += kept + '\n';
     } else if (!value.empty()) {
-      s << value;
-      out << std::endl;
+      text += value;
+      text += '\n';
     }
-    out << std::endl;
+    text += '\n';
   }
-  s << "$$$$";
+  // The items and "$$$$" in one write; the last line end goes through the stream, which
+  // flushes once per record.
+  text += "$$$$";
+  out.GetStream().write(text.data(), text.size());
   out << std::endl;
   return out ? status : KxWriteStatus::StreamFailed;
 }

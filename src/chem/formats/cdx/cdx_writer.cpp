@@ -177,6 +177,17 @@ uint16_t OrderFlags(const KxBondBase& bond) {
   }
 }
 
+// An "either" double bond is drawn wavy: drawn plain, its coordinates would read back as cis or
+// trans.
+uint16_t DisplayOfMark(unsigned mark) {
+  switch (mark) {
+    case KxBondMarkHash: return 3;
+    case KxBondMarkWedge: return 6;
+    case KxBondMarkDoubleEither: return 8;
+    default: return 0;
+  }
+}
+
 void WriteCDXBond(CDXDocument& doc, const KxBondBase& bond, const std::map<const KxAtomBase*, int32_t>& ids) {
   auto bgn = ids.find(bond.GetBgn());
   auto end = ids.find(bond.GetEnd());
@@ -187,8 +198,7 @@ void WriteCDXBond(CDXDocument& doc, const KxBondBase& bond, const std::map<const
   doc.WriteProperty32(KxCDXTag::EndNode, static_cast<uint32_t>(end->second));
   doc.WriteProperty16(KxCDXTag::Order, OrderFlags(bond));
   if (bond.HasData(KxTagBondMark)) {
-    const unsigned mark = bond.GetData<unsigned>(KxTagBondMark);
-    doc.WriteProperty16(KxCDXTag::Display, mark == KxBondMarkHash ? 3 : mark == KxBondMarkWedge ? 6 : 0);
+    doc.WriteProperty16(KxCDXTag::Display, DisplayOfMark(bond.GetData<unsigned>(KxTagBondMark)));
   } else if (bond.GetOrder() == 2 && bond.IsChiral() && !bond.HasStereoSpecified(KxStereoCisTrans)) {
     doc.WriteProperty16(KxCDXTag::Display, 8);
   }

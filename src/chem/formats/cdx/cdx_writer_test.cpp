@@ -182,6 +182,20 @@ TEST(CDXWriter, BondOrdersAndMarksReadBack) {
   EXPECT_FALSE(Bonds(eitherBack)[1]->HasStereoSpecified(KxStereoCisTrans));
   const std::vector<KxAtomBase*> a = Atoms(transBack);
   EXPECT_EQ(Bonds(transBack)[1]->GetStereo({a[0], a[3]}, KxStereoCisTrans), KxStereoTrans);
+  // A double bond marked "either" (as an SD bond stereo 3 reads) in a drawing that looks cis
+  // is written wavy too, and reads back without cis or trans.
+  KxDefaultMol marked;
+  ASSERT_TRUE(KxSmilesToMolecule(marked, "CC=CC"));
+  const double cis[4][3] = {{0, 0, 0}, {1.54, 0, 0}, {2.31, 1.33, 0}, {1.54, 2.66, 0}};
+  for (int i = 0; i < 4; ++i) marked.SetAtomCoords(Atoms(marked)[i], cis[i]);
+  marked.SetDimension(2);
+  Bonds(marked)[1]->SetData<unsigned>(KxTagBondMark, KxBondMarkDoubleEither);
+  const std::string wavy = WriteByFormat(marked);
+  EXPECT_EQ(Count(wavy, U16(KxCDXTag::Display) + U16(2) + U16(8)), 1u);
+  KxDefaultMol markedBack;
+  ASSERT_TRUE(ReadCDX(markedBack, wavy).ok);
+  EXPECT_EQ(Bonds(markedBack)[1]->GetData<unsigned>(KxTagBondMark), KxBondMarkDoubleEither);
+  EXPECT_FALSE(Bonds(markedBack)[1]->HasStereoSpecified(KxStereoCisTrans));
 
   // Wedges and hashes by their marks, other marks as plain bonds.
   struct Case {

@@ -108,6 +108,9 @@ TEST(FASTAReader, TitlesLettersAndRecords) {
 }
 
 TEST(FASTAReader, RefusedBytesFailWithTheirMessage) {
+  const char* const kUnclosed =
+      "Warning: Unable to read FASTA record \"t\" from a string: a custom residue field '[' is not closed on its "
+      "line.\n";
   struct Case {
     std::string sequence;
     unsigned bits;
@@ -132,6 +135,10 @@ TEST(FASTAReader, RefusedBytesFailWithTheirMessage) {
       {"A[C([*:1])[*:1]]", 2, "", 1},
       {"A[[*:1]]", 2,
        "Warning: More than one atom attached to RGroup atom in SMILES, unable to determine how to attach it\n", 1},
+      // A field that its line does not close is refused before it is read as SMILES.
+      {"A[" + std::string(100000, 'C'), 2, kUnclosed, 1},
+      {"A[C[*:1]\n]", 2, kUnclosed, 1},
+      {"A[C", 1, kUnclosed, 1},
   };
   for (const Case& c : cases) {
     KxGraphMol mol;

@@ -52,7 +52,7 @@ struct Attachment {
 class Reader {
  public:
   Reader(kxmolistream& in, KxMolBase& mol, bool customResidues, bool smilesResidues)
-      : m_in(in.GetStream()), m_mol(mol), m_custom(customResidues), m_smiles(smilesResidues) {
+      : m_source(in), m_in(in.GetStream()), m_mol(mol), m_custom(customResidues), m_smiles(smilesResidues) {
     m_residue.SetBFactor(0.0f);
     m_residue.SetFragmentNumber(1);
   }
@@ -104,17 +104,17 @@ class Reader {
     m_mol.NewBond(m_link, oxt, 1);
   }
 
-  // The text up to the "]" that closes the field; nested brackets stay in it.
-  std::string ReadField() {
-    std::string text;
+  // The text up to the "]" that closes the field; nested brackets stay in it. False when the
+  // line or the input ends first: the field would swallow the rest of the file.
+  bool ReadField(std::string& text) {
     for (int depth = 1;;) {
-      const int c = m_in.get();
-      if (c < 0) break;
+      const int c = m_in.peek();
+      if (c < 0 || c == '\n' || c == '\r') return false;
+      m_in.get();
       if (c == '[') ++depth;
-      if (c == ']' && --depth == 0) break;
+      if (c == ']' && --depth == 0) return true;
       text += static_cast<char>(c);
     }
-    return text;
   }
 
   // The first atom of residue number n matching the pattern of that attachment.
@@ -151,7 +151,12 @@ class Reader {
   }
 
   bool AddCustomResidue() {
-    const std::string text = ReadField();
+    std::string text;
+    if (!ReadField(text)) {
+      KxWarning("Unable to read FASTA record \"%s\" from %s: a custom residue field '[' is not closed on its line.",
+                m_mol.GetTitle(), m_source.GetSourceName().c_str());
+      return false;
+    }
     if (!m_smiles) {
       KxWarning("Unable to find custom residue: %s", text.c_str());
       return false;
@@ -197,6 +202,7 @@ class Reader {
     return true;
   }
 
+  const kxmolistream& m_source;
   KxPlatform::kxistream& m_in;
   KxMolBase& m_mol;
   const bool m_custom;

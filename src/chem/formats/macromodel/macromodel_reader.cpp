@@ -74,6 +74,16 @@ KxAtomBase* NewTypedAtom(KxMolBase& mol, int type) {
   return atom;
 }
 
+// The sp3 carbon and nitrogen types are all-atom types: their hydrogens are atoms of the file,
+// and those it does not list (methane and ammonia, which no united-atom type states) follow
+// from the valence.
+void RestoreSp3Hydrogens(KxAtomBase& atom) {
+  const int type = atom.GetIntType();
+  const int valence = type == 3 ? 4 : type == 26 ? 3 : 0;
+  const int missing = valence - int(atom.GetExplicitValence());
+  if (missing > 0) atom.SetImplicitHCount(unsigned(missing));
+}
+
 void ReadConnections(const char* line, size_t length, unsigned number, std::vector<Connection>& connections) {
   for (int j = 0; j < kConnections; ++j) {
     const size_t orderColumn = 12 + 8 * size_t(j);
@@ -207,6 +217,7 @@ bool KxReadMacroModelAtoms(kxmolistream& in, KxMolBase& mol, std::vector<KxAtomB
     KxAtomBase* to = atoms[first + c.to - 1];
     if (!mol.GetBond(from, to)) mol.NewBond(from, to, c.order);  // a connection listed twice
   }
+  for (size_t i = first; i < atoms.size(); ++i) RestoreSp3Hydrogens(*atoms[i]);
   if (residues) NumberResidueSerials(mol);
   return true;
 }

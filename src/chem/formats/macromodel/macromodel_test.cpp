@@ -338,6 +338,7 @@ TEST(MacroModelTyping, TypesFromConnectivity) {
       {"CO", {6, 17}},                    // hydroxyl 17
       {"NC(=O)C", {30, 2, 15, 6}},        // amide nitrogen with two hydrogens 30
       {"CN", {6, 28}},                    // amine
+      {"N", {26}},                        // ammonia, as no united-atom type can state it
       {"C[NH3+]", {6, 35}},               // ammonium
       {"C#N", {9, 24}},                   // nitrile
       {"c1ccncc1", {7, 7, 7, 25, 7, 7}},  // aromatic nitrogen without hydrogen
@@ -356,7 +357,7 @@ TEST(MacroModelTyping, TypesFromConnectivity) {
       {"B(C)(C)C", {54, 6, 6, 6}},
       {"[BH4-]", {55}},
       {"[CH3+].[CH3-]", {11, 10}},
-      {"C.C=C.C#C", {14, 8, 8, 9, 9}},  // methane has more hydrogens than any type
+      {"C.C=C.C#C", {3, 8, 8, 9, 9}},  // methane has more hydrogens than any united-atom type
       {"[C]", {14}},
       {"[Na+].[Zn+2].[Mn+7].[Fe+4]", {66, 87, 78, 0}},
       {"[H][H].[H]O.[H]N.[H][N+].[H][O-]", {41, 41, 42, 17, 43, 28, 44, 32, 45, 18}},
@@ -374,6 +375,33 @@ TEST(MacroModelTyping, TypesFromConnectivity) {
   ASSERT_TRUE(KxParseSmiles(*mol, "CC(=O)[O-].[Xe]", false, false));
   EXPECT_FALSE(KxMacroModelAtomTypes(*mol));
   EXPECT_EQ(Atoms(*mol)[2]->GetIntType(), 15);
+}
+
+// What SMILES gives, written and read back through the streams: the same atoms, hydrogens and
+// bonds.
+TEST(MacroModelFormat, HydrogensNoUnitedAtomTypeStatesComeBack) {
+  const struct {
+    const char* smiles;
+    std::vector<unsigned> hydrogens;
+  } cases[] = {
+      {"C", {4}}, {"N", {3}}, {"CN(C)C", {3, 0, 3, 3}}, {"CC(C)(C)C", {3, 0, 3, 3, 3}}, {"[C]", {0}},
+  };
+  for (const auto& c : cases) {
+    KxGraphMol mol;
+    ASSERT_TRUE(KxParseSmiles(*mol, c.smiles, false, false)) << c.smiles;
+    kxmolostream out;
+    ASSERT_TRUE(out.openstring());
+    ASSERT_TRUE(out.SetFormat(KxFormat::MMOD));
+    ASSERT_EQ(KxWriteMoleculeByFormat(out, *mol), KxWriteStatus::Written) << c.smiles;
+    kxmolistream in;
+    ASSERT_TRUE(in.openstring(out.GetString()));
+    ASSERT_TRUE(in.SetFormat(KxFormat::MMOD));
+    KxGraphMol back;
+    ASSERT_TRUE(KxReadMolecule(in, *back)) << c.smiles;
+    std::vector<unsigned> hydrogens;
+    for (KxAtomBase* atom : Atoms(*back)) hydrogens.push_back(atom->GetImplicitHCount());
+    EXPECT_EQ(hydrogens, c.hydrogens) << c.smiles;
+  }
 }
 
 TEST(MacroModelFormat, RoundTripThroughTheStreams) {

@@ -53,7 +53,8 @@ int CarbonType(const KxAtomBase& atom) {
     case 0: case 1: return 14;
     case 2: return ByHydrogens(h, {1, 9}, 14);
     case 3: return ByHydrogens(h, {2, 7, 8}, 14);
-    default: return ByHydrogens(h, {3, 4, 5, 6}, 14);
+    // Methane has no united-atom type: the sp3 type, whose hydrogens the reader restores.
+    default: return ByHydrogens(h, {3, 4, 5, 6, 3}, 14);
   }
 }
 
@@ -77,7 +78,9 @@ int NitrogenType(const KxAtomBase& atom) {
     if (charge == 1) return ByHydrogens(h, {31, 36, 37}, 40);
     return 40;
   }
-  if (charge == 0) return ByHydrogens(h, {26, 27, 28, 29}, 40);
+  // Ammonia has no united-atom type (29 is the conjugated NH): the sp3 type, whose hydrogens the
+  // reader restores.
+  if (charge == 0) return ByHydrogens(h, {26, 27, 28, 26}, 40);
   if (charge == 1) return ByHydrogens(h, {32, 33, 34, 35}, 40);
   return 40;
 }

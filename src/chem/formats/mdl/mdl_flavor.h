@@ -1,4 +1,5 @@
-// The output flavour bits of the MDL molfile and SD formats (2 and 8).
+// The output flavour bits of the MDL molfile and SD formats (2 and 8); the input bits are
+// in chem/io/mdl_input_flavor.h, where the read dispatch sees them too.
 #pragma once
 
 namespace KxChem {

@@ -16,17 +16,27 @@ using KxSystem::KxWarning;
 
 namespace {
 
+// The charges and masses an entry can give; a value beyond them is damage, not chemistry.
+constexpr int kMaxCharge = 15;
+constexpr int kMaxMass = 999;
+
 struct BlockState {
   bool chargesReset = false;
   bool isotopesReset = false;
   bool sgroupReported = false;
+  std::string fault;
 };
 
+void NoteFault(BlockState& st, const std::string& line, const char* why) {
+  if (st.fault.empty()) st.fault = std::string(why) + " in \"" + line + "\"";
+}
+
 // Calls apply(record, value) for each (atom number, value) pair of an entry list: blank- or
-// tab-separated tokens from column 7, the entry count first. Pairs naming no atom of the table
-// are skipped; the list ends with the tokens, whatever the count says.
+// tab-separated tokens from column 7, the entry count first. A list with fewer pairs than its
+// count, or a pair naming no atom of the table, is noted as the block's fault; the pairs that
+// are whole are still applied.
 template <typename Apply>
-void ForEachEntry(const std::string& line, KxMDLAtomRecord* records, unsigned count, Apply apply) {
+void ForEachEntry(BlockState& st, const std::string& line, KxMDLAtomRecord* records, unsigned count, Apply apply) {
   size_t pos = 6;
   auto next = [&](int& value) {
     while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
@@ -40,8 +50,11 @@ void ForEachEntry(const std::string& line, KxMDLAtomRecord* records, unsigned co
   if (line.size() <= pos || !next(entries)) return;
   for (int i = 0; i < entries; ++i) {
     int atom = 0, value = 0;
-    if (!next(atom) || !next(value)) return;
-    if (atom >= 1 && static_cast<unsigned>(atom) <= count) apply(records[atom - 1], value);
+    if (!next(atom) || !next(value)) return NoteFault(st, line, "fewer entries than the count gives");
+    if (atom >= 1 && static_cast<unsigned>(atom) <= count)
+      apply(records[atom - 1], value);
+    else
+      NoteFault(st, line, "an atom number beyond the table");
   }
 }
 
@@ -66,24 +79,26 @@ void ApplyPropertyLine(BlockState& st, const std::string& line, KxMDLAtomRecord*
   const char* key = line.c_str() + 3;
   if (std::strncmp(key, "CHG", 3) == 0) {
     ResetChargesOnce(st, records, count);
-    ForEachEntry(line, records, count, [](KxMDLAtomRecord& r, int v) {
+    ForEachEntry(st, line, records, count, [&](KxMDLAtomRecord& r, int v) {
+      if (v < -kMaxCharge || v > kMaxCharge) return NoteFault(st, line, "a charge no atom can have");
       if (v != 0) r.atom->SetFormalCharge(v);
     });
   } else if (std::strncmp(key, "RAD", 3) == 0) {
     ResetChargesOnce(st, records, count);
-    ForEachEntry(line, records, count, [](KxMDLAtomRecord& r, int v) {
+    ForEachEntry(st, line, records, count, [](KxMDLAtomRecord& r, int v) {
       if (v >= 1 && v <= 3) r.radical = static_cast<unsigned char>(v);
     });
   } else if (std::strncmp(key, "ISO", 3) == 0) {
     ResetIsotopesOnce(st, records, count);
-    ForEachEntry(line, records, count, [](KxMDLAtomRecord& r, int v) {
+    ForEachEntry(st, line, records, count, [&](KxMDLAtomRecord& r, int v) {
+      if (v > kMaxMass) return NoteFault(st, line, "a mass no isotope has");
       if (v > 0) {
         r.atom->SetIsotope(static_cast<unsigned>(v));
         r.symbolIsotope = false;
       }
     });
   } else if (std::strncmp(key, "RGP", 3) == 0) {
-    ForEachEntry(line, records, count, [&line](KxMDLAtomRecord& r, int v) {
+    ForEachEntry(st, line, records, count, [&line](KxMDLAtomRecord& r, int v) {
       if (v < 0) return;
       if (r.rgroup != 0)
         KxWarning("Ignored unsupported multiple Rgroup labels at line: %s", line.c_str());
@@ -96,10 +111,7 @@ void ApplyPropertyLine(BlockState& st, const std::string& line, KxMDLAtomRecord*
   }
 }
 
-}  // namespace
-
-bool KxReadMDLPropertyBlock(KxPlatform::kxistream& in, KxMDLAtomRecord* records, unsigned count) {
-  BlockState st;
+bool ReadBlock(KxPlatform::kxistream& in, KxMDLAtomRecord* records, unsigned count, BlockState& st) {
   std::string line, text;
   while (in.getline(line)) {
     if (line.size() >= 6 && line.compare(0, 3, "M  ") == 0) {
@@ -115,6 +127,16 @@ bool KxReadMDLPropertyBlock(KxPlatform::kxistream& in, KxMDLAtomRecord* records,
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool KxReadMDLPropertyBlock(KxPlatform::kxistream& in, KxMDLAtomRecord* records, unsigned count,
+                            std::string& fault) {
+  BlockState st;
+  const bool whole = ReadBlock(in, records, count, st);
+  fault = st.fault;
+  return whole;
 }
 
 }  // namespace KxChem

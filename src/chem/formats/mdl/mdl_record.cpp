@@ -108,6 +108,13 @@ bool KxReadMDLRecordHeader(kxmolistream& in, KxMolBase& mol, std::string& counts
   std::string title, program, comment;
   bool rgroupFile = false;
   if (!ReadLine(in, title)) return false;
+  // Blank lines at the end of a file are no record; text that ends before its counts line is
+  // a truncated one.
+  const auto truncated = [&] {
+    if (!TrimBlanks(title).empty() || !TrimBlanks(program).empty() || !TrimBlanks(comment).empty())
+      KxReportMDLTruncation(in, mol, "header");
+    return false;
+  };
   for (;;) {
     if (title[0] == '$') {
       if (KxStartsWith(title, "$RDFILE ")) {
@@ -129,10 +136,11 @@ bool KxReadMDLRecordHeader(kxmolistream& in, KxMolBase& mol, std::string& counts
       if (trimmed.size() > 80) KxWarning("title line exceeds 80 characters: %s", trimmed.c_str());
       mol.SetTitle(trimmed);
     }
-    if (!ReadLine(in, program)) return false;
+    if (!ReadLine(in, program)) return truncated();
     if (!KxStartsWith(program, "$$$$")) break;
     // The previous record was a title line alone.
     mol.SetTitle("");
+    program.clear();
     if (!ReadLine(in, title)) return false;
   }
   const std::string shown = TabsAsDots(program);
@@ -140,7 +148,7 @@ bool KxReadMDLRecordHeader(kxmolistream& in, KxMolBase& mol, std::string& counts
     if (shown[20] == '3') mol.SetDimension(3);
     if (shown[20] == '2') mol.SetDimension(2);
   }
-  if (!ReadLine(in, comment)) return false;
+  if (!ReadLine(in, comment)) return truncated();
   // A record without its title line: the title line read was the program line, and the comment
   // line read may be the counts line.
   if (mol.GetDimension() == 0 && comment.size() >= 6 &&
@@ -270,6 +278,11 @@ bool KxSkipToSDRecordEnd(kxmolistream& in) {
   return false;
 }
 
+void KxReportMDLTruncation(kxmolistream& in, const KxMolBase& mol, const char* part) {
+  KxWarning("Unable to read the MDL record \"%s\" from %s: the input ends inside its %s.", mol.GetTitle(),
+            in.GetSourceName().c_str(), part);
+}
+
 bool KxReadMDLFile(kxmolistream& in, KxMolBase& mol) {
   std::string header;
   if (!KxReadMDLRecordHeader(in, mol, header)) return false;
@@ -279,7 +292,10 @@ bool KxReadMDLFile(kxmolistream& in, KxMolBase& mol) {
     std::memcpy(counts, header.data(), std::min<size_t>(header.size(), 80));
     counts[80] = 0;
   } else {
-    if (!in.GetStream().getline(counts, sizeof counts)) return false;
+    if (!in.GetStream().getline(counts, sizeof counts)) {
+      KxReportMDLTruncation(in, mol, "header");
+      return false;
+    }
     in.CountLine();
   }
   const bool sdMode = in.GetFormat() == KxFormat::SDF;

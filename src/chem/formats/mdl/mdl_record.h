@@ -38,4 +38,8 @@ bool KxReadSDDataItem(KxPlatform::kxistream& in, const std::string& header, KxMo
 // when one was found. Other formats: nothing, false.
 bool KxSkipToSDRecordEnd(kxmolistream& in);
 
+// Warns that the input ended inside the record's part named ("header", "atom block", ...),
+// naming the record and its source.
+void KxReportMDLTruncation(kxmolistream& in, const KxMolBase& mol, const char* part);
+
 }  // namespace KxChem

@@ -11,6 +11,7 @@
 #include "chem/formats/mdl/mdl_test_util.h"
 #include "chem/formats/mdl/mdl_v2000.h"
 #include "chem/formats/mdl/mdl_wedges.h"
+#include "chem/io/mdl_input_flavor.h"
 #include "chem/model/group_base.h"
 #include "chem/model/model_tags.h"
 
@@ -138,7 +139,7 @@ TEST(MDLStereoFromMarks, FourBondCentres) {
 
 TEST(MDLStereoFromMarks, CorrectStereoRedrawsSuspiciousCentres) {
   Drawn h = Draw({{1, 0, 0, "F"}, {-0.5, 0.866, 0, "Cl"}, {-0.5, -0.866, 0, "H"}}, {1, 0, 0},
-                 0x4000 | KxMDLCorrectStereo);
+                 0x4000 | KxIFlavor::MDL::CorrectStereo);
   EXPECT_EQ(ClockwiseStereo(h), KxStereoRight);
   EXPECT_EQ(h.read.messages, "Warning: Investigating stereomark changes on atom number 1 of drawn\n");
   // Redrawn: the mark moves to the hydrogen, the best-scored bond, and still shows the stereo.
@@ -210,7 +211,7 @@ TEST(MDLStereoFromMarks, ImplicitStereoGroups) {
   const std::vector<AtomSpec> spread = {{0, 0, 0, "C"}, {1, 0, 0, "F"}, {-0.5, 0.866, 0, "Cl"}, {-0.5, -0.866, 0, "Br"}};
   const std::vector<std::string> bonds = {MDLBondLine(1, 2, 1, 1), MDLBondLine(1, 3, 1), MDLBondLine(1, 4, 1)};
   for (int chiral : {0, 1}) {
-    ReadResult r = ReadMDLText(MolFile(spread, bonds, {}, "g", chiral), KxFormat::SDF, 0x4000 | KxMDLImplicitStereoGroup);
+    ReadResult r = ReadMDLText(MolFile(spread, bonds, {}, "g", chiral), KxFormat::SDF, 0x4000 | KxIFlavor::MDL::ImplicitStereoGroup);
     KxMolBase& mol = *r.mols[0];
     ASSERT_EQ(mol.NumGroups(), 1u);
     KxSystem::KxIter<KxGroupBase> g(mol.GetGroups());

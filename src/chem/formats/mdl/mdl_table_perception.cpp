@@ -6,6 +6,7 @@
 #include "chem/formats/mdl/mdl_stereo_from_marks.h"
 #include "chem/formats/mdl/mdl_v2000.h"
 #include "chem/formats/mdl/mdl_valence.h"
+#include "chem/io/mdl_input_flavor.h"
 #include "chem/io/mol_stream.h"
 #include "chem/model/coord_dimension.h"
 #include "chem/model/mdl_parity.h"
@@ -31,7 +32,7 @@ void KxPerceiveMDLTable(kxmolistream& in, KxMolBase& mol, std::vector<KxMDLAtomR
   const unsigned flavor = in.GetFlavor(in.GetFormat());
   const bool flat = mol.GetDimension() != 3;
   if (flags.wedges && flat) {
-    KxMDLAtomStereoFromBondStereo(mol, (flavor & KxMDLCorrectStereo) != 0);
+    KxMDLAtomStereoFromBondStereo(mol, (flavor & KxIFlavor::MDL::CorrectStereo) != 0);
   } else if (flags.parities) {
     KxMDLAtomStereoFromParity(mol);
   } else if (flat) {

@@ -1,7 +1,10 @@
 #include "chem/formats/mdl/mdl_v2000.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "chem/formats/mdl/mdl_atom_record.h"
@@ -11,6 +14,7 @@
 #include "chem/formats/mdl/mdl_stereo_groups.h"
 #include "chem/formats/mdl/mdl_table_perception.h"
 #include "chem/io/expand_tabs.h"
+#include "chem/io/mdl_input_flavor.h"
 #include "chem/io/mol_stream.h"
 #include "chem/model/elements.h"
 #include "chem/model/mdl_parity.h"
@@ -73,19 +77,40 @@ void ApplyCharge(int code, KxMDLAtomRecord& rec) {
   }
 }
 
-void ReadAtomLine(KxMolBase& mol, const char* line, KxMDLAtomRecord& rec, TableFlags& flags) {
+// Warns that the table cannot be read, naming the record, its source and the reason.
+bool Unreadable(kxmolistream& in, const KxMolBase& mol, const std::string& reason) {
+  KxWarning("Unable to read the MDL record \"%s\" from %s: %s.", mol.GetTitle(), in.GetSourceName().c_str(),
+            reason.c_str());
+  return false;
+}
+
+bool TruncatedIn(kxmolistream& in, const KxMolBase& mol, const char* part) {
+  KxReportMDLTruncation(in, mol, part);
+  return false;
+}
+
+// The columns an atom line needs: the coordinates and the first column of the symbol.
+constexpr size_t kAtomLineMinimum = 32;
+
+// Null, or why the line is no atom: too short for its coordinates and symbol, or coordinates
+// that are no numbers a coordinate can hold (text, nan, inf, beyond a float); such a line is
+// damage or another format. A blank coordinate field is 0.
+const char* ReadAtomLine(KxMolBase& mol, const char* line, KxMDLAtomRecord& rec, TableFlags& flags) {
   const size_t len = std::strlen(line);
   KxAtomBase& atom = *rec.atom;
-  if (len >= 30) {
+  if (len < kAtomLineMinimum) return "is too short for an atom";
+  {
     float xyz[3];
     for (int k = 0; k < 3; ++k) {
       double v = 0.0;
-      if (!KxParseMDLCoord(line + 10 * k, v)) KxWarning("Unable to read coordinates from atom line: %s", line);
+      const bool blank = std::strspn(line + 10 * k, " ") >= 10;
+      if (!blank && (!KxParseMDLCoord(line + 10 * k, v) || !(std::fabs(v) <= std::numeric_limits<float>::max())))
+        return "has no coordinates";
       xyz[k] = static_cast<float>(v);
     }
     mol.SetAtomCoords(&atom, xyz);
   }
-  if (len >= 32) ApplySymbol(line, len, rec);
+  ApplySymbol(line, len, rec);
   if (len >= 36) {
     const int diff = Field(line, len, 35, 2);
     const unsigned z = atom.GetAtomicNum();
@@ -118,6 +143,7 @@ void ReadAtomLine(KxMolBase& mol, const char* line, KxMDLAtomRecord& rec, TableF
     const int map = Field(line, len, 61, 3);
     if (map > 0) atom.SetMapIdx(static_cast<unsigned>(map));
   }
+  return nullptr;
 }
 
 void ApplyBondStereo(KxMolBase& mol, KxBondBase& bond, int type, int code, std::vector<bool>& cisTrans,
@@ -182,7 +208,7 @@ void FinishTable(kxmolistream& in, KxMolBase& mol, std::vector<KxMDLAtomRecord>&
     r.atom->SetAtomicNum(0);
   }
   KxPerceiveMDLTable(in, mol, recs, cisTrans, flags, 0);
-  if (in.GetFlavor(in.GetFormat()) & KxMDLImplicitStereoGroup) KxCreateMDLStereoGroup(mol);
+  if (in.GetFlavor(in.GetFormat()) & KxIFlavor::MDL::ImplicitStereoGroup) KxCreateMDLStereoGroup(mol);
 }
 
 }  // namespace
@@ -192,36 +218,46 @@ bool KxReadMDLV2000(kxmolistream& in, char* line, KxMolBase& mol) {
   KxExpandTabs(line);
   size_t len = std::strlen(line);
   if (len < 6) {
+    // A '$' line in place of the counts line ends a record without a table; any other short
+    // line is no counts line.
+    if (line[0] != '$') Unreadable(in, mol, "the counts line \"" + std::string(line) + "\" is too short");
     KxSkipMDLDollarLines(stream);
     return false;
   }
-  const int atomCount = std::max(0, Field(line, len, 1, 3));
-  const int bondCount = std::max(0, Field(line, len, 4, 3));
+  const int atomCount = Field(line, len, 1, 3);
+  const int bondCount = Field(line, len, 4, 3);
+  if (atomCount < 0 || bondCount < 0)
+    return Unreadable(in, mol, "the counts line gives " + std::to_string(atomCount) + " atoms and " +
+                                   std::to_string(bondCount) + " bonds");
   const int listCount = len >= 9 ? std::max(0, Field(line, len, 7, 3)) : 0;
   KxSetMDLParity(mol, len >= 15 && Field(line, len, 13, 3) == 1);
 
   TableFlags flags;
   std::vector<KxMDLAtomRecord> recs(static_cast<size_t>(atomCount));
   for (KxMDLAtomRecord& rec : recs) {
-    if (!stream.getline(line, kLineSize)) return false;
+    if (!stream.getline(line, kLineSize)) return TruncatedIn(in, mol, "atom block");
     in.CountLine();
     KxExpandTabs(line);
     rec.atom = mol.NewAtom(0);
     if (!rec.atom) return false;
-    ReadAtomLine(mol, line, rec, flags);
+    if (const char* fault = ReadAtomLine(mol, line, rec, flags))
+      return Unreadable(in, mol, "atom line " + std::to_string(mol.NumAtoms()) + " " + fault + " (\"" +
+                                     std::string(line) + "\")");
   }
   std::vector<bool> cisTrans(mol.GetMaxBondIdx() + static_cast<size_t>(bondCount), false);
   for (int i = 0; i < bondCount; ++i) {
-    if (!stream.getline(line, kLineSize)) return false;
+    if (!stream.getline(line, kLineSize)) return TruncatedIn(in, mol, "bond block");
     in.CountLine();
     KxExpandTabs(line);
     if (!ReadBondLine(mol, line, recs, cisTrans, flags)) return false;
   }
   for (int i = 0; i < listCount; ++i) {
-    if (!stream.skipline()) return false;
+    if (!stream.skipline()) return TruncatedIn(in, mol, "atom lists");
     in.CountLine();
   }
-  KxReadMDLPropertyBlock(stream, recs.data(), static_cast<unsigned>(recs.size()));
+  std::string fault;
+  KxReadMDLPropertyBlock(stream, recs.data(), static_cast<unsigned>(recs.size()), fault);
+  if (!fault.empty()) return Unreadable(in, mol, "the property block holds " + fault);
   FinishTable(in, mol, recs, cisTrans, flags);
   return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chem/formats/mdl/mdl_test_util.h"
+#include "chem/io/mdl_input_flavor.h"
 #include "chem/model/comments.h"
 #include "chem/model/mdl_parity.h"
 #include "chem/model/model_tags.h"
@@ -22,7 +23,7 @@ KxDefaultMol& Only(ReadResult& r) {
 
 TEST(MDLV2000, EmptyTableAndShortCountsLine) {
   ReadResult empty = ReadMDLText("empty\n\n\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n", KxFormat::SDF,
-                                 0x4000 | KxMDLReadEmpty);
+                                 0x4000 | KxIFlavor::MDL::ReadEmpty);
   EXPECT_EQ(Only(empty).NumAtoms(), 0u);
   EXPECT_EQ(empty.messages, "");
   // Six characters: one atom, no bonds, no atom lists, no chiral flag.
@@ -90,11 +91,78 @@ TEST(MDLV2000, CoordinatesAndDimension) {
   EXPECT_FLOAT_EQ(xyz[0], -0.0001f);
   EXPECT_FLOAT_EQ(xyz[1], 12345.6789f);
   EXPECT_EQ(mol.GetDimension(), 2u);
-  // A coordinate in no readable layout is 0.0 and named in a warning.
-  ReadResult bad = ReadMDLText("t\n\n\n  1  0\n    1,5000    0.0000    0.0000 C\nM  END\n");
-  EXPECT_EQ(bad.messages, "Warning: Unable to read coordinates from atom line:     1,5000    0.0000    0.0000 C\n");
-  ASSERT_EQ(bad.mols.size(), 1u);
-  EXPECT_EQ(bad.mols[0]->GetDimension(), 0u);
+  // A blank coordinate field is 0.
+  ReadResult blank = ReadMDLText("t\n\n\n  1  0\n              1.0000    0.0000 C\nM  END\n");
+  EXPECT_EQ(blank.messages, "");
+  ASSERT_EQ(blank.mols.size(), 1u);
+}
+
+// A table that cannot hold what its lines say is no molecule: the record fails, naming its
+// source and the reason, and the next record reads.
+TEST(MDLV2000, DamagedTablesFailTheRecord) {
+  const std::string atoms = "    0.0000    0.0000    0.0000 C   0  0\n    1.5000    0.0000    0.0000 O   0  0\n";
+  const struct {
+    std::string table;
+    const char* reason;
+  } cases[] = {
+      {" -5 -3  0  0  0  0  0  0  0  0999 V2000\n" + atoms + "M  END\n", "the counts line gives -5 atoms and -3 bonds"},
+      {"  2  0  0  0  0  0  0  0  0  0999 V2000\n" + atoms + "M  CHG999   1  -1   2   1   1   1\nM  END\n",
+       "the property block holds fewer entries than the count gives in \"M  CHG999   1  -1   2   1   1   1\""},
+      {"  2  0  0  0  0  0  0  0  0  0999 V2000\n" + atoms + "M  CHG  1   3  -1\nM  END\n",
+       "the property block holds an atom number beyond the table in \"M  CHG  1   3  -1\""},
+      {"  2  0  0  0  0  0  0  0  0  0999 V2000\n" + atoms + "M  ISO  1   1 99999999\nM  END\n",
+       "the property block holds a mass no isotope has in \"M  ISO  1   1 99999999\""},
+      {"  2  0  0  0  0  0  0  0  0  0999 V2000\n" + atoms + "M  CHG  1   1 999\nM  END\n",
+       "the property block holds a charge no atom can have in \"M  CHG  1   1 999\""},
+      {"  1  0  0  0  0  0  0  0  0  0999 V2000\n       nan       inf      -inf C   0  0\nM  END\n",
+       "atom line 1 has no coordinates (\"       nan       inf      -inf C   0  0\")"},
+      {"  1  0  0  0  0  0  0  0  0  0999 V2000\n1e308 1e308 1e308 O   0  0\nM  END\n",
+       "atom line 1 is too short for an atom (\"1e308 1e308 1e308 O   0  0\")"},
+      {"  1  0  0  0  0  0  0  0  0  0999 V2000\n     1e308    0.0000    0.0000 O   0  0\nM  END\n",
+       "atom line 1 has no coordinates (\"     1e308    0.0000    0.0000 O   0  0\")"},
+      {"  1  0  0  0  0  0  0  0  0  0999 V2000\n    1,5000    0.0000    0.0000 C\nM  END\n",
+       "atom line 1 has no coordinates (\"    1,5000    0.0000    0.0000 C\")"},
+  };
+  const std::string next = "next\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 N   0  0\n"
+                           "M  END\n$$$$\n";
+  for (const auto& c : cases) {
+    ReadResult r = ReadMDLText("bad\n\n\n" + c.table + "$$$$\n" + next, KxFormat::SDF);
+    ASSERT_EQ(r.mols.size(), 1u) << c.table;
+    EXPECT_STREQ(r.mols[0]->GetTitle(), "next") << c.table;
+    EXPECT_EQ(r.messages.substr(0, r.messages.find('\n')),
+              std::string("Warning: Unable to read the MDL record \"bad\" from a string: ") + c.reason + ".")
+        << c.table;
+  }
+}
+
+// A file that ends inside a record names the record, its source and the part that is cut; blank
+// lines after the last record are no record.
+TEST(MDLV2000, TruncatedRecordsAreReported) {
+  const std::string counts = "  2  1  0  0  0  0  0  0  0  0999 V2000\n";
+  const std::string atom = "    0.0000    0.0000    0.0000 C   0  0\n";
+  const struct {
+    std::string text;
+    const char* message;  // empty: none
+  } cases[] = {
+      {"cut\n  program\n", "Unable to read the MDL record \"cut\" from a string: the input ends inside its header."},
+      {"cut\n\n\n", "Unable to read the MDL record \"cut\" from a string: the input ends inside its header."},
+      {"cut\n\n\n" + counts + atom, "Unable to read the MDL record \"cut\" from a string: the input ends inside its atom "
+                                     "block."},
+      {"cut\n\n\n" + counts + atom + atom, "Unable to read the MDL record \"cut\" from a string: the input ends inside "
+                                            "its bond block."},
+      {"cut\n\n\n  1\n", "Unable to read the MDL record \"cut\" from a string: the counts line \"  1\" is too short."},
+      {"\n\n", ""},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& before : {std::string(), MolFile({{0, 0, 0, "N"}}, {}) + "$$$$\n"}) {
+      ReadResult r = ReadMDLText(before + c.text, KxFormat::SDF);
+      EXPECT_EQ(r.mols.size(), before.empty() ? 0u : 1u) << c.text;
+      // The stream adds its own line for a record that had atoms.
+      EXPECT_EQ(r.messages.substr(0, r.messages.find('\n') + 1),
+                c.message[0] ? std::string("Warning: ") + c.message + "\n" : "")
+          << c.text;
+    }
+  }
 }
 
 TEST(MDLV2000, BondTypesAndStereoCodes) {
@@ -207,10 +275,6 @@ TEST(MDLV2000, PropertyBlock) {
   ReadResult multiple = ReadMDLText(MolFile({{0, 0, 0, "R#"}}, {}, {"M  RGP  2   1   2   1 300"}));
   EXPECT_EQ(Atoms(Only(multiple))[0]->GetMapIdx(), 2u);
   EXPECT_EQ(multiple.messages, "Warning: Ignored unsupported multiple Rgroup labels at line: M  RGP  2   1   2   1 300\n");
-  // An entry count above the pairs present stops at the last pair.
-  ReadResult shortList = ReadMDLText(MolFile({{0, 0, 0, "C"}, {1, 0, 0, "C"}}, {}, {"M  CHG  3   1   1   2"}));
-  EXPECT_EQ(Atoms(Only(shortList))[0]->GetFormalCharge(), 1);
-  EXPECT_EQ(Atoms(Only(shortList))[1]->GetFormalCharge(), 0);
 }
 
 TEST(MDLV2000, ChiralFlag) {

@@ -11,6 +11,7 @@
 #include "chem/formats/mdl/mdl_table_perception.h"
 #include "chem/formats/mdl/mdl_v2000.h"
 #include "chem/formats/mdl/mdl_v30_syntax.h"
+#include "chem/io/mdl_input_flavor.h"
 #include "chem/io/mol_stream.h"
 #include "chem/model/elements.h"
 #include "chem/model/mdl_parity.h"
@@ -453,7 +454,7 @@ bool KxReadMDLV3000(kxmolistream& in, KxMolBase& mol) {
     return false;
   KxPerceiveMDLTable(in, mol, records, cisTrans, flags, 10);
   if (!ReadTrailingLines(in, mol, atomMap, records)) return false;
-  if (!(in.GetFlavor(in.GetFormat()) & KxMDLNoImplicitStereoGroup)) KxCreateMDLStereoGroup(mol);
+  if (!(in.GetFlavor(in.GetFormat()) & KxIFlavor::MDL::NoImplicitStereoGroup)) KxCreateMDLStereoGroup(mol);
   return true;
 }
 

@@ -94,7 +94,7 @@ void AppendV3000BondLine(std::string& text, const KxMolBase& mol, const KxBondBa
   text += KxMDLV30Prefix;
   KxMDLAppendInt(text, number);
   text += ' ';
-  text += KxMDLBondTypeChar(mol, bond);
+  text += KxMDLBondTypeChar(bond);
   text += ' ';
   KxMDLAppendInt(text, a);
   text += ' ';

@@ -147,7 +147,7 @@ void AppendAtomLine(std::string& text, const KxMolBase& mol, const KxAtomBase& a
 
 void AppendBondLine(std::string& text, const KxMolBase& mol, const KxBondBase& bond,
                     const std::vector<OutputRecord>& recs) {
-  const char type = KxMDLBondTypeChar(mol, bond);
+  const char type = KxMDLBondTypeChar(bond);
   int a = recs[bond.GetBgnIdx()].number, b = recs[bond.GetEndIdx()].number;
   char code = '0';
   bool directed = true;
@@ -220,13 +220,27 @@ const char* KxMDLAtomSymbol(const KxAtomBase& atom) {
   return symbol && *symbol ? symbol : "*";
 }
 
-char KxMDLBondTypeChar(const KxMolBase& mol, const KxBondBase& bond) {
+char KxMDLBondTypeChar(const KxBondBase& bond) {
   const unsigned order = bond.GetOrder();
   if (order == 2 || order == 3) return static_cast<char>('0' + order);
-  if (order != 1)
-    KxWarning("Bond order %d written as single bond on bond number %d of %s", static_cast<int>(order),
-              static_cast<int>(bond.GetIdx() + 1), mol.GetTitle());
   return '1';
+}
+
+void KxReportMDLSingleWrittenBonds(const KxMolBase& mol) {
+  const KxBondBase* first = nullptr;
+  unsigned more = 0;
+  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
+    const unsigned order = it->GetOrder();
+    if (order >= 1 && order <= 3) continue;
+    if (first)
+      ++more;
+    else
+      first = *it;
+  }
+  if (!first) return;
+  const std::string rest = more ? "; " + std::to_string(more) + " more such bonds written as single" : "";
+  KxWarning("Bond order %d written as single bond on bond number %d of %s%s", static_cast<int>(first->GetOrder()),
+            static_cast<int>(first->GetIdx() + 1), mol.GetTitle(), rest.c_str());
 }
 
 namespace {
@@ -312,6 +326,7 @@ void KxAppendMDLFile(std::string& text, const KxMolBase& mol, unsigned flavor) {
     KxWarning("Truncating comment to 80 characters for %s", mol.GetTitle());
   KxMDLAppendLineText(text, comment ? comment : "", kMaxHeaderText);
   text += '\n';
+  KxReportMDLSingleWrittenBonds(mol);
   if ((flavor & KxOFlavor::MDL::V3000) || KxMDLNeedsV3000(mol)) {
     text += "  0  0  0     0  0            999 V3000\n";
     KxWriteMDLV3000(text, mol, !(flavor & KxOFlavor::MDL::NoImplicitStereoGroup));

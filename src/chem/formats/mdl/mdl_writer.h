@@ -33,8 +33,12 @@ bool KxMDLNeedsV3000(const KxMolBase& mol);
 // The symbol of an atom line: the element, "R#" for an R-group atom (element 0 with a map
 // index), else the atom's name; "*" when that is empty.
 const char* KxMDLAtomSymbol(const KxAtomBase& atom);
-// '2' and '3' for those orders, '1' for every other, which is reported.
-char KxMDLBondTypeChar(const KxMolBase& mol, const KxBondBase& bond);
+// '2' and '3' for those orders, '1' for every other.
+char KxMDLBondTypeChar(const KxBondBase& bond);
+// One warning per molecule for its bonds of orders that no MDL bond type holds (0, 4 and
+// above), which the bond lines write as single: the first one's order and number, and how
+// many more there are.
+void KxReportMDLSingleWrittenBonds(const KxMolBase& mol);
 // A double bond that perception found stereogenic but whose configuration is unknown, between
 // two atoms that each have another neighbour drawn: written as "either".
 bool KxMDLIsUnspecifiedChiralDouble(const KxBondBase& bond);

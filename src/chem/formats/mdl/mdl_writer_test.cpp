@@ -10,10 +10,13 @@
 #include "chem/formats/mdl/mdl_test_util.h"
 #include "chem/io/mol_stream.h"
 #include "chem/io/write_dispatch.h"
+#include "chem/io/write_status.h"
 #include "chem/model/comments.h"
 #include "chem/model/default_mol.h"
 #include "chem/model/mdl_parity.h"
 #include "chem/model/model_tags.h"
+#include "platform/memory_stream.h"
+#include "system/tag_data.h"
 
 namespace KxChemTest {
 namespace {
@@ -186,6 +189,31 @@ TEST(MDLWriter, BondLines) {
   EXPECT_NE(err.find("Bond order 4 written as single bond on bond number 6 of"), std::string::npos) << err;
 }
 
+// A bond order no MDL bond type holds is written single, and said once per molecule, through
+// the stream as through the record text.
+TEST(MDLWriter, BondOrdersWithoutAnMDLTypeAreReportedOncePerMolecule) {
+  const struct {
+    const char* smiles;
+    const char* message;
+  } cases[] = {
+      {"C$C", "Warning: Bond order 4 written as single bond on bond number 1 of quad\n"},
+      {"C$C.C$C.C$C",
+       "Warning: Bond order 4 written as single bond on bond number 1 of quad; 2 more such bonds written as single\n"},
+      {"CC#C", ""},
+  };
+  for (const auto& c : cases) {
+    for (unsigned flavor : {0u, unsigned(KxOFlavor::MDL::V3000)}) {
+      KxDefaultMol mol;
+      ASSERT_TRUE(KxSmilesToMolecule(mol, c.smiles));
+      mol.SetTitle("quad");
+      testing::internal::CaptureStderr();
+      const std::string text = Record(mol, KxOFlavor::MDL::NoTimestamp | flavor);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.smiles << " " << flavor;
+      EXPECT_EQ(text.find(flavor ? " 4 1 2" : "  1  2  4"), std::string::npos) << c.smiles;
+    }
+  }
+}
+
 TEST(MDLWriter, ParityColumnAndChiralFlag) {
   KxDefaultMol mol;
   KxAtomBase* a = AddAtom(mol, 6, 0, 0, 4);
@@ -217,6 +245,38 @@ TEST(MDLWriter, StreamWriteMatchesRecordText) {
   ASSERT_TRUE(out.openstring());
   ASSERT_TRUE(KxWriteMDLFile(out, mol, 0));
   EXPECT_EQ(out.GetString(), Record(mol));
+}
+
+// A string stream that counts the times its buffer is handed on.
+class CountingStream : public KxPlatform::kxosstream {
+ public:
+  bool flush() override {
+    ++flushes;
+    return kxosstream::flush();
+  }
+  unsigned flushes = 0;
+};
+
+// An SD record goes out in two writes, the molecule and its data items with the record end, not
+// in one write per line.
+TEST(MDLWriter, SDRecordsAreWrittenInTwoWrites) {
+  KxDefaultMol mol;
+  mol.SetTitle("x");
+  AddAtom(mol, 8, 0, 0, 2);
+  KxAddSDData(mol, "NAME", "water");
+  KxAddSDData(mol, "LINES", "one\ntwo");
+  KxAddSDData(mol, "EMPTY", "");
+  CountingStream counted;
+  kxmolostream out;
+  ASSERT_TRUE(out.SetFormat(KxFormat::SDF));
+  ASSERT_TRUE(out.SetFlavor(KxFormat::SDF, KxOFlavor::MDL::Default | KxOFlavor::MDL::NoTimestamp));
+  ASSERT_TRUE(out.SetGzip(false, &counted, false));
+  for (int record = 1; record <= 2; ++record) {
+    ASSERT_EQ(KxWriteMoleculeByFormat(out, mol), KxWriteStatus::Written);
+    EXPECT_EQ(counted.flushes, 2u * record);
+  }
+  const std::string items = "> <NAME>\nwater\n\n> <LINES>\none\ntwo\n\n> <EMPTY>\n\n$$$$\n";
+  EXPECT_EQ(counted.str(), Record(mol) + items + Record(mol) + items);
 }
 
 }  // namespace

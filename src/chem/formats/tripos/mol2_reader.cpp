@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,24 @@ int BondCode(const std::string& type) {
   return 1;
 }
 
+// Why a section holds fewer lines than its count: the next section begins, or the input ends.
+std::string Counted(int read, int count, const char* what) {
+  return "the counts line gives " + std::to_string(count) + " " + what + " lines, the record holds " +
+         std::to_string(read);
+}
+std::string EndsAfter(int read, int count, const char* what) {
+  return "the input ends after " + std::to_string(read) + " of its " + std::to_string(count) + " " + what + " lines";
+}
+
+// Tripos type texts that name no element: dummies, lone pairs and the query types. The
+// element of such an atom comes from its name.
+bool IsTriposNonElementType(const std::string& type) {
+  static const char* const kTypes[] = {"Du", "Du.C", "Any", "Hal", "Het", "Hev", "LP"};
+  for (const char* t : kTypes)
+    if (strcasecmp(type.c_str(), t) == 0) return true;
+  return false;
+}
+
 std::string TrimSpaces(const char* text) {
   const char* begin = text;
   while (*begin == ' ') ++begin;
@@ -133,6 +152,14 @@ class Parser {
 
   bool ReadLine() { return m_in.GetStream().getline(m_line, kLineSize); }
   bool NonAscii(int byte);
+  // Warns that the record cannot be read, naming the source and the reason; returns false.
+  bool Unreadable(const std::string& reason);
+  bool EndsInside(const char* section) {
+    return Unreadable(std::string("the input ends inside its ") + section + " section");
+  }
+  // Skips the rest of a failed record up to the next record's "@<TRIPOS>MO", so that the next
+  // call reads that record instead of this one's remaining sections.
+  void SkipToNextRecord();
   // Reads the header line that begins at "@"; false when a byte above 127 ends the record.
   // Sets m_nextRecord when the line is the next record's "@<TRIPOS>MO".
   bool ReadHeader();
@@ -140,8 +167,8 @@ class Parser {
   bool ReadMolecule();
   bool ReadAtoms();
   bool ReadBonds();
-  void AddAtom();
-  void AddBond();
+  bool AddAtom();
+  bool AddBond(int line);
 
   kxmolistream& m_in;
   KxMolBase& m_mol;
@@ -160,6 +187,30 @@ bool Parser::NonAscii(int byte) {
   KxSystem::KxMaximumExceededText(why, char(127), byte);
   KxWarning("Unable to read MOL2 file because of %s ", why.c_str());
   return false;
+}
+
+bool Parser::Unreadable(const std::string& reason) {
+  KxWarning("Unable to read the MOL2 record from %s: %s.", m_in.GetSourceName().c_str(), reason.c_str());
+  return false;
+}
+
+void Parser::SkipToNextRecord() {
+  for (;;) {
+    const int c = m_in.peek();
+    if (c < 0) return;
+    if (c != '@') {
+      if (!ReadLine()) return;
+      continue;
+    }
+    std::string start;
+    while (start.size() < kRecordStartLength) {
+      const int b = m_in.peek();
+      if (b < 0 || b == '\n' || b == '\r') break;
+      start += char(m_in.get());
+    }
+    if (start == kRecordStart) return;
+    if (m_in.peek() >= 0 && !ReadLine()) return;
+  }
 }
 
 bool Parser::ReadHeader() {
@@ -216,16 +267,19 @@ bool Parser::Run() {
       case Section::Bond: ok = ReadBonds(); break;
       case Section::Other: break;
     }
-    if (!ok) return false;
+    if (!ok) {
+      if (m_seenMolecule) SkipToNextRecord();
+      return false;
+    }
   }
 }
 
 bool Parser::ReadMolecule() {
-  if (!ReadLine()) return false;
+  if (!ReadLine()) return EndsInside("MOLECULE");
   m_seenMolecule = true;
   const std::string name = TrimSpaces(m_line);
   if (!name.empty() && name != "*****") m_mol.SetTitle(name);
-  if (!ReadLine()) return false;
+  if (!ReadLine()) return EndsInside("MOLECULE");
   FieldScanner counts(m_line);
   m_atomCount = 0;
   m_bondCount = 0;
@@ -238,7 +292,7 @@ bool Parser::ReadMolecule() {
   // Molecule type, charge type and status bits are not kept; the sixth line is the comment.
   for (int line = 3; line <= 6; ++line) {
     if (m_in.peek() == '@') break;
-    if (!ReadLine()) return false;
+    if (!ReadLine()) return EndsInside("MOLECULE");
     if (line == 6) KxSetMolComment(m_mol, m_line);
   }
   return true;
@@ -253,13 +307,15 @@ bool Parser::ReadAtoms() {
   // Sized by the lines read, not by the count the file claims.
   m_atoms.clear();
   for (int i = 0; i < m_atomCount; ++i) {
-    if (!ReadLine()) return false;
-    AddAtom();
+    // A section header is never an atom line: the counts line promised more atoms.
+    if (m_in.peek() == '@') return Unreadable(Counted(i, m_atomCount, "atom"));
+    if (!ReadLine()) return Unreadable(EndsAfter(i, m_atomCount, "atom"));
+    if (!AddAtom()) return false;
   }
   return true;
 }
 
-void Parser::AddAtom() {
+bool Parser::AddAtom() {
   std::string name, type, substructure;
   float xyz[3] = {0, 0, 0};
   float charge = 0;
@@ -279,7 +335,10 @@ void Parser::AddAtom() {
     const char symbol[3] = {type[0], type.size() > 1 && type[1] != '.' ? type[1] : char(0), 0};
     element = KxGetAtomicNum(symbol);
     symbolFromType = element != 0;
-    if (!symbolFromType) element = KxElementFromAtomName(name.c_str());
+    if (!symbolFromType) {
+      if (!IsTriposNonElementType(type)) return Unreadable("unknown Tripos atom type \"" + type + "\"");
+      element = KxElementFromAtomName(name.c_str());
+    }
   }
 
   KxAtomBase* atom = m_mol.NewAtom(element);
@@ -303,6 +362,7 @@ void Parser::AddAtom() {
   atom->SetPartialCharge(charge);
   m_mol.SetAtomCoords(atom, xyz);
   m_atoms.push_back(atom);
+  return true;
 }
 
 bool Parser::ReadBonds() {
@@ -312,13 +372,14 @@ bool Parser::ReadBonds() {
   }
   if (!m_seenMolecule || m_atoms.empty() || m_bondCount == 0) return true;
   for (int i = 0; i < m_bondCount; ++i) {
-    if (!ReadLine()) return false;
-    AddBond();
+    if (m_in.peek() == '@') return Unreadable(Counted(i, m_bondCount, "bond"));
+    if (!ReadLine()) return Unreadable(EndsAfter(i, m_bondCount, "bond"));
+    if (!AddBond(i + 1)) return false;
   }
   return true;
 }
 
-void Parser::AddBond() {
+bool Parser::AddBond(int line) {
   int origin = 0, target = 0;
   std::string type;
   FieldScanner s(m_line);
@@ -326,15 +387,20 @@ void Parser::AddBond() {
       s.Int(&target) == FieldScanner::Ok)
     s.Text(&type);
   const int n = int(m_atoms.size());
-  if (origin < 1 || origin > n || target < 1 || target > n || origin == target) return;
+  // A bond to no atom of the record, or of an atom to itself, would leave the molecule in
+  // pieces that the file does not describe.
+  if (origin < 1 || origin > n || target < 1 || target > n || origin == target)
+    return Unreadable("bond line " + std::to_string(line) + " (" + TrimSpaces(m_line) + ") does not join two of its " +
+                      std::to_string(n) + " atoms");
   KxAtomBase* bgn = m_atoms[origin - 1];
   KxAtomBase* end = m_atoms[target - 1];
-  if (bgn->IsConnected(end)) return;
+  if (bgn->IsConnected(end)) return true;
   const int code = BondCode(type);
-  if (code <= 0) return;  // "nc" is no bond, and a dummy bond is not kept
+  if (code <= 0) return true;  // "nc" is no bond, and a dummy bond is not kept
   KxBondBase* bond = m_mol.NewBond(bgn, end, 0);
   bond->SetIntType(code);
   bond->SetType(type);
+  return true;
 }
 
 bool ReadRegistered(kxmolistream& in, KxMolBase& mol, unsigned flavor) {

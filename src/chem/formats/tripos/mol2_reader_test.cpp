@@ -139,9 +139,37 @@ TEST(MOL2Reader, FailuresWarnAndClearTheMolecule) {
        "Warning: Unable to read MOL2 file because of (int)200 is greater than the maximum (char)127 \n"},
       {"byte above 127 in a header", Record("m", "1 0", "1 C1 0 0 0 C.3\n") + "@<TRI\xffOS>BOND\n",
        "Warning: Unable to read MOL2 file because of (int)255 is greater than the maximum (char)127 \n"},
-      {"input ends inside the atoms", Record("m", "3 0", "1 C1 0 0 0 C.3\n2 C2 1.5 0 0 C.3\n"), ""},
-      {"input ends inside the bonds", Record("m", "2 2", "1 C1 0 0 0 C.3\n2 C2 1.5 0 0 C.3\n", "1 1 2 1\n"), ""},
-      {"input ends inside the molecule lines", "@<TRIPOS>MOLECULE\nm\n", ""},
+      {"input ends inside the atoms", Record("m", "3 0", "1 C1 0 0 0 C.3\n2 C2 1.5 0 0 C.3\n"),
+       "Warning: Unable to read the MOL2 record from a string: the input ends after 2 of its 3 atom lines.\n"},
+      {"atom count beyond the file", Record("m", "999999999 0", "1 C1 0 0 0 C.3\n"),
+       "Warning: Unable to read the MOL2 record from a string: the input ends after 1 of its 999999999 atom lines.\n"},
+      {"input ends inside the bonds", Record("m", "2 2", "1 C1 0 0 0 C.3\n2 C2 1.5 0 0 C.3\n", "1 1 2 1\n"),
+       "Warning: Unable to read the MOL2 record from a string: the input ends after 1 of its 2 bond lines.\n"},
+      {"input ends inside the molecule lines", "@<TRIPOS>MOLECULE\nm\n",
+       "Warning: Unable to read the MOL2 record from a string: the input ends inside its MOLECULE section.\n"},
+      {"a section line is no atom line", Record("m", "3 0", "1 C1 0 0 0 C.3\n", "1 1 2 1\n"),
+       "Warning: Unable to read the MOL2 record from a string: the counts line gives 3 atom lines, the record "
+       "holds 1.\n"},
+      {"a section line is no bond line", Record("m", "2 3", "1 C1 0 0 0 C.3\n2 C2 1.5 0 0 C.3\n", "1 1 2 1\n") +
+           "@<TRIPOS>SUBSTRUCTURE\n",
+       "Warning: Unable to read the MOL2 record from a string: the counts line gives 3 bond lines, the record "
+       "holds 1.\n"},
+      {"bond to an atom beyond the table", Record("m", "2 1", "1 C1 0 0 0 C.3\n2 O1 1.4 0 0 O.3\n", "1 1 99999 1\n"),
+       "Warning: Unable to read the MOL2 record from a string: bond line 1 (1 1 99999 1) does not join two of its 2 "
+       "atoms.\n"},
+      {"bond to atom -1", Record("m", "2 1", "1 C1 0 0 0 C.3\n2 O1 1.4 0 0 O.3\n", "1 -1 2 1\n"),
+       "Warning: Unable to read the MOL2 record from a string: bond line 1 (1 -1 2 1) does not join two of its 2 "
+       "atoms.\n"},
+      {"bond of an atom to itself", Record("m", "3 2", "1 C1 0 0 0 C.3\n2 C2 1.5 0 0 C.3\n3 O1 2 0 0 O.3\n",
+                                           "1 1 2 1\n2 2 2 1\n"),
+       "Warning: Unable to read the MOL2 record from a string: bond line 2 (2 2 2 1) does not join two of its 3 "
+       "atoms.\n"},
+      {"bond line without atoms", Record("m", "2 1", "1 C1 0 0 0 C.3\n2 O1 1.4 0 0 O.3\n", "1\n"),
+       "Warning: Unable to read the MOL2 record from a string: bond line 1 (1) does not join two of its 2 atoms.\n"},
+      {"unknown type with a symbol", Record("m", "1 0", "1 C1 0 0 0 Xx.9\n"),
+       "Warning: Unable to read the MOL2 record from a string: unknown Tripos atom type \"Xx.9\".\n"},
+      {"unknown type without one", Record("m", "1 0", "1 Q1 0 0 0 Q.q\n"),
+       "Warning: Unable to read the MOL2 record from a string: unknown Tripos atom type \"Q.q\".\n"},
   };
   for (const auto& c : cases) {
     Reader r(c.text);
@@ -159,10 +187,10 @@ TEST(MOL2Reader, AtomFields) {
       "7 C1 1.5 -2.25 3e1 C.3 1 LIG1 -0.125\n"  // the serial is not used: this is atom 1
       "2 O1 0 0 0\n"                            // fields missing at the end keep their defaults
       "x N1 1 1 1 N.3 1 LIG1 0.5\n"             // a serial that is no number ends the fields
-      "4 " + std::string(200, 'N') + " 1 2 3 " + std::string(150, 'T') + " 1 " + std::string(100, 'S') + " 0.25\n"
+      "4 " + std::string(200, 'N') + " 1 2 3 Cl" + std::string(148, 'T') + " 1 " + std::string(100, 'S') + " 0.25\n"
       // Past 511 characters a line is cut and its rest skipped.
       "5 " + std::string(600, 'C') + " 1 2 3 C.3 1 X 0.5\n";
-  Reader r(Record("m", "5 2", atoms, "1 7 1 1\n1 1 2 1\n"));
+  Reader r(Record("m", "5 1", atoms, "1 1 2 1\n"));
   KxGraphMol mol;
   ASSERT_TRUE(r.Read(*mol, true));
   const std::vector<KxAtomBase*> a = Atoms(*mol);
@@ -228,13 +256,10 @@ TEST(MOL2Reader, BondLinesAndTypeCodes) {
   const std::string bonds =
       "1 1 2 2\n"   // order 2
       "2 2 1 1\n"   // repeated: skipped
-      "3 3 3 1\n"   // equal ends: skipped
-      "4 3 9 1\n"   // outside the atoms: skipped
       "5 2 3 nc\n"  // no bond
       "6 3 4 du\n"  // made and removed again
-      "7 2 3 am\n"  // single
-      "8 0 1 1\n";  // atom 0: skipped
-  Reader r(Record("m", "4 8", atoms, bonds));
+      "7 2 3 am\n";  // single
+  Reader r(Record("m", "4 5", atoms, bonds));
   KxGraphMol mol;
   ASSERT_TRUE(r.Read(*mol, true));
   EXPECT_EQ(BondSummary(*mol), (std::vector<std::string>{"0-1:2", "1-2:1"}));
@@ -291,10 +316,33 @@ TEST(MOL2Reader, ChargesHydrogensAndOrdersFromTypes) {
       {"carbanion only with complete hydrogens", "1 C1 0 0 0 C.3\n2 H1 1 0 0 H\n3 H2 -1 0 0 H\n4 H3 0 1 0 H\n",
        "1 1 2 1\n2 1 3 1\n3 1 4 1\n", true, {"6-1i0h0", "1+0i0h0", "1+0i0h0", "1+0i0h0"},
        {"0-1:1", "0-2:1", "0-3:1"}},
-      {"hydroxyl and carboxylic oxygen", "1 C1 0 0 0 C.3\n2 O1 1 0 0 O.3\n3 C2 -1 0 0 C.2\n4 O2 -2 1 0 O.2\n"
-                                        "5 O3 -2 -1 0 O.3\n",
-       "1 1 2 1\n2 1 3 1\n3 3 4 2\n4 3 5 1\n", false, {"6+0i0h2", "8+0i0h1", "6+0i0h0", "8+0i0h0", "8-1i0h0"},
+      {"hydroxyl and carboxylic acid", "1 C1 0 0 0 C.3\n2 O1 1 0 0 O.3\n3 C2 -1 0 0 C.2\n4 O2 -2 1 0 O.2\n"
+                                       "5 O3 -2 -1 0 O.3\n",
+       "1 1 2 1\n2 1 3 1\n3 3 4 2\n4 3 5 1\n", false, {"6+0i0h2", "8+0i0h1", "6+0i0h0", "8+0i0h0", "8+0i0h1"},
        {"0-1:1", "0-2:1", "2-3:2", "2-4:1"}},
+      {"an O.3 with a charge near -1 is the anion", "1 C1 0 0 0 C.3\n2 O1 1 0 0 O.3 1 X -0.8\n", "1 1 2 1\n", false,
+       {"6+0i0h3", "8-1i0h0"}, {"0-1:1"}},
+      {"boric acid", "1 O1 0 0 0 O.3\n2 B2 0 0 0 B\n3 O3 0 0 0 O.3\n4 O4 0 0 0 O.3\n", "1 1 2 1\n2 2 3 1\n3 2 4 1\n",
+       false, {"8+0i0h1", "5+0i0h0", "8+0i0h1", "8+0i0h1"}, {"0-1:1", "1-2:1", "1-3:1"}},
+      {"phosphoric acid", "1 O1 0 0 0 O.3\n2 P2 0 0 0 P.3\n3 O3 0 0 0 O.2\n4 O4 0 0 0 O.3\n5 O5 0 0 0 O.3\n",
+       "1 1 2 1\n2 2 3 2\n3 2 4 1\n4 2 5 1\n", false, {"8+0i0h1", "15+0i0h0", "8+0i0h0", "8+0i0h1", "8+0i0h1"},
+       {"0-1:1", "1-2:2", "1-3:1", "1-4:1"}},
+      {"phosphate monoester dianion", "1 O1 0 0 0 O.3\n2 P2 0 0 0 P.3\n3 O3 0 0 0 O.2\n4 O4 0 0 0 O.co2\n"
+                                      "5 O5 0 0 0 O.co2\n",
+       "1 1 2 1\n2 2 3 2\n3 2 4 1\n4 2 5 1\n", false, {"8+0i0h1", "15+0i0h0", "8+0i0h0", "8-1i0h0", "8-1i0h0"},
+       {"0-1:1", "1-2:2", "1-3:1", "1-4:1"}},
+      {"sulfuric acid", "1 O1 0 0 0 O.3\n2 S2 0 0 0 S.3\n3 O3 0 0 0 O.2\n4 O4 0 0 0 O.2\n5 O5 0 0 0 O.3\n",
+       "1 1 2 1\n2 2 3 2\n3 2 4 2\n4 2 5 1\n", false, {"8+0i0h1", "16+0i0h0", "8+0i0h0", "8+0i0h0", "8+0i0h1"},
+       {"0-1:1", "1-2:2", "1-3:2", "1-4:1"}},
+      {"glucose, the anomeric OH too", "1 O1 0 0 0 O.3\n2 C2 0 0 0 C.3\n3 C3 0 0 0 C.3\n4 O4 0 0 0 O.3\n"
+       "5 C5 0 0 0 C.3\n6 O6 0 0 0 O.3\n7 C7 0 0 0 C.3\n8 O8 0 0 0 O.3\n9 C9 0 0 0 C.3\n10 O10 0 0 0 O.3\n"
+       "11 C11 0 0 0 C.3\n12 O12 0 0 0 O.3\n",
+       "1 1 2 1\n2 2 3 1\n3 3 4 1\n4 4 5 1\n5 5 6 1\n6 5 7 1\n7 7 8 1\n8 7 9 1\n9 9 10 1\n10 9 11 1\n"
+       "11 3 11 1\n12 11 12 1\n",
+       false, {"8+0i0h1", "6+0i0h2", "6+0i0h1", "8+0i0h0", "6+0i0h1", "8+0i0h1", "6+0i0h1", "8+0i0h1", "6+0i0h1",
+               "8+0i0h1", "6+0i0h1", "8+0i0h1"},
+       {"0-1:1", "1-2:1", "2-3:1", "3-4:1", "4-5:1", "4-6:1", "6-7:1", "6-8:1", "8-9:1", "8-10:1", "2-10:1",
+        "10-11:1"}},
   };
   for (const auto& c : cases) {
     Reader r(Record("m", std::to_string(std::count(c.atoms.begin(), c.atoms.end(), '\n')) + " " +
@@ -310,6 +358,105 @@ TEST(MOL2Reader, ChargesHydrogensAndOrdersFromTypes) {
     unsigned valence = 0;
     for (KxBondBase* b : Bonds(*mol)) valence += b->GetOrder();
     EXPECT_EQ(valence, mol->NumBonds() + 3) << c.label << ": three double bonds";
+  }
+}
+
+// Open Babel's MOL2 with every hydrogen given: the NH (or N-methyl) of a five-membered aromatic
+// ring or a pyridone is typed N.ar like a pyridinium nitrogen, and reads neutral with a full
+// Kekule form.
+TEST(MOL2Reader, FiveMemberedAromaticRingsWithTheirHydrogensReadNeutral) {
+  const struct {
+    const char* label;
+    std::string atoms, bonds;
+    const char* charges;  // one character per atom
+    unsigned doubles;
+  } cases[] = {
+      {"pyrrole", "1 C1 0 0 0 C.ar\n2 C2 0 0 0 C.ar\n3 C3 0 0 0 C.ar\n4 N4 0 0 0 N.ar\n5 C5 0 0 0 C.ar\n6 H6 0 0 0 H\n"
+                  "7 H7 0 0 0 H\n8 H8 0 0 0 H\n9 H9 0 0 0 H\n10 H10 0 0 0 H\n",
+       "1 1 2 ar\n2 2 3 ar\n3 3 4 ar\n4 4 5 ar\n5 1 5 ar\n6 1 6 1\n7 2 7 1\n8 3 8 1\n9 4 9 1\n10 5 10 1\n",
+       "0000000000", 2},
+      {"imidazole", "1 C1 0 0 0 C.ar\n2 C2 0 0 0 C.ar\n3 N3 0 0 0 N.ar\n4 C4 0 0 0 C.ar\n5 N5 0 0 0 N.ar\n"
+                    "6 H6 0 0 0 H\n7 H7 0 0 0 H\n8 H8 0 0 0 H\n9 H9 0 0 0 H\n",
+       "1 1 2 ar\n2 2 3 ar\n3 3 4 ar\n4 4 5 ar\n5 1 5 ar\n6 1 6 1\n7 2 7 1\n8 3 8 1\n9 4 9 1\n", "000000000", 2},
+      {"1,2,4-triazole", "1 C1 0 0 0 C.ar\n2 N2 0 0 0 N.ar\n3 C3 0 0 0 C.ar\n4 N4 0 0 0 N.ar\n5 N5 0 0 0 N.ar\n"
+                         "6 H6 0 0 0 H\n7 H7 0 0 0 H\n8 H8 0 0 0 H\n",
+       "1 1 2 ar\n2 2 3 ar\n3 3 4 ar\n4 4 5 ar\n5 1 5 ar\n6 1 6 1\n7 3 7 1\n8 4 8 1\n", "00000000", 2},
+      {"tetrazole", "1 C1 0 0 0 C.ar\n2 N2 0 0 0 N.ar\n3 N3 0 0 0 N.ar\n4 N4 0 0 0 N.ar\n5 N5 0 0 0 N.ar\n"
+                    "6 H6 0 0 0 H\n7 H7 0 0 0 H\n",
+       "1 1 2 ar\n2 2 3 ar\n3 3 4 ar\n4 4 5 ar\n5 1 5 ar\n6 1 6 1\n7 5 7 1\n", "0000000", 2},
+      {"pyrazole", "1 C1 0 0 0 C.ar\n2 C2 0 0 0 C.ar\n3 N3 0 0 0 N.ar\n4 N4 0 0 0 N.ar\n5 C5 0 0 0 C.ar\n"
+                   "6 H6 0 0 0 H\n7 H7 0 0 0 H\n8 H8 0 0 0 H\n9 H9 0 0 0 H\n",
+       "1 1 2 ar\n2 2 3 ar\n3 3 4 ar\n4 4 5 ar\n5 1 5 ar\n6 1 6 1\n7 2 7 1\n8 4 8 1\n9 5 9 1\n", "000000000", 2},
+      {"indole", "1 C1 0 0 0 C.ar\n2 C2 0 0 0 C.ar\n3 C3 0 0 0 C.ar\n4 C4 0 0 0 C.ar\n5 N5 0 0 0 N.ar\n"
+                 "6 C6 0 0 0 C.ar\n7 C7 0 0 0 C.ar\n8 C8 0 0 0 C.ar\n9 C9 0 0 0 C.ar\n10 H10 0 0 0 H\n11 H11 0 0 0 H\n"
+                 "12 H12 0 0 0 H\n13 H13 0 0 0 H\n14 H14 0 0 0 H\n15 H15 0 0 0 H\n16 H16 0 0 0 H\n",
+       "1 1 2 ar\n2 2 3 ar\n3 3 4 ar\n4 4 5 ar\n5 5 6 ar\n6 6 7 ar\n7 7 8 ar\n8 4 8 ar\n9 8 9 ar\n10 1 9 ar\n"
+       "11 1 10 1\n12 2 11 1\n13 3 12 1\n14 5 13 1\n15 6 14 1\n16 7 15 1\n17 9 16 1\n",
+       "0000000000000000", 4},
+      {"2-pyridone", "1 O1 0 0 0 O.2\n2 C2 0 0 0 C.ar\n3 C3 0 0 0 C.ar\n4 C4 0 0 0 C.ar\n5 C5 0 0 0 C.ar\n"
+                     "6 C6 0 0 0 C.ar\n7 N7 0 0 0 N.ar\n8 H8 0 0 0 H\n9 H9 0 0 0 H\n10 H10 0 0 0 H\n11 H11 0 0 0 H\n"
+                     "12 H12 0 0 0 H\n",
+       "1 1 2 2\n2 2 3 ar\n3 3 4 ar\n4 4 5 ar\n5 5 6 ar\n6 6 7 ar\n7 2 7 ar\n8 3 8 1\n9 4 9 1\n10 5 10 1\n11 6 11 1\n"
+       "12 7 12 1\n",
+       "000000000000", 3},
+      // The rings that are cations: one imidazolium nitrogen gives the ring its lone pair, the
+      // other carries the charge; next to the sulfur of a thiazolium and in a pyridinium the
+      // N.ar is the cation.
+      {"1-methylimidazolium", "1 C1 0 0 0 C.3\n2 N2 0 0 0 N.ar\n3 C3 0 0 0 C.ar\n4 C4 0 0 0 C.ar\n5 N5 0 0 0 N.ar\n"
+                              "6 C6 0 0 0 C.ar\n7 H7 0 0 0 H\n8 H8 0 0 0 H\n9 H9 0 0 0 H\n10 H10 0 0 0 H\n"
+                              "11 H11 0 0 0 H\n12 H12 0 0 0 H\n13 H13 0 0 0 H\n",
+       "1 1 2 1\n2 2 3 ar\n3 3 4 ar\n4 4 5 ar\n5 5 6 ar\n6 2 6 ar\n7 1 7 1\n8 1 8 1\n9 1 9 1\n10 3 10 1\n11 4 11 1\n"
+       "12 5 12 1\n13 6 13 1\n",
+       "0000+00000000", 2},
+      {"3-methylthiazolium", "1 C1 0 0 0 C.3\n2 N2 0 0 0 N.ar\n3 C3 0 0 0 C.ar\n4 C4 0 0 0 C.ar\n5 S5 0 0 0 S.2\n"
+                             "6 C6 0 0 0 C.ar\n7 H7 0 0 0 H\n8 H8 0 0 0 H\n9 H9 0 0 0 H\n10 H10 0 0 0 H\n"
+                             "11 H11 0 0 0 H\n12 H12 0 0 0 H\n",
+       "1 1 2 1\n2 2 3 ar\n3 3 4 ar\n4 4 5 ar\n5 5 6 ar\n6 2 6 ar\n7 1 7 1\n8 1 8 1\n9 1 9 1\n10 3 10 1\n11 4 11 1\n"
+       "12 6 12 1\n",
+       "0+0000000000", 2},
+      {"1-methylpyridinium", "1 C1 0 0 0 C.3\n2 N2 0 0 0 N.ar\n3 C3 0 0 0 C.ar\n4 C4 0 0 0 C.ar\n5 C5 0 0 0 C.ar\n"
+                             "6 C6 0 0 0 C.ar\n7 C7 0 0 0 C.ar\n8 H8 0 0 0 H\n9 H9 0 0 0 H\n10 H10 0 0 0 H\n"
+                             "11 H11 0 0 0 H\n12 H12 0 0 0 H\n13 H13 0 0 0 H\n14 H14 0 0 0 H\n15 H15 0 0 0 H\n",
+       "1 1 2 1\n2 2 3 ar\n3 3 4 ar\n4 4 5 ar\n5 5 6 ar\n6 6 7 ar\n7 2 7 ar\n8 1 8 1\n9 1 9 1\n10 1 10 1\n11 3 11 1\n"
+       "12 4 12 1\n13 5 13 1\n14 6 14 1\n15 7 15 1\n",
+       "0+0000000000000", 3},
+  };
+  for (const auto& c : cases) {
+    Reader r(Record("m", std::to_string(std::count(c.atoms.begin(), c.atoms.end(), '\n')) + " " +
+                             std::to_string(std::count(c.bonds.begin(), c.bonds.end(), '\n')),
+                    c.atoms, c.bonds));
+    KxGraphMol mol;
+    ASSERT_TRUE(r.Read(*mol)) << c.label;
+    std::string charges;
+    for (KxAtomBase* a : Atoms(*mol))
+      charges += a->GetFormalCharge() == 0 ? '0' : (a->GetFormalCharge() > 0 ? '+' : '-');
+    EXPECT_EQ(charges, c.charges) << c.label;
+    unsigned doubles = 0;
+    for (KxBondBase* b : Bonds(*mol)) doubles += b->GetOrder() == 2;
+    EXPECT_EQ(doubles, c.doubles) << c.label;
+    for (KxAtomBase* a : Atoms(*mol)) EXPECT_EQ(a->GetImplicitHCount(), 0u) << c.label;
+  }
+}
+
+// A record that fails in its middle is skipped whole: the next record reads.
+TEST(MOL2Reader, TheRecordAfterAFailedOneReads) {
+  const std::string second = Record("second", "1 0", "1 N1 0 0 0 N.3\n");
+  for (const std::string& first :
+       {Record("first", "3 0", "1 C1 0 0 0 C.3\n", "1 1 2 1\n"),
+        Record("first", "2 2", "1 C1 0 0 0 C.3\n2 O1 1.4 0 0 O.3\n", "1 1 2 1\n") + "@<TRIPOS>SUBSTRUCTURE\n1 X 1\n",
+        Record("first", "2 1", "1 C1 0 0 0 C.3\n2 O1 1.4 0 0 Q.q\n", "1 1 2 1\n"),
+        Record("first", "2 1", "1 C1 0 0 0 C.3\n2 O1 1.4 0 0 O.3\n", "1 1 1 1\n")}) {
+    Reader r(first + second);
+    KxGraphMol mol;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(r.Read(*mol)) << first;
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "") << first;
+    KxGraphMol next;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(r.Read(*next)) << first;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << first;
+    EXPECT_STREQ(next->GetTitle(), "second") << first;
+    EXPECT_EQ(AtomSummary(*next), (std::vector<std::string>{"7+0i0h3"})) << first;
   }
 }
 

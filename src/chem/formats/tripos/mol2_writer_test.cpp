@@ -100,19 +100,24 @@ TEST(MOL2Writer, AResiduelessAtomInExactColumns) {
 
 TEST(MOL2Writer, HydrogensOnlyWhereTheReaderCouldNotRebuildThem) {
   KxGraphMol mol;
-  ASSERT_TRUE(KxParseSmiles(*mol, "CC(=O)O", false, false));
-  mol->SetTitle("acetic acid");
+  ASSERT_TRUE(KxParseSmiles(*mol, "CB", false, false));
+  mol->SetTitle("methylborane");
   KxTriposAtomTypes(*mol);
   KxTriposBondTypes(*mol);
-  // The acid's hydroxyl is a carboxylate oxygen to the reader, which would give it no hydrogen.
+  // The reader gives a boron no hydrogens: all are written.
   std::string text = Write(*mol);
-  EXPECT_EQ(Lines(text)[2], "    8     7     0     0     0");
+  EXPECT_EQ(Lines(text)[2], "    7     6     0     0     0");
   EXPECT_EQ(Lines(text)[4], "NO_CHARGES");
-  EXPECT_EQ(Section(text, "BOND"), (std::vector<std::string>{"     1    1    2 1", "     2    2    3 2",
-                                                             "     3    2    4 1", "     4    1    5 1",
-                                                             "     5    1    6 1", "     6    1    7 1",
-                                                             "     7    4    8 1"}));
+  EXPECT_EQ(Section(text, "BOND"), (std::vector<std::string>{"     1    1    2 1", "     2    1    3 1",
+                                                             "     3    1    4 1", "     4    1    5 1",
+                                                             "     5    2    6 1", "     6    2    7 1"}));
+  ASSERT_EQ(Section(text, "ATOM").size(), 7u);
   EXPECT_EQ(Section(text, "ATOM")[4], "      5 H           0.0000    0.0000    0.0000 H         1 <0>         0.0000");
+  // An acid's hydroxyl is rebuilt as the hydroxyl it is: no hydrogen atoms written.
+  KxGraphMol acid;
+  ASSERT_TRUE(KxParseSmiles(*acid, "CC(=O)O", false, false));
+  KxTriposAtomTypes(*acid);
+  EXPECT_EQ(Lines(Write(*acid))[2], "    4     3     0     0     0");
   // Acetate's hydrogens are all rebuilt: none written, unless asked for.
   KxGraphMol acetate;
   ASSERT_TRUE(KxParseSmiles(*acetate, "CC(=O)[O-]", false, false));
@@ -160,12 +165,14 @@ TEST(MOL2Writer, NamesAndTypesNeverShiftColumns) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"C1", "O2", "Du3", "TI", "N9", "C6"}));
   EXPECT_EQ(types, (std::vector<std::string>{"C.3", "O", "Du", "Ti", "N.3", "junk"}));
-  // A comment the reader would take for a section header.
+  // A comment the reader would take for a section header. The type "junk" is no Tripos type:
+  // the record reads back with the types as written.
   KxSetMolComment(*mol, "@<TRIPOS>MOLECULE");
   const std::string marked = Write(*mol, false, false, 0x4000);
   EXPECT_EQ(Lines(marked)[6], " @<TRIPOS>MOLECULE");
   kxmolistream in;
   ASSERT_TRUE(in.openstring(marked));
+  in.SetFlavor(KxFormat::MOL2, 0x4000 | KxIFlavor::MOL2::Forcefield);
   KxGraphMol back;
   ASSERT_TRUE(KxReadMOL2File(in, *back, false));
   EXPECT_EQ(back->NumAtoms(), 6u);
@@ -261,8 +268,8 @@ TEST(MOL2Writer, WrittenRecordsReadBackAndWriteAgainByteForByte) {
     bool hydrogenLines;  // under format 4
   } cases[] = {{"CC(=O)[O-]", false},         {"c1ccncc1", false},     {"NC(N)=[NH2+]", false},
                {"C[N+](C)(C)C", false},       {"CC(=O)Nc1ccc(O)cc1", false}, {"[Na+].[Cl-]", false},
-               {"C#N", false},                {"c1ccc2[nH]ccc2c1", false},   {"O=S(=O)(O)c1ccccc1", true},
-               {"FC(F)(F)C(=O)O", true},      {"[2H]C([2H])=O", false}};
+               {"C#N", false},                {"c1ccc2[nH]ccc2c1", false},   {"O=S(=O)(O)c1ccccc1", false},
+               {"FC(F)(F)C(=O)O", false},     {"[2H]C([2H])=O", false},       {"CB", true}};
   for (unsigned format : {KxFormat::MOL2, KxFormat::MOL2H}) {
     for (const auto& c : cases) {
       KxGraphMol mol;
