@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -62,6 +64,79 @@ TEST(ReadDispatch, MissingReaderIsReportedAndEndsTheRead) {
   delete mol;
   KxRegisterMolReader(KxFormat::MOL2, reader);
   EXPECT_NE(err.find("No reader for the Tripos MOL2 format"), std::string::npos) << err;
+}
+
+// Everything the stream prints while reading it to the end; the molecules read are counted.
+std::string ReadAll(kxmolistream& in, unsigned& count) {
+  KxMolBase* mol = KxCreateMol(1);
+  testing::internal::CaptureStderr();
+  for (count = 0; KxReadMolecule(in, *mol);) ++count;
+  std::string err = testing::internal::GetCapturedStderr();
+  delete mol;
+  return err;
+}
+
+TEST(ReadDispatch, ASourceThatGivesNoMoleculeIsNamedOnce) {
+  const std::string bytes("\x89PNG\r\n\x1a\n\x00\x01\xff\xfe garbage\n\x13\x37\n", 24);
+  const std::string xyz = "3\nwater\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n";
+  const std::string pdb = "ATOM      1  CA  GLY A   1       1.000   2.000   3.000  1.00 10.00           C\nEND\n";
+  struct Case {
+    unsigned format;
+    std::string text;
+    const char* named;  // the format in the message; null: no message
+  } cases[] = {
+      {KxFormat::PDB, bytes, "PDB"},
+      {KxFormat::PDB, xyz, "PDB"},
+      {KxFormat::SDF, pdb, "MDL SDF"},
+      {KxFormat::MOL2, xyz, "Tripos MOL2"},
+      {KxFormat::CIF, bytes, "Crystallographic Information File (CIF)"},
+      {KxFormat::CIF, pdb, "Crystallographic Information File (CIF)"},
+      {KxFormat::PDB, " \n\n\t\n", nullptr},
+      {KxFormat::PDB, pdb, nullptr},
+  };
+  for (const Case& c : cases) {
+    kxmolistream in;
+    ASSERT_TRUE(in.SetFormat(c.format));
+    ASSERT_TRUE(in.openstring(c.text));
+    unsigned count = 0;
+    const std::string err = ReadAll(in, count);
+    const std::string expect = c.named ? std::string("Nothing in a string reads as ") + c.named + ": no molecule read." : "";
+    EXPECT_EQ(count, c.named ? 0u : c.text == pdb ? 1u : 0u) << c.text;
+    if (c.named) {
+      ASSERT_NE(err.find(expect), std::string::npos) << c.named << "\n" << err;
+      EXPECT_EQ(err.find(expect), err.rfind(expect)) << err;
+    } else {
+      EXPECT_EQ(err.find("Nothing in"), std::string::npos) << err;
+    }
+  }
+  // A file is named by its path, gzip or not.
+  const std::string path = testing::TempDir() + "kx_nothing_read_" + std::to_string(::getpid()) + ".sdf.gz";
+  std::string packed;
+  ASSERT_TRUE(KxPlatform::KxCompressData(packed, xyz.data(), xyz.size(), "gz"));
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(packed.data(), 1, packed.size(), f);
+  std::fclose(f);
+  kxmolistream in(path.c_str());
+  unsigned count = 0;
+  const std::string err = ReadAll(in, count);
+  std::remove(path.c_str());
+  EXPECT_EQ(count, 0u);
+  EXPECT_NE(err.find("Nothing in \"" + path + "\" reads as MDL SDF: no molecule read."), std::string::npos) << err;
+}
+
+TEST(ReadDispatch, ALineOverTheRecordLimitIsSkippedAndNamed) {
+  ScopedLineParser parser;
+  kxmolistream in;
+  EXPECT_EQ(in.GetRecordLimit(), size_t(1) << 30);
+  in.SetRecordLimit(8);
+  ASSERT_TRUE(in.openstring("CC\nCCCCCCCCCCCCCCCCCCCC\nCCCCCCCC\nCCCCCCCCC\n"));
+  unsigned count = 0;
+  const std::string err = ReadAll(in, count);
+  EXPECT_EQ(count, 2u);  // 2 and 8 letters; 20 and 9 are over
+  const std::string expect = "A record of a string is longer than the limit of 8 bytes on one record's text: it is skipped.";
+  ASSERT_NE(err.find(expect), std::string::npos) << err;
+  EXPECT_NE(err.find(expect), err.rfind(expect)) << err;
 }
 
 TEST(ReadDispatch, MultiConformerFormatChecks) {
