@@ -1,6 +1,7 @@
 #include "chem/cif/small_cif_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -120,8 +121,9 @@ TEST(SmallCifReader, EntryNames) {
                {"I", ".hidden.cif", ""},          {"CSD_CIF_I", "q.cif", "q"},     {"ethyl98K", "x.cif", "ethyl98K"}};
   for (const auto& c : cases) EXPECT_EQ(KxSmallCifEntryName(c.block, c.file), c.name) << c.block << " " << c.file;
 
-  // The file name comes from the stream: read from x.cif the block I is called x.
-  const std::string path = testing::TempDir() + "x.cif";
+  // The file name comes from the stream: read from kx_x_<pid>.cif the block I is called kx_x_<pid>.
+  const std::string stem = "kx_x_" + std::to_string(getpid());
+  const std::string path = testing::TempDir() + stem + ".cif";
   const std::string text = Toy().Text();
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_TRUE(f);
@@ -131,7 +133,7 @@ TEST(SmallCifReader, EntryNames) {
   ASSERT_TRUE(in.open(path.c_str()));
   KxDefaultMol mol;
   ASSERT_TRUE(KxReadSmallMoleculeCIF(in, mol, "I", text, kDefaultFlavor));
-  EXPECT_STREQ(mol.GetTitle(), "x");
+  EXPECT_EQ(mol.GetTitle(), stem);
   std::remove(path.c_str());
   Read fromString;
   ReadText(fromString, text, kDefaultFlavor, "I");

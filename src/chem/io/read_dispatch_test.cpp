@@ -194,7 +194,8 @@ TEST(ReadDispatch, ConformerHeaderDataMovesToTheMolecule) {
 
 TEST(MolStream, OpenChoosesFormatAndGzip) {
   std::string dir = testing::TempDir();
-  std::string plain = dir + "kx_stream_x.pdb", packed = dir + "kx_stream_x.pdb.gz";
+  const std::string stem = dir + "kx_stream_" + std::to_string(getpid());
+  std::string plain = stem + ".pdb", packed = stem + ".pdb.gz";
   std::string pdb = "ATOM      1  CA  GLY A   1       1.000   2.000   3.000  1.00 10.00           C\nEND\n";
   std::string gz;
   ASSERT_TRUE(KxPlatform::KxCompressData(gz, pdb.data(), pdb.size(), "gz"));
