@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chem/cif/cif_number.h"
+#include "chem/cif/cif_space_group_ops.h"
 #include "chem/model/elements.h"
 #include "system/error_handler.h"
 #include "system/string_format.h"
@@ -91,7 +92,19 @@ bool KxReadCifSymmetry(const gemmi::cif::Document& doc, KxCifSymmetry& symmetry)
     for (std::string& op : ops) symmetry.operators.push_back(WithoutQuotes(std::move(op)));
     if (!symmetry.operators.empty()) return true;
   }
-  return false;
+  // Many files name the group and list no operators: the group's own operators stand for them.
+  return KxSpaceGroupOperators(symmetry.hall, symmetry.hermannMauguin, symmetry.operators);
+}
+
+void KxWarnCifWithoutSymmetry(const gemmi::cif::Document& doc, const KxCifSymmetry& symmetry) {
+  const std::string block = doc.blocks.empty() ? std::string() : doc.blocks.front().name;
+  if (symmetry.hall == "?" && symmetry.hermannMauguin == "?")
+    KxWarning("CIF block %s lists no symmetry operators and names no space group: it is not read.", block.c_str());
+  else
+    KxWarning("CIF block %s lists no symmetry operators, and its space group (%s%s%s) is not one gemmi's table "
+              "knows: it is not read.",
+              block.c_str(), symmetry.hermannMauguin.c_str(), symmetry.hall == "?" ? "" : ", Hall ",
+              symmetry.hall == "?" ? "" : symmetry.hall.c_str());
 }
 
 bool KxReadCifCellParameters(const gemmi::cif::Document& doc, std::vector<double>& cell) {

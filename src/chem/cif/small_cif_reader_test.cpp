@@ -212,6 +212,34 @@ TEST(SmallCifReader, SymmetryLookups) {
   EXPECT_EQ(huge.mol.GetData<int>("SpaceGroupNumber"), 0);
   EXPECT_EQ(huge.mol.GetData<std::string>("SymmetryCellSetting"), "?");
 
+  // A space group named and no operators listed: the group's operators from gemmi's table, the
+  // Hall symbol before the Hermann-Mauguin one.
+  const struct {
+    const char* header;
+    std::vector<std::string> operators;
+  } named[] = {
+      {"_symmetry_space_group_name_H-M 'P 1'\n", {"x,y,z"}},
+      {"_symmetry_space_group_name_H-M P-1\n", {"x,y,z", "-x,-y,-z"}},
+      {"_space_group_name_H-M_alt 'P 21/c'\n", {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"}},
+      {"_symmetry_space_group_name_H-M 'Q 9'\n_space_group_name_Hall '-P 2ybc'\n",
+       {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"}},
+      {"_symmetry_space_group_name_H-M 'C 2'\n", {"x,y,z", "-x,y,-z", "x+1/2,y+1/2,z", "-x+1/2,y+1/2,-z"}},
+  };
+  for (const auto& c : named) {
+    Toy t;
+    t.symmetry = "";
+    t.header = c.header;
+    Read g;
+    ReadText(g, t.Text());
+    ASSERT_TRUE(g.ok) << c.header << g.err;
+    EXPECT_EQ(g.err, "") << c.header;
+    std::vector<std::string> ops;
+    for (int i = 0; i < g.mol.GetData<int>("VecOfSymmopStrings::VecSize"); ++i)
+      ops.push_back(g.mol.GetData<std::string>("VecOfSymmopStrings::VecElement " + std::to_string(i)));
+    EXPECT_EQ(ops, c.operators) << c.header;
+    EXPECT_EQ(g.mol.NumAtoms(), 2u) << c.header;
+  }
+
   // Lookups through gemmi are case-insensitive.
   gemmi::cif::Document doc = KxReadCifText("data_x\n_CELL_LENGTH_A 1\nloop_\n_Atom_Site_Label\nC1\nC2\n");
   ASSERT_TRUE(KxCifItem(doc.blocks[0], "_cell_length_a"));
@@ -225,8 +253,13 @@ TEST(SmallCifReader, Failures) {
     t.cell[i] = v;
     return t.Text();
   };
-  Toy noSymmetry;
-  noSymmetry.symmetry = "";
+  Toy noGroup;
+  noGroup.symmetry = "";
+  noGroup.header = "_symmetry_cell_setting cubic\n";
+  Toy unknownGroup = noGroup;
+  unknownGroup.header += "_symmetry_space_group_name_H-M 'Q 9'\n_space_group_name_Hall 'x y z'\n";
+  Toy noGroupNoSites = noGroup;
+  noGroupNoSites.sites.clear();
   Toy noSites;
   noSites.sites.clear();
   Toy mismatched;
@@ -267,7 +300,12 @@ TEST(SmallCifReader, Failures) {
       {"gamma bad", withCell(5, "x"), kDefaultFlavor, {"Warning: bad _cell_angle_gamma string: x\n"}},
       {"beta 180 passes the range, fails the record", withCell(4, "180"), kDefaultFlavor, {}},
       {"length 0", withCell(2, "0"), kDefaultFlavor, {}},
-      {"no operators", noSymmetry.Text(), kDefaultFlavor, {}},
+      {"no operators, no space group", noGroup.Text(), kDefaultFlavor,
+       {"Warning: CIF block toy lists no symmetry operators and names no space group: it is not read.\n"}},
+      {"no operators, unknown space group", unknownGroup.Text(), kDefaultFlavor,
+       {"Warning: CIF block toy lists no symmetry operators, and its space group ('Q 9', Hall 'x y z') is not one "
+        "gemmi's table knows: it is not read.\n"}},
+      {"no operators, no space group, no sites", noGroupNoSites.Text(), kDefaultFlavor, {}},
       {"no atom sites", noSites.Text(), kDefaultFlavor, {}},
       {"bad y", mismatched.Text(), kDefaultFlavor, {"Warning: Bad Fractional Y Coords: ?\n"}},
       {"infinite x", infinite.Text(), kDefaultFlavor, {"Warning: Bad Fractional X Coords: inf\n"}},
