@@ -103,3 +103,15 @@ def test_kxsmarts_targets_get_the_default_aromaticity(tmp_path):
     assert lines == ["target 0 6 0,1,2,3,4,5", "pair 0 0 1",
                      "target 1 6 0,1,2,3,4,5", "pair 0 1 1",
                      "target 2 3 -", "pair 1 2 1"]
+
+
+def test_coordinates_that_coincide_give_no_stereo(tmp_path):
+    # Without a 2D layout the MOL2 writer puts every atom at the origin; read back, the two
+    # centres of the middle ring have no geometry to take a handedness from.
+    smi, mol2, ism = tmp_path / "in.smi", tmp_path / "at_origin.mol2", tmp_path / "back.ism"
+    smi.write_text("C1CC1C1CC1C1CC1 tricyclopropyl\n")
+    assert run("kxconvert", smi, mol2).returncode == 0
+    done = run("kxconvert", mol2, ism)
+    assert done.returncode == 0
+    assert ism.read_text() == "C1CC1C2CC2C3CC3 tricyclopropyl\n"
+    assert "unable to perceive atom stereo from a flat geometry" in done.stderr
