@@ -109,6 +109,14 @@ void kxmolistream::NewSource() {
   m_nothingReadReported = false;
   m_molecules = 0;
   m_recordReports = 0;
+  m_reportedOnce.clear();
+}
+
+bool kxmolistream::FirstReportOf(const char* key) {
+  for (const std::string& k : m_reportedOnce)
+    if (k == key) return false;
+  m_reportedOnce.emplace_back(key);
+  return true;
 }
 
 namespace {

@@ -126,6 +126,10 @@ class kxmolistream : public kxmolstreambase {
   // Reports that a record of the source is longer than the record limit and is skipped.
   void ReportOverlongRecord();
 
+  // True the first time since the source was opened that a reader asks with this key: for a
+  // message given once per file, however many molecules it holds.
+  bool FirstReportOf(const char* key);
+
   // Counts a molecule handed out from the current source.
   void CountMolecule() { ++m_molecules; }
   // Once per source, when the source is done without having given a single molecule although
@@ -173,6 +177,7 @@ class kxmolistream : public kxmolstreambase {
   bool m_nothingReadReported = false;
   uint64_t m_molecules = 0;
   size_t m_recordLimit = kDefaultRecordLimit;
+  std::vector<std::string> m_reportedOnce;
   unsigned m_recordReports = 0;
   bool SourceHoldsText();
 };

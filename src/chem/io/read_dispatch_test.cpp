@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "chem/io/mol_reader_registry.h"
 #include "chem/io/mol_stream.h"
@@ -14,6 +15,7 @@
 #include "chem/model/mcmol_base.h"
 #include "chem/model/mol_factory.h"
 #include "platform/buffer_compression.h"
+#include "system/iter_handle.h"
 #include "system/tag_data.h"
 #include "system/tag_registry.h"
 
@@ -287,6 +289,10 @@ TEST(PDBElement, NamesResiduesAndElementColumns) {
       {" C1 ", "LIG", " D", 1, 2}, {"ND1 ", "HIS", "", 7, 0},   {" FE ", "HEM", "", 26, 0},
       {"CL1 ", "176", "", 17, 0},  {"1HB ", "ALA", "", 1, 0},   {" N1 ", "NAD", "", 7, 0},
       {" NC ", "NAD", "", 6, 0},   {"C4' ", "LIG", "", 6, 0},   {" CL ", "LIG", "CL", 17, 0},
+      // Names written from column 13 in standard residues (Amber style): the first letter.
+      {"CB  ", "ALA", "", 6, 0},   {"CA  ", "GLY", "", 6, 0},   {"NE2 ", "GLN", "", 7, 0},
+      {"SD  ", "MET", "", 16, 0},  {"OP1 ", " DA", "", 8, 0},   {"CH3 ", "ACE", "", 6, 0},
+      {"HH31", "ACE", "", 1, 0},   {"CB  ", "ALA", " C", 6, 0},
   };
   for (const Case& c : cases) {
     char line[100];
@@ -299,6 +305,37 @@ TEST(PDBElement, NamesResiduesAndElementColumns) {
     EXPECT_EQ(atom->GetAtomicNum(), c.z) << "'" << c.name << "' " << c.res << " '" << c.element << "'";
     EXPECT_EQ(c.isotope ? atom->GetIsotope() : c.isotope, c.isotope) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace KxChem
+
+namespace KxChem {
+namespace {
+
+TEST(PDBElement, ShiftedNamesAreReportedOncePerFile) {
+  const std::string atoms =
+      "ATOM      1 N    ALA A   1      -0.966   0.493   1.500  1.00  0.00\n"
+      "ATOM      2 CA   ALA A   1       0.257   0.418   0.692  1.00  0.00\n"
+      "ATOM      3 C    ALA A   1      -0.094   0.017  -0.716  1.00  0.00\n"
+      "ATOM      4 O    ALA A   1      -1.056  -0.682  -0.923  1.00  0.00\n"
+      "ATOM      5 CB   ALA A   1       1.204  -0.620   1.296  1.00  0.00\n";
+  const std::string text = "MODEL        1\n" + atoms + "ENDMDL\nMODEL        2\n" + atoms + "ENDMDL\nEND\n";
+  kxmolistream in;
+  ASSERT_TRUE(in.SetFormat(KxFormat::PDB));
+  ASSERT_TRUE(in.openstring(text));
+  KxMolBase* mol = KxCreateMol(1);
+  std::vector<unsigned> elements;
+  testing::internal::CaptureStderr();
+  while (KxReadMolecule(in, *mol))
+    for (KxSystem::KxIter<KxAtomBase> it(mol->GetAtoms()); it; ++it) elements.push_back((*it)->GetAtomicNum());
+  const std::string err = testing::internal::GetCapturedStderr();
+  delete mol;
+  EXPECT_EQ(elements, (std::vector<unsigned>{7, 6, 6, 8, 6, 7, 6, 6, 8, 6}));
+  const std::string expect = "Warning: Atom names of standard residues in a string start one column early "
+                             "(\"N   \" in ALA): their elements are read from the first letter of the name.";
+  ASSERT_NE(err.find(expect), std::string::npos) << err;
+  EXPECT_EQ(err.find(expect), err.rfind(expect)) << err;
 }
 
 }  // namespace
