@@ -89,7 +89,7 @@ def test_kxsmarts_names_a_pattern_that_does_not_parse(tmp_path):
     patterns.write_text("CC\n[C;\nO\n")
     done = run("kxsmarts", patterns)
     assert done.returncode == 1
-    assert done.stdout.splitlines()[2].startswith("pattern 1 0 ")
+    assert [line for line in done.stdout.splitlines() if line.startswith("pattern")][1].startswith("pattern 1 0 ")
     assert 'p.txt line 2: cannot parse the SMARTS "[C;"' in done.stderr
 
 
