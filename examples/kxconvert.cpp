@@ -75,7 +75,7 @@ std::string ExtensionList(bool reading) {
 }
 
 void Help() {
-  Usage();
+  std::printf("usage: kxconvert [--help] [--in-format N] [--in-flavor N] [--out-flavor N] in [out]\n");
   std::printf("Input extensions: %s; \".gz\" after one reads gzip, \".zst\" zstd.\n",
               ExtensionList(true).c_str());
   std::printf("Output extensions: %s; \".gz\" after one writes gzip.\n", ExtensionList(false).c_str());

@@ -22,7 +22,7 @@ def smiles_file(tmp_path):
 
 def test_kxconvert_help_lists_the_extensions():
     done = run("kxconvert", "--help")
-    assert done.returncode == 0
+    assert done.returncode == 0 and done.stdout.startswith("usage: kxconvert")
     assert ".sdf (MDL SDF)" in done.stdout and ".mol2 (Tripos MOL2)" in done.stdout
     # The molecular formula is written only: it is an output extension, not an input one.
     reading, writing = done.stdout.split("Output extensions:")
