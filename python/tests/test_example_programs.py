@@ -115,3 +115,30 @@ def test_coordinates_that_coincide_give_no_stereo(tmp_path):
     assert done.returncode == 0
     assert ism.read_text() == "C1CC1C2CC2C3CC3 tricyclopropyl\n"
     assert "unable to perceive atom stereo from a flat geometry" in done.stderr
+
+
+RING_STEREO = [
+    ("trans-decalin", "[H][C@@]12CCCC[C@@]1([H])CCCC2"),
+    ("cis-decalin", "[H][C@@]12CCCC[C@]1([H])CCCC2"),
+    ("trans-1,4-dimethylcyclohexane", "C[C@H]1CC[C@@H](C)CC1"),
+    ("cis-4-methylcyclohexanol", "C[C@H]1CC[C@H](O)CC1"),
+    ("tropine", "CN1[C@@H]2CC[C@H]1C[C@@H](C2)O"),
+    ("pseudotropine", "CN1[C@@H]2CC[C@H]1C[C@H](C2)O"),
+    ("protonated tropine", "C[N@@H+]1[C@@H]2CC[C@H]1C[C@@H](C2)O"),
+]
+
+
+@pytest.mark.parametrize("name, smiles", RING_STEREO)
+def test_ring_stereo_from_rdkit_embedded_molfiles(name, smiles, tmp_path):
+    # Stereo that only the ring system makes (ring fusions, across a ring): the molfile RDKit
+    # embeds with hydrogens reads back to the isomer it was made from.
+    from rdkit import Chem
+    from rdkit.Chem import AllChem
+    mol = Chem.AddHs(Chem.MolFromSmiles(smiles))
+    assert AllChem.EmbedMolecule(mol, randomSeed=42) == 0
+    path, ism = tmp_path / "embedded.mol", tmp_path / "back.ism"
+    Chem.MolToMolFile(mol, str(path))
+    done = run("kxconvert", path, ism)
+    assert done.returncode == 0, done.stderr
+    ours = Chem.MolFromSmiles(ism.read_text().split()[0])
+    assert Chem.MolToSmiles(ours) == Chem.MolToSmiles(Chem.MolFromSmiles(smiles)), name
