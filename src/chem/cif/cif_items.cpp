@@ -93,7 +93,16 @@ bool KxReadCifSymmetry(const gemmi::cif::Document& doc, KxCifSymmetry& symmetry)
     if (!symmetry.operators.empty()) return true;
   }
   // Many files name the group and list no operators: the group's own operators stand for them.
-  return KxSpaceGroupOperators(symmetry.hall, symmetry.hermannMauguin, symmetry.operators);
+  // The cell angles tell a rhombohedral setting from a hexagonal one ("R 3").
+  double alpha = 0, gamma = 0;
+  for (const gemmi::cif::Block& block : doc.blocks)
+    if (HasCell(block)) {
+      if (!KxParseCifNumber(*KxCifItem(block, "_cell_angle_alpha"), alpha) ||
+          !KxParseCifNumber(*KxCifItem(block, "_cell_angle_gamma"), gamma))
+        alpha = gamma = 0;
+      break;
+    }
+  return KxSpaceGroupOperators(symmetry.hall, symmetry.hermannMauguin, alpha, gamma, symmetry.operators);
 }
 
 void KxWarnCifWithoutSymmetry(const gemmi::cif::Document& doc, const KxCifSymmetry& symmetry) {

@@ -16,7 +16,8 @@ std::string SymbolOf(const std::string& value) {
 
 }  // namespace
 
-bool KxSpaceGroupOperators(const std::string& hall, const std::string& hermannMauguin, std::vector<std::string>& ops) {
+bool KxSpaceGroupOperators(const std::string& hall, const std::string& hermannMauguin, double alpha, double gamma,
+                           std::vector<std::string>& ops) {
   ops.clear();
   gemmi::GroupOps group;
   bool found = false;
@@ -31,7 +32,7 @@ bool KxSpaceGroupOperators(const std::string& hall, const std::string& hermannMa
   }
   if (!found) {
     const std::string name = SymbolOf(hermannMauguin);
-    const gemmi::SpaceGroup* sg = name.empty() ? nullptr : gemmi::find_spacegroup_by_name(name);
+    const gemmi::SpaceGroup* sg = name.empty() ? nullptr : gemmi::find_spacegroup_by_name(name, alpha, gamma);
     if (!sg) return false;
     group = sg->operations();
   }

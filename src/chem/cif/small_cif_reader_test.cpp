@@ -224,11 +224,14 @@ TEST(SmallCifReader, SymmetryLookups) {
       {"_symmetry_space_group_name_H-M 'Q 9'\n_space_group_name_Hall '-P 2ybc'\n",
        {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"}},
       {"_symmetry_space_group_name_H-M 'C 2'\n", {"x,y,z", "-x,y,-z", "x+1/2,y+1/2,z", "-x+1/2,y+1/2,-z"}},
+      // A rhombohedral cell (all angles 80 degrees) takes the rhombohedral setting.
+      {"_symmetry_space_group_name_H-M 'R 3'\n", {"x,y,z", "z,x,y", "y,z,x"}},
   };
   for (const auto& c : named) {
     Toy t;
     t.symmetry = "";
     t.header = c.header;
+    if (std::string(c.header).find("R 3") != std::string::npos) t.cell[3] = t.cell[4] = t.cell[5] = "80";
     Read g;
     ReadText(g, t.Text());
     ASSERT_TRUE(g.ok) << c.header << g.err;
