@@ -109,7 +109,9 @@ bool OpenZstd(kxmolistream& in, const char* path, const std::string& inner) {
     return false;
   }
   in.SetGzip(KxHasGzipExtension(inner.c_str()));
-  return in.SetFormat(KxGetFileFormat(KxGetFileExtension(inner.c_str()))) && in.openstring(text);
+  // An inner name without a known extension leaves the format to --in-format.
+  const unsigned format = KxGetFileFormat(KxGetFileExtension(inner.c_str()));
+  return (!KxIsReadableFormat(format) || in.SetFormat(format)) && in.openstring(text);
 }
 
 bool ParseNumber(const char* text, unsigned& value) {
