@@ -1,13 +1,17 @@
 // kxconvert: reads a molecule file and writes each molecule either as one JSON line (the
 // default) or in another format through the write dispatch:
 //
-//   kxconvert [--in-format N] [--in-flavor N] [--out-flavor N] in [out]
+//   kxconvert [--help] [--in-format N] [--in-flavor N] [--out-flavor N] in [out]
 //
-// The input format comes from the extension of in (".gz" for gzip) unless --in-format gives it;
-// with out, every molecule goes to out in the format of its extension. Flavours are decimal or
-// hexadecimal after "0x". Without out, one JSON object per molecule on standard output:
+// The input format comes from the extension of in (".gz" for gzip, ".zst" for zstd) unless
+// --in-format gives it; with out, every molecule goes to out in the format of its extension.
+// An extension that names no format that can be read (or written) is refused with the list of
+// the known ones, which --help prints. Flavours are decimal or hexadecimal after "0x". Without
+// out, one JSON object per molecule on standard output:
 //
-//   {"title": text, "comment": text, "dimension": 0|2|3, "weight" (average molecular weight),
+//   {"title": text, "comment": text, "dimension": 0|2|3,
+//    "weight" (an atom of a given isotope weighs that isotope's mass, any other the element's
+//              average mass),
 //    "chiral_flag": true|false|null,
 //    "atoms": [{"z", "charge", "isotope", "map", "h" (implicit), "total_h", "name",
 //               "aromatic", "parity" (MDL atom parity, 0 none), "xyz": [x, y, z]}],
@@ -17,11 +21,17 @@
 //    "groups": [{"type": "abs"|"or"|"and"|"comp"|"user", "atoms": [...]}],
 //    "sd": [[name, value], ...]}
 //
-// Exit status 1 when the input cannot be opened or a molecule cannot be written.
+// Exit status 1 when the input cannot be opened or a molecule cannot be written (a format
+// without a writer stops at the first molecule, with one warning); 2 for a usage error or an
+// unknown extension.
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,6 +50,7 @@
 #include "chem/model/model_tags.h"
 #include "chem/perception/cip_tree.h"
 #include "chem/perception/small_ring_stereo.h"
+#include "platform/buffer_compression.h"
 #include "system/iter_handle.h"
 #include "system/tag_data.h"
 
@@ -49,7 +60,58 @@ using KxSystem::KxIter;
 namespace {
 
 void Usage() {
-  std::fprintf(stderr, "usage: kxconvert [--in-format N] [--in-flavor N] [--out-flavor N] in [out]\n");
+  std::fprintf(stderr, "usage: kxconvert [--help] [--in-format N] [--in-flavor N] [--out-flavor N] in [out]\n");
+}
+
+// "sdf 8 (MDL SDF), ..." for the extensions that can be read (or written).
+std::string ExtensionList(bool reading) {
+  std::string list;
+  for (const KxFileExtension& e : KxGetFileExtensions()) {
+    if (reading ? !KxIsReadableFormat(e.format) : !KxIsWriteableFormat(e.format)) continue;
+    if (!list.empty()) list += ", ";
+    list += std::string(".") + e.word + " (" + KxGetFormatName(e.format) + ")";
+  }
+  return list;
+}
+
+void Help() {
+  std::printf("usage: kxconvert [--help] [--in-format N] [--in-flavor N] [--out-flavor N] in [out]\n");
+  std::printf("Input extensions: %s; \".gz\" after one reads gzip, \".zst\" zstd.\n",
+              ExtensionList(true).c_str());
+  std::printf("Output extensions: %s; \".gz\" after one writes gzip.\n", ExtensionList(false).c_str());
+}
+
+bool HasZstdExtension(const char* path) {
+  const size_t n = std::strlen(path);
+  return n > 4 && strcasecmp(path + n - 4, ".zst") == 0;
+}
+
+// False, with the list of the extensions that are known, when the path's extension names no
+// format that can be read (or written).
+bool KnownExtension(const char* path, bool reading) {
+  if (std::strcmp(path, "-") == 0) return true;
+  const unsigned format = KxGetFileFormat(KxGetFileExtension(path));
+  if (reading ? KxIsReadableFormat(format) : KxIsWriteableFormat(format)) return true;
+  std::fprintf(stderr, "kxconvert: %s: the extension names no format that can be %s; known: %s\n", path,
+               reading ? "read" : "written", ExtensionList(reading).c_str());
+  return false;
+}
+
+// The byte streams decompress zstd one block at a time: the file is read whole, decompressed and
+// read from memory in the format of the name without ".zst".
+bool OpenZstd(kxmolistream& in, const char* path, const std::string& inner) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  const std::string packed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string text;
+  if (!KxPlatform::KxDecompressData(text, packed.data(), packed.size(), "zstd")) {
+    std::fprintf(stderr, "kxconvert: %s: the zstd data are damaged or truncated\n", path);
+    return false;
+  }
+  in.SetGzip(KxHasGzipExtension(inner.c_str()));
+  // An inner name without a known extension leaves the format to --in-format.
+  const unsigned format = KxGetFileFormat(KxGetFileExtension(inner.c_str()));
+  return (!KxIsReadableFormat(format) || in.SetFormat(format)) && in.openstring(text);
 }
 
 bool ParseNumber(const char* text, unsigned& value) {
@@ -240,7 +302,7 @@ std::string Json(KxMolBase& mol) {
   Text(out, "comment", KxGetMolComment(mol));
   Number(out, "dimension", mol.GetDimension());
   char weight[64];
-  std::snprintf(weight, sizeof weight, "%.6f", KxCalculateMolecularWeight(mol, false));
+  std::snprintf(weight, sizeof weight, "%.6f", KxCalculateMolecularWeight(mol, true));
   Key(out, "weight");
   out += weight;
   Key(out, "chiral_flag");
@@ -261,7 +323,10 @@ int main(int argc, char** argv) {
   std::vector<const char*> paths;
   for (int i = 1; i < argc; ++i) {
     const bool valued = i + 1 < argc;
-    if (std::strcmp(argv[i], "--in-format") == 0 && valued) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      Help();
+      return 0;
+    } else if (std::strcmp(argv[i], "--in-format") == 0 && valued) {
       if (!ParseNumber(argv[++i], inFormat)) return Usage(), 2;
     } else if (std::strcmp(argv[i], "--in-flavor") == 0 && valued) {
       if (!ParseNumber(argv[++i], inFlavor)) return Usage(), 2;
@@ -276,8 +341,14 @@ int main(int argc, char** argv) {
     }
   }
   if (paths.empty() || paths.size() > 2) return Usage(), 2;
+  // An extension nothing knows is refused before anything is opened: read as SMILES or written
+  // as SMILES under that name, the file would be nonsense without a word said.
+  const bool zstd = HasZstdExtension(paths[0]);
+  const std::string inName = zstd ? std::string(paths[0], std::strlen(paths[0]) - 4) : paths[0];
+  if (!inFormat && !KnownExtension(inName.c_str(), true)) return 2;
+  if (paths.size() == 2 && !KnownExtension(paths[1], false)) return 2;
   kxmolistream in;
-  if (!in.open(paths[0])) {
+  if (zstd ? !OpenZstd(in, paths[0], inName) : !in.open(paths[0])) {
     std::fprintf(stderr, "kxconvert: cannot open %s\n", paths[0]);
     return 1;
   }
@@ -297,6 +368,8 @@ int main(int argc, char** argv) {
     if (paths.size() == 2) {
       const unsigned written = KxWriteMoleculeByFormat(out, mol);
       if (written != KxWriteStatus::Written && written != KxWriteStatus::BlankLineRemoved) status = 1;
+      // The writer said once that the format cannot be written: so will every other molecule.
+      if (written == KxWriteStatus::NotWritable) break;
     } else {
       const std::string line = Json(mol);
       std::fwrite(line.data(), 1, line.size(), stdout);

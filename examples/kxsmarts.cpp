@@ -1,10 +1,11 @@
 // kxsmarts: parses SMARTS texts into query molecules and counts their matches in target
 // molecules, for comparison with other toolkits.
 //
-//   kxsmarts PATTERNS [TARGETS]
+//   kxsmarts [--help] PATTERNS [TARGETS]
 //     PATTERNS: one SMARTS text per line, parsed with the ring and minimum-degree passes
 //     (flags 3), as a search parses it.
-//     TARGETS: SMILES, one per line (the first blank ends the SMILES).
+//     TARGETS: SMILES, one per line (the first blank ends the SMILES), given the default
+//     aromaticity model as a molecule stream reading SMILES gives it.
 //
 //   out: per pattern "pattern <p> <0|1 parsed> <atoms> <bonds> <0|1 reaction>", then per atom
 //        "atom <p> <a> <map index> <role> <recursive SMARTS in the atom's tree as atoms/bonds,
@@ -13,12 +14,16 @@
 //        comma-separated, or ->", then per pattern that matches it "pair <p> <t> <unique
 //        match count>".
 //   Warnings are off; limits are off (no match limit, no hints). Indices start at 0.
+//   Exit status 0; 1 when a file cannot be opened (nothing is printed) or when a pattern does
+//   not parse (its line says so, and standard error names it); 2 for a usage error.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "chem/io/format.h"
 #include "chem/model/default_mol.h"
 #include "chem/model/query_mol.h"
 #include "chem/model/query_mol_handle.h"
@@ -35,6 +40,8 @@ using namespace KxChem;
 using KxSystem::KxIter;
 
 namespace {
+
+void Usage(FILE* to) { std::fprintf(to, "usage: kxsmarts [--help] PATTERNS [TARGETS]\n"); }
 
 void RecursiveSizes(const KxExprBase* e, std::string& out) {
   if (const auto* n = KxExprAs<KxAndExpr>(e)) {
@@ -53,18 +60,34 @@ void RecursiveSizes(const KxExprBase* e, std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: kxsmarts PATTERNS [TARGETS]\n");
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    Usage(stdout);
+    std::printf("Counts the unique matches of each SMARTS line of PATTERNS in each SMILES line of TARGETS.\n");
+    return 0;
+  }
+  if (argc < 2 || argc > 3 || argv[1][0] == '-') {
+    Usage(stderr);
     return 2;
+  }
+  std::ifstream pin(argv[1]);
+  std::ifstream tin(argc > 2 ? argv[2] : "");
+  for (int i = 1; i < argc; ++i) {
+    if (i == 1 ? pin.is_open() : tin.is_open()) continue;
+    std::fprintf(stderr, "kxsmarts: cannot open %s\n", argv[i]);
+    return 1;
   }
   KxSystem::KxSetErrorLevel(5);
   std::vector<std::unique_ptr<KxSubSearch>> searches;
-  std::ifstream pin(argv[1]);
+  int status = 0;
   std::string line;
   for (unsigned p = 0; std::getline(pin, line); ++p) {
     KxNewQMol query(1);
     const bool ok = KxParseSmarts(*query, line.c_str(), KxSmartsRingPass | KxSmartsMinDegreePass);
     std::printf("pattern %u %d %u %u %d\n", p, ok, query->NumAtoms(), query->NumBonds(), query->IsRxn());
+    if (!ok) {
+      std::fprintf(stderr, "kxsmarts: %s line %u: cannot parse the SMARTS \"%s\"\n", argv[1], p + 1, line.c_str());
+      status = 1;
+    }
     for (KxIter<KxQAtomBase> a(query->GetQAtoms()); ok && a; ++a) {
       std::string sizes;
       RecursiveSizes(a->GetExpr(), sizes);
@@ -77,8 +100,7 @@ int main(int argc, char** argv) {
       searches.back()->SetHydrogenHints(false);
     }
   }
-  if (argc < 3) return 0;
-  std::ifstream tin(argv[2]);
+  if (argc < 3) return status;
   KxParseSmilesOptions options;
   options.Quiet = true;
   for (unsigned t = 0; std::getline(tin, line); ++t) {
@@ -87,6 +109,7 @@ int main(int argc, char** argv) {
       std::printf("target %u 0 -\n", t);
       continue;
     }
+    KxApplyFlavorAromaticity(target, KxGetDefaultIFlavor(KxFormat::SMI), 2, true, 0, false);
     std::string aromatic;
     for (KxIter<KxAtomBase> a(target.GetAtoms()); a; ++a)
       if (a->IsAromatic()) aromatic += (aromatic.empty() ? "" : ",") + std::to_string(a->GetIdx());
@@ -98,5 +121,5 @@ int main(int argc, char** argv) {
       std::printf("pair %u %u %u\n", p, t, n);
     }
   }
-  return 0;
+  return status;
 }

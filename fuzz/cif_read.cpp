@@ -1,7 +1,7 @@
 // Fuzz target: a CIF text through a molecule stream, as macromolecular CIF (format 26) or as
 // CIF (format 24, which switches to 26 at the first macromolecular or component block), at the
 // default flavour or without perception, chosen by the first byte. Every molecule read is
-// written as mmCIF and read again.
+// written as mmCIF and read again. Text that gives no molecule at all must have said why.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,9 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   in.SetFormat(format);
   if (format == KxFormat::MMCIF) in.SetFlavor(format, flavor);
   if (!in.openstring(data + 1, size - 1)) return 0;
+  const unsigned warnings = KxFuzz::WarningCount();
   for (int record = 0; record < 16; ++record) {
     KxDefaultMol mol;
-    if (!KxReadMolecule(in, mol)) break;
+    if (!KxReadMolecule(in, mol)) {
+      if (record == 0) KxFuzz::RequireExplainedFailure("cif_read", data + 1, size - 1, warnings);
+      break;
+    }
     std::string text;
     if (!KxMolToMMCIFString(mol, text, KxCIFOptions())) continue;
     kxmolistream again;

@@ -434,10 +434,13 @@ def KxReadMolecule(ifs, mol):
 
 
 def KxReadMoleculeFromString(text, format_id, mol=None):
-    """The first molecule of a text in the given format (KxFormat_PDB, ...), or None."""
+    """The first molecule of a text in the given format (KxFormat_PDB, ...), or None.
+    A format id that names no readable format is a ValueError, not a read in another format."""
     ifs = kxmolistream()
+    if not ifs.SetFormat(format_id):
+        raise ValueError("KxReadMoleculeFromString: %r is not the id of a readable format"
+                         % (format_id,))
     ifs.openstring(text)
-    ifs.SetFormat(format_id)
     mol = KxGraphMol() if mol is None else mol
     return mol if _kxchem.KxReadMolecule(ifs, mol) else None
 

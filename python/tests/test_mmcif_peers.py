@@ -136,6 +136,43 @@ def test_connection_bonds_are_gemmis_that_our_link_rules_accept(entry, capfd):
     capfd.readouterr()
 
 
+# The charges the wwPDB writes on the side chains of charged amino acids.
+WWPDB_CHARGES = {("ASP", "OD2"): -1, ("GLU", "OE2"): -1, ("LYS", "NZ"): 1, ("ARG", "NH2"): 1}
+
+
+def net_charge_per_residue(mol):
+    net = {}
+    for atom in mol.GetAtoms():
+        r = atom.GetResidue()
+        key = (r.GetChainID(), r.GetResidueNumber(), r.GetName().strip())
+        net[key] = net.get(key, 0) + atom.GetFormalCharge()
+    return net
+
+
+@pytest.mark.parametrize("entry", ["2XHE", "1A8O"])
+def test_pdbx_formal_charge_is_the_charge_of_its_group(entry, tmp_path, capfd):
+    # gemmi writes the PDB entry as mmCIF with the wwPDB's side-chain charges in
+    # _atom_site.pdbx_formal_charge, on whichever oxygen or nitrogen geometry would not choose:
+    # read as mmCIF, each residue has the net charge the PDB path perceives (ASP -1, not -2).
+    pdb = ENTRIES + entry + ".pdb.gz"
+    st = gemmi.read_structure(pdb)
+    st.setup_entities()
+    charged = 0
+    for chain in st[0]:
+        for res in chain:
+            for atom in res:
+                atom.charge = WWPDB_CHARGES.get((res.name, atom.name), 0)
+                charged += atom.charge != 0
+    path = tmp_path / (entry + "_charged.cif")
+    st.make_mmcif_document().write_file(str(path))
+    assert "_atom_site.pdbx_formal_charge" in path.read_text()
+    expected = net_charge_per_residue(list(kxchem.kxmolistream(pdb))[0])
+    got = net_charge_per_residue(list(kxchem.kxmolistream(str(path)))[0])
+    assert charged > 10
+    assert {k: (v, got.get(k)) for k, v in expected.items() if got.get(k) != v} == {}
+    capfd.readouterr()
+
+
 def test_small_molecule_blocks_of_a_cif_stream():
     mols = read_ours("/usr/share/doc/python3-openbabel/examples/hashizume.cif")
     assert len(mols) == 20

@@ -71,3 +71,10 @@ def test_missing_file_and_empty_text_read_nothing(tmp_path):
     assert not ifs.open(str(tmp_path / "absent.pdb"))
     assert list(ifs) == []
     assert kxchem.KxReadMoleculeFromString("", kxchem.KxFormat_PDB) is None
+
+
+@pytest.mark.parametrize("format_id", [999, 0, kxchem.KxFormat_MF])
+def test_an_id_that_names_no_readable_format_is_a_value_error(format_id):
+    # 0 and 999 name no format; the molecular formula is written only.
+    with pytest.raises(ValueError, match="not the id of a readable format"):
+        kxchem.KxReadMoleculeFromString("CCO", format_id)

@@ -116,3 +116,34 @@ def test_a_directory_is_refused(tmp_path, capfd):
     err = capfd.readouterr().err
     assert err == ('Warning: Unable to open "%s" for reading molecules: it is a directory.\n'
                    % tmp_path)
+
+
+FOREIGN = {
+    "random bytes": bytes(range(256)) * 8,
+    "xyz text": b"3\nwater\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n",
+    "pdb text": gzip.open(THREE_MODELS).read(),
+}
+EXPECTED_FORMAT = {".pdb": "PDB", ".cif": "Crystallographic Information File (CIF)", ".sdf": "MDL SDF",
+                   ".mol2": "Tripos MOL2"}
+
+
+# A PDB file under its own name reads.
+@pytest.mark.parametrize("extension, content", [(e, c) for e in sorted(EXPECTED_FORMAT) for c in sorted(FOREIGN)
+                                                if (e, c) != (".pdb", "pdb text")])
+def test_a_file_in_another_format_is_named_once(extension, content, tmp_path, capfd):
+    data = FOREIGN[content]
+    path = tmp_path / ("foreign" + extension)
+    path.write_bytes(data)
+    capfd.readouterr()
+    assert list(kxchem.kxmolistream(str(path))) == []
+    err = capfd.readouterr().err
+    said = 'Warning: Nothing in "%s" reads as %s: no molecule read.' % (path, EXPECTED_FORMAT[extension])
+    assert err.count(said) == 1, err
+
+
+def test_a_cif_without_a_data_line_is_named(capfd):
+    # Biopython's a_structure.cif.gz holds mmCIF categories without the data_ line that opens a block.
+    path = "/usr/share/doc/python-biopython-doc/Tests/PDB/a_structure.cif.gz"
+    capfd.readouterr()
+    assert list(kxchem.kxmolistream(path)) == []
+    assert capfd.readouterr().err.count('Nothing in "%s" reads as' % path) == 1

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -247,10 +248,21 @@ bool kxistream::getline(std::string& line) {
 }
 
 bool kxistream::appendline(std::string& out) {
+  bool over;
+  return appendline(out, SIZE_MAX, over);
+}
+
+bool kxistream::appendline(std::string& out, size_t limit, bool& over) {
+  over = false;
   if (m_cur == m_end && !fill()) return false;
   for (;;) {
     unsigned char* stop = const_cast<unsigned char*>(FindLineStop(m_cur, m_end));
-    out.append(reinterpret_cast<const char*>(m_cur), size_t(stop - m_cur));
+    const size_t run = size_t(stop - m_cur);
+    if (!over && run > limit) over = true;
+    if (!over) {
+      out.append(reinterpret_cast<const char*>(m_cur), run);
+      limit -= run;
+    }
     m_cur = stop;
     if (m_cur == m_end) {
       if (!fill()) return true;

@@ -88,6 +88,9 @@ public:
   bool getline(std::string& line);
   // getline that appends the line to out instead of replacing it.
   bool appendline(std::string& out);
+  // appendline that appends at most limit bytes: the rest of a longer line is skipped to its
+  // end without being held, and over is set (cleared otherwise); out keeps what was appended.
+  bool appendline(std::string& out, size_t limit, bool& over);
   bool getline(char* buffer, size_t size);
   // The line getline(scratch, size) reads, as text and length without a terminating NUL: a
   // view into the stream's buffer where the line lies whole in it, good until the next read

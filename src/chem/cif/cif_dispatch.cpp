@@ -76,7 +76,16 @@ bool KxReadCIFDataBlock(kxmolistream& stream, std::string& name, std::string& te
   for (;;) {
     const int64_t position = in.tell();
     const size_t start = text.size();
-    if (!in.appendline(text)) return !text.empty();
+    bool over = false;
+    const size_t room = stream.GetRecordLimit() > start ? stream.GetRecordLimit() - start : 0;
+    if (!in.appendline(text, room, over)) return !text.empty();
+    if (over) {
+      // The rest of the block is skipped line by line up to the next block's header.
+      stream.ReportOverlongRecord();
+      name.clear();
+      text.clear();
+      return false;
+    }
     // A text field opens and closes with ";" in column 1; what lies between is a value.
     const bool delimiter = text.size() > start && text[start] == ';';
     if (!inTextField && IsHeaderLine(text, start)) {

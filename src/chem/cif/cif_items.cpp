@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chem/cif/cif_number.h"
+#include "chem/cif/cif_space_group_ops.h"
 #include "chem/model/elements.h"
 #include "system/error_handler.h"
 #include "system/string_format.h"
@@ -91,7 +92,28 @@ bool KxReadCifSymmetry(const gemmi::cif::Document& doc, KxCifSymmetry& symmetry)
     for (std::string& op : ops) symmetry.operators.push_back(WithoutQuotes(std::move(op)));
     if (!symmetry.operators.empty()) return true;
   }
-  return false;
+  // Many files name the group and list no operators: the group's own operators stand for them.
+  // The cell angles tell a rhombohedral setting from a hexagonal one ("R 3").
+  double alpha = 0, gamma = 0;
+  for (const gemmi::cif::Block& block : doc.blocks)
+    if (HasCell(block)) {
+      if (!KxParseCifNumber(*KxCifItem(block, "_cell_angle_alpha"), alpha) ||
+          !KxParseCifNumber(*KxCifItem(block, "_cell_angle_gamma"), gamma))
+        alpha = gamma = 0;
+      break;
+    }
+  return KxSpaceGroupOperators(symmetry.hall, symmetry.hermannMauguin, alpha, gamma, symmetry.operators);
+}
+
+void KxWarnCifWithoutSymmetry(const gemmi::cif::Document& doc, const KxCifSymmetry& symmetry) {
+  const std::string block = doc.blocks.empty() ? std::string() : doc.blocks.front().name;
+  if (symmetry.hall == "?" && symmetry.hermannMauguin == "?")
+    KxWarning("CIF block %s lists no symmetry operators and names no space group: it is not read.", block.c_str());
+  else
+    KxWarning("CIF block %s lists no symmetry operators, and its space group (%s%s%s) is not one gemmi's table "
+              "knows: it is not read.",
+              block.c_str(), symmetry.hermannMauguin.c_str(), symmetry.hall == "?" ? "" : ", Hall ",
+              symmetry.hall == "?" ? "" : symmetry.hall.c_str());
 }
 
 bool KxReadCifCellParameters(const gemmi::cif::Document& doc, std::vector<double>& cell) {

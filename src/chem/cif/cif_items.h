@@ -33,9 +33,13 @@ struct KxCifSymmetry {
   std::vector<std::string> operators;  // every "'" removed
 };
 
-// The blocks in order, later ones overwriting what they give, until one gives operators;
-// false (without a message) when none does.
+// The blocks in order, later ones overwriting what they give, until one gives operators; when
+// none does, the operators of the space group the symbols name (gemmi's table), else false
+// (without a message).
 bool KxReadCifSymmetry(const gemmi::cif::Document& doc, KxCifSymmetry& symmetry);
+// Says that an entry with atom sites is not read for want of symmetry: no operators and no
+// space group that gemmi's table knows.
+void KxWarnCifWithoutSymmetry(const gemmi::cif::Document& doc, const KxCifSymmetry& symmetry);
 // The six parameters of the first block that has them all, angles in radians; false with a
 // warning for a bad number, a negative length or an angle outside 0 to 180 degrees.
 bool KxReadCifCellParameters(const gemmi::cif::Document& doc, std::vector<double>& cell);

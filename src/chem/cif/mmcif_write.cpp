@@ -168,10 +168,19 @@ void AddAuthorNames(cif::Block& block) {
 }
 
 // Moves each tag that find_value finds to the next front position.
+// A tag-value pair, or a loop of exactly one row (gemmi's find_value takes pairs only: the
+// _chem_comp row the writer makes is a loop).
+bool HasSingleValue(cif::Block& block, const char* tag) {
+  const cif::Column column = block.find_values(tag);
+  const cif::Item* item = column.item();
+  if (!item) return false;
+  return item->type == cif::ItemType::Pair || (item->type == cif::ItemType::Loop && item->loop.length() == 1);
+}
+
 void MoveToFront(cif::Block& block, const std::vector<const char*>& tags) {
   int position = 0;
   for (const char* tag : tags) {
-    if (!block.find_value(tag)) continue;
+    if (!HasSingleValue(block, tag)) continue;
     block.move_item(static_cast<int>(block.get_index(tag)), position++);
   }
 }
@@ -290,8 +299,11 @@ bool KxWriteChemCompBlock(cif::Document& doc, const KxMolBase& mol, const KxCIFO
   std::vector<KxChemCompInfo> infos;
   const Options o(options);
   if (!StartBlock(doc, st, infos, mol, o)) return false;
-  KxAddChemCompsToBlock(doc, mol, true);
   cif::Block& block = doc.blocks.front();
+  // A component is its atoms in _chem_comp_atom: the atom sites of the entry the molecule was
+  // read from (a ligand cut out of it keeps the entry's block data) describe other atoms.
+  for (const char* category : {"_atom_site.", "_atom_site_anisotrop."}) block.find_mmcif_category(category).erase();
+  KxAddChemCompsToBlock(doc, mol, true);
   const gemmi::MmcifOutputGroups groups = ChemCompGroups(block, o);
   Connections(st, mol, o, groups);
   gemmi::update_mmcif_block(st, block, groups);

@@ -11,7 +11,9 @@
 #include "chem/cif/cif_test_messages.h"
 #include "chem/cif/mmcif_gemmi.h"
 #include "chem/cif/mmcif_read.h"
+#include "chem/io/format.h"
 #include "chem/io/mol_stream.h"
+#include "chem/io/read_dispatch.h"
 #include "chem/model/default_mol.h"
 #include "chem/perception/residue_atom.h"
 #include "system/iter_handle.h"
@@ -197,6 +199,33 @@ TEST(MMCIFWrite, StoredDataDecideWhatIsRewritten) {
   const std::string messages = MessagesOf([&] { EXPECT_FALSE(KxMolToMMCIFString(mol, text, KxCIFOptions())); });
   EXPECT_NE(messages.find("Warning: Failed to read stored MMCIF data for pep, header data is potentially incomplete"),
             std::string::npos);
+}
+
+TEST(MMCIFWrite, AResidueCutFromAnEntryIsAComponentWithoutTheEntrysAtomSites) {
+  kxmolistream in;
+  ASSERT_TRUE(in.open("/usr/share/doc/python-biopython-doc/Tests/PDB/6WQA.cif.gz"));
+  ASSERT_TRUE(in.SetFormat(KxFormat::MMCIF) && in.SetFlavor(KxFormat::MMCIF, 0x4000));
+  KxDefaultMol mol;
+  ASSERT_TRUE(KxReadMolecule(in, mol));
+  ASSERT_TRUE(KxHasCIFBlockData(mol));
+  std::vector<KxAtomBase*> others;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
+    if (KxAtomGetResidue(**it).GetName() != "ZMA") others.push_back(*it);
+  for (KxAtomBase* a : others) mol.DeleteAtom(a);
+  ASSERT_EQ(mol.NumAtoms(), 25u);
+
+  gemmi::cif::Document doc = KxReadCifText(Write(mol));
+  ASSERT_EQ(doc.blocks.size(), 1u);
+  const gemmi::cif::Block& block = doc.blocks[0];
+  EXPECT_FALSE(block.has_tag("_atom_site.id"));
+  EXPECT_FALSE(block.has_tag("_atom_site.Cartn_x"));
+  ASSERT_GE(block.items.size(), 3u);
+  EXPECT_EQ(block.items[0].pair[0], "_entry.id");
+  // The one row of _chem_comp is written as pairs, its id second.
+  ASSERT_EQ(block.items[1].type, gemmi::cif::ItemType::Pair);
+  EXPECT_EQ(block.items[1].pair[0], "_chem_comp.id");
+  EXPECT_EQ(block.items[1].pair[1], "ZMA");
+  EXPECT_EQ(gemmi::make_chemcomp_from_block(block).atoms.size(), 25u);
 }
 
 TEST(MMCIFWrite, UpdateMetadata) {

@@ -2,6 +2,7 @@
 // at twenty temperatures, four of them with a disordered side chain) against Open Babel's
 // reader through pybel and gemmi's small structures, and our written blocks read by both.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -69,7 +70,7 @@ struct PeerBlock {
 };
 
 std::vector<PeerBlock> Peers(const std::string& path) {
-  const std::string script = testing::TempDir() + "kx_small_cif_peers.py";
+  const std::string script = testing::TempDir() + "kx_small_cif_peers_" + std::to_string(getpid()) + ".py";
   std::ofstream(script) << kPeerScript;
   std::vector<PeerBlock> blocks;
   FILE* p = popen(("/usr/bin/python3 " + script + " " + path + " 2>/dev/null").c_str(), "r");
@@ -252,7 +253,7 @@ TEST(SmallCifPeers, HashizumeBlocksAgainstPybelAndGemmi) {
   }
 
   // The peers read our blocks with the same atoms and cell.
-  const std::string path = testing::TempDir() + "kx_hashizume_written.cif";
+  const std::string path = testing::TempDir() + "kx_hashizume_written_" + std::to_string(getpid()) + ".cif";
   std::ofstream(path) << written;
   const std::vector<PeerBlock> reread = Peers(path);
   ASSERT_EQ(reread.size(), 20u);

@@ -15,7 +15,12 @@ namespace KxChem {
 
 KxCifFileEntry::KxCifFileEntry(const gemmi::cif::Document& doc, const std::string& name, unsigned flavor) {
   KxCifSymmetry symmetry;
-  if (!KxReadCifSymmetry(doc, symmetry)) return;
+  if (!KxReadCifSymmetry(doc, symmetry)) {
+    // A block of cell and sites that would read but for its symmetry is not left unexplained.
+    if (KxCifHasCell(doc) && !doc.blocks.empty() && !KxCifColumn(doc.blocks.front(), "_atom_site_fract_x").empty())
+      KxWarnCifWithoutSymmetry(doc, symmetry);
+    return;
+  }
   std::vector<double> parameters;
   if (!KxReadCifCellParameters(doc, parameters)) return;
   std::vector<std::pair<std::string, std::string>> extras;

@@ -1,6 +1,7 @@
 #include "chem/cif/small_cif_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -120,8 +121,9 @@ TEST(SmallCifReader, EntryNames) {
                {"I", ".hidden.cif", ""},          {"CSD_CIF_I", "q.cif", "q"},     {"ethyl98K", "x.cif", "ethyl98K"}};
   for (const auto& c : cases) EXPECT_EQ(KxSmallCifEntryName(c.block, c.file), c.name) << c.block << " " << c.file;
 
-  // The file name comes from the stream: read from x.cif the block I is called x.
-  const std::string path = testing::TempDir() + "x.cif";
+  // The file name comes from the stream: read from kx_x_<pid>.cif the block I is called kx_x_<pid>.
+  const std::string stem = "kx_x_" + std::to_string(getpid());
+  const std::string path = testing::TempDir() + stem + ".cif";
   const std::string text = Toy().Text();
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_TRUE(f);
@@ -131,7 +133,7 @@ TEST(SmallCifReader, EntryNames) {
   ASSERT_TRUE(in.open(path.c_str()));
   KxDefaultMol mol;
   ASSERT_TRUE(KxReadSmallMoleculeCIF(in, mol, "I", text, kDefaultFlavor));
-  EXPECT_STREQ(mol.GetTitle(), "x");
+  EXPECT_EQ(mol.GetTitle(), stem);
   std::remove(path.c_str());
   Read fromString;
   ReadText(fromString, text, kDefaultFlavor, "I");
@@ -210,6 +212,37 @@ TEST(SmallCifReader, SymmetryLookups) {
   EXPECT_EQ(huge.mol.GetData<int>("SpaceGroupNumber"), 0);
   EXPECT_EQ(huge.mol.GetData<std::string>("SymmetryCellSetting"), "?");
 
+  // A space group named and no operators listed: the group's operators from gemmi's table, the
+  // Hall symbol before the Hermann-Mauguin one.
+  const struct {
+    const char* header;
+    std::vector<std::string> operators;
+  } named[] = {
+      {"_symmetry_space_group_name_H-M 'P 1'\n", {"x,y,z"}},
+      {"_symmetry_space_group_name_H-M P-1\n", {"x,y,z", "-x,-y,-z"}},
+      {"_space_group_name_H-M_alt 'P 21/c'\n", {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"}},
+      {"_symmetry_space_group_name_H-M 'Q 9'\n_space_group_name_Hall '-P 2ybc'\n",
+       {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"}},
+      {"_symmetry_space_group_name_H-M 'C 2'\n", {"x,y,z", "-x,y,-z", "x+1/2,y+1/2,z", "-x+1/2,y+1/2,-z"}},
+      // A rhombohedral cell (all angles 80 degrees) takes the rhombohedral setting.
+      {"_symmetry_space_group_name_H-M 'R 3'\n", {"x,y,z", "z,x,y", "y,z,x"}},
+  };
+  for (const auto& c : named) {
+    Toy t;
+    t.symmetry = "";
+    t.header = c.header;
+    if (std::string(c.header).find("R 3") != std::string::npos) t.cell[3] = t.cell[4] = t.cell[5] = "80";
+    Read g;
+    ReadText(g, t.Text());
+    ASSERT_TRUE(g.ok) << c.header << g.err;
+    EXPECT_EQ(g.err, "") << c.header;
+    std::vector<std::string> ops;
+    for (int i = 0; i < g.mol.GetData<int>("VecOfSymmopStrings::VecSize"); ++i)
+      ops.push_back(g.mol.GetData<std::string>("VecOfSymmopStrings::VecElement " + std::to_string(i)));
+    EXPECT_EQ(ops, c.operators) << c.header;
+    EXPECT_EQ(g.mol.NumAtoms(), 2u) << c.header;
+  }
+
   // Lookups through gemmi are case-insensitive.
   gemmi::cif::Document doc = KxReadCifText("data_x\n_CELL_LENGTH_A 1\nloop_\n_Atom_Site_Label\nC1\nC2\n");
   ASSERT_TRUE(KxCifItem(doc.blocks[0], "_cell_length_a"));
@@ -223,8 +256,13 @@ TEST(SmallCifReader, Failures) {
     t.cell[i] = v;
     return t.Text();
   };
-  Toy noSymmetry;
-  noSymmetry.symmetry = "";
+  Toy noGroup;
+  noGroup.symmetry = "";
+  noGroup.header = "_symmetry_cell_setting cubic\n";
+  Toy unknownGroup = noGroup;
+  unknownGroup.header += "_symmetry_space_group_name_H-M 'Q 9'\n_space_group_name_Hall 'x y z'\n";
+  Toy noGroupNoSites = noGroup;
+  noGroupNoSites.sites.clear();
   Toy noSites;
   noSites.sites.clear();
   Toy mismatched;
@@ -265,7 +303,12 @@ TEST(SmallCifReader, Failures) {
       {"gamma bad", withCell(5, "x"), kDefaultFlavor, {"Warning: bad _cell_angle_gamma string: x\n"}},
       {"beta 180 passes the range, fails the record", withCell(4, "180"), kDefaultFlavor, {}},
       {"length 0", withCell(2, "0"), kDefaultFlavor, {}},
-      {"no operators", noSymmetry.Text(), kDefaultFlavor, {}},
+      {"no operators, no space group", noGroup.Text(), kDefaultFlavor,
+       {"Warning: CIF block toy lists no symmetry operators and names no space group: it is not read.\n"}},
+      {"no operators, unknown space group", unknownGroup.Text(), kDefaultFlavor,
+       {"Warning: CIF block toy lists no symmetry operators, and its space group ('Q 9', Hall 'x y z') is not one "
+        "gemmi's table knows: it is not read.\n"}},
+      {"no operators, no space group, no sites", noGroupNoSites.Text(), kDefaultFlavor, {}},
       {"no atom sites", noSites.Text(), kDefaultFlavor, {}},
       {"bad y", mismatched.Text(), kDefaultFlavor, {"Warning: Bad Fractional Y Coords: ?\n"}},
       {"infinite x", infinite.Text(), kDefaultFlavor, {"Warning: Bad Fractional X Coords: inf\n"}},

@@ -122,6 +122,16 @@ unsigned KxGetFileFormat(const char* extension) {
   return 0;
 }
 
+const std::vector<KxFileExtension>& KxGetFileExtensions() {
+  static const std::vector<KxFileExtension> all = [] {
+    std::vector<KxFileExtension> v;
+    for (const ExtensionRow& row : kExtensions) v.push_back({row.word, row.format});
+    v.push_back({"pdb", KxFormat::PDB});
+    return v;
+  }();
+  return all;
+}
+
 const char* KxGetFormatName(unsigned format) {
   if (format >= KxFormat::MAXFORMAT) {
     KxSystem::KxWarning("Stream format tag out of range %d", static_cast<int>(format));

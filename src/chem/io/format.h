@@ -1,6 +1,8 @@
 // Molecule file formats: ids, names, extensions, readability and the flavour words of each.
 #pragma once
 
+#include <vector>
+
 namespace KxChem {
 
 class KxMolBase;
@@ -51,6 +53,13 @@ bool KxHasGzipExtension(const char* path);
 bool KxIsBareExtension(const char* path);
 // 0 for null or an unknown extension.
 unsigned KxGetFileFormat(const char* extension);
+// The extensions KxGetFileFormat knows, each with its format id, for messages and help texts;
+// "pdb" stands for "pdb" and "pdb" followed by digits.
+struct KxFileExtension {
+  const char* word;
+  unsigned format;
+};
+const std::vector<KxFileExtension>& KxGetFileExtensions();
 
 const char* KxGetFormatName(unsigned format);
 bool KxIsReadableFormat(unsigned format);

@@ -28,6 +28,11 @@ TEST(Format, ExtensionsOfPaths) {
   EXPECT_EQ(KxGetFileFormat(nullptr), 0u);
 }
 
+TEST(Format, ListedExtensionsAreTheKnownOnes) {
+  for (const KxFileExtension& e : KxGetFileExtensions())
+    EXPECT_EQ(KxGetFileFormat(e.word), e.format) << e.word;
+}
+
 TEST(Format, GzipAndBareExtensions) {
   EXPECT_TRUE(KxHasGzipExtension("x.pdb.GZ"));
   EXPECT_FALSE(KxHasGzipExtension("x.pdb"));

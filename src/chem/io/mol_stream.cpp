@@ -106,7 +106,68 @@ void kxmolistream::NewSource() {
   m_linesKnown = true;
   m_damageReported = false;
   m_missingReaderReported = false;
+  m_nothingReadReported = false;
+  m_molecules = 0;
   m_recordReports = 0;
+  m_reportedOnce.clear();
+}
+
+bool kxmolistream::FirstReportOf(const char* key) {
+  for (const std::string& k : m_reportedOnce)
+    if (k == key) return false;
+  m_reportedOnce.emplace_back(key);
+  return true;
+}
+
+namespace {
+
+// Whether the bytes of a stream hold anything but white space; the first megabyte decides.
+bool HoldsText(kxistream& raw, bool gzip) {
+  kxigzstream unpacked(&raw, false);
+  kxistream& bytes = gzip ? static_cast<kxistream&>(unpacked) : raw;
+  for (unsigned n = 0; n < (1u << 20); ++n) {
+    const int c = bytes.get();
+    if (c < 0) return false;
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool kxmolistream::SourceHoldsText() {
+  if (!m_fileName.empty()) {
+    kxifstream file;
+    return file.open(m_fileName.c_str()) && HoldsText(file, m_gzip);
+  }
+  if (!m_text.empty()) {
+    kxisstream text;
+    return text.open(m_text.data(), m_text.size(), false) && HoldsText(text, m_gzip);
+  }
+  return m_errors > 0;
+}
+
+bool kxmolistream::GetRecordLine(std::string& line) {
+  line.clear();
+  bool over = false;
+  if (!m_active->appendline(line, m_recordLimit, over)) return false;
+  if (!over) return true;
+  line.clear();
+  ReportOverlongRecord();
+  return false;
+}
+
+void kxmolistream::ReportOverlongRecord() {
+  if (ReportUnreadableRecord())
+    KxWarning("A record of %s is longer than the limit of %zu bytes on one record's text: it is skipped.",
+              GetSourceName().c_str(), m_recordLimit);
+}
+
+void kxmolistream::ReportNothingRead() {
+  if (m_format == 0 || m_molecules != 0 || m_nothingReadReported || m_missingReaderReported || m_damageReported) return;
+  m_nothingReadReported = true;
+  if (!SourceHoldsText()) return;
+  KxWarning("Nothing in %s reads as %s: no molecule read.", GetSourceName().c_str(), KxGetFormatName(m_format));
 }
 
 bool kxmolistream::ReportUnreadableRecord() {

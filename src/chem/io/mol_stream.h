@@ -113,6 +113,30 @@ class kxmolistream : public kxmolstreambase {
   bool ReportDamage();
   // Reports once per opened source that the stream's format has no reader.
   void ReportMissingReader();
+  // The most bytes one record's text may take, 1 GB unless set: a record that needs more is
+  // skipped and reported instead of being held whole (one line of a .smi.gz can unpack to more
+  // memory than the machine has).
+  static constexpr size_t kDefaultRecordLimit = size_t(1) << 30;
+  void SetRecordLimit(size_t bytes) { m_recordLimit = bytes; }
+  size_t GetRecordLimit() const { return m_recordLimit; }
+  // The next line of the byte stream, as its getline gives it, for a reader whose record is a
+  // line; false at the end, and false after skipping a line longer than the record limit, which
+  // is reported with the source's name.
+  bool GetRecordLine(std::string& line);
+  // Reports that a record of the source is longer than the record limit and is skipped.
+  void ReportOverlongRecord();
+
+  // True the first time since the source was opened that a reader asks with this key: for a
+  // message given once per file, however many molecules it holds.
+  bool FirstReportOf(const char* key);
+
+  // Counts a molecule handed out from the current source.
+  void CountMolecule() { ++m_molecules; }
+  // Once per source, when the source is done without having given a single molecule although
+  // it holds more than white space (random bytes, another format under the extension): names
+  // the source and the format it was read as. Standard input is only known to hold something
+  // when a record of it failed.
+  void ReportNothingRead();
   // Records that cannot be read (a failed molecule, a record too short for its fields) are
   // reported only for the first kReportedRecords of a source, so that a file in the wrong
   // format cannot flood the messages: true when this one is to be reported; the first one
@@ -150,7 +174,12 @@ class kxmolistream : public kxmolstreambase {
   bool m_linesKnown = true;
   bool m_damageReported = false;
   bool m_missingReaderReported = false;
+  bool m_nothingReadReported = false;
+  uint64_t m_molecules = 0;
+  size_t m_recordLimit = kDefaultRecordLimit;
+  std::vector<std::string> m_reportedOnce;
   unsigned m_recordReports = 0;
+  bool SourceHoldsText();
 };
 
 class kxmolostream : public kxmolstreambase {

@@ -114,6 +114,7 @@ KxPDBElement KxPDBElementOf(const char* line, size_t length) {
   // 2. The atom name.
   unsigned z = 0;
   char s = ' ';
+  bool shifted = false;
   if (n[0] == ' ') {
     if (n[1] == 'U' && n[2] == 'N' && (n[3] == 'K' || n[3] == 'X')) {
       z = 0;
@@ -175,10 +176,16 @@ KxPDBElement KxPDBElementOf(const char* line, size_t length) {
   } else if (KxIsDigit(n[1])) {
     z = Lookup1(n[0]);
     s = n[0];
+  } else if ((KxIsPDBAminoAcidName(r) || KxIsPDBNucleotideName(r)) && n[0] != 0 && std::strchr("CNOPS", n[0])) {
+    // The heavy atoms of amino acids and nucleotides have one-letter elements and names of at
+    // most three characters, written from column 14: one that starts in column 13 was shifted
+    // (CB read as boron, CA as calcium, NE2 as neon before).
+    z = Lookup1(n[0]);
+    s = n[0];
+    shifted = true;
   } else {
     z = Lookup2(n[0], n[1]);
     s = n[0];
-    if (z == 60 && KxIsPDBAminoAcidName(r)) z = 7;
     if (z == 0) {
       z = Lookup1(n[1]);
       s = n[1];
@@ -189,6 +196,7 @@ KxPDBElement KxPDBElementOf(const char* line, size_t length) {
   if (columnValid && !KxIsPDBNameTrustedResidue(r)) {
     z = columnZ;
     s = e2;
+    shifted = false;
   }
 
   // 4.
@@ -197,7 +205,7 @@ KxPDBElement KxPDBElementOf(const char* line, size_t length) {
     if (s == 'D' || s == 'd') isotope = 2;
     if (s == 'T' || s == 't') isotope = 3;
   }
-  return {z, isotope};
+  return {z, isotope, shifted};
 }
 
 void KxInferPDBElement(const char* line, KxAtomBase& atom) {

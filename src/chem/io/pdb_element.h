@@ -9,10 +9,12 @@ namespace KxChem {
 
 class KxAtomBase;
 
-// Isotope is 2 or 3 for deuterium and tritium, else 0.
+// Isotope is 2 or 3 for deuterium and tritium, else 0. shifted: the element was read from a
+// name written one column early, as Amber-style files do (" CB " as "CB  " in an amino acid).
 struct KxPDBElement {
   unsigned atomicNum;
   unsigned isotope;
+  bool shifted = false;
 };
 
 // The element of a record of the given length (tabs expanded, at most 80 characters); columns
@@ -34,7 +36,7 @@ class KxPDBElementMemo {
   struct Slot {
     uint64_t names = 0;  // never a key: see Of
     uint32_t columns = 0;
-    KxPDBElement element{0, 0};
+    KxPDBElement element{0, 0, false};
   };
   std::vector<Slot> m_slots = std::vector<Slot>(size_t(1) << kBits);
 };

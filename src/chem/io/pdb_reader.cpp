@@ -165,6 +165,10 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const KxPDBLine&
   KxAtomBase* atom = mol.NewAtom(0u);
   if (!atom) return;
   const KxPDBElement element = st.elements.Of(line.text, line.length);
+  if (element.shifted && in.FirstReportOf("pdb shifted atom names"))
+    KxSystem::KxWarning("Atom names of standard residues in %s start one column early (\"%.4s\" in %.3s): their "
+                        "elements are read from the first letter of the name.",
+                        in.GetSourceName().c_str(), text + 12, text + 17);
   atom->SetAtomicNum(element.atomicNum);
   if (element.isotope) atom->SetIsotope(element.isotope);
   float xyz[3] = {line.RealAsFloat<8, 3>(31), line.RealAsFloat<8, 3>(39), line.RealAsFloat<8, 3>(47)};

@@ -55,7 +55,7 @@ bool CallReader(unsigned format, kxmolistream& in, KxMolBase& mol, unsigned flav
 
 bool ReadNotationLine(kxmolistream& in, KxMolBase& mol, unsigned flavor, unsigned parserFormat) {
   std::string line;
-  if (!in.GetStream().getline(line)) return false;
+  if (!in.GetRecordLine(line)) return false;
   if (line.empty() || line[0] == '#' || line[0] == ' ' || line[0] == '\t') return false;
   KxLineParser parser = KxGetLineParser(parserFormat);
   if (!parser) return KxWarnNoReader(parserFormat);
@@ -231,7 +231,9 @@ bool KxReadMoleculeByFormat(kxmolistream& in, KxMolBase& mol) {
   }
 }
 
-bool KxReadMolecule(kxmolistream& in, KxMolBase& mol) {
+namespace {
+
+bool ReadNext(kxmolistream& in, KxMolBase& mol) {
   bool keepEmpty = IsKeepEmpty(in);
   unsigned format = in.GetFormat();
   // The CIF reader hands out its own cached models, so that they get the perception too.
@@ -285,6 +287,19 @@ bool KxReadMolecule(kxmolistream& in, KxMolBase& mol) {
   // the columns leave out, and none renames or adds atoms.
   KxSealReadAtomFields(mol);
   return keepEmpty || mol.HasAtoms();
+}
+
+}  // namespace
+
+bool KxReadMolecule(kxmolistream& in, KxMolBase& mol) {
+  if (ReadNext(in, mol)) {
+    in.CountMolecule();
+    return true;
+  }
+  // Each reader says what is wrong with a record it fails; the source as a whole is named once
+  // here, so that a file in the wrong format never reads as an empty one.
+  if (in.Exhausted()) in.ReportNothingRead();
+  return false;
 }
 
 bool KxReadMolecule(kxmolistream& in, KxMCMolBase& mol) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "chem/io/mol_reader_registry.h"
 #include "chem/io/mol_stream.h"
@@ -12,6 +15,7 @@
 #include "chem/model/mcmol_base.h"
 #include "chem/model/mol_factory.h"
 #include "platform/buffer_compression.h"
+#include "system/iter_handle.h"
 #include "system/tag_data.h"
 #include "system/tag_registry.h"
 
@@ -62,6 +66,79 @@ TEST(ReadDispatch, MissingReaderIsReportedAndEndsTheRead) {
   delete mol;
   KxRegisterMolReader(KxFormat::MOL2, reader);
   EXPECT_NE(err.find("No reader for the Tripos MOL2 format"), std::string::npos) << err;
+}
+
+// Everything the stream prints while reading it to the end; the molecules read are counted.
+std::string ReadAll(kxmolistream& in, unsigned& count) {
+  KxMolBase* mol = KxCreateMol(1);
+  testing::internal::CaptureStderr();
+  for (count = 0; KxReadMolecule(in, *mol);) ++count;
+  std::string err = testing::internal::GetCapturedStderr();
+  delete mol;
+  return err;
+}
+
+TEST(ReadDispatch, ASourceThatGivesNoMoleculeIsNamedOnce) {
+  const std::string bytes("\x89PNG\r\n\x1a\n\x00\x01\xff\xfe garbage\n\x13\x37\n", 24);
+  const std::string xyz = "3\nwater\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n";
+  const std::string pdb = "ATOM      1  CA  GLY A   1       1.000   2.000   3.000  1.00 10.00           C\nEND\n";
+  struct Case {
+    unsigned format;
+    std::string text;
+    const char* named;  // the format in the message; null: no message
+  } cases[] = {
+      {KxFormat::PDB, bytes, "PDB"},
+      {KxFormat::PDB, xyz, "PDB"},
+      {KxFormat::SDF, pdb, "MDL SDF"},
+      {KxFormat::MOL2, xyz, "Tripos MOL2"},
+      {KxFormat::CIF, bytes, "Crystallographic Information File (CIF)"},
+      {KxFormat::CIF, pdb, "Crystallographic Information File (CIF)"},
+      {KxFormat::PDB, " \n\n\t\n", nullptr},
+      {KxFormat::PDB, pdb, nullptr},
+  };
+  for (const Case& c : cases) {
+    kxmolistream in;
+    ASSERT_TRUE(in.SetFormat(c.format));
+    ASSERT_TRUE(in.openstring(c.text));
+    unsigned count = 0;
+    const std::string err = ReadAll(in, count);
+    const std::string expect = c.named ? std::string("Nothing in a string reads as ") + c.named + ": no molecule read." : "";
+    EXPECT_EQ(count, c.named ? 0u : c.text == pdb ? 1u : 0u) << c.text;
+    if (c.named) {
+      ASSERT_NE(err.find(expect), std::string::npos) << c.named << "\n" << err;
+      EXPECT_EQ(err.find(expect), err.rfind(expect)) << err;
+    } else {
+      EXPECT_EQ(err.find("Nothing in"), std::string::npos) << err;
+    }
+  }
+  // A file is named by its path, gzip or not.
+  const std::string path = testing::TempDir() + "kx_nothing_read_" + std::to_string(::getpid()) + ".sdf.gz";
+  std::string packed;
+  ASSERT_TRUE(KxPlatform::KxCompressData(packed, xyz.data(), xyz.size(), "gz"));
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(packed.data(), 1, packed.size(), f);
+  std::fclose(f);
+  kxmolistream in(path.c_str());
+  unsigned count = 0;
+  const std::string err = ReadAll(in, count);
+  std::remove(path.c_str());
+  EXPECT_EQ(count, 0u);
+  EXPECT_NE(err.find("Nothing in \"" + path + "\" reads as MDL SDF: no molecule read."), std::string::npos) << err;
+}
+
+TEST(ReadDispatch, ALineOverTheRecordLimitIsSkippedAndNamed) {
+  ScopedLineParser parser;
+  kxmolistream in;
+  EXPECT_EQ(in.GetRecordLimit(), size_t(1) << 30);
+  in.SetRecordLimit(8);
+  ASSERT_TRUE(in.openstring("CC\nCCCCCCCCCCCCCCCCCCCC\nCCCCCCCC\nCCCCCCCCC\n"));
+  unsigned count = 0;
+  const std::string err = ReadAll(in, count);
+  EXPECT_EQ(count, 2u);  // 2 and 8 letters; 20 and 9 are over
+  const std::string expect = "A record of a string is longer than the limit of 8 bytes on one record's text: it is skipped.";
+  ASSERT_NE(err.find(expect), std::string::npos) << err;
+  EXPECT_NE(err.find(expect), err.rfind(expect)) << err;
 }
 
 TEST(ReadDispatch, MultiConformerFormatChecks) {
@@ -119,7 +196,8 @@ TEST(ReadDispatch, ConformerHeaderDataMovesToTheMolecule) {
 
 TEST(MolStream, OpenChoosesFormatAndGzip) {
   std::string dir = testing::TempDir();
-  std::string plain = dir + "kx_stream_x.pdb", packed = dir + "kx_stream_x.pdb.gz";
+  const std::string stem = dir + "kx_stream_" + std::to_string(getpid());
+  std::string plain = stem + ".pdb", packed = stem + ".pdb.gz";
   std::string pdb = "ATOM      1  CA  GLY A   1       1.000   2.000   3.000  1.00 10.00           C\nEND\n";
   std::string gz;
   ASSERT_TRUE(KxPlatform::KxCompressData(gz, pdb.data(), pdb.size(), "gz"));
@@ -211,6 +289,10 @@ TEST(PDBElement, NamesResiduesAndElementColumns) {
       {" C1 ", "LIG", " D", 1, 2}, {"ND1 ", "HIS", "", 7, 0},   {" FE ", "HEM", "", 26, 0},
       {"CL1 ", "176", "", 17, 0},  {"1HB ", "ALA", "", 1, 0},   {" N1 ", "NAD", "", 7, 0},
       {" NC ", "NAD", "", 6, 0},   {"C4' ", "LIG", "", 6, 0},   {" CL ", "LIG", "CL", 17, 0},
+      // Names written from column 13 in standard residues (Amber style): the first letter.
+      {"CB  ", "ALA", "", 6, 0},   {"CA  ", "GLY", "", 6, 0},   {"NE2 ", "GLN", "", 7, 0},
+      {"SD  ", "MET", "", 16, 0},  {"OP1 ", " DA", "", 8, 0},   {"CH3 ", "ACE", "", 6, 0},
+      {"HH31", "ACE", "", 1, 0},   {"CB  ", "ALA", " C", 6, 0},
   };
   for (const Case& c : cases) {
     char line[100];
@@ -223,6 +305,37 @@ TEST(PDBElement, NamesResiduesAndElementColumns) {
     EXPECT_EQ(atom->GetAtomicNum(), c.z) << "'" << c.name << "' " << c.res << " '" << c.element << "'";
     EXPECT_EQ(c.isotope ? atom->GetIsotope() : c.isotope, c.isotope) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace KxChem
+
+namespace KxChem {
+namespace {
+
+TEST(PDBElement, ShiftedNamesAreReportedOncePerFile) {
+  const std::string atoms =
+      "ATOM      1 N    ALA A   1      -0.966   0.493   1.500  1.00  0.00\n"
+      "ATOM      2 CA   ALA A   1       0.257   0.418   0.692  1.00  0.00\n"
+      "ATOM      3 C    ALA A   1      -0.094   0.017  -0.716  1.00  0.00\n"
+      "ATOM      4 O    ALA A   1      -1.056  -0.682  -0.923  1.00  0.00\n"
+      "ATOM      5 CB   ALA A   1       1.204  -0.620   1.296  1.00  0.00\n";
+  const std::string text = "MODEL        1\n" + atoms + "ENDMDL\nMODEL        2\n" + atoms + "ENDMDL\nEND\n";
+  kxmolistream in;
+  ASSERT_TRUE(in.SetFormat(KxFormat::PDB));
+  ASSERT_TRUE(in.openstring(text));
+  KxMolBase* mol = KxCreateMol(1);
+  std::vector<unsigned> elements;
+  testing::internal::CaptureStderr();
+  while (KxReadMolecule(in, *mol))
+    for (KxSystem::KxIter<KxAtomBase> it(mol->GetAtoms()); it; ++it) elements.push_back((*it)->GetAtomicNum());
+  const std::string err = testing::internal::GetCapturedStderr();
+  delete mol;
+  EXPECT_EQ(elements, (std::vector<unsigned>{7, 6, 6, 8, 6, 7, 6, 6, 8, 6}));
+  const std::string expect = "Warning: Atom names of standard residues in a string start one column early "
+                             "(\"N   \" in ALA): their elements are read from the first letter of the name.";
+  ASSERT_NE(err.find(expect), std::string::npos) << err;
+  EXPECT_EQ(err.find(expect), err.rfind(expect)) << err;
 }
 
 }  // namespace

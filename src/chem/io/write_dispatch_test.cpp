@@ -1,6 +1,7 @@
 #include "chem/io/write_dispatch.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -340,7 +341,7 @@ TEST(WriteDispatch, MolecularFormulaToGzipString) {
   std::string packed;
   ASSERT_TRUE(KxWriteMoleculeToString(packed, KxFormat::MF, 0x4001, true, *mol));
   ASSERT_GT(packed.size(), 18u);
-  const std::string path = testing::TempDir() + "/kx_write_mf.gz";
+  const std::string path = testing::TempDir() + "/kx_write_mf_" + std::to_string(getpid()) + ".gz";
   {
     std::ofstream file(path, std::ios::binary);
     file << packed;

@@ -17,6 +17,14 @@ bool IsTerminal(const KxAtomBase& atom, unsigned num) {
   return atom.GetAtomicNum() == num && atom.GetDegree() == 1;
 }
 
+// A terminal atom that the file already gave a negative charge holds a single bond: were it
+// given the double bond, the charge perception would charge its partner too (an aspartate of
+// -2). It still counts where it confirms a group.
+bool IsGivenAnion(const KxAtomBase& atom) { return atom.GetDegree() == 1 && atom.GetFormalCharge() < 0; }
+
+// A terminal chalcogen that can take the double bond of its group.
+bool IsTerminalChalcogen(const KxAtomBase& atom, unsigned num) { return IsTerminal(atom, num) && !IsGivenAnion(atom); }
+
 KxBondBase* ShorterBond(const KxBondOrderWork& w, const KxAtomBase* atom, KxBondBase* b1, KxBondBase* b2) {
   if (!b1) return b2;
   return w.Dist2(atom, b2->GetNbr(atom)) < w.Dist2(atom, b1->GetNbr(atom)) ? b2 : b1;
@@ -28,7 +36,7 @@ bool DoubleBondToTerminalChalcogen(KxBondOrderWork& w, KxAtomBase* atom) {
   for (const KxAtomLink& l : w.Links(atom)) {
     KxBondBase* b = l.bond;
     const KxAtomBase* nbr = l.nbr;
-    if (nbr->GetDegree() != 1 || !IsChalcogen(nbr->GetAtomicNum())) continue;
+    if (nbr->GetDegree() != 1 || !IsChalcogen(nbr->GetAtomicNum()) || IsGivenAnion(*nbr)) continue;
     const double d2 = w.Dist2(atom, nbr);
     if (!best || d2 < bestD2) {
       best = b;
@@ -87,11 +95,12 @@ bool CarbonGroupRules(KxBondOrderWork& w, KxAtomBase* c) {
     const KxAtomBase* q = l.nbr;
     const unsigned e = q->GetAtomicNum();
     if (e == 8) {
-      if (q->GetDegree() == 1 && !chosen) {
+      const bool candidate = q->GetDegree() == 1 && !IsGivenAnion(*q);
+      if (candidate && !chosen) {
         chosen = b;
       } else if (mayConfirm) {
         confirmed = true;
-        if (q->GetDegree() == 1) chosen = ShorterBond(w, c, chosen, b);
+        if (candidate) chosen = ShorterBond(w, c, chosen, b);
       }
     } else if (e == 7) {
       if (mayConfirm) confirmed = true;
@@ -112,7 +121,9 @@ bool CarbonGroupRules(KxBondOrderWork& w, KxAtomBase* c) {
     const KxAtomBase* q = l.nbr;
     const unsigned e = q->GetAtomicNum();
     if (e == 16 && q->GetDegree() == 1) {
-      if (!chosen) {
+      if (IsGivenAnion(*q)) {
+        confirmed = true;
+      } else if (!chosen) {
         chosen = b;
       } else {
         confirmed = true;
@@ -129,9 +140,10 @@ bool CarbonGroupRules(KxBondOrderWork& w, KxAtomBase* c) {
 
   if (c->IsInRing()) return false;
 
-  // Amidine: a terminal nitrogen first, else the nearer.
+  // Amidine: the nitrogen the file gave a positive charge (the charge is the double bond's),
+  // else a terminal nitrogen, else the nearer.
   chosen = nullptr;
-  bool chosenTerminal = false;
+  bool chosenTerminal = false, chosenCation = false;
   unsigned nitrogens = 0;
   for (const KxAtomLink& l : bonds) {
     KxBondBase* b = l.bond;
@@ -139,9 +151,12 @@ bool CarbonGroupRules(KxBondOrderWork& w, KxAtomBase* c) {
     if (q->GetAtomicNum() != 7) continue;
     ++nitrogens;
     const bool terminal = q->GetDegree() == 1;
-    if (!chosen || (terminal && !chosenTerminal)) {
+    const bool cation = q->GetFormalCharge() > 0;
+    if (chosenCation && !cation) continue;
+    if (!chosen || (cation && !chosenCation) || (terminal && !chosenTerminal)) {
       chosen = b;
       chosenTerminal = terminal;
+      chosenCation = cation;
     } else if (terminal == chosenTerminal) {
       chosen = ShorterBond(w, c, chosen, b);
     }
@@ -204,7 +219,7 @@ bool NitrogenDegree2Rules(KxBondOrderWork& w, KxAtomBase* m) {
 void SulfurDegree2Rule(const KxBondOrderWork& w, KxAtomBase* s) {
   if (s->IsInRing()) return;
   const KxAtomLinks bonds = w.Links(s);
-  if (IsTerminal(*bonds[0].nbr, 8) && IsTerminal(*bonds[1].nbr, 8)) {
+  if (IsTerminalChalcogen(*bonds[0].nbr, 8) && IsTerminalChalcogen(*bonds[1].nbr, 8)) {
     bonds[0].bond->SetOrder(2);
     bonds[1].bond->SetOrder(2);
   }
@@ -214,7 +229,7 @@ void SulfurDegree4Rule(const KxBondOrderWork& w, KxAtomBase* s) {
   const KxAtomLinks bonds = w.Links(s);
   unsigned made = 0;
   for (const KxAtomLink& l : bonds)
-    if (made < 2 && IsTerminal(*l.nbr, 8)) {
+    if (made < 2 && IsTerminalChalcogen(*l.nbr, 8)) {
       l.bond->SetOrder(2);
       ++made;
     }
@@ -233,7 +248,7 @@ void NitrogenDegree3(KxBondOrderWork& w, KxAtomBase* n) {
   if (w.HasMultipleBond(n)) return;
   std::vector<KxBondBase*> toO;
   for (const KxAtomLink& l : w.Links(n))
-    if (IsTerminal(*l.nbr, 8)) toO.push_back(l.bond);
+    if (IsTerminalChalcogen(*l.nbr, 8)) toO.push_back(l.bond);
   if (toO.size() >= 2) {
     toO[0]->SetOrder(2);
     toO[1]->SetOrder(2);
@@ -272,14 +287,14 @@ void ApplyToAtom(KxBondOrderWork& w, KxAtomBase* atom) {
       }
       break;
     case 8:
-      if (degree == 1) w.Open(atom);
+      if (degree == 1 && !IsGivenAnion(*atom)) w.Open(atom);
       break;
     case 15:
       if (DoubleBondToTerminalChalcogen(w, atom) && atom->GetValence() == 3) atom->SetImplicitHCount(2);
       break;
     case 16:
       if (degree == 1) {
-        if (!DoubleBondToTerminalChalcogen(w, atom)) w.Open(atom);
+        if (!DoubleBondToTerminalChalcogen(w, atom) && !IsGivenAnion(*atom)) w.Open(atom);
       } else if (degree == 2) {
         SulfurDegree2Rule(w, atom);
       } else if (degree == 3) {
@@ -292,9 +307,12 @@ void ApplyToAtom(KxBondOrderWork& w, KxAtomBase* atom) {
       DoubleBondToTerminalChalcogen(w, atom);
       break;
     case 17: case 35: case 53: {
+      // One oxygen keeps the single bond: the one the file charged, where it charged one.
       bool first = true;
+      for (const KxAtomLink& l : w.Links(atom))
+        if (IsTerminal(*l.nbr, 8) && IsGivenAnion(*l.nbr)) first = false;
       for (const KxAtomLink& l : w.Links(atom)) {
-        if (!IsTerminal(*l.nbr, 8)) continue;
+        if (!IsTerminalChalcogen(*l.nbr, 8)) continue;
         if (!first) l.bond->SetOrder(2);
         first = false;
       }

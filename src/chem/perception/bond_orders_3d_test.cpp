@@ -6,6 +6,8 @@
 
 #include "chem/perception/bond_order_rules.h"
 #include "chem/perception/connectivity.h"
+#include "chem/perception/formal_charges.h"
+#include "chem/perception/implicit_hydrogens.h"
 #include "chem/perception/perception_test_mols.h"
 #include "chem/perception/pdb_atom_names.h"
 #include "chem/perception/ring_aromaticity_3d.h"
@@ -137,6 +139,46 @@ TEST(BondOrders3D, FunctionalGroups) {
     KxDefaultMol mol;
     std::vector<KxAtomBase*> a = Perceive(mol, {{6, 0, 0, 0}, {6, 1.20, 0, 0}});
     EXPECT_EQ(Order(mol, a[0], a[1]), 3u);
+  }
+}
+
+TEST(BondOrders3D, AChargeTheFileGaveIsTheGroupsCharge) {
+  // Each group as an entry writes it: the charged atom is the one nearer its carbon (or
+  // chlorine), where geometry alone would make it the double-bonded one. With the charge read
+  // first, perception gives the double bond to a neutral partner and adds no second charge.
+  struct Case {
+    const char* group;
+    std::vector<Pos> atoms;
+    unsigned charged;  // index of the atom given the charge
+    int charge;
+    int net;           // the group's charge after hydrogens and charges are perceived
+    unsigned doubled;  // the atom the double bond goes to, from atom 1
+  };
+  const double d = 1.44 / std::sqrt(3.0);
+  const Case cases[] = {
+      {"carboxylate", {{6, 0, 0, 0}, {6, 1.52, 0, 0}, {8, 2.14, 1.06, 0}, {8, 2.17, -1.07, 0}}, 2, -1, -1, 3},
+      {"guanidinium",
+       {{7, 0, 0, 0}, {6, 1.33, 0, 0}, {7, 1.98, 1.15, 0}, {7, 2.0, -1.17, 0}, {6, -0.75, -1.25, 0}},
+       3, 1, 1, 3},
+      {"perchlorate", {{8, 0, 0, 0}, {17, d, d, d}, {8, 2 * d, 2 * d, 0}, {8, 2 * d, 0, 2 * d}, {8, 0, 2 * d, 2 * d}},
+       2, -1, -1, 3},
+  };
+  for (const Case& c : cases) {
+    KxDefaultMol mol;
+    std::vector<KxAtomBase*> a;
+    for (const Pos& p : c.atoms) a.push_back(AddAtom(mol, p.element, p.x, p.y, p.z));
+    a[c.charged]->SetFormalCharge(c.charge);
+    KxDetermineConnectivity(mol, true);
+    KxPerceiveRings(mol);
+    KxAssignBondOrdersFrom3D(mol);
+    KxAssignImplicitHydrogens(mol);
+    KxAssignFormalCharges(mol);
+    int net = 0;
+    for (KxAtomBase* x : a) net += x->GetFormalCharge();
+    EXPECT_EQ(net, c.net) << c.group;
+    EXPECT_EQ(a[c.charged]->GetFormalCharge(), c.charge) << c.group;
+    EXPECT_EQ(Order(mol, a[1], a[c.doubled]), 2u) << c.group;
+    EXPECT_EQ(Order(mol, a[1], a[c.charged]), c.charge < 0 ? 1u : 2u) << c.group;
   }
 }
 

@@ -164,6 +164,11 @@ TEST(RingStereoCandidates, DisubstitutedRingPositions) {
       {"CC1CCC(C)(C)CC1", {}},       // two equal substituents
       {"CC1CC1.CC1CC1", {}},         // candidates in different ring systems
       {"CC1CCCC(C)C1", {}},          // 1,3: the ring neighbours differ, the atoms are chiral
+      {"C1CCC2CCCCC2C1", {3, 8}},    // the bridgeheads of decalin
+      {"C1CC2CCC1C2", {2, 5}},       // and of norbornane, for stereo a file gives them
+      {"C1CC2CCC1CC2", {}},          // bicyclooctane: three ring neighbours of one class
+      {"CN1C2CCC1CC(O)C2", {7}},     // tropine's C3, across the ring from two chiral bridgeheads
+      {"C[NH+]1C2CCC1CC(O)C2", {1, 7}},  // protonated, the bridge nitrogen too
   };
   for (const Case& c : cases) {
     KxDefaultMol mol;

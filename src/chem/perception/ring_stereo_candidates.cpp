@@ -29,15 +29,39 @@ KxInSamePart* KxInSamePart::CreateCopy() const {
 
 namespace {
 
-bool IsCandidate(const KxAtomBase& atom) {
-  if (!atom.IsInRing() || atom.IsChiral() || atom.GetTotalHCount() >= 2) return false;
+// The centres that can be tetrahedral: carbon and phosphorus with four connections, an
+// ammonium nitrogen with four (the protonated bridge of a tropane), sulfur with three.
+bool MayBeTetrahedral(const KxAtomBase& atom) {
   const unsigned num = atom.GetAtomicNum();
   const unsigned degree = atom.GetTotalDegree();
-  if (!((num == 16 && degree == 3) || ((num == 6 || num == 15) && degree == 4))) return false;
+  if (num == 16) return degree == 3;
+  if (num == 7) return degree == 4 && atom.GetFormalCharge() == 1;
+  return (num == 6 || num == 15) && degree == 4;
+}
+
+// An atom whose neighbours differ only by their place in the ring system: two ring neighbours of
+// one class, and one or two other neighbours of classes of their own. The other neighbours are
+// the chain ones (a 1,4-disubstituted cyclohexane) or, at a ring fusion, the third ring
+// neighbour and the chain one (the bridgeheads of decalin).
+bool IsCandidate(const KxAtomBase& atom) {
+  if (!atom.IsInRing() || atom.IsChiral() || atom.GetTotalHCount() >= 2 || !MayBeTetrahedral(atom)) return false;
   std::vector<const KxAtomBase*> ring, other;
   for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b) {
     const KxAtomBase* nbr = b->GetNbr(&atom);
     if (nbr) (b->IsInRing() ? ring : other).push_back(nbr);
+  }
+  if (ring.size() == 3 && other.size() <= 1) {
+    // The pair of one class stays in ring; the odd one joins the others.
+    for (size_t odd = 0; odd < 3; ++odd) {
+      const KxAtomBase* p = ring[(odd + 1) % 3];
+      const KxAtomBase* q = ring[(odd + 2) % 3];
+      if (p->GetSymmetryClass() != q->GetSymmetryClass() ||
+          ring[odd]->GetSymmetryClass() == p->GetSymmetryClass())
+        continue;
+      other.push_back(ring[odd]);
+      ring = {p, q};
+      break;
+    }
   }
   if (ring.size() != 2 || other.empty() || other.size() > 2) return false;
   if (ring[0]->GetSymmetryClass() != ring[1]->GetSymmetryClass()) return false;
@@ -51,14 +75,20 @@ KxIterBase<KxAtomBase>* KxGetRingStereoCandidates(KxMolBase& mol) {
   std::vector<KxAtomBase*> candidates;
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
     if (IsCandidate(**it)) candidates.push_back(*it);
-  if (candidates.size() < 2) return new KxSystem::KxEmptyIter<KxAtomBase>();
+  if (candidates.empty()) return new KxSystem::KxEmptyIter<KxAtomBase>();
 
+  // A candidate's stereo is relative to another stereo centre of its ring system: another
+  // candidate, or a chiral atom (the bridgeheads of a tropane for its C3).
+  std::vector<KxAtomBase*> partners = candidates;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
+    if ((*it)->IsChiral() && (*it)->IsInRing()) partners.push_back(*it);
+  if (partners.size() < 2) return new KxSystem::KxEmptyIter<KxAtomBase>();
   std::vector<uint32_t> labels(mol.GetMaxAtomIdx(), 0);
   KxLabelRingSystems(mol, labels.data());
   const KxInSamePart sameSystem(labels.data(), static_cast<uint32_t>(labels.size()), true);
   std::vector<KxAtomBase*> kept;
   for (KxAtomBase* a : candidates) {
-    for (KxAtomBase* b : candidates) {
+    for (KxAtomBase* b : partners) {
       if (a != b && sameSystem(*a, *b)) {
         kept.push_back(a);
         break;

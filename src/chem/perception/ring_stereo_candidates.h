@@ -28,9 +28,11 @@ class KxInSamePart : public KxSystem::KxBinaryPredicate<KxAtomBase, KxAtomBase> 
 };
 
 // Runs chirality perception, then gives the ring atoms that are not chiral, have fewer than two
-// hydrogens, are S of total degree 3 or C or P of total degree 4, with two ring neighbours of one
-// symmetry class and one or two other neighbours (two of different classes), keeping those that
-// share a ring system with another such atom. The caller owns the iterator.
+// hydrogens, are S of total degree 3, C or P of total degree 4 or N+ of total degree 4, with two
+// ring neighbours of one symmetry class and one or two other neighbours (two of different
+// classes; at a ring fusion the third ring neighbour counts as one of them), keeping those that
+// share a ring system with another such atom or with a chiral ring atom. The caller owns the
+// iterator.
 KxIterBase<KxAtomBase>* KxGetRingStereoCandidates(KxMolBase& mol);
 
 }  // namespace KxChem

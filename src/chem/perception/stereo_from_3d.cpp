@@ -38,10 +38,30 @@ std::vector<KxAtomBase*> SortedNbrs(const KxAtomBase& centre) {
   return nbrs;
 }
 
-// 2 or 3 from the geometry, 0 when every reference is flat.
+// Whether the torsion (a, b, c, d) has a sign: neither plane it measures collapses to a line or
+// a point. Coinciding atoms (a file that writes every atom at the origin) are no geometry, and
+// the torsion of 0 they give would otherwise read as a handedness.
+bool TorsionHasSign(const KxMolBase& mol, const KxAtomBase* a, const KxAtomBase* b, const KxAtomBase* c,
+                    const KxAtomBase* d) {
+  float p[4][3] = {};
+  const KxAtomBase* atoms[4] = {a, b, c, d};
+  for (int i = 0; i < 4; ++i) mol.GetAtomCoords(atoms[i], p[i]);
+  double u[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) u[i][k] = double(p[i + 1][k]) - double(p[i][k]);
+  auto normal2 = [](const double* x, const double* y) {
+    const double n[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+    return n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+  };
+  constexpr double kMinNormal2 = 1e-10;
+  return normal2(u[0], u[1]) > kMinNormal2 && normal2(u[1], u[2]) > kMinNormal2;
+}
+
+// 2 or 3 from the geometry, 0 when every reference is flat or degenerate.
 unsigned TetraValue(const KxMolBase& mol, const KxAtomBase& centre, const std::vector<KxAtomBase*>& nbrs) {
   const unsigned refs = nbrs.size() == 4 && !nbrs[3]->IsHydrogen() ? 2 : 1;
   for (unsigned r = 0; r < refs; ++r) {
+    if (!TorsionHasSign(mol, nbrs[0], &centre, nbrs[1], nbrs[2 + r])) continue;
     const double t = KxGetTorsion(mol, nbrs[0], &centre, nbrs[1], nbrs[2 + r]);
     if (!std::isfinite(t) || std::fabs(t) >= kFlatTorsion) continue;
     const bool positive = t > 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
+#include <vector>
 
 #include "chem/model/model_tags.h"
 #include "chem/model/perception_flags.h"
@@ -101,6 +103,29 @@ TEST(StereoFrom3D, CoordinatesThatAreNotNumbersCountAsFlat) {
   Move(b.mol, b.m2, q, 0, 0);
   EXPECT_TRUE(Kx3DToBondStereo(b.mol));
   EXPECT_FALSE(b.dbl->HasStereoSpecified(KxStereoCisTrans));
+}
+
+TEST(StereoFrom3D, CoincidentAndCollinearNeighboursAreNoGeometry) {
+  // Their torsions are 0 by convention, which has a sign of its own: every centre of a file
+  // that writes all atoms at the origin would come out "Left".
+  const struct {
+    const char* what;
+    std::vector<std::array<double, 3>> at;  // F, Cl, Br, H; the centre stays at the origin
+  } cases[] = {
+      {"all at the origin", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+      {"F and Cl on the centre", {{0, 0, 0}, {0, 0, 0}, {-1, 1, -1}, {1, -1, -1}}},
+      {"F, centre and Cl on a line, Br on it too", {{1, 1, 1}, {-1, -1, -1}, {2, 2, 2}, {1, -1, -1}}},
+  };
+  for (const auto& c : cases) {
+    Centre centre(false);
+    KxAtomBase* nbrs[4] = {centre.f, centre.cl, centre.br, centre.h};
+    for (int i = 0; i < 4; ++i) Move(centre.mol, nbrs[i], c.at[i][0], c.at[i][1], c.at[i][2]);
+    bool result = true;
+    const std::string err = StderrOf([&] { result = Kx3DToAtomStereo(centre.mol); });
+    EXPECT_FALSE(result) << c.what;
+    EXPECT_NE(err.find("flat geometry on atom 0 of molecule 'centre'"), std::string::npos) << c.what << err;
+    EXPECT_FALSE(centre.c->HasStereoSpecified(KxStereoTetra)) << c.what;
+  }
 }
 
 TEST(StereoFrom3D, FlatInvertibleNitrogenIsSilent) {

@@ -452,7 +452,8 @@ TEST(SKCReader, TheDispatchReadsOneMoleculePerStream) {
   EXPECT_FALSE(KxReadMolecule(damaged, *mol));
   EXPECT_FALSE(KxReadMolecule(damaged, *mol));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Warning: Error reading molecule \"\" in MDL ISIS Sketch File format.\n");
+            "Warning: Error reading molecule \"\" in MDL ISIS Sketch File format.\n"
+            "Warning: Nothing in a string reads as MDL ISIS Sketch File: no molecule read.\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // CanonicalRankAtoms(breakTies=False, includeChirality=False): the partitions agree on every
 // molecule, so no difference is listed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -15,7 +16,7 @@ namespace {
 
 // RDKit's ranks of every molecule, by id: heavy atoms in SMILES order.
 std::map<std::string, std::vector<int>> RdkitClasses() {
-  const std::string script = testing::TempDir() + "kx_canon_rdkit_classes.py";
+  const std::string script = testing::TempDir() + "kx_canon_rdkit_classes_" + std::to_string(getpid()) + ".py";
   {
     std::ofstream out(script);
     out << "import csv\n"

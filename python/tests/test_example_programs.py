@@ -1,0 +1,144 @@
+"""What kxconvert and kxsmarts do with their arguments: help, refused extensions and files, and
+the answers a user reads off them (molecular weight, SMARTS matches)."""
+
+import subprocess
+
+import pytest
+
+from example_programs import example_program, json_records
+
+
+def run(name, *args):
+    return subprocess.run([str(example_program(name)), *map(str, args)], capture_output=True, text=True,
+                          timeout=60)
+
+
+@pytest.fixture
+def smiles_file(tmp_path):
+    path = tmp_path / "in.smi"
+    path.write_text("CCO ethanol\nc1ccccc1 benzene\nC[C@H](N)O\n")
+    return path
+
+
+def test_kxconvert_help_lists_the_extensions():
+    done = run("kxconvert", "--help")
+    assert done.returncode == 0 and done.stdout.startswith("usage: kxconvert")
+    assert ".sdf (MDL SDF)" in done.stdout and ".mol2 (Tripos MOL2)" in done.stdout
+    # The molecular formula is written only: it is an output extension, not an input one.
+    reading, writing = done.stdout.split("Output extensions:")
+    assert ".mf (" not in reading and ".mf (Molecular Formula)" in writing
+
+
+@pytest.mark.parametrize("names", [("in.smi", "out.pdf"), ("in.dat2", None), ("in.smi", "out.rdf")])
+def test_kxconvert_refuses_an_unknown_extension(tmp_path, smiles_file, names):
+    src = smiles_file if names[0] == "in.smi" else tmp_path / names[0]
+    if not src.exists():
+        src.write_text("CCO\n")
+    args = [src] + ([tmp_path / names[1]] if names[1] else [])
+    done = run("kxconvert", *args)
+    assert done.returncode == 2
+    assert "the extension names no format that can be" in done.stderr and ".sdf (MDL SDF)" in done.stderr
+    assert names[1] is None or not (tmp_path / names[1]).exists()
+
+
+def test_kxconvert_reads_zstd(tmp_path, smiles_file):
+    sdf = tmp_path / "mols.sdf"
+    assert run("kxconvert", smiles_file, sdf).returncode == 0
+    subprocess.run(["zstd", "-q", str(sdf)], check=True)
+    packed = json_records(str(sdf) + ".zst")
+    assert [r["title"] for r in packed] == ["ethanol", "benzene", ""]
+    assert packed == json_records(sdf)
+    damaged = tmp_path / "damaged.sdf.zst"
+    damaged.write_bytes((tmp_path / "mols.sdf.zst").read_bytes()[:-9])
+    done = run("kxconvert", damaged)
+    assert done.returncode == 1 and "zstd data are damaged or truncated" in done.stderr
+
+
+def test_kxconvert_says_once_that_a_format_has_no_writer(tmp_path, smiles_file):
+    done = run("kxconvert", smiles_file, tmp_path / "out.json")
+    assert done.returncode == 1
+    assert done.stderr.count("No writer for the JavaScript Object Notation format") == 1, done.stderr
+
+
+H, C, O, C13, D = 1.00794, 12.0107, 15.9994, 13.0033548378, 2.014101778
+
+
+@pytest.mark.parametrize("smiles, weight", [("C", C + 4 * H), ("[13CH4]", C13 + 4 * H), ("[2H]C([2H])([2H])[2H]", C + 4 * D),
+                                            ("[2H]O[2H]", O + 2 * D), ("[7CH4]", C + 4 * H)])
+def test_kxconvert_weight_of_an_isotope_is_its_mass(tmp_path, smiles, weight):
+    path = tmp_path / "one.smi"
+    path.write_text(smiles + "\n")
+    # carbon 7 is no known isotope: the average mass stands
+    assert json_records(path)[0]["weight"] == pytest.approx(weight, abs=1e-6)
+
+
+def test_kxsmarts_help_and_refusals(tmp_path):
+    done = run("kxsmarts", "--help")
+    assert done.returncode == 0 and done.stdout.startswith("usage: kxsmarts")
+    assert run("kxsmarts").returncode == 2
+    done = run("kxsmarts", tmp_path / "absent.txt")
+    assert done.returncode == 1 and "cannot open" in done.stderr and "absent.txt" in done.stderr
+    patterns = tmp_path / "p.txt"
+    patterns.write_text("c1ccccc1\n")
+    done = run("kxsmarts", patterns, tmp_path / "targets.txt")
+    assert done.returncode == 1 and "targets.txt" in done.stderr and done.stdout == ""
+
+
+def test_kxsmarts_names_a_pattern_that_does_not_parse(tmp_path):
+    patterns = tmp_path / "p.txt"
+    patterns.write_text("CC\n[C;\nO\n")
+    done = run("kxsmarts", patterns)
+    assert done.returncode == 1
+    assert [line for line in done.stdout.splitlines() if line.startswith("pattern")][1].startswith("pattern 1 0 ")
+    assert 'p.txt line 2: cannot parse the SMARTS "[C;"' in done.stderr
+
+
+def test_kxsmarts_targets_get_the_default_aromaticity(tmp_path):
+    patterns, targets = tmp_path / "p.txt", tmp_path / "t.txt"
+    patterns.write_text("c1ccccc1\nC=C\n")
+    targets.write_text("C1=CC=CC=C1\nc1ccccc1\nC=CC\n")
+    done = run("kxsmarts", patterns, targets)
+    assert done.returncode == 0
+    lines = [line for line in done.stdout.splitlines() if line.startswith(("target", "pair"))]
+    assert lines == ["target 0 6 0,1,2,3,4,5", "pair 0 0 1",
+                     "target 1 6 0,1,2,3,4,5", "pair 0 1 1",
+                     "target 2 3 -", "pair 1 2 1"]
+
+
+def test_coordinates_that_coincide_give_no_stereo(tmp_path):
+    # Without a 2D layout the MOL2 writer puts every atom at the origin; read back, the two
+    # centres of the middle ring have no geometry to take a handedness from.
+    smi, mol2, ism = tmp_path / "in.smi", tmp_path / "at_origin.mol2", tmp_path / "back.ism"
+    smi.write_text("C1CC1C1CC1C1CC1 tricyclopropyl\n")
+    assert run("kxconvert", smi, mol2).returncode == 0
+    done = run("kxconvert", mol2, ism)
+    assert done.returncode == 0
+    assert ism.read_text() == "C1CC1C2CC2C3CC3 tricyclopropyl\n"
+    assert "unable to perceive atom stereo from a flat geometry" in done.stderr
+
+
+RING_STEREO = [
+    ("trans-decalin", "[H][C@@]12CCCC[C@@]1([H])CCCC2"),
+    ("cis-decalin", "[H][C@@]12CCCC[C@]1([H])CCCC2"),
+    ("trans-1,4-dimethylcyclohexane", "C[C@H]1CC[C@@H](C)CC1"),
+    ("cis-4-methylcyclohexanol", "C[C@H]1CC[C@H](O)CC1"),
+    ("tropine", "CN1[C@@H]2CC[C@H]1C[C@@H](C2)O"),
+    ("pseudotropine", "CN1[C@@H]2CC[C@H]1C[C@H](C2)O"),
+    ("protonated tropine", "C[N@@H+]1[C@@H]2CC[C@H]1C[C@@H](C2)O"),
+]
+
+
+@pytest.mark.parametrize("name, smiles", RING_STEREO)
+def test_ring_stereo_from_rdkit_embedded_molfiles(name, smiles, tmp_path):
+    # Stereo that only the ring system makes (ring fusions, across a ring): the molfile RDKit
+    # embeds with hydrogens reads back to the isomer it was made from.
+    from rdkit import Chem
+    from rdkit.Chem import AllChem
+    mol = Chem.AddHs(Chem.MolFromSmiles(smiles))
+    assert AllChem.EmbedMolecule(mol, randomSeed=42) == 0
+    path, ism = tmp_path / "embedded.mol", tmp_path / "back.ism"
+    Chem.MolToMolFile(mol, str(path))
+    done = run("kxconvert", path, ism)
+    assert done.returncode == 0, done.stderr
+    ours = Chem.MolFromSmiles(ism.read_text().split()[0])
+    assert Chem.MolToSmiles(ours) == Chem.MolToSmiles(Chem.MolFromSmiles(smiles)), name
