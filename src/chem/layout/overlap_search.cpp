@@ -8,6 +8,7 @@
 #include "chem/layout/layout2d_placement.h"
 #include "chem/layout/overlap_score.h"
 #include "chem/model/mol_base.h"
+#include "chem/layout/moving_cell_grid.h"
 #include "chem/perception/cell_grid.h"
 
 namespace KxChem {
@@ -20,7 +21,7 @@ namespace {
 class Search {
  public:
   Search(const KxMolBase& mol, KxLayout2DTables& t, unsigned root, double dx, double dy)
-      : m_mol(mol), m_t(t), m_root(root), m_dx(dx), m_dy(dy) {}
+      : m_mol(mol), m_t(t), m_root(root), m_dx(dx), m_dy(dy), m_grid(static_cast<unsigned>(t.atoms.size())) {}
 
   // Steps 1 and 2 of the search: the first layout; false when nothing can improve it.
   bool Start(bool& clean) {
@@ -30,7 +31,7 @@ class Search {
     m_first = m_base;
     clean = m_base == 0;
     if (clean) return false;
-    RebuildGrid();
+    FillGrid();
     m_savedX.resize(m_t.atoms.size());
     m_savedY.resize(m_t.atoms.size());
     m_isDirty.assign(m_t.atoms.size(), 0);
@@ -55,7 +56,7 @@ class Search {
       m_oldPos.push_back({ra.x, ra.y});
       m_oldFrames.push_back(m_walk.frame[a]);
       m_near.clear();
-      m_grid.NearUnordered(ra.x, ra.y, 0, m_near);
+      m_grid.Near(ra.x, ra.y, m_near);
       for (unsigned b : m_near) {
         if (Moved(b) && m_walk.position[b] <= k) continue;  // pairs of moved atoms once
         before += Pair(a, ra.x, ra.y, b, m_t.atoms[b].x, m_t.atoms[b].y);
@@ -71,7 +72,7 @@ class Search {
       const KxLayout2DAtom& ra = m_t.atoms[a];
       moved.Add(ra.x, ra.y, 0, a);
       m_near.clear();
-      m_grid.NearUnordered(ra.x, ra.y, 0, m_near);
+      m_grid.Near(ra.x, ra.y, m_near);
       for (unsigned b : m_near)
         if (!Moved(b)) after += Pair(a, ra.x, ra.y, b, m_t.atoms[b].x, m_t.atoms[b].y);
     }
@@ -100,7 +101,10 @@ class Search {
       }
       m_dirty.clear();
     }
-    if (m_base != 0) RebuildGrid();
+    for (unsigned k = m_firstMoved; k < m_lastMoved; ++k) {
+      const unsigned a = m_walk.preorder[k];
+      m_grid.Move(a, m_t.atoms[a].x, m_t.atoms[a].y);
+    }
   }
 
   // Puts the moved atoms back; the caller restores the slots, flip or length it changed.
@@ -171,10 +175,8 @@ class Search {
     m_isDirty[atom] = 1;
     m_dirty.push_back(atom);
   }
-  void RebuildGrid() {
-    m_grid = KxCellGrid(1.0);
-    for (unsigned idx : m_walk.preorder) m_grid.Add(m_t.atoms[idx].x, m_t.atoms[idx].y, 0, idx);
-    m_grid.Finish();
+  void FillGrid() {
+    for (unsigned idx : m_walk.preorder) m_grid.Move(idx, m_t.atoms[idx].x, m_t.atoms[idx].y);
   }
 
   const KxMolBase& m_mol;
@@ -182,7 +184,7 @@ class Search {
   unsigned m_root;
   double m_dx, m_dy;
   KxLayout2DWalk m_walk;
-  KxCellGrid m_grid{1.0};
+  KxMovingCellGrid m_grid;
   std::uint64_t m_base = 0, m_best = 0, m_first = 0, m_pending = 0;
   unsigned m_tries = 0;
   unsigned m_firstMoved = 0, m_lastMoved = 0;
