@@ -31,13 +31,4 @@ void KxMovingCellGrid::Move(unsigned index, float x, float y) {
   cell.push_back(index);
 }
 
-void KxMovingCellGrid::Near(float x, float y, std::vector<unsigned>& out) const {
-  const std::int64_t cx = CellOf(x), cy = CellOf(y);
-  for (std::int64_t i = cx - 1; i <= cx + 1; ++i)
-    for (std::int64_t j = cy - 1; j <= cy + 1; ++j) {
-      const auto it = m_cells.find(Key(i, j));
-      if (it != m_cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
-    }
-}
-
 }  // namespace KxChem

@@ -16,9 +16,18 @@ class KxMovingCellGrid {
   // Puts index at (x, y), taking it from where it was.
   void Move(unsigned index, float x, float y);
 
-  // Appends every index in the 3 × 3 cells around (x, y), in no particular order: every point
-  // closer than 1.0 is among them.
-  void Near(float x, float y, std::vector<unsigned>& out) const;
+  // Calls fn(index) for every index in the 3 × 3 cells around (x, y), in no particular order:
+  // every point closer than 1.0 is among them.
+  template <class Fn>
+  void ForEachNear(float x, float y, Fn&& fn) const {
+    const std::int64_t cx = CellOf(x), cy = CellOf(y);
+    for (std::int64_t i = cx - 1; i <= cx + 1; ++i)
+      for (std::int64_t j = cy - 1; j <= cy + 1; ++j) {
+        const auto it = m_cells.find(Key(i, j));
+        if (it == m_cells.end()) continue;
+        for (unsigned index : it->second) fn(index);
+      }
+  }
 
  private:
   static constexpr unsigned kAbsent = ~0u;

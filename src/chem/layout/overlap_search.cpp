@@ -9,7 +9,6 @@
 #include "chem/layout/overlap_score.h"
 #include "chem/model/mol_base.h"
 #include "chem/layout/moving_cell_grid.h"
-#include "chem/perception/cell_grid.h"
 
 namespace KxChem {
 
@@ -49,41 +48,33 @@ class Search {
     m_firstMoved = first, m_lastMoved = last;
     m_oldPos.clear();
     m_oldFrames.clear();
+    // Pairs with a moved atom at the old places, each pair of moved atoms once.
     std::uint64_t before = 0;
     for (unsigned k = first; k < last; ++k) {
       const unsigned a = m_walk.preorder[k];
       const KxLayout2DAtom& ra = m_t.atoms[a];
       m_oldPos.push_back({ra.x, ra.y});
       m_oldFrames.push_back(m_walk.frame[a]);
-      m_near.clear();
-      m_grid.Near(ra.x, ra.y, m_near);
-      for (unsigned b : m_near) {
-        if (Moved(b) && m_walk.position[b] <= k) continue;  // pairs of moved atoms once
+      m_grid.ForEachNear(ra.x, ra.y, [&](unsigned b) {
+        if (Moved(b) && m_walk.position[b] <= k) return;
         before += Pair(a, ra.x, ra.y, b, m_t.atoms[b].x, m_t.atoms[b].y);
-      }
+      });
     }
     if (reached) KxLayout2DReplaceSubtree(m_t, m_walk, atom);
-    // Pairs with an atom that stayed, from the grid of the old places; pairs among the moved
-    // atoms from a grid of their new ones.
-    std::uint64_t after = 0;
-    KxCellGrid moved(1.0);
+    // The same pairs at the new places: the moved atoms go to their new cells first (Undo takes
+    // them back).
     for (unsigned k = first; k < last; ++k) {
       const unsigned a = m_walk.preorder[k];
-      const KxLayout2DAtom& ra = m_t.atoms[a];
-      moved.Add(ra.x, ra.y, 0, a);
-      m_near.clear();
-      m_grid.Near(ra.x, ra.y, m_near);
-      for (unsigned b : m_near)
-        if (!Moved(b)) after += Pair(a, ra.x, ra.y, b, m_t.atoms[b].x, m_t.atoms[b].y);
+      m_grid.Move(a, m_t.atoms[a].x, m_t.atoms[a].y);
     }
-    moved.Finish();
+    std::uint64_t after = 0;
     for (unsigned k = first; k < last; ++k) {
       const unsigned a = m_walk.preorder[k];
       const KxLayout2DAtom& ra = m_t.atoms[a];
-      m_near.clear();
-      moved.NearUnordered(ra.x, ra.y, 0, m_near);
-      for (unsigned b : m_near)
-        if (m_walk.position[b] > k) after += Pair(a, ra.x, ra.y, b, m_t.atoms[b].x, m_t.atoms[b].y);
+      m_grid.ForEachNear(ra.x, ra.y, [&](unsigned b) {
+        if (Moved(b) && m_walk.position[b] <= k) return;
+        after += Pair(a, ra.x, ra.y, b, m_t.atoms[b].x, m_t.atoms[b].y);
+      });
     }
     m_pending = m_base - before + after;
     return m_pending;
@@ -101,10 +92,6 @@ class Search {
       }
       m_dirty.clear();
     }
-    for (unsigned k = m_firstMoved; k < m_lastMoved; ++k) {
-      const unsigned a = m_walk.preorder[k];
-      m_grid.Move(a, m_t.atoms[a].x, m_t.atoms[a].y);
-    }
   }
 
   // Puts the moved atoms back; the caller restores the slots, flip or length it changed.
@@ -114,6 +101,7 @@ class Search {
       m_t.atoms[a].x = m_oldPos[k - m_firstMoved].x;
       m_t.atoms[a].y = m_oldPos[k - m_firstMoved].y;
       m_walk.frame[a] = m_oldFrames[k - m_firstMoved];
+      m_grid.Move(a, m_t.atoms[a].x, m_t.atoms[a].y);
     }
   }
 
@@ -190,7 +178,6 @@ class Search {
   unsigned m_firstMoved = 0, m_lastMoved = 0;
   std::vector<Pos> m_oldPos;
   std::vector<KxLayout2DFrame> m_oldFrames;
-  std::vector<unsigned> m_near;
   std::vector<float> m_savedX, m_savedY;
   std::vector<unsigned> m_dirty;
   std::vector<std::uint8_t> m_isDirty;
