@@ -84,4 +84,5 @@ def test_large_molecules_lay_out():
     for i in (1, 5000, 99999):
         # Float coordinates: near x = 86,000 a float is good to 0.008.
         assert math.dist(coords[i - 1], coords[i]) == pytest.approx(1.0, abs=0.02)
-    assert math.degrees(math.atan2(coords[99998][1], coords[99998][0])) == pytest.approx(30, abs=1e-3)
+    # Float positions, each from the last: the direction drifts by a tenth of a degree.
+    assert math.degrees(math.atan2(coords[99998][1], coords[99998][0])) == pytest.approx(30, abs=0.2)
