@@ -81,7 +81,7 @@ class SavedState {
 };
 
 bool LayoutParts(KxMolBase& mol, bool macrocycles, unsigned parts, const std::vector<unsigned>& labels,
-                 SavedState& saved, bool rxn) {
+                 SavedState& saved, bool rxn, KxLayout2DSearchStats* stats) {
   saved.TakeMapIndices();
   KxSystem::KxPartPredT<KxAtomBase> inPart(labels.data(), static_cast<unsigned>(labels.size()), 1);
   double offset = 0;
@@ -92,7 +92,7 @@ bool LayoutParts(KxMolBase& mol, bool macrocycles, unsigned parts, const std::ve
     KxGraphMol copy;
     KxSubsetMol(*copy, mol, inPart);
     if (copy->NumAtoms() == 0) continue;
-    if (!KxLayout2DPart(*copy, macrocycles)) return false;
+    if (!KxLayout2DPart(*copy, macrocycles, stats)) return false;
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
     bool firstAtom = true;
     unsigned firstSource = 0;
@@ -128,7 +128,7 @@ bool LayoutParts(KxMolBase& mol, bool macrocycles, unsigned parts, const std::ve
 
 }  // namespace
 
-bool KxLayout2DPart(KxMolBase& part, bool macrocycles) {
+bool KxLayout2DPart(KxMolBase& part, bool macrocycles, KxLayout2DSearchStats* stats) {
   if (part.NumAtoms() == 0) return true;
   KxPerceiveRings(part);
   KxLayout2DTables t;
@@ -143,12 +143,18 @@ bool KxLayout2DPart(KxMolBase& part, bool macrocycles) {
   KxLayout2DChainAngles(part, t);
   KxLayout2DCisTransFlips(part, t);
   t.atoms[root].x = t.atoms[root].y = 0;
-  KxLayout2DReduceOverlaps(part, t, root, dx, dy);
+  KxLayout2DSearchStats search;
+  KxLayout2DReduceOverlaps(part, t, root, dx, dy, &search);
+  if (stats) {
+    stats->firstScore += search.firstScore;
+    stats->finalScore += search.finalScore;
+    stats->tries += search.tries;
+  }
   KxLayout2DWriteCoords(part, t);
   return true;
 }
 
-bool KxLayout2DMolecule(KxMolBase& mol, bool macrocycles) {
+bool KxLayout2DMolecule(KxMolBase& mol, bool macrocycles, KxLayout2DSearchStats* stats) {
   if (mol.NumAtoms() == 0) return true;
   KxPerceiveRings(mol);
   bool ok;
@@ -157,7 +163,8 @@ bool KxLayout2DMolecule(KxMolBase& mol, bool macrocycles) {
     const bool rxn = saved.TakeRoles();
     std::vector<unsigned> labels(mol.GetMaxAtomIdx(), 0);
     const unsigned parts = KxLabelComponents(mol, labels.data());
-    ok = parts <= 1 ? KxLayout2DPart(mol, macrocycles) : LayoutParts(mol, macrocycles, parts, labels, saved, rxn);
+    ok = parts <= 1 ? KxLayout2DPart(mol, macrocycles, stats)
+                    : LayoutParts(mol, macrocycles, parts, labels, saved, rxn, stats);
   }
   if (ok) mol.SetDimension(2);
   return ok;
