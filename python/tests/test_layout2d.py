@@ -3,7 +3,8 @@
 Every molecule of rdkit-data's WEHI set and the first 5,000 NCI structures gets finite
 coordinates and dimension 2 from the stereo layout, the drawing passes both stereo depiction
 checks, and the cis/trans value perceived from the drawing is the stored one for every acyclic
-bond that has one. Large molecules lay out too: a 100,000-atom chain and a PAMAM-like dendrimer
+bond that has one; so for the molecules of egfr, cdk2 and bzr after their stereo is perceived
+from their 3D coordinates (through examples/kxstereo). Large molecules lay out too: a 100,000-atom chain and a PAMAM-like dendrimer
 of 20,457 atoms, whose branches pile up in the plane and keep the overlap search busy.
 """
 import csv
@@ -14,6 +15,7 @@ import subprocess
 import pytest
 
 from example_programs import example_program
+from test_stereo_peers import FILES, read
 
 WEHI = pathlib.Path("/usr/share/RDKit/Data/Pains/test_data/wehi_mols.csv")
 NCI = pathlib.Path("/usr/share/RDKit/Data/NCI/first_5K.smi")
@@ -86,3 +88,18 @@ def test_large_molecules_lay_out():
         assert math.dist(coords[i - 1], coords[i]) == pytest.approx(1.0, abs=0.02)
     # Float positions, each from the last: the direction drifts by a tenth of a degree.
     assert math.degrees(math.atan2(coords[99998][1], coords[99998][0])) == pytest.approx(30, abs=0.2)
+
+
+@pytest.mark.parametrize("path", FILES, ids=lambda p: p.name)
+def test_3d_structures_get_a_stereo_layout(path):
+    # The stereo that kxstereo perceives from the 3D coordinates of egfr, cdk2 and bzr, then a
+    # fresh 2D stereo layout of each molecule.
+    _, lines = read(path)
+    out = subprocess.run([str(example_program("kxstereo")), "--layout"], input="\n".join(lines) + "\n",
+                         capture_output=True, text=True, check=True).stdout.splitlines()
+    layouts = [[int(w) for w in line.split()[1:]] for line in out if line.startswith("layout ")]
+    assert len(layouts) == sum(1 for line in lines if line.startswith("mol "))
+    failures = [(i, f) for i, f in enumerate(layouts) if f[:5] != [1, 2, 1, 1, 1] or f[5] != f[6]]
+    assert failures == [], failures[:20]
+    # egfr and cdk2 hold acyclic cis/trans bonds; bzr has none.
+    assert (sum(f[6] for f in layouts) > 0) == (path.name != "bzr.sdf")
