@@ -122,5 +122,20 @@ TEST(OverlapSearch, CleanFirstLayoutEndsTheSearch) {
   EXPECT_EQ(stats.tries, 0u);
 }
 
+TEST(OverlapSearch, NothingToTryKeepsTheFirstLayout) {
+  // Isobutane with two methyls forced into one slot: they clash, but no bond can flip and the
+  // centre is no special atom, so the first placement stays and nothing else is tried.
+  auto mol = Smiles("CC(C)C");
+  KxLayout2DTables t = Slots(*mol);
+  t.atoms[1].angles[1] = t.atoms[1].angles[0];
+  KxLayout2DSearchStats stats;
+  EXPECT_FALSE(KxLayout2DReduceOverlaps(*mol, t, 0, 1, 0, &stats));
+  EXPECT_EQ(stats.firstScore, 1000u);
+  EXPECT_EQ(stats.finalScore, 1000u);
+  EXPECT_EQ(stats.tries, 0u);
+  EXPECT_EQ(t.atoms[0].x, t.atoms[2].x);
+  EXPECT_EQ(t.atoms[0].y, t.atoms[2].y);
+}
+
 }  // namespace
 }  // namespace KxLayoutTest
