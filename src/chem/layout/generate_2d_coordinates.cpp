@@ -136,8 +136,8 @@ bool KxLayout2DPart(KxMolBase& part, bool macrocycles, KxLayout2DSearchStats* st
   const unsigned root = t.order.front();
   KxLayout2DInitBonds(part, t);
   KxLayout2DLabelUnits(t, root, KxLayout2DNoBond, 1, 1);
-  // Ring systems from templates come before the polygons; until they exist every ring system
-  // is drawn from regular polygons, and the root and its direction stay as they are.
+  // Every ring system is drawn from regular polygons, so the walk starts at the first atom
+  // along +x.
   const double dx = 1.0, dy = 0.0;
   KxLayout2DRingAngles(part, t);
   KxLayout2DChainAngles(part, t);
