@@ -14,30 +14,15 @@
 #include "chem/layout/generate_2d_coordinates.h"
 #include "chem/layout/overlap_search.h"
 #include "chem/model/default_mol.h"
-#include "chem/notation/smiles/smiles_parser.h"
 #include "system/iter_handle.h"
 
 #include "best_pass.h"
-#include "wehi_set.h"
+#include "wehi_molecules.h"
 
 using namespace KxChem;
 using KxSystem::KxIter;
 
 namespace {
-
-const std::vector<std::unique_ptr<KxDefaultMol>>& Molecules() {
-  static const auto* mols = [] {
-    auto* out = new std::vector<std::unique_ptr<KxDefaultMol>>;
-    KxParseSmilesOptions options;
-    options.Quiet = true;
-    for (const std::string& text : WehiSmiles()) {
-      auto mol = std::make_unique<KxDefaultMol>();
-      if (KxParseSmiles(*mol, text, options)) out->push_back(std::move(mol));
-    }
-    return out;
-  }();
-  return *mols;
-}
 
 // Clash pairs of one drawing.
 unsigned Clashes(const KxMolBase& mol) {
@@ -94,7 +79,7 @@ const Peer& RDKit() {
 double ourSeconds = 0, ourFirst = 0;
 
 void BM_Layout2DWehi(benchmark::State& state) {
-  const auto& mols = Molecules();
+  const auto& mols = WehiMolecules();
   std::vector<double> per;
   KxLayout2DSearchStats stats;
   unsigned clashes = 0, clashMolecules = 0;
