@@ -6,9 +6,9 @@
 #include "chem/layout/chain_angles.h"
 #include "chem/layout/layout2d_constants.h"
 #include "chem/layout/layout2d_placement.h"
+#include "chem/layout/moving_cell_grid.h"
 #include "chem/layout/overlap_score.h"
 #include "chem/model/mol_base.h"
-#include "chem/layout/moving_cell_grid.h"
 
 namespace KxChem {
 
@@ -22,7 +22,7 @@ class Search {
   Search(const KxMolBase& mol, KxLayout2DTables& t, unsigned root, double dx, double dy)
       : m_mol(mol), m_t(t), m_root(root), m_dx(dx), m_dy(dy), m_grid(static_cast<unsigned>(t.atoms.size())) {}
 
-  // Steps 1 and 2 of the search: the first layout; false when nothing can improve it.
+  // Places and scores the first layout; false, with clean set, when it has no overlap.
   bool Start(bool& clean) {
     KxLayout2DPlaceAll(m_mol, m_t, m_root, m_dx, m_dy, &m_walk);
     m_base = KxLayout2DOverlapScore(m_mol, m_t);
