@@ -9,32 +9,17 @@
 #include <vector>
 
 #include "chem/model/default_mol.h"
-#include "chem/notation/smiles/smiles_parser.h"
 #include "chem/perception/canonical_order.h"
-#include "wehi_set.h"
+#include "wehi_molecules.h"
 
 using namespace KxChem;
 
 namespace {
 
-const std::vector<std::unique_ptr<KxDefaultMol>>& Wehi() {
-  static const auto* mols = [] {
-    auto* out = new std::vector<std::unique_ptr<KxDefaultMol>>;
-    KxParseSmilesOptions options;
-    options.Quiet = true;
-    for (const std::string& text : WehiSmiles()) {
-      auto mol = std::make_unique<KxDefaultMol>();
-      if (KxParseSmiles(*mol, text, options)) out->push_back(std::move(mol));
-    }
-    return out;
-  }();
-  return *mols;
-}
-
 double ourSeconds = 0;
 
 void BM_CanonicalOrderAtoms(benchmark::State& state) {
-  const auto& mols = Wehi();
+  const auto& mols = WehiMolecules();
   size_t atoms = 0;
   for (const auto& m : mols) atoms += m->NumAtoms();
   for (auto _ : state) {

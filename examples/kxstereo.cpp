@@ -2,7 +2,7 @@
 // stereo from the coordinates as a molecule reader does, and writes what it found, for
 // comparison with other toolkits:
 //
-//   kxstereo < in          in: per molecule
+//   kxstereo [--layout] < in          in: per molecule
 //     mol <title>
 //     atom <Z> <charge> <isotope> <implicit H> <x> <y> <z>      atoms in index order
 //     bond <begin> <end> <order>                                 Kekulé orders
@@ -15,6 +15,12 @@
 //   The centre lines list every chiral atom and the atoms that kept stereo, the value against
 //   the neighbours listed; R/S comes from the CIP order with its parity. The cistrans lines list
 //   every chiral bond.
+//   With --layout each molecule then gets a fresh 2D stereo layout, reported as
+//     layout <1|0 made> <dimension> <1|0 all coordinates finite> <1|0 atom depiction passes>
+//            <1|0 bond depiction passes> <cis/trans kept> <cis/trans stored>
+//   the last two counting the acyclic bonds whose stereo was perceived from the 3D coordinates
+//   and those whose value the drawing gives back.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -24,12 +30,15 @@
 #include <vector>
 
 #include "chem/model/default_mol.h"
+#include "chem/perception/stereo_depiction.h"
 #include "chem/model/model_tags.h"
 #include "chem/perception/cip_tree.h"
 #include "chem/perception/small_ring_stereo.h"
 #include "chem/perception/stereo_from_3d.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
+
+#include "cis_trans_check.h"
 
 using namespace KxChem;
 using KxSystem::KxIter;
@@ -63,9 +72,24 @@ void Report(KxMolBase& mol, const std::string& title) {
   }
 }
 
+void ReportLayout(KxMolBase& mol) {
+  const std::vector<KxExamples::StoredCisTrans> stored = KxExamples::CisTransOf(mol);
+  const bool ok = KxGenerate2DStereoLayout(mol);
+  bool finite = true;
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+    double xyz[3] = {0, 0, 0};
+    mol.GetAtomCoords(*a, xyz);
+    finite = finite && std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]);
+  }
+  std::printf("layout %d %u %d %d %d %u %zu\n", ok ? 1 : 0, mol.GetDimension(), finite ? 1 : 0,
+              KxHasCorrectAtomStereoDepiction(mol) ? 1 : 0, KxHasCorrectBondStereoDepiction(mol) ? 1 : 0,
+              ok ? KxExamples::KeptByDrawing(mol, stored) : 0, stored.size());
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool layout = argc > 1 && std::string(argv[1]) == "--layout";
   KxSystem::KxSetErrorLevel(5);  // flat centres are reported in the output
   std::string line, title;
   std::unique_ptr<KxDefaultMol> mol;
@@ -97,6 +121,7 @@ int main() {
       mol->SetDimension(3);
       mol->SetTitle(title);
       Report(*mol, title);
+      if (layout) ReportLayout(*mol);
       mol.reset();
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,10 +156,12 @@ TEST(WritePreparation, MisleadingStereoIsClearedOrTheDrawingDropped) {
   EXPECT_EQ(fine->GetDimension(), 2u);
 }
 
-// No 2D layout is part of this library yet: a molecule that needs one is written without
-// coordinates rather than with a drawing that could say the wrong stereo.
+// Without a 2D layout a molecule that needs one is written without coordinates rather than with
+// a drawing that could say the wrong stereo; with the built-in one it gets a drawing that shows
+// its stereo.
 TEST(WritePreparation, ZeroDimensionMoleculeWithoutALayout) {
   Hooks hooks;
+  const KxGenerate2DCoordinatesFxn builtIn = KxRegisterGenerate2DCoordinates(nullptr);
   std::unique_ptr<KxMCMolBase> mol = Centre(kSpread, false, 0);
   std::string messages;
   EXPECT_EQ(WriteMDL(*mol, 0x100, messages), KxWriteStatus::Written);
@@ -168,6 +171,17 @@ TEST(WritePreparation, ZeroDimensionMoleculeWithoutALayout) {
   ASSERT_TRUE(mol->GetAtomCoords(AtomAt(*mol, 1), xyz));
   EXPECT_EQ(xyz[0], 0.0);
   EXPECT_TRUE(AtomAt(*mol, 0)->HasStereoSpecified(KxStereoTetra));
+  KxRegisterGenerate2DCoordinates(builtIn);
+
+  ASSERT_NE(builtIn, nullptr);
+  std::unique_ptr<KxMCMolBase> laid = Centre(kSpread, false, 0);
+  EXPECT_EQ(WriteMDL(*laid, 0x100, messages), KxWriteStatus::Written);
+  EXPECT_EQ(messages.find("no 2D layout"), std::string::npos) << messages;
+  EXPECT_EQ(laid->GetDimension(), 2u);
+  EXPECT_TRUE(KxHasCorrectAtomStereoDepiction(*laid));
+  EXPECT_TRUE(AtomAt(*laid, 0)->HasStereoSpecified(KxStereoTetra));
+  ASSERT_TRUE(laid->GetAtomCoords(AtomAt(*laid, 1), xyz));
+  EXPECT_NEAR(std::hypot(xyz[0], xyz[1]), 1.0, 1e-6);  // the centre stays at the origin
 }
 
 // CDX, JSON and InChI (when its options ask) are written from a molecule whose chirality has

@@ -161,10 +161,11 @@ TEST(StereoDepiction, RotationThatNeverPassesRestoresTheAtom) {
 
 TEST(StereoDepiction, StereoLayoutThroughTheRegisteredLayout) {
   KxDefaultMol mol;
+  const KxGenerate2DCoordinatesFxn builtIn = KxRegisterGenerate2DCoordinates(nullptr);
   const std::string err = StderrOf([&] { EXPECT_FALSE(KxGenerate2DStereoLayout(mol)); });
   EXPECT_NE(err.find("no 2D layout"), std::string::npos) << err;
 
-  KxGenerate2DCoordinatesFxn previous = KxRegisterGenerate2DCoordinates(LineLayout);
+  KxRegisterGenerate2DCoordinates(LineLayout);
   EXPECT_TRUE(KxGenerate2DStereoLayout(mol));
   // A centre laid out on a line is repaired; the wedge marks go.
   Centre c({{0, 1}, {120, 1}, {240, 1}});
@@ -173,7 +174,15 @@ TEST(StereoDepiction, StereoLayoutThroughTheRegisteredLayout) {
   EXPECT_TRUE(KxGenerate2DStereoLayout(c.mol));
   EXPECT_TRUE(KxHasCorrectAtomStereoDepiction(c.mol));
   EXPECT_FALSE(first->HasData(KxTagBondMark));
-  KxRegisterGenerate2DCoordinates(previous);
+
+  // The layout the library registers draws the centre right at the first go.
+  KxRegisterGenerate2DCoordinates(builtIn);
+  ASSERT_NE(builtIn, nullptr);
+  Centre real({{0, 1}, {120, 1}, {240, 1}});
+  real.mol.SetDimension(0);
+  EXPECT_TRUE(KxGenerate2DStereoLayout(real.mol));
+  EXPECT_EQ(real.mol.GetDimension(), 2u);
+  EXPECT_TRUE(KxHasCorrectAtomStereoDepiction(real.mol));
 }
 
 }  // namespace stereo_depiction_test

@@ -1,0 +1,179 @@
+#!/usr/bin/python3
+"""RDKit's rdDepictor.Compute2DCoords over the WEHI set, the peer of bench_layout2d.
+
+"time" prints one line "rdkit <seconds> <first seconds> <p99 ms> <molecules> <clash pairs>
+<clash molecules>": the best of three CPU-timed passes over all molecules (parsing excluded),
+the first pass, the 99th percentile of one molecule, and the clashes of RDKit's drawings.
+
+"compare <kxlayout2d>" lays the same SMILES out with both (ours through examples/kxlayout2d)
+and prints, for each side, over the molecules both read with the same atoms: clash pairs
+(non-bonded atoms closer than 0.3 once the median bond is 1.0) and the molecules holding them,
+pairs closer than 0.5, crossing bond pairs, and the spread of bond lengths (standard deviation
+over all bonds), and the clashes of the molecules without a bridged ring system. Then it lists the molecules where ours has more clashes than RDKit's, those
+with a bridged ring system (two rings sharing more than two atoms) apart.
+"""
+import csv
+import math
+import statistics
+import subprocess
+import sys
+import time
+
+from rdkit import Chem, RDLogger
+from rdkit.Chem import rdDepictor
+
+RDLogger.DisableLog("rdApp.*")
+WEHI = "/usr/share/RDKit/Data/Pains/test_data/wehi_mols.csv"
+
+
+def read():
+    with open(WEHI) as f:
+        rows = [row for row in csv.reader(f) if row]
+    params = Chem.SmilesParserParams()
+    params.removeHs = False
+    return [(row[0], row[1], Chem.MolFromSmiles(row[0], params)) for row in rows]
+
+
+def metrics(coords, bonds):
+    """(clash pairs, pairs below 0.5, crossing bond pairs, bond lengths) of one drawing."""
+    lengths = [math.dist(coords[a], coords[b]) for a, b in bonds]
+    scale = statistics.median(lengths) if lengths and statistics.median(lengths) > 0 else 1.0
+    pts = [(x / scale, y / scale) for x, y in coords]
+    bonded = {frozenset(b) for b in bonds}
+    clash = close = 0
+    # Unit cells: only pairs closer than 0.5 count.
+    cells = {}
+    for i, (x, y) in enumerate(pts):
+        cells.setdefault((math.floor(x), math.floor(y)), []).append(i)
+    for i, (x, y) in enumerate(pts):
+        cx, cy = math.floor(x), math.floor(y)
+        for dx in (-1, 0, 1):
+            for dy in (-1, 0, 1):
+                for j in cells.get((cx + dx, cy + dy), ()):
+                    if j <= i or frozenset((i, j)) in bonded:
+                        continue
+                    d = math.dist(pts[i], pts[j])
+                    clash += d < 0.3
+                    close += d < 0.5
+    crossing = 0
+    segs = [(pts[a], pts[b], a, b) for a, b in bonds]
+    for k in range(len(segs)):
+        p1, p2, a1, b1 = segs[k]
+        for m in range(k + 1, len(segs)):
+            q1, q2, a2, b2 = segs[m]
+            if {a1, b1} & {a2, b2}:
+                continue
+            if crosses(p1, p2, q1, q2):
+                crossing += 1
+    return clash, close, crossing, [l / scale for l in lengths]
+
+
+def crosses(p1, p2, q1, q2):
+    def orient(a, b, c):
+        v = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
+        return (v > 1e-9) - (v < -1e-9)
+    return (orient(p1, p2, q1) * orient(p1, p2, q2) < 0) and (orient(q1, q2, p1) * orient(q1, q2, p2) < 0)
+
+
+def rdkit_coords(mol):
+    pos = mol.GetConformer().GetPositions()
+    return [(float(p[0]), float(p[1])) for p in pos]
+
+
+def bonds_of(mol):
+    return [(b.GetBeginAtomIdx(), b.GetEndAtomIdx()) for b in mol.GetBonds()]
+
+
+def bridged(mol):
+    rings = [set(r) for r in mol.GetRingInfo().AtomRings()]
+    return any(len(rings[i] & rings[j]) > 2 for i in range(len(rings)) for j in range(i + 1, len(rings)))
+
+
+def time_rdkit(mols):
+    best = first = None
+    per = []
+    for round_ in range(3):
+        copies = [Chem.Mol(m) for m in mols]
+        start = time.process_time()
+        for c in copies:
+            t = time.process_time()
+            rdDepictor.Compute2DCoords(c)
+            if round_ == 0:
+                per.append(time.process_time() - t)
+        elapsed = time.process_time() - start
+        first = elapsed if first is None else first
+        best = elapsed if best is None else min(best, elapsed)
+    per.sort()
+    p99 = per[int(0.99 * (len(per) - 1))] * 1e3
+    clashes = clash_molecules = 0
+    for c in copies:
+        clash = metrics(rdkit_coords(c), bonds_of(c))[0]
+        clashes += clash
+        clash_molecules += clash > 0
+    print("rdkit %.6f %.6f %.4f %d %d %d" % (best, first, p99, len(mols), clashes, clash_molecules))
+
+
+def ours(program, rows):
+    text = "\n".join("%s %s" % (smiles, title) for smiles, title, _ in rows) + "\n"
+    out = subprocess.run([program], input=text, capture_output=True, text=True, check=True).stdout.splitlines()
+    result, k = {}, 0
+    while k < len(out):
+        words = out[k].split()
+        k += 1
+        if words[2] == "unread":
+            continue
+        n = int(words[4])
+        result[words[1]] = [tuple(float(v) for v in out[k + i].split()) for i in range(n)]
+        k += n
+    return result
+
+
+def compare(program):
+    rows = [r for r in read() if r[2] is not None]
+    laid = ours(program, rows)
+    totals = {"kx": [0, 0, 0, 0, []], "rdkit": [0, 0, 0, 0, []]}
+    worse, worse_bridged, skipped = [], [], 0
+    plain = {"kx": 0, "rdkit": 0}  # clashes in molecules without a bridged ring system
+    for smiles, title, mol in rows:
+        if title not in laid or len(laid[title]) != mol.GetNumAtoms():
+            skipped += 1
+            continue
+        rdDepictor.Compute2DCoords(mol)
+        bonds = bonds_of(mol)
+        got = {}
+        for side, coords in (("kx", laid[title]), ("rdkit", rdkit_coords(mol))):
+            clash, close, crossing, lengths = metrics(coords, bonds)
+            t = totals[side]
+            t[0] += clash
+            t[1] += clash > 0
+            t[2] += close
+            t[3] += crossing
+            t[4] += lengths
+            got[side] = clash
+        is_bridged = bridged(mol)
+        if not is_bridged:
+            plain["kx"] += got["kx"]
+            plain["rdkit"] += got["rdkit"]
+        if got["kx"] > got["rdkit"]:
+            (worse_bridged if is_bridged else worse).append((title, got["kx"], got["rdkit"], smiles))
+    print("molecules %d (skipped %d: atoms differ or unread)" % (len(rows) - skipped, skipped))
+    print("%-6s %8s %10s %8s %9s %7s" % ("", "clashes", "molecules", "<0.5", "crossing", "spread"))
+    for side in ("kx", "rdkit"):
+        t = totals[side]
+        print("%-6s %8d %10d %8d %9d %7.4f" % (side, t[0], t[1], t[2], t[3], statistics.pstdev(t[4])))
+    print("clashes without bridged ring systems: kx %d rdkit %d" % (plain["kx"], plain["rdkit"]))
+    print("ours more clashes, no bridged ring system: %d" % len(worse))
+    for row in worse:
+        print("  %s kx %d rdkit %d %s" % row)
+    print("ours more clashes, bridged ring system: %d" % len(worse_bridged))
+    for row in worse_bridged:
+        print("  %s kx %d rdkit %d %s" % row)
+
+
+if __name__ == "__main__":
+    if sys.argv[1:2] == ["time"]:
+        time_rdkit([m for _, _, m in read() if m is not None])
+    elif sys.argv[1:2] == ["compare"] and len(sys.argv) == 3:
+        compare(sys.argv[2])
+    else:
+        sys.exit("usage: layout2d_rdkit.py time | compare <kxlayout2d>")

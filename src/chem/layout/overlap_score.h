@@ -1,0 +1,24 @@
+// How badly the atoms of a 2D part layout crowd each other: an integer that the overlap search
+// lowers and that is 0 for a clean drawing.
+#pragma once
+
+#include <cstdint>
+
+#include "chem/layout/layout2d_tables.h"
+
+namespace KxChem {
+
+// Only pairs closer than this (squared) can score, so a cell grid of unit cells finds them all.
+constexpr double KxLayout2DScoreReach = 0.979;
+
+// One pair of atoms (atom indices) at the given positions: 0 within one rigid unit, 0 from a
+// squared distance of 0.979, and 0 for a bonded pair with a hydrogen from 0.5476; otherwise 1,
+// 10, 100 or 1000 below 0.979, 0.75, 0.5 and 0.01, each limit lowered by 0.22 per hydrogen.
+std::uint64_t KxLayout2DPairScore(const KxLayout2DTables& t, unsigned a, float ax, float ay, unsigned b, float bx,
+                                  float by);
+
+// The sum over all pairs of atoms at their table positions. 64 bits: no pile of atoms at one
+// point can wrap the total around and pass for a clean drawing.
+std::uint64_t KxLayout2DOverlapScore(const KxMolBase& mol, const KxLayout2DTables& t);
+
+}  // namespace KxChem

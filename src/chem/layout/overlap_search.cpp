@@ -1,0 +1,364 @@
+#include "chem/layout/overlap_search.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "chem/layout/chain_angles.h"
+#include "chem/layout/layout2d_constants.h"
+#include "chem/layout/layout2d_placement.h"
+#include "chem/layout/moving_cell_grid.h"
+#include "chem/layout/overlap_score.h"
+#include "chem/model/mol_base.h"
+
+namespace KxChem {
+
+namespace {
+
+// The search state. The atom table always holds the whole walk of the current slots, flips and
+// lengths ("the base"), scored `base`; `saved` holds the best layout found, scored `best`.
+// Atoms that moved since the saved layout was taken are listed in `dirty`.
+class Search {
+ public:
+  Search(const KxMolBase& mol, KxLayout2DTables& t, unsigned root, double dx, double dy)
+      : m_mol(mol), m_t(t), m_root(root), m_dx(dx), m_dy(dy), m_grid(static_cast<unsigned>(t.atoms.size())) {}
+
+  // Places and scores the first layout; false, with clean set, when it has no overlap.
+  bool Start(bool& clean) {
+    KxLayout2DPlaceAll(m_mol, m_t, m_root, m_dx, m_dy, &m_walk);
+    m_base = KxLayout2DOverlapScore(m_mol, m_t);
+    m_best = m_base;
+    m_first = m_base;
+    clean = m_base == 0;
+    if (clean) return false;
+    FillGrid();
+    m_savedX.resize(m_t.atoms.size());
+    m_savedY.resize(m_t.atoms.size());
+    m_isDirty.assign(m_t.atoms.size(), 0);
+    for (unsigned idx : m_walk.preorder) m_savedX[idx] = m_t.atoms[idx].x, m_savedY[idx] = m_t.atoms[idx].y;
+    return true;
+  }
+
+  // Scores the layout with atom's subtree placed again under the changed slots, flip or length.
+  // Returns the score; Keep or Undo must follow.
+  std::uint64_t Evaluate(unsigned atom) {
+    ++m_tries;
+    // An atom the walk never reached (not connected to the root) moves nothing.
+    const bool reached = m_walk.position[atom] != KxLayout2DWalk::None;
+    const unsigned first = reached ? m_walk.position[atom] : 0, last = reached ? m_walk.subtreeEnd[atom] : 0;
+    m_firstMoved = first, m_lastMoved = last;
+    m_oldPos.clear();
+    m_oldFrames.clear();
+    // Pairs with a moved atom at the old places, each pair of moved atoms once.
+    std::uint64_t before = 0;
+    for (unsigned k = first; k < last; ++k) {
+      const unsigned a = m_walk.preorder[k];
+      const KxLayout2DAtom& ra = m_t.atoms[a];
+      m_oldPos.push_back({ra.x, ra.y});
+      m_oldFrames.push_back(m_walk.frame[a]);
+      m_grid.ForEachNear(ra.x, ra.y, [&](unsigned b) {
+        if (Moved(b) && m_walk.position[b] <= k) return;
+        before += Pair(a, ra.x, ra.y, b, m_t.atoms[b].x, m_t.atoms[b].y);
+      });
+    }
+    if (reached) KxLayout2DReplaceSubtree(m_t, m_walk, atom);
+    // The same pairs at the new places: the moved atoms go to their new cells first (Undo takes
+    // them back).
+    for (unsigned k = first; k < last; ++k) {
+      const unsigned a = m_walk.preorder[k];
+      m_grid.Move(a, m_t.atoms[a].x, m_t.atoms[a].y);
+    }
+    std::uint64_t after = 0;
+    for (unsigned k = first; k < last; ++k) {
+      const unsigned a = m_walk.preorder[k];
+      const KxLayout2DAtom& ra = m_t.atoms[a];
+      m_grid.ForEachNear(ra.x, ra.y, [&](unsigned b) {
+        if (Moved(b) && m_walk.position[b] <= k) return;
+        after += Pair(a, ra.x, ra.y, b, m_t.atoms[b].x, m_t.atoms[b].y);
+      });
+    }
+    m_pending = m_base - before + after;
+    return m_pending;
+  }
+
+  // The evaluated layout becomes the base; with asBest also the saved best.
+  void Keep(bool asBest) {
+    m_base = m_pending;
+    for (unsigned k = m_firstMoved; k < m_lastMoved; ++k) MarkDirty(m_walk.preorder[k]);
+    if (asBest) {
+      m_best = m_base;
+      for (unsigned a : m_dirty) {
+        m_savedX[a] = m_t.atoms[a].x, m_savedY[a] = m_t.atoms[a].y;
+        m_isDirty[a] = 0;
+      }
+      m_dirty.clear();
+    }
+  }
+
+  // Puts the moved atoms back; the caller restores the slots, flip or length it changed.
+  void Undo() {
+    for (unsigned k = m_firstMoved; k < m_lastMoved; ++k) {
+      const unsigned a = m_walk.preorder[k];
+      m_t.atoms[a].x = m_oldPos[k - m_firstMoved].x;
+      m_t.atoms[a].y = m_oldPos[k - m_firstMoved].y;
+      m_walk.frame[a] = m_oldFrames[k - m_firstMoved];
+      m_grid.Move(a, m_t.atoms[a].x, m_t.atoms[a].y);
+    }
+  }
+
+  // A try: keeps the change when it lowers the best score. change(true) applies it and returns
+  // the atom whose subtree moves; change(false) takes it back.
+  template <class Change>
+  bool Try(Change change) {
+    const unsigned atom = change(true);
+    if (Evaluate(atom) < m_best) {
+      Keep(true);
+      return true;
+    }
+    Undo();
+    change(false);
+    return false;
+  }
+
+  // A change that is not a try: the base follows it, the best stays.
+  void Follow(unsigned atom) {
+    Evaluate(atom);
+    Keep(false);
+  }
+
+  // The saved best back into the atom table.
+  void RestoreBest() {
+    for (unsigned a : m_dirty) m_t.atoms[a].x = m_savedX[a], m_t.atoms[a].y = m_savedY[a];
+    m_dirty.clear();
+  }
+
+  bool Clean() const { return m_best == 0; }
+  std::uint64_t Best() const { return m_best; }
+  std::uint64_t First() const { return m_first; }
+  unsigned Tries() const { return m_tries; }
+  // The end of bond that the walk reached it through.
+  unsigned ChildOf(unsigned bond) const {
+    const KxBondBase* b = m_t.bondOf[bond];
+    const unsigned bgn = b->GetBgn()->GetIdx(), end = b->GetEnd()->GetIdx();
+    return m_walk.parent[end] == bgn && Through(end) == bond ? end : bgn;
+  }
+
+ private:
+  struct Pos {
+    float x, y;
+  };
+
+  unsigned Through(unsigned atom) const {
+    const unsigned p = m_walk.parent[atom];
+    return p == KxLayout2DWalk::None ? KxLayout2DWalk::None : m_t.atoms[p].links[m_walk.parentSlot[atom]].bond;
+  }
+  bool Moved(unsigned atom) const {
+    const unsigned k = m_walk.position[atom];
+    return k >= m_firstMoved && k < m_lastMoved;
+  }
+  std::uint64_t Pair(unsigned a, float ax, float ay, unsigned b, float bx, float by) const {
+    return a == b ? 0 : KxLayout2DPairScore(m_t, a, ax, ay, b, bx, by);
+  }
+  void MarkDirty(unsigned atom) {
+    if (m_isDirty[atom]) return;
+    m_isDirty[atom] = 1;
+    m_dirty.push_back(atom);
+  }
+  void FillGrid() {
+    for (unsigned idx : m_walk.preorder) m_grid.Move(idx, m_t.atoms[idx].x, m_t.atoms[idx].y);
+  }
+
+  const KxMolBase& m_mol;
+  KxLayout2DTables& m_t;
+  unsigned m_root;
+  double m_dx, m_dy;
+  KxLayout2DWalk m_walk;
+  KxMovingCellGrid m_grid;
+  std::uint64_t m_base = 0, m_best = 0, m_first = 0, m_pending = 0;
+  unsigned m_tries = 0;
+  unsigned m_firstMoved = 0, m_lastMoved = 0;
+  std::vector<Pos> m_oldPos;
+  std::vector<KxLayout2DFrame> m_oldFrames;
+  std::vector<float> m_savedX, m_savedY;
+  std::vector<unsigned> m_dirty;
+  std::vector<std::uint8_t> m_isDirty;
+};
+
+// The slot positions of atom's acyclic bonds, in bond order.
+std::vector<unsigned> AcyclicSlots(const KxLayout2DTables& t, unsigned atom) {
+  std::vector<unsigned> slots;
+  const KxLayout2DAtom& a = t.atoms[atom];
+  for (unsigned i = 0; i < a.degree; ++i)
+    if (!t.bondOf[a.links[i].bond]->IsInRing()) slots.push_back(i);
+  return slots;
+}
+
+bool FlipPass(Search& s, KxLayout2DTables& t, const std::vector<unsigned>& flippable) {
+  bool improved = false;
+  for (unsigned b : flippable) {
+    improved |= s.Try([&](bool apply) {
+      t.bonds[b].flip ^= 1;
+      return s.ChildOf(b);
+    });
+    if (s.Clean()) return true;
+  }
+  return improved;
+}
+
+bool FusionPass(Search& s, KxLayout2DTables& t, const std::vector<unsigned>& atoms) {
+  bool improved = false;
+  for (unsigned idx : atoms) {
+    const std::vector<unsigned> acyclic = AcyclicSlots(t, idx);
+    if (acyclic.empty()) continue;
+    KxLayout2DAtom& a = t.atoms[idx];
+    const unsigned i = acyclic[0];
+    std::vector<float> others;
+    for (unsigned k = 0; k < a.degree; ++k)
+      if (k != i) others.push_back(a.angles[k]);
+    std::sort(others.begin(), others.end(), [](float x, float y) { return KxLayout2DCompareAngles(x, y) < 0; });
+    others.push_back(KxLayout2DTwoPi);
+    float previous = 0;
+    for (float next : others) {
+      const float value = static_cast<float>((static_cast<double>(previous) + next) * 0.5);
+      float restore = a.angles[i];
+      improved |= s.Try([&](bool apply) {
+        a.angles[i] = apply ? value : restore;
+        return idx;
+      });
+      if (s.Clean()) return true;
+      previous = next;
+    }
+  }
+  return improved;
+}
+
+bool CrossPass(Search& s, KxLayout2DTables& t, const std::vector<unsigned>& atoms) {
+  static const unsigned orders[5][3] = {{0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  bool improved = false;
+  for (unsigned idx : atoms) {
+    KxLayout2DAtom& a = t.atoms[idx];
+    const float start[3] = {a.angles[0], a.angles[1], a.angles[2]};
+    for (const auto& order : orders) {
+      float current[3] = {a.angles[0], a.angles[1], a.angles[2]};
+      improved |= s.Try([&](bool apply) {
+        for (unsigned k = 0; k < 3; ++k) a.angles[k] = apply ? start[order[k]] : current[k];
+        return idx;
+      });
+      if (s.Clean()) return true;
+    }
+  }
+  return improved;
+}
+
+bool HalfFixedPass(Search& s, KxLayout2DTables& t, const std::vector<unsigned>& atoms) {
+  bool improved = false;
+  for (unsigned idx : atoms) {
+    const std::vector<unsigned> acyclic = AcyclicSlots(t, idx);
+    if (acyclic.size() < 2) continue;
+    KxLayout2DAtom& a = t.atoms[idx];
+    improved |= s.Try([&](bool apply) {
+      std::swap(a.angles[acyclic[0]], a.angles[acyclic[1]]);
+      return idx;
+    });
+    if (s.Clean()) return true;
+  }
+  return improved;
+}
+
+void PairPass(Search& s, KxLayout2DTables& t, const std::vector<unsigned>& flippable) {
+  for (size_t i = 0; i < flippable.size(); ++i) {
+    const unsigned bi = flippable[i];
+    t.bonds[bi].flip ^= 1;
+    s.Follow(s.ChildOf(bi));
+    bool kept = false;
+    for (size_t j = i + 1; j < flippable.size(); ++j) {
+      const unsigned bj = flippable[j];
+      kept |= s.Try([&](bool apply) {
+        t.bonds[bj].flip ^= 1;
+        return s.ChildOf(bj);
+      });
+      if (s.Clean()) return;
+    }
+    if (!kept) {
+      t.bonds[bi].flip ^= 1;
+      s.Follow(s.ChildOf(bi));
+    }
+  }
+}
+
+// Tries 1.75 on a bond; afterwards the bond has `after` and the base follows it.
+bool StretchTry(Search& s, KxLayout2DTables& t, unsigned bond, float after, bool keepStretched) {
+  KxLayout2DBond& rec = t.bonds[bond];
+  const float before = rec.length;
+  const bool better = s.Try([&](bool apply) {
+    rec.length = apply ? 1.75f : before;
+    return s.ChildOf(bond);
+  });
+  if (s.Clean()) return better;
+  const float now = rec.length;
+  rec.length = better && keepStretched ? 1.75f : after;
+  if (rec.length != now) s.Follow(s.ChildOf(bond));
+  return better;
+}
+
+void Stretch(Search& s, KxLayout2DTables& t, std::vector<unsigned> stretchable) {
+  for (int cycle = 0; cycle < 4; ++cycle) {
+    unsigned noted = KxLayout2DWalk::None;
+    for (unsigned b : stretchable) {
+      if (StretchTry(s, t, b, 1.0f, false)) noted = b;
+      if (s.Clean()) return;
+    }
+    if (noted == KxLayout2DWalk::None) return;
+    t.bonds[noted].length = 1.75f;
+    t.bonds[noted].stretchable = 0;
+    s.Follow(s.ChildOf(noted));
+    stretchable.erase(std::find(stretchable.begin(), stretchable.end(), noted));
+    if (stretchable.empty()) return;
+  }
+  for (unsigned b : stretchable) {
+    StretchTry(s, t, b, 1.0f, true);
+    if (s.Clean()) return;
+  }
+}
+
+}  // namespace
+
+bool KxLayout2DReduceOverlaps(const KxMolBase& mol, KxLayout2DTables& t, unsigned root, double dx, double dy,
+                              KxLayout2DSearchStats* stats) {
+  Search s(mol, t, root, dx, dy);
+  bool clean = false;
+  const bool searching = s.Start(clean);
+  auto finish = [&](bool result) {
+    if (stats) *stats = {s.First(), s.Best(), s.Tries()};
+    return result;
+  };
+  if (!searching) return finish(clean);
+
+  std::vector<unsigned> flippable, stretchable, kinds[4];
+  for (unsigned b = 0; b < t.bonds.size(); ++b) {
+    if (!t.bondOf[b]) continue;
+    if (t.bonds[b].flippable) flippable.push_back(b);
+    if (t.bonds[b].stretchable) stretchable.push_back(b);
+  }
+  for (unsigned idx : t.order)
+    if (t.atoms[idx].kind != 0 && t.atoms[idx].kind < 4) kinds[t.atoms[idx].kind].push_back(idx);
+  if (flippable.empty() && kinds[1].empty() && kinds[2].empty() && kinds[3].empty()) return finish(false);
+
+  bool improved = true;
+  while (improved && !s.Clean()) {
+    improved = FlipPass(s, t, flippable) || FusionPass(s, t, kinds[1]) || CrossPass(s, t, kinds[2]) ||
+               HalfFixedPass(s, t, kinds[3]);
+  }
+  if (s.Clean()) return finish(true);
+  if (flippable.size() >= 2 && flippable.size() <= 12) {
+    PairPass(s, t, flippable);
+    if (s.Clean()) return finish(true);
+  }
+  if (!stretchable.empty()) {
+    Stretch(s, t, stretchable);
+    if (s.Clean()) return finish(true);
+  }
+  s.RestoreBest();
+  return finish(false);
+}
+
+}  // namespace KxChem
