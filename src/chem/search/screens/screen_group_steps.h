@@ -40,6 +40,13 @@ struct KxScreenPatternKind {
   KxScreenPatternList uncommon;
 };
 
+// A ring-substitution kind: its pattern kind and the patterns of ring atoms beside substituted
+// ones.
+struct KxScreenSubstitutionKind {
+  KxScreenPatternKind kind;
+  KxScreenPatternList atoms;
+};
+
 // The generic pattern's bits; when it matches, the common kinds' bits and, with residual, the
 // uncommon bit when the common kinds leave some generic match unexplained and the rare bit when
 // the uncommon kinds do too. Answers whether the generic pattern matched. The query form
@@ -69,6 +76,5 @@ void KxScreenSetCentreGroupQueryBits(KxSubSearchScreen& screen, const KxQMolBase
                                      const KxScreenPatternBase& generic, const KxScreenPatternList& common,
                                      const KxScreenPatternList& uncommon, unsigned uncommonBit, unsigned rareBit,
                                      unsigned threeRings);
-
 
 }  // namespace KxChem
