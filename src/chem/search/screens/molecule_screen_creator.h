@@ -19,8 +19,6 @@
 
 namespace KxChem {
 
-using KxScreenSetterList = std::vector<std::unique_ptr<KxScreenSetterBase>>;
-
 class KxMoleculeSubSearchScreenCreator : public KxSubSearchScreenCreatorBase {
  public:
   KxMoleculeSubSearchScreenCreator();

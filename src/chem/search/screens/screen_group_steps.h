@@ -9,14 +9,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chem/search/screen_pattern.h"
+#include "chem/search/screen_setter_base.h"
 
 namespace KxChem {
 
 class KxMolBase;
 class KxQMolBase;
 class KxSubSearchScreen;
+
+using KxScreenSetterList = std::vector<std::unique_ptr<KxScreenSetterBase>>;
 
 // "a min neighbors (radius b) (cX)".
 std::string KxScreenFeatureName(unsigned a, unsigned b, unsigned c);
