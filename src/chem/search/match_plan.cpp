@@ -1,6 +1,8 @@
 #include "chem/search/match_plan.h"
 
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 
 #include "chem/search/expr_analysis.h"
 #include "chem/search/expr_walks.h"
@@ -235,44 +237,51 @@ KxPlanStep* KxSubSearchImpl::BuildSteps() {
   return head;
 }
 
+// Every atom that fixes its element needs a target atom of its own of that element, hydrogen
+// included: a query atom [#1] only ever maps onto an explicit hydrogen.
 void KxSubSearchImpl::BuildElementMinimums() {
-  std::vector<int32_t> fixed;
-  for (KxQAtomBase* a : m_atoms) {
-    int32_t z = 0;
-    if (ExprFixesElement(a->GetExpr(), z) && z > 1) fixed.push_back(z);
-  }
   m_elementTotal = 0;
   m_elementMinimums.fill(0);
-  if (fixed.empty() || fixed.size() > 254) return;
-  unsigned nC = 0, nN = 0, nO = 0;
-  bool other = false;
-  for (int32_t z : fixed) {
-    nC += z == 6;
-    nN += z == 7;
-    nO += z == 8;
-    other |= z != 6 && z != 7 && z != 8;
+  std::array<unsigned, 119> counts{};
+  for (KxQAtomBase* a : m_atoms) {
+    int32_t z = 0;
+    if (ExprFixesElement(a->GetExpr(), z) && z >= 1 && z < int32_t(counts.size())) ++counts[size_t(z)];
   }
-  // Only what few targets hold is worth a pass over the target: an element other than C, N and
-  // O, more than two N or O, or more than 18 carbons.
-  if (!other && nN <= 2 && nO <= 2 && nN + nO <= 2 && nC <= 18) return;
-  for (int32_t z : fixed) {
-    if (z >= int32_t(m_elementMinimums.size()) || (z == 6 && nC <= 18)) continue;
-    ++m_elementMinimums[size_t(z)];
-    ++m_elementTotal;
+  for (size_t z = 0; z < counts.size(); ++z) {
+    // A count the byte cannot hold is bounded by what it can.
+    m_elementMinimums[z] = uint8_t(std::min(counts[z], 255u));
+    m_elementTotal += m_elementMinimums[z];
   }
 }
 
-bool KxSubSearchImpl::CheckElementMinimums(const KxMolBase& target) const {
-  std::array<uint8_t, 119> needed = m_elementMinimums;
-  uint32_t remaining = m_elementTotal;
-  for (KxIter<KxAtomBase> a(target.GetAtoms()); a && remaining > 0; ++a) {
+namespace {
+
+// The element counts of a target (capped at 255), made once per state of the target: the
+// change stamp names a state uniquely across all molecules of the process, so it is the key.
+// Each thread keeps its own counts, so concurrent searches share nothing.
+const std::array<uint8_t, 119>& TargetElementCounts(const KxMolBase& target) {
+  thread_local std::unordered_map<uint64_t, std::array<uint8_t, 119>> kept;
+  const uint64_t stamp = target.GetChangeStamp();
+  const auto found = kept.find(stamp);
+  if (found != kept.end()) return found->second;
+  // Bounded: a thread that meets many molecules starts afresh.
+  if (kept.size() >= 16384) kept.clear();
+  std::array<uint8_t, 119>& counts = kept[stamp];
+  counts.fill(0);
+  for (KxIter<KxAtomBase> a(target.GetAtoms()); a; ++a) {
     const unsigned z = a->GetAtomicNum();
-    if (z < needed.size() && needed[z] > 0) {
-      --needed[z];
-      --remaining;
-    }
+    if (z < counts.size() && counts[z] < 255) ++counts[z];
   }
-  return remaining == 0;
+  return counts;
+}
+
+}  // namespace
+
+bool KxSubSearchImpl::CheckElementMinimums(const KxMolBase& target) const {
+  const std::array<uint8_t, 119>& counts = TargetElementCounts(target);
+  bool enough = true;
+  for (size_t z = 0; z < counts.size(); ++z) enough &= counts[z] >= m_elementMinimums[z];
+  return enough;
 }
 
 KxPlanStep* KxSubSearchImpl::CopyPlan(const KxPlanStep* first, const std::vector<KxQAtomBase*>& atoms,

@@ -27,7 +27,7 @@ struct RingLayout {
   int largeFirst;
 };
 
-const RingLayout& Layout(KxScreenCreatorColumn column) {
+const RingLayout& RingLayoutOf(KxScreenCreatorColumn column) {
   static const RingLayout mdl = {90, 91, 124, 125, 136};
   static const RingLayout smarts = {87, 88, 116, 117, 128};
   return column == KxScreenColumnSMARTS ? smarts : mdl;
@@ -61,19 +61,20 @@ const std::vector<RingPath>& SixRingPaths() {
   return paths;
 }
 
-unsigned Bit(const KxScreenFeatureTable& features, int position) {
+unsigned FeatureBitAt(const KxScreenFeatureTable& features, int position) {
   return static_cast<unsigned>(features[static_cast<size_t>(position)]);
 }
 
 // Sets position p at threshold t from count.
-void Set(KxSubSearchScreen& screen, const KxScreenFeatureTable& features, int p, unsigned count, unsigned t) {
-  screen.SetBit(Bit(features, p), count, t);
+void SetFeatureAt(KxSubSearchScreen& screen, const KxScreenFeatureTable& features, int p, unsigned count, unsigned t) {
+  screen.SetBit(FeatureBitAt(features, p), count, t);
 }
 
 // Sets positions from to to at thresholds first, first + step, ... from count.
-void SetRun(KxSubSearchScreen& screen, const KxScreenFeatureTable& features, int from, int to, unsigned count,
-            unsigned first, unsigned step) {
-  for (int p = from; p <= to; ++p) Set(screen, features, p, count, first + step * static_cast<unsigned>(p - from));
+void SetFeatureRunAt(KxSubSearchScreen& screen, const KxScreenFeatureTable& features, int from, int to, unsigned count,
+                     unsigned first, unsigned step) {
+  for (int p = from; p <= to; ++p)
+    SetFeatureAt(screen, features, p, count, first + step * static_cast<unsigned>(p - from));
 }
 
 // The ring paths that the column runs, each set when its path lies inside the marked rings.
@@ -83,7 +84,7 @@ void SetRingPaths(KxSubSearchScreen& screen, const Side& side, KxScreenCreatorCo
                   const std::vector<bool>& atoms) {
   for (const RingPath& p : paths)
     if (p.position[column] >= 0)
-      screen.SetBitIf(Bit(features, p.position[column]), side.HasRingFragmentInAtomSet(p.path, atoms));
+      screen.SetBitIf(FeatureBitAt(features, p.position[column]), side.HasRingFragmentInAtomSet(p.path, atoms));
 }
 
 }  // namespace
@@ -91,7 +92,7 @@ void SetRingPaths(KxSubSearchScreen& screen, const Side& side, KxScreenCreatorCo
 template <class Side>
 void KxScreenSetSaturatedFragmentGroup(KxSubSearchScreen& screen, const Side& side,
                                        const KxScreenFeatureTable& features) {
-  SetRun(screen, features, 17, 23, side.SaturatedFragmentSize(), 6, 2);
+  SetFeatureRunAt(screen, features, 17, 23, side.SaturatedFragmentSize(), 6, 2);
   std::map<unsigned, int> histogram;
   KxScreenCountAtomsWithNeighbourhood(histogram, side.Graph(), 2, KxSystem::KxIsTrue<KxAtomBase>());
   // Atoms whose neighbourhood holds at least s atoms.
@@ -100,10 +101,10 @@ void KxScreenSetSaturatedFragmentGroup(KxSubSearchScreen& screen, const Side& si
     for (auto it = histogram.lower_bound(s); it != histogram.end(); ++it) n += static_cast<unsigned>(it->second);
     return n;
   };
-  SetRun(screen, features, 26, 27, atLeast(6), 5, 1);
-  SetRun(screen, features, 28, 33, atLeast(7), 1, 1);
-  SetRun(screen, features, 34, 37, atLeast(8), 1, 1);
-  SetRun(screen, features, 38, 39, atLeast(9), 1, 1);
+  SetFeatureRunAt(screen, features, 26, 27, atLeast(6), 5, 1);
+  SetFeatureRunAt(screen, features, 28, 33, atLeast(7), 1, 1);
+  SetFeatureRunAt(screen, features, 34, 37, atLeast(8), 1, 1);
+  SetFeatureRunAt(screen, features, 38, 39, atLeast(9), 1, 1);
 }
 
 template <class Side>
@@ -111,9 +112,9 @@ void KxScreenSetRingSystemGroup(KxSubSearchScreen& screen, const Side& side, con
                                 const KxScreenPatternList& fusedRing, const KxScreenPatternList& ringFramework) {
   const unsigned largest = KxScreenLargestRingSystemSize(side.Graph());
   if (largest == 0) return;
-  SetRun(screen, features, 40, 42, largest, 10, 2);
-  SetRun(screen, features, 43, 45, KxScreenCountAtomsWith3RingBonds(side.Graph()), 1, 2);
-  Set(screen, features, 46, KxScreenCountAtomsWith4RingBonds(side.Graph()), 1);
+  SetFeatureRunAt(screen, features, 40, 42, largest, 10, 2);
+  SetFeatureRunAt(screen, features, 43, 45, KxScreenCountAtomsWith3RingBonds(side.Graph()), 1, 2);
+  SetFeatureAt(screen, features, 46, KxScreenCountAtomsWith4RingBonds(side.Graph()), 1);
   KxScreenRunPatterns(screen, side.PatternTarget(), fusedRing);
   KxScreenRunPatterns(screen, side.PatternTarget(), ringFramework);
 }
@@ -128,13 +129,14 @@ void KxScreenSetSmallRingGroup(KxSubSearchScreen& screen, const Side& side, int 
   const int first = n == 3 ? 47 : 53;
   const unsigned rings = side.Rings(n);
   if (rings == 0) return;
-  Set(screen, features, first, rings, 1);
-  Set(screen, features, first + 1, side.RingsMinHetero(n, 1), 1);
+  SetFeatureAt(screen, features, first, rings, 1);
+  SetFeatureAt(screen, features, first + 1, side.RingsMinHetero(n, 1), 1);
   std::vector<bool> atoms;
   if (!KxScreenMarkRingsOfSize(side.Graph(), n, atoms)) return;
   for (int i = 0; i < 3; ++i)
-    screen.SetBitIf(Bit(features, first + 2 + i), side.HasRingFragmentInAtomSet(n == 3 ? three[i] : four[i], atoms));
-  side.SetResidualBit(screen, Bit(features, first + 5), rings, common);
+    screen.SetBitIf(FeatureBitAt(features, first + 2 + i),
+                    side.HasRingFragmentInAtomSet(n == 3 ? three[i] : four[i], atoms));
+  side.SetResidualBit(screen, FeatureBitAt(features, first + 5), rings, common);
 }
 
 template <class Side>
@@ -145,35 +147,35 @@ void KxScreenSetFiveRingGroup(KxSubSearchScreen& screen, const Side& side, KxScr
   const unsigned hetero = side.RingsMinHetero(5, 1);
   const unsigned aromatic = side.FilteredRings(5, typeId);
   const unsigned saturated = side.SaturatedRings(5);
-  SetRun(screen, features, 59, 60, rings, 1, 1);
-  SetRun(screen, features, 61, 62, hetero, 1, 1);
-  Set(screen, features, 63, side.RingsMinHetero(5, 2), 1);
-  Set(screen, features, 64, side.RingsMinHetero(5, 3), 1);
-  Set(screen, features, 65, side.RingsMinCarbon(5, 4), 1);
+  SetFeatureRunAt(screen, features, 59, 60, rings, 1, 1);
+  SetFeatureRunAt(screen, features, 61, 62, hetero, 1, 1);
+  SetFeatureAt(screen, features, 63, side.RingsMinHetero(5, 2), 1);
+  SetFeatureAt(screen, features, 64, side.RingsMinHetero(5, 3), 1);
+  SetFeatureAt(screen, features, 65, side.RingsMinCarbon(5, 4), 1);
   if (hetero > 0) {
     const unsigned nitrogen = side.RingsMinElement2(5, 7, 1);
-    Set(screen, features, 66, nitrogen, 1);
-    if (nitrogen > 0) Set(screen, features, 67, side.RingsMinElement2(5, 7, 2), 1);
-    Set(screen, features, 68, side.RingsMinElement2(5, 8, 1), 1);
-    Set(screen, features, 69, side.RingsMinElement2(5, 16, 1), 1);
+    SetFeatureAt(screen, features, 66, nitrogen, 1);
+    if (nitrogen > 0) SetFeatureAt(screen, features, 67, side.RingsMinElement2(5, 7, 2), 1);
+    SetFeatureAt(screen, features, 68, side.RingsMinElement2(5, 8, 1), 1);
+    SetFeatureAt(screen, features, 69, side.RingsMinElement2(5, 16, 1), 1);
   }
-  Set(screen, features, 70, aromatic, 1);
+  SetFeatureAt(screen, features, 70, aromatic, 1);
   if (aromatic > 0) {
-    Set(screen, features, 71, side.RingsExactElement(5, 7, 1, typeId), 1);
-    Set(screen, features, 72, side.RingsMinElement(5, 7, 1, typeId), 1);
-    Set(screen, features, 73, side.RingsMinElement(5, 8, 1, typeId), 1);
-    Set(screen, features, 74, side.RingsMinElement(5, 16, 1, typeId), 1);
+    SetFeatureAt(screen, features, 71, side.RingsExactElement(5, 7, 1, typeId), 1);
+    SetFeatureAt(screen, features, 72, side.RingsMinElement(5, 7, 1, typeId), 1);
+    SetFeatureAt(screen, features, 73, side.RingsMinElement(5, 8, 1, typeId), 1);
+    SetFeatureAt(screen, features, 74, side.RingsMinElement(5, 16, 1, typeId), 1);
   }
-  Set(screen, features, 75, saturated, 1);
+  SetFeatureAt(screen, features, 75, saturated, 1);
   if (saturated > 0) {
-    Set(screen, features, 76, side.SaturatedRingsMinElement(5, 7, 1), 1);
-    Set(screen, features, 77, side.SaturatedRingsMinElement(5, 8, 1), 1);
+    SetFeatureAt(screen, features, 76, side.SaturatedRingsMinElement(5, 7, 1), 1);
+    SetFeatureAt(screen, features, 77, side.SaturatedRingsMinElement(5, 8, 1), 1);
   }
-  Set(screen, features, 78, side.CarbonRings(5), 1);
+  SetFeatureAt(screen, features, 78, side.CarbonRings(5), 1);
   std::vector<bool> atoms;
   if (!KxScreenMarkRingsOfSize(side.Graph(), 5, atoms)) return;
   SetRingPaths(screen, side, column, features, FiveRingPaths(), atoms);
-  side.SetResidualBit(screen, Bit(features, Layout(column).fiveUncommon), rings, common);
+  side.SetResidualBit(screen, FeatureBitAt(features, RingLayoutOf(column).fiveUncommon), rings, common);
 }
 
 template <class Side>
@@ -181,54 +183,54 @@ void KxScreenSetSixRingGroup(KxSubSearchScreen& screen, const Side& side, KxScre
                              const KxScreenFeatureTable& features, const KxScreenPatternList& common, int typeId) {
   const unsigned rings = side.Rings(6);
   if (rings == 0) return;
-  const int f = Layout(column).sixFirst;
+  const int f = RingLayoutOf(column).sixFirst;
   const unsigned hetero = side.RingsMinHetero(6, 1);
   const unsigned aromatic = side.FilteredRings(6, typeId);
   const unsigned saturated = side.SaturatedRings(6);
-  SetRun(screen, features, f, f + 2, rings, 1, 1);
-  SetRun(screen, features, f + 3, f + 4, hetero, 1, 1);
-  Set(screen, features, f + 5, side.RingsMinHetero(6, 2), 1);
-  Set(screen, features, f + 6, side.RingsMinHetero(6, 3), 1);
-  Set(screen, features, f + 7, side.RingsMinCarbon(6, 4), 1);
+  SetFeatureRunAt(screen, features, f, f + 2, rings, 1, 1);
+  SetFeatureRunAt(screen, features, f + 3, f + 4, hetero, 1, 1);
+  SetFeatureAt(screen, features, f + 5, side.RingsMinHetero(6, 2), 1);
+  SetFeatureAt(screen, features, f + 6, side.RingsMinHetero(6, 3), 1);
+  SetFeatureAt(screen, features, f + 7, side.RingsMinCarbon(6, 4), 1);
   if (hetero > 0) {
     const unsigned nitrogen = side.RingsMinElement2(6, 7, 1);
-    Set(screen, features, f + 8, nitrogen, 1);
-    if (nitrogen > 0) Set(screen, features, f + 9, side.RingsMinElement2(6, 7, 2), 1);
-    Set(screen, features, f + 10, side.RingsMinElement2(6, 8, 1), 1);
-    Set(screen, features, f + 11, side.RingsMinElement2(6, 16, 1), 1);
+    SetFeatureAt(screen, features, f + 8, nitrogen, 1);
+    if (nitrogen > 0) SetFeatureAt(screen, features, f + 9, side.RingsMinElement2(6, 7, 2), 1);
+    SetFeatureAt(screen, features, f + 10, side.RingsMinElement2(6, 8, 1), 1);
+    SetFeatureAt(screen, features, f + 11, side.RingsMinElement2(6, 16, 1), 1);
   }
-  SetRun(screen, features, f + 12, f + 13, aromatic, 1, 1);
+  SetFeatureRunAt(screen, features, f + 12, f + 13, aromatic, 1, 1);
   if (aromatic > 0) {
-    Set(screen, features, f + 14, side.RingsMinElement(6, 7, 1, typeId), 1);
-    Set(screen, features, f + 15, side.RingsMinElement(6, 8, 1, typeId), 1);
-    Set(screen, features, f + 16, side.RingsMinElement(6, 16, 1, typeId), 1);
+    SetFeatureAt(screen, features, f + 14, side.RingsMinElement(6, 7, 1, typeId), 1);
+    SetFeatureAt(screen, features, f + 15, side.RingsMinElement(6, 8, 1, typeId), 1);
+    SetFeatureAt(screen, features, f + 16, side.RingsMinElement(6, 16, 1, typeId), 1);
   }
-  Set(screen, features, f + 17, saturated, 1);
+  SetFeatureAt(screen, features, f + 17, saturated, 1);
   if (saturated > 0) {
-    Set(screen, features, f + 18, side.SaturatedRingsMinElement(6, 7, 1), 1);
-    Set(screen, features, f + 19, side.SaturatedRingsMinElement(6, 8, 1), 1);
+    SetFeatureAt(screen, features, f + 18, side.SaturatedRingsMinElement(6, 7, 1), 1);
+    SetFeatureAt(screen, features, f + 19, side.SaturatedRingsMinElement(6, 8, 1), 1);
   }
-  SetRun(screen, features, f + 20, f + 21, side.CarbonRings(6), 1, 1);
+  SetFeatureRunAt(screen, features, f + 20, f + 21, side.CarbonRings(6), 1, 1);
   std::vector<bool> atoms;
   if (!KxScreenMarkRingsOfSize(side.Graph(), 6, atoms)) return;
   SetRingPaths(screen, side, column, features, SixRingPaths(), atoms);
-  side.SetResidualBit(screen, Bit(features, Layout(column).sixUncommon), rings, common);
+  side.SetResidualBit(screen, FeatureBitAt(features, RingLayoutOf(column).sixUncommon), rings, common);
 }
 
 template <class Side>
 void KxScreenSetMediumRingGroup(KxSubSearchScreen& screen, const Side& side, KxScreenCreatorColumn column,
                                 const KxScreenFeatureTable& features, int typeId) {
-  const int base = Layout(column).mediumFirst;
+  const int base = RingLayoutOf(column).mediumFirst;
   for (int n = 7; n <= 9; ++n) {
     const unsigned rings = side.Rings(n);
     if (rings == 0) continue;
     const int first = base + 3 * (n - 7) + (n > 7 ? 2 : 0);
-    Set(screen, features, first, rings, 1);
-    Set(screen, features, first + 1, side.RingsMinHetero(n, 1), 1);
-    Set(screen, features, first + 2, side.RingsMinHetero(n, 2), 1);
+    SetFeatureAt(screen, features, first, rings, 1);
+    SetFeatureAt(screen, features, first + 1, side.RingsMinHetero(n, 1), 1);
+    SetFeatureAt(screen, features, first + 2, side.RingsMinHetero(n, 2), 1);
     if (n == 7) {
-      Set(screen, features, base + 3, side.FilteredRings(7, typeId), 1);
-      Set(screen, features, base + 4, side.SaturatedRings(7), 1);
+      SetFeatureAt(screen, features, base + 3, side.FilteredRings(7, typeId), 1);
+      SetFeatureAt(screen, features, base + 4, side.SaturatedRings(7), 1);
     }
   }
 }
@@ -241,9 +243,9 @@ void KxScreenSetLargeRingGroup(KxSubSearchScreen& screen, const KxMolBase& graph
   if (count == 0) return;
   static const std::vector<int> sizes[] = {
       {10, 11, 12}, {13, 14, 15}, {16, 17, 18, 19}, {20, 21, 22, 23, 24}, {25, 26, 27, 28, 29, 30}};
-  const int first = Layout(column).largeFirst;
+  const int first = RingLayoutOf(column).largeFirst;
   for (int i = 0; i < 5; ++i)
-    screen.SetBitIf(Bit(features, first + i), KxScreenHasRingSystemSizes(graph, count, systems, sizes[i]));
+    screen.SetBitIf(FeatureBitAt(features, first + i), KxScreenHasRingSystemSizes(graph, count, systems, sizes[i]));
 }
 
 #define KX_RING_SIZE_GROUPS(Side)                                                                                  \

@@ -118,7 +118,8 @@ void KxSMARTSSubSearchScreenCreator::AddElementSetGroup(GatedSetters& group, con
                                                         const std::vector<unsigned>& singleExo) {
   group.gate = std::make_unique<KxScreenElementSetSetter>(set, AddFeatureBits(name, gate));
   KxScreenSetterList& f = group.followers;
-  AddSetter(f, std::make_unique<KxScreenMinHvyValenceElementSetSetter>(set, 2, AddFeatureBits(name + "min val 2", {1, 2})));
+  AddSetter(
+      f, std::make_unique<KxScreenMinHvyValenceElementSetSetter>(set, 2, AddFeatureBits(name + "min val 2", {1, 2})));
   AddSetter(f, std::make_unique<KxScreenAdjacentElementSetter>(set, set, AddFeatureBits(name + "~ " + name, {1, 2})));
   AddSetter(f, std::make_unique<KxScreenBondOrderElementSetSetter>(set, 2, 1, AddFeatureBits(name + "double", {1, 2})));
   AddSetter(f, std::make_unique<KxScreenExoElementSetSetter>(set, 1, AddFeatureBits(name + "- exo", singleExo)));
