@@ -175,28 +175,17 @@ TEST(SMARTSScreenCreator, PrepareQueryFixesOnlyWhatTheTreesFix) {
   EXPECT_EQ(open->GetAtom(KxHasIdx<KxAtomBase>(0))->GetAtomicNum(), parsed);
 }
 
-// The registered names by bit.
-std::map<int, std::string> NamesByBit() {
-  const std::vector<std::string> names = Creator().GetBitRegistry().GetNames();
-  std::map<int, std::string> byBit;
-  for (size_t p = 0; p < names.size(); ++p) byBit[kSMARTSScreenBitOrder[p]] = names[p];
+const std::map<int, std::string>& NamesByBit() {
+  static const std::map<int, std::string> byBit = KxChemTest::FeatureNamesByBit(Creator(), kSMARTSScreenBitOrder);
   return byBit;
 }
 
 std::set<std::string> OnNames(const KxSubSearchScreen& screen) {
-  static const std::map<int, std::string> byBit = NamesByBit();
-  std::set<std::string> names;
-  for (unsigned bit : KxChemTest::OnBits(screen)) names.insert(byBit.count(bit) ? byBit.at(bit) : "unregistered");
-  return names;
+  return KxChemTest::OnFeatureNames(screen, NamesByBit());
 }
 
 std::set<std::string> MoleculeNames(const std::string& smiles) {
-  auto mol = KxChemTest::Smiles(smiles);
-  EXPECT_TRUE(Creator().PrepareMolecule(*mol));
-  KxSubSearchScreen screen;
-  EXPECT_TRUE(Creator().SetMoleculeScreen(screen, *mol));
-  EXPECT_EQ(screen.GetSize(), 896u);
-  return OnNames(screen);
+  return KxChemTest::MoleculeFeatureNames(Creator(), NamesByBit(), smiles);
 }
 
 std::set<std::string> QueryNames(const char* smarts) {
