@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "chem/model/default_mol.h"
+#include "chem/model/query_mol.h"
 #include "chem/notation/smarts/smarts_parser.h"
 #include "chem/search/screen.h"
 #include "chem/search/screen_creator_base.h"

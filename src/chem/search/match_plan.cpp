@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <vector>
 
 #include "chem/search/expr_analysis.h"
 #include "chem/search/expr_walks.h"
@@ -242,46 +242,59 @@ KxPlanStep* KxSubSearchImpl::BuildSteps() {
 void KxSubSearchImpl::BuildElementMinimums() {
   m_elementTotal = 0;
   m_elementMinimums.fill(0);
+  m_elementNeeds.clear();
   std::array<unsigned, 119> counts{};
   for (KxQAtomBase* a : m_atoms) {
     int32_t z = 0;
     if (ExprFixesElement(a->GetExpr(), z) && z >= 1 && z < int32_t(counts.size())) ++counts[size_t(z)];
   }
   for (size_t z = 0; z < counts.size(); ++z) {
+    if (counts[z] == 0) continue;
     // A count the byte cannot hold is bounded by what it can.
     m_elementMinimums[z] = uint8_t(std::min(counts[z], 255u));
+    m_elementNeeds.emplace_back(uint8_t(z), m_elementMinimums[z]);
     m_elementTotal += m_elementMinimums[z];
   }
 }
 
 namespace {
 
-// The element counts of a target (capped at 255), made once per state of the target: the
-// change stamp names a state uniquely across all molecules of the process, so it is the key.
-// Each thread keeps its own counts, so concurrent searches share nothing.
+// A target's element counts (capped at 255) for one state of it.
+struct KeptElementCounts {
+  uint64_t stamp = 0;  // never a stamp: the slot is free
+  std::array<uint8_t, 119> counts;
+};
+
+// The element counts of a target, made once per state of the target: the change stamp names a
+// state uniquely across all molecules of the process, so it is the key. Each thread keeps its
+// own table, so concurrent searches share nothing; a search that runs over many targets finds
+// their counts without walking them again. The table is a fixed two-way set of slots (2 MB): a
+// target whose slots are taken by others is counted again.
 const std::array<uint8_t, 119>& TargetElementCounts(const KxMolBase& target) {
-  thread_local std::unordered_map<uint64_t, std::array<uint8_t, 119>> kept;
+  constexpr unsigned kBits = 14;
+  thread_local std::vector<KeptElementCounts> table(size_t(1) << kBits);
   const uint64_t stamp = target.GetChangeStamp();
-  const auto found = kept.find(stamp);
-  if (found != kept.end()) return found->second;
-  // Bounded: a thread that meets many molecules starts afresh.
-  if (kept.size() >= 16384) kept.clear();
-  std::array<uint8_t, 119>& counts = kept[stamp];
-  counts.fill(0);
+  const size_t home = size_t((stamp * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+  if (table[home].stamp == stamp) return table[home].counts;
+  if (table[home ^ 1].stamp == stamp) return table[home ^ 1].counts;
+  // The other slot of the pair when it is free, else the home slot.
+  KeptElementCounts& slot = table[home].stamp != 0 && table[home ^ 1].stamp == 0 ? table[home ^ 1] : table[home];
+  slot.stamp = stamp;
+  slot.counts.fill(0);
   for (KxIter<KxAtomBase> a(target.GetAtoms()); a; ++a) {
     const unsigned z = a->GetAtomicNum();
-    if (z < counts.size() && counts[z] < 255) ++counts[z];
+    if (z < slot.counts.size() && slot.counts[z] < 255) ++slot.counts[z];
   }
-  return counts;
+  return slot.counts;
 }
 
 }  // namespace
 
 bool KxSubSearchImpl::CheckElementMinimums(const KxMolBase& target) const {
   const std::array<uint8_t, 119>& counts = TargetElementCounts(target);
-  bool enough = true;
-  for (size_t z = 0; z < counts.size(); ++z) enough &= counts[z] >= m_elementMinimums[z];
-  return enough;
+  for (const auto& [z, n] : m_elementNeeds)
+    if (counts[z] < n) return false;
+  return true;
 }
 
 KxPlanStep* KxSubSearchImpl::CopyPlan(const KxPlanStep* first, const std::vector<KxQAtomBase*>& atoms,

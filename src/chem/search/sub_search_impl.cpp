@@ -116,6 +116,7 @@ KxSubSearchImpl::KxSubSearchImpl(const KxSubSearchImpl& other)
   m_canMatchH = other.m_canMatchH;
   m_demandsH = other.m_demandsH;
   m_elementMinimums = other.m_elementMinimums;
+  m_elementNeeds = other.m_elementNeeds;
   m_elementTotal = other.m_elementTotal;
 }
 
