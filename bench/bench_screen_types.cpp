@@ -6,7 +6,10 @@
 // query takes the first registered creator that accepts it, which prepares and screens it, and
 // is matched only against the targets whose screen of that type holds every bit of its own; a
 // query no creator accepts is matched against every target. Hydrogen hints are off, as RDKit's
-// MolFromSmarts leaves hydrogens unmerged. Times are process CPU seconds, as the peer's.
+// MolFromSmarts leaves hydrogens unmerged. Times are process CPU seconds, as the peer's. Our
+// search time is split into the query screens, the matching of screened queries and the
+// matching of the queries no creator accepts (the PAINS with explicit hydrogen); the SMARTS
+// creator's construction and each type's molecule screens are timed on their own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +29,7 @@
 #include "chem/search/screen_creator_base.h"
 #include "chem/search/screen_type.h"
 #include "chem/search/screens/screen_type_registry.h"
+#include "chem/search/screens/smarts_screen_creator.h"
 #include "chem/search/sub_search.h"
 #include "system/error_handler.h"
 #include "system/string_split.h"
@@ -115,8 +119,12 @@ void BM_PAINSScreenedSearch(benchmark::State& state) {
   std::vector<std::vector<KxSubSearchScreen>> screens(creators.size(), std::vector<KxSubSearchScreen>(targets.size()));
   const double start = CpuSeconds();
   for (auto& t : targets) creators.front()->PrepareMolecule(*t);
-  for (size_t c = 0; c < creators.size(); ++c)
+  std::vector<double> typeScreens(creators.size(), 0);
+  for (size_t c = 0; c < creators.size(); ++c) {
+    const double begin = CpuSeconds();
     for (size_t t = 0; t < targets.size(); ++t) creators[c]->SetMoleculeScreen(screens[c][t], *targets[t]);
+    typeScreens[c] = CpuSeconds() - begin;
+  }
   const double screened = CpuSeconds() - start;
 
   std::vector<std::string> pains;
@@ -126,15 +134,18 @@ void BM_PAINSScreenedSearch(benchmark::State& state) {
   while (std::getline(in, line))
     if (KxSystem::KxSplitQuoted(line, fields, ',', '"') && !fields.empty()) pains.push_back(fields[0]);
 
-  unsigned long hits = 0, skipped = 0, pairs = 0;
+  unsigned long hits = 0, skipped = 0, pairs = 0, refused = 0;
   std::vector<unsigned> accepted(creators.size(), 0);
+  double queryScreens = 0, screenedMatching = 0, unscreenedMatching = 0;
   for (auto _ : state) {
     const double begin = CpuSeconds();
-    hits = skipped = pairs = 0;
+    hits = skipped = pairs = refused = 0;
+    double parts[3] = {0, 0, 0};
     std::fill(accepted.begin(), accepted.end(), 0);
     for (const std::string& text : pains) {
       KxDefaultQMol query;
       if (!KxParseSmarts(query, text.c_str(), 3)) continue;
+      const double queryBegin = CpuSeconds();
       int by = -1;
       std::vector<int> bits;
       for (size_t c = 0; c < creators.size() && by < 0; ++c) {
@@ -146,6 +157,9 @@ void BM_PAINSScreenedSearch(benchmark::State& state) {
         creators[c]->SetQueryScreen(screen, query);
         for (int b = screen.FirstBit(); b >= 0; b = screen.NextBit(static_cast<unsigned>(b))) bits.push_back(b);
       }
+      const double matchBegin = CpuSeconds();
+      parts[0] += matchBegin - queryBegin;
+      refused += by < 0;
       KxSubSearch search(query);
       search.SetHydrogenHints(false);
       for (size_t t = 0; t < targets.size(); ++t) {
@@ -156,18 +170,40 @@ void BM_PAINSScreenedSearch(benchmark::State& state) {
         }
         if (search.SingleMatch(*targets[t])) ++hits;
       }
+      parts[by >= 0 ? 1 : 2] += CpuSeconds() - matchBegin;
     }
     const double elapsed = CpuSeconds() - begin;
-    if (ourSearch == 0 || elapsed < ourSearch) ourSearch = elapsed;
+    if (ourSearch == 0 || elapsed < ourSearch) {
+      ourSearch = elapsed;
+      queryScreens = parts[0];
+      screenedMatching = parts[1];
+      unscreenedMatching = parts[2];
+    }
   }
   state.counters["search_s"] = ourSearch;
   state.counters["target_screens_s"] = screened;
   state.counters["screened_out"] = pairs ? double(skipped) / double(pairs) : 0;
   state.counters["hits"] = double(hits);
-  for (size_t c = 0; c < creators.size(); ++c)
-    state.counters["accepted_type" + std::to_string(creators[c]->GetScreenType()->GetTypeID())] = accepted[c];
+  state.counters["query_screens_s"] = queryScreens;
+  state.counters["screened_matching_s"] = screenedMatching;
+  state.counters["unscreened_matching_s"] = unscreenedMatching;
+  state.counters["unscreened_queries"] = double(refused);
+  for (size_t c = 0; c < creators.size(); ++c) {
+    const std::string type = std::to_string(creators[c]->GetScreenType()->GetTypeID());
+    state.counters["accepted_type" + type] = accepted[c];
+    state.counters["molecule_screen_us_type" + type] = 1e6 * typeScreens[c] / double(targets.size());
+  }
 }
 BENCHMARK(BM_PAINSScreenedSearch)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The SMARTS creator's constructor: 876 names registered and every pattern parsed.
+void BM_SMARTSCreatorConstruction(benchmark::State& state) {
+  for (auto _ : state) {
+    const KxSMARTSSubSearchScreenCreator creator;
+    benchmark::DoNotOptimize(creator.SlotBit(0));
+  }
+}
+BENCHMARK(BM_SMARTSCreatorConstruction)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RDKitSubstructLibrary(benchmark::State& state) {
   const auto figures = Script("library");

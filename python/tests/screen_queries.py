@@ -10,6 +10,8 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "bench"))
 import wehi_fragments  # noqa: E402
 
 PAINS = "/usr/share/RDKit/Data/Pains/wehi_pains.csv"
+FUNCTIONAL_GROUPS = "/usr/share/RDKit/Data/FunctionalGroups.txt"
+RLEWIS = "/usr/share/RDKit/Data/SmartsLib/RLewis_smarts.txt"
 
 
 def write_queries(path, fragments, seed):
@@ -23,3 +25,19 @@ def write_queries(path, fragments, seed):
     assert len(pains) == 480
     path.write_text("".join(line + "\n" for line in lines + ["smarts " + p for p in pains]))
     return smiles, pains
+
+
+def smarts_library():
+    """The SMARTS of rdkit-data's functional groups (second tab field) and of its SmartsLib filters
+    by Richard Lewis (first field), comments and blank lines skipped."""
+    texts = []
+    with open(FUNCTIONAL_GROUPS) as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if not line.startswith("//") and len(fields) >= 2 and fields[1].strip():
+                texts.append(fields[1].strip())
+    with open(RLEWIS) as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                texts.append(line.split()[0])
+    return texts

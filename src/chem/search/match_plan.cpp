@@ -1,6 +1,8 @@
 #include "chem/search/match_plan.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "chem/search/expr_analysis.h"
 #include "chem/search/expr_walks.h"
@@ -235,44 +237,64 @@ KxPlanStep* KxSubSearchImpl::BuildSteps() {
   return head;
 }
 
+// Every atom that fixes its element needs a target atom of its own of that element, hydrogen
+// included: a query atom [#1] only ever maps onto an explicit hydrogen.
 void KxSubSearchImpl::BuildElementMinimums() {
-  std::vector<int32_t> fixed;
-  for (KxQAtomBase* a : m_atoms) {
-    int32_t z = 0;
-    if (ExprFixesElement(a->GetExpr(), z) && z > 1) fixed.push_back(z);
-  }
   m_elementTotal = 0;
   m_elementMinimums.fill(0);
-  if (fixed.empty() || fixed.size() > 254) return;
-  unsigned nC = 0, nN = 0, nO = 0;
-  bool other = false;
-  for (int32_t z : fixed) {
-    nC += z == 6;
-    nN += z == 7;
-    nO += z == 8;
-    other |= z != 6 && z != 7 && z != 8;
+  m_elementNeeds.clear();
+  std::array<unsigned, 119> counts{};
+  for (KxQAtomBase* a : m_atoms) {
+    int32_t z = 0;
+    if (ExprFixesElement(a->GetExpr(), z) && z >= 1 && z < int32_t(counts.size())) ++counts[size_t(z)];
   }
-  // Only what few targets hold is worth a pass over the target: an element other than C, N and
-  // O, more than two N or O, or more than 18 carbons.
-  if (!other && nN <= 2 && nO <= 2 && nN + nO <= 2 && nC <= 18) return;
-  for (int32_t z : fixed) {
-    if (z >= int32_t(m_elementMinimums.size()) || (z == 6 && nC <= 18)) continue;
-    ++m_elementMinimums[size_t(z)];
-    ++m_elementTotal;
+  for (size_t z = 0; z < counts.size(); ++z) {
+    if (counts[z] == 0) continue;
+    // A count the byte cannot hold is bounded by what it can.
+    m_elementMinimums[z] = uint8_t(std::min(counts[z], 255u));
+    m_elementNeeds.emplace_back(uint8_t(z), m_elementMinimums[z]);
+    m_elementTotal += m_elementMinimums[z];
   }
 }
 
-bool KxSubSearchImpl::CheckElementMinimums(const KxMolBase& target) const {
-  std::array<uint8_t, 119> needed = m_elementMinimums;
-  uint32_t remaining = m_elementTotal;
-  for (KxIter<KxAtomBase> a(target.GetAtoms()); a && remaining > 0; ++a) {
+namespace {
+
+// A target's element counts (capped at 255) for one state of it.
+struct KeptElementCounts {
+  uint64_t stamp = 0;  // never a stamp: the slot is free
+  std::array<uint8_t, 119> counts;
+};
+
+// The element counts of a target, made once per state of the target: the change stamp names a
+// state uniquely across all molecules of the process, so it is the key. Each thread keeps its
+// own table, so concurrent searches share nothing; a search that runs over many targets finds
+// their counts without walking them again. The table is a fixed two-way set of slots (2 MB): a
+// target whose slots are taken by others is counted again.
+const std::array<uint8_t, 119>& TargetElementCounts(const KxMolBase& target) {
+  constexpr unsigned kBits = 14;
+  thread_local std::vector<KeptElementCounts> table(size_t(1) << kBits);
+  const uint64_t stamp = target.GetChangeStamp();
+  const size_t home = size_t((stamp * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+  if (table[home].stamp == stamp) return table[home].counts;
+  if (table[home ^ 1].stamp == stamp) return table[home ^ 1].counts;
+  // The other slot of the pair when it is free, else the home slot.
+  KeptElementCounts& slot = table[home].stamp != 0 && table[home ^ 1].stamp == 0 ? table[home ^ 1] : table[home];
+  slot.stamp = stamp;
+  slot.counts.fill(0);
+  for (KxIter<KxAtomBase> a(target.GetAtoms()); a; ++a) {
     const unsigned z = a->GetAtomicNum();
-    if (z < needed.size() && needed[z] > 0) {
-      --needed[z];
-      --remaining;
-    }
+    if (z < slot.counts.size() && slot.counts[z] < 255) ++slot.counts[z];
   }
-  return remaining == 0;
+  return slot.counts;
+}
+
+}  // namespace
+
+bool KxSubSearchImpl::CheckElementMinimums(const KxMolBase& target) const {
+  const std::array<uint8_t, 119>& counts = TargetElementCounts(target);
+  for (const auto& [z, n] : m_elementNeeds)
+    if (counts[z] < n) return false;
+  return true;
 }
 
 KxPlanStep* KxSubSearchImpl::CopyPlan(const KxPlanStep* first, const std::vector<KxQAtomBase*>& atoms,

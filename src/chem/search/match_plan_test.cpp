@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "chem/model/has_idx.h"
+#include "chem/notation/smarts/smarts_parser.h"
 #include "chem/search/search_test_util.h"
 #include "chem/search/sub_search_impl.h"
+#include "system/string_split.h"
 
 namespace KxChemTest {
 namespace match_plan_test {
@@ -105,12 +110,11 @@ TEST(MatchPlan, ElementMinimums) {
     unsigned total;
   } cases[] = {
       {"NNN", {{7, 3}}, 3},
-      {"NCCN", {}, 0},
+      {"NCCN", {{6, 2}, {7, 2}}, 4},
       {"CCCCCCCCCCCCCCCCCCCS", {{6, 19}, {16, 1}}, 20},
-      {"CCCCCCCCCCCCCCCCCCS", {{16, 1}}, 1},
-      {"OCCO.O", {{8, 3}}, 3},
-      {"NO.O", {{7, 1}, {8, 2}}, 3},
-      {"[H]C*", {}, 0},
+      {"OCCO.O", {{6, 2}, {8, 3}}, 5},
+      // Hydrogen counts too; the open atom needs nothing.
+      {"[H]C*", {{1, 1}, {6, 1}}, 2},
   };
   for (const Case& c : cases) {
     KxSubSearchImpl impl(*Query(c.smiles, Z, Order));
@@ -123,6 +127,58 @@ TEST(MatchPlan, ElementMinimums) {
   KxSubSearchImpl nnn(*Query("NNN", Z, Order));
   EXPECT_FALSE(nnn.CheckElementMinimums(*Smiles("NCCN")));
   EXPECT_TRUE(nnn.CheckElementMinimums(*Smiles("NC(N)CN")));
+  // An explicit hydrogen is needed for a hydrogen atom of the query, an implicit one is no atom.
+  KxSubSearchImpl hydrogen(*Query("[H]N", Z, Order));
+  EXPECT_FALSE(hydrogen.CheckElementMinimums(*Smiles("CN")));
+  EXPECT_TRUE(hydrogen.CheckElementMinimums(*Smiles("C[NH][H]")));
+}
+
+// The target's counts are kept for its state: an edit that adds the missing atom is seen.
+TEST(MatchPlan, ElementCountsFollowTheTargetsChanges) {
+  KxSubSearchImpl nn(*Query("NN", Z, Order));
+  auto target = Smiles("CN");
+  EXPECT_FALSE(nn.CheckElementMinimums(*target));
+  KxAtomBase* n = target->NewAtom(7);
+  target->NewBond(n, target->GetAtom(KxChem::KxHasIdx<KxChem::KxAtomBase>(1)), 1);
+  EXPECT_TRUE(nn.CheckElementMinimums(*target));
+  target->GetAtom(KxChem::KxHasIdx<KxChem::KxAtomBase>(1))->SetAtomicNum(6);
+  EXPECT_FALSE(nn.CheckElementMinimums(*target));
+}
+
+// The first fields of a CSV file's lines, every step-th line.
+std::vector<std::string> FirstFields(const char* path, size_t step) {
+  std::ifstream in(path);
+  std::vector<std::string> out, fields;
+  std::string line;
+  for (size_t i = 0; std::getline(in, line); ++i)
+    if (i % step == 0 && KxSystem::KxSplitQuoted(line, fields, ',', '"') && !fields.empty()) out.push_back(fields[0]);
+  return out;
+}
+
+// rdkit-data's 480 PAINS against every 50th WEHI molecule: the minimums refuse only pairs that
+// the search without them finds no match for. Most refusals are of PAINS with explicit hydrogen.
+TEST(MatchPlan, ElementMinimumsRefuseOnlyPairsWithoutMatch) {
+  std::vector<std::unique_ptr<KxDefaultMol>> targets;
+  for (const std::string& smiles : FirstFields("/usr/share/RDKit/Data/Pains/test_data/wehi_mols.csv", 50))
+    if (auto mol = Smiles(smiles)) targets.push_back(std::move(mol));
+  ASSERT_GT(targets.size(), 195u);
+  const std::vector<std::string> pains = FirstFields("/usr/share/RDKit/Data/Pains/wehi_pains.csv", 1);
+  ASSERT_EQ(pains.size(), 480u);
+  unsigned refused = 0, matched = 0;
+  for (const std::string& text : pains) {
+    KxDefaultQMol query;
+    ASSERT_TRUE(KxParseSmarts(query, text.c_str(), 3)) << text;
+    KxSubSearchImpl filtered(query), open(query);
+    open.m_elementTotal = 0;
+    open.m_hydrogenHints = false;
+    for (const auto& target : targets) {
+      if (filtered.CheckElementMinimums(*target)) continue;
+      ++refused;
+      matched += open.SingleMatch(*target, nullptr);
+    }
+  }
+  EXPECT_EQ(matched, 0u);
+  EXPECT_GT(refused, 386u * 195u);
 }
 
 TEST(MatchPlan, CopiesReCreateThePlansOnTheirOwnPattern) {

@@ -123,16 +123,16 @@ TEST(ScreenQueryParts, RecursiveDecomposition) {
   for (const Row& r : rows) {
     auto query = r.make();
     std::vector<const KxQMolBase*> out = {query.get()};
-    EXPECT_EQ(KxScreenRecursiveAndPatterns(out, *query), r.conjuncts) << r.text;
+    EXPECT_EQ(KxSplitQueryRecursiveAnd(out, *query), r.conjuncts) << r.text;
     EXPECT_EQ(int(out.size()), r.conjuncts) << r.text;
     out = {query.get()};
-    EXPECT_EQ(KxScreenRecursiveOrPatterns(out, *query), r.alternatives) << r.text;
+    EXPECT_EQ(KxSplitQueryRecursiveOr(out, *query), r.alternatives) << r.text;
     EXPECT_EQ(int(out.size()), r.alternatives) << r.text;
   }
   // The patterns are the nodes' own, in walk order.
   auto query = OneAtomQuery(Join(false, {RecursNode("CO"), RecursNode("CN")}));
   std::vector<const KxQMolBase*> out;
-  ASSERT_EQ(KxScreenRecursiveOrPatterns(out, *query), 2);
+  ASSERT_EQ(KxSplitQueryRecursiveOr(out, *query), 2);
   const auto* root = static_cast<const KxOrExpr*>(Items(query->GetQAtoms())[0]->GetExpr());
   EXPECT_EQ(out[0], KxExprRecursPattern(*root->GetLeft()));
   EXPECT_EQ(out[1], KxExprRecursPattern(*root->GetRight()));

@@ -211,7 +211,7 @@ bool CarriesBranches(const KxAtomBase& centre, const std::vector<int>& branches,
 template <class Test>
 bool ForEveryAlternative(const KxQMolBase& query, bool& answer, Test test) {
   std::vector<const KxQMolBase*> alternatives;
-  if (!KxScreenRecursiveOrPatterns(alternatives, query)) return false;
+  if (!KxSplitQueryRecursiveOr(alternatives, query)) return false;
   answer = true;
   for (const KxQMolBase* p : alternatives) answer = answer && test(*p);
   return true;

@@ -95,7 +95,7 @@ unsigned KxScreenCountAdjacentElementPairs(const KxMolBase& mol, const KxBitVect
 unsigned KxScreenQueryCountAdjacentElementPairs(const KxQMolBase& query, const KxBitVector& first,
                                                 const KxBitVector& second) {
   std::vector<const KxQMolBase*> alternatives;
-  if (KxScreenRecursiveOrPatterns(alternatives, query)) {
+  if (KxSplitQueryRecursiveOr(alternatives, query)) {
     unsigned n = UINT_MAX;
     for (const KxQMolBase* p : alternatives) n = std::min(n, KxScreenQueryCountAdjacentElementPairs(*p, first, second));
     return n;

@@ -70,13 +70,13 @@ bool KxMultiScreenPattern::SetBits(KxSubSearchScreen& screen, const KxMolBase& m
   return true;
 }
 
-void KxScreenAddPatterns(KxScreenPatternList& patterns, const std::vector<std::string>& texts) {
+void KxScreenAppendPatterns(KxScreenPatternList& patterns, const std::vector<std::string>& texts) {
   for (const std::string& text : texts) patterns.push_back(std::make_unique<KxScreenPattern>(text));
 }
 
-std::string KxScreenRecursiveAlternatives(const std::vector<std::string>& texts) {
+std::string KxScreenRecursiveOrSmarts(const std::vector<std::string>& texts) {
   if (texts.empty()) {
-    KxSystem::KxError("KxScreenRecursiveAlternatives() : no alternatives");
+    KxSystem::KxError("KxScreenRecursiveOrSmarts() : no alternatives");
     return std::string();
   }
   std::string out = "[";

@@ -73,9 +73,9 @@ class KxMultiScreenPattern : public KxScreenPatternBase {
 using KxScreenPatternList = std::vector<std::unique_ptr<KxScreenPatternBase>>;
 
 // One bit-less KxScreenPattern per text, in order.
-void KxScreenAddPatterns(KxScreenPatternList& patterns, const std::vector<std::string>& texts);
+void KxScreenAppendPatterns(KxScreenPatternList& patterns, const std::vector<std::string>& texts);
 // "[$(t1),$(t2),...]": the texts as recursive SMARTS alternatives of one atom. texts must not
 // be empty.
-std::string KxScreenRecursiveAlternatives(const std::vector<std::string>& texts);
+std::string KxScreenRecursiveOrSmarts(const std::vector<std::string>& texts);
 
 }  // namespace KxChem

@@ -77,7 +77,7 @@ TEST(ScreenPattern, DefinedMatchesOnQueryGraphs) {
 
 KxScreenPatternList Patterns(const std::vector<std::string>& texts) {
   KxScreenPatternList out;
-  KxScreenAddPatterns(out, texts);
+  KxScreenAppendPatterns(out, texts);
   return out;
 }
 
@@ -139,16 +139,16 @@ TEST(ScreenPattern, BridgedRings) {
 
 TEST(ScreenPattern, ListsAndAlternatives) {
   KxScreenPatternList list;
-  KxScreenAddPatterns(list, {"[#6]", "[#8]"});
+  KxScreenAppendPatterns(list, {"[#6]", "[#8]"});
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1]->GetText(), "[#8]");
   EXPECT_EQ(static_cast<const KxScreenPattern&>(*list[0]).GetBit(), -1);
-  EXPECT_EQ(KxScreenRecursiveAlternatives({"#7", "#8"}), "[$(#7),$(#8)]");
-  EXPECT_EQ(KxScreenRecursiveAlternatives({"N#N"}), "[$(N#N)]");
+  EXPECT_EQ(KxScreenRecursiveOrSmarts({"#7", "#8"}), "[$(#7),$(#8)]");
+  EXPECT_EQ(KxScreenRecursiveOrSmarts({"N#N"}), "[$(N#N)]");
   // The alternatives text matches as one atom rooting either chain.
-  const KxScreenPattern either(KxScreenRecursiveAlternatives({"[#6]~[#7]", "[#6]~[#8]"}));
+  const KxScreenPattern either(KxScreenRecursiveOrSmarts({"[#6]~[#7]", "[#6]~[#8]"}));
   EXPECT_EQ(either.CountUniqueMatches(*Prepared("NCCO")), 2u);
-  EXPECT_DEATH(KxScreenRecursiveAlternatives({}), "no alternatives");
+  EXPECT_DEATH(KxScreenRecursiveOrSmarts({}), "no alternatives");
 }
 
 TEST(ScreenPattern, ElementPrimitiveNames) {
@@ -284,8 +284,8 @@ TEST(ScreenQueryParts, ParsedRecursiveQueries) {
                                        {"[$(CO)][$(CN)]", 0, 0}}) {
     auto query = Smarts(r.text);
     std::vector<const KxQMolBase*> out;
-    EXPECT_EQ(KxScreenRecursiveAndPatterns(out, *query), r.conjuncts) << r.text;
-    EXPECT_EQ(KxScreenRecursiveOrPatterns(out, *query), r.alternatives) << r.text;
+    EXPECT_EQ(KxSplitQueryRecursiveAnd(out, *query), r.conjuncts) << r.text;
+    EXPECT_EQ(KxSplitQueryRecursiveOr(out, *query), r.alternatives) << r.text;
   }
 }
 

@@ -23,12 +23,12 @@ using SubCount = std::function<unsigned(const KxQMolBase&)>;
 // splitConjuncts), else the direct count.
 unsigned Split(const KxQMolBase& query, bool splitConjuncts, const SubCount& self, const SubCount& direct) {
   std::vector<const KxQMolBase*> parts;
-  if (KxScreenRecursiveOrPatterns(parts, query)) {
+  if (KxSplitQueryRecursiveOr(parts, query)) {
     unsigned n = UINT_MAX;
     for (const KxQMolBase* p : parts) n = std::min(n, self(*p));
     return n;
   }
-  if (splitConjuncts && KxScreenRecursiveAndPatterns(parts, query)) {
+  if (splitConjuncts && KxSplitQueryRecursiveAnd(parts, query)) {
     unsigned n = 0;
     for (const KxQMolBase* p : parts) n = std::max(n, self(*p));
     return n;

@@ -53,13 +53,13 @@ bool FixesAnElement(const KxExprBase* expr) {
 
 }  // namespace
 
-int KxScreenRecursiveAndPatterns(std::vector<const KxQMolBase*>& out, const KxQMolBase& query) {
+int KxSplitQueryRecursiveAnd(std::vector<const KxQMolBase*>& out, const KxQMolBase& query) {
   out.clear();
   const auto* root = KxExprAs<KxAndExpr>(SoleAtomExpr(query));
   return root ? CollectRecursive(out, *root, true) : 0;
 }
 
-int KxScreenRecursiveOrPatterns(std::vector<const KxQMolBase*>& out, const KxQMolBase& query) {
+int KxSplitQueryRecursiveOr(std::vector<const KxQMolBase*>& out, const KxQMolBase& query) {
   out.clear();
   const KxExprBase* expr = SoleAtomExpr(query);
   if (!expr) return 0;

@@ -16,11 +16,11 @@ class KxQMolBase;
 // nodes walked breadth first, left operand first; Not operands passed over). Any other operand,
 // a missing one included, gives none; so does a query of more or fewer than one atom. Returns
 // out's size. out borrows the patterns from the query's nodes: it is valid while query lives.
-int KxScreenRecursiveAndPatterns(std::vector<const KxQMolBase*>& out, const KxQMolBase& query);
+int KxSplitQueryRecursiveAnd(std::vector<const KxQMolBase*>& out, const KxQMolBase& query);
 // The same for alternatives: a lone recursive SMARTS gives its pattern, an Or tree whose
 // operands are all recursive SMARTS or Or nodes their patterns; anything else (a Not included)
 // gives none.
-int KxScreenRecursiveOrPatterns(std::vector<const KxQMolBase*>& out, const KxQMolBase& query);
+int KxSplitQueryRecursiveOr(std::vector<const KxQMolBase*>& out, const KxQMolBase& query);
 
 // The tree of a member of a query graph: null for an atom (bond) that is no query atom (bond) or
 // carries none, which then fixes nothing.

@@ -66,7 +66,7 @@ unsigned CountQueryRings(const KxQMolBase& query, int n, RingSet set, Qualifies 
 template <class Self, class Direct>
 unsigned SplitOr(const KxQMolBase& query, Self self, Direct direct) {
   std::vector<const KxQMolBase*> parts;
-  if (KxScreenRecursiveOrPatterns(parts, query) == 0) return direct(query);
+  if (KxSplitQueryRecursiveOr(parts, query) == 0) return direct(query);
   unsigned count = UINT_MAX;
   for (const KxQMolBase* part : parts) count = std::min(count, self(*part));
   return count;

@@ -1,8 +1,11 @@
-// Test helpers for the screens: molecules prepared as the screen creators prepare them, and
-// one-atom queries of recursive SMARTS.
+// Test helpers for the screens: molecules prepared as the screen creators prepare them,
+// one-atom queries of recursive SMARTS, and the names of a creator's set bits.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,8 @@
 #include "chem/perception/aromaticity.h"
 #include "chem/perception/hydrogen_suppression.h"
 #include "chem/search/screen.h"
+#include "chem/search/screen_bit_registry.h"
+#include "chem/search/screen_creator_base.h"
 #include "chem/search/search_test_util.h"
 
 namespace KxChemTest {
@@ -71,6 +76,34 @@ inline std::vector<unsigned> OnBits(const KxSystem::KxBitVector& s) {
   for (unsigned i = 0; i < s.GetSize(); ++i)
     if (s.IsBitOn(i)) out.push_back(i);
   return out;
+}
+
+// The creator's registered names by bit (bitOrder: its bit-order table).
+inline std::map<int, std::string> FeatureNamesByBit(const KxSubSearchScreenCreatorBase& creator,
+                                                    const int32_t* bitOrder) {
+  const std::vector<std::string> names = creator.GetBitRegistry().GetNames();
+  std::map<int, std::string> byBit;
+  for (size_t p = 0; p < names.size(); ++p) byBit[bitOrder[p]] = names[p];
+  return byBit;
+}
+
+// The names of the screen's set bits; "unregistered" stands for a bit no name owns.
+inline std::set<std::string> OnFeatureNames(const KxSubSearchScreen& screen, const std::map<int, std::string>& byBit) {
+  std::set<std::string> names;
+  for (unsigned bit : OnBits(screen)) names.insert(byBit.count(bit) ? byBit.at(bit) : "unregistered");
+  return names;
+}
+
+// The names set in the molecule screen of smiles, prepared by the creator.
+inline std::set<std::string> MoleculeFeatureNames(const KxSubSearchScreenCreatorBase& creator,
+                                                  const std::map<int, std::string>& byBit,
+                                                  const std::string& smiles) {
+  auto mol = Smiles(smiles);
+  EXPECT_TRUE(creator.PrepareMolecule(*mol));
+  KxSubSearchScreen screen;
+  EXPECT_TRUE(creator.SetMoleculeScreen(screen, *mol));
+  EXPECT_EQ(screen.GetSize(), 896u);
+  return OnFeatureNames(screen, byBit);
 }
 
 }  // namespace KxChemTest

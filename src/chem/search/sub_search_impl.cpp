@@ -116,6 +116,7 @@ KxSubSearchImpl::KxSubSearchImpl(const KxSubSearchImpl& other)
   m_canMatchH = other.m_canMatchH;
   m_demandsH = other.m_demandsH;
   m_elementMinimums = other.m_elementMinimums;
+  m_elementNeeds = other.m_elementNeeds;
   m_elementTotal = other.m_elementTotal;
 }
 
@@ -181,7 +182,11 @@ KxIterBase<KxMatchBase>* KxSubSearchImpl::Match(const KxMolBase& target, bool un
     found.matches.push_back(new KxMatch(nullptr, nullptr));
     return found.Release();
   }
-  if (m_elementTotal != 0 && !CheckElementMinimums(target)) return new KxSystem::KxEmptyIter<KxMatchBase>;
+  // A target refused for its elements still hears why a pattern with hydrogens may not match.
+  if (m_elementTotal != 0 && !CheckElementMinimums(target)) {
+    CheckTarget(target, "KxSubSearch::Match()");
+    return new KxSystem::KxEmptyIter<KxMatchBase>;
+  }
   if (KxSkipSubSearchForGridRing(target, m_pattern)) return new KxSystem::KxEmptyIter<KxMatchBase>;
   {
     KxMatchRun run(*this, target, unique ? KxMatchMode::Unique : KxMatchMode::All, &found.matches);
@@ -198,7 +203,10 @@ bool KxSubSearchImpl::SingleMatch(const KxMolBase& target, bool* cut) const {
   if (cut) *cut = false;
   if (!target.HasAtoms() || m_refused) return false;
   if (m_atoms.empty()) return true;
-  if (m_elementTotal != 0 && !CheckElementMinimums(target)) return false;
+  if (m_elementTotal != 0 && !CheckElementMinimums(target)) {
+    CheckTarget(target, "KxSubSearch::SingleMatch()");
+    return false;
+  }
   if (KxSkipSubSearchForGridRing(target, m_pattern)) return false;
   KxMatchRun run(*this, target, KxMatchMode::Single, nullptr);
   CheckTarget(target, "KxSubSearch::SingleMatch()");

@@ -77,6 +77,8 @@ class KxSubSearchImpl {
   bool m_hydrogenHints = true;
   KxPlanStepPool m_steps;
   std::array<uint8_t, 119> m_elementMinimums{};
+  // The elements with a minimum and the minimum, lightest first.
+  std::vector<std::pair<uint8_t, uint8_t>> m_elementNeeds;
   uint32_t m_elementTotal = 0;
 
   // Beyond the record. A refused query matches nothing (an empty one matches once, emptily).

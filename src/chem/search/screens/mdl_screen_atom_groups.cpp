@@ -1,35 +1,13 @@
-// The MDL creator's groups over atoms and their surroundings: the saturated fragment and
-// crowded neighbourhoods, the nitrogen, oxygen, sulphur and phosphorus environments (a group sets
-// nothing for an element the input lacks), atoms with several heteroatoms near them, and
-// exocyclic atoms.
-#include <map>
+// The MDL creator's groups over atoms and their surroundings: the nitrogen, oxygen, sulphur and
+// phosphorus environments (a group sets nothing for an element the input lacks), atoms with
+// several heteroatoms near them, and exocyclic atoms.
 #include <vector>
 
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screens/mdl_screen_creator.h"
 #include "chem/search/screens/screen_sides.h"
-#include "system/predicates.h"
 
 namespace KxChem {
-
-// Features 24 and 25 ("4 min neighbors (radius 1)") stay clear: no radius-1 histogram is made
-// for them, on either side.
-template <class Side>
-void KxMDLSubSearchScreenCreator::SetSaturatedFragmentBits(KxSubSearchScreen& screen, const Side& side) const {
-  SetFeatureRun(screen, 17, 23, side.SaturatedFragmentSize(), 6, 2);
-  std::map<unsigned, int> histogram;
-  KxScreenCountAtomsWithNeighbourhood(histogram, side.Graph(), 2, KxSystem::KxIsTrue<KxAtomBase>());
-  // Atoms whose neighbourhood holds at least s atoms.
-  auto atLeast = [&histogram](unsigned s) {
-    unsigned n = 0;
-    for (auto it = histogram.lower_bound(s); it != histogram.end(); ++it) n += static_cast<unsigned>(it->second);
-    return n;
-  };
-  SetFeatureRun(screen, 26, 27, atLeast(6), 5, 1);
-  SetFeatureRun(screen, 28, 33, atLeast(7), 1, 1);
-  SetFeatureRun(screen, 34, 37, atLeast(8), 1, 1);
-  SetFeatureRun(screen, 38, 39, atLeast(9), 1, 1);
-}
 
 template <class Side>
 void KxMDLSubSearchScreenCreator::SetNitrogenEnvironmentBits(KxSubSearchScreen& screen, const Side& side) const {
@@ -143,7 +121,6 @@ void KxMDLSubSearchScreenCreator::SetExocyclicElementBits(KxSubSearchScreen& scr
 }
 
 #define KX_MDL_ATOM_GROUPS(Side)                                                                               \
-  template void KxMDLSubSearchScreenCreator::SetSaturatedFragmentBits(KxSubSearchScreen&, const Side&) const;   \
   template void KxMDLSubSearchScreenCreator::SetNitrogenEnvironmentBits(KxSubSearchScreen&, const Side&) const; \
   template void KxMDLSubSearchScreenCreator::SetOxygenEnvironmentBits(KxSubSearchScreen&, const Side&) const;   \
   template void KxMDLSubSearchScreenCreator::SetSulfurEnvironmentBits(KxSubSearchScreen&, const Side&) const;   \

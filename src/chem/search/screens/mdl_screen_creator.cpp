@@ -15,6 +15,7 @@
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screen_type.h"
 #include "chem/search/screens/mdl_screen_tables.h"
+#include "chem/search/screens/ring_size_groups.h"
 #include "chem/search/screens/screen_sides.h"
 #include "chem/search/screens/screen_texts.h"
 #include "chem/search/expr_analysis.h"
@@ -55,13 +56,13 @@ KxMDLSubSearchScreenCreator::KxMDLSubSearchScreenCreator()
     AddElementMultiPattern(m_fusedRingPatterns, text, "fused ring ", {1, 2});
   AddElementPatterns(m_ringFrameworkPatterns, "ring framework ", texts.ringFramework);
   AddGroupFeatures(47, 53);
-  KxScreenAddPatterns(m_threeRingPatterns, texts.threeRing);
+  KxScreenAppendPatterns(m_threeRingPatterns, texts.threeRing);
   AddGroupFeatures(53, 59);
-  KxScreenAddPatterns(m_fourRingPatterns, texts.fourRing);
+  KxScreenAppendPatterns(m_fourRingPatterns, texts.fourRing);
   AddGroupFeatures(59, 91);
-  KxScreenAddPatterns(m_fiveRingPatterns, texts.fiveRing);
+  KxScreenAppendPatterns(m_fiveRingPatterns, texts.fiveRing);
   AddGroupFeatures(91, 125);
-  KxScreenAddPatterns(m_sixRingPatterns, texts.sixRing);
+  KxScreenAppendPatterns(m_sixRingPatterns, texts.sixRing);
   AddGroupFeatures(125, 205);
 
   std::vector<std::string> substituents;
@@ -117,8 +118,8 @@ KxMDLSubSearchScreenCreator::KxMDLSubSearchScreenCreator()
         threeBranch.push_back(KxScreenFillTemplate(KxScreenFillTemplate(t, "[?1]", first), "[?2]", second));
   AddElementPatterns(m_threeBranchPatterns, "tertiary pattern: ", threeBranch);
   AddGroupFeatures(407, 409);
-  KxScreenAddPatterns(m_threeBranchCommon, texts.threeBranchCommon);
-  KxScreenAddPatterns(m_threeBranchUncommon, texts.threeBranchUncommon);
+  KxScreenAppendPatterns(m_threeBranchCommon, texts.threeBranchCommon);
+  KxScreenAppendPatterns(m_threeBranchUncommon, texts.threeBranchUncommon);
 
   std::vector<std::string> fourBranch;
   for (const char* element : {N, O})
@@ -126,12 +127,12 @@ KxMDLSubSearchScreenCreator::KxMDLSubSearchScreenCreator()
       fourBranch.push_back(KxScreenFillTemplate(t, "[?]", element));
   AddElementPatterns(m_fourBranchPatterns, "quertenary_patterns: ", fourBranch);
   AddGroupFeatures(409, 411);
-  KxScreenAddPatterns(m_fourBranchCommon, texts.fourBranchCommon);
-  KxScreenAddPatterns(m_fourBranchUncommon, texts.fourBranchUncommon);
+  KxScreenAppendPatterns(m_fourBranchCommon, texts.fourBranchCommon);
+  KxScreenAppendPatterns(m_fourBranchUncommon, texts.fourBranchUncommon);
 
   AddGroupFeatures(411, 413);
-  KxScreenAddPatterns(m_pathCommon, texts.pathCommon);
-  KxScreenAddPatterns(m_pathUncommon, texts.pathUncommon);
+  KxScreenAppendPatterns(m_pathCommon, texts.pathCommon);
+  KxScreenAppendPatterns(m_pathUncommon, texts.pathUncommon);
 }
 
 KxMDLSubSearchScreenCreator::~KxMDLSubSearchScreenCreator() = default;
@@ -223,14 +224,15 @@ void KxMDLSubSearchScreenCreator::FillScreen(KxSubSearchScreen& screen, const Si
   SetFeatureRun(screen, 0, 4, side.CarbonFragmentSize(), 8, 2);
   SetFeatureRun(screen, 5, 11, side.SaturatedCarbonFragmentSize(), 4, 2);
   SetFeatureRun(screen, 12, 16, side.CarbonRingFragmentSize(), 6, 2);
-  SetSaturatedFragmentBits(screen, side);
-  SetRingSystemBits(screen, side);
-  SetSmallRingBits(screen, side, 3, 47, m_threeRingPatterns);
-  SetSmallRingBits(screen, side, 4, 53, m_fourRingPatterns);
-  SetFiveRingBits(screen, side);
-  SetSixRingBits(screen, side);
-  SetMediumRingBits(screen, side);
-  SetLargeRingBits(screen, side.Graph());
+  const int type = GetScreenType()->GetTypeID();
+  KxScreenSetSaturatedFragmentGroup(screen, side, m_featureBits);
+  KxScreenSetRingSystemGroup(screen, side, m_featureBits, m_fusedRingPatterns, m_ringFrameworkPatterns);
+  KxScreenSetSmallRingGroup(screen, side, 3, m_featureBits, m_threeRingPatterns);
+  KxScreenSetSmallRingGroup(screen, side, 4, m_featureBits, m_fourRingPatterns);
+  KxScreenSetFiveRingGroup(screen, side, KxScreenColumnMDL, m_featureBits, m_fiveRingPatterns, type);
+  KxScreenSetSixRingGroup(screen, side, KxScreenColumnMDL, m_featureBits, m_sixRingPatterns, type);
+  KxScreenSetMediumRingGroup(screen, side, KxScreenColumnMDL, m_featureBits, type);
+  KxScreenSetLargeRingGroup(screen, side.Graph(), KxScreenColumnMDL, m_featureBits);
   SetRingSubstitutionBits(screen, side);
   SetExocyclicElementBits(screen, side);
 

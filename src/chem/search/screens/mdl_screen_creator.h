@@ -53,8 +53,6 @@ class KxMDLSubSearchScreenCreator : public KxSubSearchScreenCreatorBase {
   void SetPathBits(KxSubSearchScreen& screen, const Side& side) const;
   // Groups over atoms and their surroundings (mdl_screen_atom_groups.cpp).
   template <class Side>
-  void SetSaturatedFragmentBits(KxSubSearchScreen& screen, const Side& side) const;
-  template <class Side>
   void SetNitrogenEnvironmentBits(KxSubSearchScreen& screen, const Side& side) const;
   template <class Side>
   void SetOxygenEnvironmentBits(KxSubSearchScreen& screen, const Side& side) const;
@@ -66,20 +64,7 @@ class KxMDLSubSearchScreenCreator : public KxSubSearchScreenCreatorBase {
   void SetHeteroNeighbourhoodBits(KxSubSearchScreen& screen, const Side& side) const;
   template <class Side>
   void SetExocyclicElementBits(KxSubSearchScreen& screen, const Side& side) const;
-  // Groups over rings (mdl_screen_ring_groups.cpp).
-  template <class Side>
-  void SetRingSystemBits(KxSubSearchScreen& screen, const Side& side) const;
-  // The three- (n = 3, features from first = 47) or four-membered ring group (4, 53).
-  template <class Side>
-  void SetSmallRingBits(KxSubSearchScreen& screen, const Side& side, int n, int first,
-                        const KxScreenPatternList& common) const;
-  template <class Side>
-  void SetFiveRingBits(KxSubSearchScreen& screen, const Side& side) const;
-  template <class Side>
-  void SetSixRingBits(KxSubSearchScreen& screen, const Side& side) const;
-  template <class Side>
-  void SetMediumRingBits(KxSubSearchScreen& screen, const Side& side) const;
-  void SetLargeRingBits(KxSubSearchScreen& screen, const KxMolBase& mol) const;
+  // How rings are substituted (mdl_screen_ring_groups.cpp).
   template <class Side>
   void SetRingSubstitutionBits(KxSubSearchScreen& screen, const Side& side) const;
 

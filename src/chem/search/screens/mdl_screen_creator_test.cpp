@@ -26,12 +26,7 @@ const KxMDLSubSearchScreenCreator& Creator() {
 }
 
 // The registered names by bit.
-std::map<int, std::string> NamesByBit() {
-  const std::vector<std::string> names = Creator().GetBitRegistry().GetNames();
-  std::map<int, std::string> byBit;
-  for (size_t p = 0; p < names.size(); ++p) byBit[kMDLScreenBitOrder[p]] = names[p];
-  return byBit;
-}
+std::map<int, std::string> NamesByBit() { return KxChemTest::FeatureNamesByBit(Creator(), kMDLScreenBitOrder); }
 
 TEST(MDLScreenCreator, TypeRecord) {
   const KxSubSearchScreenType* type = Creator().GetScreenType();
@@ -228,21 +223,12 @@ TEST(MDLScreenCreator, CheckQueryWarnsWithItsArgumentOrders) {
             0u);
 }
 
-// The names of the screen's set bits.
 std::set<std::string> OnNames(const KxSubSearchScreen& screen) {
-  const std::map<int, std::string> byBit = NamesByBit();
-  std::set<std::string> names;
-  for (unsigned bit : KxChemTest::OnBits(screen)) names.insert(byBit.count(bit) ? byBit.at(bit) : "unregistered");
-  return names;
+  return KxChemTest::OnFeatureNames(screen, NamesByBit());
 }
 
 std::set<std::string> MoleculeNames(const std::string& smiles) {
-  auto mol = KxChemTest::Smiles(smiles);
-  EXPECT_TRUE(Creator().PrepareMolecule(*mol));
-  KxSubSearchScreen screen;
-  EXPECT_TRUE(Creator().SetMoleculeScreen(screen, *mol));
-  EXPECT_EQ(screen.GetSize(), 896u);
-  return OnNames(screen);
+  return KxChemTest::MoleculeFeatureNames(Creator(), NamesByBit(), smiles);
 }
 
 TEST(MDLScreenCreator, HalogenSettersRunBehindTheirGate) {

@@ -1,5 +1,7 @@
 #include "chem/search/screens/molecule_screen_creator.h"
 
+#include <tuple>
+
 #include "chem/model/query_mol.h"
 #include "chem/perception/rings.h"
 #include "chem/search/expr_analysis.h"
@@ -13,6 +15,7 @@
 #include "chem/search/screen_type.h"
 #include "chem/search/screens/molecule_screen_bit_order.h"
 #include "chem/search/screens/molecule_screen_texts.h"
+#include "chem/search/screens/ring_substitution_kinds.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 
@@ -87,7 +90,7 @@ KxMoleculeSubSearchScreenCreator::KxMoleculeSubSearchScreenCreator()
   SetElementMultiPattern(m_aromaticSixRing.generic, "a1:a:a:a:a:a:1", "6-membered aromatic ring ", {1, 2, 3});
   AddElementMultiPattern(m_aromaticSixRing.common, "c1:c:c:c:c:c:1", "6-membered aromatic ring ", {1, 2, 3});
   AddElementPatterns(m_aromaticSixRing.common, "6-membered aromatic ring ", KxScreenTextStrings(Texts::AromaticSixRing));
-  KxScreenAddPatterns(m_aromaticSixRing.uncommon, KxScreenTextStrings(Texts::AromaticSixRingUncommon));
+  KxScreenAppendPatterns(m_aromaticSixRing.uncommon, KxScreenTextStrings(Texts::AromaticSixRingUncommon));
   AddTableFeatures(70, {"6-membered aromatic ring uncommon", "6-membered aromatic ring rare"});
   AddPatternKind(m_saturatedSixRing, "*1-*-*-*-*-*-1", "6-membered saturated ring ", {1, 2}, Texts::SaturatedSixRing,
                  Texts::SaturatedSixRingUncommon);
@@ -95,22 +98,8 @@ KxMoleculeSubSearchScreenCreator::KxMoleculeSubSearchScreenCreator()
   AddElementPatterns(m_aliphaticSixRing, "6-membered aliphatic ", KxScreenTextStrings(Texts::AliphaticSixRing));
   AddTableFeatures(82, {"7-membered ring", "8-membered ring", "9-membered ring", "10-12-membered ring",
                         "13-15-membered ring", "16-19-membered ring", "20-30-membered ring"});
-  // Ring substitution; "orto" and "rate" are the stored names.
-  AddSubstitutionKind(m_substitution[0], "*1~*~*(~*)~*(~*)~*~1", "5-membered orto ", {1, 2, 3}, Texts::FiveOrtho,
-                      Texts::FiveOrthoUncommon, 89, "5-membered orto uncommon", "5-membered orto rate",
-                      "5-membered orto atom ", Texts::FiveOrthoAtom);
-  AddSubstitutionKind(m_substitution[1], "*1~*(~*)~*~*(~*)~*~1", "5-membered meta ", {1, 2, 3}, Texts::FiveMeta,
-                      Texts::FiveMetaUncommon, 91, "5-membered meta uncommon", "5-membered meta rate",
-                      "5-membered meta atom ", Texts::FiveMetaAtom);
-  AddSubstitutionKind(m_substitution[2], "*1~*~*(~*)~*(~*)~*~*~1", "6-membered orto ", {1, 2, 3, 4}, Texts::SixOrtho,
-                      Texts::SixOrthoUncommon, 93, "6-membered orto uncommon", "6-membered orto rate",
-                      "6-membered orto atom ", Texts::SixOrthoAtom);
-  AddSubstitutionKind(m_substitution[3], "*1~*~*(~*)~*~*(~*)~*~1", "6-membered meta ", {1, 2, 3, 4}, Texts::SixMeta,
-                      Texts::SixMetaUncommon, 95, "6-membered meta uncommon", "6-membered meta rare",
-                      "6-membered meta atom ", Texts::SixMetaAtom);
-  AddSubstitutionKind(m_substitution[4], "*1~*(~*)~*~*~*(~*)~*~1", "6-membered para ", {1, 2, 3, 4}, Texts::SixPara,
-                      Texts::SixParaUncommon, 97, "6-membered para uncommon", "6-membered para rate",
-                      "6-membered para atom ", Texts::SixParaAtom, "6-membered para: ");
+  for (unsigned k = 0; k < 5; ++k)
+    std::tie(m_features[89 + 2 * k], m_features[90 + 2 * k]) = KxScreenAddSubstitutionKind(*this, m_substitution[k], k);
   // Exocyclic neighbours of rings.
   for (size_t i = 0; i < Texts::RingExo.count; ++i)
     AddElementMultiPattern(m_ringExo, Texts::RingExo.entries[i].text, "ring exo ",
@@ -155,19 +144,19 @@ KxMoleculeSubSearchScreenCreator::KxMoleculeSubSearchScreenCreator()
         AddElementPatterns(m_threeBranch, "tertiary pattern: ",
                            {KxScreenFillTemplate(KxScreenFillTemplate(text, "[?1]", centre), "[?2]", end)});
   AddTableFeatures(132, {"tertiary uncommon", "tertiary rare"});
-  KxScreenAddPatterns(m_threeBranchCommon, KxScreenTextStrings(Texts::ThreeBranchCommon));
-  KxScreenAddPatterns(m_threeBranchUncommon, KxScreenTextStrings(Texts::ThreeBranchUncommon));
+  KxScreenAppendPatterns(m_threeBranchCommon, KxScreenTextStrings(Texts::ThreeBranchCommon));
+  KxScreenAppendPatterns(m_threeBranchUncommon, KxScreenTextStrings(Texts::ThreeBranchUncommon));
   for (const char* end : {"[#7]", "[#8]"})
     AddElementPatterns(m_fourBranch, "quertenary_patterns: ", KxScreenFillTemplates(Texts::FourBranchTemplates, end));
   AddTableFeatures(134, {"quaternary uncommon", "quaternary rare"});
-  KxScreenAddPatterns(m_fourBranchCommon, KxScreenTextStrings(Texts::FourBranchCommon));
-  KxScreenAddPatterns(m_fourBranchUncommon, KxScreenTextStrings(Texts::FourBranchUncommon));
+  KxScreenAppendPatterns(m_fourBranchCommon, KxScreenTextStrings(Texts::FourBranchCommon));
+  KxScreenAppendPatterns(m_fourBranchUncommon, KxScreenTextStrings(Texts::FourBranchUncommon));
   // Paths of two, three and four atoms.
-  KxScreenAddPatterns(m_twoAtomCommon, KxScreenTextStrings(Texts::TwoAtomCommon));
-  KxScreenAddPatterns(m_twoAtomUncommon, KxScreenTextStrings(Texts::TwoAtomUncommon));
+  KxScreenAppendPatterns(m_twoAtomCommon, KxScreenTextStrings(Texts::TwoAtomCommon));
+  KxScreenAppendPatterns(m_twoAtomUncommon, KxScreenTextStrings(Texts::TwoAtomUncommon));
   AddTableFeatures(136, {"'ethane' uncommon", "'ethane' rare"});
   AddElementPatterns(m_threeAtomPath, "'propane' ", KxScreenTextStrings(Texts::ThreeAtomPath));
-  KxScreenAddPatterns(m_threeAtomUncommonPath, KxScreenTextStrings(Texts::ThreeAtomUncommonPath));
+  KxScreenAppendPatterns(m_threeAtomUncommonPath, KxScreenTextStrings(Texts::ThreeAtomUncommonPath));
   AddTableFeatures(138, {"'propane' uncommon", "'propane' rare"});
   AddElementPatterns(m_fourAtomPath, "'butane' ", KxScreenTextStrings(Texts::FourAtomPath));
 }
@@ -189,18 +178,7 @@ void KxMoleculeSubSearchScreenCreator::AddPatternKind(KxScreenPatternKind& kind,
                                                       const std::string& commonPrefix) {
   SetElementMultiPattern(kind.generic, generic, prefix, thresholds);
   AddElementPatterns(kind.common, commonPrefix.empty() ? prefix : commonPrefix, KxScreenTextStrings(common));
-  KxScreenAddPatterns(kind.uncommon, KxScreenTextStrings(uncommon));
-}
-
-void KxMoleculeSubSearchScreenCreator::AddSubstitutionKind(
-    KxScreenSubstitutionKind& kind, const char* generic, const std::string& prefix,
-    const std::vector<unsigned>& thresholds, const KxScreenTexts& common,
-    const KxScreenTexts& uncommon, unsigned uncommonPosition, const std::string& uncommonName,
-    const std::string& rareName, const std::string& atomPrefix, const KxScreenTexts& atoms,
-    const std::string& commonPrefix) {
-  AddPatternKind(kind.kind, generic, prefix, thresholds, common, uncommon, commonPrefix);
-  AddTableFeatures(uncommonPosition, {uncommonName, rareName});
-  AddElementPatterns(kind.atoms, atomPrefix, KxScreenTextStrings(atoms));
+  KxScreenAppendPatterns(kind.uncommon, KxScreenTextStrings(uncommon));
 }
 
 void KxMoleculeSubSearchScreenCreator::AddSetters() {

@@ -19,15 +19,6 @@
 
 namespace KxChem {
 
-// A ring-substitution kind: its pattern kind and the patterns of ring atoms beside substituted
-// ones.
-struct KxScreenSubstitutionKind {
-  KxScreenPatternKind kind;
-  KxScreenPatternList atoms;
-};
-
-using KxScreenSetterList = std::vector<std::unique_ptr<KxScreenSetterBase>>;
-
 class KxMoleculeSubSearchScreenCreator : public KxSubSearchScreenCreatorBase {
  public:
   KxMoleculeSubSearchScreenCreator();
@@ -61,11 +52,6 @@ class KxMoleculeSubSearchScreenCreator : public KxSubSearchScreenCreatorBase {
   void AddPatternKind(KxScreenPatternKind& kind, const char* generic, const std::string& prefix,
                       const std::vector<unsigned>& thresholds, const KxScreenTexts& common,
                       const KxScreenTexts& uncommon, const std::string& commonPrefix = std::string());
-  void AddSubstitutionKind(KxScreenSubstitutionKind& kind, const char* generic, const std::string& prefix,
-                           const std::vector<unsigned>& thresholds, const KxScreenTexts& common, const KxScreenTexts& uncommon, unsigned uncommonPosition,
-                           const std::string& uncommonName, const std::string& rareName,
-                           const std::string& atomPrefix, const KxScreenTexts& atoms,
-                           const std::string& commonPrefix = std::string());
   void AddSetters();
   unsigned Bit(unsigned position) const { return static_cast<unsigned>(m_features[position]); }
 

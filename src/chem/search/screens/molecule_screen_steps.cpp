@@ -4,7 +4,6 @@
 #include "chem/model/query_mol.h"
 #include "chem/perception/components.h"
 #include "chem/search/screen.h"
-#include "chem/search/screen_bridged_rings.h"
 #include "chem/search/screen_fragment_sizes.h"
 #include "chem/search/screen_query_graph.h"
 #include "chem/search/screen_ring_counts.h"
@@ -83,18 +82,11 @@ void KxMoleculeSubSearchScreenCreator::SetLargeRingBits(KxSubSearchScreen& scree
     screen.SetBitIf(Bit(85 + i), KxScreenHasRingSystemSizes(side.Graph(), systems, labels, kLargeRingSizes[i]));
 }
 
-// A bridged ring system defeats the substitution patterns: a molecule with one sets every
-// substitution bit, and on either side the kinds' residuals are not judged.
 template <class Side>
 void KxMoleculeSubSearchScreenCreator::SetRingSubstitutionBits(KxSubSearchScreen& screen, const Side& side) const {
-  const bool bridged = KxScreenBuildBridgedRingPatterns(side.PatternTarget());
-  if (bridged && Side::kMolecule)
-    for (unsigned p = 89; p <= 98; ++p) screen.SetBitIf(Bit(p), true);
-  for (unsigned k = 0; k < 5; ++k) {
-    const KxScreenSubstitutionKind& s = m_substitution[k];
-    side.SetPatternKindBits(screen, s.kind, Bit(89 + 2 * k), Bit(90 + 2 * k), !bridged);
-    KxScreenRunPatterns(screen, side.PatternTarget(), s.atoms);
-  }
+  unsigned bits[10];
+  for (unsigned p = 0; p < 10; ++p) bits[p] = Bit(89 + p);
+  KxScreenSetRingSubstitutionKinds(screen, side, m_substitution, bits);
 }
 
 template <class Side>

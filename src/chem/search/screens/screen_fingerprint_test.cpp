@@ -1,7 +1,7 @@
 // Whole screens pinned: a fingerprint of the molecule screens of 13 WEHI molecules (every 800th
-// of rdkit-data's set) and of the query screens of 10 seeded WEHI fragments, for the Molecule and
-// the MDL screen types. The bit-by-name tables test features one at a time; this catches a change
-// anywhere in a screen, as a speed-up that must not change a bit would make it.
+// of rdkit-data's set) and of the query screens of 10 seeded WEHI fragments, for the Molecule,
+// MDL and SMARTS screen types. The bit-by-name tables test features one at a time; this catches
+// a change anywhere in a screen, as a speed-up that must not change a bit would make it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -99,7 +99,7 @@ std::vector<std::string> QueryScreenTexts(const KxSubSearchScreenCreatorBase& cr
   return texts;
 }
 
-TEST(ScreenFingerprint, WholeScreensOfBothTypes) {
+TEST(ScreenFingerprint, WholeScreensOfEveryType) {
   struct Case {
     uint32_t type;
     uint64_t molecules;
@@ -108,6 +108,7 @@ TEST(ScreenFingerprint, WholeScreensOfBothTypes) {
   const Case cases[] = {
       {1, 0x58072025e73bbbe1ull, 0xa378d1122ab1f568ull},
       {2, 0xd2983393dabfbfbbull, 0xead6acbb117e6796ull},
+      {3, 0x7ae71e17c30652c6ull, 0x1a47753d55dedf2cull},
   };
   for (const Case& c : cases) {
     const KxSubSearchScreenCreatorBase* creator = KxGetScreenTypeRegistry().FindCreator(c.type);

@@ -9,14 +9,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chem/search/screen_pattern.h"
+#include "chem/search/screen_setter_base.h"
 
 namespace KxChem {
 
 class KxMolBase;
 class KxQMolBase;
 class KxSubSearchScreen;
+
+using KxScreenSetterList = std::vector<std::unique_ptr<KxScreenSetterBase>>;
 
 // "a min neighbors (radius b) (cX)".
 std::string KxScreenFeatureName(unsigned a, unsigned b, unsigned c);
@@ -38,6 +42,13 @@ struct KxScreenPatternKind {
   std::unique_ptr<KxScreenPatternBase> generic;
   KxScreenPatternList common;
   KxScreenPatternList uncommon;
+};
+
+// A ring-substitution kind: its pattern kind and the patterns of ring atoms beside substituted
+// ones.
+struct KxScreenSubstitutionKind {
+  KxScreenPatternKind kind;
+  KxScreenPatternList atoms;
 };
 
 // The generic pattern's bits; when it matches, the common kinds' bits and, with residual, the
@@ -69,6 +80,5 @@ void KxScreenSetCentreGroupQueryBits(KxSubSearchScreen& screen, const KxQMolBase
                                      const KxScreenPatternBase& generic, const KxScreenPatternList& common,
                                      const KxScreenPatternList& uncommon, unsigned uncommonBit, unsigned rareBit,
                                      unsigned threeRings);
-
 
 }  // namespace KxChem

@@ -12,6 +12,7 @@
 
 #include "chem/model/query_mol.h"
 #include "chem/search/screen.h"
+#include "chem/search/screen_bridged_rings.h"
 #include "chem/search/screen_counts.h"
 #include "chem/search/screen_fragment_sizes.h"
 #include "chem/search/screen_fragment_tests.h"
@@ -242,6 +243,22 @@ void KxScreenSetFragmentGroups(KxSubSearchScreen& screen, const Side& side, KxSc
   for (int g = 0; g < 5; ++g) {
     side.SetFragmentGroupBits(screen, *groups[g], column, features);
     KxScreenRunPatterns(screen, side.PatternTarget(), *patterns[g]);
+  }
+}
+
+// The five ring-substitution kinds of the Molecule and SMARTS creators (five-ring ortho and meta,
+// six-ring ortho, meta and para), bits: each kind's uncommon and rare bit. A bridged ring system
+// defeats the substitution patterns: a molecule with one sets every uncommon and rare bit, and
+// on either side the kinds' residuals are not judged.
+template <class Side>
+void KxScreenSetRingSubstitutionKinds(KxSubSearchScreen& screen, const Side& side,
+                                      const KxScreenSubstitutionKind (&kinds)[5], const unsigned (&bits)[10]) {
+  const bool bridged = KxScreenBuildBridgedRingPatterns(side.PatternTarget());
+  if (bridged && Side::kMolecule)
+    for (const unsigned bit : bits) screen.SetBitIf(bit, true);
+  for (unsigned k = 0; k < 5; ++k) {
+    side.SetPatternKindBits(screen, kinds[k].kind, bits[2 * k], bits[2 * k + 1], !bridged);
+    KxScreenRunPatterns(screen, side.PatternTarget(), kinds[k].atoms);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "chem/search/screen_type.h"
 #include "chem/search/screens/mdl_screen_creator.h"
 #include "chem/search/screens/molecule_screen_creator.h"
+#include "chem/search/screens/smarts_screen_creator.h"
 #include "system/error_handler.h"
 
 namespace KxChem {
@@ -11,6 +12,7 @@ namespace KxChem {
 KxScreenTypeRegistry::KxScreenTypeRegistry() {
   m_creators.push_back(std::make_unique<KxMoleculeSubSearchScreenCreator>());
   m_creators.push_back(std::make_unique<KxMDLSubSearchScreenCreator>());
+  m_creators.push_back(std::make_unique<KxSMARTSSubSearchScreenCreator>());
   for (const auto& creator : m_creators) {
     const KxSubSearchScreenType* type = creator->GetScreenType();
     const auto id = static_cast<uint32_t>(type->GetTypeID());

@@ -35,7 +35,8 @@ TEST(ScreenTypeRegistry, BuiltOnceThenFoundByIdAndVersion) {
   const KxScreenTypeRegistry& registry = KxGetScreenTypeRegistry();
   std::vector<int32_t> ids;
   for (const auto& creator : registry.GetCreators()) ids.push_back(creator->GetScreenType()->GetTypeID());
-  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(registry.FindType(3)->GetName(), "SMARTS SubSearch Screen");
   EXPECT_EQ(registry.FindType(1)->GetName(), "Molecule SubSearch Screen");
   EXPECT_EQ(registry.FindCreator(2)->GetScreenType(), registry.FindType(2));
 
@@ -51,6 +52,7 @@ TEST(ScreenTypeRegistry, BuiltOnceThenFoundByIdAndVersion) {
   const Miss misses[] = {
       {2, 145, "KxGetSubSearchScreenType() : screen type version mismatch!"},
       {4, 144, "KxGetSubSearchScreenType() : cannot find screen type!"},
+      {3, 145, "KxGetSubSearchScreenType() : screen type version mismatch!"},
       {0, 144, "KxGetSubSearchScreenType() : cannot find screen type!"},
       // Ids compare as unsigned: -2 is no type.
       {static_cast<uint32_t>(-2), 144, "KxGetSubSearchScreenType() : cannot find screen type!"},
