@@ -182,3 +182,20 @@ void BM_MiniNeighbours(benchmark::State& state) {
 BENCHMARK(BM_MiniNeighbours)->Arg(0)->Arg(1)->ArgName("compressed")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Atoms added one at a time, each given its coordinates as it comes: the coordinate array grows
+// with the molecule (up to the mini molecule's 65,536 atoms).
+void BM_MiniSetAtomCoordsAsAdded(benchmark::State& state) {
+  const int atoms = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    KxMiniMol mol;
+    for (int i = 0; i < atoms; ++i) {
+      const float xyz[3] = {float(i), 0.5f, -1.0f};
+      mol.SetAtomCoords(mol.NewAtom(6), xyz);
+    }
+    benchmark::DoNotOptimize(mol.NumAtoms());
+  }
+  state.counters["atoms_per_s"] =
+      benchmark::Counter(double(atoms), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_MiniSetAtomCoordsAsAdded)->Arg(4096)->Arg(16384)->Arg(65535)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,12 @@
 // Speed of the small-molecule CIF reader and writer on the 20 structure blocks of
 // python3-openbabel's hashizume.cif (31 to 47 sites each, with the default flavour). The
-// script small_cif_vs_pybel.py runs this beside Open Babel's reader.
+// script small_cif_vs_pybel.py runs this beside Open Babel's reader. Two made-up crystals time
+// the joining of fragments: 9,261 argon atoms, none of which join, and 2,744 waters, those at
+// two faces of the cell cut by them (8,232 sites, under the reader's bound of 10,000).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -90,7 +94,57 @@ void WriteBlocks(benchmark::State& state) {
       benchmark::Counter(double(mols.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// A P1 cell of n x n x n molecules 3.4 A apart: argon atoms, or waters whose hydrogens point
+// along +a and +b, wrapped into the cell where they cross its faces.
+std::string Crystal(int n, bool water) {
+  const double edge = 3.4 * n;
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "data_crystal\n_cell_length_a %.3f\n_cell_length_b %.3f\n_cell_length_c %.3f\n"
+                "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n",
+                edge, edge, edge);
+  std::string text = line;
+  text += "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+          "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+  auto site = [&](const char* label, const char* element, int count, double x, double y, double z) {
+    std::snprintf(line, sizeof line, "%s%d %s %.5f %.5f %.5f\n", label, count, element, x - std::floor(x),
+                  y - std::floor(y), z - std::floor(z));
+    text += line;
+  };
+  const double h = 0.96 / edge;
+  int count = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < n; ++k) {
+        const double x = (i + 0.8) / n, y = (j + 0.8) / n, z = (k + 0.5) / n;
+        ++count;
+        if (!water) {
+          site("Ar", "Ar", count, x, y, z);
+          continue;
+        }
+        site("O", "O", count, x, y, z);
+        site("H", "H", 2 * count, x + h, y, z);
+        site("H", "H", 2 * count + 1, x, y + h, z);
+      }
+  return text;
+}
+
+void ReadCrystal(benchmark::State& state, int n, bool water) {
+  const std::string text = Crystal(n, water);
+  kxmolistream in;
+  unsigned atoms = 0;
+  for (auto _ : state) {
+    KxDefaultMol mol;
+    if (!KxReadSmallMoleculeCIF(in, mol, "crystal", text, 0x41FF)) state.SkipWithError("read failed");
+    atoms = mol.NumAtoms();
+    benchmark::DoNotOptimize(atoms);
+  }
+  state.counters["atoms"] = double(atoms);
+}
+
 }  // namespace
 
 BENCHMARK(ReadBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadCrystal, argon_9261, 21, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadCrystal, water_2744, 14, true)->Unit(benchmark::kMillisecond);

@@ -9,20 +9,51 @@ the same files (best of as many rounds as fill the benchmark's three seconds, as
 best of the benchmark's passes; both in process CPU time) and
 prints both and the ratios kx / gemmi.
 
-    /usr/bin/python3 bench/mmcif_vs_gemmi.py [build/bench/bench/bench_mmcif]
+With the toolkit's Python package on the path, reads are also timed in this process: our reader
+at flavour 0x4000 and gemmi.read_structure in interleaved rounds, the order turning each round,
+with the median process CPU time of each ("first" is the first read of each in this process,
+"warm" the median of the rounds after it), so that a busy machine favours neither side.
+
+    PYTHONPATH=build/bench/python /usr/bin/python3 bench/mmcif_vs_gemmi.py [build/bench/bench/bench_mmcif]
 """
 
 import json
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 import gemmi
 
 from peer_timing import best_time_ms
 
 SOURCE = "/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.cif.gz"
+ROUNDS = 9
+
+
+def interleaved_reads(path):
+    """(first, warm median) CPU milliseconds of our reader and of gemmi's, or None without our
+    package."""
+    try:
+        from corvane import kxchem
+    except ImportError:
+        return None
+
+    def ours():
+        stream = kxchem.kxmolistream(path)
+        stream.SetFlavor(kxchem.KxFormat_MMCIF, 0x4000)
+        return next(iter(stream)).NumAtoms()
+
+    readers = [("kx", ours), ("gemmi", lambda: gemmi.read_structure(path)[0].count_atom_sites())]
+    times = {name: [] for name, _ in readers}
+    for r in range(ROUNDS + 1):
+        for name, read in readers[r % 2:] + readers[:r % 2]:
+            start = time.process_time()
+            read()
+            times[name].append((time.process_time() - start) * 1e3)
+    return {name: (t[0], statistics.median(t[1:])) for name, t in times.items()}
 
 
 def tiling(st, copies):
@@ -68,5 +99,10 @@ with tempfile.TemporaryDirectory() as scratch:
         print(f"  kx read, flavour 0x4000: {ours:.1f} ms; gemmi read_structure: {read:.1f} ms; "
               f"kx / gemmi {ours / read:.2f}")
         print(f"  kx read, default flavour (perception): {times['ReadDefault/' + name]:.1f} ms")
+        rounds = interleaved_reads(path)
+        if rounds:
+            (kx_first, kx_warm), (g_first, g_warm) = rounds["kx"], rounds["gemmi"]
+            print(f"  interleaved, flavour 0x4000 against read_structure: first {kx_first:.1f} / {g_first:.1f} ms "
+                  f"({kx_first / g_first:.2f}), warm median {kx_warm:.1f} / {g_warm:.1f} ms ({kx_warm / g_warm:.2f})")
         print(f"  kx write: {times['Write/' + name]:.1f} ms; gemmi make_mmcif_document + as_string: "
               f"{write:.1f} ms; kx / gemmi {times['Write/' + name] / write:.2f}")

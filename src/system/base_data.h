@@ -67,6 +67,7 @@ class KxBaseDataTPtr<T*> : public KxBaseDataT<T*> {
       : KxBaseDataT<T*>(tag, nullptr), m_count(source ? count : 0) {
     if (!m_count) return;
     this->m_value = m_count <= kInlineCount ? InlineArray() : new T[m_count];
+    m_capacity = std::max(m_count, kInlineCount);
     std::copy(source, source + count, this->m_value);
   }
   KxBaseDataTPtr(const KxBaseDataTPtr&) = delete;
@@ -78,6 +79,26 @@ class KxBaseDataTPtr<T*> : public KxBaseDataT<T*> {
   unsigned GetSize() const override { return m_count; }
   KxBaseData* CreateCopy() const override { return new KxBaseDataTPtr(this->GetTag(), this->m_value, m_count); }
 
+  // Lengthens the array to count elements (never shortens it), the new ones value-initialised.
+  // Room grows geometrically, so that lengthening it one element at a time costs linear time;
+  // the held pointer may change.
+  void Grow(unsigned count) {
+    if (count <= m_count) return;
+    if (count > m_capacity) {
+      const unsigned doubled = m_capacity > UINT32_MAX / 2 ? UINT32_MAX : 2 * m_capacity;
+      const unsigned room = std::max({count, doubled, kInlineCount});
+      T* grown = room == kInlineCount ? InlineArray() : new T[room];
+      if (grown != this->m_value) {
+        std::move(this->m_value, this->m_value + m_count, grown);
+        if (this->m_value != InlineArray()) delete[] this->m_value;
+      }
+      this->m_value = grown;
+      m_capacity = room;
+    }
+    std::fill(this->m_value + m_count, this->m_value + count, T());
+    m_count = count;
+  }
+
  private:
   static constexpr unsigned kInlineBytes = 24;
   static constexpr unsigned kInlineCount =
@@ -86,6 +107,7 @@ class KxBaseDataTPtr<T*> : public KxBaseDataT<T*> {
   T* InlineArray() { return kInlineCount ? reinterpret_cast<T*>(m_inline) : nullptr; }
 
   unsigned m_count;
+  unsigned m_capacity = 0;  // elements the held array has room for
   alignas(T) unsigned char m_inline[kInlineCount ? kInlineCount * sizeof(T) : 1];
 };
 

@@ -383,3 +383,34 @@ TEST(GenericData, ObjectsAsValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// An owned array lengthened element by element keeps its values, reads zero in every new one
+// and reports its exact length, across the move from the holder's own room to the heap; a copy
+// holds exactly that length.
+TEST(GenericData, OwnedArraysGrowKeepingTheirValues) {
+  const float first[2] = {1.5f, -2.0f};
+  KxBaseDataTPtr<float*> array(7, first, 2);
+  std::vector<float> expected(first, first + 2);
+  for (unsigned n : {3u, 6u, 7u, 40u, 41u, 1000u}) {
+    array.Grow(n);
+    expected.resize(n, 0.0f);
+    array.GetValue()[n - 1] = float(n);
+    expected[n - 1] = float(n);
+    ASSERT_EQ(array.GetSize(), n);
+    EXPECT_EQ(std::vector<float>(array.GetValue(), array.GetValue() + n), expected) << n;
+  }
+  array.Grow(10);  // never shortens
+  EXPECT_EQ(array.GetSize(), 1000u);
+  std::unique_ptr<KxBaseData> copy(array.CreateCopy());
+  ASSERT_EQ(copy->GetSize(), 1000u);
+  const float* copied = static_cast<KxBaseDataTPtr<float*>*>(copy.get())->GetValue();
+  EXPECT_EQ(std::vector<float>(copied, copied + 1000), expected);
+
+  KxBaseDataTPtr<float*> empty(7, nullptr, 0);
+  empty.Grow(2);
+  EXPECT_EQ(std::vector<float>(empty.GetValue(), empty.GetValue() + 2), (std::vector<float>{0, 0}));
+}
+
+}  // namespace

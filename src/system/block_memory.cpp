@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -20,19 +21,26 @@ std::size_t MappedBytes(std::size_t bytes) {
 
 // Mappings given back are kept for the next blocks of their length, up to a bound, as the heap
 // keeps what is freed: reading one structure after another then reuses memory already faulted in
-// instead of faulting in fresh pages for every read.
+// instead of faulting in fresh pages for every read. Kept blocks stay as they are up to a
+// high-water mark, so that a release costs no system call; past it the oldest ones are marked
+// MADV_FREE, which lets the system take their pages back when memory is short, so that kept
+// memory never starves the process.
 class BlockCache {
  public:
   static constexpr std::size_t kMaxBytes = std::size_t{1024} << 20;
+  static constexpr std::size_t kWarmBytes = kKxWarmBlockBytes;
   static constexpr int kMaxBlocks = 256;
 
+  // The block kept last of the length: its pages are the likeliest to be resident and in cache.
   void* Take(std::size_t length) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (int i = 0; i < m_count; ++i) {
+    for (int i = m_count; i-- > 0;) {
       if (m_blocks[i].length != length) continue;
       void* block = m_blocks[i].block;
       m_bytes -= length;
-      m_blocks[i] = m_blocks[--m_count];
+      if (!m_blocks[i].advised) m_warm -= length;
+      std::copy(m_blocks + i + 1, m_blocks + m_count, m_blocks + i);
+      --m_count;
       return block;
     }
     return nullptr;
@@ -40,11 +48,17 @@ class BlockCache {
   bool Keep(void* block, std::size_t length) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_count == kMaxBlocks || m_bytes + length > kMaxBytes) return false;
-    // The bound holds the blocks of a million-atom structure with its bonds; the system may take
-    // the pages back when memory is short, so that kept memory never starves the process.
-    madvise(block, length, MADV_FREE);
-    m_blocks[m_count++] = {block, length};
+    m_blocks[m_count++] = {block, length, false};
     m_bytes += length;
+    m_warm += length;
+    // Oldest first, in keeping order.
+    for (int i = 0; i < m_count && m_warm > kWarmBytes; ++i) {
+      Kept& kept = m_blocks[i];
+      if (kept.advised) continue;
+      madvise(kept.block, kept.length, MADV_FREE);
+      kept.advised = true;
+      m_warm -= kept.length;
+    }
     return true;
   }
   void Release() {
@@ -52,17 +66,20 @@ class BlockCache {
     for (int i = 0; i < m_count; ++i) munmap(m_blocks[i].block, m_blocks[i].length);
     m_count = 0;
     m_bytes = 0;
+    m_warm = 0;
   }
 
  private:
   struct Kept {
     void* block;
     std::size_t length;
+    bool advised;  // marked MADV_FREE
   };
   std::mutex m_mutex;
-  Kept m_blocks[kMaxBlocks];
+  Kept m_blocks[kMaxBlocks];  // in keeping order
   int m_count = 0;
   std::size_t m_bytes = 0;
+  std::size_t m_warm = 0;  // of the blocks not advised
 };
 
 // Never destroyed: blocks may be freed by objects that outlive static destruction.

@@ -21,9 +21,14 @@ constexpr std::size_t kKxMappedBlockBytes = std::size_t{64} << 10;
 // A block of bytes aligned for any object of fundamental alignment, its bytes unspecified;
 // throws std::bad_alloc when there is no memory. Safe on any thread.
 void* KxAllocateBlock(std::size_t bytes);
+// Kept mappings up to this many bytes are left as they are; past it the oldest are handed to the
+// system to take back under memory pressure.
+constexpr std::size_t kKxWarmBlockBytes = std::size_t{256} << 20;
+
 // Gives a block back, bytes as allocated: to the heap, or for a mapping to a bounded process-wide
-// cache (at most 1 GB, reused by the next blocks of its size; the system may take back its pages
-// under memory pressure) or else to the system at once.
+// cache (at most 1 GB, reused by the next blocks of its size, the last kept first; past
+// kKxWarmBlockBytes the system may take back the pages of the oldest under memory pressure) or
+// else to the system at once.
 void KxFreeBlock(void* block, std::size_t bytes) noexcept;
 // Gives the mappings the cache keeps back to the system.
 void KxReleaseBlockCache() noexcept;

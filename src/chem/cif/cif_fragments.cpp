@@ -1,6 +1,9 @@
 #include "chem/cif/cif_fragments.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -108,41 +111,143 @@ bool TryJoin(const KxMolBase& central, const Cloud& centralCloud, const KxMolBas
   return true;
 }
 
-// Joins the pending fragments onto w, a pass starting over after every join, until a pass
-// joins nothing; pending ends as the fragments that never joined.
+// Beyond this many angstroms from the origin the fragments are all tried, as they always were:
+// the grid's fractional coordinates would lose the precision it relies on.
+constexpr double kGridCoordBound = 1e6;
+
+// The fragments' atoms in a grid over the unit cell, by fractional coordinates wrapped into the
+// cell, with cells no narrower along each axis than the longest bond the join looks for spans
+// there: a fragment atom that some lattice translation brings within bonding distance of an
+// atom then lies in one of the 27 cells around that atom's cell. A fragment with no atom there
+// has no translation that bonds, so the join tries only the others, and reading a crystal of
+// many small molecules no longer tries every pair of them.
+class FragmentGrid {
+ public:
+  // False, and the grid unusable, when M is not upper triangular with a positive diagonal (the
+  // join then fails as it always did) or an atom lies too far out.
+  bool Build(const std::vector<Cloud>& clouds, const std::vector<double>& m, double bond) {
+    if (m.size() != 9 || !(m[0] > 0) || !(m[4] > 0) || !(m[8] > 0) || m[3] != 0 || m[6] != 0 || m[7] != 0)
+      return false;
+    // The inverse of the upper-triangular M, row by row.
+    m_inverse = {1 / m[0], -m[1] / (m[0] * m[4]), (m[1] * m[5] - m[2] * m[4]) / (m[0] * m[4] * m[8]),
+                 0, 1 / m[4], -m[5] / (m[4] * m[8]),
+                 0, 0, 1 / m[8]};
+    for (int i = 0; i < 3; ++i) {
+      const double* row = &m_inverse[3 * i];
+      // A bond's largest fractional extent along the axis, widened for rounding.
+      const double reach = bond * std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]) * (1 + 1e-6) + 1e-9;
+      if (!std::isfinite(reach)) return false;
+      m_cells[i] = reach >= 1.0 / 3 ? 1 : static_cast<int>(std::min(64.0, std::floor(1 / reach)));
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> placed;  // (cell, fragment)
+    for (size_t f = 0; f < clouds.size(); ++f)
+      for (const KxVec3& p : clouds[f].xyz) {
+        int cell[3];
+        if (!CellOf(p, cell)) return false;
+        placed.emplace_back(Index(cell[0], cell[1], cell[2]), static_cast<uint32_t>(f));
+      }
+    std::sort(placed.begin(), placed.end());
+    placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+    m_start.assign(size_t(m_cells[0]) * m_cells[1] * m_cells[2] + 1, 0);
+    for (const auto& entry : placed) ++m_start[entry.first + 1];
+    for (size_t c = 1; c < m_start.size(); ++c) m_start[c] += m_start[c - 1];
+    m_members.resize(placed.size());
+    for (size_t k = 0; k < placed.size(); ++k) m_members[k] = placed[k].second;
+    m_stamp.assign(clouds.size(), 0);
+    return true;
+  }
+
+  // The open fragments with an atom in a cell around one of the cloud's atoms, ascending; false
+  // when an atom of the cloud lies too far out for the grid.
+  bool Near(const Cloud& cloud, const std::vector<char>& open, std::vector<size_t>& out) {
+    out.clear();
+    ++m_generation;
+    for (const KxVec3& p : cloud.xyz) {
+      int cell[3];
+      if (!CellOf(p, cell)) return false;
+      int from[3], to[3];
+      for (int i = 0; i < 3; ++i) {
+        from[i] = m_cells[i] < 3 ? 0 : cell[i] - 1;
+        to[i] = m_cells[i] < 3 ? m_cells[i] - 1 : cell[i] + 1;
+      }
+      for (int x = from[0]; x <= to[0]; ++x)
+        for (int y = from[1]; y <= to[1]; ++y)
+          for (int z = from[2]; z <= to[2]; ++z) {
+            const uint32_t c = Index(Wrap(x, 0), Wrap(y, 1), Wrap(z, 2));
+            for (uint32_t k = m_start[c]; k < m_start[c + 1]; ++k) {
+              const uint32_t f = m_members[k];
+              if (m_stamp[f] == m_generation || !open[f]) continue;
+              m_stamp[f] = m_generation;
+              out.push_back(f);
+            }
+          }
+    }
+    std::sort(out.begin(), out.end());
+    return true;
+  }
+
+ private:
+  bool CellOf(const KxVec3& p, int* cell) const {
+    for (int i = 0; i < 3; ++i)
+      if (!(std::fabs(p[i]) <= kGridCoordBound)) return false;
+    for (int i = 0; i < 3; ++i) {
+      const double* row = &m_inverse[3 * i];
+      double f = row[0] * p[0] + row[1] * p[1] + row[2] * p[2];
+      f -= std::floor(f);
+      cell[i] = std::min(m_cells[i] - 1, std::max(0, static_cast<int>(f * m_cells[i])));
+    }
+    return true;
+  }
+  int Wrap(int c, int axis) const { return (c + m_cells[axis]) % m_cells[axis]; }
+  uint32_t Index(int x, int y, int z) const {
+    return static_cast<uint32_t>((x * m_cells[1] + y) * m_cells[2] + z);
+  }
+
+  std::array<double, 9> m_inverse{};
+  int m_cells[3] = {1, 1, 1};
+  std::vector<uint32_t> m_start, m_members;  // fragments by cell, each once
+  std::vector<uint32_t> m_stamp;
+  uint32_t m_generation = 0;
+};
+
+// Joins the open fragments onto w, a pass over them in order starting over after every join,
+// until a pass joins nothing; a join closes its fragment. With a grid a pass tries only the
+// fragments near w, the only ones that can join.
 bool JoinFragments(MolPtr& w, const std::vector<const KxMolBase*>& fragments, const std::vector<Cloud>& clouds,
-                   std::vector<size_t>& pending, const std::vector<double>& m) {
-  while (!pending.empty()) {
+                   std::vector<char>& open, size_t& openCount, FragmentGrid* grid, const std::vector<double>& m) {
+  std::vector<size_t> tries;
+  while (openCount > 0) {
     const Cloud centralCloud = MakeCloud(*w);
-    std::vector<size_t> remaining;
+    if (!grid || !grid->Near(centralCloud, open, tries)) {
+      tries.clear();
+      for (size_t f = 0; f < open.size(); ++f)
+        if (open[f]) tries.push_back(f);
+    }
     bool joinedOne = false;
-    for (size_t p = 0; p < pending.size(); ++p) {
+    for (size_t f : tries) {
       bool joined = false;
       MolPtr combined;
-      if (!TryJoin(*w, centralCloud, *fragments[pending[p]], clouds[pending[p]], m, joined, combined)) {
+      if (!TryJoin(*w, centralCloud, *fragments[f], clouds[f], m, joined, combined)) {
         KxWarning("GetCombinedMolFromCentralMolAndMolToBeTranslated failed!");
         KxWarning("GetCombinedMolFromCentralMolAndOneFragmentFromVecOfFragmentMols failed!");
         return false;
       }
-      if (!joined) {
-        remaining.push_back(pending[p]);
-        continue;
-      }
-      remaining.insert(remaining.end(), pending.begin() + static_cast<std::ptrdiff_t>(p) + 1, pending.end());
+      if (!joined) continue;
       w = std::move(combined);
+      open[f] = 0;
+      --openCount;
       joinedOne = true;
       break;
     }
-    pending = std::move(remaining);
     if (!joinedOne) break;
   }
   return true;
 }
 
-std::vector<size_t> AllIndices(size_t n) {
-  std::vector<size_t> out(n);
-  for (size_t i = 0; i < n; ++i) out[i] = i;
-  return out;
+// The longest bond the join looks for between atoms of the clouds.
+double LongestBond(const std::vector<Cloud>& clouds, double maxRadius) {
+  for (const Cloud& c : clouds) maxRadius = std::max(maxRadius, c.maxRadius);
+  return 2 * maxRadius + 0.45;
 }
 
 }  // namespace
@@ -252,11 +357,15 @@ bool GetCombinedMolFromCentralMolAndOneFragmentFromVecOfFragmentMols(KxGraphMol&
     pointers.push_back(f.Get());
     clouds.push_back(MakeCloud(*f));
   }
-  std::vector<size_t> pending = AllIndices(fragments.size());
-  if (!JoinFragments(w, pointers, clouds, pending, m)) return false;
+  std::vector<char> open(fragments.size(), 1);
+  size_t openCount = fragments.size();
+  FragmentGrid grid;
+  const bool gridded = grid.Build(clouds, m, LongestBond(clouds, KxGetMaxCovalentRadius(central)));
+  if (!JoinFragments(w, pointers, clouds, open, openCount, gridded ? &grid : nullptr, m)) return false;
   combined = KxGraphMol(*w);
-  remaining.reserve(pending.size());
-  for (size_t i : pending) remaining.push_back(fragments[i]);
+  remaining.reserve(openCount);
+  for (size_t i = 0; i < fragments.size(); ++i)
+    if (open[i]) remaining.push_back(fragments[i]);
   return true;
 }
 
@@ -276,21 +385,26 @@ bool KxAssembleCifFragments(KxMolBase& mol, const std::vector<double>& m) {
     pointers.push_back(fragments.back().get());
     clouds.push_back(MakeCloud(*fragments.back()));
   }
+  FragmentGrid grid;
+  const bool gridded = grid.Build(clouds, m, LongestBond(clouds, 0));
+  // Each molecule grows from the first fragment still open; a last fragment left alone is kept
+  // as it is.
+  std::vector<char> open(count, 1);
+  size_t openCount = count;
   std::vector<MolPtr> results;
-  size_t central = 0;
-  std::vector<size_t> rest = AllIndices(count);
-  rest.erase(rest.begin());
-  for (;;) {
+  for (size_t central = 0;;) {
+    while (!open[central]) ++central;
+    open[central] = 0;
+    --openCount;
     MolPtr w = CopyOf(*fragments[central]);
-    if (!JoinFragments(w, pointers, clouds, rest, m)) return false;
+    if (!JoinFragments(w, pointers, clouds, open, openCount, gridded ? &grid : nullptr, m)) return false;
     results.push_back(std::move(w));
-    if (rest.empty()) break;
-    if (rest.size() == 1) {
-      results.push_back(std::move(fragments[rest.front()]));
+    if (openCount == 0) break;
+    if (openCount == 1) {
+      while (!open[central]) ++central;
+      results.push_back(std::move(fragments[central]));
       break;
     }
-    central = rest.front();
-    rest.erase(rest.begin());
   }
   mol.Clear();
   for (const MolPtr& r : results) KxAddMols(mol, *r);

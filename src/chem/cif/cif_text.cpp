@@ -1,12 +1,74 @@
 // The one source that instantiates gemmi's CIF grammar.
 #include <gemmi/cif.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
 #include "chem/cif/cif_items.h"
 
 namespace KxChem {
 
+namespace {
+
+namespace cif = gemmi::cif;
+namespace pegtl = tao::pegtl;
+
+// Whether the line at p opens something other than a loop row: a tag, a comment, or a loop,
+// data block, save frame or global block.
+bool EndsLoop(const char* p, const char* end) {
+  if (*p == '_' || *p == '#') return true;
+  for (const char* word : {"loop_", "data_", "save_", "global_", "stop_"}) {
+    const size_t n = std::strlen(word);
+    if (static_cast<size_t>(end - p) < n) continue;
+    size_t i = 0;
+    while (i < n && std::tolower(static_cast<unsigned char>(p[i])) == word[i]) ++i;
+    if (i == n) return true;
+  }
+  return false;
+}
+
+// gemmi's actions, and room for a loop's values made once before its first value: the values
+// of a large loop (the atom sites) otherwise grow through a dozen reallocations of megabytes,
+// each faulting in fresh pages. The room is one row per line up to the line that ends the
+// loop, at most one value per two bytes; a loop whose rows span lines or that the estimate
+// misses still grows as before.
+template <class Rule>
+struct ReservingAction : cif::Action<Rule> {};
+
+template <>
+struct ReservingAction<cif::rules::loop_value> {
+  template <typename Input>
+  static void apply(const Input& in, cif::Document& out) {
+    cif::Item& item = out.items_->back();
+    std::vector<std::string>& values = item.loop.values;
+    if (values.empty()) {
+      const char* end = in.input().end();
+      const char* p = in.begin();
+      size_t lines = 1;
+      while (const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) {
+        p = eol + 1;
+        if (p == end || EndsLoop(p, end)) break;
+        ++lines;
+      }
+      const size_t bytes = static_cast<size_t>(p - in.begin());
+      values.reserve(std::min(lines * item.loop.tags.size(), bytes / 2 + 1));
+    }
+    values.emplace_back(in.string());
+  }
+};
+
+}  // namespace
+
+// As gemmi's read_memory, with the loops' values reserved.
 gemmi::cif::Document KxReadCifText(const std::string& text) {
-  return gemmi::cif::read_memory(text.data(), text.size(), "string");
+  pegtl::memory_input<> in(text.data(), text.size(), "string");
+  cif::Document doc;
+  doc.source = in.source();
+  pegtl::parse<cif::rules::file, ReservingAction, cif::Errors>(in, doc);
+  cif::check_for_missing_values(doc);
+  cif::check_for_duplicates(doc);
+  return doc;
 }
 
 }  // namespace KxChem

@@ -334,5 +334,41 @@ TEST(CifFragments, CutMoleculesAreRejoined) {
   EXPECT_TRUE(KxFindBondsToTranslatedMol(central, fragment, lower, upper, 1.81).empty());
 }
 
+// Waters in an oblique cell, those at the upper faces with a hydrogen cut to the far side: the
+// grid that picks the fragments near a molecule looks across the cell's faces, so every water
+// comes out whole, each hydrogen at its oxygen's side.
+TEST(CifFragments, WatersCutAtTheFacesAreRejoined) {
+  const std::vector<double> m = Matrix(Cell(12, 13, 14, 90, 100, 90));
+  std::vector<KxCifFileAtomSite> sites;
+  auto wrap = [](double f) { return f - std::floor(f); };
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) {
+        const double x = i / 3.0 + 0.28, y = j / 3.0 + 0.3, z = k / 3.0 + 0.1;
+        sites.push_back(Site("O", 8, x, y, z));
+        sites.push_back(Site("H1", 1, wrap(x + 0.075), y, z));
+        sites.push_back(Site("H2", 1, x, wrap(y + 0.07), z));
+      }
+  KxDefaultMol mol;
+  Build(mol, sites, m);
+  ASSERT_EQ(Components(mol), 27u + 9u + 9u);
+  ASSERT_TRUE(KxAssembleCifFragments(mol, m));
+  EXPECT_EQ(mol.NumAtoms(), 81u);
+  EXPECT_EQ(Components(mol), 27u);
+  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+    if ((*it)->GetAtomicNum() != 8) continue;
+    double o[3];
+    mol.GetAtomCoords(*it, o);
+    unsigned hydrogens = 0;
+    for (KxSystem::KxIter<KxAtomBase> n((*it)->GetAtoms()); n; ++n) {
+      double h[3];
+      mol.GetAtomCoords(*n, h);
+      EXPECT_LT(std::hypot(h[0] - o[0], h[1] - o[1], h[2] - o[2]), 1.0);
+      hydrogens += (*n)->GetAtomicNum() == 1;
+    }
+    EXPECT_EQ(hydrogens, 2u);
+  }
+}
+
 }  // namespace unit_cell_geometry_test
 }  // namespace KxChem

@@ -563,7 +563,10 @@ static KxMiniStorage<E*>& Grown(void*& store) {
   if (!store) store = new KxMiniStorage<E*>;
   auto* pointers = static_cast<KxMiniStorage<E*>*>(store);
   std::vector<E*>& records = pointers->records;
-  if (records.size() == records.capacity()) records.reserve(records.capacity() + kStorageStep);
+  // Half as much again, at least a step: growing by a fixed step made adding atoms one at a
+  // time quadratic.
+  if (records.size() == records.capacity())
+    records.reserve(records.capacity() + std::max<size_t>(kStorageStep, records.capacity() / 2));
   return *pointers;
 }
 
@@ -834,13 +837,14 @@ bool KxMiniMol::SetAtomCoords(const KxAtomBase* atom, const float* xyz) {
   const size_t n = 3 * size_t(GetMaxAtomIdx()), p = 3 * size_t(atom->GetIdx());
   bool ok = true;
   KxBaseDataTPtr<float*>* array = GetCoordsData();
-  if (array && array->GetSize() >= n) {
+  if (array) {
+    // Grown in place, geometrically: setting atoms one by one as they are added stays linear.
+    array->Grow(unsigned(n));
     std::memcpy(array->GetValue() + p, xyz, 3 * sizeof(float));
   } else {
-    std::vector<float> grown(n, 0.0f);
-    if (array) std::copy(array->GetValue(), array->GetValue() + array->GetSize(), grown.begin());
-    std::memcpy(&grown[p], xyz, 3 * sizeof(float));
-    ok = StoreCoordArray(grown.data(), unsigned(n));
+    std::vector<float> first(n, 0.0f);
+    std::memcpy(&first[p], xyz, 3 * sizeof(float));
+    ok = StoreCoordArray(first.data(), unsigned(n));
   }
   m_flags &= ~kCoordBits;
   return ok;

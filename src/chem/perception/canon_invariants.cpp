@@ -135,11 +135,24 @@ int KxCanonRanker::CompareNeighboursAromatic(const KxAtomBase& a, const KxAtomBa
 const int32_t* KxCanonRanker::RingShells(unsigned idx) {
   KxCanonAtom& rec = m_atoms[idx];
   if (rec.ringShellLength == 0) {
-    unsigned length = RingShellsFromNbrs(idx);
-    rec.ringShellLength = length;
+    bool cycle = false;
+    const unsigned length = RingShellsFromNbrs(idx, cycle);
+    int32_t* shells = nullptr;
     if (length > 2) {
-      rec.ringShells = new int32_t[length];
-      std::copy(m_shells.begin(), m_shells.end(), rec.ringShells);
+      m_shellStore.emplace_back(new int32_t[length]);
+      shells = m_shellStore.back().get();
+      std::copy(m_shells.begin(), m_shells.end(), shells);
+    }
+    // Every atom of a simple cycle sees the same shells: one walk serves the whole ring, which
+    // would otherwise cost a walk of the ring for each of its atoms.
+    if (cycle) {
+      for (uint32_t u : m_walkQueue) {
+        m_atoms[u].ringShellLength = length;
+        m_atoms[u].ringShells = shells;
+      }
+    } else {
+      rec.ringShellLength = length;
+      rec.ringShells = shells;
     }
   }
   return rec.ringShells;
@@ -225,7 +238,7 @@ unsigned KxRingShellCounts(const KxAtomBase& atom, std::vector<int32_t>& output,
   return RingShellWalk(atom.GetIdx(), nbrs, inRing, label, labelled, queue, output, noRingSize);
 }
 
-unsigned KxCanonRanker::RingShellsFromNbrs(unsigned idx) {
+unsigned KxCanonRanker::RingShellsFromNbrs(unsigned idx, bool& cycle) {
   if (m_depth.size() < m_atoms.size()) m_depth.assign(m_atoms.size(), -1);
   auto nbrs = [this](uint32_t u, const auto& visit) {
     for (const KxCanonNbr* n = NbrsBegin(u); n != NbrsEnd(u); ++n) visit(n->atom);
@@ -235,6 +248,15 @@ unsigned KxCanonRanker::RingShellsFromNbrs(unsigned idx) {
   unsigned length =
       RingShellWalk(idx, nbrs, inRing, label, m_queue, m_walkQueue, m_shells, static_cast<int32_t>(m_atoms.size()));
   for (uint32_t u : m_queue) m_depth[u] = -1;
+  // The walked atoms form a simple cycle when each has two ring neighbours (the walk reaches
+  // every ring neighbour of a walked atom, so they all lie among the walked ones).
+  cycle = m_walkQueue.size() > 2;
+  for (size_t k = 0; cycle && k < m_walkQueue.size(); ++k) {
+    const uint32_t u = m_walkQueue[k];
+    unsigned ringNbrs = 0;
+    for (const KxCanonNbr* n = NbrsBegin(u); n != NbrsEnd(u); ++n) ringNbrs += inRing(n->atom) ? 1 : 0;
+    cycle = ringNbrs == 2;
+  }
   return length;
 }
 

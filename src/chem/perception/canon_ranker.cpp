@@ -171,10 +171,10 @@ void KxCanonRanker::RefineRanks() {
 void KxCanonRanker::FreeRingShells() {
   for (KxCanonAtom& rec : m_atoms) {
     if (rec.ringShellLength <= 2) continue;
-    delete[] rec.ringShells;
     rec.ringShells = nullptr;
     rec.ringShellLength = 0;
   }
+  m_shellStore.clear();
 }
 
 }  // namespace KxChem

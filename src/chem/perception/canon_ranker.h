@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -29,7 +30,7 @@ constexpr int32_t KxCanonStereoTie = 8;
 
 // The work record of one atom index; all fields start at zero.
 struct KxCanonAtom {
-  int32_t* ringShells = nullptr;  // owned only while ringShellLength > 2
+  int32_t* ringShells = nullptr;  // held by the ranker, set only while ringShellLength > 2
   uint32_t ringShellLength = 0;   // 0: not computed yet
   uint32_t classSize = 0;         // on the first atom of a class; 0 on the others
   int32_t stereoMark = 0;         // KxCanonStereoTie while ranking; later the writer's chirality
@@ -182,6 +183,16 @@ class KxCanonRanker {
     uint32_t dirtyHead = UINT32_MAX;  // those atoms, through m_dirtyNext and m_dirtyPrev
   };
   enum KeyBits : uint8_t { kNbrKey = 1, kAromaticNbrKey = 2, kShellKey = 4 };
+  // The ring-shell part of a key of a class sort: shells[2 .. length) and then shells[0] of a
+  // ring-shell list, or nothing when shells is null. Held by reference, not copied: a large
+  // ring's lists are as long as half the ring, and its atoms share one.
+  struct ShellTail {
+    const int32_t* shells = nullptr;
+    uint32_t length = 0;
+
+    size_t Size() const { return shells ? length - 1 : 0; }
+    int32_t operator[](size_t j) const { return j + 2 < length ? shells[j + 2] : shells[0]; }
+  };
   // A run of m_runs that is what stays of the class after the sorted atoms left it.
   static constexpr uint32_t kKeptRun = UINT32_MAX;
 
@@ -198,8 +209,14 @@ class KxCanonRanker {
   void SortAndSplitClass(uint32_t id, Comparator compare, bool inWalk);
   void RefineWalks(Comparator compare);
   void SortByKey(uint32_t id, uint8_t bits);
+  // The lexicographic order of keys a and b of the class sort: each its numbers in m_keys from
+  // m_offsets[k], then its tail in m_tails.
+  int CompareKeys(uint32_t a, uint32_t b) const;
   void Split(uint32_t id, uint8_t keyBits, bool inWalk);
-  void ComputeKey(unsigned idx, uint8_t bits, std::vector<int32_t>& key);
+  // Appends the atom's key under the comparator kinds in bits to key; a ring-shell list that
+  // follows it is set in shells and shellLength instead of copied.
+  void ComputeKey(unsigned idx, uint8_t bits, std::vector<int32_t>& key, const int32_t*& shells,
+                  uint32_t& shellLength);
   void BuildPairs(unsigned idx, bool aromatic, std::vector<int32_t>& pairs) const;
   void FlagClassAt(unsigned pos);
   void PushPending(unsigned pos);
@@ -209,7 +226,8 @@ class KxCanonRanker {
   int CompareNbrLists(const KxAtomBase& a, const KxAtomBase& b, bool aromatic);
   int CompareShellLists(const KxAtomBase& a, const KxAtomBase& b);
   const int32_t* RingShells(unsigned idx);
-  unsigned RingShellsFromNbrs(unsigned idx);
+  // Also tells whether the walked ring atoms form one simple cycle.
+  unsigned RingShellsFromNbrs(unsigned idx, bool& cycle);
 
   const KxMolBase& m_mol;
   unsigned m_flavour;
@@ -250,8 +268,10 @@ class KxCanonRanker {
   // Scratch reused across calls, so that a ranking allocates per molecule, not per class.
   std::vector<uint32_t> m_scratch, m_sorted, m_atomOf, m_keyAt, m_before, m_after, m_offsets, m_changed;
   std::vector<std::pair<uint32_t, uint32_t>> m_runs;  // (offset in m_sorted or kKeptRun, size)
-  std::vector<int32_t> m_pairsA, m_pairsB, m_keyA, m_keys;
+  std::vector<int32_t> m_pairsA, m_pairsB, m_keys;
+  std::vector<ShellTail> m_tails;  // by key, beside m_keys and m_offsets
   std::vector<int32_t> m_shells, m_depth;
+  std::vector<std::unique_ptr<int32_t[]>> m_shellStore;  // the ring-shell lists of the records
   std::vector<uint32_t> m_queue, m_walkQueue;
 };
 

@@ -19,16 +19,6 @@ namespace {
 constexpr uint8_t kAnyNbrKey = 1 | 2;
 constexpr uint32_t kNone = UINT32_MAX;
 
-bool KeyLess(const std::vector<int32_t>& keys, const std::vector<uint32_t>& offsets, uint32_t a, uint32_t b) {
-  return std::lexicographical_compare(keys.begin() + offsets[a], keys.begin() + offsets[a + 1],
-                                      keys.begin() + offsets[b], keys.begin() + offsets[b + 1]);
-}
-
-bool KeyEqual(const std::vector<int32_t>& keys, const std::vector<uint32_t>& offsets, uint32_t a, uint32_t b) {
-  return offsets[a + 1] - offsets[a] == offsets[b + 1] - offsets[b] &&
-         std::equal(keys.begin() + offsets[a], keys.begin() + offsets[a + 1], keys.begin() + offsets[b]);
-}
-
 // std::stable_sort's order; short ranges by insertion, which needs no buffer.
 template <class Less>
 void StableSort(std::vector<uint32_t>& v, Less less) {
@@ -45,6 +35,28 @@ void StableSort(std::vector<uint32_t>& v, Less less) {
 }
 
 }  // namespace
+
+int KxCanonRanker::CompareKeys(uint32_t a, uint32_t b) const {
+  const std::vector<int32_t>& keys = m_keys;
+  const std::vector<uint32_t>& offsets = m_offsets;
+  const int32_t* pa = keys.data() + offsets[a];
+  const int32_t* pb = keys.data() + offsets[b];
+  const size_t na = offsets[a + 1] - offsets[a], nb = offsets[b + 1] - offsets[b];
+  const ShellTail& ta = m_tails[a];
+  const ShellTail& tb = m_tails[b];
+  if (na == nb) {
+    for (size_t i = 0; i < na; ++i)
+      if (pa[i] != pb[i]) return pa[i] < pb[i] ? -1 : 1;
+    if (ta.shells == tb.shells) return 0;  // one shared list
+  }
+  const size_t la = na + ta.Size(), lb = nb + tb.Size();
+  for (size_t i = 0; i < la && i < lb; ++i) {
+    const int32_t x = i < na ? pa[i] : ta[i - na];
+    const int32_t y = i < nb ? pb[i] : tb[i - nb];
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return la == lb ? 0 : la < lb ? -1 : 1;
+}
 
 int32_t KxCanonRanker::LiveRank(unsigned idx) const {
   uint32_t id = m_classOf[idx];
@@ -80,6 +92,7 @@ void KxCanonRanker::BuildClassTable(bool oneClass) {
   for (std::vector<uint32_t>* v : {&m_sorted, &m_atomOf, &m_scratch, &m_keyAt, &m_before, &m_after})
     v->reserve(NumRanked());
   m_offsets.reserve(NumRanked() + 1);
+  m_tails.reserve(NumRanked());
   m_classOf.assign(n, kNone);
   m_dirtyIn.assign(n, 0);
   m_next.resize(n);
@@ -311,19 +324,21 @@ void KxCanonRanker::SortByKey(uint32_t id, uint8_t bits) {
   ClearDirty(id);
   std::vector<int32_t>& keys = m_keys;
   std::vector<uint32_t>& offsets = m_offsets;
+  std::vector<ShellTail>& tails = m_tails;
+  tails.clear();
   keys.clear();
   offsets.assign(1, 0);
   for (uint32_t idx : atomOf) {
-    ComputeKey(idx, bits, m_keyA);
-    keys.insert(keys.end(), m_keyA.begin(), m_keyA.end());
+    tails.emplace_back();
+    ComputeKey(idx, bits, keys, tails.back().shells, tails.back().length);
     offsets.push_back(static_cast<uint32_t>(keys.size()));
   }
-  auto byKey = [&keys, &offsets](uint32_t x, uint32_t y) { return KeyLess(keys, offsets, x, y); };
+  auto byKey = [this](uint32_t x, uint32_t y) { return CompareKeys(x, y) < 0; };
   // Appends the key numbers of group, sorted, to m_sorted as runs of equal keys.
   auto addRuns = [&](const std::vector<uint32_t>& group) {
     for (size_t i = 0; i < group.size();) {
       size_t j = i + 1;
-      while (j < group.size() && KeyEqual(keys, offsets, group[j], group[i])) ++j;
+      while (j < group.size() && CompareKeys(group[j], group[i]) == 0) ++j;
       m_runs.emplace_back(static_cast<uint32_t>(m_sorted.size()), static_cast<uint32_t>(j - i));
       for (size_t k = i; k < j; ++k) m_sorted.push_back(atomOf[group[k]]);
       i = j;
@@ -356,21 +371,21 @@ void KxCanonRanker::SortByKey(uint32_t id, uint8_t bits) {
   addRuns(keyAt);
 }
 
-void KxCanonRanker::ComputeKey(unsigned idx, uint8_t bits, std::vector<int32_t>& key) {
+void KxCanonRanker::ComputeKey(unsigned idx, uint8_t bits, std::vector<int32_t>& key, const int32_t*& shells,
+                               uint32_t& shellLength) {
   BuildPairs(idx, (bits & kAromaticNbrKey) != 0, m_pairsA);
-  key.clear();
   // (rank, -code): ranks ascending, then higher codes first, as CompareNeighbours orders.
   for (size_t i = 0; i < m_pairsA.size(); i += 2) {
     key.push_back(m_pairsA[i]);
     key.push_back(-m_pairsA[i + 1]);
   }
   if (!(bits & kShellKey) || !m_atomByIdx[idx]->IsInRing()) return;
-  const int32_t* shells = RingShells(idx);
-  uint32_t length = m_atoms[idx].ringShellLength;
+  const int32_t* list = RingShells(idx);
+  const uint32_t length = m_atoms[idx].ringShellLength;
   key.push_back(static_cast<int32_t>(length));
   if (length < 3) return;
-  key.insert(key.end(), shells + 2, shells + length);
-  key.push_back(shells[0]);
+  shells = list;
+  shellLength = length;
 }
 
 // Makes the runs of m_runs the classes of the range of class id: the largest run keeps the id

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "chem/notation/canon/canon_test_util.h"
+#include "chem/notation/smiles/smiles_writer.h"
 #include "chem/perception/canonical_order.h"
 
 using namespace KxCanonTest;
@@ -129,6 +130,29 @@ TEST(CanonRanking, RingShellCounts) {
     unsigned length = KxRingShellCounts(*Atoms(*mol)[c.atom], shells, 99);
     EXPECT_EQ(shells, c.shells) << c.smiles;
     EXPECT_EQ(length, shells.size());
+  }
+}
+
+// Every atom of a ring that stands alone shares one ring-shell list, found by one walk; rings
+// joined to others by a bond or an atom have lists of their own. The texts are those written
+// when every atom walked its own list, a 20,000-atom ring included.
+TEST(CanonRanking, LoneRingsShareTheirShellsAndKeepTheirText) {
+  const std::string bigRing = "C1" + std::string(19999, 'C') + "1";
+  const struct {
+    std::string smiles, text;
+  } cases[] = {
+      {bigRing, bigRing},
+      {"C1" + std::string(499, 'C') + "(O)" + std::string(500, 'C') + "1",
+       "C1" + std::string(500, 'C') + "(" + std::string(499, 'C') + "1)O"},
+      {"C1CCCCC1C1CCCCC1.C1CCCCC1", "C1CCCCC1.C1CCC(CC1)C2CCCCC2"},
+      {"C1CCCC12CCCC2.C1CCCC1", "C1CCCC1.C1CCC2(C1)CCCC2"},
+      {"C1CCCCCCC1.C1CCCC1C1CCC1", "C1CCCCCCC1.C1CCC(C1)C2CCC2"},
+  };
+  for (const auto& c : cases) {
+    auto mol = Parse(c.smiles);
+    std::string text;
+    KxCreateSmiString(text, *mol, 0x7D);
+    EXPECT_EQ(text, c.text) << c.smiles.substr(0, 40);
   }
 }
 

@@ -1,0 +1,64 @@
+#include "system/block_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace block_memory_test {
+
+using namespace KxSystem;
+
+// Kilobytes marked MADV_FREE and not yet taken back, over the mappings that overlap a block.
+long LazyFreeKb(const std::vector<void*>& blocks, std::size_t bytes) {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool overlaps = false;
+  long kb = 0;
+  while (std::getline(smaps, line)) {
+    std::uintptr_t begin = 0, end = 0;
+    char dash = 0;
+    std::istringstream head(line);
+    if (head >> std::hex >> begin >> dash >> end && dash == '-') {
+      overlaps = false;
+      for (void* b : blocks) {
+        const auto p = reinterpret_cast<std::uintptr_t>(b);
+        if (p < end && p + bytes > begin) overlaps = true;
+      }
+    } else if (overlaps && line.rfind("LazyFree:", 0) == 0) {
+      kb += std::stol(line.substr(9));
+    }
+  }
+  return kb;
+}
+
+// Released mappings stay as they are, costing no system call, until the kept bytes pass the
+// high-water mark; then the oldest are handed to the system to take back under memory pressure,
+// and the block kept last is the first drawn again.
+TEST(BlockMemory, KeptWarmUpToTheMarkAndLastKeptDrawnFirst) {
+  // Under the huge-block size, so that touching one byte faults in one small page.
+  constexpr std::size_t kBytes = kKxHugeBlockBytes - (std::size_t{64} << 10);
+  const std::size_t underMark = kKxWarmBlockBytes / kBytes - 1;
+  KxReleaseBlockCache();
+  std::vector<void*> blocks;
+  for (std::size_t i = 0; i < underMark + 8; ++i) {
+    blocks.push_back(KxAllocateBlock(kBytes));
+    static_cast<char*>(blocks.back())[0] = 1;
+  }
+  for (std::size_t i = 0; i < underMark; ++i) KxFreeBlock(blocks[i], kBytes);
+  EXPECT_EQ(LazyFreeKb(blocks, kBytes), 0);
+  for (std::size_t i = underMark; i < blocks.size(); ++i) KxFreeBlock(blocks[i], kBytes);
+  EXPECT_GT(LazyFreeKb(blocks, kBytes), 0);
+
+  void* again = KxAllocateBlock(kBytes);
+  EXPECT_EQ(again, blocks.back());
+  EXPECT_EQ(KxAllocateBlock(kBytes), blocks[blocks.size() - 2]);
+  KxFreeBlock(blocks[blocks.size() - 2], kBytes);
+  KxFreeBlock(again, kBytes);
+  KxReleaseBlockCache();
+}
+
+}  // namespace block_memory_test
