@@ -69,4 +69,14 @@ bool KxReadSwapped16(kxistream& in, void* out, size_t bytes, bool swap) {
   return true;
 }
 
+bool KxReadSwapped32(kxistream& in, void* buffer, size_t nbytes, bool swap) {
+  if (in.read(buffer, nbytes) < nbytes) return false;
+  if (swap) ReverseEach(static_cast<unsigned char*>(buffer), 4, nbytes / 4);
+  return true;
+}
+
+void KxSwapByteOrder(void* data, size_t count, size_t width) {
+  if (width == 2 || width == 4 || width == 8) ReverseEach(static_cast<unsigned char*>(data), width, count);
+}
+
 }  // namespace KxPlatform

@@ -19,5 +19,10 @@ size_t KxWriteByteSwapped(kxostream& out, const void* buffer, size_t size, unsig
 // (2-byte) word is then byte-reversed and a trailing part word left as read.
 bool KxReadSwapped64(kxistream& in, void* out, size_t bytes, bool swap);
 bool KxReadSwapped16(kxistream& in, void* out, size_t bytes, bool swap);
+// Binary grid data: nbytes bytes, false when fewer arrive; with swap, each whole 4-byte word
+// is reversed (a trailing partial word stays as read).
+bool KxReadSwapped32(kxistream& in, void* buffer, size_t nbytes, bool swap);
+// Reverses the bytes of each of count elements of width 2, 4 or 8; other widths are left alone.
+void KxSwapByteOrder(void* data, size_t count, size_t width);
 
 }  // namespace KxPlatform

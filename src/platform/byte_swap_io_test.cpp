@@ -65,3 +65,30 @@ TEST(ByteSwapIO, SwappedWordsOfExactLength) {
   EXPECT_EQ(big, 0x0102030405060708u);
   EXPECT_FALSE(KxReadSwapped64(in, &big, 8, false)) << "one byte left";
 }
+
+TEST(ByteSwapIO, Swapped32ReversesWholeWordsOnly) {
+  const std::string bytes("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a", 10);
+  unsigned char buf[10];
+  kxisstream in;
+  in.open(bytes);
+  EXPECT_TRUE(KxReadSwapped32(in, buf, 10, true));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 10),
+            std::string("\x04\x03\x02\x01\x08\x07\x06\x05\x09\x0a", 10));
+  kxisstream again;
+  again.open(bytes);
+  EXPECT_TRUE(KxReadSwapped32(again, buf, 8, false));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 8), bytes.substr(0, 8));
+  EXPECT_FALSE(KxReadSwapped32(again, buf, 4, true));  // two bytes left
+
+  struct Case {
+    size_t width, count;
+    const char* expected;
+  };
+  for (const Case& c : {Case{2, 3, "\x02\x01\x04\x03\x06\x05\x07\x08"}, Case{4, 2, "\x04\x03\x02\x01\x08\x07\x06\x05"},
+                        Case{8, 1, "\x08\x07\x06\x05\x04\x03\x02\x01"}, Case{3, 2, "\x01\x02\x03\x04\x05\x06\x07\x08"},
+                        Case{4, 0, "\x01\x02\x03\x04\x05\x06\x07\x08"}}) {
+    std::string data = bytes.substr(0, 8);
+    KxSwapByteOrder(&data[0], c.count, c.width);
+    EXPECT_EQ(data, std::string(c.expected, 8)) << "width " << c.width;
+  }
+}

@@ -14,8 +14,14 @@
 // Class id and IsA of a class derived (directly or not) from KxBase. QualifiedName is the
 // class's name with its namespace, e.g. "KxChem::KxMolBase"; the id is the hash of
 // "class " and that name, and KxBaseDataT<Self> carries the same number as its type id.
-#define KX_CLASS_IDENTITY(Self, Base, QualifiedName)                                          \
-  KX_TYPE_TEXT(Self, QualifiedName);                                                          \
+#define KX_CLASS_IDENTITY(Self, Base, QualifiedName) KX_CLASS_IDENTITY_TEXT(Self, Base, "class " QualifiedName)
+
+// The same from the whole type text as a constant expression, for class templates, whose
+// instances each write out their own text ("class KxSystem::KxMultiGrid<int>").
+#define KX_CLASS_IDENTITY_TEXT(Self, Base, TypeText)                                          \
+ public:                                                                                      \
+  using KxSelf = Self;                                                                        \
+  static constexpr const char* KxTypeText = TypeText;                                         \
   static constexpr std::uint64_t KxClassId = ::KxSystem::KxFnv1a64(KxTypeText);              \
   std::uint64_t GetClassId() const override { return KxClassId; }                             \
   bool IsA(std::uint64_t id) const override { return id == KxClassId || Base::IsA(id); }

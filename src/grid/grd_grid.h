@@ -1,0 +1,25 @@
+// GRD grid files ("Corvane Grid", grid file type 2): every field of a skew grid in
+// little-endian words, the optional ones behind state words. Data-flow records keep their skew
+// and scalar grids in this form as well.
+#pragma once
+
+#include "grid/vell_grid.h"
+#include "platform/byte_stream.h"
+
+namespace KxSystem {
+
+// Clears grid, then reads one GRD stream into it. State word 2 on the x mid reverses the bytes
+// of every later number (never of a state word). False, with what was read so far left on the
+// grid, for a short stream (no message), a state word above 2 ("Corrupt state read from GRD
+// file: %i"), counts whose product is below 1 or beyond 32 bits ("Attempting to read a grid
+// with bad dimensions: %i x %i x %i"), a set count below 1, or a refused mid point or spacing.
+// Values are read before storage is made for them, so counts and set counts the stream cannot
+// back allocate nothing; a value set present gives both the float and the int grid the
+// counts. A stream that ends after the value sets is complete; the unit cell,
+// space group and grid type that may follow must then be whole.
+bool KxReadGRDGrid(KxPlatform::kxistream& in, KxVellGrid& grid);
+
+// Writes grid as GRD; false when the stream fails.
+bool KxWriteGRDGrid(KxPlatform::kxostream& out, const KxVellGrid& grid);
+
+}  // namespace KxSystem

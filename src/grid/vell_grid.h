@@ -1,0 +1,132 @@
+// KxVellGrid: the implementation of a skew grid: a unit cell, the cell matrix that maps grid
+// steps to Cartesian offsets, and float and int value sets on one lattice.
+#pragma once
+
+#include <string>
+
+#include "grid/grid_abstract_base.h"
+#include "grid/multi_grid.h"
+
+namespace KxSystem {
+
+class KxScalarGrid;
+
+// The lattice is the float multi-grid's: its counts, mid point, spacing and title are this
+// grid's, and the int multi-grid is kept on the same counts, mid point and spacing by every
+// geometry setter here (the int grid is set first, so a refused value warns twice). Point
+// (i, j, k) lies at m + M * (p - m), with p its regular position, m the mid point and M the
+// cell matrix; without a cell matrix the grid is regular. The int sets travel with the grid
+// but nothing here reads them.
+class KxVellGrid : public KxGridAbstractBase {
+  // A Vell grid answers as a KxBase, not as a KxGridAbstractBase, to IsA.
+  KX_CLASS_IDENTITY(KxVellGrid, KxBase, "KxSystem::KxVellGrid")
+
+  KxVellGrid() = default;
+  KxVellGrid(const KxVellGrid& other);
+  // The scalar grid's generic data, geometry, title, values (as float set 0) and grid type,
+  // zero int values, and an identity cell of the scalar grid's spacing.
+  explicit KxVellGrid(const KxScalarGrid& scalar);
+  KxVellGrid& operator=(const KxVellGrid& rhs);
+  // As the constructor from a scalar grid, in place: the float grid keeps its further sets
+  // (zeros when the geometry changed, else their old values).
+  bool Assign(const KxScalarGrid& scalar);
+  ~KxVellGrid() override = default;
+
+  // Becomes a default Vell grid.
+  void Clear() override;
+  KxVellGrid* CreateCopy() const override { return new KxVellGrid(*this); }
+
+  std::string GetTitle() const override { return m_floatGrid.GetTitle(); }
+  bool SetTitle(const std::string& title) override { return m_floatGrid.SetTitle(title); }
+  float GetSpacing() const override { return m_floatGrid.GetSpacing(); }
+  bool HasSpacing() const override { return m_floatGrid.HasSpacing(); }
+  unsigned GetSize() const override { return m_floatGrid.GetSize(); }
+  bool GetDimensions(unsigned& x, unsigned& y, unsigned& z) const override;
+  unsigned GetXDim() const override { return m_floatGrid.GetXDim(); }
+  unsigned GetYDim() const override { return m_floatGrid.GetYDim(); }
+  unsigned GetZDim() const override { return m_floatGrid.GetZDim(); }
+  bool GetMid(float& x, float& y, float& z) const override { return m_floatGrid.GetMid(x, y, z); }
+  float GetXMid() const override { return m_floatGrid.GetXMid(); }
+  float GetYMid() const override { return m_floatGrid.GetYMid(); }
+  float GetZMid() const override { return m_floatGrid.GetZMid(); }
+  bool HasTitle() const { return m_floatGrid.HasTitle(); }
+
+  // The float grid's result; a change of the counts discards the values of both grids.
+  bool SetDimensions(unsigned x, unsigned y, unsigned z);
+  bool SetMid(float x, float y, float z);
+  bool SetSpacing(float spacing);
+
+  bool GetUnitCell(float& a, float& b, float& c, float& alpha, float& beta, float& gamma) const;
+  // True when any count is non-zero.
+  bool GetCellCounts(int& na, int& nb, int& nc) const;
+  // Stores the cell (angles in degrees) and the points per cell edge, derives the cell matrix
+  // and gives both grids the smallest step a/na, b/nb, c/nc as spacing. Nothing is checked: a
+  // zero count gives a non-finite matrix entry, angles that make no cell a NaN. Always true.
+  bool SetUnitCell(float a, float b, float c, float alpha, float beta, float gamma, unsigned na, unsigned nb,
+                   unsigned nc);
+  // A rectangular cell spanning the grid, with an identity cell matrix and spacing s.
+  bool SetCellFromSpacing(float spacing);
+  // False, out untouched, when no cell matrix is set.
+  bool GetCellMatrix(float out[9]) const;
+  bool SetCellMatrix(const float matrix[9]);
+  bool HasCellMatrix() const { return m_hasCellMatrix; }
+  bool SetHasCellMatrix(bool has) {
+    m_hasCellMatrix = has;
+    return true;
+  }
+
+  // Sets in use; the multi-grid grows to n sets first when it has fewer and is never shrunk.
+  bool SetNumFloatGrids(unsigned n);
+  bool SetNumIntGrids(unsigned n);
+  int GetNumFloatGrids() const { return m_numFloatGrids; }
+  int GetNumIntGrids() const { return m_numIntGrids; }
+
+  // Bits 1, 2 and 4 for the first, second and third cell axis.
+  unsigned GetAxisFlags() const { return m_axisFlags; }
+  void SetAllAxisFlags(bool on) { m_axisFlags = on ? 7u : 0u; }
+  void SetAxisFlagA() { m_axisFlags |= 1u; }
+  void SetAxisFlagB() { m_axisFlags |= 2u; }
+  void SetAxisFlagC() { m_axisFlags |= 4u; }
+
+  int GetSpaceGroup() const { return m_spaceGroup; }
+  bool SetSpaceGroup(int group) {
+    m_spaceGroup = group;
+    return true;
+  }
+  int GetGridType() const { return m_gridType; }
+  bool SetGridType(int type) {
+    m_gridType = type;
+    return true;
+  }
+
+  KxMultiGrid<float>& GetFloatMultiGrid() { return m_floatGrid; }
+  const KxMultiGrid<float>& GetFloatMultiGrid() const { return m_floatGrid; }
+  KxMultiGrid<int>& GetIntMultiGrid() { return m_intGrid; }
+  const KxMultiGrid<int>& GetIntMultiGrid() const { return m_intGrid; }
+  // Whether some set view has more than one point along some axis.
+  bool HasFloatValues() const;
+  bool HasIntValues() const;
+  // The float array, or null while no set has more than one point along any axis.
+  float* GetValues() { return HasFloatValues() ? m_floatGrid.GetValues() : nullptr; }
+  const float* GetValues() const { return HasFloatValues() ? m_floatGrid.GetValues() : nullptr; }
+
+  // The position of element n (x fastest); false, with the position of a point beyond the
+  // grid written, for n >= GetSize().
+  bool ElementToSpatialCoord(unsigned n, float& x, float& y, float& z) const;
+
+ private:
+  float m_cellMatrix[9] = {};
+  bool m_hasCellMatrix = false;
+  int m_numFloatGrids = 1;
+  int m_numIntGrids = 1;
+  unsigned m_axisFlags = 0;
+  float m_a = 0, m_b = 0, m_c = 0;
+  float m_alpha = 0, m_beta = 0, m_gamma = 0;
+  int m_na = 0, m_nb = 0, m_nc = 0;
+  int m_spaceGroup = 0;
+  int m_gridType = 0;
+  KxMultiGrid<float> m_floatGrid;
+  KxMultiGrid<int> m_intGrid;
+};
+
+}  // namespace KxSystem
