@@ -6,6 +6,7 @@
 #include "json/json_getters.h"
 #include "json/json_handler_registry.h"
 #include "json/json_rapidjson.h"
+#include "json/json_store_values.h"
 #include "json/json_text.h"
 #include "system/container.h"
 
@@ -39,13 +40,7 @@ bool KxContainerJSONHandler::VRead(KxBase& target, const std::string& key, const
   std::vector<KxContainer> containers(array.Size());
   for (rapidjson::SizeType i = 0; i < array.Size(); ++i)
     if (!KxReadContainerJSON(containers[i], KxAsJSONValue(array[i]))) return false;
-  if (!several) {
-    target.SetData<std::vector<KxContainer>>(key, containers);
-    return true;
-  }
-  const unsigned tag = KxGetTag(key);
-  target.SetData<KxContainer>(tag, containers[0]);
-  for (std::size_t i = 1; i < containers.size(); ++i) target.AddData<KxContainer>(tag, containers[i]);
+  KxStoreJSONValues(target, KxGetTag(key), containers, several);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "json/json_getters.h"
 #include "json/json_handler_registry.h"
 #include "json/json_rapidjson.h"
+#include "json/json_store_values.h"
 #include "json/json_string.h"
 #include "json/json_text.h"
 #include "json/reserved_tag_names.h"
@@ -159,24 +160,13 @@ bool ReadObject(KxBase& target, unsigned tag, const char* name, const char* key,
   return true;
 }
 
-// Stores values as several entries (the first replacing) or as one vector entry.
+// The elements converted by take, stored as several entries or one vector.
 template <class T, class Take>
 void StoreArray(KxBase& target, unsigned tag, const rapidjson::Value& array, bool several, Take take) {
-  if (several) {
-    bool first = true;
-    for (const rapidjson::Value& element : array.GetArray()) {
-      if (first)
-        target.SetData<T>(tag, take(element));
-      else
-        target.AddData<T>(tag, take(element));
-      first = false;
-    }
-    return;
-  }
   std::vector<T> values;
   values.reserve(array.Size());
   for (const rapidjson::Value& element : array.GetArray()) values.push_back(take(element));
-  target.SetData<std::vector<T>>(tag, values);
+  KxStoreJSONValues(target, tag, values, several);
 }
 
 // All elements of the kind of the first, else the heterogeneous-array warning.

@@ -8,6 +8,7 @@
 #include "json/json_getters.h"
 #include "json/json_handler_registry.h"
 #include "json/json_rapidjson.h"
+#include "json/json_store_values.h"
 #include "system/error_handler.h"
 
 namespace KxSystem {
@@ -23,18 +24,6 @@ void WriteGridArray(const KxBaseData& entry, KxJSONWriter& writer, unsigned flag
   writer.StartArray();
   for (const Grid& grid : GridEntryValue<std::vector<Grid>>(entry)) KxWriteGridJSON(writer, grid, flags);
   writer.EndArray();
-}
-
-// Stores the grids as several entries (the first replacing) or as one vector entry.
-template <class Grid>
-void StoreGrids(KxBase& target, const std::string& key, const std::vector<Grid>& grids, bool several) {
-  if (!several) {
-    target.SetData<std::vector<Grid>>(key, grids);
-    return;
-  }
-  const unsigned tag = KxGetTag(key);
-  target.SetData<Grid>(tag, grids[0]);
-  for (std::size_t i = 1; i < grids.size(); ++i) target.AddData<Grid>(tag, grids[i]);
 }
 
 }  // namespace
@@ -94,7 +83,7 @@ bool KxSkewGridJSONHandler::VRead(KxBase& target, const std::string& key, const 
     if (!KxReadGridJSONObject(scalars[i], KxAsJSONValue(array[i]), true)) return false;
   }
   if (!anySkew) {
-    StoreGrids(target, key, scalars, several);
+    KxStoreJSONValues(target, KxGetTag(key), scalars, several);
     return true;
   }
   // A converted grid keeps its generic data on the skew grid itself, where the writer looks.
@@ -108,7 +97,7 @@ bool KxSkewGridJSONHandler::VRead(KxBase& target, const std::string& key, const 
     grids.emplace_back();
     if (!KxReadSkewGridJSONObjectWithCell(grids.back(), KxAsJSONValue(array[i]))) return false;
   }
-  StoreGrids(target, key, grids, several);
+  KxStoreJSONValues(target, KxGetTag(key), grids, several);
   return true;
 }
 
