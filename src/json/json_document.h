@@ -1,0 +1,23 @@
+// Parsing a JSON text into a document and writing a value back as compact text.
+#pragma once
+
+#include <string>
+
+#include "json/json_rapidjson.h"
+
+namespace KxSystem {
+
+// The deepest nesting of objects and arrays a document may have.
+constexpr unsigned KxJSONMaxDepth = 256;
+
+// Parses text into document; true only when it parses and its top-level value is an object.
+// The parse is iterative and refuses nesting deeper than KxJSONMaxDepth, so no input can
+// exhaust the stack here or in any recursive walk of the document later. Numbers are read at
+// full precision (a written double reads back to the same double); the bare literals NaN,
+// Infinity and -Infinity are accepted. Failures warn; the document is then to be discarded.
+bool KxParseJSONDocument(KxJSONDocument& document, const char* text);
+
+// The compact text of a value, written as every writer of the toolkit writes.
+std::string KxJSONValueToText(const KxJSONValue& value);
+
+}  // namespace KxSystem

@@ -1,0 +1,165 @@
+// Getters, parsing, version check, escaping and rounding of the JSON helpers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "json/json_document.h"
+#include "json/json_getters.h"
+#include "json/json_test_util.h"
+#include "json/json_text.h"
+
+namespace {
+
+using namespace KxSystem;
+
+using KxJSONTest::Warnings;
+
+struct Parsed {
+  KxJSONDocument document;
+  bool ok = false;
+  std::string warnings;
+  explicit Parsed(const char* text) {
+    warnings = Warnings([&] { ok = KxParseJSONDocument(document, text); });
+  }
+  const KxJSONValue& Root() const { return KxAsJSONValue(document); }
+};
+
+TEST(JSONGetters, NumberKindsAndTypeMessages) {
+  Parsed doc(R"({"seven":7,"minus":-1,"big":3000000000,"three":3.0,"hundred":1e2,"title":5,"t":true})");
+  ASSERT_TRUE(doc.ok);
+  const KxJSONValue& o = doc.Root();
+  struct Case {
+    const char* key;
+    bool isInt, isUnsigned;
+  };
+  for (const Case& c : {Case{"seven", true, true}, Case{"minus", true, false}, Case{"big", false, true},
+                        Case{"three", false, false}, Case{"hundred", false, false}}) {
+    std::string out = Warnings([&] {
+      EXPECT_EQ(KxJSONGetInt(o, c.key, false).error, !c.isInt) << c.key;
+      EXPECT_EQ(KxJSONGetUnsigned(o, c.key, false).error, !c.isUnsigned) << c.key;
+      EXPECT_FALSE(KxJSONGetDouble(o, c.key, true).error) << c.key;
+    });
+    if (!c.isInt) {
+      EXPECT_NE(out.find("JSON: expects type of: integer, key: " + std::string(c.key)), std::string::npos);
+    }
+    if (!c.isUnsigned) {
+      EXPECT_NE(out.find("JSON: expects type of: unsigned, key: " + std::string(c.key)), std::string::npos);
+    }
+  }
+  EXPECT_EQ(KxJSONGetInt(o, "minus", true).value, -1);
+  EXPECT_EQ(KxJSONGetUnsigned(o, "big", true).value, 3000000000u);
+  EXPECT_EQ(KxJSONGetDouble(o, "seven", true).value, 7.0);
+
+  // An optional member of the wrong type is an error with its message.
+  KxJSONResult<std::string> title;
+  std::string out = Warnings([&] { title = KxJSONGetString(o, "title", false); });
+  EXPECT_TRUE(title.found);
+  EXPECT_TRUE(title.error);
+  EXPECT_EQ(out, "Warning: JSON: expects type of: string, key: title\n");
+  struct Message {
+    std::function<bool()> error;
+    const char* text;
+  };
+  for (const Message& m : {
+           Message{[&] { return KxJSONGetBool(o, "seven", false).error; }, "JSON: expects type of: boolean, key: seven"},
+           Message{[&] { return KxJSONGetDouble(o, "t", false).error; }, "JSON: expects type of: Double, key: t"},
+           Message{[&] { return KxJSONGetObject(o, "t", false).error; }, "JSON: must be an object type, key: t"},
+           Message{[&] { return KxJSONGetArray(o, "t", false).error; }, "JSON: must be an array type, key: t"},
+           Message{[&] { return KxJSONGetString(o, "none", true).error; }, "JSON: missing required attribute, key: none"},
+       }) {
+    bool error = false;
+    EXPECT_EQ(Warnings([&] { error = m.error(); }), "Warning: " + std::string(m.text) + "\n");
+    EXPECT_TRUE(error) << m.text;
+  }
+}
+
+TEST(JSONGetters, MissingOptionalIsSilentAndFirstMemberWins) {
+  Parsed doc(R"({"a":"first","a":"second","o":{"x":1},"l":[1]})");
+  ASSERT_TRUE(doc.ok);
+  KxJSONResult<std::string> missing;
+  EXPECT_EQ(Warnings([&] { missing = KxJSONGetString(doc.Root(), "none", false); }), "");
+  EXPECT_FALSE(missing.found);
+  EXPECT_FALSE(missing.error);
+  EXPECT_EQ(KxJSONGetString(doc.Root(), "a", true).value, "first");
+  const KxJSONValue* object = KxJSONGetObject(doc.Root(), "o", true).value;
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(KxJSONGetInt(*object, "x", true).value, 1);
+  const KxJSONValue* array = KxJSONGetArray(doc.Root(), "l", true).value;
+  ASSERT_NE(array, nullptr);
+  EXPECT_EQ(array->Size(), 1u);
+}
+
+TEST(JSONGetters, StringsKeepEmbeddedNul) {
+  Parsed doc(R"({"s":"a\u0000b"})");
+  ASSERT_TRUE(doc.ok);
+  EXPECT_EQ(KxJSONGetString(doc.Root(), "s", true).value, std::string("a\0b", 3));
+}
+
+TEST(JSONParse, FailuresAndAcceptedLiterals) {
+  struct Case {
+    const char* text;
+    bool ok;
+    const char* warning;
+  };
+  for (const Case& c : {
+           Case{"", false, "JSON: parse error offset 0: The document is empty."},
+           Case{"[1,2]", false, "JSON: Top level document must be an object"},
+           Case{R"({"a":1,})", false, "JSON: parse error offset 7: Missing a name for object member."},
+           Case{R"({"a":NaN,"b":-Infinity})", true, ""},
+       }) {
+    Parsed doc(c.text);
+    EXPECT_EQ(doc.ok, c.ok) << c.text;
+    EXPECT_EQ(doc.warnings, *c.warning ? "Warning: " + std::string(c.warning) + "\n" : "") << c.text;
+  }
+  Parsed nan(R"({"a":NaN})");
+  EXPECT_TRUE(std::isnan(KxJSONGetDouble(nan.Root(), "a", true).value));
+}
+
+TEST(JSONParse, DepthLimitWithoutRecursion) {
+  auto nested = [](unsigned depth) {
+    std::string text = "{\"a\":";
+    text += std::string(depth - 1, '[');
+    text += std::string(depth - 1, ']');
+    return text + "}";
+  };
+  EXPECT_TRUE(Parsed(nested(256).c_str()).ok);
+  Parsed deep(nested(257).c_str());
+  EXPECT_FALSE(deep.ok);
+  EXPECT_EQ(deep.warnings, "Warning: JSON: document nested deeper than 256 levels\n");
+  // Far deeper than a recursive parser or walk could survive.
+  Parsed huge(nested(2000000).c_str());
+  EXPECT_FALSE(huge.ok);
+}
+
+TEST(JSONParse, DoublesReadBackExactly) {
+  // With the default parse precision this value reads back one unit in the last place off.
+  const double value = 38.952182998269197;
+  std::string text = "{\"v\":" + KxJSONValueToText(KxAsJSONValue(rapidjson::Value(value))) + "}";
+  Parsed doc(text.c_str());
+  ASSERT_TRUE(doc.ok);
+  EXPECT_EQ(KxJSONGetDouble(doc.Root(), "v", true).value, value);
+}
+
+TEST(JSONText, Versions) {
+  for (const char* good : {"0.91", "0.5", "0", "0.9.1"})
+    EXPECT_EQ(Warnings([&] { EXPECT_TRUE(KxJSONCheckVersion(good)) << good; }), "");
+  for (const char* bad : {"1.0", "", ".91", "00.91"})
+    EXPECT_EQ(Warnings([&] { EXPECT_FALSE(KxJSONCheckVersion(bad)) << bad; }),
+              "Warning: JSON: document version " + std::string(bad) +
+                  ", not compatible with current reader version: 0.91\n");
+}
+
+TEST(JSONText, EscapeAndRound) {
+  std::string text = "1<2 & 3>2";
+  EXPECT_EQ(KxJSONEscapeText(text), "1&lt;2 & 3&gt;2");
+  EXPECT_EQ(text, "1&lt;2 & 3&gt;2");
+  EXPECT_EQ(KxRoundToScale(0.25, 10), 0.3);
+  EXPECT_EQ(KxRoundToScale(-0.25, 10), -0.2);
+  EXPECT_EQ(KxRoundToScale(1.234567, 100000), 1.23457);
+  EXPECT_TRUE(std::isnan(KxRoundToScale(NAN, 10)));
+  EXPECT_EQ(KxRoundToScale(-INFINITY, 10), -INFINITY);
+}
+
+}  // namespace
