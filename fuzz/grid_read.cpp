@@ -1,12 +1,14 @@
 // Fuzz target: the grid file readers, the reader chosen by the first byte (modulo the number
 // of readers), the rest of the input as the file. A grid read whole is written in the same
-// format where there is a writer of grids, and that must read back to the same point counts.
+// format where there is a writer of grids, and that must read back to the same point counts
+// unless the format is marked lenient.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "grid/ascii_grid.h"
+#include "grid/ccp4_map.h"
 #include "grid/grasp_grid.h"
 #include "grid/grd_grid.h"
 #include "platform/memory_stream.h"
@@ -20,12 +22,17 @@ namespace {
 struct GridFormat {
   bool (*read)(KxPlatform::kxistream&, KxVellGrid&);
   bool (*write)(KxPlatform::kxostream&, const KxVellGrid&);
+  // A lenient writer may refuse a grid or write one its reader refuses, and need not keep the
+  // counts: CCP4 regularizes a map without a space group, and carries start indices in float
+  // positions, which beyond 2^24 can come back as other starts.
+  bool lenient;
 };
 
 const GridFormat kFormats[] = {
-    {KxReadAsciiGrid, KxWriteAsciiGrid},
-    {KxReadGRDGrid, KxWriteGRDGrid},
-    {KxReadGRASPFile, KxWriteGRASPFile},
+    {KxReadAsciiGrid, KxWriteAsciiGrid, false},
+    {KxReadGRDGrid, KxWriteGRDGrid, false},
+    {KxReadGRASPFile, KxWriteGRASPFile, false},
+    {KxReadCCP4Map, KxWriteCCP4Map, true},
 };
 
 }  // namespace
@@ -39,11 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KxVellGrid grid;
   if (!format.read(in, grid) || !format.write) return 0;
   KxPlatform::kxosstream out;
-  if (!format.write(out, grid)) std::abort();
+  if (!format.write(out, grid)) {
+    if (format.lenient) return 0;
+    std::abort();
+  }
   const std::string text = out.str();
   KxPlatform::kxisstream back;
   KxVellGrid again;
-  if (!back.open(text.data(), text.size(), false) || !format.read(back, again)) std::abort();
+  if (!back.open(text.data(), text.size(), false) || !format.read(back, again)) {
+    if (format.lenient) return 0;
+    std::abort();
+  }
+  if (format.lenient) return 0;
   if (again.GetXDim() != grid.GetXDim() || again.GetYDim() != grid.GetYDim() || again.GetZDim() != grid.GetZDim())
     std::abort();
   return 0;
