@@ -9,6 +9,7 @@
 #include "grid/grid_extent.h"
 #include "grid/grid_resample.h"
 #include "grid/transform_points.h"
+#include "grid/trilinear.h"
 #include "system/error_handler.h"
 
 namespace KxSystem {
@@ -23,25 +24,6 @@ bool CheckedSize(const int n[3], const char* which) {
   KxWarning("Unable to regularize grid due to %s grid signed integer overflow: %i x %i x %i", which, n[0], n[1], n[2]);
   return false;
 }
-
-class Trilinear {
- public:
-  Trilinear(const float* values, const int n[3]) : m_values(values), m_nx(size_t(n[0])), m_ny(size_t(n[1])) {}
-  float At(const size_t base[3], const float f[3]) const {
-    const float* v = m_values;
-    auto at = [&](size_t dx, size_t dy, size_t dz) { return v[base[0] + dx + m_nx * (base[1] + dy + m_ny * (base[2] + dz))]; };
-    auto lerp = [](float lo, float hi, float t) { return lo + (hi - lo) * t; };
-    const float y0z0 = lerp(at(0, 0, 0), at(1, 0, 0), f[0]);
-    const float y1z0 = lerp(at(0, 1, 0), at(1, 1, 0), f[0]);
-    const float y0z1 = lerp(at(0, 0, 1), at(1, 0, 1), f[0]);
-    const float y1z1 = lerp(at(0, 1, 1), at(1, 1, 1), f[0]);
-    return lerp(lerp(y0z0, y1z0, f[1]), lerp(y0z1, y1z1, f[1]), f[2]);
-  }
-
- private:
-  const float* m_values;
-  size_t m_nx, m_ny;
-};
 
 // e wrapped into [0, period); false when e is not finite. fmod rather than repeated steps, so
 // that a point far outside the map costs no more than one inside it.
@@ -79,7 +61,6 @@ bool KxRegularizeValues(KxVellGrid& out, bool periodic, const float* values, con
   const size_t rowLength = size_t(n_out[0]);
   std::fill_n(dst, rowLength * size_t(n_out[1]) * size_t(n_out[2]), 0.0f);
 
-  const Trilinear cell(values, n_in);
   const KxGridSample input = {const_cast<float*>(values), mid_in[0], mid_in[1], mid_in[2],
                               n_in[0],                    n_in[1],   n_in[2],   s_in};
   float step[3] = {0, 0, 0};
@@ -111,16 +92,16 @@ bool KxRegularizeValues(KxVellGrid& out, bool periodic, const float* values, con
         e[a] /= s_in;
       }
       for (size_t i = 0; i < rowLength; ++i) {
-        size_t base[3];
+        int base[3];
         float f[3];
         for (int a = 0; a < 3; ++a) {
           const float period = float(n_in[a] - 1);
           if (!Wrap(e[a], period)) return false;
           const float whole = std::floor(e[a]);
-          base[a] = std::min(size_t(whole), size_t(n_in[a] - 2));
+          base[a] = std::min(int(whole), n_in[a] - 2);
           f[a] = e[a] - float(base[a]);
         }
-        dst[i] = cell.At(base, f);
+        dst[i] = KxTrilinearCellValue(values, n_in[0], n_in[1], base, f);
         for (int a = 0; a < 3; ++a) e[a] += step[a];
       }
     }
