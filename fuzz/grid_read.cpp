@@ -11,6 +11,7 @@
 #include "grid/ccp4_map.h"
 #include "grid/grasp_grid.h"
 #include "grid/grd_grid.h"
+#include "grid/xplor_map.h"
 #include "platform/memory_stream.h"
 
 #include "fuzz_messages.h"
@@ -33,6 +34,7 @@ const GridFormat kFormats[] = {
     {KxReadGRDGrid, KxWriteGRDGrid, false},
     {KxReadGRASPFile, KxWriteGRASPFile, false},
     {KxReadCCP4Map, KxWriteCCP4Map, true},
+    {KxReadXPLORMap, nullptr, false},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "grid/grd_grid.h"
 #include "grid/grid_file_types.h"
 #include "grid/grid_regularize.h"
+#include "grid/xplor_map.h"
 #include "system/error_handler.h"
 
 using KxPlatform::kxistream;
@@ -32,6 +33,8 @@ bool KxReadGridFile(kxistream& in, KxVellGrid& grid, unsigned type) {
       return Reported(KxReadGRDGrid(in, grid), "GRD");
     case 3:
       return Reported(KxReadCCP4Map(in, grid), "CCP4");
+    case 4:
+      return Reported(KxReadXPLORMap(in, grid), "XPLOR");
     case 5:
       return Reported(KxReadAsciiGrid(in, grid), "Ascii");
     default:

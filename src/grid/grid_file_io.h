@@ -9,9 +9,9 @@
 
 namespace KxSystem {
 
-// Types 1 (GRASP), 2 (GRD), 3 (CCP4) and 5 (Ascii); a failed read warns "Problem reading
-// Grasp grid file", "... GRD grid file", "... CCP4 grid file" or "... Ascii grid file" after the
-// format's own messages. Any other type warns "File does not contain a readable grid file".
+// Types 1 (GRASP), 2 (GRD), 3 (CCP4), 4 (XPLOR) and 5 (Ascii); a failed read warns "Problem
+// reading Grasp grid file", "... GRD grid file", "... CCP4 grid file", "... XPLOR grid file" or
+// "... Ascii grid file" after the format's own messages. Any other type warns "File does not contain a readable grid file".
 // After a failure grid may hold part of the file.
 bool KxReadGridFile(KxPlatform::kxistream& in, KxVellGrid& grid, unsigned type);
 
