@@ -242,6 +242,11 @@ bool KxCCP4Map::SetFromVellGrid(const KxVellGrid& grid) {
   grid.GetUnitCell(cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]);
   grid.GetCellCounts(nx, ny, nz);
   ispg = grid.GetSpaceGroup();
+  // A cell matrix set without its cell would give a map no reader can place.
+  if (nx < 1 || ny < 1 || nz < 1 || !(cell[0] > 0) || !(cell[1] > 0) || !(cell[2] > 0)) {
+    KxWarning("KxCCP4Map: the grid has a cell matrix but no unit cell");
+    return false;
+  }
 
   float p[3];
   grid.ElementToSpatialCoord(0, p[0], p[1], p[2]);

@@ -28,8 +28,9 @@ class KxCCP4Map {
   // A grid with a cell matrix and a space group is taken as it is: its cell, intervals, space
   // group and start indices (the position of its first point in cell steps, rounded). Any other
   // grid is regularized at its own spacing and taken as a box (SetFromGrid); its generic data
-  // is then not used. False also when the grid has no values, cannot be regularized, or its
-  // start indices do not fit 32 bits.
+  // is then not used. False also when the grid has no values, cannot be regularized, has a
+  // cell matrix and space group but no unit cell ("KxCCP4Map: the grid has a cell matrix but no
+  // unit cell"), or its start indices do not fit 32 bits.
   bool SetFromVellGrid(const KxVellGrid& grid);
   // The grid resampled onto a box of odd counts about its mid point rounded to whole spacings,
   // in a right-angled cell of twice the box, space group 146.

@@ -354,4 +354,14 @@ TEST(CCP4Map, UnwritableMapsAreRefused) {
   EXPECT_EQ(Stderr([&] { ok = map.Write(out); }), "Warning: KxCCP4Map::indices not independent!\n");
   EXPECT_FALSE(ok);
   EXPECT_EQ(out.str(), "");
+
+  KxVellGrid noCell;
+  noCell.SetDimensions(2, 2, 2);
+  const float matrix[9] = {1, 0.5f, 0, 0, 1, 0, 0, 0, 1};
+  noCell.SetCellMatrix(matrix);
+  noCell.SetSpaceGroup(1);
+  EXPECT_EQ(Stderr([&] { ok = KxWriteCCP4Map(out, noCell); }),
+            "Warning: KxCCP4Map: the grid has a cell matrix but no unit cell\n");
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(out.str(), "");
 }
