@@ -24,17 +24,23 @@ struct GridFormat {
   bool (*read)(KxPlatform::kxistream&, KxVellGrid&);
   bool (*write)(KxPlatform::kxostream&, const KxVellGrid&);
   // A lenient writer may refuse a grid or write one its reader refuses, and need not keep the
-  // counts: CCP4 regularizes a map without a space group, and carries start indices in float
-  // positions, which beyond 2^24 can come back as other starts.
+  // counts: CCP4 carries start indices in float positions, which beyond 2^24 can come back as
+  // other starts.
   bool lenient;
+  // Grids not written here; null: all.
+  bool (*skipWrite)(const KxVellGrid&);
 };
 
+// A map without a space group is regularized at its own spacing before it is written, onto a
+// box whose size follows the cell and not the file: a few bytes can ask for gigabytes.
+bool NeedsRegularizing(const KxVellGrid& grid) { return grid.GetSpaceGroup() == 0; }
+
 const GridFormat kFormats[] = {
-    {KxReadAsciiGrid, KxWriteAsciiGrid, false},
-    {KxReadGRDGrid, KxWriteGRDGrid, false},
-    {KxReadGRASPFile, KxWriteGRASPFile, false},
-    {KxReadCCP4Map, KxWriteCCP4Map, true},
-    {KxReadXPLORMap, nullptr, false},
+    {KxReadAsciiGrid, KxWriteAsciiGrid, false, nullptr},
+    {KxReadGRDGrid, KxWriteGRDGrid, false, nullptr},
+    {KxReadGRASPFile, KxWriteGRASPFile, false, nullptr},
+    {KxReadCCP4Map, KxWriteCCP4Map, true, NeedsRegularizing},
+    {KxReadXPLORMap, nullptr, false, nullptr},
 };
 
 }  // namespace
@@ -46,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KxPlatform::kxisstream in;
   if (!in.open(data + 1, size - 1, false)) return 0;
   KxVellGrid grid;
-  if (!format.read(in, grid) || !format.write) return 0;
+  if (!format.read(in, grid) || !format.write || (format.skipWrite && format.skipWrite(grid))) return 0;
   KxPlatform::kxosstream out;
   if (!format.write(out, grid)) {
     if (format.lenient) return 0;
