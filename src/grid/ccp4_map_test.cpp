@@ -73,11 +73,7 @@ struct MapFile {
 };
 
 bool Read(const std::string& bytes, KxVellGrid& g, std::string* warnings) {
-  kxisstream in;
-  in.open(bytes);
-  bool ok = false;
-  *warnings = Stderr([&] { ok = KxReadCCP4Map(in, g); });
-  return ok;
+  return KxGridTest::ReadBytes(KxReadCCP4Map, bytes, g, warnings);
 }
 
 float Value(const KxVellGrid& g, unsigned i, unsigned j, unsigned k) {

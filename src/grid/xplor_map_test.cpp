@@ -13,7 +13,6 @@
 
 using namespace KxSystem;
 using KxGridTest::Stderr;
-using KxPlatform::kxisstream;
 
 namespace {
 
@@ -81,11 +80,7 @@ struct XplorFile {
 };
 
 bool Read(const std::string& bytes, KxVellGrid& g, std::string* warnings) {
-  kxisstream in;
-  in.open(bytes);
-  bool ok = false;
-  *warnings = Stderr([&] { ok = KxReadXPLORMap(in, g); });
-  return ok;
+  return KxGridTest::ReadBytes(KxReadXPLORMap, bytes, g, warnings);
 }
 
 }  // namespace
