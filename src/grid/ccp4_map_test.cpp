@@ -13,7 +13,6 @@
 
 using namespace KxSystem;
 using KxGridTest::Stderr;
-using KxPlatform::kxisstream;
 using KxPlatform::kxosstream;
 
 namespace {
