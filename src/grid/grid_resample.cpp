@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "grid/trilinear.h"
 #include "grid/vell_grid.h"
 
 namespace KxSystem {
@@ -17,16 +18,6 @@ void SampleAxes(const KxGridSample& g, SampleAxis (&axes)[3]) {
   axes[0] = {g.xmid, g.nx};
   axes[1] = {g.ymid, g.ny};
   axes[2] = {g.zmid, g.nz};
-}
-
-float Trilinear(const float* v, int nx, int ny, const int (&base)[3], const float (&f)[3]) {
-  auto at = [&](int dx, int dy, int dz) {
-    return v[(base[0] + dx) + std::ptrdiff_t(nx) * ((base[1] + dy) + std::ptrdiff_t(ny) * (base[2] + dz))];
-  };
-  auto mix = [](float lo, float hi, float t) { return lo + (hi - lo) * t; };
-  const float y00 = mix(at(0, 0, 0), at(1, 0, 0), f[0]), y10 = mix(at(0, 1, 0), at(1, 1, 0), f[0]);
-  const float y01 = mix(at(0, 0, 1), at(1, 0, 1), f[0]), y11 = mix(at(0, 1, 1), at(1, 1, 1), f[0]);
-  return mix(mix(y00, y10, f[1]), mix(y01, y11, f[1]), f[2]);
 }
 
 KxGridSample SampleOf(KxMultiGrid<float>& g) {
@@ -85,7 +76,7 @@ void KxInterpolateGridAtPoints(const float* points, unsigned count, float* out, 
       f[a] = k - std::trunc(k);
       if (base[a] == axes[a].n - 1) --base[a];
     }
-    if (inside) out[p] = Trilinear(values, grid.nx, grid.ny, base, f);
+    if (inside) out[p] = KxTrilinearCellValue(values, grid.nx, grid.ny, base, f);
   }
 }
 
@@ -135,7 +126,7 @@ void KxResampleGridValues(const KxGridSample& src, KxGridSample& dst, int mode) 
         }
         if (inside)
           dst.values[i + std::ptrdiff_t(dst.nx) * (j + std::ptrdiff_t(dst.ny) * k)] =
-              Trilinear(src.values, src.nx, src.ny, base, f);
+              KxTrilinearCellValue(src.values, src.nx, src.ny, base, f);
       }
 }
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/memory_stream.h"
+
 namespace KxGridTest {
 
 template <class F>
@@ -12,6 +14,17 @@ std::string Stderr(F&& run) {
   testing::internal::CaptureStderr();
   run();
   return testing::internal::GetCapturedStderr();
+}
+
+// reader over bytes into grid, with what it printed into *warnings.
+template <class Grid>
+bool ReadBytes(bool (*reader)(KxPlatform::kxistream&, Grid&), const std::string& bytes, Grid& grid,
+               std::string* warnings) {
+  KxPlatform::kxisstream in;
+  in.open(bytes);
+  bool ok = false;
+  *warnings = Stderr([&] { ok = reader(in, grid); });
+  return ok;
 }
 
 }  // namespace KxGridTest

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "grid/grid_abstract_base.h"
 #include "grid/multi_grid.h"
@@ -113,6 +114,32 @@ class KxVellGrid : public KxGridAbstractBase {
   // Float set 0 resampled from src's set 0 (grid_resample.h), and src's generic data; false when
   // src or this grid has no float values (no axis of more than one point).
   bool InterpolateFrom(const KxVellGrid& src);
+
+  // Becomes the block [starts, ends) of a crystallographic map: values (x fastest, consumed)
+  // hold (ends - starts) points per axis; cell is a, b, c and the angles in degrees, with na,
+  // nb, nc intervals per cell edge. Bits 1, 2 and 4 of whole_cell_axes mark axes holding exactly
+  // one cell: each gains a copy of its first plane, and its end grows by 1. Point (i, j, k) then
+  // lies at the fractional position (starts + (i, j, k)) / (na, nb, nc) of the cell, and all
+  // three axis flags are set. False for counts that are not positive or overflow, for a
+  // non-positive or non-finite cell length or interval count, and for angles that give no cell
+  // ("Invalid map cell: %g %g %g %g %g %g").
+  bool SetFromMap(std::vector<float>& values, const float cell[6], int na, int nb, int nc, int ends[3],
+                  const int starts[3], unsigned whole_cell_axes);
+
+  // This grid becomes src (a copy) when src has no cell matrix and spacing is 0, or spacing
+  // is src's; otherwise a regular grid over src's bounding box at spacing (src's for 0) whose
+  // float set 0 samples src's last float set, wrapping across the map when src has an axis
+  // flag. False when src has no bounding box or ResampleRegular fails.
+  bool Regularize(const KxVellGrid& src, float spacing);
+  // The box of the grid's points: without a cell matrix counts x spacing about the mid point
+  // (extent unwritten without a spacing); with one, the box of the eight corner points, its
+  // centre moved by one spacing along each axis. Nothing is written for a zero count.
+  void GetBoundingBox(float centre[3], float extent[3]) const;
+  // Clears this grid and makes it a regular grid over the box (KxExtentToDimension per axis)
+  // sampled from src; false for a null box, a zero spacing, a refused geometry, or values
+  // KxRegularizeValues refuses. The title becomes src's.
+  bool ResampleRegular(const KxVellGrid& src, const float* centre, const float* extent, float spacing,
+                       bool periodic);
 
   // The position of element n (x fastest); false, with the position of a point beyond the
   // grid written, for n >= GetSize().

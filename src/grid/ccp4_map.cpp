@@ -1,0 +1,457 @@
+#include "grid/ccp4_map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "grid/grid_base.h"
+#include "grid/grid_resample.h"
+#include "platform/byte_swap_io.h"
+#include "system/error_handler.h"
+
+using KxPlatform::kxistream;
+using KxPlatform::kxostream;
+
+namespace KxSystem {
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "CCP4 maps are written little-endian, as the host holds them");
+
+namespace {
+
+constexpr size_t kHeaderBytes = 1024;
+constexpr size_t kHeaderWords = kHeaderBytes / 4;
+constexpr size_t kSymmetryRecordBytes = 80;
+// Word indices (from 0) that hold no number and keep their bytes in either byte order.
+constexpr size_t kMapWord = 52;
+constexpr size_t kLabelsWord = 56;
+// Values arrive in chunks of this many, so that storage grows only with what the stream
+// really supplies.
+constexpr size_t kChunkValues = 1 << 16;
+// A first word beyond this (a column count no map has) means the other byte order.
+constexpr std::int64_t kSwappedCountLimit = 131072;
+
+class HeaderWords {
+ public:
+  explicit HeaderWords(unsigned char* bytes) : m_bytes(bytes) {}
+  int Int(size_t w) const {
+    std::int32_t v;
+    std::memcpy(&v, m_bytes + 4 * w, 4);
+    return v;
+  }
+  float Float(size_t w) const {
+    float v;
+    std::memcpy(&v, m_bytes + 4 * w, 4);
+    return v;
+  }
+  void Put(size_t w, int v) {
+    const std::int32_t i = v;
+    std::memcpy(m_bytes + 4 * w, &i, 4);
+  }
+  void Put(size_t w, float v) { std::memcpy(m_bytes + 4 * w, &v, 4); }
+
+ private:
+  unsigned char* m_bytes;
+};
+
+// The header fields of a map from its 1024 bytes, already in host byte order.
+void DecodeHeader(unsigned char* bytes, KxCCP4Map& map) {
+  const HeaderWords w(bytes);
+  map.nc = w.Int(0);
+  map.nr = w.Int(1);
+  map.ns = w.Int(2);
+  map.mode = w.Int(3);
+  map.ncstart = w.Int(4);
+  map.nrstart = w.Int(5);
+  map.nsstart = w.Int(6);
+  map.nx = w.Int(7);
+  map.ny = w.Int(8);
+  map.nz = w.Int(9);
+  for (size_t i = 0; i < 6; ++i) map.cell[i] = w.Float(10 + i);
+  map.mapc = w.Int(16);
+  map.mapr = w.Int(17);
+  map.maps = w.Int(18);
+  map.amin = w.Float(19);
+  map.amax = w.Float(20);
+  map.amean = w.Float(21);
+  map.ispg = w.Int(22);
+  map.nsymbt = w.Int(23);
+  map.lskflg = w.Int(24);
+  for (size_t i = 0; i < 9; ++i) map.skwmat[i] = w.Float(25 + i);
+  for (size_t i = 0; i < 3; ++i) map.skwtrn[i] = w.Float(34 + i);
+  for (size_t i = 0; i < 15; ++i) map.spare[i] = w.Int(37 + i);
+  std::memcpy(map.map, bytes + 4 * kMapWord, 4);
+  std::memcpy(map.stamp, bytes + 4 * (kMapWord + 1), 4);
+  map.arms = w.Float(54);
+  map.nlabl = w.Int(55);
+  std::memcpy(map.labels, bytes + 4 * kLabelsWord, sizeof map.labels);
+}
+
+void EncodeHeader(const KxCCP4Map& map, unsigned char* bytes) {
+  HeaderWords w(bytes);
+  const int ints1[10] = {map.nc,      map.nr,      map.ns,      map.mode, map.ncstart,
+                         map.nrstart, map.nsstart, map.nx,      map.ny,   map.nz};
+  for (size_t i = 0; i < 10; ++i) w.Put(i, ints1[i]);
+  for (size_t i = 0; i < 6; ++i) w.Put(10 + i, map.cell[i]);
+  w.Put(16, map.mapc);
+  w.Put(17, map.mapr);
+  w.Put(18, map.maps);
+  w.Put(19, map.amin);
+  w.Put(20, map.amax);
+  w.Put(21, map.amean);
+  w.Put(22, map.ispg);
+  w.Put(23, int(map.symmetry.size() * kSymmetryRecordBytes));
+  w.Put(24, map.lskflg);
+  for (size_t i = 0; i < 9; ++i) w.Put(25 + i, map.skwmat[i]);
+  for (size_t i = 0; i < 3; ++i) w.Put(34 + i, map.skwtrn[i]);
+  for (size_t i = 0; i < 15; ++i) w.Put(37 + i, map.spare[i]);
+  std::memcpy(bytes + 4 * kMapWord, map.map, 4);
+  std::memcpy(bytes + 4 * (kMapWord + 1), map.stamp, 4);
+  w.Put(54, map.arms);
+  w.Put(55, map.nlabl);
+  std::memcpy(bytes + 4 * kLabelsWord, map.labels, sizeof map.labels);
+}
+
+// The strides, in an x-fastest array, of the file's columns, rows and sections; false when the
+// axis words are not a permutation of 1, 2, 3.
+bool FileStrides(const KxCCP4Map& map, size_t stride[3]) {
+  const int axis[3] = {map.mapc, map.mapr, map.maps};
+  const size_t count[3] = {size_t(map.nc), size_t(map.nr), size_t(map.ns)};
+  size_t along[3] = {0, 0, 0};
+  for (int d = 0; d < 3; ++d) {
+    if (axis[d] < 1 || axis[d] > 3 || along[axis[d] - 1]) return false;
+    along[axis[d] - 1] = count[d];
+  }
+  const size_t axisStride[3] = {1, along[0], along[0] * along[1]};
+  for (int d = 0; d < 3; ++d) stride[d] = axisStride[axis[d] - 1];
+  return true;
+}
+
+// Rounds to the nearest integer, halves towards zero; false when the result leaves 32 bits.
+bool RoundToInt(double q, int& out) {
+  if (!std::isfinite(q) || std::fabs(q) > 2147483000.0) return false;
+  double t = std::trunc(q);
+  if (t - q > 0.5)
+    t -= 1;
+  else if (q - t > 0.5)
+    t += 1;
+  out = int(t);
+  return true;
+}
+
+bool Invert3(const double m[9], double inv[9]) {
+  const double c0 = m[4] * m[8] - m[5] * m[7];
+  const double c1 = m[5] * m[6] - m[3] * m[8];
+  const double c2 = m[3] * m[7] - m[4] * m[6];
+  const double det = m[0] * c0 + m[1] * c1 + m[2] * c2;
+  if (det == 0 || !std::isfinite(det)) return false;
+  inv[0] = c0 / det;
+  inv[1] = (m[2] * m[7] - m[1] * m[8]) / det;
+  inv[2] = (m[1] * m[5] - m[2] * m[4]) / det;
+  inv[3] = c1 / det;
+  inv[4] = (m[0] * m[8] - m[2] * m[6]) / det;
+  inv[5] = (m[2] * m[3] - m[0] * m[5]) / det;
+  inv[6] = c2 / det;
+  inv[7] = (m[1] * m[6] - m[0] * m[7]) / det;
+  inv[8] = (m[0] * m[4] - m[1] * m[3]) / det;
+  return true;
+}
+
+void SetWrittenHeader(KxCCP4Map& map) {
+  map.Clear();
+  map.mode = 2;
+  map.mapc = 1;
+  map.mapr = 2;
+  map.maps = 3;
+  std::memcpy(map.map, "MAP ", 4);
+  const unsigned char stamp[4] = {0x44, 0x41, 0x00, 0x00};
+  std::memcpy(map.stamp, stamp, 4);
+}
+
+// count bytes in chunks; false when the stream ends first.
+bool ReadBytes(kxistream& in, std::vector<unsigned char>& out, size_t count) {
+  out.clear();
+  while (out.size() < count) {
+    const size_t have = out.size();
+    const size_t n = std::min(kChunkValues * 4, count - have);
+    out.resize(have + n);
+    if (in.read(out.data() + have, n) < n) return false;
+  }
+  return true;
+}
+
+// The values in file order as floats.
+bool ReadValues(kxistream& in, const KxCCP4Map& map, bool swap, size_t count, std::vector<float>& values) {
+  std::vector<unsigned char> bytes;
+  if (map.mode == 0) {
+    if (!ReadBytes(in, bytes, count)) return false;
+    values.resize(count);
+    const float range = map.amax - map.amin;
+    for (size_t i = 0; i < count; ++i)
+      values[i] = map.amin + range * 0.00392f * float(int(static_cast<signed char>(bytes[i])) + 128);
+    return true;
+  }
+  values.clear();
+  while (values.size() < count) {
+    const size_t have = values.size();
+    const size_t n = std::min(kChunkValues, count - have);
+    values.resize(have + n);
+    if (!KxPlatform::KxReadSwapped32(in, values.data() + have, n * 4, swap)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void KxCCP4Map::Clear() {
+  nc = nr = ns = mode = 0;
+  ncstart = nrstart = nsstart = 0;
+  nx = ny = nz = 0;
+  std::fill_n(cell, 6, 0.0f);
+  mapc = mapr = maps = 0;
+  amin = amax = amean = 0;
+  ispg = nsymbt = lskflg = 0;
+  std::fill_n(skwmat, 9, 0.0f);
+  std::fill_n(skwtrn, 3, 0.0f);
+  std::fill_n(spare, 15, 0);
+  std::memset(map, 0, sizeof map);
+  std::memset(stamp, 0, sizeof stamp);
+  arms = 0;
+  nlabl = 0;
+  std::memset(labels, ' ', sizeof labels);
+  symmetry.clear();
+  std::vector<float>().swap(data);
+}
+
+bool KxCCP4Map::SetFromVellGrid(const KxVellGrid& grid) {
+  float matrix[9];
+  if (!grid.GetCellMatrix(matrix) || grid.GetSpaceGroup() == 0) {
+    KxVellGrid regular;
+    if (!regular.Regularize(grid, 0)) return false;
+    const KxFixedRefGrid<float>* set = regular.GetFloatMultiGrid().GetGrid(0);
+    return set && SetFromGrid(KxScalarGrid(*set));
+  }
+
+  SetWrittenHeader(*this);
+  unsigned x, y, z;
+  grid.GetDimensions(x, y, z);
+  nc = int(x);
+  nr = int(y);
+  ns = int(z);
+  grid.GetUnitCell(cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]);
+  grid.GetCellCounts(nx, ny, nz);
+  ispg = grid.GetSpaceGroup();
+  // A cell matrix set without its cell would give a map no reader can place.
+  if (nx < 1 || ny < 1 || nz < 1 || !(cell[0] > 0) || !(cell[1] > 0) || !(cell[2] > 0)) {
+    KxWarning("KxCCP4Map: the grid has a cell matrix but no unit cell");
+    return false;
+  }
+
+  float p[3];
+  grid.ElementToSpatialCoord(0, p[0], p[1], p[2]);
+  const double s = grid.GetSpacing();
+  double m[9], inv[9];
+  for (int i = 0; i < 9; ++i) m[i] = matrix[i];
+  if (!Invert3(m, inv)) return false;
+  int* starts[3] = {&ncstart, &nrstart, &nsstart};
+  for (int r = 0; r < 3; ++r) {
+    const double q = (inv[3 * r] * p[0] + inv[3 * r + 1] * p[1] + inv[3 * r + 2] * p[2]) / s;
+    if (!RoundToInt(q, *starts[r])) return false;
+  }
+  const float* values = grid.GetValues();
+  if (!values) return false;
+  ResizeData(size_t(x) * y * z);
+  return KxWriteCCP4(grid, *this, values);
+}
+
+bool KxCCP4Map::SetFromGrid(const KxScalarGrid& grid) {
+  SetWrittenHeader(*this);
+  cell[3] = cell[4] = cell[5] = 90.0f;
+  ispg = 146;
+  float mid[3] = {0, 0, 0}, size[3];
+  grid.GetSizeAndMid(mid, size);
+  const unsigned dims[3] = {grid.GetXDim(), grid.GetYDim(), grid.GetZDim()};
+  unsigned n[3];
+  for (int a = 0; a < 3; ++a) {
+    n[a] = dims[a] + (dims[a] % 2 == 0 ? 1u : 0u);
+    if (n[a] > unsigned(INT32_MAX / 2)) return false;
+  }
+  if (KxCheckGridDimensions(n[0], n[1], n[2]) == 0) return false;
+  nc = int(n[0]);
+  nr = int(n[1]);
+  ns = int(n[2]);
+  nx = 2 * nc;
+  ny = 2 * nr;
+  nz = 2 * ns;
+  const float s = grid.GetSpacing();
+  float rounded[3];
+  for (int a = 0; a < 3; ++a) {
+    int steps;
+    if (!RoundToInt(double(mid[a] / s), steps)) return false;
+    rounded[a] = float(steps) * s;
+  }
+  KxScalarGrid box(n[0], n[1], n[2], rounded[0], rounded[1], rounded[2], s, "", nullptr);
+  KxResampleGrid(box, grid);
+  int* starts[3] = {&ncstart, &nrstart, &nsstart};
+  for (int a = 0; a < 3; ++a) {
+    const float first = rounded[a] - float(n[a] - 1) * s / 2;
+    if (!RoundToInt(double(first / s), *starts[a])) return false;
+  }
+  cell[0] = float(nx) * s;
+  cell[1] = float(ny) * s;
+  cell[2] = float(nz) * s;
+  ResizeData(size_t(n[0]) * n[1] * n[2]);
+  return KxWriteCCP4(grid, *this, box.GetValues());
+}
+
+bool KxCCP4Map::Write(kxostream& out) const {
+  if (data.empty()) return false;
+  if (mode != 2) {
+    KxWarning("KxCCP4Map::Can only write CCP4 Maps of type 2 (Real Numbers)");
+    return false;
+  }
+  size_t stride[3];
+  if (!FileStrides(*this, stride)) {
+    KxWarning("KxCCP4Map::indices not independent!");
+    return false;
+  }
+  if (nc < 1 || nr < 1 || ns < 1 || data.size() != size_t(nc) * size_t(nr) * size_t(ns)) return false;
+
+  unsigned char header[kHeaderBytes];
+  EncodeHeader(*this, header);
+  bool ok = out.write(header, kHeaderBytes) == kHeaderBytes;
+  for (const std::string& text : symmetry) {
+    std::string record = text.substr(0, kSymmetryRecordBytes);
+    record.resize(kSymmetryRecordBytes, ' ');
+    ok = out.write(record) == record.size() && ok;
+  }
+  std::vector<float> chunk;
+  chunk.reserve(size_t(nc));
+  for (size_t l = 0; l < size_t(ns) && ok; ++l)
+    for (size_t m = 0; m < size_t(nr) && ok; ++m) {
+      chunk.clear();
+      const size_t base = m * stride[1] + l * stride[2];
+      for (size_t u = 0; u < size_t(nc); ++u) chunk.push_back(data[base + u * stride[0]]);
+      ok = out.write(chunk.data(), chunk.size() * 4) == chunk.size() * 4;
+    }
+  return out.flush() && ok;
+}
+
+bool KxWriteCCP4(const KxBase& source, KxCCP4Map& map, const float* values) {
+  const size_t n = map.data.size();
+  if (source.HasData("kx_no_norm") && source.HasData("SIGMA")) {
+    const float sigma = source.GetData<float>("SIGMA");
+    if (sigma == 0) {
+      KxWarning("KxWriteCCP4: cached SIGMA value is 0.0, grid values will be zero, failing...");
+      return false;
+    }
+    KxVerbose("Unnormalizing by sigma %1.19f", double(sigma));
+    for (size_t i = 0; i < n; ++i) map.data[i] = float(double(values[i]) * double(sigma));
+  } else {
+    std::copy_n(values, n, map.data.begin());
+  }
+  if (source.HasData("ARMS") && source.HasData("AMEAN") && source.HasData("AMIN") && source.HasData("AMAX")) {
+    map.arms = source.GetData<float>("ARMS");
+    map.amean = source.GetData<float>("AMEAN");
+    map.amin = source.GetData<float>("AMIN");
+    map.amax = source.GetData<float>("AMAX");
+    return true;
+  }
+  float lo = 3.4028235e38f, hi = -3.4028235e38f;
+  for (size_t i = 0; i < n; ++i) {
+    lo = std::min(lo, values[i]);
+    hi = std::max(hi, values[i]);
+  }
+  map.amin = lo;
+  map.amax = hi;
+  map.arms = 1.0f;
+  map.amean = 0.0f;
+  return true;
+}
+
+bool KxWriteCCP4Map(kxostream& out, const KxVellGrid& grid) {
+  KxCCP4Map map;
+  return map.SetFromVellGrid(grid) && map.Write(out);
+}
+
+bool KxWriteCCP4Map(kxostream& out, const KxScalarGrid& grid) {
+  KxCCP4Map map;
+  return map.SetFromGrid(grid) && map.Write(out);
+}
+
+bool KxReadCCP4Map(kxistream& in, KxVellGrid& grid) {
+  unsigned char header[kHeaderBytes];
+  if (in.read(header, kHeaderBytes) < kHeaderBytes) {
+    KxWarning("Truncated CCP4 map");
+    return false;
+  }
+  std::int32_t first;
+  std::memcpy(&first, header, 4);
+  const bool swap = std::llabs(std::int64_t(first)) > kSwappedCountLimit;
+  if (swap) {
+    KxPlatform::KxSwapByteOrder(header, kMapWord, 4);
+    KxPlatform::KxSwapByteOrder(header + 4 * (kMapWord + 1), kLabelsWord - kMapWord - 1, 4);
+  }
+  KxCCP4Map map;
+  DecodeHeader(header, map);
+  if (map.mode != 0 && map.mode != 2) return false;
+  if (map.mapc < 1 || map.mapc > 3 || map.mapr < 1 || map.mapr > 3 || map.maps < 1 || map.maps > 3) return false;
+  std::vector<unsigned char> skipped;
+  for (int r = 0; r < map.nsymbt / int(kSymmetryRecordBytes); ++r)
+    if (!ReadBytes(in, skipped, kSymmetryRecordBytes)) {
+      KxWarning("Truncated CCP4 map");
+      return false;
+    }
+  if (map.nc < 1 || map.nr < 1 || map.ns < 1) {
+    KxWarning("Invalid CCP4 grid dimensions: %i %i %i", map.nc, map.nr, map.ns);
+    return false;
+  }
+  const unsigned count = KxCheckGridDimensions(unsigned(map.nc), unsigned(map.nr), unsigned(map.ns));
+  if (count == 0) return false;
+  size_t stride[3];
+  if (!FileStrides(map, stride)) return false;
+
+  std::vector<float> fileOrder;
+  if (!ReadValues(in, map, swap, count, fileOrder)) {
+    KxWarning("Truncated CCP4 map");
+    return false;
+  }
+  std::vector<float> values(count);
+  size_t n = 0;
+  for (size_t l = 0; l < size_t(map.ns); ++l)
+    for (size_t m = 0; m < size_t(map.nr); ++m) {
+      const size_t base = m * stride[1] + l * stride[2];
+      for (size_t u = 0; u < size_t(map.nc); ++u) values[base + u * stride[0]] = fileOrder[n++];
+    }
+  std::vector<float>().swap(fileOrder);
+
+  const int fileCount[3] = {map.nc, map.nr, map.ns};
+  const int fileStart[3] = {map.ncstart, map.nrstart, map.nsstart};
+  const int axis[3] = {map.mapc - 1, map.mapr - 1, map.maps - 1};
+  const int intervals[3] = {map.nx, map.ny, map.nz};
+  int starts[3], ends[3];
+  unsigned wholeCell = 0;
+  for (int d = 0; d < 3; ++d) {
+    const int a = axis[d];
+    const std::int64_t end = std::int64_t(fileStart[d]) + fileCount[d];
+    if (end > INT32_MAX) {
+      KxWarning("CCP4 map block ends beyond 32 bits: %i + %i", fileStart[d], fileCount[d]);
+      return false;
+    }
+    starts[a] = fileStart[d];
+    ends[a] = int(end);
+    if (intervals[a] == fileCount[d]) wholeCell |= 1u << a;
+  }
+  grid.Clear();
+  if (!grid.SetFromMap(values, map.cell, map.nx, map.ny, map.nz, ends, starts, wholeCell)) return false;
+  grid.SetTitle("ccp4 map");
+  grid.SetSpaceGroup(map.ispg);
+  grid.SetData<float>("AMEAN", map.amean);
+  grid.SetData<float>("AMIN", map.amin);
+  grid.SetData<float>("AMAX", map.amax);
+  grid.SetData<float>("ARMS", map.arms);
+  return true;
+}
+
+}  // namespace KxSystem

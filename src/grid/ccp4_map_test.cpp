@@ -1,0 +1,362 @@
+#include "grid/ccp4_map.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "grid/grid_test_util.h"
+#include "platform/memory_stream.h"
+
+using namespace KxSystem;
+using KxGridTest::Stderr;
+using KxPlatform::kxosstream;
+
+namespace {
+
+// A CCP4 map written word by word, as other programs write them.
+struct MapFile {
+  int counts[3] = {2, 3, 4};
+  int mode = 2;
+  int starts[3] = {0, 0, 0};
+  int intervals[3] = {20, 20, 20};
+  float cell[6] = {20, 20, 20, 90, 90, 90};
+  int axes[3] = {1, 2, 3};
+  float stats[3] = {-1, 1, 0};  // AMIN, AMAX, AMEAN
+  int ispg = 1;
+  int nsymbt = 0;
+  float arms = 0.5f;
+  bool bigEndian = false;
+  std::vector<float> values;      // mode 2, file order; by default 0, 1, 2, ...
+  std::vector<signed char> bytes;  // mode 0
+
+  std::string Bytes() const {
+    std::string out;
+    auto word = [&](const void* p) {
+      char w[4];
+      std::memcpy(w, p, 4);
+      if (bigEndian) std::swap(w[0], w[3]), std::swap(w[1], w[2]);
+      out.append(w, 4);
+    };
+    auto i = [&](int v) { word(&v); };
+    auto f = [&](float v) { word(&v); };
+    for (int v : counts) i(v);
+    i(mode);
+    for (int v : starts) i(v);
+    for (int v : intervals) i(v);
+    for (float v : cell) f(v);
+    for (int v : axes) i(v);
+    for (float v : stats) f(v);
+    i(ispg);
+    i(nsymbt);
+    for (int w = 25; w <= 52; ++w) i(0);
+    out += "MAP ";
+    out += bigEndian ? std::string("\x11\x11\0\0", 4) : std::string("\x44\x41\0\0", 4);
+    f(arms);
+    i(1);
+    out += std::string(800, ' ').replace(0, 5, "label");
+    out += std::string(size_t(std::max(nsymbt, 0)), 'S');
+    if (mode == 0) {
+      for (signed char b : bytes) out += char(b);
+    } else if (!values.empty()) {
+      for (float v : values) f(v);
+    } else {
+      const std::int64_t count = std::int64_t(counts[0]) * counts[1] * counts[2];
+      for (std::int64_t n = 0; n < std::min<std::int64_t>(count, 4096); ++n) f(float(n));
+    }
+    return out;
+  }
+};
+
+bool Read(const std::string& bytes, KxVellGrid& g, std::string* warnings) {
+  return KxGridTest::ReadBytes(KxReadCCP4Map, bytes, g, warnings);
+}
+
+float Value(const KxVellGrid& g, unsigned i, unsigned j, unsigned k) {
+  return g.GetValues()[i + g.GetXDim() * (j + g.GetYDim() * k)];
+}
+
+std::int32_t Word(const std::string& file, int w) {
+  std::int32_t v;
+  std::memcpy(&v, file.data() + 4 * (w - 1), 4);
+  return v;
+}
+
+float FloatWord(const std::string& file, int w) {
+  float v;
+  std::memcpy(&v, file.data() + 4 * (w - 1), 4);
+  return v;
+}
+
+std::string Written(const KxVellGrid& g) {
+  kxosstream out;
+  EXPECT_TRUE(KxWriteCCP4Map(out, g));
+  return out.str();
+}
+
+}  // namespace
+
+TEST(CCP4Map, WholeCellAxesGainTheirFirstPlane) {
+  struct Case {
+    int nx;
+    unsigned xdim;
+  } cases[] = {{10, 11}, {20, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nx);
+    MapFile f;
+    f.counts[0] = f.counts[1] = f.counts[2] = 10;
+    f.intervals[0] = c.nx;
+    f.intervals[1] = f.intervals[2] = 10;
+    f.cell[0] = 5.0f * float(c.nx);
+    f.cell[1] = f.cell[2] = 50;
+    KxVellGrid g;
+    std::string warnings;
+    ASSERT_TRUE(Read(f.Bytes(), g, &warnings));
+    EXPECT_EQ(warnings, "");
+    EXPECT_EQ(g.GetXDim(), c.xdim);
+    EXPECT_EQ(g.GetYDim(), 11u);
+    EXPECT_EQ(g.GetZDim(), 11u);
+    EXPECT_EQ(g.GetAxisFlags(), 7u);
+    EXPECT_FLOAT_EQ(g.GetSpacing(), 5.0f);
+    EXPECT_EQ(Value(g, 3, 10, 10), Value(g, 3, 0, 0));
+    EXPECT_EQ(Value(g, 3, 10, 10), 3.0f);
+    EXPECT_EQ(Value(g, 9, 9, 9), 999.0f);
+    if (c.xdim == 11) EXPECT_EQ(Value(g, 10, 4, 2), Value(g, 0, 4, 2));
+    // The extended block spans the cell, so its centre is the cell's.
+    EXPECT_FLOAT_EQ(g.GetYMid(), 25.0f);
+    EXPECT_FLOAT_EQ(g.GetXMid(), c.xdim == 11 ? 25.0f : 22.5f);
+    EXPECT_EQ(g.GetTitle(), "ccp4 map");
+    EXPECT_EQ(g.GetSpaceGroup(), 1);
+    EXPECT_EQ(g.GetData<float>("ARMS"), 0.5f);
+    EXPECT_EQ(g.GetData<float>("AMIN"), -1.0f);
+  }
+}
+
+TEST(CCP4Map, EveryAxisOrderAndTriclinicPositions) {
+  const int orders[6][3] = {{1, 2, 3}, {1, 3, 2}, {2, 1, 3}, {2, 3, 1}, {3, 1, 2}, {3, 2, 1}};
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order[0] * 100 + order[1] * 10 + order[2]);
+    MapFile f;
+    f.counts[0] = 2, f.counts[1] = 3, f.counts[2] = 4;
+    f.starts[0] = -3, f.starts[1] = 5, f.starts[2] = 1;
+    f.intervals[0] = 12, f.intervals[1] = 16, f.intervals[2] = 20;
+    const float cell[6] = {30, 40, 50, 70, 80, 100};
+    std::copy_n(cell, 6, f.cell);
+    std::copy_n(order, 3, f.axes);
+    KxVellGrid g;
+    std::string warnings;
+    ASSERT_TRUE(Read(f.Bytes(), g, &warnings));
+    int count[3], start[3];
+    for (int d = 0; d < 3; ++d) {
+      count[order[d] - 1] = f.counts[d];
+      start[order[d] - 1] = f.starts[d];
+    }
+    ASSERT_EQ(g.GetXDim(), unsigned(count[0]));
+    ASSERT_EQ(g.GetYDim(), unsigned(count[1]));
+    ASSERT_EQ(g.GetZDim(), unsigned(count[2]));
+
+    // Cell vectors as crystallography defines them: a along x, b in the xy plane.
+    const double rad = M_PI / 180, ca = std::cos(70 * rad), cb = std::cos(80 * rad), cg = std::cos(100 * rad),
+                 sg = std::sin(100 * rad);
+    const double cz = std::sqrt(1 - cb * cb - std::pow((ca - cb * cg) / sg, 2));
+    const double av[3] = {30, 0, 0}, bv[3] = {40 * cg, 40 * sg, 0}, cv[3] = {50 * cb, 50 * (ca - cb * cg) / sg, 50 * cz};
+    for (int l = 0; l < f.counts[2]; ++l)
+      for (int m = 0; m < f.counts[1]; ++m)
+        for (int u = 0; u < f.counts[0]; ++u) {
+          int idx[3];
+          idx[order[0] - 1] = u, idx[order[1] - 1] = m, idx[order[2] - 1] = l;
+          const unsigned n = unsigned(idx[0] + count[0] * (idx[1] + count[1] * idx[2]));
+          EXPECT_EQ(g.GetValues()[n], float(u + f.counts[0] * (m + f.counts[1] * l)));
+          float p[3];
+          g.ElementToSpatialCoord(n, p[0], p[1], p[2]);
+          const double fa = (start[0] + idx[0]) / 12.0, fb = (start[1] + idx[1]) / 16.0, fc = (start[2] + idx[2]) / 20.0;
+          for (int r = 0; r < 3; ++r) EXPECT_NEAR(p[r], fa * av[r] + fb * bv[r] + fc * cv[r], 1e-3);
+        }
+  }
+}
+
+TEST(CCP4Map, BigEndianAndByteMaps) {
+  MapFile f;
+  f.nsymbt = 160;
+  KxVellGrid little, big;
+  std::string warnings;
+  ASSERT_TRUE(Read(f.Bytes(), little, &warnings));
+  f.bigEndian = true;
+  ASSERT_TRUE(Read(f.Bytes(), big, &warnings));
+  EXPECT_EQ(warnings, "");
+  ASSERT_EQ(big.GetSize(), 24u);
+  EXPECT_EQ(std::vector<float>(big.GetValues(), big.GetValues() + 24),
+            std::vector<float>(little.GetValues(), little.GetValues() + 24));
+  EXPECT_EQ(big.GetData<float>("ARMS"), 0.5f);
+
+  MapFile b;
+  b.mode = 0;
+  b.counts[0] = 2, b.counts[1] = b.counts[2] = 1;
+  b.stats[0] = 2, b.stats[1] = 4;
+  b.bytes = {-128, 127};
+  b.bigEndian = true;
+  KxVellGrid g;
+  ASSERT_TRUE(Read(b.Bytes(), g, &warnings));
+  EXPECT_EQ(g.GetValues()[0], 2.0f);
+  EXPECT_EQ(g.GetValues()[1], 2.0f + 2.0f * 0.00392f * 255.0f);
+  EXPECT_LT(g.GetValues()[1], 4.0f);
+}
+
+TEST(CCP4Map, DamagedMapsFail) {
+  struct Case {
+    const char* name;
+    void (*change)(MapFile&);
+    size_t cut;  // bytes dropped from the end
+    const char* warnings;
+  } cases[] = {
+      {"mode 1", [](MapFile& f) { f.mode = 1; }, 0, ""},
+      {"axis 4", [](MapFile& f) { f.axes[1] = 4; }, 0, ""},
+      {"axes repeat", [](MapFile& f) { f.axes[2] = 1; }, 0, ""},
+      {"no rows", [](MapFile& f) { f.counts[1] = 0; }, 0, "Warning: Invalid CCP4 grid dimensions: 2 0 4\n"},
+      {"overflow", [](MapFile& f) { f.counts[0] = f.counts[1] = 100000; }, 0,
+       "Warning: Grid dimensions too large for memory size: 100000 x 100000\n"},
+      {"claims more than the file", [](MapFile& f) { f.counts[2] = 1000000; }, 0, "Warning: Truncated CCP4 map\n"},
+      {"cut data", [](MapFile&) {}, 1, "Warning: Truncated CCP4 map\n"},
+      {"cut header", [](MapFile&) {}, 1024 + 96 - 1000, "Warning: Truncated CCP4 map\n"},
+      {"symmetry beyond the end", [](MapFile& f) { f.nsymbt = 80; }, 96 + 1, "Warning: Truncated CCP4 map\n"},
+      {"zero length", [](MapFile& f) { f.cell[1] = 0; }, 0, "Warning: Invalid map cell: 20 0 20 90 90 90\n"},
+      {"zero intervals", [](MapFile& f) { f.intervals[2] = 0; }, 0, "Warning: Invalid map cell: 20 20 20 90 90 90\n"},
+      {"angles closing no cell", [](MapFile& f) { f.cell[3] = f.cell[4] = f.cell[5] = 170; }, 0,
+       "Warning: Invalid map cell: 20 20 20 170 170 170\n"},
+      {"start beyond 32 bits", [](MapFile& f) { f.starts[2] = 2147483646; }, 0,
+       "Warning: CCP4 map block ends beyond 32 bits: 2147483646 + 4\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapFile f;
+    c.change(f);
+    std::string bytes = f.Bytes();
+    bytes.resize(bytes.size() - c.cut);
+    KxVellGrid g;
+    std::string warnings;
+    EXPECT_FALSE(Read(bytes, g, &warnings));
+    EXPECT_EQ(warnings, c.warnings);
+  }
+}
+
+TEST(CCP4Map, ScalarGridIsWrittenAsABox) {
+  std::vector<float> values(64);
+  for (unsigned n = 0; n < 64; ++n) values[n] = float(n);
+  const KxScalarGrid grid(4, 4, 4, 1.3f, 0.0f, -2.0f, 0.5f, "", values.data());
+  kxosstream out;
+  ASSERT_TRUE(KxWriteCCP4Map(out, grid));
+  const std::string file = out.str();
+  ASSERT_EQ(file.size(), 1024u + 125 * 4);
+  for (int w : {1, 2, 3}) EXPECT_EQ(Word(file, w), 5);
+  EXPECT_EQ(Word(file, 4), 2);
+  for (int w : {8, 9, 10}) EXPECT_EQ(Word(file, w), 10);
+  for (int w : {11, 12, 13}) EXPECT_EQ(FloatWord(file, w), 5.0f);
+  for (int w : {14, 15, 16}) EXPECT_EQ(FloatWord(file, w), 90.0f);
+  EXPECT_EQ(Word(file, 23), 146);
+  EXPECT_EQ(file.substr(52 * 4, 8), std::string("MAP \x44\x41\0\0", 8));
+  EXPECT_EQ(file.substr(224), std::string(800, ' ') + file.substr(1024));
+  // Mid 1.3 rounds to 1.5, so x starts at 1.5 / 0.5 - 2 = 1; y at -2, z at -6.
+  EXPECT_EQ(Word(file, 5), 1);
+  EXPECT_EQ(Word(file, 6), -2);
+  EXPECT_EQ(Word(file, 7), -6);
+  EXPECT_NEAR(FloatWord(file, 21), 2.9f + 4 * 2.5f + 16 * 2.5f, 1e-4);  // AMAX of the resampled values
+  EXPECT_EQ(FloatWord(file, 55), 1.0f);
+
+  KxVellGrid back;
+  std::string warnings;
+  ASSERT_TRUE(Read(file, back, &warnings));
+  ASSERT_EQ(back.GetXDim(), 5u);
+  // The box point at x = 1.0 lies 0.45 / 0.5 of a step beyond the source's first plane.
+  float x, y, z;
+  back.ElementToSpatialCoord(0, x, y, z);
+  EXPECT_NEAR(x, 0.5f, 1e-5);
+  EXPECT_NEAR(z, -3.0f, 1e-5);
+  const float v = Value(back, 1, 1, 1);  // at (1.0, -0.5, -2.5)
+  EXPECT_NEAR(v, 0.9f * 1 + 0.5f * 4 + 0.5f * 16, 1e-4);
+}
+
+TEST(CCP4Map, SkewGridRoundTripKeepsItsHeader) {
+  MapFile f;
+  f.starts[0] = -3, f.starts[1] = 5, f.starts[2] = 1;
+  f.intervals[0] = 2;  // x holds the whole cell
+  f.intervals[1] = 16, f.intervals[2] = 20;
+  const float cell[6] = {30, 40, 50, 70, 80, 100};
+  std::copy_n(cell, 6, f.cell);
+  f.ispg = 4;
+  KxVellGrid g;
+  std::string warnings;
+  ASSERT_TRUE(Read(f.Bytes(), g, &warnings));
+  const std::string file = Written(g);
+  EXPECT_EQ(Word(file, 1), 3);  // the copied plane
+  EXPECT_EQ(Word(file, 2), 3);
+  const int words[6] = {-3, 5, 1, 2, 16, 20};
+  for (int w = 5; w <= 10; ++w) EXPECT_EQ(Word(file, w), words[w - 5]);
+  for (int w = 11; w <= 16; ++w) EXPECT_EQ(FloatWord(file, w), cell[w - 11]);
+  EXPECT_EQ(Word(file, 23), 4);
+  EXPECT_EQ(FloatWord(file, 20), -1.0f);
+  EXPECT_EQ(FloatWord(file, 22), 0.0f);
+  EXPECT_EQ(FloatWord(file, 55), 0.5f);
+
+  KxVellGrid again;
+  ASSERT_TRUE(Read(file, again, &warnings));
+  // Three columns against two intervals: no longer a whole cell, so nothing is added.
+  ASSERT_EQ(again.GetXDim(), 3u);
+  EXPECT_EQ(std::vector<float>(again.GetValues(), again.GetValues() + 36),
+            std::vector<float>(g.GetValues(), g.GetValues() + 36));
+  EXPECT_EQ(Value(again, 2, 2, 1), Value(again, 0, 2, 1));
+  float p[3], q[3];
+  g.ElementToSpatialCoord(5, p[0], p[1], p[2]);
+  again.ElementToSpatialCoord(5, q[0], q[1], q[2]);
+  for (int r = 0; r < 3; ++r) EXPECT_NEAR(p[r], q[r], 1e-4);
+}
+
+TEST(CCP4Map, SigmaScalesTheWrittenValues) {
+  MapFile f;
+  KxVellGrid g;
+  std::string warnings;
+  ASSERT_TRUE(Read(f.Bytes(), g, &warnings));
+  g.SetData<bool>("kx_no_norm", true);
+  g.SetData<float>("SIGMA", 2.0f);
+  const std::string file = Written(g);
+  EXPECT_EQ(FloatWord(file, 257 + 23), 46.0f);
+
+  g.SetData<float>("SIGMA", 0.0f);
+  kxosstream out;
+  bool ok = true;
+  EXPECT_EQ(Stderr([&] { ok = KxWriteCCP4Map(out, g); }),
+            "Warning: KxWriteCCP4: cached SIGMA value is 0.0, grid values will be zero, failing...\n");
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(CCP4Map, UnwritableMapsAreRefused) {
+  KxCCP4Map map;
+  kxosstream out;
+  EXPECT_FALSE(map.Write(out));  // no data
+  map.nc = map.nr = map.ns = 1;
+  map.mapc = 1, map.mapr = 2, map.maps = 3;
+  map.ResizeData(1);
+  map.mode = 0;
+  bool ok = true;
+  EXPECT_EQ(Stderr([&] { ok = map.Write(out); }),
+            "Warning: KxCCP4Map::Can only write CCP4 Maps of type 2 (Real Numbers)\n");
+  EXPECT_FALSE(ok);
+  map.mode = 2;
+  map.mapr = 1;
+  EXPECT_EQ(Stderr([&] { ok = map.Write(out); }), "Warning: KxCCP4Map::indices not independent!\n");
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(out.str(), "");
+
+  KxVellGrid noCell;
+  noCell.SetDimensions(2, 2, 2);
+  const float matrix[9] = {1, 0.5f, 0, 0, 1, 0, 0, 0, 1};
+  noCell.SetCellMatrix(matrix);
+  noCell.SetSpaceGroup(1);
+  EXPECT_EQ(Stderr([&] { ok = KxWriteCCP4Map(out, noCell); }),
+            "Warning: KxCCP4Map: the grid has a cell matrix but no unit cell\n");
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(out.str(), "");
+}
