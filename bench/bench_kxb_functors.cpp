@@ -1,6 +1,7 @@
 // Throughput of the KXB container functors: a group reader and a collect writer over 10^5
 // small records in one container, and over 10^5 containers of one per-atom-sized record each
-// (the cost per container: payload buffer, stream loan, tag and length).
+// (the cost per container: payload buffer, stream loan, tag and length). Writes go to a
+// discarding stream, so that the figures are the functors' and not the output string's.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -102,9 +103,9 @@ void BM_CollectWriteSmallRecords(benchmark::State& state) {
   const KxContainer c;
   int64_t bytes = 0;
   for (auto _ : state) {
-    KxPlatform::kxosstream out;
-    writer.Write(out, c, handler);
-    bytes = out.tell();
+    KxPlatform::kxostream sink;
+    writer.Write(sink, c, handler);
+    bytes = sink.tell();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
 }
@@ -117,9 +118,9 @@ void BM_CollectWritePerAtomContainers(benchmark::State& state) {
   const KxContainer c;
   int64_t bytes = 0;
   for (auto _ : state) {
-    KxPlatform::kxosstream out;
-    for (unsigned i = 0; i < kRecords; ++i) writer.Write(out, c, handler);
-    bytes = out.tell();
+    KxPlatform::kxostream sink;
+    for (unsigned i = 0; i < kRecords; ++i) writer.Write(sink, c, handler);
+    bytes = sink.tell();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
 }

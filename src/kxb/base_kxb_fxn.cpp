@@ -72,7 +72,7 @@ bool KxBaseKXBWriteFxn<T>::Write(KxPlatform::kxostream& out, const KxBaseData& e
   if (!KXBWriteTag(value.stream(), KxGetTagName(entry.GetTag())) ||
       !KxWriteKXBObject(value.stream(), KxBaseKXBValue<T>::Of(held->GetValue()), handler))
     return false;
-  const std::string bytes = value.str();
+  const std::string& bytes = value.bytes();
   if (bytes.size() > UINT32_MAX) return false;
   return KXBWriteTag(out, m_tag.c_str()) && KXBWriteDataLength(out, static_cast<unsigned>(bytes.size())) &&
          out.write(bytes) == bytes.size();

@@ -46,16 +46,16 @@ bool KxCollectWriteFxn<T>::Write(KxPlatform::kxostream& out, const T& object, co
   KxKXBOutputLoan records;
   for (const KxWriteFxnBase* w : m_writers)
     if (!w->WriteObject(records.stream(), &object, handler)) return false;
-  std::string payload = records.str();
-  if (payload.empty()) return true;
+  const std::string* payload = &records.bytes();
+  if (payload->empty()) return true;
+  std::string packed;
   if (m_compress) {
-    std::string packed;
-    if (!KxPlatform::KxCompressData(packed, payload.data(), payload.size(), m_method.c_str())) return false;
-    payload.swap(packed);
+    if (!KxPlatform::KxCompressData(packed, payload->data(), payload->size(), m_method.c_str())) return false;
+    payload = &packed;
   }
-  if (payload.size() > UINT32_MAX) return false;
-  return KXBWriteTag(out, m_tag.c_str()) && KXBWriteDataLength(out, static_cast<unsigned>(payload.size())) &&
-         out.write(payload) == payload.size();
+  if (payload->size() > UINT32_MAX) return false;
+  return KXBWriteTag(out, m_tag.c_str()) && KXBWriteDataLength(out, static_cast<unsigned>(payload->size())) &&
+         out.write(*payload) == payload->size();
 }
 
 template class KxCollectWriteFxn<KxBase>;

@@ -9,6 +9,8 @@ namespace KxSystem {
 
 namespace {
 
+constexpr size_t kKeptSinkBytes = size_t(1) << 20;
+
 template <class Stream>
 struct StreamPool {
   std::vector<std::unique_ptr<Stream>> idle;
@@ -30,12 +32,36 @@ StreamPool<KxPlatform::kxisstream>& InputPool() {
   return pool;
 }
 
-StreamPool<KxPlatform::kxosstream>& OutputPool() {
-  thread_local StreamPool<KxPlatform::kxosstream> pool;
+StreamPool<KxKXBPayloadSink>& OutputPool() {
+  thread_local StreamPool<KxKXBPayloadSink> pool;
   return pool;
 }
 
 }  // namespace
+
+bool KxKXBPayloadSink::flush() {
+  if (!hasRoom()) return false;
+  const size_t n = size_t(m_cur - m_start);
+  m_bytes.append(reinterpret_cast<const char*>(m_start), n);
+  m_offset += int64_t(n);
+  m_cur = m_start;
+  return true;
+}
+
+void KxKXBPayloadSink::Reset() {
+  if (m_bytes.capacity() > kKeptSinkBytes) {
+    std::string().swap(m_bytes);
+  } else {
+    m_bytes.clear();
+  }
+  m_cur = m_start;
+  m_offset = 0;
+}
+
+const std::string& KxKXBPayloadSink::bytes() {
+  flush();
+  return m_bytes;
+}
 
 KxKXBInputLoan::KxKXBInputLoan(const void* bytes, size_t size) : m_stream(InputPool().Take()) {
   m_stream->reset();
@@ -47,13 +73,11 @@ KxKXBInputLoan::~KxKXBInputLoan() {
   InputPool().Give(m_stream);
 }
 
-KxKXBOutputLoan::KxKXBOutputLoan() : m_stream(OutputPool().Take()) { m_stream->clear(); }
+KxKXBOutputLoan::KxKXBOutputLoan() : m_stream(OutputPool().Take()) { m_stream->Reset(); }
 
 KxKXBOutputLoan::~KxKXBOutputLoan() {
-  m_stream->clear();
+  m_stream->Reset();
   OutputPool().Give(m_stream);
 }
-
-std::string KxKXBOutputLoan::str() { return m_stream->str(); }
 
 }  // namespace KxSystem

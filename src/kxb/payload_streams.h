@@ -7,12 +7,27 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/byte_stream.h"
+
 namespace KxPlatform {
 class kxisstream;
-class kxosstream;
 }  // namespace KxPlatform
 
 namespace KxSystem {
+
+// An output stream collecting into a string that keeps its storage from one payload to the
+// next, up to 1 MB, so that writing many small payloads allocates nothing each.
+class KxKXBPayloadSink : public KxPlatform::kxostream {
+ public:
+  bool flush() override;
+  // Empty again.
+  void Reset();
+  // Everything written so far, good until the next write or Reset.
+  const std::string& bytes();
+
+ private:
+  std::string m_bytes;
+};
 
 // An input stream over bytes that the caller keeps alive for the loan.
 class KxKXBInputLoan {
@@ -37,12 +52,12 @@ class KxKXBOutputLoan {
   KxKXBOutputLoan(const KxKXBOutputLoan&) = delete;
   KxKXBOutputLoan& operator=(const KxKXBOutputLoan&) = delete;
 
-  KxPlatform::kxosstream& stream() { return *m_stream; }
-  // Everything written so far.
-  std::string str();
+  KxPlatform::kxostream& stream() { return *m_stream; }
+  // Everything written so far, good until the next write or the loan's end.
+  const std::string& bytes() { return m_stream->bytes(); }
 
  private:
-  KxPlatform::kxosstream* m_stream;
+  KxKXBPayloadSink* m_stream;
 };
 
 }  // namespace KxSystem
