@@ -13,6 +13,7 @@
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_payload.h"
 #include "kxb/kxb_tag.h"
+#include "kxb/kxb_tag_code_table.h"
 #include "kxb/payload_streams.h"
 #include "kxb/record_nesting.h"
 #include "kxb/unknown_kxb_data.h"
@@ -142,6 +143,12 @@ const KxWriteFxn<KxBaseData>* FindTypedWriter(const KxBinaryIOHandler& handler, 
   return nullptr;
 }
 
+bool CodeHasName(unsigned char code) {
+  for (const KxKXBTagCode& assigned : kKXBTagCodes)
+    if (assigned.code == code) return true;
+  return false;
+}
+
 // How an entry's tag is written: the code byte an "UnknownKXB<n>" name stands for, or the name.
 enum class EntryTag { kNamed, kCode, kRefused };
 
@@ -154,7 +161,9 @@ EntryTag ClassifyEntryTag(const char* name, unsigned char& code) {
   const unsigned long n = std::strtoul(digits, nullptr, 10);
   const unsigned low = static_cast<unsigned>(n & 0xFF);
   if (low > 127) return EntryTag::kRefused;
-  if (low == 0) return EntryTag::kNamed;
+  // The reader makes these names for unassigned codes only: an assigned one would come back
+  // under the code's own name.
+  if (low == 0 || CodeHasName(static_cast<unsigned char>(low))) return EntryTag::kNamed;
   code = static_cast<unsigned char>(low);
   return EntryTag::kCode;
 }
@@ -194,6 +203,8 @@ bool PutEntry(kxostream& payload, KxBaseData& entry, const KxBinaryIOHandler& ha
   const char* name = KxGetTagName(entry.GetTag());
   const size_t nameSize = std::strlen(name);
   if (nameSize == 0 || nameSize >= kKXBTagNameSize) return true;
+  // A reader takes such a name for the start of a nested record.
+  if (StartsWith(name, kHandledPrefix, kHandledPrefixSize)) return true;
   const KxGenericDataCode* row = KxFindGenericDataType(entry.GetType());
   if (row && row->code == 2) {
     const bool* value = KxDataValue<bool>(&entry, false);

@@ -23,11 +23,13 @@ class KxBinaryIOHandler;
 // length is the payload's, marks included), else the payload alone for the caller to frame.
 // Left out: entries whose tag has no name, false bools and values of other types that no typed
 // writer of the handler takes, kept records under names beginning "KxUnknownKXB" (their owner's
-// writer writes them back), and entries whose name is too long for a tag. A typed writer that
+// writer writes them back), entries whose name is too long for a tag or begins with
+// "!HandledKXBTag:" (which a reader takes for a nested record). A typed writer that
 // fails costs its entry, with the warning "Warning: Failed to write KxBase data for tag %s.
 // Skipping...". An object with nothing to write writes nothing, not even the marks, and gives
-// true. A name "UnknownKXB<n>" goes back as the code byte n; false, with nothing written, when
-// n's low byte is above 127 or when the payload would not fit a record length.
+// true. A name "UnknownKXB<n>" goes back as the code byte n (by name when n has a name of its
+// own); false, with nothing written, when n's low byte is above 127 or when the payload would
+// not fit a record length.
 bool KxWriteGenericDataKXB(KxPlatform::kxostream& out, const KxBase& object, const std::string& recordName,
                            const KxBinaryIOHandler& handler);
 

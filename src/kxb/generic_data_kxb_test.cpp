@@ -93,6 +93,7 @@ TEST(WriteGenericDataKXB, ExactBytes) {
       {"a type without code", [](KxContainer& c) { c.AddData<std::uint64_t>("gdWide", 5); }, ""},
       {"kept top-level records", [](KxContainer& c) { KxAddUnknownKXBData(KxUnknownKXBData({1, 2}, 0, "x", 0), c); },
        ""},
+      {"a name read as a nested record", [](KxContainer& c) { c.AddData<int>("!HandledKXBTag:gd", 1); }, ""},
       {"no data", [](KxContainer&) {}, ""},
   };
   for (const Case& c : cases) {
@@ -222,10 +223,11 @@ TEST(GenericDataKXB, UnknownCompactCodesKeepTheirCode) {
   EXPECT_FALSE(KxWriteGenericDataKXB(out, refused, "KxBasePOD", KxBinaryIOHandler()));
   EXPECT_EQ(out.str(), "");
 
-  // Only a number stands for a code: other names of that form are written by name.
+  // Only the number of an unassigned code stands for it: other names of that form go by name.
   KxContainer named;
   named.AddData<int>("UnknownKXBx", 1);
   named.AddData<int>("UnknownKXB0", 2);
+  named.AddData<int>("UnknownKXB10", 3);  // code 10 is "KxMolBase"
   KxContainer again;
   ASSERT_EQ(Read(Write(named), again), KXBSuccess);
   EXPECT_EQ(Entries(again), Entries(named));
