@@ -11,6 +11,7 @@
 #include "kxb/generic_data_kxb.h"
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_tag.h"
+#include "kxb/kxb_test_util.h"
 #include "kxb/unknown_kxb_data.h"
 #include "platform/memory_stream.h"
 #include "system/container.h"
@@ -21,19 +22,9 @@ namespace annotation_kxb_test {
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
-std::string Tag(const std::string& name) {
-  KxPlatform::kxosstream out;
-  EXPECT_TRUE(KXBWriteTag(out, name.c_str()));
-  return out.str();
-}
-
-std::string Rec(const std::string& name, const std::string& payload) {
-  KxPlatform::kxosstream out;
-  KXBWriteTag(out, name.c_str());
-  KXBWriteDataLength(out, static_cast<uint64_t>(payload.size()));
-  out.write(payload);
-  return out.str();
-}
+using kxb_test::Len;
+using kxb_test::Rec;
+using kxb_test::Tag;
 
 KxBinaryIOHandler AnnotationHandler() {
   KxBinaryIOHandler handler;
@@ -89,14 +80,8 @@ TEST(AnnotationKXB, AttachedAnnotationBytes) {
   const std::string pod = Write(note, KxBinaryIOHandler());
   const std::string value = Rec("KxBaseKxAnnotation", Tag("anNote") + Rec("KxAnnotation", Rec("KxBasePOD", pod)));
   const std::string payload = Write(owner, AnnotationHandler());
-  std::string length;
-  {
-    KxPlatform::kxosstream out;
-    KXBWriteDataLength(out, static_cast<uint64_t>(value.size()));
-    length = out.str();
-  }
   EXPECT_EQ(payload, std::string("\x01\x3F", 2) + Tag("anNote") + "\x60" + Tag("!HandledKXBTag:anNote") + "\x51" +
-                         length + value);
+                         Len(value.size()) + value);
 }
 
 TEST(AnnotationKXB, RoundTrips) {

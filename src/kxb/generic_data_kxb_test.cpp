@@ -14,6 +14,7 @@
 #include "kxb/group_read_fxn.h"
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_tag.h"
+#include "kxb/kxb_test_util.h"
 #include "kxb/record_dispatch.h"
 #include "kxb/unknown_kxb_data.h"
 #include "platform/half_float.h"
@@ -27,19 +28,9 @@ using KxPlatform::KxHalfFloat;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
-std::string Tag(const std::string& name) {
-  KxPlatform::kxosstream out;
-  EXPECT_TRUE(KXBWriteTag(out, name.c_str()));
-  return out.str();
-}
-
-std::string Len(uint64_t n) {
-  KxPlatform::kxosstream out;
-  KXBWriteDataLength(out, n);
-  return out.str();
-}
-
-std::string Rec(const std::string& name, const std::string& payload) { return Tag(name) + Len(payload.size()) + payload; }
+using kxb_test::Len;
+using kxb_test::Rec;
+using kxb_test::Tag;
 
 std::string Write(const KxBase& object, const KxBinaryIOHandler& handler = KxBinaryIOHandler(),
                   const std::string& record = "") {
