@@ -32,7 +32,8 @@ const KxBinaryIOHandler& AnnotationHandler() {
 KXBReturn ReadPayload(const std::string& bytes, KxContainer& c, const KxBinaryIOHandler* handler) {
   KxPlatform::kxisstream in;
   in.open(bytes.data(), bytes.size(), false);
-  return handler ? KxReadGenericDataKXB(in, c, bytes.size(), *handler) : KxReadGenericDataKXBDefault(in, c, bytes.size());
+  if (!handler) return KxReadGenericDataKXBDefault(in, c, bytes.size());
+  return KxReadGenericDataKXB(in, c, bytes.size(), *handler);
 }
 
 }  // namespace

@@ -290,7 +290,8 @@ KXBReturn ReadElements(Payload& p, const KxGenericDataCode& row, std::vector<T>&
   if (!p.ReadLength(length) || length % sizeof(T) != 0) return KXBIncorrectSize;
   elements.resize(static_cast<size_t>(length / sizeof(T)));
   if (length > 0 && p.in.read(elements.data(), static_cast<size_t>(length)) != length) return KXBIncorrectSize;
-  if (sizeof(T) > 1 && SwapFor(p, row, mark)) KxPlatform::KxSwapByteOrder(elements.data(), elements.size(), sizeof(T));
+  if (sizeof(T) > 1 && SwapFor(p, row, mark))
+    KxPlatform::KxSwapByteOrder(elements.data(), elements.size(), sizeof(T));
   return KXBSuccess;
 }
 
@@ -394,7 +395,8 @@ KXBReturn ReadNestedRecord(const unsigned char* bytes, size_t size, KxBase& obje
   kxistream& in = record.stream();
   char name[kKXBTagNameSize];
   unsigned char code = 0;
-  if (!KXBReadTag(in, name, &code)) return in.peek() < 0 && (name[0] != 0 || code != 0) ? KXBEndOfFile : KXBReadTagFailed;
+  if (!KXBReadTag(in, name, &code))
+    return in.peek() < 0 && (name[0] != 0 || code != 0) ? KXBEndOfFile : KXBReadTagFailed;
   if (name[0] == 0 && code == 0) return KXBReadTagFailed;
   const std::uint64_t length = KXBReadDataLength(in, UINT32_MAX);
   if (length == 0) return in.peek() < 0 ? KXBEndOfFile : KXBReadLengthFailed;
@@ -406,8 +408,8 @@ KXBReturn ReadNestedRecord(const unsigned char* bytes, size_t size, KxBase& obje
   char owner[kKXBTagNameSize];
   unsigned char ownerCode = 0;
   if (!ReadTagToEnd(payload.stream(), owner, ownerCode)) return KXBIncorrectHandlerType;
-  object.SetData<KxUnknownKXBData>(
-      KxGetTag(owner), KxUnknownKXBData(std::vector<unsigned char>(bytes, bytes + size), KxTypeId<KxBase>(), name, code));
+  KxUnknownKXBData kept(std::vector<unsigned char>(bytes, bytes + size), KxTypeId<KxBase>(), name, code);
+  object.SetData<KxUnknownKXBData>(KxGetTag(owner), kept);
   return KXBSuccess;
 }
 

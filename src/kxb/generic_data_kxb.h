@@ -37,10 +37,11 @@ bool KxWriteGenericDataKXB(KxPlatform::kxostream& out, const KxBase& object, con
 // existing entries of the same tags stay and reading twice doubles every entry. A nested record
 // goes to the handler's first reader of its name for KxBase; with none it is kept whole, with
 // SetData, under the name that starts its payload. Codes outside the table are skipped without
-// a value. The length is trusted only as far as the input backs it.
+// a value. Arrays of length 0, which the writer writes for empty arrays, read as empty arrays.
+// The length is trusted only as far as the input backs it.
 //
-// Status: 4 for a payload shorter than length or than its marks, a value cut short, or a
-// refused length (a vector's length not a multiple of its element size); 6 for an unreadable
+// Status: 4 for a payload shorter than length or than its marks, a value cut short, a length
+// that is not a whole number of elements, or records nested more than 64 deep; 6 for an unreadable
 // tag, an unnamed code of 128 or more, or a nested marker other than 0x51; 8 for nested bytes
 // that end before their record's length; 9 for a nested record of length 0; 11 for a nested
 // record no reader takes whose payload does not start with a tag; a nested reader's own status.
