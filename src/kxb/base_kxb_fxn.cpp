@@ -13,6 +13,7 @@
 #include "kxb/payload_streams.h"
 #include "kxb/record_dispatch.h"
 #include "platform/memory_stream.h"
+#include "system/annotation.h"
 #include "system/base.h"
 #include "system/bit_vector.h"
 #include "system/container.h"
@@ -94,6 +95,7 @@ KX_BASE_KXB_VALUE(KxChem::KxGraphMol);
 KX_BASE_KXB_VALUE(KxHeader);
 KX_BASE_KXB_VALUE(KxChem::KxMol);
 KX_BASE_KXB_VALUE(KxChem::KxSubSearchScreen);
+KX_BASE_KXB_VALUE(KxAnnotation);
 
 #undef KX_BASE_KXB_VALUE
 

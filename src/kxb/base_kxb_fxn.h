@@ -1,6 +1,6 @@
 // KxBaseKXBReadFxn<T> and KxBaseKXBWriteFxn<T>: the records of generic-data entries whose value
-// is an object (bit vector, container, header, screen, molecule handle). The payload is the
-// entry's tag name as a KXB tag, then one record holding the value.
+// is an object (bit vector, container, header, screen, molecule handle, annotation). The
+// payload is the entry's tag name as a KXB tag, then one record holding the value.
 #pragma once
 
 #include <string>

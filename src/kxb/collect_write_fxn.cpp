@@ -13,6 +13,7 @@
 #include "kxb/payload_streams.h"
 #include "platform/buffer_compression.h"
 #include "platform/memory_stream.h"
+#include "system/annotation.h"
 #include "system/container.h"
 
 namespace KxSystem {
@@ -64,5 +65,6 @@ template class KxCollectWriteFxn<KxHeader>;
 template class KxCollectWriteFxn<KxChem::KxMolBase>;
 template class KxCollectWriteFxn<KxChem::KxMCMolBase>;
 template class KxCollectWriteFxn<KxChem::KxQMolBase>;
+template class KxCollectWriteFxn<KxAnnotation>;
 
 }  // namespace KxSystem

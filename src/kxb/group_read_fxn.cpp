@@ -8,6 +8,7 @@
 #include "kxb/payload_streams.h"
 #include "kxb/record_dispatch.h"
 #include "platform/memory_stream.h"
+#include "system/annotation.h"
 #include "system/container.h"
 
 namespace KxSystem {
@@ -31,5 +32,6 @@ template class KxGroupReadFxn<KxBase, KxBase>;
 template class KxGroupReadFxn<KxContainer, KxContainer>;
 template class KxGroupReadFxn<KxHeader, KxHeader>;
 template class KxGroupReadFxn<KxChem::KxMCMolBase, KxChem::KxMolBase>;
+template class KxGroupReadFxn<KxAnnotation, KxAnnotation>;
 
 }  // namespace KxSystem

@@ -12,37 +12,23 @@
 #include "kxb/binary_io_handler.h"
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_tag.h"
+#include "kxb/record_nesting.h"
 #include "kxb/unknown_kxb_data.h"
 #include "platform/byte_stream.h"
+#include "system/annotation.h"
 #include "system/base.h"
 #include "system/bit_vector.h"
 #include "system/container.h"
-#include "system/error_handler.h"
 
 namespace KxSystem {
 
 namespace {
 
-constexpr unsigned kMaxRecordNesting = 64;
-
-thread_local unsigned t_recordNesting = 0;
-
-class RecordNestingLevel {
- public:
-  RecordNestingLevel() { ++t_recordNesting; }
-  ~RecordNestingLevel() { --t_recordNesting; }
-  RecordNestingLevel(const RecordNestingLevel&) = delete;
-  RecordNestingLevel& operator=(const RecordNestingLevel&) = delete;
-};
-
 // keeper is the object as a KxBase when it keeps unknown records, else null.
 KXBReturn ReadOneRecord(KxPlatform::kxistream& in, void* object, uint64_t typeId, KxBase* keeper,
                         const KxBinaryIOHandler& handler) {
-  if (t_recordNesting >= kMaxRecordNesting) {
-    KxWarning("KxBinary records nested deeper than 64 levels");
-    return KXBIncorrectSize;
-  }
-  const RecordNestingLevel level;
+  const KxKXBNestingLevel level;
+  if (!level.Entered()) return KXBIncorrectSize;
   char name[kKXBTagNameSize];
   unsigned char code = 0;
   if (!KXBReadTag(in, name, &code) || (name[0] == 0 && code == 0)) return KXBReadTagFailed;
@@ -88,6 +74,7 @@ KX_KXB_RECORD_DISPATCH(KxChem::KxMCMolBase);
 KX_KXB_RECORD_DISPATCH(KxChem::KxQMolBase);
 KX_KXB_RECORD_DISPATCH(KxBitVector);
 KX_KXB_RECORD_DISPATCH(KxChem::KxSubSearchScreen);
+KX_KXB_RECORD_DISPATCH(KxAnnotation);
 
 #undef KX_KXB_RECORD_DISPATCH
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "system/type_id.h"
@@ -29,6 +30,9 @@ class KxUnknownKXBData {
   // ends first.
   KxUnknownKXBData(KxPlatform::kxistream& in, std::uint64_t typeId, size_t length, const char* name,
                    unsigned char code);
+  // A record already in memory: bytes are the record's, as they are to be written back.
+  KxUnknownKXBData(std::vector<unsigned char> bytes, std::uint64_t typeId, const char* name, unsigned char code)
+      : m_bytes(std::move(bytes)), m_typeId(typeId), m_name(name ? name : ""), m_code(code) {}
 
   bool HasData() const { return !m_bytes.empty(); }
   const std::vector<unsigned char>& GetBytes() const { return m_bytes; }
