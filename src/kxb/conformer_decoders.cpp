@@ -90,6 +90,22 @@ bool ReferenceIndex(T symbol, unsigned& index) {
   return true;
 }
 
+// The whole payload of a torsion record and the molecule's rotors, whose marks must name the
+// atoms of their bonds.
+struct TorsionPayload {
+  bool Read(KxPlatform::kxistream& in, KxMCMolBase& mol, std::uint64_t length) {
+    if (!payload.Read(in, length)) return false;
+    bool marksValid = true;
+    KxGetRotors(rotors, mol, &marksValid);
+    if (!marksValid) return false;
+    stream.open(payload.data(), payload.size(), false);
+    return true;
+  }
+  KxKXBPayload payload;
+  std::vector<KxRotor> rotors;
+  kxisstream stream;
+};
+
 }  // namespace
 
 template <typename T>
@@ -128,14 +144,12 @@ unsigned KxReadCartConfs(KxPlatform::kxistream& in, KxMCMolBase& mol, std::uint6
 
 template <typename T>
 unsigned KxReadTorsionConfs(KxPlatform::kxistream& in, KxMCMolBase& mol, std::uint64_t length, bool keep) {
-  KxKXBPayload payload;
-  if (!payload.Read(in, length)) return KXBIncorrectSize;
-  std::vector<KxRotor> rotors;
-  bool marksValid = true;
-  const size_t rotorCount = KxGetRotors(rotors, mol, &marksValid);
-  if (!marksValid) return KXBIncorrectSize;
-  kxisstream ms;
-  ms.open(payload.data(), payload.size(), false);
+  TorsionPayload record;
+  if (!record.Read(in, mol, length)) return KXBIncorrectSize;
+  const KxKXBPayload& payload = record.payload;
+  std::vector<KxRotor>& rotors = record.rotors;
+  const size_t rotorCount = rotors.size();
+  kxisstream& ms = record.stream;
   const int mark = ms.get();
   const std::uint64_t count = mark < 0 ? 0 : KXBReadDataLength(ms, kMaxVarint);
   if (count == 0) return KXBIncorrectSize;
@@ -170,14 +184,12 @@ unsigned KxReadTorsionConfs(KxPlatform::kxistream& in, KxMCMolBase& mol, std::ui
 template <typename T>
 unsigned KxReadCompressedTorsionConfs(KxPlatform::kxistream& in, KxMCMolBase& mol, std::uint64_t length,
                                       bool keep) {
-  KxKXBPayload payload;
-  if (!payload.Read(in, length)) return KXBIncorrectSize;
-  std::vector<KxRotor> rotors;
-  bool marksValid = true;
-  const size_t rotorCount = KxGetRotors(rotors, mol, &marksValid);
-  if (!marksValid) return KXBIncorrectSize;
-  kxisstream ms;
-  ms.open(payload.data(), payload.size(), false);
+  TorsionPayload record;
+  if (!record.Read(in, mol, length)) return KXBIncorrectSize;
+  const KxKXBPayload& payload = record.payload;
+  std::vector<KxRotor>& rotors = record.rotors;
+  const size_t rotorCount = rotors.size();
+  kxisstream& ms = record.stream;
   const std::uint64_t count = KXBReadDataLength(ms, kMaxVarint);
   if (count == 0) return KXBIncorrectSize;
   KxRefCoordsHolder refs = KxMakeRotorOffsetConverter(mol);
