@@ -147,4 +147,33 @@ bool KxIsValidConvertor(const KxRefCoordsHolder& holder) {
 
 bool KxHasRotorCartData(const KxChem::KxMCMolBase& mol) { return mol.HasData(KxGetRotorCartTag()); }
 
+int KxRotorStorageKind(const KxChem::KxMCMolBase& mol) {
+  if (!KxHasRotorCartData(mol)) return 0;
+  // The factory only reads the molecule.
+  KxRefCoordsHolder holder = KxMakeRotorOffsetConverter(const_cast<KxChem::KxMCMolBase&>(mol));
+  return KxIsValidConvertor(holder) ? static_cast<int>(holder.converter->GetStorageType()) : -1;
+}
+
+namespace {
+
+template <typename T>
+bool StoreAs(KxChem::KxMCMolBase& mol, const KxBaseDataConvertorBase& converter) {
+  std::vector<T> values;
+  if (!converter.GetRefCoords(values)) return false;
+  // The converter reads the entry's array: the copy is taken before the entry goes.
+  mol.DeleteData(KxGetRotorCartTag());
+  mol.AddData<T>(KxGetRotorCartTag(), values.data(), static_cast<unsigned>(values.size()));
+  return true;
+}
+
+}  // namespace
+
+bool KxStoreRotorDataAs(KxChem::KxMCMolBase& mol, int storageKind) {
+  KxRefCoordsHolder holder = KxMakeRotorOffsetConverter(mol);
+  if (!KxIsValidConvertor(holder)) return false;
+  if (storageKind == 2 || storageKind == 3) return StoreAs<double>(mol, *holder.converter);
+  if (storageKind == 4) return StoreAs<KxHalfFloat>(mol, *holder.converter);
+  return StoreAs<float>(mol, *holder.converter);
+}
+
 }  // namespace KxSystem

@@ -108,4 +108,14 @@ bool KxIsValidConvertor(const KxRefCoordsHolder& holder);
 // True when mol carries any "KxMCMolRotorCart" entry.
 bool KxHasRotorCartData(const KxChem::KxMCMolBase& mol);
 
+// For writing rotor offset data in the conformers' precision: 0 without reference
+// coordinates, -1 when no valid converter can be made over them (its warning given), else the
+// converter's storage type (1 float, 2 double, 4 half float).
+int KxRotorStorageKind(const KxChem::KxMCMolBase& mol);
+
+// Replaces the "KxMCMolRotorCart" entry by the same reference coordinates as doubles (storage
+// kinds 2 and 3), half floats (4) or floats (any other); false, changing nothing, without a
+// valid converter.
+bool KxStoreRotorDataAs(KxChem::KxMCMolBase& mol, int storageKind);
+
 }  // namespace KxSystem

@@ -200,6 +200,29 @@ TEST(KxBaseDataConverter, ReadsEachPrecisionInEveryForm) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(d[i], double(float(half[i])));
 }
 
+TEST(KxStoreRotorDataAs, ConvertsTheReferencesForWriting) {
+  Mol mol;
+  Chain(mol, 2);
+  EXPECT_EQ(KxRotorStorageKind(mol), 0);
+  const double refs[6] = {0.1, 1.0 / 3, -2.5, 1e-5, 7.75, 65504};
+  mol.AddData<double>(KxGetRotorCartTag(), refs, 6);
+  EXPECT_EQ(KxRotorStorageKind(mol), 2);
+  ASSERT_TRUE(KxStoreRotorDataAs(mol, 4));
+  EXPECT_EQ(KxRotorStorageKind(mol), 4);
+  const KxHalfFloat* half = mol.GetData<KxHalfFloat*>(KxGetRotorCartTag());
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(half[i].GetBits(), KxHalfFloat(refs[i]).GetBits());
+  ASSERT_TRUE(KxStoreRotorDataAs(mol, 1));
+  EXPECT_EQ(KxRotorStorageKind(mol), 1);
+  EXPECT_EQ(mol.GetData<float*>(KxGetRotorCartTag())[2], -2.5f);
+
+  mol.NewAtom(6);  // 6 values no longer fit 3 atoms
+  Captured([&] {
+    EXPECT_EQ(KxRotorStorageKind(mol), -1);
+    EXPECT_FALSE(KxStoreRotorDataAs(mol, 2));
+  });
+  EXPECT_EQ(mol.GetData<float*>(KxGetRotorCartTag())[2], -2.5f);  // left as it was
+}
+
 double Dihedral(const double* c, unsigned a, unsigned b, unsigned d, unsigned e) {
   auto sub = [&](unsigned i, unsigned j, double* out) {
     for (int k = 0; k < 3; ++k) out[k] = c[3 * i + k] - c[3 * j + k];
