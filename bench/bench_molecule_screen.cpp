@@ -75,14 +75,16 @@ const std::vector<std::unique_ptr<KxDefaultQMol>>& Queries() {
   return *queries;
 }
 
-// The shortest process CPU time of the passes, in seconds, as the peer script measures.
+// The shortest process CPU time of the passes, in seconds, as the peer script measures; first
+// (when given) gets the first pass's, on data no pass has touched yet.
 template <class F>
-double BestCpu(benchmark::State& state, F&& pass) {
+double BestCpu(benchmark::State& state, F&& pass, double* first = nullptr) {
   double best = 0;
   for (auto _ : state) {
     const std::clock_t start = std::clock();
     pass();
     const double elapsed = double(std::clock() - start) / CLOCKS_PER_SEC;
+    if (first && best == 0) *first = elapsed;
     if (best == 0 || elapsed < best) best = elapsed;
   }
   return best;
@@ -110,17 +112,21 @@ BENCHMARK(BM_PrepareMolecule)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SetMoleculeScreen(benchmark::State& state) {
   const auto& mols = Prepared();
-  double bits = 0;
-  const double best = BestCpu(state, [&] {
-    bits = 0;
-    for (const auto& m : mols) {
-      KxSubSearchScreen screen;
-      Creator().SetMoleculeScreen(screen, *m);
-      bits += screen.CountBits();
-    }
-  });
+  double bits = 0, first = 0;
+  const double best = BestCpu(
+      state,
+      [&] {
+        bits = 0;
+        for (const auto& m : mols) {
+          KxSubSearchScreen screen;
+          Creator().SetMoleculeScreen(screen, *m);
+          bits += screen.CountBits();
+        }
+      },
+      &first);
   ourMolecules = best / double(mols.size());
   state.counters["molecules_per_s"] = best > 0 ? double(mols.size()) / best : 0;
+  state.counters["first_molecules_per_s"] = first > 0 ? double(mols.size()) / first : 0;
   state.counters["bits_per_molecule"] = bits / double(mols.size());
 }
 BENCHMARK(BM_SetMoleculeScreen)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -10,15 +10,22 @@
 // search time is split into the query screens, the matching of screened queries and the
 // matching of the queries no creator accepts (the PAINS with explicit hydrogen); the SMARTS
 // creator's construction and each type's molecule screens are timed on their own.
+//
+// Both sides search on one thread, their CPU time the median of the rounds, with the first round
+// (fresh targets, never searched) beside it; the search on every core is timed apart in wall-clock
+// seconds, ours over the queries split between std::thread workers, RDKit's with GetMatches'
+// own threads.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chem/model/default_mol.h"
@@ -40,6 +47,15 @@ using namespace KxChem;
 namespace {
 
 double CpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times.empty() ? 0 : times[times.size() / 2];
+}
 
 std::map<std::string, double> Script(const char* mode) {
   std::map<std::string, double> out;
@@ -74,6 +90,7 @@ void BM_MDLMoleculeScreens(benchmark::State& state) {
   for (auto& t : targets) MDLCreator().PrepareMolecule(*t);
   const double prepared = CpuSeconds() - start;
   double bits = 0;
+  std::vector<double> times;
   for (auto _ : state) {
     const double begin = CpuSeconds();
     bits = 0;
@@ -82,10 +99,11 @@ void BM_MDLMoleculeScreens(benchmark::State& state) {
       MDLCreator().SetMoleculeScreen(screen, *t);
       bits += screen.CountBits();
     }
-    const double elapsed = CpuSeconds() - begin;
-    if (ourScreens == 0 || elapsed < ourScreens) ourScreens = elapsed;
+    times.push_back(CpuSeconds() - begin);
   }
+  ourScreens = Median(times);
   state.counters["molecules_per_s"] = double(targets.size()) / ourScreens;
+  state.counters["first_molecules_per_s"] = double(targets.size()) / times.front();
   state.counters["prepared_per_s"] = double(targets.size()) / prepared;
   state.counters["bits_per_molecule"] = bits / double(targets.size());
 }
@@ -103,7 +121,7 @@ void BM_RDKitPatternFingerprint(benchmark::State& state) {
 }
 BENCHMARK(BM_RDKitPatternFingerprint)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-double ourSearch = 0;
+double ourSearch = 0, ourFirstSearch = 0, ourThreadSearch = 0;
 
 // Whether every bit of query is set in target.
 bool Inside(const std::vector<int>& queryBits, const KxSubSearchScreen& target) {
@@ -112,89 +130,136 @@ bool Inside(const std::vector<int>& queryBits, const KxSubSearchScreen& target) 
   return true;
 }
 
+// The prepared WEHI targets, their screens by creator then by target, and the PAINS texts.
+struct ScreenedSet {
+  std::vector<std::unique_ptr<KxDefaultMol>> targets = ReadTargets();
+  std::vector<std::vector<KxSubSearchScreen>> screens;
+  std::vector<double> typeScreens;
+  double screened = 0;
+  std::vector<std::string> pains;
+
+  ScreenedSet() {
+    const auto& creators = KxGetScreenTypeRegistry().GetCreators();
+    screens.assign(creators.size(), std::vector<KxSubSearchScreen>(targets.size()));
+    typeScreens.assign(creators.size(), 0);
+    // Every creator prepares a molecule the same way.
+    const double start = CpuSeconds();
+    for (auto& t : targets) creators.front()->PrepareMolecule(*t);
+    for (size_t c = 0; c < creators.size(); ++c) {
+      const double begin = CpuSeconds();
+      for (size_t t = 0; t < targets.size(); ++t) creators[c]->SetMoleculeScreen(screens[c][t], *targets[t]);
+      typeScreens[c] = CpuSeconds() - begin;
+    }
+    screened = CpuSeconds() - start;
+    std::ifstream in("/usr/share/RDKit/Data/Pains/wehi_pains.csv");
+    std::string line;
+    std::vector<std::string> fields;
+    while (std::getline(in, line))
+      if (KxSystem::KxSplitQuoted(line, fields, ',', '"') && !fields.empty()) pains.push_back(fields[0]);
+  }
+};
+
+// The counts and CPU time parts of one search over the queries [from, to).
+struct SearchRound {
+  unsigned long hits = 0, skipped = 0, pairs = 0, refused = 0;
+  std::vector<unsigned> accepted = std::vector<unsigned>(KxGetScreenTypeRegistry().GetCreators().size(), 0);
+  double parts[3] = {0, 0, 0};  // query screens, screened matching, unscreened matching
+};
+
+SearchRound Search(const ScreenedSet& set, size_t from, size_t to) {
+  const auto& creators = KxGetScreenTypeRegistry().GetCreators();
+  SearchRound round;
+  for (size_t q = from; q < to; ++q) {
+    KxDefaultQMol query;
+    if (!KxParseSmarts(query, set.pains[q].c_str(), 3)) continue;
+    const double queryBegin = CpuSeconds();
+    int by = -1;
+    std::vector<int> bits;
+    for (size_t c = 0; c < creators.size() && by < 0; ++c) {
+      if (!creators[c]->CheckQuery(query, nullptr)) continue;
+      by = static_cast<int>(c);
+      ++round.accepted[c];
+      creators[c]->PrepareQuery(query);
+      KxSubSearchScreen screen;
+      creators[c]->SetQueryScreen(screen, query);
+      for (int b = screen.FirstBit(); b >= 0; b = screen.NextBit(static_cast<unsigned>(b))) bits.push_back(b);
+    }
+    const double matchBegin = CpuSeconds();
+    round.parts[0] += matchBegin - queryBegin;
+    round.refused += by < 0;
+    KxSubSearch search(query);
+    search.SetHydrogenHints(false);
+    for (size_t t = 0; t < set.targets.size(); ++t) {
+      ++round.pairs;
+      if (by >= 0 && !Inside(bits, set.screens[by][t])) {
+        ++round.skipped;
+        continue;
+      }
+      if (search.SingleMatch(*set.targets[t])) ++round.hits;
+    }
+    round.parts[by >= 0 ? 1 : 2] += CpuSeconds() - matchBegin;
+  }
+  return round;
+}
+
 void BM_PAINSScreenedSearch(benchmark::State& state) {
   const auto& creators = KxGetScreenTypeRegistry().GetCreators();
-  auto targets = ReadTargets();
-  // Every creator prepares a molecule the same way; the screens by creator, then by target.
-  std::vector<std::vector<KxSubSearchScreen>> screens(creators.size(), std::vector<KxSubSearchScreen>(targets.size()));
-  const double start = CpuSeconds();
-  for (auto& t : targets) creators.front()->PrepareMolecule(*t);
-  std::vector<double> typeScreens(creators.size(), 0);
-  for (size_t c = 0; c < creators.size(); ++c) {
-    const double begin = CpuSeconds();
-    for (size_t t = 0; t < targets.size(); ++t) creators[c]->SetMoleculeScreen(screens[c][t], *targets[t]);
-    typeScreens[c] = CpuSeconds() - begin;
-  }
-  const double screened = CpuSeconds() - start;
-
-  std::vector<std::string> pains;
-  std::ifstream in("/usr/share/RDKit/Data/Pains/wehi_pains.csv");
-  std::string line;
-  std::vector<std::string> fields;
-  while (std::getline(in, line))
-    if (KxSystem::KxSplitQuoted(line, fields, ',', '"') && !fields.empty()) pains.push_back(fields[0]);
-
-  unsigned long hits = 0, skipped = 0, pairs = 0, refused = 0;
-  std::vector<unsigned> accepted(creators.size(), 0);
-  double queryScreens = 0, screenedMatching = 0, unscreenedMatching = 0;
+  const ScreenedSet set;
+  SearchRound median;
+  std::vector<double> times;
+  std::vector<SearchRound> rounds;
   for (auto _ : state) {
     const double begin = CpuSeconds();
-    hits = skipped = pairs = refused = 0;
-    double parts[3] = {0, 0, 0};
-    std::fill(accepted.begin(), accepted.end(), 0);
-    for (const std::string& text : pains) {
-      KxDefaultQMol query;
-      if (!KxParseSmarts(query, text.c_str(), 3)) continue;
-      const double queryBegin = CpuSeconds();
-      int by = -1;
-      std::vector<int> bits;
-      for (size_t c = 0; c < creators.size() && by < 0; ++c) {
-        if (!creators[c]->CheckQuery(query, nullptr)) continue;
-        by = static_cast<int>(c);
-        ++accepted[c];
-        creators[c]->PrepareQuery(query);
-        KxSubSearchScreen screen;
-        creators[c]->SetQueryScreen(screen, query);
-        for (int b = screen.FirstBit(); b >= 0; b = screen.NextBit(static_cast<unsigned>(b))) bits.push_back(b);
-      }
-      const double matchBegin = CpuSeconds();
-      parts[0] += matchBegin - queryBegin;
-      refused += by < 0;
-      KxSubSearch search(query);
-      search.SetHydrogenHints(false);
-      for (size_t t = 0; t < targets.size(); ++t) {
-        ++pairs;
-        if (by >= 0 && !Inside(bits, screens[by][t])) {
-          ++skipped;
-          continue;
-        }
-        if (search.SingleMatch(*targets[t])) ++hits;
-      }
-      parts[by >= 0 ? 1 : 2] += CpuSeconds() - matchBegin;
-    }
-    const double elapsed = CpuSeconds() - begin;
-    if (ourSearch == 0 || elapsed < ourSearch) {
-      ourSearch = elapsed;
-      queryScreens = parts[0];
-      screenedMatching = parts[1];
-      unscreenedMatching = parts[2];
-    }
+    rounds.push_back(Search(set, 0, set.pains.size()));
+    times.push_back(CpuSeconds() - begin);
   }
+  ourFirstSearch = times.front();
+  ourSearch = Median(times);
+  for (size_t i = 0; i < times.size(); ++i)
+    if (times[i] == ourSearch) median = rounds[i];
   state.counters["search_s"] = ourSearch;
-  state.counters["target_screens_s"] = screened;
-  state.counters["screened_out"] = pairs ? double(skipped) / double(pairs) : 0;
-  state.counters["hits"] = double(hits);
-  state.counters["query_screens_s"] = queryScreens;
-  state.counters["screened_matching_s"] = screenedMatching;
-  state.counters["unscreened_matching_s"] = unscreenedMatching;
-  state.counters["unscreened_queries"] = double(refused);
+  state.counters["first_search_s"] = ourFirstSearch;
+  state.counters["target_screens_s"] = set.screened;
+  state.counters["screened_out"] = median.pairs ? double(median.skipped) / double(median.pairs) : 0;
+  state.counters["hits"] = double(median.hits);
+  state.counters["query_screens_s"] = median.parts[0];
+  state.counters["screened_matching_s"] = median.parts[1];
+  state.counters["unscreened_matching_s"] = median.parts[2];
+  state.counters["unscreened_queries"] = double(median.refused);
   for (size_t c = 0; c < creators.size(); ++c) {
     const std::string type = std::to_string(creators[c]->GetScreenType()->GetTypeID());
-    state.counters["accepted_type" + type] = accepted[c];
-    state.counters["molecule_screen_us_type" + type] = 1e6 * typeScreens[c] / double(targets.size());
+    state.counters["accepted_type" + type] = median.accepted[c];
+    state.counters["molecule_screen_us_type" + type] = 1e6 * set.typeScreens[c] / double(set.targets.size());
   }
 }
-BENCHMARK(BM_PAINSScreenedSearch)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PAINSScreenedSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same search on every core, wall clock: each worker takes every n-th query, so the costly
+// queries spread over the workers; the targets and their screens are shared read-only.
+void BM_PAINSScreenedSearchThreads(benchmark::State& state) {
+  const ScreenedSet set;
+  const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<double> times;
+  unsigned long hits = 0;
+  for (auto _ : state) {
+    const double begin = WallSeconds();
+    std::vector<unsigned long> counts(workers, 0);
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w)
+      threads.emplace_back([&, w] {
+        for (size_t q = w; q < set.pains.size(); q += workers) counts[w] += Search(set, q, q + 1).hits;
+      });
+    for (auto& t : threads) t.join();
+    times.push_back(WallSeconds() - begin);
+    hits = 0;
+    for (unsigned long c : counts) hits += c;
+  }
+  ourThreadSearch = Median(times);
+  state.counters["wall_s"] = ourThreadSearch;
+  state.counters["threads"] = workers;
+  state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_PAINSScreenedSearchThreads)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The SMARTS creator's constructor: 876 names registered and every pattern parsed.
 void BM_SMARTSCreatorConstruction(benchmark::State& state) {
@@ -213,9 +278,13 @@ void BM_RDKitSubstructLibrary(benchmark::State& state) {
   }
   for (auto _ : state) state.SetIterationTime(figures.at("search"));
   state.counters["search_s"] = figures.at("search");
+  state.counters["first_search_s"] = figures.at("first");
+  state.counters["threads_wall_s"] = figures.at("threads");
   state.counters["build_s"] = figures.at("build");
   state.counters["hits"] = figures.at("hits");
   if (ourSearch > 0) state.counters["search_over_rdkit"] = ourSearch / figures.at("search");
+  if (ourFirstSearch > 0) state.counters["first_search_over_rdkit"] = ourFirstSearch / figures.at("first");
+  if (ourThreadSearch > 0) state.counters["threads_wall_over_rdkit"] = ourThreadSearch / figures.at("threads");
 }
 BENCHMARK(BM_RDKitSubstructLibrary)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """RDKit's side of bench_screen_types: pattern fingerprints of the WEHI set, the peer of the
 type-2 molecule screens, and the 480 PAINS SMARTS searched over it through a SubstructLibrary
-with a PatternHolder, the peer of the screened search. Times are process CPU seconds, the best of
-three rounds.
+with a PatternHolder, the peer of the screened search. Times are process CPU seconds of one thread,
+the median of three rounds, unless said otherwise.
 
 "fingerprint" prints "seconds <s> molecules <n>": Chem.PatternFingerprint of every molecule,
 parsing excluded. "library" prints "build <s> search <s> hits <n>": the library filled with the
 molecules and their pattern fingerprints, then every PAINS query (MolFromSmarts, hydrogens not
-merged) counted over it.
+merged) counted over it on one thread; "first" is the first of the search rounds, on a library
+never searched. "threads <s>" is the same search with GetMatches on every core, in wall-clock
+seconds: CPU time summed over threads would count the threads' waiting and overlap as work.
 """
 import csv
 import sys
@@ -27,20 +29,25 @@ def molecules():
     return [m for m in (Chem.MolFromSmiles(t) for t in texts) if m is not None]
 
 
-def best(run, rounds=3):
+def rounds(run, count=3, clock=time.process_time):
+    """The times of count runs and the last result."""
     times = []
-    for _ in range(rounds):
-        start = time.process_time()
+    for _ in range(count):
+        start = clock()
         result = run()
-        times.append(time.process_time() - start)
-    return min(times), result
+        times.append(clock() - start)
+    return times, result
+
+
+def median(times):
+    return sorted(times)[len(times) // 2]
 
 
 def main():
     mols = molecules()
     if sys.argv[1] == "fingerprint":
-        seconds, _ = best(lambda: [Chem.PatternFingerprint(m) for m in mols])
-        print("seconds %.6f molecules %d" % (seconds, len(mols)))
+        times, _ = rounds(lambda: [Chem.PatternFingerprint(m) for m in mols])
+        print("seconds %.6f molecules %d" % (median(times), len(mols)))
         return
     with open(PAINS) as f:
         queries = [Chem.MolFromSmarts(row[0]) for row in csv.reader(f)]
@@ -52,9 +59,16 @@ def main():
         for m in mols:
             library.AddMol(m)
         return library
-    build_seconds, library = best(build, rounds=1)
-    search_seconds, hits = best(lambda: sum(len(library.GetMatches(q, maxResults=len(mols))) for q in queries))
-    print("build %.6f search %.6f hits %d" % (build_seconds, search_seconds, hits))
+    build_times, library = rounds(build, count=1)
+
+    def search(threads):
+        return sum(len(library.GetMatches(q, numThreads=threads, maxResults=len(mols))) for q in queries)
+    search_times, hits = rounds(lambda: search(1))
+    thread_times, thread_hits = rounds(lambda: search(-1), clock=time.perf_counter)
+    if thread_hits != hits:
+        sys.exit("threaded search found %d hits, one thread %d" % (thread_hits, hits))
+    print("build %.6f search %.6f first %.6f threads %.6f hits %d"
+          % (build_times[0], median(search_times), search_times[0], median(thread_times), hits))
 
 
 if __name__ == "__main__":

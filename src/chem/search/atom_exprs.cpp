@@ -4,6 +4,7 @@
 #include "chem/model/bond_base.h"
 #include "chem/search/expr_answer.h"
 #include "chem/perception/rings.h"
+#include "chem/search/screen_ring_search.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 
@@ -84,7 +85,7 @@ const KxExprTriState& KxSizeExpr::IsEquivalent(const KxAtomBase* atom) const {
   else if (m_smallest)
     ok = KxExprEqual(KxAtomGetSmallestRingSize(*atom), m_size);
   else
-    ok = KxAtomIsInRingSize(*atom, static_cast<unsigned>(m_size));
+    ok = KxScreenAtomIsInRingSize(*atom, static_cast<unsigned>(m_size));
   return KxExprAnswer(ok);
 }
 

@@ -78,6 +78,8 @@ struct KxScreenRingScope::Memory {
   std::map<int, RingList> rings;
   std::map<int, RingMarks> marks;
   std::map<std::vector<unsigned>, bool> answers;
+  // Ring sizes 3 to 31 by atom index: which have been asked, and the answers.
+  std::vector<uint32_t> sizesAsked, sizesOn;
 };
 
 namespace {
@@ -168,7 +170,8 @@ bool IsQueryAromaticRing(const KxAtomBondSet& ring, int n, int screenType) {
 
 }  // namespace
 
-KxScreenRingScope::KxScreenRingScope(const KxMolBase& mol) : m_memory(new Memory{&mol, t_innermost, {}, {}, {}}) {
+KxScreenRingScope::KxScreenRingScope(const KxMolBase& mol)
+    : m_memory(new Memory{&mol, t_innermost, {}, {}, {}, {}, {}}) {
   t_innermost = m_memory.get();
 }
 
@@ -183,6 +186,23 @@ bool KxScreenRingScopeAnswer(const KxMolBase& mol, const std::vector<unsigned>& 
   const bool value = answer();
   memory->answers.emplace(key, value);
   return value;
+}
+
+bool KxScreenAtomIsInRingSize(const KxAtomBase& atom, unsigned size) {
+  const KxMolBase* mol = atom.GetParent();
+  KxScreenRingScope::Memory* memory = t_innermost && mol && size < 32 ? MemoryOf(*mol) : nullptr;
+  if (!memory) return KxAtomIsInRingSize(atom, size);
+  const unsigned idx = atom.GetIdx();
+  if (idx >= memory->sizesAsked.size()) {
+    memory->sizesAsked.resize(std::max<size_t>(idx, mol->GetMaxAtomIdx()) + 1, 0);
+    memory->sizesOn.resize(memory->sizesAsked.size(), 0);
+  }
+  const uint32_t bit = uint32_t{1} << size;
+  if (!(memory->sizesAsked[idx] & bit)) {
+    memory->sizesAsked[idx] |= bit;
+    if (KxAtomIsInRingSize(atom, size)) memory->sizesOn[idx] |= bit;
+  }
+  return (memory->sizesOn[idx] & bit) != 0;
 }
 
 const KxSubSearch* KxScreenGetRingSearch(int n) {

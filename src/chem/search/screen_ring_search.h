@@ -35,6 +35,7 @@
 
 namespace KxChem {
 
+class KxAtomBase;
 class KxAtomBondSet;
 class KxMolBase;
 class KxQMolBase;
@@ -72,6 +73,10 @@ class KxScreenRingScope {
 // a screen ask again and again; key must hold everything the answer depends on besides mol.
 bool KxScreenRingScopeAnswer(const KxMolBase& mol, const std::vector<unsigned>& key,
                              const std::function<bool()>& answer);
+
+// KxAtomIsInRingSize, kept under a scope on the atom's molecule (made on this thread): the
+// screen patterns' ring-size primitives ask it for the same atoms over and over.
+bool KxScreenAtomIsInRingSize(const KxAtomBase& atom, unsigned size);
 
 // The cycle search "*1~*~...~*~1" of n atoms, owned by the process; null for n outside 3 to 30.
 const KxSubSearch* KxScreenGetRingSearch(int n);
