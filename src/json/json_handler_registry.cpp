@@ -2,15 +2,16 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
-
-#include "system/tag_registry.h"
 
 namespace KxSystem {
 namespace {
 
+// Keyed by the name itself, not its tag id: handlers register while the library loads, and a tag
+// made then would shift every dynamic id a fresh process hands out.
 struct Registry {
-  std::map<unsigned, const KxJSONHandlerBase*> byName;
+  std::map<std::string, const KxJSONHandlerBase*> byName;
   std::map<std::uint64_t, const KxJSONHandlerBase*> byDataType;
   std::map<std::uint64_t, const KxJSONHandlerBase*> byVectorType;
   // Every handler ever registered, replaced ones included, deleted at unload.
@@ -33,14 +34,14 @@ const KxJSONHandlerBase* Find(const std::map<Key, const KxJSONHandlerBase*>& map
 bool KxRegisterJSONHandler(KxJSONHandlerBase* handler) {
   Registry& registry = TheRegistry();
   registry.owned.emplace_back(handler);
-  registry.byName[KxGetTagId(handler->GetName())] = handler;
+  registry.byName[handler->GetName()] = handler;
   if (std::uint64_t id = handler->GetDataTypeId()) registry.byDataType[id] = handler;
   if (std::uint64_t id = handler->GetVectorDataTypeId()) registry.byVectorType[id] = handler;
   return true;
 }
 
 const KxJSONHandlerBase* KxGetJSONHandler(const std::string& name) {
-  return Find(TheRegistry().byName, KxGetTag(name));
+  return Find(TheRegistry().byName, name);
 }
 
 const KxJSONHandlerBase* KxGetJSONHandlerByDataType(std::uint64_t typeId) {
