@@ -22,7 +22,7 @@ std::uint64_t CountWidth(std::uint64_t freeSlots) {
 }
 
 template <typename T>
-bool ReadValue(KxPlatform::kxistream& in, bool swap, T& out) {
+bool ReadDictionaryValue(KxPlatform::kxistream& in, bool swap, T& out) {
   unsigned char bytes[sizeof(T)];
   if (in.read(bytes, sizeof(T)) != sizeof(T)) return false;
   if (swap) std::reverse(bytes, bytes + sizeof(T));
@@ -31,10 +31,10 @@ bool ReadValue(KxPlatform::kxistream& in, bool swap, T& out) {
 }
 
 template <>
-bool ReadValue<KxPlatform::KxHalfFloat>(KxPlatform::kxistream& in, bool swap,
+bool ReadDictionaryValue<KxPlatform::KxHalfFloat>(KxPlatform::kxistream& in, bool swap,
                                         KxPlatform::KxHalfFloat& out) {
   std::uint16_t bits = 0;
-  if (!ReadValue(in, swap, bits)) return false;
+  if (!ReadDictionaryValue(in, swap, bits)) return false;
   out = KxPlatform::KxHalfFloat::FromBits(bits);
   return true;
 }
@@ -93,7 +93,7 @@ bool KxHuffmanDecoder<T>::ReadDictionary(KxPlatform::kxistream& in) {
   for (std::uint64_t l = lengths; l >= 1; --l) {
     for (std::uint64_t i = 0; i < counts[l - 1]; ++i) {
       Entry entry{T(), 0, 0, l};
-      if (!ReadValue(in, swap, entry.value)) return false;
+      if (!ReadDictionaryValue(in, swap, entry.value)) return false;
       m_entries.push_back(entry);
     }
   }
