@@ -140,6 +140,16 @@ TEST(JSONParse, DoublesReadBackExactly) {
   Parsed doc(text.c_str());
   ASSERT_TRUE(doc.ok);
   EXPECT_EQ(KxJSONGetDouble(doc.Root(), "v", true).value, value);
+  // Zeros written with more digits than the reader's fast path takes, beside ordinary values.
+  Parsed zeros(R"({"a":0.000000000000000000000000,"b":-0e-30,"c":0e40,"d":1.5,"e":-2.5e-3,"f":1e2})");
+  ASSERT_TRUE(zeros.ok);
+  EXPECT_EQ(KxJSONGetDouble(zeros.Root(), "a", true).value, 0.0);
+  EXPECT_EQ(KxJSONGetDouble(zeros.Root(), "b", true).value, 0.0);
+  EXPECT_TRUE(std::signbit(KxJSONGetDouble(zeros.Root(), "b", true).value));
+  EXPECT_EQ(KxJSONGetDouble(zeros.Root(), "c", true).value, 0.0);
+  EXPECT_EQ(KxJSONGetDouble(zeros.Root(), "d", true).value, 1.5);
+  EXPECT_EQ(KxJSONGetDouble(zeros.Root(), "e", true).value, -2.5e-3);
+  EXPECT_EQ(KxJSONGetDouble(zeros.Root(), "f", true).value, 100.0);
 }
 
 TEST(JSONText, Versions) {
