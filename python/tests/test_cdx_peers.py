@@ -20,6 +20,7 @@ import subprocess
 from openbabel import openbabel, pybel
 
 from example_programs import json_records, kxconvert
+from peer_differences import assert_found_as_listed, read_listed
 
 openbabel.obErrorLog.SetOutputLevel(0)
 RDKIT = pathlib.Path("/usr/share/RDKit")
@@ -110,11 +111,7 @@ def found_differences(tmp_path):
 
 
 def listed_differences():
-    with DIFFERENCES.open() as f:
-        rows = list(csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE))
-    for row in rows:
-        assert row["reason"].strip(), row
-    return {(r["record"], r["field"]): (r["ours"], r["obabel"]) for r in rows}
+    return read_listed(DIFFERENCES, ("record", "field"), ("ours", "obabel"), quoting=csv.QUOTE_NONE)
 
 
 def everywhere_matches(listed, value):
@@ -134,7 +131,4 @@ def test_open_babel_reads_our_documents(tmp_path):
             seen.add(key)
         else:
             unlisted[key] = value
-    vanished = sorted(set(listed) - seen)
-    table = "\n".join("%s\t%s\t%s\t%s" % (k[0], k[1], v[0][:120], v[1][:120]) for k, v in sorted(unlisted.items()))
-    assert not unlisted, "differences without a reason:\n" + table
-    assert not vanished, "listed differences that no longer occur: %s" % vanished
+    assert_found_as_listed(unlisted, sorted(set(listed) - seen), width=120)

@@ -9,7 +9,6 @@ stereocentres (ours from our CIP order, RDKit's from rdCIPLabeler on the sanitis
 Every difference must be a row of mdl_peer_differences.tsv with its reason; an unlisted
 difference fails, and so does a listed one that no longer occurs.
 """
-import csv
 import json
 import pathlib
 import subprocess
@@ -18,6 +17,7 @@ from rdkit import Chem, RDLogger
 from rdkit.Chem import rdCIPLabeler
 
 from example_programs import example_program
+from peer_differences import assert_only_listed, read_listed
 
 RDLogger.DisableLog("rdApp.*")
 RDKIT = pathlib.Path("/usr/share/RDKit")
@@ -89,11 +89,7 @@ def found_differences():
 
 
 def listed_differences():
-    with DIFFERENCES.open() as f:
-        rows = list(csv.DictReader(f, delimiter="\t"))
-    for row in rows:
-        assert row["reason"].strip(), row
-    return {(r["record"], r["field"]): (r["ours"], r["rdkit"]) for r in rows}
+    return read_listed(DIFFERENCES, ("record", "field"), ("ours", "rdkit"))
 
 
 def test_every_record_is_read():
@@ -104,9 +100,4 @@ def test_every_record_is_read():
 
 def test_records_agree_with_rdkit():
     found = found_differences()
-    listed = listed_differences()
-    unlisted = {k: v for k, v in found.items() if listed.get(k) != v}
-    vanished = sorted(k for k in listed if k not in found)
-    table = "\n".join("%s\t%s\t%s\t%s" % (k[0], k[1], v[0][:120], v[1][:120]) for k, v in sorted(unlisted.items()))
-    assert not unlisted, "differences without a reason:\n" + table
-    assert not vanished, "listed differences that no longer occur: %s" % vanished
+    assert_only_listed(found, listed_differences(), width=120)

@@ -12,7 +12,6 @@ lines) and as V3000 (0x491F). Checked:
 Every difference must be a row of mdl_write_peer_differences.tsv with its reason; an unlisted
 difference fails, and so does a listed one that no longer occurs.
 """
-import csv
 import json
 import pathlib
 import subprocess
@@ -23,6 +22,7 @@ from rdkit import Chem, RDLogger
 
 from test_mdl_peers import FILES
 from example_programs import example_program
+from peer_differences import assert_only_listed, read_listed
 
 RDLogger.DisableLog("rdApp.*")
 pybel.ob.obErrorLog.SetOutputLevel(0)
@@ -138,21 +138,12 @@ def found_differences(written):
 
 
 def listed_differences():
-    with DIFFERENCES.open() as f:
-        rows = list(csv.DictReader(f, delimiter="\t"))
-    for row in rows:
-        assert row["reason"].strip(), row
-    return {(r["record"], r["kind"], r["field"]): (r["source"], r["ours"]) for r in rows}
+    return read_listed(DIFFERENCES, ("record", "kind", "field"), ("source", "ours"))
 
 
 def test_peers_read_our_records_as_the_source(written):
     found = found_differences(written)
-    listed = listed_differences()
-    unlisted = {k: v for k, v in found.items() if listed.get(k) != v}
-    vanished = sorted(k for k in listed if k not in found)
-    table = "\n".join("%s\t%s\t%s\t%s\t%s" % (k + (v[0][:150], v[1][:150])) for k, v in sorted(unlisted.items()))
-    assert not unlisted, "differences without a reason:\n" + table
-    assert not vanished, "listed differences that no longer occur: %s" % vanished
+    assert_only_listed(found, listed_differences(), width=150)
 
 
 GROUP_TYPES = {Chem.StereoGroupType.STEREO_ABSOLUTE: "abs", Chem.StereoGroupType.STEREO_OR: "or",

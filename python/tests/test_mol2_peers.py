@@ -9,7 +9,6 @@ bond orders at each atom (Kekule forms may place their double bonds differently;
 change), then the bonded pairs. Every difference must be a row of mol2_peer_differences.tsv with
 its reason; an unlisted difference fails, and so does a listed one that no longer occurs.
 """
-import csv
 import json
 import os
 import pathlib
@@ -19,6 +18,7 @@ import pytest
 from rdkit import Chem, RDLogger
 
 from example_programs import example_program
+from peer_differences import assert_only_listed, read_listed
 
 RDLogger.DisableLog("rdApp.*")
 FILES = [
@@ -83,17 +83,8 @@ def found(tmp_path_factory):
 
 
 def listed_differences():
-    with DIFFERENCES.open() as f:
-        rows = list(csv.DictReader(f, delimiter="\t"))
-    for row in rows:
-        assert row["reason"].strip(), row
-    return {(r["record"], r["field"]): (r["ours"], r["rdkit"]) for r in rows}
+    return read_listed(DIFFERENCES, ("record", "field"), ("ours", "rdkit"))
 
 
 def test_open_babels_mol2_with_hydrogens_reads_to_rdkits_molecules(found):
-    listed = listed_differences()
-    unlisted = {k: v for k, v in found.items() if listed.get(k) != v}
-    vanished = sorted(k for k in listed if k not in found)
-    table = "\n".join("%s\t%s\t%s\t%s" % (k[0], k[1], v[0], v[1]) for k, v in sorted(unlisted.items()))
-    assert not unlisted, "differences without a reason:\n" + table
-    assert not vanished, "listed differences that no longer occur: %s" % vanished
+    assert_only_listed(found, listed_differences())
