@@ -5,7 +5,8 @@
 //
 // Each iteration decodes the whole payload, replacing the conformers of the one before; the
 // first iteration, on a molecule that has only its one starting conformer, is the first call
-// ("first_conformers_per_s"), the median of the rest the repeated call. The peers: Chem.Mol(bytes)
+// ("first_conformers_per_s"), the median of the rest the repeated call, which also deletes the
+// 10^5 conformers of the call before. The peers: Chem.Mol(bytes)
 // of a pickle holding the same Cartesian conformers, and conformers built from a reference by
 // SetDihedralRad on each rotor (10^4 of them: RDKit's Python loop is slow); "ours_over_rdkit" is
 // our time over RDKit's for the same number of conformers (below 1: ours is faster).
