@@ -33,7 +33,7 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-10} bash scripts/fuzz.sh
 # The library in batches of 16 sources, as above.
 cmake -S . -B build/py -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
   -DKX_BUILD_TESTS=OFF -DPython3_EXECUTABLE=/usr/bin/python3 -DKX_LIB_UNITY_BATCH=16 >/dev/null
-cmake --build build/py -j "$jobs" --target kx_python kxnotation kxstereo kxsubsearch kxconvert kxscreen kxscreentype kxsmarts kxlayout2d kxgrid
+cmake --build build/py -j "$jobs" --target kx_python kxnotation kxstereo kxsubsearch kxconvert kxscreen kxscreentype kxsmarts kxlayout2d kxgrid kxconfdecode
 unset ASAN_OPTIONS UBSAN_OPTIONS
 PYTHONPATH=build/py/python /usr/bin/python3 -m pytest -q -p no:cacheprovider -n "$jobs" --dist loadfile \
   python/tests

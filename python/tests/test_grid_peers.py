@@ -4,6 +4,12 @@ Maps are written with numpy: orthorhombic and triclinic cells, the six axis orde
 starts, whole and partial cells, modes 0 and 2, both byte orders. Every point's value must
 equal gemmi's at its cell index and its position gemmi's orthogonalized fractional position.
 
+gemmi's DensityCalculatorX density of python-biopython-doc's 4CUP.cif.gz, written by gemmi as a
+whole-cell CCP4 map (space group C 2 2 21), reads to gemmi's values point by point; a box of it
+written by gemmi as CCP4 and by numpy as XPLOR text and binary reads into equal skew grids (the
+text's 12-character fields keep six significant digits). PyMOL (python3-pymol) reads the XPLOR
+text and our GRASP output to our values point by point.
+
 Known differences (each checked, so the test fails when one disappears):
 - Mode 0 bytes: gemmi keeps the signed byte b; we give AMIN + (AMAX - AMIN) * 0.00392 * (b + 128).
 - Big-endian mode 0 maps: gemmi reverses their bytes in groups of four as if they were floats;
@@ -12,6 +18,7 @@ Known differences (each checked, so the test fails when one disappears):
   index n gives the same value, so it needs no exception below).
 """
 
+import io
 import itertools
 import subprocess
 
@@ -48,6 +55,15 @@ def write_map(path, data, starts, intervals, cell, axes, mode=2, big=False):
     raw[224:1024] = b" " * 800
     body = data.astype("i1" if mode == 0 else order + "f4").tobytes()
     path.write_bytes(bytes(raw) + body)
+
+
+def dump_all(path, type_=3):
+    """Header lines as a dict and the "i j k x y z value" rows of kxgrid's dump."""
+    out = subprocess.run([str(example_program("kxgrid")), "dump", str(type_), str(path)], capture_output=True,
+                         check=True).stdout.decode()
+    lines = out.split("\n", 3)
+    head = {line.split()[0]: line.split()[1:] for line in lines[:3]}
+    return head, np.loadtxt(io.StringIO(lines[3]), ndmin=2)
 
 
 def dump(path):
@@ -127,3 +143,127 @@ def test_written_maps_read_in_gemmi_and_mrcfile(tmp_path, cell):
         np.testing.assert_array_equal(mrc.data.astype(np.float32), data.astype(np.float32))
         np.testing.assert_array_equal(np.array(g.grid, copy=False).transpose(2, 1, 0), mrc.data)
     np.testing.assert_array_equal(ours[:, 6].astype(np.float32), data.astype(np.float32).ravel())
+
+
+CUP = "/usr/share/doc/python-biopython-doc/Tests/PDB/4CUP.cif.gz"
+
+
+@pytest.fixture(scope="module")
+def density(tmp_path_factory):
+    """gemmi's model density of 4CUP as a whole-cell CCP4 map and as a box of it."""
+    st = gemmi.read_structure(CUP)
+    st.setup_entities()
+    calc = gemmi.DensityCalculatorX()
+    calc.d_min = 2.5
+    calc.grid.setup_from(st, 0.7)
+    calc.put_model_density_on_grid(st[0])
+    whole = tmp_path_factory.mktemp("density") / "4cup.ccp4"
+    m = gemmi.Ccp4Map()
+    m.grid = calc.grid
+    m.update_ccp4_header()
+    m.write_ccp4_map(str(whole))
+    box = gemmi.FractionalBox()
+    box.extend(gemmi.Fractional(0.105, -0.045, 0.255))
+    box.extend(gemmi.Fractional(0.395, 0.195, 0.495))
+    m.set_extent(box)
+    part = whole.with_name("box.ccp4")
+    m.write_ccp4_map(str(part))
+    return whole, part
+
+
+def positions(cell, index, intervals):
+    frac = index / np.asarray(intervals, dtype=np.float64)
+    return frac @ np.array(cell.orthogonalization_matrix.tolist()).T
+
+
+def test_4cup_density_reads_as_gemmi_reads_it(density):
+    whole, _ = density
+    head, rows = dump_all(whole)
+    m = gemmi.read_ccp4_map(str(whole))
+    theirs = np.array(m.grid, copy=False)
+    n = theirs.shape
+    # Listed difference: every whole-cell axis gains a copy of its first plane.
+    assert [int(v) for v in head["dims"]] == [c + 1 for c in n]
+    assert int(head["spacegroup"][0]) == m.grid.spacegroup.ccp4 == 20
+    index = rows[:, :3].astype(int)
+    expected = theirs[index[:, 0] % n[0], index[:, 1] % n[1], index[:, 2] % n[2]]
+    np.testing.assert_array_equal(rows[:, 6].astype(np.float32), expected)
+    np.testing.assert_allclose(rows[:, 3:6], positions(m.grid.unit_cell, index, n), rtol=0, atol=1e-3)
+
+
+def xplor_text(values, starts, intervals, cell):
+    """values[i, j, k] as an XPLOR text map, z sections, y rows, x fastest, 6 fields a line."""
+    lines = ["", "       1 !NTITLE", " REMARKS 4CUP model density"]
+    lines.append("".join("%8d%8d%8d" % (intervals[a], starts[a], starts[a] + values.shape[a] - 1) for a in range(3)))
+    lines.append("".join("%12.5E" % v for v in cell))
+    lines.append("ZYX")
+    for k in range(values.shape[2]):
+        lines.append("%8d" % k)
+        section = values[:, :, k].T.ravel()
+        lines += ["".join("%12.5E" % v for v in section[s:s + 6]) for s in range(0, section.size, 6)]
+    lines.append("   -9999")
+    return "\n".join(lines) + "\n"
+
+
+def xplor_binary(values, starts, intervals, cell):
+    """The binary form: framed records, 64-bit values, here in XYZ order (x sections)."""
+    words = lambda *v: np.array(v, dtype="<i4").tobytes()
+    out = words(84, 1) + b" " * 80 + words(84, 36)
+    out += words(*[v for a in range(3) for v in (intervals[a], starts[a], starts[a] + values.shape[a] - 1)])
+    out += words(36, 48) + np.array(cell, dtype="<f8").tobytes() + words(48, 3) + b"XYZ" + words(3)
+    for i in range(values.shape[0]):
+        section = values[i].ravel()  # rows along y, values along z
+        out += words(4, i, 4, 8 * section.size) + section.astype("<f8").tobytes() + words(8 * section.size)
+    return out
+
+
+def test_one_density_as_ccp4_and_xplor_reads_into_equal_grids(density, tmp_path):
+    _, part = density
+    m = gemmi.read_ccp4_map(str(part))
+    values = np.array(m.grid, copy=False)
+    starts = [m.header_i32(i) for i in (5, 6, 7)]
+    intervals = [m.header_i32(i) for i in (8, 9, 10)]
+    c = m.grid.unit_cell
+    cell = (c.a, c.b, c.c, c.alpha, c.beta, c.gamma)
+    (tmp_path / "box.xplor").write_text(xplor_text(values, starts, intervals, cell))
+    (tmp_path / "box.bin").write_bytes(xplor_binary(values, starts, intervals, cell))
+    ccp4_head, ccp4 = dump_all(part)
+    text_head, text = dump_all(tmp_path / "box.xplor", 4)
+    bin_head, binary = dump_all(tmp_path / "box.bin", 4)
+    assert ccp4_head["dims"] == text_head["dims"] == bin_head["dims"] == [str(v) for v in values.shape]
+    np.testing.assert_array_equal(ccp4[:, :3], text[:, :3])
+    np.testing.assert_array_equal(ccp4[:, :3], binary[:, :3])
+    np.testing.assert_allclose(text[:, 3:6], ccp4[:, 3:6], rtol=0, atol=1e-4)
+    np.testing.assert_allclose(binary[:, 3:6], ccp4[:, 3:6], rtol=0, atol=1e-4)
+    np.testing.assert_array_equal(binary[:, 6], ccp4[:, 6])
+    # Six significant digits in the text fields.
+    np.testing.assert_allclose(text[:, 6], ccp4[:, 6], rtol=5e-6, atol=1e-30)
+    index = ccp4[:, :3].astype(int)
+    np.testing.assert_array_equal(ccp4[:, 6].astype(np.float32), values[index[:, 0], index[:, 1], index[:, 2]])
+    np.testing.assert_allclose(ccp4[:, 3:6], positions(c, index + starts, intervals), rtol=0, atol=1e-3)
+
+
+def pymol_field(path, fmt):
+    from pymol import cmd
+    cmd.reinitialize()
+    cmd.load(str(path), "density", format=fmt)
+    return np.array(cmd.get_volume_field("density"))
+
+
+def test_pymol_reads_the_xplor_text_and_our_grasp_output_to_our_values(density, tmp_path):
+    _, part = density
+    m = gemmi.read_ccp4_map(str(part))
+    values = np.array(m.grid, copy=False)
+    c = m.grid.unit_cell
+    text = tmp_path / "box.xplor"
+    text.write_text(xplor_text(values, [m.header_i32(i) for i in (5, 6, 7)], [m.header_i32(i) for i in (8, 9, 10)],
+                               (c.a, c.b, c.c, c.alpha, c.beta, c.gamma)))
+    grasp = tmp_path / "box.grasp"
+    subprocess.run([str(example_program("kxgrid")), "convert", "3", str(part), "1", str(grasp)], check=True)
+    for path, type_, fmt in ((text, 4, "xplor"), (grasp, 1, "phi")):
+        head, ours = dump_all(path, type_)
+        field = pymol_field(path, fmt)
+        assert list(field.shape) == [int(v) for v in head["dims"]], fmt
+        index = ours[:, :3].astype(int)
+        np.testing.assert_array_equal(ours[:, 6].astype(np.float32),
+                                      field[index[:, 0], index[:, 1], index[:, 2]].astype(np.float32), err_msg=fmt)

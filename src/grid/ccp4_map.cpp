@@ -9,6 +9,7 @@
 #include "grid/grid_base.h"
 #include "grid/grid_resample.h"
 #include "platform/byte_swap_io.h"
+#include "platform/file_stream.h"
 #include "system/error_handler.h"
 
 using KxPlatform::kxistream;
@@ -193,6 +194,12 @@ bool ReadValues(kxistream& in, const KxCCP4Map& map, bool swap, size_t count, st
     return true;
   }
   values.clear();
+  // A file tells what it holds at the cost of a seek: storage for a count it can supply is taken
+  // at once, which spares the copies and fresh pages of growing it.
+  if (auto* file = dynamic_cast<KxPlatform::kxifstream*>(&in)) {
+    const std::int64_t here = file->tell();
+    if (here >= 0 && file->size() - here >= std::int64_t(count * 4)) values.reserve(count);
+  }
   while (values.size() < count) {
     const size_t have = values.size();
     const size_t n = std::min(kChunkValues, count - have);
@@ -417,14 +424,20 @@ bool KxReadCCP4Map(kxistream& in, KxVellGrid& grid) {
     KxWarning("Truncated CCP4 map");
     return false;
   }
-  std::vector<float> values(count);
-  size_t n = 0;
-  for (size_t l = 0; l < size_t(map.ns); ++l)
-    for (size_t m = 0; m < size_t(map.nr); ++m) {
-      const size_t base = m * stride[1] + l * stride[2];
-      for (size_t u = 0; u < size_t(map.nc); ++u) values[base + u * stride[0]] = fileOrder[n++];
-    }
-  std::vector<float>().swap(fileOrder);
+  // Columns along x, rows along y and sections along z are already the grid's order.
+  std::vector<float> values;
+  if (stride[0] == 1 && stride[1] == size_t(map.nc)) {
+    values.swap(fileOrder);
+  } else {
+    values.resize(count);
+    size_t n = 0;
+    for (size_t l = 0; l < size_t(map.ns); ++l)
+      for (size_t m = 0; m < size_t(map.nr); ++m) {
+        const size_t base = m * stride[1] + l * stride[2];
+        for (size_t u = 0; u < size_t(map.nc); ++u) values[base + u * stride[0]] = fileOrder[n++];
+      }
+    std::vector<float>().swap(fileOrder);
+  }
 
   const int fileCount[3] = {map.nc, map.nr, map.ns};
   const int fileStart[3] = {map.ncstart, map.nrstart, map.nsstart};

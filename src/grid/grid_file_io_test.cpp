@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,83 @@ TEST(GridFileIO, ScalarGridsRoundTripThroughEveryWriter) {
     // The CCP4 box lies on the grid's faces, so it is sampled at 0.99999 of its spacing.
     const float tolerance = c.type == 3 ? 1e-3f : 0.0f;
     for (unsigned n = 0; n < 105; ++n) EXPECT_NEAR(back.GetValues()[n], values[n], tolerance) << n;
+  }
+}
+
+// XPLOR maps (read only) as the text and binary forms write them: counts n and starts per axis,
+// twice n intervals per edge of an orthogonal cell, sections along z, rows along y, values f.
+std::string XplorText(const int n[3], const int start[3], float spacing, float (*f)(int, int, int)) {
+  std::string out = "\n       1 !NTITLE\n REMARKS a box\n";
+  char buf[64];
+  for (int a = 0; a < 3; ++a) {
+    std::snprintf(buf, sizeof buf, "%8d%8d%8d", 2 * n[a], start[a], start[a] + n[a] - 1);
+    out += buf;
+  }
+  out += "\n";
+  for (int a = 0; a < 6; ++a) {
+    std::snprintf(buf, sizeof buf, "%12.5E", a < 3 ? double(2 * n[a] * spacing) : 90.0);
+    out += buf;
+  }
+  out += "\nZYX\n";
+  for (int k = 0; k < n[2]; ++k) {
+    std::snprintf(buf, sizeof buf, "%8d\n", k);
+    out += buf;
+    int written = 0;
+    for (int j = 0; j < n[1]; ++j)
+      for (int i = 0; i < n[0]; ++i) {
+        std::snprintf(buf, sizeof buf, "%12.5E", double(f(i, j, k)));
+        out += buf;
+        if (++written % 6 == 0) out += "\n";
+      }
+    if (written % 6) out += "\n";
+  }
+  return out + "   -9999\n";
+}
+
+std::string XplorBinary(const int n[3], const int start[3], float spacing, float (*f)(int, int, int)) {
+  std::string out;
+  auto raw = [&](const void* p, size_t size) { out.append(static_cast<const char*>(p), size); };
+  auto word = [&](int v) { raw(&v, 4); };
+  auto real = [&](double v) { raw(&v, 8); };
+  word(84), word(1), out += std::string(80, ' '), word(84);
+  word(36);
+  for (int a = 0; a < 3; ++a) word(2 * n[a]), word(start[a]), word(start[a] + n[a] - 1);
+  word(36), word(48);
+  for (int a = 0; a < 6; ++a) real(a < 3 ? double(2 * n[a] * spacing) : 90.0);
+  word(48), word(3), out += "ZYX", word(3);
+  for (int k = 0; k < n[2]; ++k) {
+    word(4), word(k), word(4), word(8 * n[0] * n[1]);
+    for (int j = 0; j < n[1]; ++j)
+      for (int i = 0; i < n[0]; ++i) real(f(i, j, k));
+    word(8 * n[0] * n[1]);
+  }
+  return out;
+}
+
+// A scalar grid read from an XPLOR map that covers part of its cell on whole spacings is that
+// part of the lattice: its counts, its centre and its values.
+TEST(GridFileIO, ScalarGridsReadFromXPLORMaps) {
+  const int n[3] = {3, 4, 5}, start[3] = {-1, 2, 3};
+  const float spacing = 0.5f;
+  float (*f)(int, int, int) = [](int i, int j, int k) { return float((i * 7 + j * 3 + k * 11) % 13) - 4.25f; };
+  for (const std::string& bytes : {XplorText(n, start, spacing, f), XplorBinary(n, start, spacing, f)}) {
+    SCOPED_TRACE(bytes.substr(0, 2) == "\n " ? "text" : "binary");
+    kxisstream in;
+    in.open(bytes);
+    KxScalarGrid grid;
+    std::string warnings = Stderr([&] { ASSERT_TRUE(KxReadGrid(in, grid, 4)); });
+    EXPECT_EQ(warnings, "");
+    ASSERT_EQ(grid.GetXDim(), 3u);
+    ASSERT_EQ(grid.GetYDim(), 4u);
+    ASSERT_EQ(grid.GetZDim(), 5u);
+    EXPECT_FLOAT_EQ(grid.GetSpacing(), spacing);
+    EXPECT_NEAR(grid.GetXMid(), (start[0] + 1.0f) * spacing, 1e-5);
+    EXPECT_NEAR(grid.GetYMid(), (start[1] + 1.5f) * spacing, 1e-5);
+    EXPECT_NEAR(grid.GetZMid(), (start[2] + 2.0f) * spacing, 1e-5);
+    for (int k = 0; k < 5; ++k)
+      for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 3; ++i)
+          EXPECT_NEAR(grid.GetValues()[i + 3 * (j + 4 * k)], f(i, j, k), 1e-3) << i << " " << j << " " << k;
   }
 }
 

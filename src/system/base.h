@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "system/base_data.h"
 #include "system/base_impl.h"
@@ -80,6 +81,12 @@ class KxBase {
     if (!held) return KxWarnDataTypeMismatch();
     *held = value;
     return true;
+  }
+  // The owned array of the first entry of the tag replaced by a copy of count elements of
+  // source, or a new one appended (KxBaseImpl::SetData); P is the pointer type: SetData<float*>.
+  template <class P>
+  bool SetData(unsigned tag, const std::remove_pointer_t<P>* source, unsigned count) {
+    return Impl().SetData<P>(tag, source, count);
   }
   // The value of the first entry of the tag.
   template <class T>

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -78,6 +79,27 @@ class KxBaseDataTPtr<T*> : public KxBaseDataT<T*> {
 
   unsigned GetSize() const override { return m_count; }
   KxBaseData* CreateCopy() const override { return new KxBaseDataTPtr(this->GetTag(), this->m_value, m_count); }
+
+  // Replaces the array by a copy of count elements of source, which may lie in the array
+  // itself; a null source or a count of 0 leaves no array and count 0.
+  void Set(const T* source, unsigned count) {
+    if (!source) count = 0;
+    T* old = this->m_value == InlineArray() ? nullptr : this->m_value;
+    if (count > kInlineCount) {
+      T* fresh = new T[count];
+      std::copy(source, source + count, fresh);
+      this->m_value = fresh;
+      m_capacity = count;
+    } else {
+      if constexpr (kInlineCount > 0) {
+        if (count) std::memmove(InlineArray(), source, count * sizeof(T));
+      }
+      this->m_value = count ? InlineArray() : nullptr;
+      m_capacity = count ? kInlineCount : 0;
+    }
+    m_count = count;
+    delete[] old;
+  }
 
   // Lengthens the array to count elements (never shortens it), the new ones value-initialised.
   // Room grows geometrically, so that lengthening it one element at a time costs linear time;

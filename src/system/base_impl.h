@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "system/base_data.h"
@@ -54,6 +55,23 @@ class KxBaseImpl {
     if (place) ++m_stored;
     m_entries.push_back(entry);
     return entry;
+  }
+  // Replaces the array of the first entry of the tag by a copy of count elements of source,
+  // or appends an owned array when the tag has no entry; P is the array's pointer type
+  // (SetData<int*>). An entry of another type warns and changes nothing.
+  template <class P>
+  bool SetData(unsigned tag, const std::remove_pointer_t<P>* source, unsigned count) {
+    static_assert(std::is_pointer_v<P>, "SetData of an owned array takes its pointer type");
+    KxBaseData* entry = FindEntry(tag);
+    if (!entry) {
+      Emplace<KxBaseDataTPtr<P>>(tag, source, count);
+      return true;
+    }
+    // A plain pointer entry of the same type owns nothing to replace.
+    auto* array = entry->GetType() == KxTypeId<P>() ? dynamic_cast<KxBaseDataTPtr<P>*>(entry) : nullptr;
+    if (!array) return KxWarnDataTypeMismatch();
+    array->Set(source, count);
+    return true;
   }
   // Appends copies of the other's entries; the other may be this list itself.
   void Append(const KxBaseImpl& other);

@@ -309,6 +309,84 @@ TEST(GenericData, OwnedArrays) {
   EXPECT_EQ(t.GetData<float*>(33), nullptr);
 }
 
+// Setting an owned array replaces it by a copy, whatever the lengths before and after (the
+// holder's own room or the heap), also from a source inside the array being replaced.
+TEST(GenericData, SettingOwnedArraysReplacesThem) {
+  std::vector<float> longer(50);
+  for (int i = 0; i < 50; ++i) longer[i] = 0.5f * i;
+  const float three[] = {1.f, 2.f, 3.f};
+  struct Case {
+    const char* what;
+    std::vector<float> before;
+    const float* source;  // null: from the array itself, starting at its second element
+    unsigned count;
+    std::vector<float> after;
+  };
+  const std::vector<Case> cases = {
+      {"short into none", {}, three, 3, {1, 2, 3}},
+      {"long over short", {1, 2, 3}, longer.data(), 50, longer},
+      {"short over long", longer, three, 2, {1, 2}},
+      {"null source", {1, 2, 3}, nullptr, 0, {}},
+      {"count 0", longer, three, 0, {}},
+      {"own tail, short", {1, 2, 3}, nullptr, 2, {2, 3}},
+      {"own tail, long", longer, nullptr, 49, std::vector<float>(longer.begin() + 1, longer.end())},
+  };
+  for (const Case& c : cases) {
+    Thing t;
+    if (!c.before.empty()) t.AddData<float>(30, c.before.data(), unsigned(c.before.size()));
+    const float* source = c.source;
+    if (!source && c.what[0] == 'o') source = t.GetData<float*>(30) + 1;
+    ASSERT_TRUE(t.SetData<float*>(30, source, c.count)) << c.what;
+    const KxBaseData* entry = t.FindEntry(30);
+    ASSERT_EQ(entry->GetSize(), c.after.size()) << c.what;
+    const float* held = t.GetData<float*>(30);
+    EXPECT_EQ(held == nullptr, c.after.empty()) << c.what;
+    EXPECT_EQ(std::vector<float>(held, held + c.after.size()), c.after) << c.what;
+    if (!c.after.empty()) {
+      EXPECT_NE(held, source) << c.what;
+    }
+    EXPECT_FALSE(t.FindEntry(31)) << c.what;
+    // The copy of the object holds its own copy of the new array.
+    Thing copy(t);
+    const float* copied = copy.GetData<float*>(30);
+    EXPECT_EQ(std::vector<float>(copied, copied + c.after.size()), c.after) << c.what;
+  }
+  // The int form of the entry list, and half floats, which reference coordinates use.
+  using KxPlatform::KxHalfFloat;
+  Thing t;
+  const int ints[] = {7, 8, 9, 10};
+  KxBaseImpl list;
+  ASSERT_TRUE(list.SetData<int*>(5, ints, 4));
+  ASSERT_TRUE(list.SetData<int*>(5, ints + 2, 2));
+  ASSERT_EQ(list.GetEntries().size(), 1u);
+  EXPECT_EQ(list.FindEntry(5)->GetSize(), 2u);
+  EXPECT_EQ(static_cast<KxBaseDataTPtr<int*>*>(list.FindEntry(5))->GetValue()[1], 10);
+  const KxHalfFloat halves[] = {KxHalfFloat(0.5f), KxHalfFloat(-2.f)};
+  ASSERT_TRUE(t.SetData<KxHalfFloat*>(6, halves, 2));
+  EXPECT_EQ(float(t.GetData<KxHalfFloat*>(6)[1]), -2.f);
+  EXPECT_EQ(t.FindEntry(6)->GetType(), KxTypeId<KxHalfFloat*>());
+}
+
+// An entry of another type, a borrowed pointer among them, is left as it is.
+TEST(GenericData, SettingOwnedArraysOverOtherTypesIsRefused) {
+  Thing t;
+  float borrowed = 4.f;
+  const float three[] = {1.f, 2.f, 3.f};
+  const double doubles[] = {1.0};
+  t.SetData<std::string>(1, "text");
+  t.SetData<float*>(2, &borrowed);
+  t.AddData<double>(3, doubles, 1);
+  CaptureStderr();
+  EXPECT_FALSE(t.SetData<float*>(1, three, 3));
+  EXPECT_FALSE(t.SetData<float*>(2, three, 3));
+  EXPECT_FALSE(t.SetData<float*>(3, three, 3));
+  EXPECT_EQ(GetCapturedStderr(), std::string(kMismatch) + kMismatch + kMismatch);
+  EXPECT_EQ(t.GetData<std::string>(1), "text");
+  EXPECT_EQ(t.GetData<float*>(2), &borrowed);
+  EXPECT_EQ(t.GetData<double*>(3)[0], 1.0);
+  EXPECT_EQ(t.FindEntry(3)->GetSize(), 1u);
+}
+
 TEST(GenericData, ByNameRegistersTheName) {
   Thing t;
   EXPECT_FALSE(t.HasData("generic.data.test.probe"));
