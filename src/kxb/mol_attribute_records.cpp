@@ -10,6 +10,7 @@
 #include "chem/model/bond_base.h"
 #include "chem/model/mol_base.h"
 #include "kxb/byte_order_marks.h"
+#include "kxb/mol_attribute_elements.h"
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_payload.h"
 #include "kxb/kxb_tag.h"
@@ -27,20 +28,6 @@ using KxChem::KxMolBase;
 
 namespace {
 
-// The two walks of a number array: over atoms or over bonds.
-template <class E>
-struct AttributeElements;
-template <>
-struct AttributeElements<KxAtomBase> {
-  static KxIterBase<KxAtomBase>* Walk(const KxMolBase& mol) { return mol.GetAtoms(); }
-  static unsigned Count(const KxMolBase& mol) { return mol.NumAtoms(); }
-};
-template <>
-struct AttributeElements<KxBondBase> {
-  static KxIterBase<KxBondBase>* Walk(const KxMolBase& mol) { return mol.GetBonds(); }
-  static unsigned Count(const KxMolBase& mol) { return mol.NumBonds(); }
-};
-
 // A non-zero value makes the record worth writing; NaN compares unequal to nothing here.
 bool AttributeValueSet(double v) { return v < 0 || v > 0; }
 bool AttributeValueSet(int v) { return v != 0; }
@@ -55,11 +42,11 @@ template <class E, class V, class Get>
 void WriteAttributeNumbers(KxPlatform::kxostream& out, const KxMolBase& mol, const char* tag, Get get) {
   if (!mol.HasAtoms()) return;
   bool any = false;
-  for (KxIter<E> e(AttributeElements<E>::Walk(mol)); e && !any; ++e) any = AttributeValueSet(get(**e));
+  for (KxIter<E> e(KxMolElements<E>::Walk(mol)); e && !any; ++e) any = AttributeValueSet(get(**e));
   if (!any) return;
   std::vector<V> values;
-  values.reserve(AttributeElements<E>::Count(mol));
-  for (KxIter<E> e(AttributeElements<E>::Walk(mol)); e; ++e) values.push_back(static_cast<V>(get(**e)));
+  values.reserve(KxMolElements<E>::Count(mol));
+  for (KxIter<E> e(KxMolElements<E>::Walk(mol)); e; ++e) values.push_back(static_cast<V>(get(**e)));
   KXBWriteTag(out, tag);
   KXBWriteDataLength(out, std::uint64_t(values.size()) * 4 + 1);
   out.put(AttributeMark<V>());
@@ -72,7 +59,7 @@ KXBReturn ReadAttributeNumbers(KxPlatform::kxistream& in, KxMolBase& mol, size_t
   if (length == 0) return KXBSuccess;
   const int mark = in.get();
   if (mark < 0) return KXBIncorrectSize;
-  const std::uint64_t count = AttributeElements<E>::Count(mol);
+  const std::uint64_t count = KxMolElements<E>::Count(mol);
   if (std::uint64_t(length) - 1 != 4 * count) {
     KxWarning(corrupt);
     return KXBIncorrectSize;
@@ -82,7 +69,7 @@ KXBReturn ReadAttributeNumbers(KxPlatform::kxistream& in, KxMolBase& mol, size_t
   KxPlatform::KxTempArray scratch(static_cast<size_t>(4 * count));
   if (!KxPlatform::KxReadSwapped32(in, scratch.data(), static_cast<size_t>(4 * count), swap)) return KXBIncorrectSize;
   const unsigned char* next = static_cast<const unsigned char*>(scratch.data());
-  for (KxIter<E> e(AttributeElements<E>::Walk(mol)); e; ++e, next += 4) {
+  for (KxIter<E> e(KxMolElements<E>::Walk(mol)); e; ++e, next += 4) {
     V value;
     std::memcpy(&value, next, sizeof value);
     set(**e, value);

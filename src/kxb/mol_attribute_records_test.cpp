@@ -19,18 +19,6 @@ using kxb_test::Len;
 using kxb_test::Rec;
 using kxb_test::Tag;
 
-std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) out.push_back(*a);
-  return out;
-}
-
-std::vector<KxBondBase*> Bonds(const KxMolBase& mol) {
-  std::vector<KxBondBase*> out;
-  for (KxIter<KxBondBase> b(mol.GetBonds()); b; ++b) out.push_back(*b);
-  return out;
-}
-
 template <class T>
 std::string Numbers(std::initializer_list<T> values, bool reversed = false) {
   std::string s;

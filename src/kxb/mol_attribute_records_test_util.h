@@ -50,6 +50,18 @@ inline std::string Captured(const std::function<void()>& f) {
   return testing::internal::GetCapturedStderr();
 }
 
+inline std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
+  std::vector<KxAtomBase*> out;
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) out.push_back(*a);
+  return out;
+}
+
+inline std::vector<KxBondBase*> Bonds(const KxMolBase& mol) {
+  std::vector<KxBondBase*> out;
+  for (KxIter<KxBondBase> b(mol.GetBonds()); b; ++b) out.push_back(*b);
+  return out;
+}
+
 inline std::unique_ptr<KxDefaultMol> FromSmiles(const std::string& smiles) {
   auto mol = std::make_unique<KxDefaultMol>();
   KxChem::KxParseSmilesOptions options;

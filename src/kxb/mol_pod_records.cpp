@@ -2,14 +2,11 @@
 
 #include <cstdint>
 
-#include "chem/model/atom_base.h"
-#include "chem/model/bond_base.h"
-#include "chem/model/has_idx.h"
-#include "chem/model/mol_base.h"
 #include "kxb/generic_data_kxb.h"
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_payload.h"
 #include "kxb/kxb_tag.h"
+#include "kxb/mol_attribute_elements.h"
 #include "kxb/payload_streams.h"
 #include "platform/memory_stream.h"
 #include "system/iter_handle.h"
@@ -23,23 +20,17 @@ using KxChem::KxMolBase;
 namespace {
 
 template <class E>
-struct PODElements;
+struct PODRecord;
 template <>
-struct PODElements<KxAtomBase> {
+struct PODRecord<KxAtomBase> {
   static constexpr const char* kTag = "KxAtomPOD";
-  // A position past the last atom.
+  // The status of a position past the last atom.
   static constexpr KXBReturn kPastLast = KXBIncorrectSize;
-  static KxIterBase<KxAtomBase>* Walk(const KxMolBase& mol) { return mol.GetAtoms(); }
-  static unsigned Count(const KxMolBase& mol) { return mol.NumAtoms(); }
-  static KxAtomBase* Find(const KxMolBase& mol, unsigned idx) { return mol.GetAtom(KxChem::KxHasIdx<KxAtomBase>(idx)); }
 };
 template <>
-struct PODElements<KxBondBase> {
+struct PODRecord<KxBondBase> {
   static constexpr const char* kTag = "KxBondPOD";
   static constexpr KXBReturn kPastLast = KXBNoParentClass;
-  static KxIterBase<KxBondBase>* Walk(const KxMolBase& mol) { return mol.GetBonds(); }
-  static unsigned Count(const KxMolBase& mol) { return mol.NumBonds(); }
-  static KxBondBase* Find(const KxMolBase& mol, unsigned idx) { return mol.GetBond(KxChem::KxHasIdx<KxBondBase>(idx)); }
 };
 
 // The position at the payload's start, or false when its bytes do not end a length there
@@ -64,10 +55,10 @@ KXBReturn ReadPODRecord(KxPlatform::kxistream& in, KxMolBase& mol, size_t length
   std::uint32_t position;
   if (!ReadPODPosition(loan.stream(), payload.data(), position)) return KXBIncorrectSize;
   // Counted before stepping, so that no position walks an iterator beyond its end.
-  if (position >= PODElements<E>::Count(mol)) return PODElements<E>::kPastLast;
-  KxIter<E> walk(PODElements<E>::Walk(mol));
+  if (position >= KxMolElements<E>::Count(mol)) return PODRecord<E>::kPastLast;
+  KxIter<E> walk(KxMolElements<E>::Walk(mol));
   walk.Get()->StepForward(position);
-  E* target = walk && walk->GetIdx() == position ? *walk : PODElements<E>::Find(mol, position);
+  E* target = walk && walk->GetIdx() == position ? *walk : KxMolElements<E>::Find(mol, position);
   if (!target) return KXBNoParentClass;
   const std::uint64_t block = payload.size() - static_cast<std::uint64_t>(loan.stream().tell());
   return KxReadGenericDataKXBDefault(loan.stream(), *target, block);
@@ -76,12 +67,12 @@ KXBReturn ReadPODRecord(KxPlatform::kxistream& in, KxMolBase& mol, size_t length
 template <class E>
 bool WritePODRecords(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler& handler) {
   unsigned position = 0;
-  for (KxIter<E> e(PODElements<E>::Walk(mol)); e; ++e, ++position) {
+  for (KxIter<E> e(KxMolElements<E>::Walk(mol)); e; ++e, ++position) {
     KxKXBOutputLoan block;
     if (!KxWriteGenericDataKXB(block.stream(), **e, "", handler)) return false;
     const std::string& bytes = block.bytes();
     if (bytes.empty()) continue;
-    KXBWriteTag(out, PODElements<E>::kTag);
+    KXBWriteTag(out, PODRecord<E>::kTag);
     KXBWriteDataLength(out, std::uint64_t(KXBDataLengthSize(position)) + bytes.size());
     KXBWriteDataLength(out, position);
     out.write(bytes);

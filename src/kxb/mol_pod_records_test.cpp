@@ -20,18 +20,6 @@ using namespace mol_records_test;
 using kxb_test::Len;
 using kxb_test::Tag;
 
-std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) out.push_back(*a);
-  return out;
-}
-
-std::vector<KxBondBase*> Bonds(const KxMolBase& mol) {
-  std::vector<KxBondBase*> out;
-  for (KxIter<KxBondBase> b(mol.GetBonds()); b; ++b) out.push_back(*b);
-  return out;
-}
-
 std::string Block(const KxBase& object) {
   KxPlatform::kxosstream out;
   EXPECT_TRUE(KxWriteGenericDataKXB(out, object, "", KxBinaryIOHandler()));

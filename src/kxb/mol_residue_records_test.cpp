@@ -23,12 +23,6 @@ using kxb_test::Len;
 using kxb_test::Rec;
 using kxb_test::Tag;
 
-std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) out.push_back(*a);
-  return out;
-}
-
 // Every field, for comparing records.
 std::string Fields(const KxResidue& r) {
   return r.GetName() + "|" + std::to_string(r.GetOccupancy()) + "|" + std::to_string(r.GetBFactor()) + "|" +
