@@ -49,8 +49,10 @@ const KxBinaryIOHandler& Readers() {
   return handler;
 }
 
-// Six atoms, a branch and a ring bond: C1-C2(-O3)-N4-C5-C6, C6-C1.
+// Six atoms, a branch and a ring bond: C1-C2(-O3)-N4-C5-C6, C6-C1; of dimension 3, as the
+// connection table leaves the molecules it rebuilds.
 void Build(KxDefaultMol& mol) {
+  mol.SetDimension(3);
   const unsigned elements[6] = {6, 6, 8, 7, 6, 6};
   std::vector<KxChem::KxAtomBase*> a;
   for (unsigned e : elements) a.push_back(mol.NewAtom(e));

@@ -71,9 +71,10 @@ inline std::unique_ptr<KxDefaultMol> FromSmiles(const std::string& smiles) {
 }
 
 // The same elements and bonds in the same order, and nothing else: what the connection table
-// rebuilds before the value records are read onto it.
+// rebuilds before the value records are read onto it, dimension 3 included.
 inline std::unique_ptr<KxDefaultMol> Skeleton(const KxMolBase& mol) {
   auto copy = std::make_unique<KxDefaultMol>();
+  copy->SetDimension(3);
   std::vector<KxAtomBase*> byIdx(mol.GetMaxAtomIdx(), nullptr);
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) byIdx[a->GetIdx()] = copy->NewAtom(a->GetAtomicNum());
   for (KxIter<KxBondBase> b(mol.GetBonds()); b; ++b)
