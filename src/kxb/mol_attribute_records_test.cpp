@@ -174,6 +174,18 @@ TEST(MolAttributeRecords, NumberReadersCheckSizeAndOrder) {
   }
 }
 
+TEST(MolAttributeRecords, RecordsAheadOfTheAtomsSetNothing) {
+  KxDefaultMol none;
+  EXPECT_EQ(ReadPayload(KxMolAtomNamesReadFxn(), std::string("A\0B\0", 4), none), KXBSuccess);
+  EXPECT_EQ(ReadPayload(KxMolRadiiReadFxn(), "\x3F", none), KXBSuccess);
+  KXBReturn status = KXBSuccess;
+  const std::string messages =
+      Captured([&] { status = ReadPayload(KxMolRadiiReadFxn(), "\x3F" + ValueBytes(1.0f), none); });
+  EXPECT_EQ(status, KXBIncorrectSize);
+  EXPECT_EQ(messages, "Warning: size of radii array appears to be corrupt\n");
+  EXPECT_EQ(none.NumAtoms(), 0u);
+}
+
 TEST(MolAttributeRecords, DeletedAtomsAreLeftOutOfTheArrays) {
   auto mol = FromSmiles("CCOCN");
   const std::vector<KxAtomBase*> atoms = Atoms(*mol);
