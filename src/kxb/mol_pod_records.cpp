@@ -1,0 +1,103 @@
+#include "kxb/mol_pod_records.h"
+
+#include <cstdint>
+
+#include "kxb/generic_data_kxb.h"
+#include "kxb/kxb_length.h"
+#include "kxb/kxb_payload.h"
+#include "kxb/kxb_tag.h"
+#include "kxb/mol_attribute_elements.h"
+#include "kxb/payload_streams.h"
+#include "platform/memory_stream.h"
+#include "system/iter_handle.h"
+
+namespace KxSystem {
+
+using KxChem::KxAtomBase;
+using KxChem::KxBondBase;
+using KxChem::KxMolBase;
+
+namespace {
+
+template <class E>
+struct PODRecord;
+template <>
+struct PODRecord<KxAtomBase> {
+  static constexpr const char* kTag = "KxAtomPOD";
+  // The status of a position past the last atom.
+  static constexpr KXBReturn kPastLast = KXBIncorrectSize;
+};
+template <>
+struct PODRecord<KxBondBase> {
+  static constexpr const char* kTag = "KxBondPOD";
+  static constexpr KXBReturn kPastLast = KXBNoParentClass;
+};
+
+// The position at the payload's start, or false when its bytes do not end a length there
+// (the length reader answers 0 for a failure as for a stored 0).
+bool ReadPODPosition(KxPlatform::kxistream& in, const unsigned char* bytes, std::uint32_t& position) {
+  const std::uint64_t value = KXBReadDataLength(in, 0xFFFFFFFFu);
+  const std::int64_t used = in.tell();
+  if (used <= 0 || !(bytes[used - 1] & 0x80)) return false;
+  if (value == 0)
+    for (std::int64_t i = 0; i < used; ++i)
+      if (bytes[i] & 0x7F) return false;
+  position = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+template <class E>
+KXBReturn ReadPODRecord(KxPlatform::kxistream& in, KxMolBase& mol, size_t length) {
+  if (length == 0) return KXBSuccess;
+  KxKXBPayload payload;
+  if (!payload.Read(in, length)) return KXBIncorrectSize;
+  KxKXBInputLoan loan(payload.data(), payload.size());
+  std::uint32_t position;
+  if (!ReadPODPosition(loan.stream(), payload.data(), position)) return KXBIncorrectSize;
+  // Counted before stepping, so that no position walks an iterator beyond its end.
+  if (position >= KxMolElements<E>::Count(mol)) return PODRecord<E>::kPastLast;
+  KxIter<E> walk(KxMolElements<E>::Walk(mol));
+  walk.Get()->StepForward(position);
+  E* target = walk && walk->GetIdx() == position ? *walk : KxMolElements<E>::Find(mol, position);
+  if (!target) return KXBNoParentClass;
+  const std::uint64_t block = payload.size() - static_cast<std::uint64_t>(loan.stream().tell());
+  return KxReadGenericDataKXBDefault(loan.stream(), *target, block);
+}
+
+template <class E>
+bool WritePODRecords(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler& handler) {
+  unsigned position = 0;
+  for (KxIter<E> e(KxMolElements<E>::Walk(mol)); e; ++e, ++position) {
+    KxKXBOutputLoan block;
+    if (!KxWriteGenericDataKXB(block.stream(), **e, "", handler)) return false;
+    const std::string& bytes = block.bytes();
+    if (bytes.empty()) continue;
+    KXBWriteTag(out, PODRecord<E>::kTag);
+    KXBWriteDataLength(out, std::uint64_t(KXBDataLengthSize(position)) + bytes.size());
+    KXBWriteDataLength(out, position);
+    out.write(bytes);
+  }
+  return true;
+}
+
+}  // namespace
+
+KXBReturn KxMolAtomPODReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol, size_t length,
+                                    const KxBinaryIOHandler&) const {
+  return ReadPODRecord<KxAtomBase>(in, mol, length);
+}
+
+bool KxMolAtomPODWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler& handler) const {
+  return WritePODRecords<KxAtomBase>(out, mol, handler);
+}
+
+KXBReturn KxMolBondPODReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol, size_t length,
+                                    const KxBinaryIOHandler&) const {
+  return ReadPODRecord<KxBondBase>(in, mol, length);
+}
+
+bool KxMolBondPODWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler& handler) const {
+  return WritePODRecords<KxBondBase>(out, mol, handler);
+}
+
+}  // namespace KxSystem
