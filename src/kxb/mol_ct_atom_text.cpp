@@ -6,6 +6,7 @@
 #include "chem/model/atom_base.h"
 #include "chem/model/elements.h"
 #include "chem/notation/smiles/bracket_element.h"
+#include "chem/notation/smiles/smiles_writer.h"
 #include "kxb/mol_ct_tables.h"
 #include "system/string_parse.h"
 
@@ -175,20 +176,7 @@ void KxAppendCTAtom(std::string& text, const KxChem::KxAtomBase& atom, unsigned 
   if (isotope) AppendCTNumber(text, isotope);
   if (aromatic) symbol[0] = static_cast<char>(symbol[0] - 'A' + 'a');
   text += symbol;
-  if (chirality != 0) text += chirality == 2 ? "@@" : "@";
-  if (implicitH) {
-    text += 'H';
-    if (implicitH > 1) AppendCTNumber(text, implicitH);
-  }
-  if (charge) {
-    text += charge > 0 ? '+' : '-';
-    if (charge > 1 || charge < -1) AppendCTNumber(text, charge > 0 ? charge : -static_cast<long long>(charge));
-  }
-  if (map) {
-    text += ':';
-    AppendCTNumber(text, map);
-  }
-  text += ']';
+  KxChem::KxAppendBracketAtomEnd(text, static_cast<int>(chirality), implicitH, charge, map);
 }
 
 KxCTAtomRead KxReadCTAtom(const char*& p, const char* end, KxCTAtomEntry& out) {
