@@ -13,6 +13,7 @@
 
 #include "chem/model/conf_base.h"
 #include "chem/model/group_base.h"
+#include "chem/model/group_list.h"
 #include "chem/model/mcmol_base.h"
 #include "chem/model/mol_base.h"
 #include "chem/model/model_tags.h"
@@ -120,8 +121,11 @@ inline unsigned CisTrans(const KxBondBase& bond, const std::vector<unsigned>& po
   return r1 && r2 ? bond.GetStereo({r1, r2}, KxChem::KxStereoCisTrans) : 0;
 }
 
-inline bool IsTagDataContainer(unsigned tag) {
-  return tag == KxChem::KxGetSDDataTag() || tag == KxChem::KxGetPDBDataTag() || tag == KxChem::KxGetCIFBlockDataTag();
+// Entries compared as what they hold: the tag-data pairs and the group list.
+inline bool ComparedApart(unsigned tag) {
+  static const unsigned groups = KxGetTag(KxChem::KxGetGroupTagName());
+  return tag == KxChem::KxGetSDDataTag() || tag == KxChem::KxGetPDBDataTag() || tag == KxChem::KxGetCIFBlockDataTag() ||
+         tag == groups;
 }
 
 // The named entries a generic-data block carries, as "name:type id", and the block's bytes.
@@ -131,7 +135,7 @@ inline std::string NamedData(const KxBase& object, const KxMolCompareSkip& skip,
   if (!impl) return listed;
   for (const KxBaseData* e : impl->GetEntries()) {
     const char* name = KxGetTagName(e->GetTag());
-    if (!name || !*name || IsTagDataContainer(e->GetTag()) || skip.uncarried.count(name)) continue;
+    if (!name || !*name || ComparedApart(e->GetTag()) || skip.uncarried.count(name)) continue;
     if (e->GetType() == KxTypeId<bool>() && !*KxDataValue<bool>(const_cast<KxBaseData*>(e), false)) continue;
     listed += std::string(name) + ":" + std::to_string(e->GetType()) + " ";
   }
