@@ -36,7 +36,7 @@ enum class KxCTAtomRead { kAtom, kEnd, kBad };
 
 // Reads the next entry at p and moves p past it, skipping the bytes that are no entry. kEnd
 // at the end of the text (its end, a zero byte, a tab or a blank), kBad for a bracket atom
-// that does not parse, a digit run that overflows included; p is then undefined.
+// that does not parse, a digit run that overflows included, with p left inside that entry.
 KxCTAtomRead KxReadCTAtom(const char*& p, const char* end, KxCTAtomEntry& out);
 
 }  // namespace KxSystem
