@@ -98,8 +98,12 @@ void KxSmiWriteAtom(std::string& text, const KxAtomBase& atom, unsigned hydrogen
   text += '[';
   if (isotope) AppendNumber(text, isotope);
   text += symbol;
-  if (stereo == 3) text += '@';
-  if (stereo == 2) text += "@@";
+  KxAppendBracketAtomEnd(text, stereo, hydrogens, charge, map);
+}
+
+void KxAppendBracketAtomEnd(std::string& text, int stereoMark, unsigned hydrogens, int charge, unsigned map) {
+  if (stereoMark == 3) text += '@';
+  if (stereoMark == 2) text += "@@";
   if (hydrogens) {
     text += 'H';
     if (hydrogens > 1) AppendNumber(text, hydrogens);

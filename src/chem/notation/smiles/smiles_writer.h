@@ -43,6 +43,10 @@ void KxCreateSmiString(std::string& smiles, const KxMolBase& mol);
 // "@@", 3 "@" (written only with at most one hydrogen); direction 1 is "\", 2 "/".
 void KxSmiWriteAtom(std::string& text, const KxAtomBase& atom, unsigned hydrogens, int stereoMark,
                     unsigned flavor);
+// What follows the element of a bracket atom, up to and including the "]": the stereo mark, the
+// hydrogens ("H", "H2" ...), the charge ("+", "-2" ...) and ":" with the map index, each only
+// when not 0. The connection table of KXB writes its bracket atoms the same way.
+void KxAppendBracketAtomEnd(std::string& text, int stereoMark, unsigned hydrogens, int charge, unsigned map);
 void KxSmiWriteBond(std::string& text, const KxBondBase& bond, int direction, unsigned flavor);
 // "a", "o<n>" or "&<n>" for stereo-group types 1, 2 and 3, counting OR and AND groups per text.
 std::string KxStereoGroupLabel(int type, uint32_t& andCount, uint32_t& orCount);

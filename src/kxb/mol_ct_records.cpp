@@ -1,0 +1,305 @@
+#include "kxb/mol_ct_records.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "chem/model/model_tags.h"
+#include "kxb/byte_order_marks.h"
+#include "kxb/kxb_length.h"
+#include "kxb/kxb_payload.h"
+#include "kxb/kxb_tag.h"
+#include "kxb/mol_ct_atom_text.h"
+#include "kxb/mol_ct_tables.h"
+#include "kxb/payload_streams.h"
+#include "platform/byte_stream.h"
+#include "platform/byte_swap_io.h"
+#include "platform/memory_stream.h"
+#include "system/iter_handle.h"
+
+namespace KxSystem {
+
+using KxChem::KxAtomBase;
+using KxChem::KxBondBase;
+using KxChem::KxMolBase;
+
+namespace {
+
+constexpr unsigned kMaxOneByteAtoms = 255;
+constexpr unsigned kMaxTwoByteAtoms = 65535;
+
+// Bond flags.
+constexpr unsigned char kCTCis = 0x10;
+constexpr unsigned char kCTTrans = 0x20;
+constexpr unsigned char kCTAromatic = 0x40;
+constexpr unsigned char kCTRing = 0x80;
+
+unsigned CTIndexWidth(unsigned numAtoms) {
+  return numAtoms <= kMaxOneByteAtoms ? 1 : numAtoms <= kMaxTwoByteAtoms ? 2 : 4;
+}
+
+unsigned char CTOrderBit(unsigned order) {
+  return order >= 1 && order <= 4 ? static_cast<unsigned char>(1u << (order - 1)) : 0;
+}
+
+unsigned CTOrderOfFlags(unsigned char flags) {
+  switch (flags & 0x0F) {
+    case 0x1: return 1;
+    case 0x2: return 2;
+    case 0x4: return 3;
+    case 0x8: return 4;
+    default: return 0;
+  }
+}
+
+// ---- writing ----
+
+// The neighbour of atom placed first, other than exclude; null when there is none.
+const KxAtomBase* FirstPlacedNbr(const KxAtomBase& atom, const KxAtomBase* exclude,
+                                 const std::vector<unsigned>& position) {
+  const KxAtomBase* best = nullptr;
+  for (KxIter<KxAtomBase> it(atom.GetAtoms()); it; ++it) {
+    const KxAtomBase* nbr = *it;
+    if (nbr == exclude) continue;
+    if (!best || position[nbr->GetIdx()] < position[best->GetIdx()]) best = nbr;
+  }
+  return best;
+}
+
+unsigned CTChirality(const KxAtomBase& atom, const std::vector<unsigned>& position) {
+  if (!atom.HasStereoSpecified(KxChem::KxStereoAny)) return 0;
+  std::vector<KxAtomBase*> nbrs;
+  for (KxIter<KxAtomBase> it(atom.GetAtoms()); it; ++it) nbrs.push_back(*it);
+  if (nbrs.size() < 3) return 0;
+  std::sort(nbrs.begin(), nbrs.end(), [&position](const KxAtomBase* a, const KxAtomBase* b) {
+    return position[a->GetIdx()] < position[b->GetIdx()];
+  });
+  return atom.GetStereo(nbrs, KxChem::KxStereoTetra);
+}
+
+unsigned char CTBondFlags(const KxBondBase& bond, const std::vector<unsigned>& position) {
+  unsigned char flags = CTOrderBit(bond.GetOrder());
+  if (bond.IsAromatic()) flags |= kCTAromatic;
+  if (bond.IsInRing()) flags |= kCTRing;
+  if (bond.HasStereoSpecified(KxChem::KxStereoAny)) {
+    const KxAtomBase* bgn = bond.GetBgn();
+    const KxAtomBase* end = bond.GetEnd();
+    const KxAtomBase* bgnRef = FirstPlacedNbr(*bgn, end, position);
+    const KxAtomBase* endRef = FirstPlacedNbr(*end, bgn, position);
+    if (bgnRef && endRef) {
+      const std::vector<KxAtomBase*> refs = {const_cast<KxAtomBase*>(bgnRef), const_cast<KxAtomBase*>(endRef)};
+      const unsigned value = bond.GetStereo(refs, KxChem::KxStereoCisTrans);
+      if (value == KxChem::KxStereoCis) flags |= kCTCis;
+      if (value == KxChem::KxStereoTrans) flags |= kCTTrans;
+    }
+  }
+  return flags;
+}
+
+void PutCTIndex(KxPlatform::kxostream& out, unsigned value, unsigned width) {
+  if (width == 1) {
+    const auto v = static_cast<std::uint8_t>(value);
+    out.write(&v, 1);
+  } else if (width == 2) {
+    const auto v = static_cast<std::uint16_t>(value);
+    out.write(&v, 2);
+  } else {
+    const auto v = static_cast<std::uint32_t>(value);
+    out.write(&v, 4);
+  }
+}
+
+// ---- reading ----
+
+// A count at the stream's position, which lies in bytes: false when none can be read there
+// (a stored 0 ends with the byte 80; a failed read gives 0 too).
+bool ReadCTCount(KxPlatform::kxistream& in, const unsigned char* bytes, std::uint64_t maximum, std::uint64_t& value) {
+  const std::int64_t start = in.tell();
+  value = KXBReadDataLength(in, UINT64_MAX);
+  const std::int64_t at = in.tell();
+  if (value == 0 && (at <= start || bytes[at - 1] != 0x80)) return false;
+  return value <= maximum;
+}
+
+std::uint32_t GetCTIndex(const unsigned char* p, unsigned width, bool swap) {
+  if (width == 1) return *p;
+  if (width == 2) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    if (swap) KxPlatform::KxSwapByteOrder(&v, 1, 2);
+    return v;
+  }
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  if (swap) KxPlatform::KxSwapByteOrder(&v, 1, 4);
+  return v;
+}
+
+// What the bonds leave for the atoms to be finished with.
+struct CTReadState {
+  std::vector<KxAtomBase*> atoms;
+  std::vector<unsigned char> bracket;
+  std::vector<unsigned char> chirality;
+  std::vector<unsigned> orderSum;
+  std::vector<std::pair<KxBondBase*, unsigned>> cisTrans;
+};
+
+bool AddCTAtom(KxMolBase& mol, const KxCTAtomEntry& entry, CTReadState& state) {
+  KxAtomBase* atom = mol.NewAtom(entry.atomicNum);
+  if (!atom) return false;
+  if (entry.isotope) atom->SetIsotope(entry.isotope);
+  if (entry.charge) atom->SetFormalCharge(entry.charge);
+  if (entry.map) atom->SetMapIdx(entry.map);
+  if (entry.aromatic) atom->SetAromatic(true);
+  atom->SetImplicitHCount(entry.hydrogens);
+  state.atoms.push_back(atom);
+  state.bracket.push_back(entry.bracket ? 1 : 0);
+  state.chirality.push_back(static_cast<unsigned char>(entry.chirality));
+  state.orderSum.push_back(0);
+  return true;
+}
+
+void ParseCTAtoms(KxMolBase& mol, const char* text, const char* end, CTReadState& state) {
+  KxCTAtomEntry entry;
+  for (;;) {
+    if (KxReadCTAtom(text, end, entry) != KxCTAtomRead::kAtom) return;
+    if (!AddCTAtom(mol, entry, state)) return;
+  }
+}
+
+// The neighbour of atom with the lowest index, other than exclude; null when there is none.
+KxAtomBase* LowestIndexNbr(const KxAtomBase& atom, const KxAtomBase* exclude) {
+  KxAtomBase* best = nullptr;
+  for (KxIter<KxBondBase> it(atom.GetBonds()); it; ++it) {
+    KxAtomBase* nbr = (*it)->GetNbr(&atom);
+    if (!nbr || nbr == exclude) continue;
+    if (!best || nbr->GetIdx() < best->GetIdx()) best = nbr;
+  }
+  return best;
+}
+
+void FinishCTAtoms(const CTReadState& state) {
+  for (size_t i = 0; i < state.atoms.size(); ++i) {
+    KxAtomBase& atom = *state.atoms[i];
+    if (!state.bracket[i])
+      atom.SetImplicitHCount(KxCTImplicitHydrogens(atom.GetAtomicNum(), atom.IsAromatic(), state.orderSum[i]));
+    if (state.chirality[i] == 0) continue;
+    std::vector<KxAtomBase*> nbrs;
+    for (KxIter<KxBondBase> it(atom.GetBonds()); it; ++it)
+      if (KxAtomBase* nbr = (*it)->GetNbr(&atom)) nbrs.push_back(nbr);
+    if (nbrs.size() < 3) continue;
+    std::sort(nbrs.begin(), nbrs.end(), [](const KxAtomBase* a, const KxAtomBase* b) { return a->GetIdx() < b->GetIdx(); });
+    atom.SetStereo(nbrs, KxChem::KxStereoTetra, state.chirality[i]);
+  }
+  for (const auto& [bond, value] : state.cisTrans) {
+    KxAtomBase* bgn = bond->GetBgn();
+    KxAtomBase* end = bond->GetEnd();
+    KxAtomBase* bgnRef = LowestIndexNbr(*bgn, end);
+    KxAtomBase* endRef = LowestIndexNbr(*end, bgn);
+    if (bgnRef && endRef) bond->SetStereo({bgnRef, endRef}, KxChem::KxStereoCisTrans, value);
+  }
+}
+
+KXBReturn ReadCTBonds(KxMolBase& mol, const unsigned char* bytes, size_t size, size_t pos, std::uint64_t count,
+                      CTReadState& state) {
+  const unsigned width = CTIndexWidth(mol.NumAtoms());
+  const size_t entryBytes = 2 * width + 1;
+  bool swap = false;
+  if (width == 2) {
+    const std::uint64_t markAt = pos + 5 * count;  // no overflow: count fits 32 bits
+    if (markAt < size) {
+      if (bytes[markAt] & 0x80) return KXBIncorrectSize;
+      swap = KxIntOrderDiffers(bytes[markAt]);
+    }
+  } else if (width == 4) {
+    swap = pos >= size || KxIntOrderDiffers(bytes[pos]);
+    if (pos < size) ++pos;
+  }
+  state.cisTrans.reserve(std::min<std::uint64_t>(count, (size - pos) / entryBytes));
+  for (std::uint64_t i = 0; i < count; ++i, pos += entryBytes) {
+    if (size - pos < entryBytes) return KXBIncorrectSize;
+    const std::uint32_t bgn = GetCTIndex(bytes + pos, width, swap);
+    const std::uint32_t end = GetCTIndex(bytes + pos + width, width, swap);
+    const unsigned char flags = bytes[pos + 2 * width];
+    const unsigned order = CTOrderOfFlags(flags);
+    if (bgn >= state.atoms.size() || end >= state.atoms.size()) return KXBIncorrectSize;
+    state.orderSum[bgn] += order;
+    state.orderSum[end] += order;
+    if (bgn == end) return KXBCheckFailed;
+    KxBondBase* bond = mol.NewBond(state.atoms[bgn], state.atoms[end], order);
+    if (!bond) return KXBCheckFailed;
+    if (bond->GetIdx() >= count) return KXBIncorrectSize;
+    if (flags & (kCTCis | kCTTrans))
+      state.cisTrans.emplace_back(bond, (flags & kCTTrans) ? KxChem::KxStereoTrans : KxChem::KxStereoCis);
+    if (flags & kCTAromatic) bond->SetAromatic(true);
+    if (flags & kCTRing) {
+      bond->SetInRing(true);
+      state.atoms[bgn]->SetInRing(true);
+      state.atoms[end]->SetInRing(true);
+    }
+  }
+  return KXBSuccess;
+}
+
+}  // namespace
+
+KXBReturn KxMolCTReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol, size_t length,
+                               const KxBinaryIOHandler&) const {
+  if (length == 0) return KXBSuccess;
+  KxKXBPayload payload;
+  if (!payload.Read(in, length)) return KXBIncorrectSize;
+  if (mol.GetMaxAtomIdx() != 0) return KXBIncorrectHandlerType;
+  const unsigned char* bytes = payload.data();
+  const size_t size = payload.size();
+  KxKXBInputLoan loan(bytes, size);
+  KxPlatform::kxistream& p = loan.stream();
+  std::uint64_t textLength = 0;
+  if (!ReadCTCount(p, bytes, UINT32_MAX, textLength) || textLength == 0) return KXBIncorrectSize;
+  const size_t textAt = static_cast<size_t>(p.tell());
+  if (size - textAt < textLength || !p.skip(static_cast<size_t>(textLength))) return KXBIncorrectSize;
+  CTReadState state;
+  const char* text = reinterpret_cast<const char*>(bytes + textAt);
+  ParseCTAtoms(mol, text, text + textLength, state);
+  std::uint64_t count = 0;
+  KXBReturn status = KXBIncorrectSize;
+  if (ReadCTCount(p, bytes, UINT32_MAX, count))
+    status = ReadCTBonds(mol, bytes, size, static_cast<size_t>(p.tell()), count, state);
+  FinishCTAtoms(state);
+  return status;
+}
+
+bool KxMolCTWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler&) const {
+  if (!mol.HasAtoms()) return true;
+  std::vector<unsigned> position(mol.GetMaxAtomIdx(), 0);
+  unsigned numAtoms = 0;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) position[(*it)->GetIdx()] = numAtoms++;
+  std::string text;
+  text.reserve(2 * static_cast<size_t>(numAtoms));
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) KxAppendCTAtom(text, **it, CTChirality(**it, position));
+
+  KxKXBOutputLoan payload;
+  KxPlatform::kxostream& p = payload.stream();
+  KXBWriteDataLength(p, static_cast<std::uint64_t>(text.size()));
+  p.write(text);
+  KXBWriteDataLength(p, mol.NumBonds());
+  const unsigned width = CTIndexWidth(numAtoms);
+  const unsigned char mark = 1;
+  if (width == 4) p.write(&mark, 1);
+  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
+    const KxBondBase& bond = **it;
+    PutCTIndex(p, position[bond.GetBgnIdx()], width);
+    PutCTIndex(p, position[bond.GetEndIdx()], width);
+    const unsigned char flags = CTBondFlags(bond, position);
+    p.write(&flags, 1);
+  }
+  if (width == 2) p.write(&mark, 1);
+  const std::string& bytes = payload.bytes();
+  KXBWriteTag(out, GetTag());
+  KXBWriteDataLength(out, static_cast<std::uint64_t>(bytes.size()));
+  out.write(bytes);
+  return true;
+}
+
+}  // namespace KxSystem
