@@ -6,18 +6,13 @@
 #include "json/json_document.h"
 #include "json/json_rapidjson.h"
 #include "json/json_test_util.h"
+#include "json/style_test_util.h"
 
 namespace KxChem {
 namespace colorer_json_test {
 
+using KxStyleTest::WrittenJSON;
 using KxSystem::KxColor;
-
-std::string ColorerText(const KxColorer& colorer) {
-  rapidjson::StringBuffer buffer;
-  KxSystem::KxJSONWriter writer(buffer);
-  colorer.WriteJSON(writer);
-  return std::string(buffer.GetString(), buffer.GetSize());
-}
 
 // Reads text as the colorer of "atomcolorer" into colorer; the warnings go to warnings.
 bool ReadColorer(const std::string& text, KxColorer& colorer, std::string& warnings) {
@@ -61,10 +56,10 @@ TEST(ColorerJSON, Writes) {
       {narrowed, R"({"colorscheme":"Unknown","defaultcolor":"#000000ff"})"},
       {KxColorer(99), R"({"colorscheme":"Unknown","defaultcolor":"#ff0080ff"})"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ColorerText(c.colorer), c.text);
+  for (const auto& c : cases) EXPECT_EQ(WrittenJSON(c.colorer), c.text);
 
   // Every default entry of the element scheme, ascending, as integers.
-  const std::string element = ColorerText(KxColorer(KxColorScheme::Element));
+  const std::string element = WrittenJSON(KxColorer(KxColorScheme::Element));
   EXPECT_EQ(element.rfind(R"({"colorscheme":"element","defaultcolor":"#ff0080ff","colormap":[)"
                           R"({"valuetype":"integer","value":0,"color":"#ff8cffff"},)"
                           R"({"valuetype":"integer","value":1,"color":"#ffffffff"},)"
@@ -94,9 +89,9 @@ TEST(ColorerJSON, WrittenColorersReadBack) {
                                    KxColorer(KxColorScheme::Solid), KxColorer(KxColorScheme::AtomColor)}) {
     KxColorer back;
     std::string warnings;
-    ASSERT_TRUE(ReadColorer(ColorerText(colorer), back, warnings)) << ColorerText(colorer) << warnings;
+    ASSERT_TRUE(ReadColorer(WrittenJSON(colorer), back, warnings)) << WrittenJSON(colorer) << warnings;
     EXPECT_EQ(warnings, "");
-    EXPECT_TRUE(back == colorer) << ColorerText(colorer) << "\n" << ColorerText(back);
+    EXPECT_TRUE(back == colorer) << WrittenJSON(colorer) << "\n" << WrittenJSON(back);
   }
 }
 

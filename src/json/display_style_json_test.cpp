@@ -6,18 +6,14 @@
 #include "json/json_document.h"
 #include "json/json_rapidjson.h"
 #include "json/json_test_util.h"
+#include "json/style_test_util.h"
 
 namespace KxChem {
 namespace display_style_json_test {
 
 using S = KxStyleSetting;
-
-std::string StyleText(const Kx3DMolStyle& style) {
-  rapidjson::StringBuffer buffer;
-  KxSystem::KxJSONWriter writer(buffer);
-  style.WriteJSON(writer);
-  return std::string(buffer.GetString(), buffer.GetSize());
-}
+using KxStyleTest::Style;
+using KxStyleTest::WrittenJSON;
 
 bool ReadStyle(const std::string& text, Kx3DMolStyle& style, std::string& warnings) {
   KxSystem::KxJSONDocument document;
@@ -28,16 +24,10 @@ bool ReadStyle(const std::string& text, Kx3DMolStyle& style, std::string& warnin
   return ok;
 }
 
-Kx3DMolStyle Ints(std::initializer_list<std::pair<unsigned, int>> ints) {
-  Kx3DMolStyle s;
-  for (const auto& [id, value] : ints) s.SetInt(id, value);
-  return s;
-}
-
 TEST(DisplayStyleJSON, Writes) {
-  Kx3DMolStyle texts = Ints({{S::AtomStyle, 4}});
+  Kx3DMolStyle texts = Style({{S::AtomStyle, 4}});
   texts.SetText(S::LabelText, "x");
-  Kx3DMolStyle colorers = Ints({{S::LabelType, 12}, {S::AtomStyle, 0}});
+  Kx3DMolStyle colorers = Style({{S::LabelType, 12}, {S::AtomStyle, 0}});
   colorers.SetColorer(S::SurfaceColorer, KxColorer(KxColorScheme::Solid));
   colorers.SetText(S::LabelDataTag, "a\"b");
   colorers.SetColorer(S::AtomColorer, KxColorer(KxColorScheme::AtomColor));
@@ -48,17 +38,17 @@ TEST(DisplayStyleJSON, Writes) {
       {Kx3DMolStyle(), "{}"},
       {texts, R"({"atomstyle":"stick","labeltext":"x"})"},
       // Plain numbers, combined bits and values without a name are unsigned decimal texts.
-      {Ints({{S::SurfaceAlpha, 50}}), R"({"surfacealpha":"50"})"},
-      {Ints({{S::AtomInteraction, 3}, {S::HydrogenVis, 2}}), R"({"atominteraction":"3","hydrogenvis":"all"})"},
-      {Ints({{S::AtomInteraction, 8}, {S::LabelPrecision, -1}}),
+      {Style({{S::SurfaceAlpha, 50}}), R"({"surfacealpha":"50"})"},
+      {Style({{S::AtomInteraction, 3}, {S::HydrogenVis, 2}}), R"({"atominteraction":"3","hydrogenvis":"all"})"},
+      {Style({{S::AtomInteraction, 8}, {S::LabelPrecision, -1}}),
        R"({"atominteraction":"bumps","labelprecision":"4294967295"})"},
-      {Ints({{S::SurfaceStyle, 0}, {S::GridType, 1}, {S::ContourStyle, 0}}),
+      {Style({{S::SurfaceStyle, 0}, {S::GridType, 1}, {S::ContourStyle, 0}}),
        R"({"surfacestyle":"0","gridtype":"electrostatic","contourstyle":"hidden"})"},
       {colorers, R"({"atomstyle":"0","labeltype":"residueinfo","labeldatatag":"a\"b",)"
                  R"("atomcolorer":{"colorscheme":"atomcolor","defaultcolor":"#ff0080ff"},)"
                  R"("surfacecolorer":{"colorscheme":"solid","defaultcolor":"#ff0080ff"}})"},
   };
-  for (const auto& c : cases) EXPECT_EQ(StyleText(c.style), c.text);
+  for (const auto& c : cases) EXPECT_EQ(WrittenJSON(c.style), c.text);
 }
 
 TEST(DisplayStyleJSON, Reads) {
@@ -70,15 +60,15 @@ TEST(DisplayStyleJSON, Reads) {
     Kx3DMolStyle style;   // after a successful read
     const char* warning;  // all the warnings
   } cases[] = {
-      {R"({"atomstyle":"cpk"})", true, Ints({{S::AtomStyle, 2}}), ""},
-      {R"({"atomstyle":"2"})", true, Ints({{S::AtomStyle, 2}}), ""},
-      {R"({"atomstyle":" +2\t"})", true, Ints({{S::AtomStyle, 2}}), ""},
-      {R"({"atominteraction":"3","surfacealpha":"50"})", true, Ints({{S::AtomInteraction, 3}, {S::SurfaceAlpha, 50}}),
+      {R"({"atomstyle":"cpk"})", true, Style({{S::AtomStyle, 2}}), ""},
+      {R"({"atomstyle":"2"})", true, Style({{S::AtomStyle, 2}}), ""},
+      {R"({"atomstyle":" +2\t"})", true, Style({{S::AtomStyle, 2}}), ""},
+      {R"({"atominteraction":"3","surfacealpha":"50"})", true, Style({{S::AtomInteraction, 3}, {S::SurfaceAlpha, 50}}),
        ""},
       // Every 32-bit value may be stored, -1 among them.
       {R"({"labelprecision":"4294967295","labeltype":"2147483648"})", true,
-       Ints({{S::LabelPrecision, -1}, {S::LabelType, INT32_MIN}}), ""},
-      {R"({"hydrogenvis":"all","unknown":5})", true, Ints({{S::HydrogenVis, 2}}), ""},
+       Style({{S::LabelPrecision, -1}, {S::LabelType, INT32_MIN}}), ""},
+      {R"({"hydrogenvis":"all","unknown":5})", true, Style({{S::HydrogenVis, 2}}), ""},
       {R"({"atomstyle":"CPK"})", false, {}, "Warning: stylelist.atomstyle has an invalid value\n"},
       {R"({"atomstyle":"-1"})", false, {}, "Warning: stylelist.atomstyle has an invalid value\n"},
       {R"({"surfacealpha":"4294967296"})", false, {}, "Warning: stylelist.surfacealpha has an invalid value\n"},
@@ -98,7 +88,7 @@ TEST(DisplayStyleJSON, Reads) {
     std::string warnings;
     EXPECT_EQ(ReadStyle(c.text, style, warnings), c.ok) << c.text;
     EXPECT_EQ(warnings, c.warning) << c.text;
-    if (c.ok) EXPECT_TRUE(style == c.style) << c.text << " read as " << StyleText(style);
+    if (c.ok) EXPECT_TRUE(style == c.style) << c.text << " read as " << WrittenJSON(style);
   }
 }
 
@@ -116,13 +106,13 @@ TEST(DisplayStyleJSON, WrittenStylesReadBack) {
   full.SetColorer(S::SurfaceColorer, KxColorer(KxColorScheme::Electrostatic));
   full.SetColorer(S::ContourColorer, KxColorer(KxColorScheme::SecondaryStructure));
   full.SetColorer(S::LabelColorer, KxColorer(KxColorScheme::Solid));
-  for (const Kx3DMolStyle& style : {full, Ints({{S::AtomStyle, 6}}), Kx3DMolStyle()}) {
+  for (const Kx3DMolStyle& style : {full, Style({{S::AtomStyle, 6}}), Kx3DMolStyle()}) {
     Kx3DMolStyle back;
     std::string warnings;
-    ASSERT_TRUE(ReadStyle(StyleText(style), back, warnings)) << StyleText(style) << warnings;
+    ASSERT_TRUE(ReadStyle(WrittenJSON(style), back, warnings)) << WrittenJSON(style) << warnings;
     EXPECT_EQ(warnings, "");
-    EXPECT_TRUE(back == style) << StyleText(style) << "\n" << StyleText(back);
-    EXPECT_EQ(StyleText(back), StyleText(style));
+    EXPECT_TRUE(back == style) << WrittenJSON(style) << "\n" << WrittenJSON(back);
+    EXPECT_EQ(WrittenJSON(back), WrittenJSON(style));
   }
 }
 

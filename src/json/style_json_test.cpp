@@ -13,37 +13,20 @@
 #include "chem/perception/residue_atom.h"
 #include "json/json_test_util.h"
 #include "json/style_list.h"
+#include "json/style_test_util.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
 namespace style_json_test {
 
 using S = KxStyleSetting;
+using KxStyleTest::AtomIds;
+using KxStyleTest::ConfIds;
+using KxStyleTest::Style;
 using KxSystem::KxIter;
-
-Kx3DMolStyle Ints(std::initializer_list<std::pair<unsigned, int>> ints) {
-  Kx3DMolStyle s;
-  for (const auto& [id, value] : ints) s.SetInt(id, value);
-  return s;
-}
 
 void AddAtoms(KxMolBase& mol, unsigned n) {
   for (unsigned i = 0; i < n; ++i) mol.NewAtom(6);
-}
-
-// Each atom's style id, -1 where it carries none; the same for conformers.
-std::vector<int> AtomIds(const KxMolBase& mol) {
-  std::vector<int> ids;
-  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
-    ids.push_back((*a)->HasData(KxStyleIdTag()) ? static_cast<int>(KxGetStyleID(**a)) : -1);
-  return ids;
-}
-
-std::vector<int> ConfIds(const KxMCMolBase& mol) {
-  std::vector<int> ids;
-  for (KxIter<KxConfBase> c(mol.GetConfs()); c; ++c)
-    ids.push_back((*c)->HasData(KxStyleIdTag()) ? static_cast<int>(KxGetStyleID(**c)) : -1);
-  return ids;
 }
 
 KxAtomBase* AtomAt(KxMolBase& mol, unsigned idx) {
@@ -60,7 +43,7 @@ bool Parse(KxMolBase& mol, const std::string& text, bool clear, std::string& war
 
 // Three atoms: list [empty default, stick with label "x"], atoms 0 and 2 on style 1.
 void MarkStick(KxMolBase& mol) {
-  Kx3DMolStyle stick = Ints({{S::AtomStyle, 4}});
+  Kx3DMolStyle stick = Style({{S::AtomStyle, 4}});
   stick.SetText(S::LabelText, "x");
   KxSetStyleList(mol, {Kx3DMolStyle(), stick});
   KxSetStyleID(*AtomAt(mol, 0), 1);
@@ -101,7 +84,7 @@ TEST(StyleJSON, ConformerMap) {
   KxMCMolOf<float> mol;
   AddAtoms(mol, 2);
   while (mol.NumConfs() < 3) mol.NewConf();
-  KxSetStyleList(mol, {Kx3DMolStyle(), Ints({{S::AtomStyle, 2}}), Ints({{S::AtomStyle, 3}})});
+  KxSetStyleList(mol, {Kx3DMolStyle(), Style({{S::AtomStyle, 2}}), Style({{S::AtomStyle, 3}})});
   KxSetStyleID(*AtomAt(mol, 1), 2);
   std::vector<KxConfBase*> confs;
   for (KxIter<KxConfBase> c(mol.GetConfs()); c; ++c) confs.push_back(*c);
@@ -296,8 +279,8 @@ TEST(StyleJSON, ReadLeavesOrClearsWhatWasThere) {
 TEST(StyleJSON, EveryIntegerValueSurvives) {
   KxDefaultMol mol;
   AddAtoms(mol, 1);
-  KxSetStyleList(mol, {Ints({{S::AtomStyle, -1}}), Ints({{S::LabelPrecision, -1}, {S::SurfaceAlpha, INT32_MIN}}),
-                       Ints({{S::HydrogenVis, 1}})});
+  KxSetStyleList(mol, {Style({{S::AtomStyle, -1}}), Style({{S::LabelPrecision, -1}, {S::SurfaceAlpha, INT32_MIN}}),
+                       Style({{S::HydrogenVis, 1}})});
   KxSetStyleID(*AtomAt(mol, 0), 2);
   const std::string text = KxStyleListToJSON(mol);
   KxDefaultMol back;
@@ -329,7 +312,7 @@ TEST(StyleJSON, RealProtein) {
     const std::string chain = KxAtomGetResidue(**a).GetChainID();
     auto it = chainStyle.find(chain);
     if (it == chainStyle.end()) {
-      Kx3DMolStyle style = Ints({{S::AtomStyle, 1 + static_cast<int>(chainStyle.size() % 6)}});
+      Kx3DMolStyle style = Style({{S::AtomStyle, 1 + static_cast<int>(chainStyle.size() % 6)}});
       style.SetText(S::LabelText, "chain " + chain);
       it = chainStyle.emplace(chain, KxAddStyle(mol, style, -1)).first;
     }

@@ -13,6 +13,7 @@
 #include "json/json_test_util.h"
 #include "json/style_json.h"
 #include "json/style_list.h"
+#include "json/style_test_util.h"
 #include "kxb/binary_io_handler.h"
 #include "kxb/kxb_test_util.h"
 #include "kxb/style_record_hook.h"
@@ -23,23 +24,18 @@ namespace KxChem {
 namespace style_kxb_test {
 
 using S = KxStyleSetting;
+using KxStyleTest::Style;
 using KxSystem::KXBReturn;
 using KxSystem::KxIter;
 using KxSystem::kxb_test::Rec;
 
-Kx3DMolStyle Ints(std::initializer_list<std::pair<unsigned, int>> ints) {
-  Kx3DMolStyle s;
-  for (const auto& [id, value] : ints) s.SetInt(id, value);
-  return s;
-}
-
+// The atoms' style ids, then the conformers' (-1 where none).
 std::vector<int> Ids(const KxMolBase& mol) {
-  std::vector<int> ids;
-  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
-    ids.push_back((*a)->HasData(KxStyleIdTag()) ? static_cast<int>(KxGetStyleID(**a)) : -1);
-  if (mol.IsA(KxMCMolBase::KxClassId))
-    for (KxIter<KxConfBase> c(static_cast<const KxMCMolBase&>(mol).GetConfs()); c; ++c)
-      ids.push_back((*c)->HasData(KxStyleIdTag()) ? static_cast<int>(KxGetStyleID(**c)) : -100);
+  std::vector<int> ids = KxStyleTest::AtomIds(mol);
+  if (mol.IsA(KxMCMolBase::KxClassId)) {
+    const std::vector<int> confs = KxStyleTest::ConfIds(static_cast<const KxMCMolBase&>(mol));
+    ids.insert(ids.end(), confs.begin(), confs.end());
+  }
   return ids;
 }
 
@@ -62,7 +58,7 @@ KXBReturn ReadPayload(const KxSystem::KxReadFxnBase& reader, KxMolBase& mol, con
 }
 
 void Mark(KxMolBase& mol) {
-  Kx3DMolStyle label = Ints({{S::LabelPrecision, -1}});
+  Kx3DMolStyle label = Style({{S::LabelPrecision, -1}});
   label.SetText(S::LabelText, "x");
   KxSetStyleList(mol, {Kx3DMolStyle(), label});
   KxSetStyleID(**KxIter<KxAtomBase>(mol.GetAtoms()), 1);
@@ -161,10 +157,10 @@ TEST(StyleKXB, RealMultiConformerRoundTrips) {
   mol.NewConf(first);
   ASSERT_EQ(mol.NumConfs(), 3u);
 
-  Kx3DMolStyle defaults = Ints({{S::AtomStyle, 4}, {S::LabelPrecision, -1}});
+  Kx3DMolStyle defaults = Style({{S::AtomStyle, 4}, {S::LabelPrecision, -1}});
   defaults.SetColorer(S::AtomColorer, KxColorer(KxColorScheme::Element));
   KxSetStyleList(mol, {defaults});
-  const unsigned ballAndStick = KxAddStyle(mol, Ints({{S::AtomStyle, 1}}), -1);
+  const unsigned ballAndStick = KxAddStyle(mol, Style({{S::AtomStyle, 1}}), -1);
   Kx3DMolStyle labelled;
   labelled.SetInt(S::LabelType, 2);
   labelled.SetText(S::LabelText, "ring");
@@ -187,7 +183,7 @@ TEST(StyleKXB, RealMultiConformerRoundTrips) {
   KxDeleteStyles(fromRecord);
   KxDeleteStyles(fromText);
   std::vector<int> unstyled(mol.NumAtoms(), -1);
-  unstyled.insert(unstyled.end(), 3, -100);
+  unstyled.insert(unstyled.end(), 3, -1);
   ASSERT_EQ(Ids(fromRecord), unstyled);
   std::string warnings;
   const std::string payload = record.substr(record.size() - text.size());
