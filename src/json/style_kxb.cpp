@@ -30,16 +30,6 @@ bool KxWriteStyleRecord(KxPlatform::kxostream& out, const KxMolBase& mol) {
          KxSystem::KXBWriteDataLength(out, static_cast<unsigned>(text.size())) && out.write(text) == text.size();
 }
 
-KXBReturn KxMolStyleReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol, size_t length,
-                                  const KxSystem::KxBinaryIOHandler&) const {
-  return KxReadStyleRecord(in, mol, length);
-}
-
-KXBReturn KxMCMolStyleReadFxn::Read(KxPlatform::kxistream& in, KxMCMolBase& mol, size_t length,
-                                    const KxSystem::KxBinaryIOHandler&) const {
-  return KxReadStyleRecord(in, mol, length);
-}
-
 bool KxMolStyleWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol,
                                const KxSystem::KxBinaryIOHandler&) const {
   return mol.IsA(KxMCMolBase::KxClassId) || KxWriteStyleRecord(out, mol);

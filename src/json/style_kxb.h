@@ -20,21 +20,19 @@ KxSystem::KXBReturn KxReadStyleRecord(KxPlatform::kxistream& in, KxMolBase& mol,
 // (KxHasStylesJSON); false when the output fails or the text is too long for a record length.
 bool KxWriteStyleRecord(KxPlatform::kxostream& out, const KxMolBase& mol);
 
-class KxMolStyleReadFxn : public KxSystem::KxReadFxn<KxMolBase> {
+// The reader for a target of type T: KxMolStyleReadFxn and KxMCMolStyleReadFxn.
+template <class T>
+class KxStyleReadFxn : public KxSystem::KxReadFxn<T> {
  public:
   const char* GetTag() const override { return "KxStyleList2"; }
-  KxSystem::KxReadFxnBase* CreateCopy() const override { return new KxMolStyleReadFxn; }
-  KxSystem::KXBReturn Read(KxPlatform::kxistream& in, KxMolBase& mol, size_t length,
-                           const KxSystem::KxBinaryIOHandler& handler) const override;
+  KxSystem::KxReadFxnBase* CreateCopy() const override { return new KxStyleReadFxn; }
+  KxSystem::KXBReturn Read(KxPlatform::kxistream& in, T& mol, size_t length,
+                           const KxSystem::KxBinaryIOHandler&) const override {
+    return KxReadStyleRecord(in, mol, length);
+  }
 };
-
-class KxMCMolStyleReadFxn : public KxSystem::KxReadFxn<KxMCMolBase> {
- public:
-  const char* GetTag() const override { return "KxStyleList2"; }
-  KxSystem::KxReadFxnBase* CreateCopy() const override { return new KxMCMolStyleReadFxn; }
-  KxSystem::KXBReturn Read(KxPlatform::kxistream& in, KxMCMolBase& mol, size_t length,
-                           const KxSystem::KxBinaryIOHandler& handler) const override;
-};
+using KxMolStyleReadFxn = KxStyleReadFxn<KxMolBase>;
+using KxMCMolStyleReadFxn = KxStyleReadFxn<KxMCMolBase>;
 
 // Writes nothing for a multi-conformer molecule, whose own writer writes its record.
 class KxMolStyleWriteFxn : public KxSystem::KxWriteFxn<KxMolBase> {
