@@ -12,8 +12,12 @@
 #include "chem/model/mcmol_tmplt.h"
 #include "chem/perception/residue_atom.h"
 #include "json/json_test_util.h"
+#include "json/style_kxb.h"
 #include "json/style_list.h"
 #include "json/style_test_util.h"
+#include "kxb/binary_io_handler.h"
+#include "kxb/kxb_test_util.h"
+#include "platform/memory_stream.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -293,8 +297,8 @@ TEST(StyleJSON, EveryIntegerValueSurvives) {
 }
 
 // Our PDB reader's 2XHE with one style per chain, a chain-coloured protein default and labels:
-// the text reads in Python's json to the same values, and back into the molecule to the same
-// styles, ids and text.
+// the text reads in Python's json to the same values, and back into the molecule, as text and
+// as the KXB record, to the same styles, ids and text.
 TEST(StyleJSON, RealProtein) {
   kxmolistream in;
   ASSERT_TRUE(in.open("/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.pdb.gz"));
@@ -324,13 +328,27 @@ TEST(StyleJSON, RealProtein) {
   const std::string text = KxStyleListToJSON(mol);
   KxJSONTest::ExpectPythonReadsSame({text});
 
-  KxDefaultMol back(mol);
-  KxDeleteStyles(back);
-  ASSERT_EQ(AtomIds(back), std::vector<int>(mol.NumAtoms(), -1));
-  ASSERT_TRUE(KxParseStyleJSON(back, text, false));
-  EXPECT_TRUE(KxGetStyleList(back) == KxGetStyleList(mol));
-  EXPECT_EQ(AtomIds(back), AtomIds(mol));
-  EXPECT_EQ(KxStyleListToJSON(back), text);
+  // The "KxStyleList2" record carries the text as its payload.
+  KxPlatform::kxosstream out;
+  KxSystem::KxBinaryIOHandler handler;
+  ASSERT_TRUE(KxMolStyleWriteFxn().WriteObject(out, &mol, handler));
+  const std::string record = out.str();
+  ASSERT_EQ(record, KxSystem::kxb_test::Rec("KxStyleList2", text));
+
+  KxDefaultMol fromText(mol), fromRecord(mol);
+  for (KxDefaultMol* back : {&fromText, &fromRecord}) {
+    KxDeleteStyles(*back);
+    ASSERT_EQ(AtomIds(*back), std::vector<int>(mol.NumAtoms(), -1));
+  }
+  ASSERT_TRUE(KxParseStyleJSON(fromText, text, false));
+  KxPlatform::kxisstream payload;
+  ASSERT_TRUE(payload.open(record.substr(record.size() - text.size())));
+  ASSERT_EQ(KxMolStyleReadFxn().ReadRecord(payload, &fromRecord, text.size(), handler), KxSystem::KXBSuccess);
+  for (const KxDefaultMol* back : {&fromText, &fromRecord}) {
+    EXPECT_TRUE(KxGetStyleList(*back) == KxGetStyleList(mol));
+    EXPECT_EQ(AtomIds(*back), AtomIds(mol));
+    EXPECT_EQ(KxStyleListToJSON(*back), text);
+  }
 }
 
 }  // namespace style_json_test
