@@ -1,6 +1,8 @@
 #include "json/style_json.h"
 
+#include <charconv>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "chem/model/atom_base.h"
@@ -27,11 +29,16 @@ using StyleList = std::vector<Kx3DMolStyle>;
 // Marks an index that no map entry names; no style id of a list reaches it.
 constexpr unsigned kNoStyleId = UINT32_MAX;
 
+// The most a thread keeps of the buffer it writes styles texts in.
+constexpr size_t kKeptTextBytes = size_t(4) << 20;
+
 const KxMCMolBase* AsMCMol(const KxMolBase& mol) {
   return mol.IsA(KxMCMolBase::KxClassId) ? static_cast<const KxMCMolBase*>(&mol) : nullptr;
 }
 
-// members[id] lists the numbers that carry style id; id 0 is not written.
+// members[id] lists the numbers that carry style id; id 0 is not written. The number arrays
+// are long (an entry per atom) and go in as ready text, the writer's per-value bookkeeping
+// being most of the time of writing them one by one.
 void WriteStyleMap(KxJSONWriter& writer, const char* name, const char* member,
                    const std::vector<std::vector<unsigned>>& members) {
   bool any = false;
@@ -39,15 +46,21 @@ void WriteStyleMap(KxJSONWriter& writer, const char* name, const char* member,
   if (!any) return;
   writer.Key(name);
   writer.StartArray();
+  std::string numbers;
   for (size_t id = 1; id < members.size(); ++id) {
     if (members[id].empty()) continue;
     writer.StartObject();
     writer.Key("styleid");
     writer.Uint(static_cast<unsigned>(id));
     writer.Key(member);
-    writer.StartArray();
-    for (unsigned n : members[id]) writer.Uint(n);
-    writer.EndArray();
+    numbers.assign(1, '[');
+    char digits[16];
+    for (unsigned n : members[id]) {
+      if (numbers.size() > 1) numbers += ',';
+      numbers.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    }
+    numbers += ']';
+    writer.RawValue(numbers.data(), numbers.size(), rapidjson::kArrayType);
     writer.EndObject();
   }
   writer.EndArray();
@@ -166,10 +179,18 @@ bool KxReadStylesJSON(KxMolBase& mol, const KxJSONValue& object) {
 
 std::string KxStyleListToJSON(const KxMolBase& mol) {
   if (!KxHasStylesJSON(mol)) return std::string();
-  rapidjson::StringBuffer buffer;
+  // Kept per thread with its storage: a styles text grows with the atoms, and a fresh buffer
+  // would take new pages from the system, and fault them in, on every call.
+  thread_local rapidjson::StringBuffer buffer;
+  buffer.Clear();
   KxJSONWriter writer(buffer);
   KxWriteStylesJSON(mol, writer);
-  return std::string(buffer.GetString(), buffer.GetSize());
+  std::string text(buffer.GetString(), buffer.GetSize());
+  if (buffer.GetSize() > kKeptTextBytes) {
+    buffer.Clear();
+    buffer.ShrinkToFit();
+  }
+  return text;
 }
 
 bool KxParseStyleJSON(KxMolBase& mol, const std::string& text, bool clear) {
