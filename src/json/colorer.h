@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "json/json_types.h"
 #include "system/color.h"
 
 namespace KxChem {
@@ -75,6 +76,20 @@ class KxColorer {
   void SetSchemeDefaults();
   // The value types the scheme allows; 2 (double) for a scheme without a number of its own.
   void SetValueTypes();
+
+  // The colorer as a JSON object: "colorscheme" (the scheme's keyword, "Unknown" without one),
+  // "propertytag" for the genericdata scheme only, "defaultcolor" as "#rrggbbaa", and
+  // "colormap" with every entry of a kind the value types allow (doubles, then integers, then
+  // texts, each ascending), left out when there is none. Integer values are written as
+  // unsigned 32-bit numbers, the form the reader takes, so a negative one reads back.
+  void WriteJSON(KxSystem::KxJSONWriter& writer) const;
+  // Replaces this colorer by the one object describes, laid over the defaults of its scheme;
+  // settingName (the style setting that holds it) names it in messages. An unknown scheme
+  // keyword warns and reads as "element"; entries of a kind the scheme refuses, and entries of
+  // an unknown value type, are dropped. False, with a warning and this colorer unchanged, for a
+  // missing or mistyped member, a misshapen "defaultcolor", an empty "colormap" or a
+  // "colormap" element that is not an object.
+  bool ReadJSON(const KxSystem::KxJSONValue& object, const char* settingName);
 
   bool operator==(const KxColorer& other) const;
   bool operator!=(const KxColorer& other) const { return !(*this == other); }

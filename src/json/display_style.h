@@ -5,6 +5,7 @@
 #include <string>
 
 #include "json/colorer.h"
+#include "json/json_types.h"
 #include "system/bit_vector.h"
 #include "system/type_id.h"
 
@@ -81,6 +82,17 @@ class Kx3DMolStyle {
   bool SetColorer(unsigned id, const KxColorer& value);
 
   const KxSystem::KxBitVector& GetMask() const { return m_mask; }
+
+  // The style as a JSON object with one member per set setting, in ascending id order, named
+  // by the setting's keyword: an integer as a string holding its value's name, or the value
+  // as an unsigned decimal number when it has none (-1 is "4294967295"); a text as it is; a
+  // colorer as its object.
+  void WriteJSON(KxSystem::KxJSONWriter& writer) const;
+  // Sets the settings object names on this style, which should have none set. An integer
+  // setting takes a value name or an unsigned decimal number, read as a signed 32-bit value.
+  // False, with a warning, for a member of the wrong type, an integer text that is neither, or
+  // a colorer that is refused; settings read before then stay set.
+  bool ReadJSON(const KxSystem::KxJSONValue& object);
 
  private:
   int m_ints[KxStyleSetting::kIntegerCount] = {};

@@ -73,20 +73,33 @@ class DepthLimitedHandler {
 
 }  // namespace
 
-bool KxParseJSONDocument(KxJSONDocument& document, const char* text) {
+KxJSONParseResult KxParseJSONText(KxJSONDocument& document, const char* text) {
   rapidjson::Reader reader;
   rapidjson::StringStream stream(text ? text : "");
   DepthLimitedHandler handler(document, stream);
   // The document takes the root off the handler's stack only when the parse succeeded.
   auto parse = [&](KxJSONDocument&) { return !reader.Parse<kParseFlags>(stream, handler).IsError(); };
   document.Populate(parse);
-  if (handler.TooDeep()) {
+  KxJSONParseResult result;
+  result.code = static_cast<unsigned>(reader.GetParseErrorCode());
+  result.offset = reader.GetErrorOffset();
+  result.tooDeep = handler.TooDeep();
+  return result;
+}
+
+const char* KxJSONParseErrorText(unsigned code) {
+  if (code > rapidjson::kParseErrorUnspecificSyntaxError) return "Unknown error.";
+  return rapidjson::GetParseError_En(static_cast<rapidjson::ParseErrorCode>(code));
+}
+
+bool KxParseJSONDocument(KxJSONDocument& document, const char* text) {
+  const KxJSONParseResult parsed = KxParseJSONText(document, text);
+  if (parsed.tooDeep) {
     KxWarning("JSON: document nested deeper than %u levels", KxJSONMaxDepth);
     return false;
   }
-  if (reader.HasParseError()) {
-    KxWarning("JSON: parse error offset %d: %s", static_cast<int>(reader.GetErrorOffset()),
-              rapidjson::GetParseError_En(reader.GetParseErrorCode()));
+  if (parsed.code != 0) {
+    KxWarning("JSON: parse error offset %d: %s", static_cast<int>(parsed.offset), KxJSONParseErrorText(parsed.code));
     return false;
   }
   if (!document.IsObject()) {

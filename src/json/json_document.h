@@ -1,6 +1,7 @@
 // Parsing a JSON text into a document and writing a value back as compact text.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "json/json_rapidjson.h"
@@ -16,6 +17,19 @@ constexpr unsigned KxJSONMaxDepth = 256;
 // full precision (a written double reads back to the same double); the bare literals NaN,
 // Infinity and -Infinity are accepted. Failures warn; the document is then to be discarded.
 bool KxParseJSONDocument(KxJSONDocument& document, const char* text);
+
+// The parse of KxParseJSONDocument alone, for readers with messages of their own: no warning,
+// and any top-level value. code is RapidJSON's error code (0 when the text parsed; a nesting
+// too deep stops the parse as the handler's error, code 16) and offset the byte at which the
+// error was found.
+struct KxJSONParseResult {
+  unsigned code = 0;
+  size_t offset = 0;
+  bool tooDeep = false;
+};
+KxJSONParseResult KxParseJSONText(KxJSONDocument& document, const char* text);
+// RapidJSON's English text of an error code ("The document is empty.", "Invalid value.", ...).
+const char* KxJSONParseErrorText(unsigned code);
 
 // The compact text of a value, written as every writer of the toolkit writes.
 std::string KxJSONValueToText(const KxJSONValue& value);

@@ -41,6 +41,8 @@ auto ExpectsType(const char* word, const char* key) {
   return [word, key] { KxWarning("JSON: expects type of: %s, key: %s", word, key); };
 }
 
+void ObjectExpected(const char* key) { KxWarning("JSON: must be an object type, key: %s", key); }
+
 }  // namespace
 
 KxJSONResult<std::string> KxJSONGetString(const KxJSONValue& object, const char* key, bool required) {
@@ -78,8 +80,7 @@ KxJSONResult<unsigned> KxJSONGetUnsigned(const KxJSONValue& object, const char* 
 KxJSONResult<const KxJSONValue*> KxJSONGetObject(const KxJSONValue& object, const char* key, bool required) {
   return Get<const KxJSONValue*>(
       object, key, required, [](const rapidjson::Value& v) { return v.IsObject(); },
-      [](const rapidjson::Value& v) { return &KxAsJSONValue(v); },
-      [key] { KxWarning("JSON: must be an object type, key: %s", key); });
+      [](const rapidjson::Value& v) { return &KxAsJSONValue(v); }, [key] { ObjectExpected(key); });
 }
 
 KxJSONResult<const KxJSONValue*> KxJSONGetArray(const KxJSONValue& object, const char* key, bool required) {
@@ -87,6 +88,12 @@ KxJSONResult<const KxJSONValue*> KxJSONGetArray(const KxJSONValue& object, const
       object, key, required, [](const rapidjson::Value& v) { return v.IsArray(); },
       [](const rapidjson::Value& v) { return &KxAsJSONValue(v); },
       [key] { KxWarning("JSON: must be an array type, key: %s", key); });
+}
+
+bool KxJSONIsObject(const KxJSONValue& value, const char* key) {
+  if (value.IsObject()) return true;
+  ObjectExpected(key);
+  return false;
 }
 
 }  // namespace KxSystem

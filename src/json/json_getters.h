@@ -31,4 +31,9 @@ KxJSONResult<unsigned> KxJSONGetUnsigned(const KxJSONValue& object, const char* 
 KxJSONResult<const KxJSONValue*> KxJSONGetObject(const KxJSONValue& object, const char* key, bool required);
 KxJSONResult<const KxJSONValue*> KxJSONGetArray(const KxJSONValue& object, const char* key, bool required);
 
+// For a value that must be an object but is no member of one (an array element, a document
+// root): true for an object, else false with the warning of KxJSONGetObject for key, the name
+// of the array or of the value.
+bool KxJSONIsObject(const KxJSONValue& value, const char* key);
+
 }  // namespace KxSystem

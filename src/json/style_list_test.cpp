@@ -8,6 +8,7 @@
 #include "chem/model/default_mol.h"
 #include "chem/model/mcmol_tmplt.h"
 #include "chem/model/mol_merge.h"
+#include "json/style_test_util.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -15,25 +16,13 @@ namespace style_list_test {
 
 using S = KxStyleSetting;
 using KxSystem::KxIter;
-
-Kx3DMolStyle Style(std::initializer_list<std::pair<unsigned, int>> ints) {
-  Kx3DMolStyle s;
-  for (const auto& [id, value] : ints) s.SetInt(id, value);
-  return s;
-}
+using KxStyleTest::AtomIds;
+using KxStyleTest::Style;
 
 std::vector<KxAtomBase*> Atoms(KxMolBase& mol, unsigned n) {
   std::vector<KxAtomBase*> atoms;
   for (unsigned i = 0; i < n; ++i) atoms.push_back(mol.NewAtom(6));
   return atoms;
-}
-
-// Each atom's style id, -1 where it carries none.
-std::vector<int> Ids(const KxMolBase& mol) {
-  std::vector<int> ids;
-  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
-    ids.push_back((*a)->HasData(KxStyleIdTag()) ? static_cast<int>(KxGetStyleID(**a)) : -1);
-  return ids;
 }
 
 TEST(StyleList, AddStyleDeduplicatesAgainstTheList) {
@@ -80,14 +69,14 @@ TEST(StyleList, SetAndDelete) {
   mark();
   KxDeleteStyleList(mol);
   EXPECT_FALSE(KxHasStyleList(mol));
-  EXPECT_EQ(Ids(mol), (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(AtomIds(mol), (std::vector<int>{1, 1, 1}));
   EXPECT_EQ(KxGetStyleID(*c1), 1u);
 
   // One style without settings is no styles at all.
   mark();
   KxSetStyleList(mol, {Style({})});
   EXPECT_FALSE(KxHasStyleList(mol));
-  EXPECT_EQ(Ids(mol), (std::vector<int>{-1, -1, -1}));
+  EXPECT_EQ(AtomIds(mol), (std::vector<int>{-1, -1, -1}));
   EXPECT_FALSE(c1->HasData(KxStyleIdTag()) || c2->HasData(KxStyleIdTag()));
 
   KxSetStyleList(mol, {});
@@ -120,7 +109,7 @@ TEST(StyleList, CompactKeepsUsedStyles) {
   ASSERT_EQ(KxGetStyleList(mol).size(), 2u);
   EXPECT_TRUE(KxGetStyleList(mol)[0] == Style({{S::AtomStyle, 1}}));
   EXPECT_TRUE(KxGetStyleList(mol)[1] == Style({{S::AtomStyle, 4}}));
-  EXPECT_EQ(Ids(mol), (std::vector<int>{1, 0, -1, 0}));
+  EXPECT_EQ(AtomIds(mol), (std::vector<int>{1, 0, -1, 0}));
   EXPECT_EQ(KxGetStyleID(*conf), 2u);
 }
 
@@ -135,7 +124,7 @@ TEST(StyleList, AddMolsMergesStyles) {
     ASSERT_EQ(KxGetStyleList(dst).size(), 2u);
     EXPECT_FALSE(KxGetStyleList(dst)[0].HasSettings());
     EXPECT_TRUE(KxGetStyleList(dst)[1] == Style({{S::AtomStyle, 2}}));
-    EXPECT_EQ(Ids(dst), (std::vector<int>{-1, -1, 1, 1, 1}));
+    EXPECT_EQ(AtomIds(dst), (std::vector<int>{-1, -1, 1, 1, 1}));
   }
   // Ids are renumbered into the destination's list, completed by the source's default; an id
   // beyond the source list becomes 0; unused styles are dropped.
@@ -157,7 +146,7 @@ TEST(StyleList, AddMolsMergesStyles) {
     EXPECT_TRUE(list[1] == Style({{S::AtomStyle, 3}, {S::HydrogenVis, 1}}));
     EXPECT_TRUE(list[2] == Style({{S::HydrogenVis, 1}}));
     EXPECT_TRUE(list[3] == Style({{S::AtomStyle, 5}, {S::HydrogenVis, 1}}));
-    EXPECT_EQ(Ids(dst), (std::vector<int>{1, 1, 3, 0, 2}));
+    EXPECT_EQ(AtomIds(dst), (std::vector<int>{1, 1, 3, 0, 2}));
     EXPECT_EQ(KxGetStyleID(*map[atoms[1]->GetIdx()]), 3u);
   }
   // A source whose list is empty changes nothing.
@@ -170,7 +159,7 @@ TEST(StyleList, AddMolsMergesStyles) {
     KxSetStyleList(src, {});
     KxAddMols(dst, src);
     EXPECT_EQ(KxGetStyleList(dst).size(), 2u);
-    EXPECT_EQ(Ids(dst), (std::vector<int>{1, -1}));
+    EXPECT_EQ(AtomIds(dst), (std::vector<int>{1, -1}));
   }
 }
 
@@ -182,7 +171,7 @@ TEST(StyleList, AddMolsToItself) {
   KxAddMols(mol, mol);
   ASSERT_EQ(KxGetStyleList(mol).size(), 2u);
   EXPECT_TRUE(KxGetStyleList(mol)[1] == Style({{S::AtomStyle, 5}}));
-  EXPECT_EQ(Ids(mol), (std::vector<int>{-1, 1, -1, 1}));
+  EXPECT_EQ(AtomIds(mol), (std::vector<int>{-1, 1, -1, 1}));
 }
 
 }  // namespace style_list_test
