@@ -2,6 +2,7 @@
 // near a query point while a layout changes a few atoms per step.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
