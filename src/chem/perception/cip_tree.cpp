@@ -8,6 +8,7 @@
 #include "chem/model/elements.h"
 #include "chem/model/model_tags.h"
 #include "chem/model/mol_base.h"
+#include "chem/perception/stable_sort.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 
@@ -178,6 +179,33 @@ KxCIPNode* SortList(KxCIPNode* head, int rule, bool frozen) {
   return sorted.front();
 }
 
+// Marks the root's branches that differ from both neighbours in the sorted list as
+// distinguished; compare gives the sign of a branch not yet distinguished against the next one.
+// True when a tie between adjacent branches remains.
+template <class Compare>
+bool MarkDistinguished(KxCIPNode* root, Compare compare) {
+  KxCIPNode* x = root ? root->children : nullptr;
+  if (!x) {
+    KxWarning("Internal CIP error: Root tree has no kids.");
+    return false;
+  }
+  if (!x->next) {
+    x->distinguished = true;
+    return false;
+  }
+  bool tie = false;
+  int previous = 1;
+  for (; x->next; x = x->next) {
+    const int c = x->distinguished ? 1 : compare(x, x->next);
+    if (c < 0) KxWarning("Internal CIP error: Sorted tree is out of order.");
+    if (c == 0) tie = true;
+    if (previous > 0 && c > 0) x->distinguished = true;
+    previous = c;
+  }
+  if (previous > 0) x->distinguished = true;
+  return tie;
+}
+
 // The growing tree's nodes in classes, one set per depth, of nodes tied so far under the rule-1
 // comparison of their subtrees. A new level can only split classes: one level above it a class
 // splits where its members' new children differ, and further up only where the classes of its
@@ -185,17 +213,6 @@ KxCIPNode* SortList(KxCIPNode* head, int rule, bool frozen) {
 // as splits reach, and re-sorts only the sibling lists whose tied members came apart. The lists
 // then stand as sorting the whole tree would leave them, and tied branches of the root share a
 // class, without whole subtrees being compared.
-// std::stable_sort, without its buffer for the short ranges almost every sort here has.
-template <typename It, typename Less>
-void StableSort(It begin, It end, Less less) {
-  if (end - begin > 32) {
-    std::stable_sort(begin, end, less);
-    return;
-  }
-  for (It i = begin; i != end; ++i)
-    for (It j = i; j != begin && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
-}
-
 class TieClasses {
  public:
   // After the children of the expanded nodes (all at one depth) were made.
@@ -208,8 +225,8 @@ class TieClasses {
       p->children = SortLeaves(p->children);
       for (KxCIPNode* c = p->children; c; c = c->next) m_level.push_back(c);
     }
-    StableSort(m_level.begin(), m_level.end(),
-               [](const KxCIPNode* x, const KxCIPNode* y) { return x->atomicNum < y->atomicNum; });
+    KxStableSort(m_level.begin(), m_level.end(),
+                 [](const KxCIPNode* x, const KxCIPNode* y) { return x->atomicNum < y->atomicNum; });
     const size_t firstNew = m_classes.size();
     for (size_t i = 0; i < m_level.size(); ++i) {
       if (i == 0 || m_level[i]->atomicNum != m_level[i - 1]->atomicNum) NewClass(m_nodes.size());
@@ -237,29 +254,6 @@ class TieClasses {
         Refine(id, false);
       }
     }
-  }
-
-  // KxRankCIPBranches for rule 1, with ties read from the classes.
-  static bool RankRoot(KxCIPNode* root) {
-    KxCIPNode* x = root->children;
-    if (!x) {
-      KxWarning("Internal CIP error: Root tree has no kids.");
-      return false;
-    }
-    if (!x->next) {
-      x->distinguished = true;
-      return false;
-    }
-    bool tie = false;
-    bool previous = true;
-    for (; x->next; x = x->next) {
-      const bool differs = x->distinguished || x->tie != x->next->tie;
-      if (!differs) tie = true;
-      if (previous && differs) x->distinguished = true;
-      previous = differs;
-    }
-    if (previous) x->distinguished = true;
-    return tie;
   }
 
  private:
@@ -313,7 +307,7 @@ class TieClasses {
     m_offsets.push_back(m_values.size());
     m_order.resize(end - begin);
     for (size_t i = 0; i < m_order.size(); ++i) m_order[i] = i;
-    StableSort(m_order.begin(), m_order.end(), [this](size_t a, size_t b) { return Compare(a, b) > 0; });
+    KxStableSort(m_order.begin(), m_order.end(), [this](size_t a, size_t b) { return Compare(a, b) > 0; });
     if (Compare(m_order.front(), m_order.back()) == 0) return;
     m_level.assign(m_nodes.begin() + static_cast<std::ptrdiff_t>(begin),
                    m_nodes.begin() + static_cast<std::ptrdiff_t>(end));
@@ -357,8 +351,8 @@ class TieClasses {
       size_t b = a + 1;
       while (b < m_list.size() && was(m_list[b]) == was(m_list[a])) ++b;
       if (b - a > 1)
-        StableSort(m_list.begin() + static_cast<std::ptrdiff_t>(a), m_list.begin() + static_cast<std::ptrdiff_t>(b),
-                   [&rank](const KxCIPNode* x, const KxCIPNode* y) { return rank(x) < rank(y); });
+        KxStableSort(m_list.begin() + static_cast<std::ptrdiff_t>(a), m_list.begin() + static_cast<std::ptrdiff_t>(b),
+                     [&rank](const KxCIPNode* x, const KxCIPNode* y) { return rank(x) < rank(y); });
       a = b;
     }
     for (size_t i = 0; i + 1 < m_list.size(); ++i) m_list[i]->next = m_list[i + 1];
@@ -463,32 +457,10 @@ KxCIPNode* KxSortCIPTree(KxCIPNode* head, int rule) {
 }
 
 bool KxRankCIPBranches(KxCIPNode* root, int rule) {
-  KxCIPNode* kids = root ? root->children : nullptr;
-  if (!kids) {
-    KxWarning("Internal CIP error: Root tree has no kids.");
-    return false;
-  }
-  if (!kids->next) {
-    kids->distinguished = true;
-    return false;
-  }
-  bool tie = false;
-  int previous = 1;
-  KxCIPNode* x = kids;
-  for (; x->next; x = x->next) {
-    KxCIPNode* y = x->next;
-    int c = 1;
-    if (!x->distinguished) {
-      c = KxCompareCIPNodes(x, y, rule);
-      if (c == 0) c = KxCompareCIPSubtrees(x->children, y->children, rule, 2, 0);
-    }
-    if (c < 0) KxWarning("Internal CIP error: Sorted tree is out of order.");
-    if (c == 0) tie = true;
-    if (previous > 0 && c > 0) x->distinguished = true;
-    previous = c;
-  }
-  if (previous > 0) x->distinguished = true;
-  return tie;
+  return MarkDistinguished(root, [rule](const KxCIPNode* x, const KxCIPNode* y) {
+    const int c = KxCompareCIPNodes(x, y, rule);
+    return c != 0 ? c : KxCompareCIPSubtrees(x->children, y->children, rule, 2, 0);
+  });
 }
 
 int KxExpandCIPTree(KxCIPNode* root, int excluded) {
@@ -523,7 +495,9 @@ int KxExpandCIPTree(KxCIPNode* root, int excluded) {
     }
     count += made;
     ties.AddLevel(expanded, root);
-    if (!TieClasses::RankRoot(root)) return 0;
+    // Tied branches share a class.
+    const auto tied = [](const KxCIPNode* x, const KxCIPNode* y) { return x->tie == y->tie ? 0 : 1; };
+    if (!MarkDistinguished(root, tied)) return 0;
   }
 }
 
