@@ -1,6 +1,7 @@
 // Stereo from 3D coordinates and the CIP tree of every centre over egfr.sdf (365 molecules with
 // hydrogens), beside RDKit's AssignStereochemistryFrom3D and AssignCIPLabels timed by
-// bench/stereo_rdkit.py in the same run (reading excluded on both sides), with the ratios.
+// bench/stereo_rdkit.py in the same run (reading excluded on both sides), with the ratios; and
+// the CIP tree of one centre with long arms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -112,6 +113,35 @@ void BM_BuildCIPTreePerCentre(benchmark::State& state) {
   state.counters["centres"] = static_cast<double>(centres.size());
 }
 BENCHMARK(BM_BuildCIPTreePerCentre)->Unit(benchmark::kMillisecond);
+
+// One centre whose two carbon-chain arms of n atoms are told apart only at their far ends (F
+// against Cl): the tree grows n spheres before the ranking ends, up to about 120,000 nodes.
+void BM_CIPTreeLongArms(benchmark::State& state) {
+  const unsigned n = static_cast<unsigned>(state.range(0));
+  KxDefaultMol mol;
+  KxAtomBase* centre = mol.NewAtom(6u);
+  centre->SetImplicitHCount(1);
+  KxAtomBase* oxygen = mol.NewAtom(8u);
+  oxygen->SetImplicitHCount(1);
+  mol.NewBond(centre, oxygen, 1);
+  for (unsigned end : {9u, 17u}) {
+    KxAtomBase* last = centre;
+    for (unsigned i = 0; i < n; ++i) {
+      KxAtomBase* carbon = mol.NewAtom(6u);
+      carbon->SetImplicitHCount(2);
+      mol.NewBond(last, carbon, 1);
+      last = carbon;
+    }
+    mol.NewBond(last, mol.NewAtom(end), 1);
+  }
+  std::vector<KxAtomBase*> order;
+  bool parity = false;
+  for (auto _ : state) {
+    if (!KxBuildCIPTree(mol, *centre, order, parity)) state.SkipWithError("the centre was not ranked");
+  }
+  state.counters["tree_nodes"] = 6.0 * n + 6;
+}
+BENCHMARK(BM_CIPTreeLongArms)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // The peer's best times over the same molecules, reported as these benchmarks' times.
 void BM_RDKitAssignStereochemistryFrom3D(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "chem/io/mol_stream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -102,6 +103,8 @@ std::string kxmolistream::GetSourceName() const {
 }
 
 void kxmolistream::NewSource() {
+  m_recordStart = 0;
+  m_recordCut = false;
   m_lines = 0;
   m_linesKnown = true;
   m_damageReported = false;
@@ -147,13 +150,41 @@ bool kxmolistream::SourceHoldsText() {
   return m_errors > 0;
 }
 
+void kxmolistream::BeginRecord() {
+  m_recordStart = m_active->tell();
+  m_recordCut = false;
+}
+
+void kxmolistream::CutRecord() {
+  if (m_recordCut) return;
+  m_recordCut = true;
+  ReportOverlongRecord();
+}
+
 bool kxmolistream::GetRecordLine(std::string& line) {
   line.clear();
+  if (m_recordCut) return false;
+  // After a seek back before the record's start (a header line read again) nothing is taken.
+  const int64_t used = m_active->tell() - m_recordStart;
+  const size_t room = used <= 0 ? m_recordLimit
+                                : (uint64_t(used) < m_recordLimit ? m_recordLimit - size_t(used) : 0);
+  // A short line is read whole even where it does not fit, so that a cut at a record's end
+  // marker still shows the marker.
   bool over = false;
-  if (!m_active->appendline(line, m_recordLimit, over)) return false;
-  if (!over) return true;
+  if (!m_active->appendline(line, std::max(room, kCutLineKept), over)) return false;
+  if (!over && line.size() <= room) return true;
+  m_cutLine.clear();
+  if (!over) m_cutLine.swap(line);
   line.clear();
-  ReportOverlongRecord();
+  CutRecord();
+  return false;
+}
+
+bool kxmolistream::WithinRecordLimit() {
+  if (m_recordCut) return false;
+  if (m_active->tell() - m_recordStart <= int64_t(m_recordLimit)) return true;
+  m_cutLine.clear();
+  CutRecord();
   return false;
 }
 

@@ -119,10 +119,24 @@ class kxmolistream : public kxmolstreambase {
   static constexpr size_t kDefaultRecordLimit = size_t(1) << 30;
   void SetRecordLimit(size_t bytes) { m_recordLimit = bytes; }
   size_t GetRecordLimit() const { return m_recordLimit; }
-  // The next line of the byte stream, as its getline gives it, for a reader whose record is a
-  // line; false at the end, and false after skipping a line longer than the record limit, which
-  // is reported with the source's name.
+  // A record's text is what the byte stream gives from here on: the read dispatch begins every
+  // record, and a reader whose records are single lines of a longer read begins each line's.
+  void BeginRecord();
+  // The next line of the byte stream, as its getline gives it; false at the end, and false
+  // after skipping a line that takes the record past the record limit, which is reported once
+  // per record with the source's name. The record is then cut: its reader fails it and skips
+  // to the next record (lines read after the cut are read without this function).
   bool GetRecordLine(std::string& line);
+  // The line the record was cut at when it is at most kCutLineKept bytes long, else empty: a
+  // reader whose records end with a marker line tells from it whether the cut took the marker.
+  static constexpr size_t kCutLineKept = 16;
+  const std::string& GetCutLine() const { return m_cutLine; }
+  // For a reader that takes bytes without holding them as one line (fixed line buffers, a byte
+  // at a time): false, and the record cut as by GetRecordLine, once the record has taken more
+  // than the limit.
+  bool WithinRecordLimit();
+  // The record begun last was cut at the limit.
+  bool RecordCut() const { return m_recordCut; }
   // Reports that a record of the source is longer than the record limit and is skipped.
   void ReportOverlongRecord();
 
@@ -177,6 +191,10 @@ class kxmolistream : public kxmolstreambase {
   bool m_nothingReadReported = false;
   uint64_t m_molecules = 0;
   size_t m_recordLimit = kDefaultRecordLimit;
+  int64_t m_recordStart = 0;
+  bool m_recordCut = false;
+  std::string m_cutLine;
+  void CutRecord();
   std::vector<std::string> m_reportedOnce;
   unsigned m_recordReports = 0;
   bool SourceHoldsText();

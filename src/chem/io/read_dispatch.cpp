@@ -169,6 +169,7 @@ bool GroupConformers(kxmolistream& in, KxMCMolBase& mol) {
 }  // namespace
 
 bool KxReadMoleculeByFormat(kxmolistream& in, KxMolBase& mol) {
+  in.BeginRecord();
   unsigned format = in.GetFormat();
   unsigned flavor = in.GetFlavor(format < KxFormat::MAXFORMAT ? format : 0);
   switch (format) {

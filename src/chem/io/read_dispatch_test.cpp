@@ -141,6 +141,70 @@ TEST(ReadDispatch, ALineOverTheRecordLimitIsSkippedAndNamed) {
   EXPECT_NE(err.find(expect), err.rfind(expect)) << err;
 }
 
+// Records of each multi-line reader, the middle one longer than the limit in one place: the long
+// record is reported and fails, the records around it read whole, and the long text is never
+// held (each reader skips the cut record up to the next one).
+TEST(ReadDispatch, EveryTextReaderCutsARecordOverTheRecordLimit) {
+  const std::string lots(600, 'x');
+  std::string lines;  // 600 bytes in lines of 60
+  for (int i = 0; i < 10; ++i) lines += std::string(59, 'y') + "\n";
+  const auto sd = [](const std::string& title, const std::string& value) {
+    return title + "\n  test\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n> <note>\n" +
+           value + "\n\n$$$$\n";
+  };
+  const auto v3000 = [](const std::string& title, const std::string& atom) {
+    return title + "\n  test\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n"
+           "M  V30 COUNTS 1 0 0 0 0\nM  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0" + atom +
+           "\nM  V30 END ATOM\nM  V30 END CTAB\nM  END\n$$$$\n";
+  };
+  const auto mol2 = [](const std::string& title, const std::string& comment) {
+    return "@<TRIPOS>MOLECULE\n" + title + "\n 1 0 0 0 0\nSMALL\nNO_CHARGES\n\n@<TRIPOS>ATOM\n"
+           "      1 C1          0.0000    0.0000    0.0000 C.3     1  LIG1        0.0000\n"
+           "@<TRIPOS>COMMENT\n" + comment + "\n";
+  };
+  const auto xyz = [](const std::string& title, const std::string& atom) {
+    return "2\n" + title + "\nC 0 0 0" + atom + "\nO 1.2 0 0\n";
+  };
+  struct Case {
+    const char* name;
+    unsigned format;
+    std::string text;
+  } cases[] = {
+      {"SD data item", KxFormat::SDF, sd("good1", "v") + sd("long", lines) + sd("good3", "v")},
+      {"SD title", KxFormat::SDF, sd("good1", "v") + sd(lots, "v") + sd("good3", "v")},
+      // the record's text ends exactly where its marker begins: the cut takes "$$$$" itself
+      {"SD marker", KxFormat::SDF, sd("good1", "v") + sd("long", std::string(257, 'z')) + sd("good3", "v")},
+      {"SD V3000", KxFormat::SDF, v3000("good1", "") + v3000("long", " " + lots) + v3000("good3", "")},
+      {"MOL2", KxFormat::MOL2, mol2("good1", "c") + mol2("long", lines) + mol2("good3", "c")},
+      {"XYZ title", KxFormat::XYZ, xyz("good1", "") + xyz(lots, "") + xyz("good3", "")},
+      {"XYZ atom", KxFormat::XYZ, xyz("good1", "") + xyz("long", " " + lots) + xyz("good3", "")},
+      {"CSV", KxFormat::CSV, "C,good1\nC" + lots + ",long\nC,good3\n"},
+      {"FASTA title", KxFormat::FASTA, ">good1\nG\n>" + lots + "\nG\n>good3\nG\n"},
+      {"FASTA sequence", KxFormat::FASTA, ">good1\nG\n>long\n" + std::string(500, 'G') + "\n>good3\nG\n"},
+  };
+  const size_t limit = 400;
+  const std::string expect =
+      "A record of a string is longer than the limit of 400 bytes on one record's text: it is skipped.";
+  for (const Case& c : cases) {
+    kxmolistream in;
+    in.SetRecordLimit(limit);
+    ASSERT_TRUE(in.SetFormat(c.format)) << c.name;
+    ASSERT_TRUE(in.openstring(c.text)) << c.name;
+    KxMolBase* mol = KxCreateMol(1);
+    std::vector<std::string> titles;
+    testing::internal::CaptureStderr();
+    while (KxReadMolecule(in, *mol)) titles.emplace_back(mol->GetTitle());
+    const std::string err = testing::internal::GetCapturedStderr();
+    delete mol;
+    EXPECT_EQ(titles, (std::vector<std::string>{"good1", "good3"})) << c.name << "\n" << err;
+    const size_t at = err.find(expect);
+    ASSERT_NE(at, std::string::npos) << c.name << "\n" << err;
+    EXPECT_EQ(at, err.rfind(expect)) << c.name << "\n" << err;
+    EXPECT_EQ(in.GetErrorCount(), 1u) << c.name << "\n" << err;
+  }
+}
+
 TEST(ReadDispatch, MultiConformerFormatChecks) {
   kxmolistream in;
   KxMCMolBase* mol = KxCreateMCMol(1);

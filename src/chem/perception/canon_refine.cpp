@@ -11,6 +11,7 @@
 
 #include "chem/model/mol_base.h"
 #include "chem/perception/canon_ranker.h"
+#include "chem/perception/stable_sort.h"
 
 namespace KxChem {
 
@@ -18,21 +19,6 @@ namespace {
 
 constexpr uint8_t kAnyNbrKey = 1 | 2;
 constexpr uint32_t kNone = UINT32_MAX;
-
-// std::stable_sort's order; short ranges by insertion, which needs no buffer.
-template <class Less>
-void StableSort(std::vector<uint32_t>& v, Less less) {
-  if (v.size() > 16) {
-    std::stable_sort(v.begin(), v.end(), less);
-    return;
-  }
-  for (size_t i = 1; i < v.size(); ++i) {
-    const uint32_t x = v[i];
-    size_t j = i;
-    for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
-    v[j] = x;
-  }
-}
 
 }  // namespace
 
@@ -357,8 +343,8 @@ void KxCanonRanker::SortByKey(uint32_t id, uint8_t bits) {
         after.push_back(k);
       }
     }
-    StableSort(before, byKey);
-    StableSort(after, byKey);
+    KxStableSort(before.begin(), before.end(), byKey);
+    KxStableSort(after.begin(), after.end(), byKey);
     addRuns(before);
     m_runs.emplace_back(kKeptRun, static_cast<uint32_t>(size - before.size() - after.size()));
     addRuns(after);
@@ -367,7 +353,7 @@ void KxCanonRanker::SortByKey(uint32_t id, uint8_t bits) {
   std::vector<uint32_t>& keyAt = m_keyAt;  // the key number at each position of the sorted class
   keyAt.resize(size);
   for (uint32_t k = 0; k < size; ++k) keyAt[k] = k;
-  StableSort(keyAt, byKey);
+  KxStableSort(keyAt.begin(), keyAt.end(), byKey);
   addRuns(keyAt);
 }
 

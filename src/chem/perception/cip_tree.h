@@ -26,6 +26,17 @@ struct KxCIPNode {
   // On a branch of the root once it differs from its neighbours in the sorted list: nothing
   // below it is expanded or sorted again.
   bool distinguished = false;
+
+  // Kept by KxExpandCIPTree while it grows the tree; nothing else reads them.
+  unsigned depth = 0;              // 0 at the root
+  KxCIPNode* jump = nullptr;       // an ancestor, for finding the ancestor at a depth in log steps
+  KxCIPNode* branch = nullptr;     // the root's child it lies below (itself for that child)
+  KxCIPNode* sameAtom = nullptr;   // the expanded node of the same atom made before it
+  int tie = -1;                    // its class of nodes at its depth tied so far
+  int tieFrom = -1;                // the class it was in before its class split last
+  unsigned tieStep = 0;            // the growth step of that split
+  unsigned tieRank = 0;            // its rank among the parts of the split, 0 the highest
+  unsigned seen = 0;               // the growth step that last visited it as a parent
 };
 
 // Descriptor 1 stores tetrahedral value 3 ("Left"), 2 stores value 2 ("Right"), relative to the

@@ -73,6 +73,30 @@ TEST(CIPTree, Rankings) {
   }
 }
 
+TEST(CIPTree, ArmsThatDifferOnlyFarOut) {
+  // Arms tied for a hundred spheres, the paths far longer than the tree's short walks: the far
+  // ends decide, and a ring closure far out is still a duplicate atom that ends its path
+  // (cyclopropyl's closing carbon has no branches, propyl's CH3 three hydrogens).
+  const std::string chain(100, 'C');
+  const unsigned n = static_cast<unsigned>(chain.size());
+  struct Case {
+    std::string smiles;
+    bool ok;
+    std::vector<unsigned> order;
+  } cases[] = {
+      {"OC(" + chain + "F)" + chain + "Cl", true, {0, n + 3, 2}},
+      {"OC(" + chain + "C1CC1)" + chain + "C(CCC)CCC", true, {0, n + 5, 2}},
+      {"OC(" + chain + ")" + chain, false, {}},  // alike to their ends
+  };
+  for (const Case& c : cases) {
+    Ranked r = Rank(c.smiles, 1);
+    EXPECT_EQ(r.ok, c.ok) << c.smiles;
+    EXPECT_TRUE(r.err.empty()) << c.smiles << r.err;
+    EXPECT_EQ(r.order, c.order) << c.smiles;
+    EXPECT_FALSE(r.parity) << c.smiles;
+  }
+}
+
 TEST(CIPTree, DescriptorsOfTetrahedralStereo) {
   KxDefaultMol mol;
   ReadSmiles(mol, "BrC(Cl)O");

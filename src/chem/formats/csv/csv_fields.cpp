@@ -52,7 +52,8 @@ bool KxSplitCSVLine(const std::string& line, std::vector<std::string>& fields, b
 
 bool KxReadCSVRecord(kxmolistream& in, std::vector<std::string>& fields) {
   std::string line;
-  if (!in.GetStream().getline(line)) return false;
+  in.BeginRecord();
+  if (!in.GetRecordLine(line)) return false;
   return KxSplitCSVLine(line, fields, true);
 }
 

@@ -21,7 +21,8 @@ bool KxSplitCSVLine(const std::string& line, std::vector<std::string>& fields, b
 // and ends with "|", its start taken after an opening double quote; false below 2 characters.
 bool KxIsPipeBlockField(const std::string& field);
 
-// The next line split by KxSplitCSVLine; false at the end of the input.
+// The next line split by KxSplitCSVLine, each line a record of its own; false at the end of the
+// input and for a line longer than the stream's record limit (skipped and reported).
 bool KxReadCSVRecord(kxmolistream& in, std::vector<std::string>& fields);
 
 // Writes one row: every field but the first that holds a line break, a "|" or begins with "'"

@@ -59,13 +59,15 @@ class Reader {
 
   bool Run() {
     std::string line;
-    if (!m_in.getline(line) || line.empty() || line[0] != '>') return false;
+    if (!m_source.GetRecordLine(line)) return SkipCutRecord();
+    if (line.empty() || line[0] != '>') return false;
     const std::string title = TitleOf(line);
     if (!title.empty()) m_mol.SetTitle(title);
     for (;;) {
       const int c = m_in.peek();
       if (c < 0 || c == '>') break;
       m_in.get();
+      if (!Taken(c)) return SkipCutRecord();
       if (c == '\n' || c == '\r') continue;
       if (c > 127) {
         std::string why;
@@ -76,7 +78,7 @@ class Reader {
       if (unsigned index = KxFASTAResidueIndex(c)) {
         AddTemplateResidue(index);
       } else if (c == '[' && (m_custom || m_smiles)) {
-        if (!AddCustomResidue()) return false;
+        if (!AddCustomResidue()) return SkipCutRecord();
       } else {
         KxWarning("Unknown character encountered in FASTA reader: '%c'", c);
         return false;
@@ -87,6 +89,23 @@ class Reader {
   }
 
  private:
+  // Counts a byte of the record: the sequence is held as residues, not as text, so the record
+  // limit is checked at each line end and every kLimitCheck bytes of a long line.
+  static constexpr unsigned kLimitCheck = 4096;
+  bool Taken(int c) {
+    if (c != '\n' && c != '\r' && ++m_sinceCheck < kLimitCheck) return true;
+    m_sinceCheck = 0;
+    return m_source.WithinRecordLimit();
+  }
+
+  // A record cut at the stream's record limit fails; the rest of it is skipped up to the next
+  // record's '>', so that the next read starts there.
+  bool SkipCutRecord() {
+    if (!m_source.RecordCut()) return false;
+    for (int c = m_in.peek(); c >= 0 && c != '>'; c = m_in.peek()) m_in.get();
+    return false;
+  }
+
   void AddTemplateResidue(unsigned index) {
     m_residue.SetName(KxGetResidueName(index));
     m_residue.SetResidueNumber(m_number++);
@@ -111,6 +130,7 @@ class Reader {
       const int c = m_in.peek();
       if (c < 0 || c == '\n' || c == '\r') return false;
       m_in.get();
+      if (!Taken(c)) return false;
       if (c == '[') ++depth;
       if (c == ']' && --depth == 0) return true;
       text += static_cast<char>(c);
@@ -153,6 +173,7 @@ class Reader {
   bool AddCustomResidue() {
     std::string text;
     if (!ReadField(text)) {
+      if (m_source.RecordCut()) return false;
       KxWarning("Unable to read FASTA record \"%s\" from %s: a custom residue field '[' is not closed on its line.",
                 m_mol.GetTitle(), m_source.GetSourceName().c_str());
       return false;
@@ -202,7 +223,7 @@ class Reader {
     return true;
   }
 
-  const kxmolistream& m_source;
+  kxmolistream& m_source;
   KxPlatform::kxistream& m_in;
   KxMolBase& m_mol;
   const bool m_custom;
@@ -211,6 +232,7 @@ class Reader {
   int m_number = 1;
   unsigned m_serial = 1;
   KxAtomBase* m_link = nullptr;
+  unsigned m_sinceCheck = 0;
 };
 
 bool ReadRegistered(kxmolistream& in, KxMolBase& mol, unsigned flavor) {

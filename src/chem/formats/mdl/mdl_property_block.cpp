@@ -6,6 +6,7 @@
 #include "chem/formats/mdl/mdl_atom_record.h"
 #include "chem/formats/mdl/mdl_fields.h"
 #include "chem/model/atom_base.h"
+#include "chem/io/mol_stream.h"
 #include "chem/model/comments.h"
 #include "platform/byte_stream.h"
 #include "system/error_handler.h"
@@ -111,27 +112,28 @@ void ApplyPropertyLine(BlockState& st, const std::string& line, KxMDLAtomRecord*
   }
 }
 
-bool ReadBlock(KxPlatform::kxistream& in, KxMDLAtomRecord* records, unsigned count, BlockState& st) {
+bool ReadBlock(kxmolistream& source, KxMDLAtomRecord* records, unsigned count, BlockState& st) {
+  KxPlatform::kxistream& in = source.GetStream();
   std::string line, text;
-  while (in.getline(line)) {
+  while (source.GetRecordLine(line)) {
     if (line.size() >= 6 && line.compare(0, 3, "M  ") == 0) {
       if (line.compare(3, 3, "END") == 0) return true;
       ApplyPropertyLine(st, line, records, count);
     } else if (line.compare(0, 3, "A  ") == 0) {
       const int atom = KxReadMDLIntField(line.data(), line.size(), 3, 3);
-      if (!in.getline(text)) return false;
+      if (!source.GetRecordLine(text)) return false;
       // An empty alias is an empty comment: the lines after it are still properties.
       if (atom >= 1 && static_cast<unsigned>(atom) <= count) KxSetAtomComment(records[atom - 1].atom, text);
     } else if (line.compare(0, 3, "G  ") == 0) {
       if (!in.skipline()) return false;
     }
   }
-  return true;
+  return !source.RecordCut();
 }
 
 }  // namespace
 
-bool KxReadMDLPropertyBlock(KxPlatform::kxistream& in, KxMDLAtomRecord* records, unsigned count,
+bool KxReadMDLPropertyBlock(kxmolistream& in, KxMDLAtomRecord* records, unsigned count,
                             std::string& fault) {
   BlockState st;
   const bool whole = ReadBlock(in, records, count, st);

@@ -24,10 +24,16 @@ namespace {
 using KxSystem::KxStartsWith;
 
 bool ReadLine(kxmolistream& in, std::string& line) {
-  if (!in.GetStream().getline(line)) return false;
+  if (!in.GetRecordLine(line)) return false;
   in.CountLine();
   return true;
 }
+
+// Lines that are only looked at for the marker they begin with are read into a small buffer:
+// the rest of a longer line is skipped without being held.
+using LineStart = char[16];
+
+bool ReadLineStart(kxistream& in, LineStart& start) { return in.getline(start, sizeof start); }
 
 bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
 
@@ -80,16 +86,16 @@ bool ReadRgroupTail(kxmolistream& in, KxMolBase& mol, bool sdMode, std::string& 
 
 bool KxSkipMDLDollarLines(kxistream& in) {
   bool known = false, rgpReported = false;
-  std::string line;
+  LineStart line;
   while (in.peek() == '$') {
-    if (!in.getline(line)) return false;
+    if (!ReadLineStart(in, line)) return false;
     if (KxStartsWith(line, "$END CTAB")) continue;
     if (KxStartsWith(line, "$RGP")) {
       if (!rgpReported) KxWarning("Unsupported Rgroup definitions ignored");
       rgpReported = true;
       known = true;
       for (;;) {
-        if (!in.getline(line)) return false;
+        if (!ReadLineStart(in, line)) return false;
         if (KxStartsWith(line, "$$$$")) return true;
         if (KxStartsWith(line, "$END RGP")) break;
       }
@@ -172,10 +178,12 @@ bool KxReadMDLRecordHeader(kxmolistream& in, KxMolBase& mol, std::string& counts
   return true;
 }
 
-bool KxReadSDDataItem(kxistream& in, const std::string& header, KxMolBase& mol, bool sdMode, bool* recordEnd) {
+bool KxReadSDDataItem(kxmolistream& source, const std::string& header, KxMolBase& mol, bool sdMode,
+                      bool* recordEnd) {
   if (recordEnd) *recordEnd = false;
+  kxistream& in = source.GetStream();
   std::string value, line;
-  if (!in.getline(value)) return false;
+  if (!source.GetRecordLine(value)) return false;
   if (sdMode && KxStartsWith(value, "$$$$")) {
     value.clear();
     if (recordEnd) *recordEnd = true;
@@ -194,7 +202,7 @@ bool KxReadSDDataItem(kxistream& in, const std::string& header, KxMolBase& mol, 
         continue;
       }
       if (afterBlank && (c == '>' || c == '$')) break;
-      in.getline(line);
+      if (!source.GetRecordLine(line)) return false;
       if (sdMode && KxStartsWith(line, "$$$$")) {
         if (recordEnd) *recordEnd = true;
         break;
@@ -225,7 +233,7 @@ bool ReadTailItems(kxmolistream& in, KxMolBase& mol, bool sdMode) {
       continue;
     }
     if (c != '$' && c != '>') return false;
-    ReadLine(in, line);
+    if (!ReadLine(in, line)) return false;
     if (KxStartsWith(line, "$$$$")) return true;
     if (KxStartsWith(line, "$END CTAB")) {
       if (!ReadRgroupTail(in, mol, sdMode, line)) return false;
@@ -236,7 +244,7 @@ bool ReadTailItems(kxmolistream& in, KxMolBase& mol, bool sdMode) {
     }
     // line is an item header here
     bool recordEnd = false;
-    if (!KxReadSDDataItem(stream, line, mol, sdMode, &recordEnd)) return false;
+    if (!KxReadSDDataItem(in, line, mol, sdMode, &recordEnd)) return false;
     if (recordEnd) return true;
   }
 }
@@ -272,20 +280,34 @@ bool KxReadMDLRecordTail(kxmolistream& in, KxMolBase& mol, bool sdMode) {
 
 bool KxSkipToSDRecordEnd(kxmolistream& in) {
   if (in.GetFormat() != KxFormat::SDF) return false;
-  std::string line;
-  while (ReadLine(in, line))
+  LineStart line;
+  while (ReadLineStart(in.GetStream(), line)) {
+    in.CountLine();
     if (KxStartsWith(line, "$$$$")) return true;
+  }
   return false;
 }
 
+namespace {
+
+// A failed record ends at its "$$$$", unless the line its text was cut at was that marker.
+bool SkipFailedRecord(kxmolistream& in) {
+  if (!(in.RecordCut() && KxStartsWith(in.GetCutLine(), "$$$$"))) KxSkipToSDRecordEnd(in);
+  return false;
+}
+
+}  // namespace
+
 void KxReportMDLTruncation(kxmolistream& in, const KxMolBase& mol, const char* part) {
+  // A record cut at the record limit has been reported as such.
+  if (in.RecordCut()) return;
   KxWarning("Unable to read the MDL record \"%s\" from %s: the input ends inside its %s.", mol.GetTitle(),
             in.GetSourceName().c_str(), part);
 }
 
 bool KxReadMDLFile(kxmolistream& in, KxMolBase& mol) {
   std::string header;
-  if (!KxReadMDLRecordHeader(in, mol, header)) return false;
+  if (!KxReadMDLRecordHeader(in, mol, header)) return in.RecordCut() ? SkipFailedRecord(in) : false;
   char counts[kKxExpandedLineSize];
   if (!header.empty()) {
     std::memset(counts, ' ', 80);
@@ -301,11 +323,9 @@ bool KxReadMDLFile(kxmolistream& in, KxMolBase& mol) {
   const bool sdMode = in.GetFormat() == KxFormat::SDF;
   const bool v3000 = std::strlen(counts) >= 39 && std::strncmp(counts + 34, "V3000", 5) == 0;
   const bool ok = v3000 ? KxReadMDLV3000(in, mol) : KxReadMDLV2000(in, counts, mol);
-  if (ok)
-    KxReadMDLRecordTail(in, mol, sdMode);
-  else
-    KxSkipToSDRecordEnd(in);
-  return ok;
+  if (ok) KxReadMDLRecordTail(in, mol, sdMode);
+  if (!ok || in.RecordCut()) return SkipFailedRecord(in);
+  return true;
 }
 
 namespace {

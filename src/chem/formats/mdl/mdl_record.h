@@ -14,7 +14,8 @@ class KxMolBase;
 class kxmolistream;
 
 // Reads one record into the molecule (cleared by the caller); true when its connection table
-// was read. After a failed table an SD stream is moved past the next "$$$$".
+// was read. After a failed table, or a record cut at the stream's record limit, an SD stream is
+// moved past the record's "$$$$".
 bool KxReadMDLFile(kxmolistream& in, KxMolBase& mol);
 
 // The wrapper and header lines: title (trimmed), dimension from the program line, comment
@@ -31,7 +32,7 @@ bool KxReadMDLRecordTail(kxmolistream& in, KxMolBase& mol, bool sdMode);
 // One SD data item whose header line has been read; the pair goes to the molecule's SD data.
 // In SD mode a value line beginning with "$$$$" ends the item and the record: recordEnd (when
 // given) tells so.
-bool KxReadSDDataItem(KxPlatform::kxistream& in, const std::string& header, KxMolBase& mol, bool sdMode,
+bool KxReadSDDataItem(kxmolistream& in, const std::string& header, KxMolBase& mol, bool sdMode,
                       bool* recordEnd = nullptr);
 
 // SD format only: skips lines up to and including the next one that begins with "$$$$"; true

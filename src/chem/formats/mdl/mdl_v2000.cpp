@@ -256,7 +256,7 @@ bool KxReadMDLV2000(kxmolistream& in, char* line, KxMolBase& mol) {
     in.CountLine();
   }
   std::string fault;
-  KxReadMDLPropertyBlock(stream, recs.data(), static_cast<unsigned>(recs.size()), fault);
+  KxReadMDLPropertyBlock(in, recs.data(), static_cast<unsigned>(recs.size()), fault);
   if (!fault.empty()) return Unreadable(in, mol, "the property block holds " + fault);
   FinishTable(in, mol, recs, cisTrans, flags);
   return true;

@@ -31,7 +31,7 @@ namespace {
 using KxSystem::KxStartsWith;
 
 bool ReadPhysicalLine(kxmolistream& in, std::string& line) {
-  if (!in.GetStream().getline(line)) return false;
+  if (!in.GetRecordLine(line)) return false;
   in.CountLine();
   return true;
 }

@@ -20,7 +20,7 @@ bool KxReadMDLV30Line(kxmolistream& in, std::string& text, bool keepPrefix) {
   text.clear();
   std::string line;
   for (;;) {
-    if (!in.GetStream().getline(line)) return false;
+    if (!in.GetRecordLine(line)) return false;
     in.CountLine();
     if (line.size() < kPrefixLength || line.compare(0, kPrefixLength, KxMDLV30Prefix) != 0) {
       if (text.empty()) text = line;

@@ -150,7 +150,8 @@ class Parser {
  private:
   enum class Section { Molecule, Atom, Bond, Other };
 
-  bool ReadLine() { return m_in.GetStream().getline(m_line, kLineSize); }
+  // Lines are held in a fixed buffer; the record limit is checked on what the record has taken.
+  bool ReadLine() { return m_in.GetStream().getline(m_line, kLineSize) && m_in.WithinRecordLimit(); }
   bool NonAscii(int byte);
   // Warns that the record cannot be read, naming the source and the reason; returns false.
   bool Unreadable(const std::string& reason);
@@ -190,6 +191,8 @@ bool Parser::NonAscii(int byte) {
 }
 
 bool Parser::Unreadable(const std::string& reason) {
+  // A record cut at the record limit has been reported as such.
+  if (m_in.RecordCut()) return false;
   KxWarning("Unable to read the MOL2 record from %s: %s.", m_in.GetSourceName().c_str(), reason.c_str());
   return false;
 }
@@ -199,7 +202,7 @@ void Parser::SkipToNextRecord() {
     const int c = m_in.peek();
     if (c < 0) return;
     if (c != '@') {
-      if (!ReadLine()) return;
+      if (!m_in.GetStream().getline(m_line, kLineSize)) return;
       continue;
     }
     std::string start;
@@ -209,7 +212,7 @@ void Parser::SkipToNextRecord() {
       start += char(m_in.get());
     }
     if (start == kRecordStart) return;
-    if (m_in.peek() >= 0 && !ReadLine()) return;
+    if (m_in.peek() >= 0 && !m_in.GetStream().getline(m_line, kLineSize)) return;
   }
 }
 
@@ -244,6 +247,10 @@ Parser::Section Parser::SectionOf(const std::string& header) {
 
 bool Parser::Run() {
   for (;;) {
+    if (m_in.RecordCut()) {
+      SkipToNextRecord();
+      return false;
+    }
     const int c = m_in.peek();
     if (c < 0) return m_seenMolecule;
     if (c > 127) {
@@ -253,7 +260,10 @@ bool Parser::Run() {
     const bool firstLine = m_firstLine;
     m_firstLine = false;
     if (c != '@') {
-      if (!ReadLine()) return m_seenMolecule;
+      if (!ReadLine()) {
+        if (!m_in.RecordCut()) return m_seenMolecule;
+        continue;
+      }
       if (!firstLine || std::strncmp(m_line, "LECULE", 6) != 0) continue;
       m_header = kMoleculeHeader;
     } else {
@@ -268,7 +278,7 @@ bool Parser::Run() {
       case Section::Other: break;
     }
     if (!ok) {
-      if (m_seenMolecule) SkipToNextRecord();
+      if (m_seenMolecule || m_in.RecordCut()) SkipToNextRecord();
       return false;
     }
   }

@@ -51,10 +51,21 @@ bool ReadAtom(KxMolBase& mol, const std::string& line, unsigned& nonFinite) {
   return true;
 }
 
+// Skips the lines left of a record cut at the stream's record limit, so that the next read
+// starts at the next record.
+void SkipLines(kxmolistream& in, unsigned n) {
+  while (n-- > 0 && in.GetStream().skipline()) {
+  }
+}
+
 bool ReadAtoms(kxmolistream& in, KxMolBase& mol, unsigned count, unsigned& nonFinite) {
   std::string line;
   for (unsigned i = 0; i < count; ++i) {
-    if (!in.GetStream().getline(line) || !ReadAtom(mol, line, nonFinite)) return false;
+    if (!in.GetRecordLine(line)) {
+      if (in.RecordCut()) SkipLines(in, count - i - 1);
+      return false;
+    }
+    if (!ReadAtom(mol, line, nonFinite)) return false;
   }
   return true;
 }
@@ -69,8 +80,11 @@ bool KxReadXYZFile(kxmolistream& in, KxMolBase& mol) {
   mol.SetDimension(3);
   std::string line;
   unsigned count = 0;
-  if (!in.GetStream().getline(line) || !KxSystem::KxStringToUInt(line, count, 10)) return false;
-  if (!in.GetStream().getline(line)) return false;
+  if (!in.GetRecordLine(line) || !KxSystem::KxStringToUInt(line, count, 10)) return false;
+  if (!in.GetRecordLine(line)) {
+    if (in.RecordCut()) SkipLines(in, count);
+    return false;
+  }
   const std::string title = KxSystem::KxTrim(line);
   if (!title.empty()) mol.SetTitle(title);
   unsigned nonFinite = 0;
