@@ -146,6 +146,18 @@ bool TypeOf(const rapidjson::Value& object, std::string& type, bool& found) {
   return !result.error;
 }
 
+// Whether the handler reads the object into an empty container, its messages held back (they
+// were given by the read that failed).
+bool HandlerReads(const KxJSONHandlerBase& handler, const char* name, const rapidjson::Value& v) {
+  struct Quiet {
+    unsigned level = KxGetErrorLevel();
+    Quiet() { KxSetErrorLevel(std::max(level, 5u)); }
+    ~Quiet() { KxSetErrorLevel(level); }
+  } quiet;
+  KxContainer scratch;
+  return handler.Read(scratch, name, KxAsJSONValue(v));
+}
+
 // Handlers store under the tag name; messages name the member.
 bool ReadObject(KxBase& target, unsigned tag, const char* name, const char* key, const rapidjson::Value& v) {
   std::string type;
@@ -153,7 +165,12 @@ bool ReadObject(KxBase& target, unsigned tag, const char* name, const char* key,
   if (!TypeOf(v, type, found)) return false;
   if (found) {
     const KxJSONHandlerBase* handler = KxGetJSONHandler(type);
+    const bool held = target.HasData(tag);
     if (handler && handler->Read(target, name, KxAsJSONValue(v))) return true;
+    // A value that reads but whose store was refused (another type under the tag) fails the
+    // read as a refused single value does: kept as text instead, it would overwrite text of
+    // an earlier member and read back as the value next time.
+    if (handler && held && HandlerReads(*handler, name, v)) return false;
   }
   KxWarning("JSON: Can not read JSON object with key: %s, stored as JSONString", key);
   KeepAsText(target, tag, v);
@@ -317,7 +334,7 @@ bool KxReadGenericDataJSON(KxBase& target, const KxJSONValue& object, const char
   const KxJSONValue* hints = hintResult.value;
   if (!object.IsObject()) return true;
   for (const auto& member : object.GetObject()) {
-    // Names, like member strings, end at their first NUL.
+    // Names end at their first NUL: tag names are NUL-terminated.
     const char* key = member.name.GetString();
     if (KxIsReservedJSONKey(key, reservedKeys, keyCount)) continue;
     const char* bare = key + std::strspn(key, "_");
@@ -330,7 +347,8 @@ bool KxReadGenericDataJSON(KxBase& target, const KxJSONValue& object, const char
     } else if (v.IsBool()) {
       stored = target.SetData<bool>(tag, v.GetBool());
     } else if (v.IsString()) {
-      stored = target.SetData<std::string>(tag, std::string(v.GetString()));
+      // The whole string, as in arrays: cut at an escaped NUL it would not read back as written.
+      stored = target.SetData<std::string>(tag, std::string(v.GetString(), v.GetStringLength()));
     } else if (v.IsNumber()) {
       std::string hint;
       if (!HintOf(hints, key, hint)) return false;

@@ -23,7 +23,8 @@ void KxWriteGenericDataJSON(KxJSONWriter& writer, const KxBase& object, const ch
 
 // Reads every member that is not a reserved key into target's generic data. Nulls and empty
 // arrays are skipped with a warning, values no reader takes are kept as JSONString. False on a
-// malformed hint, a mixed array or a refused store; what was stored before stays.
+// malformed hint, a mixed array or a refused store of a single value; what was stored before
+// stays. An array whose first value is refused (another type held under the tag) stores nothing.
 bool KxReadGenericDataJSON(KxBase& target, const KxJSONValue& object, const char* const* reservedKeys,
                            unsigned keyCount);
 
