@@ -146,16 +146,10 @@ bool TypeOf(const rapidjson::Value& object, std::string& type, bool& found) {
   return !result.error;
 }
 
-// Whether the handler reads the object into an empty container, its messages held back (they
-// were given by the read that failed).
-bool HandlerReads(const KxJSONHandlerBase& handler, const char* name, const rapidjson::Value& v) {
-  struct Quiet {
-    unsigned level = KxGetErrorLevel();
-    Quiet() { KxSetErrorLevel(std::max(level, 5u)); }
-    ~Quiet() { KxSetErrorLevel(level); }
-  } quiet;
-  KxContainer scratch;
-  return handler.Read(scratch, name, KxAsJSONValue(v));
+// Whether the tag's first entry is kept JSON text (an earlier member of the name, say).
+bool HoldsText(const KxBase& target, unsigned tag) {
+  const KxBaseData* held = target.FindEntry(tag);
+  return held && held->GetType() == KxTypeId<JSONString>();
 }
 
 // Handlers store under the tag name; messages name the member.
@@ -163,27 +157,39 @@ bool ReadObject(KxBase& target, unsigned tag, const char* name, const char* key,
   std::string type;
   bool found = false;
   if (!TypeOf(v, type, found)) return false;
-  if (found) {
-    const KxJSONHandlerBase* handler = KxGetJSONHandler(type);
-    const bool held = target.HasData(tag);
-    if (handler && handler->Read(target, name, KxAsJSONValue(v))) return true;
-    // A value that reads but whose store was refused (another type under the tag) fails the
-    // read as a refused single value does: kept as text instead, it would overwrite text of
-    // an earlier member and read back as the value next time.
-    if (handler && held && HandlerReads(*handler, name, v)) return false;
+  if (const KxJSONHandlerBase* handler = found ? KxGetJSONHandler(type) : nullptr) {
+    if (!HoldsText(target, tag)) {
+      if (handler->Read(target, name, KxAsJSONValue(v))) return true;
+    } else {
+      // The handler's value would be refused beside the text, and the object's text stored in
+      // its place would read back as that value next time: the value is refused, as another
+      // type under the tag is, and the text stays. Read apart, so the refusal is known without
+      // reading the object twice (twice at every level of nesting would take exponential time).
+      KxContainer apart;
+      if (handler->Read(apart, name, KxAsJSONValue(v))) {
+        KxWarnDataTypeMismatch();
+        return true;
+      }
+    }
   }
   KxWarning("JSON: Can not read JSON object with key: %s, stored as JSONString", key);
   KeepAsText(target, tag, v);
   return true;
 }
 
-// The elements converted by take, stored as several entries or one vector.
+// The elements converted by take, stored as several entries (as KxStoreJSONValues stores them,
+// without a vector between) or one vector.
 template <class T, class Take>
 void StoreArray(KxBase& target, unsigned tag, const rapidjson::Value& array, bool several, Take take) {
+  if (several) {
+    if (!target.SetData<T>(tag, take(array[0]))) return;
+    for (rapidjson::SizeType i = 1; i < array.Size(); ++i) target.AddData<T>(tag, take(array[i]));
+    return;
+  }
   std::vector<T> values;
   values.reserve(array.Size());
   for (const rapidjson::Value& element : array.GetArray()) values.push_back(take(element));
-  KxStoreJSONValues(target, tag, values, several);
+  target.SetData<std::vector<T>>(tag, values);
 }
 
 // All elements of the kind of the first, else the heterogeneous-array warning.

@@ -213,10 +213,9 @@ TEST(GenericDataJSON, ReaderCases) {
        {{"gdj_i", KxTypeId<std::vector<double>>()}}},
       {R"("gdj_i":[1.9,-2.9],"kxhint":{"gdj_i":"mi"})", true, "", {{"gdj_i", KxTypeId<int>()}, {"gdj_i", KxTypeId<int>()}}},
       {R"("gdj_held":"text")", false, "data type mismatch found when using generic data", {}},
-      // A refused store of a value a handler read fails the read as well; refused arrays store
-      // nothing, rather than their later elements under the held type.
-      {R"("gdj_held":{"type":"container","version":"0.91"})", false, "data type mismatch found when using generic data", {}},
-      {R"("gdj_o":{"x":[0,{"y":2}]},"gdj_o":{"type":"container","version":"0.5","z":NaN})", false,
+      // Refused values are dropped: an object a handler reads does not replace kept text with
+      // its own text, and an array stores none of its elements under the held type.
+      {R"("gdj_o":{"x":[0,{"y":2}]},"gdj_o":{"type":"container","version":"0.5","z":NaN})", true,
        "JSON: Can not read JSON object with key: gdj_o, stored as JSONString\n"
        "Warning: data type mismatch found when using generic data", {{"gdj_o", KxTypeId<JSONString>()}}},
       {R"("gdj_held":["a","b"],"kxhint":{"gdj_held":"m"})", true, "data type mismatch found when using generic data", {}},
@@ -259,6 +258,8 @@ TEST(GenericDataJSON, WrittenTextReadsToItself) {
   WrittenTexts Written;
   const std::vector<std::pair<std::string, std::string>> cases = {
       {R"("gdj_o":{"x":[0,{"y":2}]},"gdj_o":{"z":1})", R"("gdj_o":{"z":1})"},
+      {R"("gdj_o":{"x":[0,{"y":2}]},"gdj_o":{"type":"container","version":"0.5","z":NaN})",
+       R"("gdj_o":{"x":[0,{"y":2}]})"},
       {R"("gdj_s":["s"],"gdj_s":[1,2],"kxhint":{"gdj_s":"m"})", R"("gdj_s":"s")"},
       {R"("gdj_c":{"x":1},"gdj_c":[{"type":"container","version":"0"},{"type":"container","version":"0"}],)"
        R"("kxhint":{"gdj_c":"m"})", R"("gdj_c":{"x":1})"},
