@@ -17,10 +17,10 @@ class KxEntryListPool;
 // Several entries may share a tag. Lookups in short lists (most objects carry few entries) are
 // linear scans; a longer list finds each tag's first entry through an index, so that a list
 // filled with many tags (a container read from a document adds thousands, each looked up before
-// it is added) is filled in linear time. The first entries are built in storage of the list itself, so that an atom's name,
-// residue record and temperature factors cost one allocation with the list and one load
-// after it; later ones go to the heap. Storage of deleted entries is used again once the
-// list holds no stored entry, so it never grows beyond its own size.
+// it is added) is filled in linear time. The first entries are built in storage of the list
+// itself, so that an atom's name, residue record and temperature factors cost one allocation
+// with the list and one load after it; later ones go to the heap. Storage of deleted entries
+// is used again once the list holds no stored entry, so it never grows beyond its own size.
 class KxBaseImpl {
  public:
   KxBaseImpl() = default;
