@@ -133,8 +133,8 @@ def main():
     medians = {key: statistics.median(v) for key, v in samples.items()}
     print(f"grid {grid.nu} x {grid.nv} x {grid.nw} of {CIF} read from a CCP4 map; MB/s (10^6 bytes of JSON "
           f"text per CPU second), medians of {rounds} interleaved rounds")
-    print(f"{'':24s} {'MB':>6s} {'ours':>8s} {'python':>8s} {'ratio':>6s}   {'ours':>8s} {'python':>8s} {'ratio':>6s}")
-    print(f"{'':24s} {'':>6s} {'repeated':>24s}   {'first call':>24s}")
+    print(f"{'':30s} {'MB':>6s} {'ours':>8s} {'python':>8s} {'ratio':>6s}   {'ours':>8s} {'python':>8s} {'ratio':>6s}")
+    print(f"{'':30s} {'':>6s} {'repeated':>24s}   {'first call':>24s}")
     for name in REPEATED:
         what = name[3:].replace("Write", " write (json.dumps)").replace("Parse", " parse (json.loads)")
         mb = len(texts["grid" if "Grid" in name else "container"]) / 1e6
@@ -142,7 +142,7 @@ def main():
         for kind in ("repeated", "first"):
             o, p = medians[("ours", kind, name)], medians[("python", kind, name)]
             cells.append(f"{o:8.1f} {p:8.1f} {o / p:6.2f}")
-        print(f"{what:24s} {mb:6.2f} {cells[0]}   {cells[1]}")
+        print(f"{what:30s} {mb:6.2f} {cells[0]}   {cells[1]}")
 
 
 if __name__ == "__main__":
