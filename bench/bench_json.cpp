@@ -1,7 +1,9 @@
-// JSON writing and parsing in MB/s: a skew grid of 4CUP's density map size (or the map itself,
-// from the raw file bench/json_python.py makes with gemmi: KX_BENCH_JSON_GRID) and a container
-// of 100,000 generic-data entries. KX_BENCH_JSON_DUMP names a directory to receive the two
-// texts, for the peer script to time Python's json on the same texts.
+// JSON writing and parsing in MB/s: a skew grid of 4CUP's density map size (or a CCP4 map read
+// by our reader: KX_BENCH_JSON_GRID, the map bench/json_python.py makes with gemmi) and a
+// container of 100,000 generic-data entries. The "/first" benchmarks time one call on data made
+// just before it, for a process of its own to run alone (--benchmark_filter): the first call a
+// script makes. KX_BENCH_JSON_DUMP names a directory to receive the two texts, for the peer
+// script to time Python's json on the same texts.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,29 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "grid/grid_file_io.h"
 #include "grid/skew_grid.h"
 #include "json/container_json.h"
 #include "json/grid_json.h"
 #include "json/json_document.h"
+#include "platform/file_stream.h"
 #include "system/container.h"
 
 using namespace KxSystem;
 
 namespace {
 
-// The raw file: three uint32 point counts, six float cell values, then the floats, x fastest.
-bool LoadRawGrid(const char* path, KxSkewGrid& grid) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  std::uint32_t dims[3];
-  float cell[6];
-  bool ok = std::fread(dims, sizeof dims, 1, file) == 1 && std::fread(cell, sizeof cell, 1, file) == 1;
-  std::vector<float> values(ok ? std::size_t(dims[0]) * dims[1] * dims[2] : 0);
-  ok = ok && std::fread(values.data(), sizeof(float), values.size(), file) == values.size();
-  std::fclose(file);
-  return ok && grid.SetDimensions(dims[0], dims[1], dims[2]) &&
-         grid.SetUnitCell(cell[0], cell[1], cell[2], cell[3], cell[4], cell[5], dims[0], dims[1], dims[2]) &&
-         grid.SetValues(values.data(), static_cast<unsigned>(values.size()));
+bool ReadMap(const char* path, KxSkewGrid& grid) {
+  KxPlatform::kxifstream in;
+  return in.open(path) && KxReadGrid(in, grid, 3);
 }
 
 // 4CUP's map size and cell, with a smooth density-like field.
@@ -51,7 +45,7 @@ const KxSkewGrid& BenchGrid() {
   static const KxSkewGrid grid = [] {
     KxSkewGrid g;
     const char* path = std::getenv("KX_BENCH_JSON_GRID");
-    if (!path || !LoadRawGrid(path, g)) SyntheticGrid(g);
+    if (!path || !ReadMap(path, g)) SyntheticGrid(g);
     return g;
   }();
   return grid;
@@ -93,6 +87,29 @@ void Dump(const char* name, const std::string& text) {
   }
 }
 
+// The text dumped by an earlier run, or made now: a first parse in a process of its own then
+// meets the container's tag names as new, as a script reading the file would.
+std::string FreshText(const char* name, std::string (*make)()) {
+  const char* dir = std::getenv("KX_BENCH_JSON_DUMP");
+  if (FILE* file = dir ? std::fopen((std::string(dir) + "/" + name).c_str(), "rb") : nullptr) {
+    std::string text;
+    char chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+    std::fclose(file);
+    if (!text.empty()) return text;
+  }
+  return make();
+}
+
+std::string GridText() { return KxSkewGridToJSON(BenchGrid(), KxJSONDefaultFlags); }
+std::string BenchContainerText() { return ContainerText(BenchContainer()); }
+
+bool ParseContainer(const std::string& text) {
+  KxContainer container;
+  KxJSONDocument document;
+  return KxParseJSONDocument(document, text.c_str()) && KxReadContainerJSON(container, KxAsJSONValue(document));
+}
+
 void BM_GridWrite(benchmark::State& state) {
   const KxSkewGrid& grid = BenchGrid();
   std::size_t bytes = 0;
@@ -107,7 +124,7 @@ BENCHMARK(BM_GridWrite)->Unit(benchmark::kMillisecond);
 
 void BM_GridParse(benchmark::State& state) {
   static const std::string text = [] {
-    std::string t = KxSkewGridToJSON(BenchGrid(), KxJSONDefaultFlags);
+    std::string t = GridText();
     Dump("grid.json", t);
     return t;
   }();
@@ -137,14 +154,45 @@ void BM_ContainerParse(benchmark::State& state) {
     Dump("container.json", t);
     return t;
   }();
-  for (auto _ : state) {
-    KxContainer container;
-    KxJSONDocument document;
-    if (!KxParseJSONDocument(document, text.c_str()) || !KxReadContainerJSON(container, KxAsJSONValue(document)))
-      state.SkipWithError("container did not read");
-  }
+  for (auto _ : state)
+    if (!ParseContainer(text)) state.SkipWithError("container did not read");
   state.SetBytesProcessed(static_cast<std::int64_t>(text.size() * state.iterations()));
 }
 BENCHMARK(BM_ContainerParse)->Unit(benchmark::kMillisecond);
+
+// First calls: one timed call each, on data made (or a text read) untimed just before.
+void BM_GridWriteFirst(benchmark::State& state) {
+  const KxSkewGrid& grid = BenchGrid();
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes += KxSkewGridToJSON(grid, KxJSONDefaultFlags).size();
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_GridWriteFirst)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_GridParseFirst(benchmark::State& state) {
+  const std::string text = FreshText("grid.json", GridText);
+  for (auto _ : state) {
+    KxSkewGrid grid;
+    if (!KxReadSkewGridJSON(grid, text.c_str())) state.SkipWithError("grid did not read");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_GridParseFirst)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ContainerWriteFirst(benchmark::State& state) {
+  const KxContainer& container = BenchContainer();
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes += ContainerText(container).size();
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_ContainerWriteFirst)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ContainerParseFirst(benchmark::State& state) {
+  const std::string text = FreshText("container.json", BenchContainerText);
+  for (auto _ : state)
+    if (!ParseContainer(text)) state.SkipWithError("container did not read");
+  state.SetBytesProcessed(static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ContainerParseFirst)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -6,12 +6,16 @@
 //          per point, x fastest, positions in Cartesian space.
 //   kxgrid convert TYPE FILE OUTTYPE OUTFILE
 //     Reads FILE as TYPE and writes it to OUTFILE as OUTTYPE.
+//   kxgrid json TYPE FILE
+//     Reads FILE as TYPE and prints the skew grid's JSON document.
 // The exit code is 0 on success, 1 when a read or write fails, 2 for a bad command line.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "grid/grid_file_io.h"
+#include "json/grid_json.h"
+#include "json/json_types.h"
 #include "platform/file_stream.h"
 
 using namespace KxSystem;
@@ -45,11 +49,16 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   KxSkewGrid grid;
   if (command == "dump" && argc == 4) return ReadGridFile(argv[2], argv[3], grid) ? Dump(grid) : 1;
+  if (command == "json" && argc == 4) {
+    if (!ReadGridFile(argv[2], argv[3], grid)) return 1;
+    const std::string text = KxSkewGridToJSON(grid, KxJSONDefaultFlags);
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? 0 : 1;
+  }
   if (command == "convert" && argc == 6) {
     if (!ReadGridFile(argv[2], argv[3], grid)) return 1;
     KxPlatform::kxofstream out;
     return out.open(argv[5]) && KxWriteGrid(out, grid, unsigned(std::atoi(argv[4]))) && out.flush() ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: kxgrid dump TYPE FILE | kxgrid convert TYPE FILE OUTTYPE OUTFILE\n");
+  std::fprintf(stderr, "usage: kxgrid dump TYPE FILE | kxgrid json TYPE FILE | kxgrid convert TYPE FILE OUTTYPE OUTFILE\n");
   return 2;
 }

@@ -31,14 +31,12 @@ bool ReadContainerText(const std::string& text, KxContainer& container) {
   return KxParseJSONDocument(document, text.c_str()) && KxReadContainerJSON(container, KxAsJSONValue(document));
 }
 
-// Containers are checked for safety only: a document that repeats a member name or holds a mixed
-// array does not yet write back to a text that reads to itself. What is written is read again.
 void CheckContainer(const std::string& text) {
   KxContainer container;
   if (!ReadContainerText(text, container)) return;
+  const std::string written = ContainerToText(container);
   KxContainer again;
-  ReadContainerText(ContainerToText(container), again);
-  ContainerToText(again);
+  if (!ReadContainerText(written, again) || ContainerToText(again) != written) std::abort();
 }
 
 template <class Grid, class Read, class Write>

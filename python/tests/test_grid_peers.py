@@ -16,10 +16,15 @@ Known differences (each checked, so the test fails when one disappears):
   we take each byte as it is. gemmi is given the little-endian copy of such a map instead.
 - A whole-cell axis gains one point, a copy of its first plane (gemmi's periodic lookup at
   index n gives the same value, so it needs no exception below).
+
+The model density of 4CUP (python-biopython-doc) that gemmi computes and writes as a CCP4 map is
+also read by our reader and written as grid JSON, which Python's json reads to gemmi's cell,
+point counts (plus the whole-cell planes) and values.
 """
 
 import io
 import itertools
+import json
 import subprocess
 
 import gemmi
@@ -267,3 +272,38 @@ def test_pymol_reads_the_xplor_text_and_our_grasp_output_to_our_values(density, 
         index = ours[:, :3].astype(int)
         np.testing.assert_array_equal(ours[:, 6].astype(np.float32),
                                       field[index[:, 0], index[:, 1], index[:, 2]].astype(np.float32), err_msg=fmt)
+
+
+def rounded(values, scale):
+    """As the JSON writer rounds: floor(x * scale + 0.5) / scale in doubles."""
+    return np.floor(np.asarray(values, dtype=np.float64) * scale + 0.5) / scale
+
+
+def test_density_map_of_4cup_as_grid_json(tmp_path):
+    st = gemmi.read_structure(CUP)
+    st.setup_entities()
+    calc = gemmi.DensityCalculatorX()
+    calc.d_min = 2.0
+    calc.grid.setup_from(st, 0.7)
+    calc.put_model_density_on_grid(st[0])
+    grid = calc.grid
+    ccp4 = gemmi.Ccp4Map()
+    ccp4.grid = grid
+    ccp4.update_ccp4_header(2, True)
+    path = tmp_path / "4cup.ccp4"
+    ccp4.write_ccp4_map(str(path))
+    text = subprocess.run([str(example_program("kxgrid")), "json", "3", str(path)], capture_output=True,
+                          check=True).stdout
+    doc = json.loads(text)
+    assert list(doc) == ["type", "version", "unitcell", "title", "center", "dimensions", "resolution", "values"]
+    assert (doc["type"], doc["version"]) == ("grid", "0.91")
+    cell = grid.unit_cell
+    theirs_cell = np.float32([cell.a, cell.b, cell.c, cell.alpha, cell.beta, cell.gamma])  # the map stores floats
+    assert doc["unitcell"] == rounded(theirs_cell, 1e5).tolist()
+    assert doc["unitcell"] == pytest.approx([80.37, 96.12, 57.67, 90, 90, 90])
+    # Every axis covers the whole cell, so each gains the copy of its first plane.
+    assert doc["dimensions"] == [grid.nu + 1, grid.nv + 1, grid.nw + 1]
+    whole = np.pad(np.array(grid, copy=False), ((0, 1), (0, 1), (0, 1)), mode="wrap")
+    ours = np.array(doc["values"])
+    np.testing.assert_array_equal(ours, rounded(whole.ravel(order="F"), 1e8))  # x fastest
+    assert ours.max() > 1.0  # a map with the model's density in it

@@ -146,27 +146,50 @@ bool TypeOf(const rapidjson::Value& object, std::string& type, bool& found) {
   return !result.error;
 }
 
+// Whether the tag's first entry is kept JSON text (an earlier member of the name, say).
+bool HoldsText(const KxBase& target, unsigned tag) {
+  const KxBaseData* held = target.FindEntry(tag);
+  return held && held->GetType() == KxTypeId<JSONString>();
+}
+
 // Handlers store under the tag name; messages name the member.
 bool ReadObject(KxBase& target, unsigned tag, const char* name, const char* key, const rapidjson::Value& v) {
   std::string type;
   bool found = false;
   if (!TypeOf(v, type, found)) return false;
-  if (found) {
-    const KxJSONHandlerBase* handler = KxGetJSONHandler(type);
-    if (handler && handler->Read(target, name, KxAsJSONValue(v))) return true;
+  if (const KxJSONHandlerBase* handler = found ? KxGetJSONHandler(type) : nullptr) {
+    if (!HoldsText(target, tag)) {
+      if (handler->Read(target, name, KxAsJSONValue(v))) return true;
+    } else {
+      // The handler's value would be refused beside the text, and the object's text stored in
+      // its place would read back as that value next time: the value is refused, as another
+      // type under the tag is, and the text stays. Read apart, so the refusal is known without
+      // reading the object twice (twice at every level of nesting would take exponential time).
+      KxContainer apart;
+      if (handler->Read(apart, name, KxAsJSONValue(v))) {
+        KxWarnDataTypeMismatch();
+        return true;
+      }
+    }
   }
   KxWarning("JSON: Can not read JSON object with key: %s, stored as JSONString", key);
   KeepAsText(target, tag, v);
   return true;
 }
 
-// The elements converted by take, stored as several entries or one vector.
+// The elements converted by take, stored as several entries (as KxStoreJSONValues stores them,
+// without a vector between) or one vector.
 template <class T, class Take>
 void StoreArray(KxBase& target, unsigned tag, const rapidjson::Value& array, bool several, Take take) {
+  if (several) {
+    if (!target.SetData<T>(tag, take(array[0]))) return;
+    for (rapidjson::SizeType i = 1; i < array.Size(); ++i) target.AddData<T>(tag, take(array[i]));
+    return;
+  }
   std::vector<T> values;
   values.reserve(array.Size());
   for (const rapidjson::Value& element : array.GetArray()) values.push_back(take(element));
-  KxStoreJSONValues(target, tag, values, several);
+  target.SetData<std::vector<T>>(tag, values);
 }
 
 // All elements of the kind of the first, else the heterogeneous-array warning.
@@ -317,7 +340,7 @@ bool KxReadGenericDataJSON(KxBase& target, const KxJSONValue& object, const char
   const KxJSONValue* hints = hintResult.value;
   if (!object.IsObject()) return true;
   for (const auto& member : object.GetObject()) {
-    // Names, like member strings, end at their first NUL.
+    // Names end at their first NUL: tag names are NUL-terminated.
     const char* key = member.name.GetString();
     if (KxIsReservedJSONKey(key, reservedKeys, keyCount)) continue;
     const char* bare = key + std::strspn(key, "_");
@@ -330,7 +353,8 @@ bool KxReadGenericDataJSON(KxBase& target, const KxJSONValue& object, const char
     } else if (v.IsBool()) {
       stored = target.SetData<bool>(tag, v.GetBool());
     } else if (v.IsString()) {
-      stored = target.SetData<std::string>(tag, std::string(v.GetString()));
+      // The whole string, as in arrays: cut at an escaped NUL it would not read back as written.
+      stored = target.SetData<std::string>(tag, std::string(v.GetString(), v.GetStringLength()));
     } else if (v.IsNumber()) {
       std::string hint;
       if (!HintOf(hints, key, hint)) return false;

@@ -23,7 +23,9 @@ void KxWriteGenericDataJSON(KxJSONWriter& writer, const KxBase& object, const ch
 
 // Reads every member that is not a reserved key into target's generic data. Nulls and empty
 // arrays are skipped with a warning, values no reader takes are kept as JSONString. False on a
-// malformed hint, a mixed array or a refused store; what was stored before stays.
+// malformed hint, a mixed array or a refused store of a single plain value; what was stored
+// before stays. Values of arrays and of handlers' objects that another type under the tag
+// refuses are dropped with the warning (an array's first refused, it stores none).
 bool KxReadGenericDataJSON(KxBase& target, const KxJSONValue& object, const char* const* reservedKeys,
                            unsigned keyCount);
 

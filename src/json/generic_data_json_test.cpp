@@ -213,6 +213,14 @@ TEST(GenericDataJSON, ReaderCases) {
        {{"gdj_i", KxTypeId<std::vector<double>>()}}},
       {R"("gdj_i":[1.9,-2.9],"kxhint":{"gdj_i":"mi"})", true, "", {{"gdj_i", KxTypeId<int>()}, {"gdj_i", KxTypeId<int>()}}},
       {R"("gdj_held":"text")", false, "data type mismatch found when using generic data", {}},
+      // Refused values are dropped: an object a handler reads does not replace kept text with
+      // its own text, and an array stores none of its elements under the held type.
+      {R"("gdj_o":{"x":[0,{"y":2}]},"gdj_o":{"type":"container","version":"0.5","z":NaN})", true,
+       "JSON: Can not read JSON object with key: gdj_o, stored as JSONString\n"
+       "Warning: data type mismatch found when using generic data", {{"gdj_o", KxTypeId<JSONString>()}}},
+      {R"("gdj_held":["a","b"],"kxhint":{"gdj_held":"m"})", true, "data type mismatch found when using generic data", {}},
+      {R"("gdj_held":[{"type":"container","version":"0.91"},{"type":"container","version":"0.91"}],)"
+       R"("kxhint":{"gdj_held":"m"})", true, "data type mismatch found when using generic data", {}},
       {R"("gdj_held":2.5,"kxhint":{"gdj_held":"f"})", false, "data type mismatch found when using generic data\n"
        "Warning: data type mismatch found when using generic data", {}},
       {R"("gdj_n":null,"gdj_e":[],"gdj_b":false)", true,
@@ -244,6 +252,33 @@ TEST(GenericDataJSON, ReaderCases) {
   }
 }
 
+// What a document reads to writes a text that reads to itself: repeated member names, arrays
+// kept as text, and one-element runs written back as single values.
+TEST(GenericDataJSON, WrittenTextReadsToItself) {
+  WrittenTexts Written;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"("gdj_o":{"x":[0,{"y":2}]},"gdj_o":{"z":1})", R"("gdj_o":{"z":1})"},
+      {R"("gdj_o":{"x":[0,{"y":2}]},"gdj_o":{"type":"container","version":"0.5","z":NaN})",
+       R"("gdj_o":{"x":[0,{"y":2}]})"},
+      {R"("gdj_s":["s"],"gdj_s":[1,2],"kxhint":{"gdj_s":"m"})", R"("gdj_s":"s")"},
+      {R"("gdj_c":{"x":1},"gdj_c":[{"type":"container","version":"0"},{"type":"container","version":"0"}],)"
+       R"("kxhint":{"gdj_c":"m"})", R"("gdj_c":{"x":1})"},
+      {R"("gdj_z":["x\u0000y"],"kxhint":{"gdj_z":"m"})", R"("gdj_z":"x\u0000y")"},
+      {R"("gdj_k":[{"q":1},2])", R"("gdj_k":[{"q":1},2])"},
+      {R"("gdj_r":[1,2],"gdj_r":[3,4],"kxhint":{"gdj_r":"m"})", R"("gdj_r":[3.0,2.0,4.0],"kxhint":{"gdj_r":"m"})"},
+      {R"("gdj_g":{"type":"container","version":"0.5","gdj_n":NaN})",
+       R"("gdj_g":{"type":"container","version":"0.91","gdj_n":NaN})"},
+  };
+  for (const auto& [members, expected] : cases) {
+    KxContainer first, second;
+    Warnings([&] { EXPECT_TRUE(ReadContainer(kHead + members + "}", first)) << members; });
+    const std::string text = Written(first);
+    EXPECT_EQ(text, kHead + expected + "}") << members;
+    Warnings([&] { EXPECT_TRUE(ReadContainer(text, second)) << text; });
+    EXPECT_EQ(ContainerText(second), text) << members;
+  }
+}
+
 TEST(GenericDataJSON, ReaderValues) {
   KxContainer object;
   ASSERT_TRUE(ReadContainer(kHead + R"("gdj_i":3.7,"gdj_m":-2147483648.0,"gdj_s":"a\u0000b","gdj_vs":["a\u0000b"],)"
@@ -251,8 +286,8 @@ TEST(GenericDataJSON, ReaderValues) {
                             object));
   EXPECT_EQ(object.GetData<int>("gdj_i"), 3);
   EXPECT_EQ(object.GetData<int>("gdj_m"), -2147483647 - 1);
-  // A member string ends at its first NUL; strings inside arrays keep their full length.
-  EXPECT_EQ(object.GetData<std::string>("gdj_s"), "a");
+  // Strings keep their full length, an escaped NUL included, as members and inside arrays.
+  EXPECT_EQ(object.GetData<std::string>("gdj_s"), std::string("a\0b", 3));
   EXPECT_EQ(object.GetData<std::vector<std::string>>("gdj_vs"), std::vector<std::string>{std::string("a\0b", 3)});
   // Without version or with a foreign one a container is refused.
   KxContainer refused;

@@ -16,12 +16,10 @@ void KxStoreJSONValues(KxBase& target, unsigned tag, const std::vector<T>& value
     target.SetData<std::vector<T>>(tag, values);
     return;
   }
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i == 0)
-      target.SetData<T>(tag, values[0]);
-    else
-      target.AddData<T>(tag, values[i]);
-  }
+  // Adding the others after a refused first store would put two types under one tag, which
+  // is written back as an array no reader takes.
+  if (values.empty() || !target.SetData<T>(tag, values[0])) return;
+  for (std::size_t i = 1; i < values.size(); ++i) target.AddData<T>(tag, values[i]);
 }
 
 }  // namespace KxSystem

@@ -15,11 +15,13 @@ namespace KxSystem {
 // Entry lists of many objects kept together (a molecule keeps its atoms'): entry_list_pool.h.
 class KxEntryListPool;
 
-// Several entries may share a tag; lookups are linear scans (objects carry few entries).
-// The first entries are built in storage of the list itself, so that an atom's name,
-// residue record and temperature factors cost one allocation with the list and one load
-// after it; later ones go to the heap. Storage of deleted entries is used again once the
-// list holds no stored entry, so it never grows beyond its own size.
+// Several entries may share a tag. Lookups in short lists (most objects carry few entries) are
+// linear scans; a longer list finds each tag's first entry through an index, so that a list
+// filled with many tags (a container read from a document adds thousands, each looked up before
+// it is added) is filled in linear time. The first entries are built in storage of the list
+// itself, so that an atom's name, residue record and temperature factors cost one allocation
+// with the list and one load after it; later ones go to the heap. Storage of deleted entries
+// is used again once the list holds no stored entry, so it never grows beyond its own size.
 class KxBaseImpl {
  public:
   KxBaseImpl() = default;
@@ -36,9 +38,8 @@ class KxBaseImpl {
   void Clear();
   // The first entry with the tag, or null.
   KxBaseData* FindEntry(unsigned tag) const {
-    for (KxBaseData* entry : m_entries)
-      if (entry->GetTag() == tag) return entry;
-    return nullptr;
+    if (m_entries.size() > kScannedEntries) return FindIndexed(tag);
+    return Scan(tag);
   }
   // Deletes every entry with the tag, keeping the order of the others; true when any went.
   bool DeleteTag(unsigned tag);
@@ -54,6 +55,7 @@ class KxBaseImpl {
     Holder* entry = place ? new (place) Holder(std::forward<Args>(args)...) : new Holder(std::forward<Args>(args)...);
     if (place) ++m_stored;
     m_entries.push_back(entry);
+    if (m_entries.size() > kScannedEntries) Index(entry);
     return entry;
   }
   // Replaces the array of the first entry of the tag by a copy of count elements of source,
@@ -91,6 +93,22 @@ class KxBaseImpl {
  private:
   // Room for a name, a residue record and an array of six factors.
   static constexpr std::size_t kStorageBytes = 288;
+  // Lists of up to this many entries have no index (a scan of a few pointers costs less).
+  static constexpr std::size_t kScannedEntries = 16;
+
+  // Each tag's first entry, for lists longer than kScannedEntries.
+  class TagIndex;
+
+  KxBaseData* Scan(unsigned tag) const {
+    for (KxBaseData* entry : m_entries)
+      if (entry->GetTag() == tag) return entry;
+    return nullptr;
+  }
+  KxBaseData* FindIndexed(unsigned tag) const;
+  // Records an entry just appended to a list longer than kScannedEntries, making the index of
+  // the whole list first when it has none.
+  void Index(KxBaseData* entry);
+  void DropIndex();
 
   // Room in the storage, or null when it is used up.
   void* Place(std::size_t size, std::size_t align) {
@@ -110,6 +128,9 @@ class KxBaseImpl {
   std::uint32_t m_stored = 0;  // entries living in the storage
   KxEntryListPool* m_pool = nullptr;  // where the list lives, null for the heap
   alignas(std::max_align_t) unsigned char m_storage[kStorageBytes];
+  // Behind the storage, so that the fields a short list reads share their cache lines as before;
+  // null while the list is short (or when making it failed: lookups then scan).
+  TagIndex* m_index = nullptr;
 };
 
 }  // namespace KxSystem

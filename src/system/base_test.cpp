@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -269,6 +270,53 @@ TEST(GenericData, ManyEntriesComingAndGoing) {
   EXPECT_EQ(t.GetData<std::string>(7), "seven");
   EXPECT_EQ(copy.GetData<std::string>(40), "40");
   EXPECT_EQ(copy.GetData<std::string>(1), "499" + longText);
+}
+
+// Long lists find a tag's first entry through an index: whatever stores, deletions, clears,
+// copies and merges a list goes through, growing past the index threshold and shrinking below
+// it, every lookup finds the first entry of its tag in the list's order, as a scan does.
+TEST(GenericData, LookupsFindTheFirstEntryOfLongAndShortLists) {
+  const auto scanned = [](const KxBase& obj, unsigned tag) -> const KxBaseData* {
+    if (const KxBaseImpl* list = obj.GetImpl())
+      for (const KxBaseData* entry : list->GetEntries())
+        if (entry->GetTag() == tag) return entry;
+    return nullptr;
+  };
+  const auto expectFound = [&](const KxBase& obj, const char* when) {
+    for (unsigned tag = 100; tag < 160; ++tag) ASSERT_EQ(obj.FindEntry(tag), scanned(obj, tag)) << when << " tag " << tag;
+  };
+  Thing t;
+  std::size_t longest = 0;
+  unsigned seed = 7;
+  const auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const unsigned tag = 100 + next(60);
+    switch (next(20)) {
+      case 0: t.DeleteData(tag); break;
+      case 1: if (next(10) == 0) t.Clear(); break;
+      case 2: { Thing copy(t); t.Clear(); t.MergeData(copy); expectFound(copy, "copy"); break; }
+      case 3: if (next(4) == 0) t.MergeData(t); break;
+      case 4: if (next(10) == 0) { Thing other; other.AddData<int>(tag, step); t = other; } break;
+      default:
+        if (next(2))
+          t.AddData<int>(tag, step);
+        else
+          ASSERT_TRUE(t.SetData<int>(tag, step));
+    }
+    expectFound(t, "after a step");
+    if (t.GetImpl()) longest = std::max(longest, t.GetImpl()->GetEntries().size());
+    if (t.HasData(tag)) EXPECT_EQ(t.GetData<int>(tag), static_cast<const KxBaseDataT<int>*>(scanned(t, tag))->GetValue());
+  }
+  EXPECT_GT(longest, 64u);  // the walk went well past the threshold
+  // Each tag its own entry: a store finds it, and one entry per tag remains.
+  Thing many;
+  for (unsigned tag = 100; tag < 160; ++tag) many.AddData<int>(tag, 0);
+  for (unsigned tag = 100; tag < 160; ++tag) ASSERT_TRUE(many.SetData<int>(tag, int(tag)));
+  EXPECT_EQ(many.GetImpl()->GetEntries().size(), 60u);
+  for (unsigned tag = 100; tag < 160; ++tag) EXPECT_EQ(many.GetData<int>(tag), int(tag));
 }
 
 TEST(GenericData, OwnedArrays) {
