@@ -190,5 +190,28 @@ TEST(MacrocycleLayout, RingSearchGivesUpWithinItsBudget) {
   EXPECT_FALSE(ample.Exhausted());
 }
 
+TEST(MacrocycleLayout, HasMacrocycleWantsALargeRingOfItsOwn) {
+  struct Case {
+    std::string smiles;
+    bool large;
+  };
+  const Case cases[] = {
+      {"C1" + Chain(10) + "1", true},
+      {"C1" + Chain(8) + "1", true},              // nine atoms, nine single bonds
+      {"C1" + Chain(7) + "1", false},             // eight atoms
+      {"c1ccc2ccccc2c1", false},                  // its 10-ring envelope has no bond of its own
+      {"c1ccc2cc3ccccc3cc2c1", false},
+      {"C1=CC=CC=CC=CC=CC=CC=CC=CC=C1", true},    // [18]annulene, aromatic under model 2
+      {"C1=CC=CC=CC=C1", false},
+      {"c1ccc2c(c1)" + Chain(12) + "2", true},
+      {"CCCCCCCCCCCC", false},
+  };
+  for (const Case& c : cases) {
+    auto mol = Smiles(c.smiles);
+    KxPerceiveRings(*mol);
+    EXPECT_EQ(KxHasMacrocycle(*mol, 9), c.large) << c.smiles;
+  }
+}
+
 }  // namespace
 }  // namespace KxLayoutTest

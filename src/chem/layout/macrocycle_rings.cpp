@@ -23,24 +23,6 @@ std::vector<KxBondBase*> RingBondsOf(const KxAtomBase& atom) {
   return out;
 }
 
-// Ring-bond distances from `to` (the bond `skip` left out), up to `limit`; atoms farther away
-// are absent. A simple path from an atom to `to` is never shorter than its distance.
-std::map<const KxAtomBase*, unsigned> DistancesTo(const KxAtomBase* to, const KxBondBase* skip, unsigned limit) {
-  std::map<const KxAtomBase*, unsigned> dist{{to, 0}};
-  std::vector<const KxAtomBase*> level{to}, next;
-  for (unsigned d = 1; d <= limit && !level.empty(); ++d) {
-    next.clear();
-    for (const KxAtomBase* a : level)
-      for (KxBondBase* b : RingBondsOf(*a)) {
-        if (b == skip) continue;
-        const KxAtomBase* nbr = b->GetNbr(a);
-        if (dist.emplace(nbr, d).second) next.push_back(nbr);
-      }
-    level.swap(next);
-  }
-  return dist;
-}
-
 }  // namespace
 
 bool KxRingPathSearch::Spend() {
@@ -52,47 +34,106 @@ bool KxRingPathSearch::Spend() {
   return true;
 }
 
+namespace {
+constexpr unsigned kFar = ~0u;
+}  // namespace
+
+const std::vector<KxBondBase*>& KxRingPathSearch::RingBonds(const KxAtomBase& atom) {
+  const KxMolBase* mol = atom.GetParent();
+  if (mol != m_mol) {
+    m_mol = mol;
+    const size_t n = mol ? mol->GetMaxAtomIdx() : 0;
+    m_ringBonds.assign(n, {});
+    m_listed.assign(n, 0);
+    m_dist.assign(n, kFar);
+    m_touched.clear();
+    m_bondAnswers.clear();
+  }
+  const unsigned idx = atom.GetIdx();
+  static const std::vector<KxBondBase*> none;
+  if (idx >= m_ringBonds.size()) return none;
+  if (!m_listed[idx]) {
+    m_ringBonds[idx] = RingBondsOf(atom);
+    m_listed[idx] = 1;
+  }
+  return m_ringBonds[idx];
+}
+
+void KxRingPathSearch::Distances(const KxAtomBase* to, const KxBondBase* skip, unsigned limit) {
+  ++m_generation;
+  for (unsigned idx : m_touched) m_dist[idx] = kFar;
+  m_touched.clear();
+  RingBonds(*to);  // sizes the tables for this molecule
+  if (to->GetIdx() >= m_dist.size()) return;
+  m_dist[to->GetIdx()] = 0;
+  m_touched.push_back(to->GetIdx());
+  std::vector<const KxAtomBase*> level{to}, next;
+  for (unsigned d = 1; d <= limit && !level.empty(); ++d) {
+    next.clear();
+    for (const KxAtomBase* a : level)
+      for (KxBondBase* b : RingBonds(*a)) {
+        if (b == skip) continue;
+        const KxAtomBase* nbr = b->GetNbr(a);
+        const unsigned ni = nbr->GetIdx();
+        if (ni >= m_dist.size() || m_dist[ni] != kFar) continue;
+        m_dist[ni] = d;
+        m_touched.push_back(ni);
+        next.push_back(nbr);
+      }
+    level.swap(next);
+  }
+}
+
 template <class Usable>
 bool KxRingPathSearch::PathOfLength(const KxAtomBase* from, const KxAtomBase* to, const KxBondBase* skip,
                                     unsigned length, Usable usable, std::vector<KxAtomBase*>* path) {
-  const std::map<const KxAtomBase*, unsigned> dist = DistancesTo(to, skip, length);
+  Distances(to, skip, length);
   auto within = [&](const KxAtomBase* a, unsigned remaining) {
-    auto it = dist.find(a);
-    return it != dist.end() && it->second <= remaining;
+    const unsigned idx = a->GetIdx();
+    return idx < m_dist.size() && m_dist[idx] <= remaining;
   };
   if (!within(from, length)) return false;
   struct Frame {
     const KxAtomBase* atom;
-    std::vector<KxBondBase*> bonds;
+    const std::vector<KxBondBase*>* bonds;
     size_t next;
   };
   std::vector<Frame> stack;
-  std::set<const KxAtomBase*> onPath{from};
-  stack.push_back({from, RingBondsOf(*from), 0});
+  auto onPath = [&](const KxAtomBase* a) {
+    for (const Frame& f : stack)
+      if (f.atom == a) return true;
+    return false;
+  };
+  // usable() may run a search of its own, which rewrites the distances: they are then made again.
+  unsigned generation = m_generation;
+  stack.push_back({from, &RingBonds(*from), 0});
   while (!stack.empty()) {
     Frame& f = stack.back();
     const unsigned remaining = length - static_cast<unsigned>(stack.size() - 1);
-    if (f.next == f.bonds.size()) {
-      onPath.erase(f.atom);
+    if (f.next == f.bonds->size()) {
       stack.pop_back();
       continue;
     }
     if (!Spend()) return false;
-    KxBondBase* bond = f.bonds[f.next++];
-    if (bond == skip || !usable(*bond)) continue;
+    KxBondBase* bond = (*f.bonds)[f.next++];
+    if (bond == skip) continue;
     const KxAtomBase* nbr = bond->GetNbr(f.atom);
-    if (nbr == to) {
-      if (remaining != 1) continue;
+    const bool isEnd = nbr == to;
+    if (isEnd ? remaining != 1 : remaining <= 1 || onPath(nbr) || !within(nbr, remaining - 1)) continue;
+    const bool ok = usable(*bond);
+    if (m_generation != generation) {
+      Distances(to, skip, length);
+      generation = m_generation;
+    }
+    if (!ok) continue;
+    if (isEnd) {
       if (path) {
         path->clear();
         for (const Frame& g : stack) path->push_back(const_cast<KxAtomBase*>(g.atom));
       }
       return true;
     }
-    if (remaining <= 1 || onPath.count(nbr) || !within(nbr, remaining - 1)) continue;
-    onPath.insert(nbr);
-    const KxAtomBase* atom = nbr;
-    stack.push_back({atom, RingBondsOf(*atom), 0});
+    stack.push_back({nbr, &RingBonds(*nbr), 0});
   }
   return false;
 }

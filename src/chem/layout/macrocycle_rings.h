@@ -38,6 +38,10 @@ class KxRingPathSearch {
 
  private:
   bool Spend();
+  // The atom's ring bonds, listed once per atom of the molecule the search first meets.
+  const std::vector<KxBondBase*>& RingBonds(const KxAtomBase& atom);
+  // Ring-bond distances from `to` without `skip`, up to limit, into m_dist (others unset).
+  void Distances(const KxAtomBase* to, const KxBondBase* skip, unsigned limit);
   // A simple path of `length` bonds from `from` to `to` over ring bonds other than `skip`, each
   // bond accepted by `usable`.
   template <class Usable>
@@ -47,6 +51,12 @@ class KxRingPathSearch {
   std::uint64_t m_budget;
   bool m_exhausted = false;
   std::map<std::pair<unsigned, unsigned>, bool> m_bondAnswers;  // (bond index, n)
+  const KxMolBase* m_mol = nullptr;
+  std::vector<std::vector<KxBondBase*>> m_ringBonds;  // by atom index
+  std::vector<std::uint8_t> m_listed;
+  std::vector<unsigned> m_dist;     // by atom index
+  std::vector<unsigned> m_touched;  // atom indices whose m_dist is set
+  unsigned m_generation = 0;        // counts the distance tables made
 };
 
 // The smallest n from 9 up to min(atom count, 64) such that some atom lies in a ring of exactly
