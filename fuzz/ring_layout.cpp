@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) valence += b->GetOrder();
     a->SetImplicitHCount(valence < 4 ? 4 - valence : 0);
   }
-  if (!KxGenerate2DCoordinates(mol, true)) return 0;
+  // A molecule without atoms is laid out by leaving it as it is.
+  if (mol.NumAtoms() == 0 || !KxGenerate2DCoordinates(mol, true)) return 0;
   if (mol.GetDimension() != 2) std::abort();
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
     double xyz[3];
