@@ -1,7 +1,8 @@
-// Ring-system layout: macrocycle outlines for the cycloalkanes of 12 to 40 atoms beside RDKit's
+// Ring-system layout: macrocycle outlines for the cycloalkanes of 12 to 32 atoms beside RDKit's
 // CoordGen on the same molecules (timed by bench/macrocycle_layout_rdkit.py in the same run,
-// parsing excluded on both sides; goal ours/CoordGen time at most 1.0), and template lookups of
-// the ring systems of the WEHI set (simplification and canonical keys included).
+// parsing excluded on both sides; goal ours/CoordGen time at most 1.0), ours alone for 33 to 40
+// atoms (CoordGen takes seconds to minutes there), and template lookups of the ring systems of
+// the WEHI set (simplification and canonical keys included).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,11 +29,11 @@ using KxSystem::KxIter;
 
 namespace {
 
-std::vector<std::unique_ptr<KxDefaultMol>> Cycloalkanes() {
+std::vector<std::unique_ptr<KxDefaultMol>> Cycloalkanes(int from, int to) {
   std::vector<std::unique_ptr<KxDefaultMol>> mols;
   KxParseSmilesOptions options;
   options.Quiet = true;
-  for (int n = 12; n <= 40; ++n) {
+  for (int n = from; n <= to; ++n) {
     mols.push_back(std::make_unique<KxDefaultMol>());
     KxParseSmiles(*mols.back(), "C1" + std::string(static_cast<size_t>(n - 2), 'C') + "C1", options);
   }
@@ -58,8 +59,9 @@ const CoordGen& Peer() {
 
 double ourSeconds = 0, ourFirst = 0;
 
-void BM_MacrocycleLayout(benchmark::State& state) {
-  const auto mols = Cycloalkanes();
+// Lays out copies of mols per iteration; first and best hold the first and the fastest pass.
+void LayOutCycloalkanes(benchmark::State& state, int from, int to, double& best, double& first) {
+  const auto mols = Cycloalkanes(from, to);
   unsigned failed = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -72,14 +74,22 @@ void BM_MacrocycleLayout(benchmark::State& state) {
     const double start = ProcessSeconds();
     for (auto& c : copies) failed += KxGenerate2DCoordinates(*c, true) ? 0 : 1;
     const double elapsed = ProcessSeconds() - start;
-    if (ourFirst == 0) ourFirst = elapsed;
-    if (ourSeconds == 0 || elapsed < ourSeconds) ourSeconds = elapsed;
+    if (first == 0) first = elapsed;
+    if (best == 0 || elapsed < best) best = elapsed;
   }
-  state.counters["molecules_per_s"] = static_cast<double>(mols.size()) / ourSeconds;
-  state.counters["first_molecules_per_s"] = static_cast<double>(mols.size()) / ourFirst;
+  state.counters["molecules_per_s"] = static_cast<double>(mols.size()) / best;
+  state.counters["first_molecules_per_s"] = static_cast<double>(mols.size()) / first;
   state.counters["failed"] = failed;
 }
+
+void BM_MacrocycleLayout(benchmark::State& state) { LayOutCycloalkanes(state, 12, 32, ourSeconds, ourFirst); }
 BENCHMARK(BM_MacrocycleLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MacrocycleLayoutLarge(benchmark::State& state) {
+  double best = 0, first = 0;
+  LayOutCycloalkanes(state, 33, 40, best, first);
+}
+BENCHMARK(BM_MacrocycleLayoutLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CoordGenMacrocycles(benchmark::State& state) {
   const CoordGen& peer = Peer();

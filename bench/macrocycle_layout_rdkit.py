@@ -3,14 +3,18 @@
 
 "compare <kxlayout2d>" lays out, with macrocycles on (kxlayout2d --macrocycles), the rdkit-data
 molecules holding a ring of 12 or more atoms (WEHI set and the NCI first 5K) and a generated set
-(cycloalkanes C9 to C40, 12-, 15-, 18- and 24-crowns, a benzene fused into a 14-ring), and prints
+(cycloalkanes C9 to C36, 12-, 15-, 18- and 24-crowns, a benzene fused into a 14-ring), and prints
 for each side: clash pairs (non-bonded atoms closer than 0.5 once the median bond is 1.0) and the
 molecules holding them, crossing bond pairs, and the spread of bond lengths; then every molecule
 where ours has more clash pairs or crossings than CoordGen, with what our layout did with it.
 
 "time" prints one line "coordgen <seconds> <first seconds> <molecules>" for the cycloalkanes of
-12 to 40 atoms, the set bench_ring_layout lays out: the best of three CPU-timed passes (parsing
-excluded) and the first.
+12 to 32 atoms, the set bench_ring_layout lays out beside it: the best of three CPU-timed passes
+(parsing excluded) and the first.
+
+CoordGen's time grows steeply with the ring: a few milliseconds up to 28 atoms, 0.1 to 0.7 s at 29
+to 32, 2 to 5 s at 33 to 36, and more than five minutes of CPU for cycloheptatriacontane, which is
+why the cycloalkanes stop at 36 (compared) and 32 (timed).
 """
 import csv
 import os
@@ -30,7 +34,7 @@ NCI = "/usr/share/RDKit/Data/NCI/first_5K.smi"
 
 
 def generated():
-    rows = [("C1" + "C" * (n - 2) + "C1", "cyclo%d" % n) for n in range(9, 41)]
+    rows = [("C1" + "C" * (n - 2) + "C1", "cyclo%d" % n) for n in range(9, 37)]
     for ring, oxygens in ((12, 4), (15, 5), (18, 6), (24, 8)):
         rows.append(("C1CO" + "CCO" * (oxygens - 2) + "CCO1", "crown%d" % ring))
     rows.append(("c1ccc2c(c1)CCCCCCCCCCCC2", "benzo14"))
@@ -112,7 +116,7 @@ def compare(program):
 
 def time_coordgen():
     rdDepictor.SetPreferCoordGen(True)
-    mols = [Chem.MolFromSmiles("C1" + "C" * (n - 2) + "C1") for n in range(12, 41)]
+    mols = [Chem.MolFromSmiles("C1" + "C" * (n - 2) + "C1") for n in range(12, 33)]
     best = first = None
     for _ in range(3):
         copies = [Chem.Mol(m) for m in mols]
