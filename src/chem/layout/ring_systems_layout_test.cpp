@@ -76,6 +76,29 @@ TEST(RingSystemsLayout, CyclohexaneSlotsAndLengthsComeFromTheTemplate) {
   EXPECT_NEAR(std::hypot(r.dx, r.dy), 1.0, 1e-9);
 }
 
+TEST(RingSystemsLayout, TheDrawingHasTheTemplateShape) {
+  // Slots and lengths carry the template through the placement walk: every pair of ring atoms
+  // ends up as far apart as its template atoms.
+  for (const char* smiles : {"C1CCCCC1", "C1CCC1", "N1NNON1"}) {
+    auto mol = Smiles(smiles);
+    auto copy = RingSystemOf(*mol);
+    std::string key;
+    const int index = KxFindRingTemplate(**copy, key);
+    ASSERT_GE(index, 0) << smiles;
+    KxApplyRingTemplate(**copy, index, Atoms(*mol));
+    ASSERT_TRUE(KxGenerate2DCoordinates(*mol, false));
+    const std::vector<KxAtomBase*> order = Atoms(**copy);
+    for (size_t i = 0; i < order.size(); ++i)
+      for (size_t j = i + 1; j < order.size(); ++j) {
+        float a[3], b[3];
+        (*copy)->GetAtomCoords(order[i], a);
+        (*copy)->GetAtomCoords(order[j], b);
+        const double expected = std::hypot(a[0] - b[0], a[1] - b[1]);
+        EXPECT_NEAR(Distance(*mol, order[i]->GetMapIdx(), order[j]->GetMapIdx()), expected, 1e-4) << smiles;
+      }
+  }
+}
+
 TEST(RingSystemsLayout, TheMarkedTemplateAtomFixesItsSubstituentDirection) {
   // Cyclohexane with the mark on template atom 4, the heaviest.
   const TestTable table(TemplateRows{{"C1CCCCC1", {0, 2, 2, 4, 7, 0}, {}}});
