@@ -64,18 +64,31 @@ def read_sets():
     return picked
 
 
-def reason(mol, ok, kx):
+def inside(point, polygon):
+    x, y = point
+    hit = False
+    for (x1, y1), (x2, y2) in zip(polygon, polygon[1:] + polygon[:1]):
+        if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+            hit = not hit
+    return hit
+
+
+def reason(mol, ok, coords):
     if not ok:
-        return "macrocycle layout failed: part reported failure"
-    sizes = sorted({len(r) for r in mol.GetRingInfo().AtomRings()})
-    big = [s for s in sizes if s >= 9]
-    if big and big[0] > 64:
-        return "ring of %d atoms: no outline above 64, drawn as a polygon" % big[0]
-    if any(len(r) >= 9 for r in mol.GetRingInfo().AtomRings()) and len(big) > 1:
-        return "several large rings: only the smallest is on an outline"
-    if kx[1] > 0:
-        return "chain or fused ring drawn across the outline"
-    return "substituents crowd on the outline"
+        return "macrocycle layout failed (no outline fits its fused rings), so the part failed"
+    rings = [r for r in mol.GetRingInfo().AtomRings() if len(r) >= 9]
+    if len({len(r) for r in rings}) > 1 or len(rings) > 1:
+        return "several large rings: only the smallest of its ring system is on an outline"
+    ring = list(rings[0]) if rings else []
+    members = set(ring)
+    polygon = [coords[i] for i in ring]
+    for i in ring:
+        for nbr in mol.GetAtomWithIdx(i).GetNeighbors():
+            j = nbr.GetIdx()
+            if j not in members and inside(coords[j], polygon):
+                return ("a substituent points into the ring: the ring-system copy the outline is scored on "
+                        "holds no substituents, so every ring atom counts as substituted")
+    return "two substituents on one ring atom share its one outward direction"
 
 
 def compare(program):
@@ -103,7 +116,7 @@ def compare(program):
             got[side] = (close, crossing)
         if not ok or got["kx"][0] > got["coordgen"][0] or got["kx"][1] > got["coordgen"][1]:
             worse.append((title, got["kx"][0], got["coordgen"][0], got["kx"][1], got["coordgen"][1],
-                          reason(mol, ok, got["kx"]), smiles))
+                          reason(mol, ok, coords), smiles))
     print("molecules %d (skipped %d: atoms differ or unread)" % (len(rows) - skipped, skipped))
     print("%-9s %8s %10s %9s %7s" % ("", "<0.5", "molecules", "crossing", "spread"))
     for side in ("kx", "coordgen"):
