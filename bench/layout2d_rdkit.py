@@ -113,9 +113,12 @@ def time_rdkit(mols):
     print("rdkit %.6f %.6f %.4f %d %d %d" % (best, first, p99, len(mols), clashes, clash_molecules))
 
 
-def ours(program, rows):
+def ours(program, rows, args=(), laid_out=None):
+    """Title -> coordinates from kxlayout2d run with args; laid_out, when given, gets title ->
+    whether the layout succeeded."""
     text = "\n".join("%s %s" % (smiles, title) for smiles, title, _ in rows) + "\n"
-    out = subprocess.run([program], input=text, capture_output=True, text=True, check=True).stdout.splitlines()
+    out = subprocess.run([program, *args], input=text, capture_output=True, text=True,
+                         check=True).stdout.splitlines()
     result, k = {}, 0
     while k < len(out):
         words = out[k].split()
@@ -124,6 +127,8 @@ def ours(program, rows):
             continue
         n = int(words[4])
         result[words[1]] = [tuple(float(v) for v in out[k + i].split()) for i in range(n)]
+        if laid_out is not None:
+            laid_out[words[1]] = words[2] == "1"
         k += n
     return result
 

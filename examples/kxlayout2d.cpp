@@ -1,6 +1,6 @@
 // kxlayout2d: 2D depiction coordinates for SMILES, for comparison with other toolkits.
 //
-//   kxlayout2d [--stereo] < in       in: one SMILES per line, optionally followed by a title
+//   kxlayout2d [--stereo] [--macrocycles] < in   in: one SMILES per line, optionally followed by a title
 //
 //   out: per molecule
 //     mol <title> <1 laid out | 0 failed> <dimension> <atoms>
@@ -10,6 +10,7 @@
 //     <1|0 atom depiction passes> <1|0 bond depiction passes> <cis/trans kept> <cis/trans stored>
 //   where the last two count the acyclic bonds with stored cis/trans and those whose value the
 //   drawing gives back when perceived from the coordinates.
+//   With --macrocycles rings of 9 to 64 atoms are drawn on hexagon outlines (plain layout only).
 //   A line that is not SMILES prints "mol <title> unread".
 #include <cstdio>
 #include <iostream>
@@ -32,7 +33,12 @@ using KxExamples::KeptByDrawing;
 using KxExamples::StoredCisTrans;
 
 int main(int argc, char** argv) {
-  const bool stereo = argc > 1 && std::string(argv[1]) == "--stereo";
+  bool stereo = false, macrocycles = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    stereo = stereo || arg == "--stereo";
+    macrocycles = macrocycles || arg == "--macrocycles";
+  }
   KxParseSmilesOptions options;
   options.Quiet = true;
   std::string line;
@@ -55,7 +61,7 @@ int main(int argc, char** argv) {
       stored = CisTransOf(mol);
       ok = KxGenerate2DStereoLayout(mol);
     } else {
-      ok = KxGenerate2DCoordinates(mol, false);
+      ok = KxGenerate2DCoordinates(mol, macrocycles);
     }
     std::printf("mol %s %d %u %u", title.c_str(), ok ? 1 : 0, mol.GetDimension(), mol.NumAtoms());
     if (stereo)

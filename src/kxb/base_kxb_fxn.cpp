@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "chem/layout/ring_dictionary_options.h"
 #include "chem/model/mol_handles.h"
 #include "chem/search/screen.h"
 #include "kxb/binary_io_handler.h"
@@ -96,6 +97,7 @@ KX_BASE_KXB_VALUE(KxHeader);
 KX_BASE_KXB_VALUE(KxChem::KxMol);
 KX_BASE_KXB_VALUE(KxChem::KxSubSearchScreen);
 KX_BASE_KXB_VALUE(KxAnnotation);
+KX_BASE_KXB_VALUE(KxChem::Kx2DRingDictionaryCreatorOptions);
 
 #undef KX_BASE_KXB_VALUE
 

@@ -170,6 +170,11 @@ bool FailsAtFirst(KxBinaryIOHandler& handler) {
 }
 
 TEST(DefaultInitializers, AFailureIsRetriedAfterAllOthersAndReportedWhenItRecurs) {
+  // The library's own entries run first and add their readers before the test's.
+  KxBinaryIOHandler library;
+  KxBinaryIOHandler::RunDefaultInitializers(library);
+  std::vector<unsigned> expected = Marks(library);
+  expected.push_back(50);
   const unsigned before = KxGetDefaultInitializerCount();
   KxRegisterDefaultInitializer(FailsAtFirst);
   KxRegisterDefaultInitializer(AddsAReader);
@@ -182,7 +187,7 @@ TEST(DefaultInitializers, AFailureIsRetriedAfterAllOthersAndReportedWhenItRecurs
   KxBinaryIOHandler::RunDefaultInitializers(handler);
   EXPECT_EQ(GetCapturedStderr(), "") << "a failure that does not recur is not reported";
   EXPECT_EQ(g_initializerCalls, (std::vector<std::string>{"fails", "adds", "fails"}));
-  EXPECT_EQ(Marks(handler), (std::vector<unsigned>{50}));
+  EXPECT_EQ(Marks(handler), expected);
 
   KxBinaryIOHandler again;
   g_initializerTarget = &again;

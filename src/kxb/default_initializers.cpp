@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kxb/binary_io_handler.h"
+#include "kxb/ring_dictionary_options_kxb.h"
 #include "system/error_handler.h"
 
 namespace KxSystem {
@@ -41,5 +42,13 @@ void KxBinaryIOHandler::RunDefaultInitializers(KxBinaryIOHandler& handler) {
   for (size_t i : failed)
     if (!table[i](handler)) KxWarning("Default Initializer failed during setup.");
 }
+
+namespace {
+
+// The load-time entries, one line each, in table order.
+const bool kRingDictionaryOptionsEntry =
+    (KxRegisterDefaultInitializer(&KxChem::KxRegister2DRingDictionaryCreatorOptionsKXBFunctors), true);
+
+}  // namespace
 
 }  // namespace KxSystem

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "chem/layout/ring_dictionary_options.h"
 #include "chem/model/mcmol_base.h"
 #include "chem/model/mol_base.h"
 #include "chem/model/query_mol.h"
@@ -75,6 +76,7 @@ KX_KXB_RECORD_DISPATCH(KxChem::KxQMolBase);
 KX_KXB_RECORD_DISPATCH(KxBitVector);
 KX_KXB_RECORD_DISPATCH(KxChem::KxSubSearchScreen);
 KX_KXB_RECORD_DISPATCH(KxAnnotation);
+KX_KXB_RECORD_DISPATCH(KxChem::Kx2DRingDictionaryCreatorOptions);
 
 #undef KX_KXB_RECORD_DISPATCH
 

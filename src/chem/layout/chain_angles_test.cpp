@@ -80,9 +80,13 @@ TEST(ChainAngles, SubstituentFillsTheGap) {
   EXPECT_EQ(s[KxLayout2DNeighbourSlot(t, 1, 6)], 0);  // the ring runs 1, 2, ..., 6
   EXPECT_EQ(s[KxLayout2DNeighbourSlot(t, 1, 2)], KxLayout2DTwoThirdsPi);
   EXPECT_FLOAT_EQ(s[KxLayout2DNeighbourSlot(t, 1, 0)], (KxLayout2DTwoThirdsPi + KxLayout2DTwoPi) / 2);
+  // The laid-out ring comes from the cyclohexane template, whose angle at the substituted atom
+  // is a little over 120 degrees: the substituent still bisects the outer gap.
   ASSERT_TRUE(KxGenerate2DCoordinates(*mol, false));
-  EXPECT_NEAR(AngleAt(*mol, 0, 1, 2), 120, 1e-4);
-  EXPECT_NEAR(AngleAt(*mol, 0, 1, 6), 120, 1e-4);
+  const double outer = (360 - AngleAt(*mol, 2, 1, 6)) / 2;
+  EXPECT_NEAR(outer, 120, 0.5);
+  EXPECT_NEAR(AngleAt(*mol, 0, 1, 2), outer, 1e-4);
+  EXPECT_NEAR(AngleAt(*mol, 0, 1, 6), outer, 1e-4);
 }
 
 TEST(ChainAngles, FindGap) {

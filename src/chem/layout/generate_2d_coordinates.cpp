@@ -11,6 +11,7 @@
 #include "chem/layout/layout2d_tables.h"
 #include "chem/layout/overlap_search.h"
 #include "chem/layout/ring_angles.h"
+#include "chem/layout/ring_systems_layout.h"
 #include "chem/model/mol_handles.h"
 #include "chem/model/subset_mol.h"
 #include "chem/perception/components.h"
@@ -133,12 +134,14 @@ bool KxLayout2DPart(KxMolBase& part, bool macrocycles, KxLayout2DSearchStats* st
   KxPerceiveRings(part);
   KxLayout2DTables t;
   KxLayout2DBuildTables(part, t);
-  const unsigned root = t.order.front();
+  unsigned root = t.order.front();
   KxLayout2DInitBonds(part, t);
   KxLayout2DLabelUnits(t, root, KxLayout2DNoBond, 1, 1);
-  // Every ring system is drawn from regular polygons, so the walk starts at the first atom
-  // along +x.
-  const double dx = 1.0, dy = 0.0;
+  // The walk starts at the first atom along +x unless a drawn ring system offers its root.
+  double dx = 1.0, dy = 0.0;
+  std::uint8_t macrocycleFailed = 0;
+  KxLayout2DRingSystems(part, t, root, dx, dy, nullptr, macrocycles, macrocycleFailed);
+  if (macrocycleFailed) return false;
   KxLayout2DRingAngles(part, t);
   KxLayout2DChainAngles(part, t);
   KxLayout2DCisTransFlips(part, t);

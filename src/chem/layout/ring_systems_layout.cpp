@@ -1,0 +1,219 @@
+#include "chem/layout/ring_systems_layout.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "chem/layout/layout2d_constants.h"
+#include "chem/layout/layout2d_rings.h"
+#include "chem/layout/macrocycle_layout.h"
+#include "chem/layout/ring_angles.h"
+#include "chem/layout/ring_dictionary.h"
+#include "chem/layout/ring_template.h"
+#include "chem/model/mol_handles.h"
+#include "chem/model/subset_mol.h"
+#include "chem/perception/components.h"
+#include "chem/perception/rings.h"
+#include "system/iter_handle.h"
+#include "system/part_predicate.h"
+
+namespace KxChem {
+
+using KxSystem::KxIter;
+
+namespace {
+
+constexpr unsigned kMacrocycleSize = 9;
+constexpr double kPi = 3.141592653589793;
+
+// Every atom's map index becomes its atom index for the call, so a copy names its sources.
+class MapIndexScope {
+ public:
+  explicit MapIndexScope(const KxMolBase& mol) {
+    for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+      m_saved.emplace_back(*a, a->GetMapIdx());
+      a->SetMapIdx(a->GetIdx());
+    }
+  }
+  ~MapIndexScope() {
+    for (auto& [atom, map] : m_saved) atom->SetMapIdx(map);
+  }
+  MapIndexScope(const MapIndexScope&) = delete;
+  MapIndexScope& operator=(const MapIndexScope&) = delete;
+
+ private:
+  std::vector<std::pair<KxAtomBase*, unsigned>> m_saved;
+};
+
+struct SystemRank {
+  bool hetero = false, nitrogen = false;
+  long rings = 0;
+  unsigned atoms = 0;
+};
+
+// Whether a beats b, tested in order until one differs.
+bool Beats(const SystemRank& a, const SystemRank& b) {
+  if (a.hetero != b.hetero) return a.hetero;
+  if (a.nitrogen != b.nitrogen) return a.nitrogen;
+  if (a.rings != b.rings) return a.rings > b.rings;
+  return a.atoms > b.atoms;
+}
+
+struct Xy {
+  double x, y;
+};
+
+Xy CoordsOf(const KxMolBase& mol, const KxAtomBase* atom) {
+  double c[3] = {0, 0, 0};
+  mol.GetAtomCoords(atom, c);
+  return {c[0], c[1]};
+}
+
+KxAtomBase* PartOf(const KxAtomBase& copyAtom, const std::vector<KxAtomBase*>& partAtoms) {
+  const unsigned idx = copyAtom.GetMapIdx();
+  return idx < partAtoms.size() ? partAtoms[idx] : nullptr;
+}
+
+// Slots, lengths and substituent directions of the part atoms from the copy's coordinates;
+// returns the first atom with a ring neighbour and the unit vector to that neighbour.
+bool TransferSlots(const KxMolBase& copy, KxLayout2DTables& t, const std::vector<KxAtomBase*>& partAtoms,
+                   unsigned& firstAtom, double& firstDx, double& firstDy) {
+  bool haveFirst = false;
+  for (KxIter<KxAtomBase> d(copy.GetAtoms()); d; ++d) {
+    const KxAtomBase* h = PartOf(**d, partAtoms);
+    if (!h) continue;
+    const unsigned hi = h->GetIdx();
+    KxLayout2DAtom& rec = t.atoms[hi];
+    rec.placed = 1;
+    const Xy pd = CoordsOf(copy, *d);
+    double ux = 0, uy = 0;
+    bool first = true;
+    for (KxIter<KxAtomBase> m(d->GetAtoms()); m; ++m) {
+      const KxAtomBase* n = PartOf(**m, partAtoms);
+      if (!n) continue;
+      const int slot = KxLayout2DNeighbourSlot(t, hi, n->GetIdx());
+      if (slot < 0) continue;
+      const Xy pm = CoordsOf(copy, *m);
+      const double vx = pm.x - pd.x, vy = pm.y - pd.y, len = std::hypot(vx, vy);
+      t.bonds[rec.links[slot].bond].length = static_cast<float>(len);
+      const double nx = len > 0 ? vx / len : 1.0, ny = len > 0 ? vy / len : 0.0;
+      if (first) {
+        rec.angles[slot] = 0;
+        ux = nx, uy = ny;
+        first = false;
+        if (!haveFirst) firstAtom = hi, firstDx = nx, firstDy = ny, haveFirst = true;
+        continue;
+      }
+      const double dot = ux * nx + uy * ny;
+      double angle = dot <= -1 ? kPi : std::acos(dot >= 1 ? 1.0 : dot);
+      // Slots turn clockwise; a neighbour counter-clockwise of the first lies beyond pi.
+      if (ux * ny - uy * nx > 0) angle = KxLayout2DTwoPiD - angle;
+      if (angle >= KxLayout2DTwoPiD) angle -= KxLayout2DTwoPiD;
+      rec.angles[slot] = static_cast<float>(angle);
+      if (d->GetIntType() != 0)
+        rec.substituentAngle = static_cast<float>(angle / 2 + (angle > kPi ? kPi : 0.0));
+    }
+  }
+  return haveFirst;
+}
+
+void MarkFusionAtoms(const KxMolBase& copy, KxLayout2DTables& t, const std::vector<KxAtomBase*>& partAtoms) {
+  for (KxIter<KxBondBase> b(copy.GetBonds()); b; ++b) {
+    const KxAtomBase *x = b->GetBgn(), *y = b->GetEnd();
+    if (x->GetDegree() != 3 || y->GetDegree() != 3) continue;
+    const KxAtomBase *px = PartOf(*x, partAtoms), *py = PartOf(*y, partAtoms);
+    if (!px || !py || (px->GetDegree() < 4 && py->GetDegree() < 4)) continue;
+    if (!KxLayout2DIsFusionBond(copy, **b)) continue;
+    KxLayout2DSetFusionDirection(t, px->GetIdx(), py->GetIdx());
+    KxLayout2DSetFusionDirection(t, py->GetIdx(), px->GetIdx());
+  }
+}
+
+void MarkSteroid(const KxMolBase& copy, KxLayout2DTables& t, const std::vector<KxAtomBase*>& partAtoms,
+                 const std::string& key) {
+  static const int kPairs[][2] = {{13, 11}, {11, 13}, {16, 10}, {15, 9}, {12, 14}, {14, 12}};
+  static const int kBridgedPairs[][2] = {{15, 6}, {16, 17}};
+  const int(*pairs)[2] = nullptr;
+  size_t count = 0;
+  if (key == KxSteroidKey) pairs = kPairs, count = 6;
+  if (key == KxSteroidBridgedKey) pairs = kBridgedPairs, count = 2;
+  if (!pairs) return;
+  std::vector<unsigned> a;
+  for (KxIter<KxAtomBase> d(copy.GetAtoms()); d; ++d) {
+    const KxAtomBase* h = PartOf(**d, partAtoms);
+    a.push_back(h ? h->GetIdx() : ~0u);
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const size_t p = static_cast<size_t>(pairs[i][0]), q = static_cast<size_t>(pairs[i][1]);
+    if (p < a.size() && q < a.size() && a[p] != ~0u && a[q] != ~0u) KxLayout2DSetFusionDirection(t, a[p], a[q]);
+  }
+}
+
+}  // namespace
+
+void KxLayout2DRingSystems(KxMolBase& mol, KxLayout2DTables& t, unsigned& rootAtom, double& rootDx, double& rootDy,
+                           const std::uint8_t* mask, bool allowMacrocycles, std::uint8_t& macrocycleFailed,
+                           const KxRingTemplateTable& table) {
+  KxPerceiveRings(mol);
+  std::vector<unsigned> labels(mol.GetMaxAtomIdx(), 0);
+  const unsigned systems = KxLabelRingSystems(mol, labels.data());
+  if (systems == 0) return;
+  MapIndexScope maps(mol);
+  std::vector<KxAtomBase*> partAtoms(mol.GetMaxAtomIdx(), nullptr);
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) partAtoms[a->GetIdx()] = *a;
+  const unsigned largestTemplate = KxRingTemplateLargestSkeleton(table);
+
+  KxSystem::KxPartPredT<KxAtomBase> inSystem(labels.data(), static_cast<unsigned>(labels.size()), 1);
+  bool havePreferred = false;
+  SystemRank preferred;
+  std::string key;
+  for (unsigned s = 1; s <= systems; ++s) {
+    if (mask) {
+      bool all = true;
+      for (KxIter<KxAtomBase> a(mol.GetAtoms()); a && all; ++a)
+        if (labels[a->GetIdx()] == s && mask[a->GetIdx()] == 0) all = false;
+      if (all) continue;
+    }
+    inSystem.SetPart(static_cast<std::int32_t>(s));
+    KxGraphMol copy;
+    KxSubsetMol(*copy, mol, inSystem);
+    KxPerceiveRings(*copy);
+    SystemRank rank;
+    rank.atoms = copy->NumAtoms();
+    rank.rings = static_cast<long>(copy->NumBonds()) - static_cast<long>(rank.atoms) + 1;
+    for (KxIter<KxAtomBase> a(copy->GetAtoms()); a; ++a) {
+      a->SetIntType(0);
+      rank.hetero = rank.hetero || a->GetAtomicNum() != 6;
+      rank.nitrogen = rank.nitrogen || a->GetAtomicNum() == 7;
+    }
+
+    bool drawn = false, fromTemplate = false;
+    if (allowMacrocycles && KxHasMacrocycle(*copy, kMacrocycleSize)) {
+      drawn = KxLayoutMacrocycle(*copy);
+      if (!drawn) macrocycleFailed = 1;
+    }
+    if (!drawn && KxGetRingDictionary().IsLoaded()) drawn = KxRingDictionaryAssignCoords(KxGetRingDictionary(), *copy);
+    int index = -1;
+    // No key of the table can name a larger skeleton, and the canonical writer is slow on very
+    // large rings.
+    if (!drawn && rank.atoms <= largestTemplate) {
+      index = KxFindRingTemplate(*copy, key, table);
+      drawn = fromTemplate = index >= 0;
+    }
+    if (!drawn) continue;
+
+    const bool becomesPreferred = !havePreferred || Beats(rank, preferred);
+    if (fromTemplate) KxApplyRingTemplate(*copy, index, partAtoms, table);
+    unsigned firstAtom = 0;
+    double dx = 1.0, dy = 0.0;
+    if (TransferSlots(*copy, t, partAtoms, firstAtom, dx, dy) && becomesPreferred) {
+      rootAtom = firstAtom, rootDx = dx, rootDy = dy;
+      preferred = rank;
+      havePreferred = true;
+    }
+    MarkFusionAtoms(*copy, t, partAtoms);
+    if (fromTemplate) MarkSteroid(*copy, t, partAtoms, key);
+  }
+}
+
+}  // namespace KxChem

@@ -1,0 +1,149 @@
+#include "chem/layout/ring_template.h"
+
+#include <cstring>
+#include <map>
+
+#include "chem/layout/ring_skeleton.h"
+#include "chem/model/mol_base.h"
+#include "chem/model/query_mol.h"
+#include "chem/model/query_mol_handle.h"
+#include "chem/notation/smiles/smiles_writer.h"
+#include "chem/perception/canonical_order.h"
+#include "chem/search/match.h"
+#include "chem/search/sub_search.h"
+#include "system/error_handler.h"
+#include "system/iter_handle.h"
+
+namespace KxChem {
+
+using KxSystem::KxIter;
+
+namespace {
+
+constexpr unsigned kStereoKeyFlavor = 0x50;
+constexpr unsigned kKeyFlavor = 0x40;
+constexpr unsigned kQueryElementDegree = 0x240;
+constexpr unsigned kQuietLevel = 5;
+
+// Raises the calling thread's error level for its lifetime.
+class QuietErrors {
+ public:
+  QuietErrors() : m_level(KxSystem::KxGetErrorLevel()) { KxSystem::KxSetErrorLevel(kQuietLevel); }
+  ~QuietErrors() { KxSystem::KxSetErrorLevel(m_level); }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  unsigned m_level;
+};
+
+int Lookup(const KxMolBase& skeleton, unsigned flavor, std::string& key, const KxRingTemplateTable& table) {
+  KxCreateSmiString(key, skeleton, flavor);
+  return KxRingTemplateIndexSearch(key.c_str(), table);
+}
+
+KxAtomBase* PartAtom(const KxAtomBase& atom, const std::vector<KxAtomBase*>& partAtoms) {
+  const unsigned idx = atom.GetMapIdx();
+  return idx < partAtoms.size() ? partAtoms[idx] : nullptr;
+}
+
+// Bonds the atom's part atom has beyond the skeleton.
+unsigned ExtraBonds(const KxAtomBase& atom, const std::vector<KxAtomBase*>& partAtoms) {
+  const KxAtomBase* part = PartAtom(atom, partAtoms);
+  return part && part->GetDegree() > atom.GetDegree() ? part->GetDegree() - atom.GetDegree() : 0;
+}
+
+bool SetPosition(KxMolBase& skeleton, const KxAtomBase* atom, const KxRingTemplateTable& table, size_t pair) {
+  if (2 * pair + 1 >= table.coordCount) return false;
+  const float xyz[3] = {table.coords[2 * pair], table.coords[2 * pair + 1], 0.0f};
+  return skeleton.SetAtomCoords(atom, xyz);
+}
+
+}  // namespace
+
+int KxRingTemplateIndexSearch(const char* text, const KxRingTemplateTable& table) {
+  if (!text || table.count == 0) return -1;
+  long lo = 0, hi = static_cast<long>(table.count) - 1;
+  while (hi >= lo) {
+    const long mid = (lo + hi) / 2;
+    const int c = std::strcmp(text, table.index[mid].key);
+    if (c == 0) return static_cast<int>(mid);
+    if (c < 0)
+      hi = mid - 1;
+    else
+      lo = mid + 1;
+  }
+  return -1;
+}
+
+int KxFindRingTemplate(KxMolBase& skeleton, std::string& key, const KxRingTemplateTable& table) {
+  const bool stereo = KxRingSkeletonBonds(skeleton, true);
+  const bool hetero = KxRingSkeletonAtomClasses(skeleton, true);
+  if (stereo) {
+    if (hetero && KxRingSkeletonNitrogenToCarbon(skeleton)) KxRingSkeletonAllCarbon(skeleton);
+    int found;
+    {
+      QuietErrors quiet;
+      found = Lookup(skeleton, kStereoKeyFlavor, key, table);
+    }
+    if (found >= 0) return found;
+    KxRingSkeletonSingleBonds(skeleton);
+    return Lookup(skeleton, kKeyFlavor, key, table);
+  }
+  int found = Lookup(skeleton, kKeyFlavor, key, table);
+  if (found >= 0 || !hetero) return found;
+  const bool other = KxRingSkeletonNitrogenToCarbon(skeleton);
+  found = Lookup(skeleton, kKeyFlavor, key, table);
+  if (found >= 0 || !other) return found;
+  KxRingSkeletonAllCarbon(skeleton);
+  return Lookup(skeleton, kKeyFlavor, key, table);
+}
+
+void KxApplyRingTemplate(KxMolBase& skeleton, int index, const std::vector<KxAtomBase*>& partAtoms,
+                         const KxRingTemplateTable& table) {
+  if (index < 0 || static_cast<size_t>(index) >= table.count) return;
+  const KxRingTemplateEntry& entry = table.index[index];
+  KxCanonicalOrderAtoms(skeleton);
+  std::vector<KxAtomBase*> atoms;
+  for (KxIter<KxAtomBase> a(skeleton.GetAtoms()); a; ++a) atoms.push_back(*a);
+  const size_t first = static_cast<size_t>(entry.coordStart) / 2;
+  bool substituted = false;
+  for (const KxAtomBase* a : atoms) substituted = substituted || ExtraBonds(*a, partAtoms) > 0;
+  const bool weighted = entry.weightStart >= 0 &&
+                        static_cast<size_t>(entry.weightStart) + atoms.size() <= table.weightCount;
+  if (!weighted || !substituted) {
+    for (size_t k = 0; k < atoms.size(); ++k) SetPosition(skeleton, atoms[k], table, first + k);
+    return;
+  }
+  const std::uint8_t* weights = table.weights + entry.weightStart;
+  KxNewQMol query = KxNewQMolFromMol(skeleton);
+  query->BuildQueryExprs(kQueryElementDegree, 0);
+  KxSubSearch search(*query);
+  // Template atom w is the w-th pattern atom, the w-th skeleton atom in canonical order. The
+  // search matches with its own copy of the query, so its pattern names the atoms.
+  std::map<const KxAtomBase*, size_t> templateAtom;
+  size_t w = 0;
+  for (KxIter<KxAtomBase> q(search.GetPattern().GetAtoms()); q; ++q) templateAtom[*q] = w++;
+  long best = 0;
+  bool applied = false;
+  for (KxIter<KxMatchBase> m(search.Match(skeleton, false)); m; ++m) {
+    long score = 0;
+    for (KxIter<KxMatchPair<KxAtomBase>> p(m->GetAtoms()); p; ++p) {
+      const auto t = templateAtom.find(p->pattern);
+      if (t == templateAtom.end()) continue;
+      const int weight = static_cast<int>(static_cast<std::int8_t>(weights[t->second] & 0xFE));
+      score += weight * static_cast<long>(ExtraBonds(*p->target, partAtoms));
+    }
+    if (applied && score <= best) continue;
+    for (KxIter<KxMatchPair<KxAtomBase>> p(m->GetAtoms()); p; ++p) {
+      const auto t = templateAtom.find(p->pattern);
+      if (t == templateAtom.end()) continue;
+      SetPosition(skeleton, p->target, table, first + t->second);
+      p->target->SetIntType(weights[t->second] & 1);
+    }
+    best = score;
+    applied = true;
+  }
+}
+
+}  // namespace KxChem
