@@ -6,6 +6,8 @@
 
 #include "chem/model/mol_handles.h"
 #include "chem/search/screen.h"
+#include "grid/scalar_grid.h"
+#include "grid/skew_grid.h"
 #include "kxb/binary_io_handler.h"
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_payload.h"
@@ -96,6 +98,9 @@ KX_BASE_KXB_VALUE(KxHeader);
 KX_BASE_KXB_VALUE(KxChem::KxMol);
 KX_BASE_KXB_VALUE(KxChem::KxSubSearchScreen);
 KX_BASE_KXB_VALUE(KxAnnotation);
+KX_BASE_KXB_VALUE(KxScalarGrid);
+KX_BASE_KXB_VALUE(KxSkewGrid);
+KX_BASE_KXB_VALUE(KxVellGrid);
 
 #undef KX_BASE_KXB_VALUE
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kxb/binary_io_handler.h"
+#include "kxb/vell_grid_records.h"
 #include "system/error_handler.h"
 
 namespace KxSystem {
@@ -18,6 +19,12 @@ std::vector<KxDefaultInitializer>& InitializerTable() {
   static std::vector<KxDefaultInitializer> table;
   return table;
 }
+
+// The entries made while the library loads, in their fixed order.
+[[maybe_unused]] const bool kDefaultInitializersEntered = [] {
+  KxRegisterDefaultInitializer(&KxRegisterGridKXBFunctors);
+  return true;
+}();
 
 }  // namespace
 
