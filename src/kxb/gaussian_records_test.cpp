@@ -23,12 +23,7 @@ std::string Cell(T value, unsigned char kind = 1, bool swap = false) {
   return U8(kind) + Bytes<T>({value}, swap);
 }
 
-KxBinaryIOHandler Handler() {
-  KxBinaryIOHandler handler;
-  KxRegisterGridKXBFunctors(handler);
-  AddStandardGridRecords(handler);
-  return handler;
-}
+const KxBinaryIOHandler& Handler() { return GridKXBHandler(); }
 
 KxGaussian Sample(float shift) {
   KxGaussian g;
@@ -58,7 +53,7 @@ void ExpectSameGaussian(const KxGaussianBase& a, const KxGaussianBase& b) {
 }
 
 TEST(GaussianRecords, ThirtyBytePayloadAndItsGenericData) {
-  const KxBinaryIOHandler handler = Handler();
+  const KxBinaryIOHandler& handler = Handler();
   const KxGaussian plain = Sample(0);
   const std::string cells = SampleCells();
   ASSERT_EQ(cells.size(), 30u);
@@ -77,7 +72,7 @@ TEST(GaussianRecords, ThirtyBytePayloadAndItsGenericData) {
 }
 
 TEST(GaussianRecords, KindBytesGiveTheByteOrder) {
-  const KxBinaryIOHandler handler = Handler();
+  const KxBinaryIOHandler& handler = Handler();
   struct Case {
     const char* what;
     std::string cells;
@@ -95,7 +90,7 @@ TEST(GaussianRecords, KindBytesGiveTheByteOrder) {
 }
 
 TEST(GaussianRecords, GaussianStatusesLeaveItUnchanged) {
-  const KxBinaryIOHandler handler = Handler();
+  const KxBinaryIOHandler& handler = Handler();
   const std::string cells = SampleCells();
   std::string kindTwo = cells;
   kindTwo[10] = 2;
@@ -119,7 +114,7 @@ TEST(GaussianRecords, GaussianStatusesLeaveItUnchanged) {
 }
 
 TEST(GaussianRecords, ContainerRoundTripAndEmptyContainer) {
-  const KxBinaryIOHandler handler = Handler();
+  const KxBinaryIOHandler& handler = Handler();
   GaussianList list;
   for (int i = 0; i < 3; ++i) {
     KxGaussian g = Sample(float(i));
@@ -149,7 +144,7 @@ TEST(GaussianRecords, ContainerRoundTripAndEmptyContainer) {
 }
 
 TEST(GaussianRecords, ContainerStatuses) {
-  const KxBinaryIOHandler handler = Handler();
+  const KxBinaryIOHandler& handler = Handler();
   const std::string one = Rec("KxGaussian", SampleCells());
   std::string damaged = SampleCells();
   damaged[0] = 3;

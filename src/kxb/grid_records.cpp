@@ -11,6 +11,7 @@
 #include "grid/multi_grid.h"
 #include "kxb/byte_order_marks.h"
 #include "kxb/grid_base_kxb.h"
+#include "kxb/group_read_fxn.h"
 #include "kxb/input_holds.h"
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_payload.h"
@@ -76,13 +77,7 @@ template <class G>
 KXBReturn KxGridReadFxn<G>::Read(KxPlatform::kxistream& in, G& grid, size_t length,
                                  const KxBinaryIOHandler& handler) const {
   if (length == 0) return KXBSuccess;
-  KxKXBPayload payload;
-  if (!payload.Read(in, length)) return KXBIncorrectSize;
-  KxKXBInputLoan records(payload.data(), payload.size());
-  KXBReturn status = KXBSuccess;
-  while (status == KXBSuccess && records.stream().peek() >= 0)
-    status = KxBinaryReadRecord<G>(records.stream(), grid, handler);
-  return status;
+  return KxGroupReadFxn<G, G>(m_tag).Read(in, grid, length, handler);
 }
 
 template <class G>

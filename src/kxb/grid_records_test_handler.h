@@ -1,6 +1,7 @@
-// Test and fuzz helper: a handler holding the regular grid records and the generic-data
-// records as the standard registration enters them (generic-data writer and readers first, then
-// per grid kind its record, value, geometry and "KxBase" readers, then the grid writers).
+// Test, fuzz and benchmark helper: handlers holding the grid records, with the regular grid and
+// generic-data records as the standard registration enters them (generic-data writer and readers
+// first, then per grid kind its record, value, geometry and "KxBase" readers, then the grid
+// writers).
 #pragma once
 
 #include "grid/grid.h"
@@ -10,6 +11,7 @@
 #include "kxb/collect_write_fxn.h"
 #include "kxb/grid_records.h"
 #include "kxb/group_read_fxn.h"
+#include "kxb/vell_grid_records.h"
 
 namespace KxSystem {
 namespace kxb_test {
@@ -38,6 +40,18 @@ inline void AddStandardGridRecords(KxBinaryIOHandler& handler) {
   handler.AddWriter(KxGridWriteFxn<KxGrid<float>>("KxFloatGrid", "KxFloatGridData"));
   handler.AddWriter(KxMultiGridWriteFxn<KxMultiGrid<float>>("KxFloatMultiGrid", "KxFloatMultiGridData"));
   handler.AddWriter(KxMultiGridWriteFxn<KxFixedMultiGrid<float>>("KxFloatMultiGrid", "KxFloatMultiGridData"));
+}
+
+// The handler of a stream as far as grids go: the grid initializer's functors, then the standard
+// grid set; made once.
+inline const KxBinaryIOHandler& GridKXBHandler() {
+  static const KxBinaryIOHandler handler = [] {
+    KxBinaryIOHandler h;
+    KxRegisterGridKXBFunctors(h);
+    AddStandardGridRecords(h);
+    return h;
+  }();
+  return handler;
 }
 
 }  // namespace kxb_test

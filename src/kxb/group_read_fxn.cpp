@@ -41,5 +41,10 @@ template class KxGroupReadFxn<KxGrid<float>, KxBase>;
 template class KxGroupReadFxn<KxMultiGrid<int>, KxBase>;
 template class KxGroupReadFxn<KxMultiGrid<float>, KxBase>;
 template class KxGroupReadFxn<KxVellGrid, KxBase>;
+template class KxGroupReadFxn<KxGrid<int>, KxGrid<int>>;
+template class KxGroupReadFxn<KxGrid<float>, KxGrid<float>>;
+template class KxGroupReadFxn<KxMultiGrid<int>, KxMultiGrid<int>>;
+template class KxGroupReadFxn<KxMultiGrid<float>, KxMultiGrid<float>>;
+template class KxGroupReadFxn<KxVellGrid, KxVellGrid>;
 
 }  // namespace KxSystem

@@ -93,13 +93,7 @@ KXBReturn ReadMarkedMultiGrid(KxPlatform::kxistream& in, KxMultiGrid<T>& grid, s
 KXBReturn KxVellGridReadFxn::Read(KxPlatform::kxistream& in, KxVellGrid& grid, size_t length,
                                   const KxBinaryIOHandler& handler) const {
   if (length == 0) return KXBSuccess;
-  KxKXBPayload payload;
-  if (!payload.Read(in, length)) return KXBIncorrectSize;
-  KxKXBInputLoan records(payload.data(), payload.size());
-  KXBReturn status = KXBSuccess;
-  while (status == KXBSuccess && records.stream().peek() >= 0)
-    status = KxBinaryReadRecord<KxVellGrid>(records.stream(), grid, handler);
-  return status;
+  return KxGroupReadFxn<KxVellGrid, KxVellGrid>(GetTag()).Read(in, grid, length, handler);
 }
 
 KXBReturn KxVellGridDataReadFxn::Read(KxPlatform::kxistream& in, KxVellGrid& grid, size_t length,

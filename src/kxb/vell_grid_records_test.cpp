@@ -34,13 +34,7 @@ const char* const kRealMaps[] = {
 
 std::string U8(unsigned char b) { return std::string(1, static_cast<char>(b)); }
 
-// The grid records as a stream's handler has them: these first, then the standard grid set.
-KxBinaryIOHandler Handler() {
-  KxBinaryIOHandler handler;
-  KxRegisterGridKXBFunctors(handler);
-  AddStandardGridRecords(handler);
-  return handler;
-}
+const KxBinaryIOHandler& Handler() { return GridKXBHandler(); }
 
 template <class T>
 void ExpectSameMultiGrid(const KxMultiGrid<T>& a, const KxMultiGrid<T>& b) {
@@ -112,7 +106,7 @@ std::string VellDataPayload(const std::string& bytes) {
 }
 
 TEST(VellGridRecords, VellGridDataBytes) {
-  const KxBinaryIOHandler handler = Handler();
+  const KxBinaryIOHandler& handler = Handler();
   KxVellGrid plain;
   plain.SetNumIntGrids(1);
   const std::string fields56 = U8(1) + U8(0x3F) + U8(0) + Bytes<std::int32_t>({1, 1}) + U8(0) +
@@ -227,7 +221,7 @@ TEST(VellGridRecords, VellGridDataStatuses) {
 }
 
 TEST(VellGridRecords, RoundTripsKeepEveryField) {
-  const KxBinaryIOHandler handler = Handler();
+  const KxBinaryIOHandler& handler = Handler();
   const KxVellGrid vell = FullVell();
   KxVellGrid back;
   ASSERT_EQ(ReadRecord(WriteRecord(vell, handler), back, handler), KXBSuccess);
@@ -267,7 +261,7 @@ TEST(VellGridRecords, RoundTripsKeepEveryField) {
 }
 
 TEST(VellGridRecords, CCP4MapsSurviveARoundTrip) {
-  const KxBinaryIOHandler handler = Handler();
+  const KxBinaryIOHandler& handler = Handler();
   for (const char* path : kRealMaps) {
     KxPlatform::kxifstream file;
     ASSERT_TRUE(file.open(path)) << path;
@@ -302,7 +296,7 @@ std::string SwappedScalar(unsigned char valueOrder, const std::vector<float>& va
 }
 
 TEST(VellGridRecords, OppositeByteOrderReadsBackEqual) {
-  const KxBinaryIOHandler handler = Handler();
+  const KxBinaryIOHandler& handler = Handler();
   KxScalarGrid scalar;
   ASSERT_EQ(ReadRecord(SwappedScalar(1, {1.5f, -2}), scalar, handler), KXBSuccess);
   EXPECT_EQ(scalar.GetGridType(), 3);
@@ -344,7 +338,7 @@ TEST(VellGridRecords, OppositeByteOrderReadsBackEqual) {
 }
 
 TEST(VellGridRecords, VellPayloadIsReadRecordByRecord) {
-  const KxBinaryIOHandler handler = Handler();
+  const KxBinaryIOHandler& handler = Handler();
   const std::string head = U8(1) + U8(0x3F) + U8(0);
   const std::string first = Rec("KxVellGridData", head + Bytes<std::int32_t>({2, 1}) + U8(1));
   const std::string second = Rec("KxVellGridData", head + Bytes<std::int32_t>({1, 1}) + U8(4));
@@ -372,7 +366,7 @@ TEST(VellGridRecords, VellPayloadIsReadRecordByRecord) {
 }
 
 TEST(VellGridRecords, GridsAsGenericData) {
-  const KxBinaryIOHandler handler = Handler();
+  const KxBinaryIOHandler& handler = Handler();
   KxContainer owner;
   KxVellGrid first = FullVell();
   KxVellGrid second;
