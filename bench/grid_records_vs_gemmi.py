@@ -30,7 +30,7 @@ VALUE_BYTES = EDGE ** 3 * SETS * 4
 
 def ours(program):
     done = subprocess.run([program, "--benchmark_format=json"], capture_output=True, text=True, check=True)
-    return {b["name"]: b for b in json.loads(done.stdout)["benchmarks"]}
+    return {b["name"].split("/")[0]: b for b in json.loads(done.stdout)["benchmarks"]}
 
 
 def gemmi_write_read(directory):

@@ -1,7 +1,9 @@
 #include "kxb/kxb_payload.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "kxb/input_holds.h"
 #include "platform/byte_stream.h"
 
 namespace KxSystem {
@@ -14,6 +16,8 @@ constexpr uint64_t kPayloadGrowth = 65536;
 
 bool KxReadKXBBytes(KxPlatform::kxistream& in, uint64_t length, std::vector<unsigned char>& bytes) {
   const size_t start = bytes.size();
+  // Room at once for bytes the input vouches for: no regrowth and copying of a large payload.
+  if (length <= SIZE_MAX - start && KxInputHolds(in, length)) bytes.reserve(start + static_cast<size_t>(length));
   for (uint64_t left = length; left > 0;) {
     const size_t step = static_cast<size_t>(std::min(left, kPayloadGrowth));
     const size_t at = bytes.size();

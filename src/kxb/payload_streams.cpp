@@ -58,6 +58,11 @@ void KxKXBPayloadSink::Reset() {
   m_offset = 0;
 }
 
+void KxKXBPayloadSink::Reserve(size_t bytes) {
+  flush();
+  if (bytes <= m_bytes.max_size() - m_bytes.size()) m_bytes.reserve(m_bytes.size() + bytes);
+}
+
 const std::string& KxKXBPayloadSink::bytes() {
   flush();
   return m_bytes;

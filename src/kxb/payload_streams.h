@@ -22,6 +22,8 @@ class KxKXBPayloadSink : public KxPlatform::kxostream {
   bool flush() override;
   // Empty again.
   void Reset();
+  // Room for bytes more without regrowth, for a payload whose size is known ahead.
+  void Reserve(size_t bytes);
   // Everything written so far, good until the next write or Reset.
   const std::string& bytes();
 
@@ -53,6 +55,7 @@ class KxKXBOutputLoan {
   KxKXBOutputLoan& operator=(const KxKXBOutputLoan&) = delete;
 
   KxPlatform::kxostream& stream() { return *m_stream; }
+  void Reserve(size_t bytes) { m_stream->Reserve(bytes); }
   // Everything written so far, good until the next write or the loan's end.
   const std::string& bytes() { return m_stream->bytes(); }
 

@@ -30,6 +30,15 @@ namespace {
 constexpr const char* kPlaceholderTag = "kx_deleteme";
 constexpr unsigned char kIntMark = 1;
 
+// Room for the framing and geometry of a grid record beside its values, so that payloads holding
+// large value records are not regrown while they are written.
+constexpr size_t kRecordRoom = 1024;
+
+template <class T>
+size_t ValueBytes(const KxMultiGrid<T>& grid) {
+  return size_t(grid.GetSize()) * grid.GetNumGrids() * sizeof(T);
+}
+
 template <class T>
 void PutVellNumber(KxPlatform::kxostream& out, T value) {
   out.write(&value, sizeof(T));
@@ -45,10 +54,16 @@ bool WritePlaceholder(KxPlatform::kxostream& out, const KxBinaryIOHandler& handl
 
 void DeletePlaceholders(KxBase& object) { object.DeleteData(kPlaceholderTag); }
 
-// A nested record of a payload: tag and 64-bit length before the bytes.
+// The tag and 64-bit length of a nested record of a payload.
+std::string RecordFrame(const char* tag, std::uint64_t length) {
+  KxPlatform::kxosstream frame;
+  KXBWriteTag(frame, tag);
+  KXBWriteDataLength(frame, length);
+  return frame.str();
+}
+
 void PutRecord(KxPlatform::kxostream& out, const char* tag, const std::string& payload) {
-  KXBWriteTag(out, tag);
-  KXBWriteDataLength(out, static_cast<std::uint64_t>(payload.size()));
+  out.write(RecordFrame(tag, payload.size()));
   out.write(payload);
 }
 
@@ -155,9 +170,10 @@ KXBReturn KxVellGridIntReadFxn::Read(KxPlatform::kxistream& in, KxVellGrid& grid
 
 bool KxVellGridWriteFxn::Write(KxPlatform::kxostream& out, const KxVellGrid& grid,
                                const KxBinaryIOHandler& handler) const {
-  KxKXBOutputLoan payload;
-  KxPlatform::kxostream& p = payload.stream();
-  KxWriteKXBObject<KxBase>(p, grid, handler);
+  // The small head (generic data and cell) is assembled whole; the value records are kept apart
+  // and go to the output from where they were written, so their bytes are copied only once.
+  KxKXBOutputLoan head;
+  KxWriteKXBObject<KxBase>(head.stream(), grid, handler);
   {
     KxKXBOutputLoan data;
     KxPlatform::kxostream& d = data.stream();
@@ -178,21 +194,29 @@ bool KxVellGridWriteFxn::Write(KxPlatform::kxostream& out, const KxVellGrid& gri
     d.write(counts, sizeof counts);
     PutVellNumber<std::int32_t>(d, grid.GetSpaceGroup());
     PutVellNumber<std::int32_t>(d, grid.GetGridType());
-    PutRecord(p, "KxVellGridData", data.bytes());
+    PutRecord(head.stream(), "KxVellGridData", data.bytes());
   }
-  {
-    KxKXBOutputLoan floats;
-    PutVellNumber(floats.stream(), KxHostFloatOrderMark());
-    KxWriteKXBObject<KxMultiGrid<float>>(floats.stream(), grid.GetFloatMultiGrid(), handler);
-    PutRecord(p, "KxVellGridFloatMultiGrid", floats.bytes());
-  }
-  {
-    KxKXBOutputLoan ints;
-    PutVellNumber(ints.stream(), kIntMark);
-    KxWriteKXBObject<KxMultiGrid<int>>(ints.stream(), grid.GetIntMultiGrid(), handler);
-    PutRecord(p, "KxVellGridIntMultiGrid", ints.bytes());
-  }
-  return KxWriteWholeKXBRecord(out, "KxVellGrid", payload.bytes());
+  KxKXBOutputLoan floats;
+  floats.Reserve(kRecordRoom + ValueBytes(grid.GetFloatMultiGrid()));
+  PutVellNumber(floats.stream(), KxHostFloatOrderMark());
+  KxWriteKXBObject<KxMultiGrid<float>>(floats.stream(), grid.GetFloatMultiGrid(), handler);
+  KxKXBOutputLoan ints;
+  ints.Reserve(kRecordRoom + ValueBytes(grid.GetIntMultiGrid()));
+  PutVellNumber(ints.stream(), kIntMark);
+  KxWriteKXBObject<KxMultiGrid<int>>(ints.stream(), grid.GetIntMultiGrid(), handler);
+  const std::string& headBytes = head.bytes();
+  const std::string& floatBytes = floats.bytes();
+  const std::string& intBytes = ints.bytes();
+  const std::string floatFrame = RecordFrame("KxVellGridFloatMultiGrid", floatBytes.size());
+  const std::string intFrame = RecordFrame("KxVellGridIntMultiGrid", intBytes.size());
+  const std::uint64_t length = std::uint64_t(headBytes.size()) + floatFrame.size() + floatBytes.size() +
+                               intFrame.size() + intBytes.size();
+  if (length > UINT32_MAX) return false;
+  bool ok = KXBWriteTag(out, "KxVellGrid");
+  ok = KXBWriteDataLength(out, static_cast<unsigned>(length)) && ok;
+  for (const std::string* part : {&headBytes, &floatFrame, &floatBytes, &intFrame, &intBytes})
+    ok = out.write(*part) == part->size() && ok;
+  return ok;
 }
 
 KXBReturn KxSkewGridReadFxn::Read(KxPlatform::kxistream& in, KxSkewGrid& grid, size_t length,
@@ -212,6 +236,8 @@ KXBReturn KxSkewGridReadFxn::Read(KxPlatform::kxistream& in, KxSkewGrid& grid, s
 bool KxSkewGridWriteFxn::Write(KxPlatform::kxostream& out, const KxSkewGrid& grid,
                                const KxBinaryIOHandler& handler) const {
   KxKXBOutputLoan payload;
+  const KxVellGrid& vell = *grid.GetImpl().grid;
+  payload.Reserve(4 * kRecordRoom + ValueBytes(vell.GetFloatMultiGrid()) + ValueBytes(vell.GetIntMultiGrid()));
   const KxBase& own = grid;
   if (!KxWriteKXBObject<KxBase>(payload.stream(), own, handler)) return false;
   if (payload.bytes().empty() && !WritePlaceholder(payload.stream(), handler)) return false;
