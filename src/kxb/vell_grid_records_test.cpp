@@ -195,7 +195,7 @@ TEST(VellGridRecords, VellGridDataStatuses) {
   } cases[] = {
       {"whole", full, KXBSuccess},
       {"no has-matrix byte", head, KXBEndOfFile},
-      {"marks missing", "", KXBEndOfFile},
+      {"float mark and the rest missing", U8(1), KXBEndOfFile},
       {"matrix cut", full.substr(0, 20), KXBStreamFailed},
       {"set count cut", full.substr(0, 43), KXBStreamFailed},
       {"no axis flags", full.substr(0, 47), KXBEndOfFile},
@@ -209,8 +209,7 @@ TEST(VellGridRecords, VellGridDataStatuses) {
     KxVellGrid grid;
     KXBReturn status = KXBSuccess;
     const std::string warnings = Stderr([&] {
-      status = c.payload.empty() ? ReadRecord(Rec("KxVellGrid", Tag("KxVellGridData") + Len(0)), grid, Handler())
-                                 : ReadVellData(c.payload, grid);
+      status = ReadVellData(c.payload, grid);
     });
     EXPECT_EQ(status, c.status) << c.what;
     if (c.status == KXBIncorrectSize) {
