@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "kxb/input_holds.h"
+#include "kxb/payload_streams.h"
 #include "platform/byte_stream.h"
 
 namespace KxSystem {
@@ -35,6 +36,11 @@ bool KxKXBPayload::Read(KxPlatform::kxistream& in, uint64_t length) {
   m_data = nullptr;
   m_size = 0;
   m_heap.clear();
+  if (const unsigned char* lent = KxKXBLoanedBytes(in, length)) {
+    m_data = lent;
+    m_size = static_cast<size_t>(length);
+    return true;
+  }
   if (length <= kLocalBytes) {
     const size_t n = static_cast<size_t>(length);
     if (in.read(m_local.data(), n) != n) return false;

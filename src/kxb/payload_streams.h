@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/byte_stream.h"
@@ -45,6 +46,12 @@ class KxKXBInputLoan {
  private:
   KxPlatform::kxisstream* m_stream;
 };
+
+// The next length bytes of in in place, when in is the stream of a live loan whose bytes hold
+// them: in moves past them, and they stay good while that loan's bytes do. Null, with in
+// untouched, for any other stream or when fewer bytes are left. Nested records so read their
+// payloads without copying them at every level.
+const unsigned char* KxKXBLoanedBytes(KxPlatform::kxistream& in, std::uint64_t length);
 
 // An empty output stream collecting into a string.
 class KxKXBOutputLoan {
