@@ -7,6 +7,8 @@
 #include "chem/layout/ring_dictionary_options.h"
 #include "chem/model/mol_handles.h"
 #include "chem/search/screen.h"
+#include "grid/scalar_grid.h"
+#include "grid/skew_grid.h"
 #include "kxb/binary_io_handler.h"
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_payload.h"
@@ -97,6 +99,9 @@ KX_BASE_KXB_VALUE(KxHeader);
 KX_BASE_KXB_VALUE(KxChem::KxMol);
 KX_BASE_KXB_VALUE(KxChem::KxSubSearchScreen);
 KX_BASE_KXB_VALUE(KxAnnotation);
+KX_BASE_KXB_VALUE(KxScalarGrid);
+KX_BASE_KXB_VALUE(KxSkewGrid);
+KX_BASE_KXB_VALUE(KxVellGrid);
 KX_BASE_KXB_VALUE(KxChem::Kx2DRingDictionaryCreatorOptions);
 
 #undef KX_BASE_KXB_VALUE

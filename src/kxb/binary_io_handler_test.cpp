@@ -47,13 +47,14 @@ class MarkedWriter : public KxWriteFxn<KxBitVector> {
   std::string m_tag;
 };
 
-// The marks of the readers in list order.
+// The marks of the bit-vector readers in list order (the default initializers add others).
 std::vector<unsigned> Marks(const KxBinaryIOHandler& handler) {
   std::vector<unsigned> marks;
   KxBitVector bits;
   KxPlatform::kxisstream in;
   std::unique_ptr<KxIterBase<KxReadFxnBase>> it(handler.GetReaders());
-  for (; it->IsValid(); it->Next()) marks.push_back(it->operator->()->ReadRecord(in, &bits, 0, handler));
+  for (; it->IsValid(); it->Next())
+    if ((*it)->GetTypeId() == KxTypeId<KxBitVector>()) marks.push_back((*it)->ReadRecord(in, &bits, 0, handler));
   return marks;
 }
 

@@ -7,6 +7,7 @@
 
 #include "kxb/binary_io_handler.h"
 #include "kxb/ring_dictionary_options_kxb.h"
+#include "kxb/vell_grid_records.h"
 #include "system/error_handler.h"
 
 namespace KxSystem {
@@ -19,6 +20,13 @@ std::vector<KxDefaultInitializer>& InitializerTable() {
   static std::vector<KxDefaultInitializer> table;
   return table;
 }
+
+// The entries made while the library loads, in their fixed order.
+[[maybe_unused]] const bool kDefaultInitializersEntered = [] {
+  KxRegisterDefaultInitializer(&KxRegisterGridKXBFunctors);
+  KxRegisterDefaultInitializer(&KxChem::KxRegister2DRingDictionaryCreatorOptionsKXBFunctors);
+  return true;
+}();
 
 }  // namespace
 
@@ -42,13 +50,5 @@ void KxBinaryIOHandler::RunDefaultInitializers(KxBinaryIOHandler& handler) {
   for (size_t i : failed)
     if (!table[i](handler)) KxWarning("Default Initializer failed during setup.");
 }
-
-namespace {
-
-// The load-time entries, one line each, in table order.
-const bool kRingDictionaryOptionsEntry =
-    (KxRegisterDefaultInitializer(&KxChem::KxRegister2DRingDictionaryCreatorOptionsKXBFunctors), true);
-
-}  // namespace
 
 }  // namespace KxSystem

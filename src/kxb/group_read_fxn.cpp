@@ -4,6 +4,9 @@
 
 #include "chem/model/mcmol_base.h"
 #include "chem/model/mol_base.h"
+#include "grid/grid.h"
+#include "grid/multi_grid.h"
+#include "grid/vell_grid.h"
 #include "kxb/kxb_payload.h"
 #include "kxb/payload_streams.h"
 #include "kxb/record_dispatch.h"
@@ -33,5 +36,15 @@ template class KxGroupReadFxn<KxContainer, KxContainer>;
 template class KxGroupReadFxn<KxHeader, KxHeader>;
 template class KxGroupReadFxn<KxChem::KxMCMolBase, KxChem::KxMolBase>;
 template class KxGroupReadFxn<KxAnnotation, KxAnnotation>;
+template class KxGroupReadFxn<KxGrid<int>, KxBase>;
+template class KxGroupReadFxn<KxGrid<float>, KxBase>;
+template class KxGroupReadFxn<KxMultiGrid<int>, KxBase>;
+template class KxGroupReadFxn<KxMultiGrid<float>, KxBase>;
+template class KxGroupReadFxn<KxVellGrid, KxBase>;
+template class KxGroupReadFxn<KxGrid<int>, KxGrid<int>>;
+template class KxGroupReadFxn<KxGrid<float>, KxGrid<float>>;
+template class KxGroupReadFxn<KxMultiGrid<int>, KxMultiGrid<int>>;
+template class KxGroupReadFxn<KxMultiGrid<float>, KxMultiGrid<float>>;
+template class KxGroupReadFxn<KxVellGrid, KxVellGrid>;
 
 }  // namespace KxSystem

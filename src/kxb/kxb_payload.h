@@ -15,12 +15,14 @@ class kxistream;
 
 namespace KxSystem {
 
-// Appends length bytes of in to bytes, growing it by at most 64 KB at a time; false, with bytes
-// back at its old size, when the input ends first.
+// Appends length bytes of in to bytes, growing it by at most 64 KB at a time (by all of them at
+// once when the input holds them, kxb/input_holds.h); false, with bytes back at its old size, when
+// the input ends first.
 bool KxReadKXBBytes(KxPlatform::kxistream& in, std::uint64_t length, std::vector<unsigned char>& bytes);
 
-// One payload: up to 4080 bytes in the object's own storage (on the stack for a local), larger
-// ones on the heap through KxReadKXBBytes.
+// One payload: in place when it lies in the bytes of the loan whose stream it is read from
+// (KxKXBLoanedBytes), so it must not outlive them; else up to 4080 bytes in the object's own
+// storage (on the stack for a local), larger ones on the heap through KxReadKXBBytes.
 class KxKXBPayload {
  public:
   static constexpr size_t kLocalBytes = 4080;

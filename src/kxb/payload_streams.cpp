@@ -1,5 +1,6 @@
 #include "kxb/payload_streams.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -37,7 +38,31 @@ StreamPool<KxKXBPayloadSink>& OutputPool() {
   return pool;
 }
 
+// The loans of this thread that are open over bytes, innermost last.
+struct KxOpenLoan {
+  const KxPlatform::kxistream* stream;
+  const unsigned char* bytes;
+  size_t size;
+};
+
+std::vector<KxOpenLoan>& OpenLoans() {
+  thread_local std::vector<KxOpenLoan> loans;
+  return loans;
+}
+
 }  // namespace
+
+const unsigned char* KxKXBLoanedBytes(KxPlatform::kxistream& in, std::uint64_t length) {
+  const std::vector<KxOpenLoan>& loans = OpenLoans();
+  for (auto loan = loans.rbegin(); loan != loans.rend(); ++loan) {
+    if (loan->stream != &in) continue;
+    const std::int64_t at = in.tell();
+    if (at < 0 || std::uint64_t(at) > loan->size || length > loan->size - std::uint64_t(at)) return nullptr;
+    if (!in.skip(static_cast<std::int64_t>(length))) return nullptr;
+    return loan->bytes + at;
+  }
+  return nullptr;
+}
 
 bool KxKXBPayloadSink::flush() {
   if (!hasRoom()) return false;
@@ -58,6 +83,11 @@ void KxKXBPayloadSink::Reset() {
   m_offset = 0;
 }
 
+void KxKXBPayloadSink::Reserve(size_t bytes) {
+  flush();
+  if (bytes <= m_bytes.max_size() - m_bytes.size()) m_bytes.reserve(m_bytes.size() + bytes);
+}
+
 const std::string& KxKXBPayloadSink::bytes() {
   flush();
   return m_bytes;
@@ -66,9 +96,13 @@ const std::string& KxKXBPayloadSink::bytes() {
 KxKXBInputLoan::KxKXBInputLoan(const void* bytes, size_t size) : m_stream(InputPool().Take()) {
   m_stream->reset();
   if (size > 0) m_stream->open(bytes, size, false);
+  std::vector<KxOpenLoan>& loans = OpenLoans();
+  loans.reserve(loans.size() + 1);
+  loans.push_back({m_stream, static_cast<const unsigned char*>(bytes), size});
 }
 
 KxKXBInputLoan::~KxKXBInputLoan() {
+  OpenLoans().pop_back();
   m_stream->reset();
   InputPool().Give(m_stream);
 }

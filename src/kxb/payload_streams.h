@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/byte_stream.h"
@@ -22,6 +23,8 @@ class KxKXBPayloadSink : public KxPlatform::kxostream {
   bool flush() override;
   // Empty again.
   void Reset();
+  // Room for bytes more without regrowth, for a payload whose size is known ahead.
+  void Reserve(size_t bytes);
   // Everything written so far, good until the next write or Reset.
   const std::string& bytes();
 
@@ -44,6 +47,12 @@ class KxKXBInputLoan {
   KxPlatform::kxisstream* m_stream;
 };
 
+// The next length bytes of in in place, when in is the stream of a live loan whose bytes hold
+// them: in moves past them, and they stay good while that loan's bytes do. Null, with in
+// untouched, for any other stream or when fewer bytes are left. Nested records so read their
+// payloads without copying them at every level.
+const unsigned char* KxKXBLoanedBytes(KxPlatform::kxistream& in, std::uint64_t length);
+
 // An empty output stream collecting into a string.
 class KxKXBOutputLoan {
  public:
@@ -53,6 +62,7 @@ class KxKXBOutputLoan {
   KxKXBOutputLoan& operator=(const KxKXBOutputLoan&) = delete;
 
   KxPlatform::kxostream& stream() { return *m_stream; }
+  void Reserve(size_t bytes) { m_stream->Reserve(bytes); }
   // Everything written so far, good until the next write or the loan's end.
   const std::string& bytes() { return m_stream->bytes(); }
 

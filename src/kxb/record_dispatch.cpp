@@ -10,6 +10,10 @@
 #include "chem/model/mol_base.h"
 #include "chem/model/query_mol.h"
 #include "chem/search/screen.h"
+#include "grid/gaussian_container_base.h"
+#include "grid/multi_grid.h"
+#include "grid/scalar_grid.h"
+#include "grid/skew_grid.h"
 #include "kxb/binary_io_handler.h"
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_tag.h"
@@ -76,6 +80,16 @@ KX_KXB_RECORD_DISPATCH(KxChem::KxQMolBase);
 KX_KXB_RECORD_DISPATCH(KxBitVector);
 KX_KXB_RECORD_DISPATCH(KxChem::KxSubSearchScreen);
 KX_KXB_RECORD_DISPATCH(KxAnnotation);
+KX_KXB_RECORD_DISPATCH(KxGrid<int>);
+KX_KXB_RECORD_DISPATCH(KxGrid<float>);
+KX_KXB_RECORD_DISPATCH(KxMultiGrid<int>);
+KX_KXB_RECORD_DISPATCH(KxMultiGrid<float>);
+KX_KXB_RECORD_DISPATCH(KxFixedMultiGrid<float>);
+KX_KXB_RECORD_DISPATCH(KxScalarGrid);
+KX_KXB_RECORD_DISPATCH(KxSkewGrid);
+KX_KXB_RECORD_DISPATCH(KxVellGrid);
+KX_KXB_RECORD_DISPATCH(KxGaussianBase);
+KX_KXB_RECORD_DISPATCH(KxGaussianContainerBase);
 KX_KXB_RECORD_DISPATCH(KxChem::Kx2DRingDictionaryCreatorOptions);
 
 #undef KX_KXB_RECORD_DISPATCH
