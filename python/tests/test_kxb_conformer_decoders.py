@@ -7,11 +7,12 @@ Then 200 graphs drawn from rdkit-data's NCI SMILES file get 1 to 3 references of
 coordinates and rotor marks on most acyclic single bonds, terminal ones included (a terminal
 anchor turns the rest of the molecule; a terminal moving atom lies on its axis), with random
 conformer counts, offsets (in steps of 10 degrees, which repeat, or uniform, which do not),
-flavours and active indices; all of them go through one decoder run. The script encodes all nine conformer payloads
-itself (Cartesian, plain torsion and Huffman-coded torsion, each in float, double and half
-precision, little-endian and byte-reversed), and rebuilds every conformer with numpy: a copy of
-its reference conformer, then each rotor in bond order turned right-handed about the axis from
-its anchor to its moving-side atom. The rebuild itself is checked against RDKit's
+flavours and active indices; all of them go through one decoder run.
+
+The script encodes all nine conformer payloads itself (Cartesian, plain torsion and Huffman-coded
+torsion, each in float, double and half precision, little-endian and byte-reversed), and
+rebuilds every conformer with numpy: a copy of its reference conformer, then each rotor in bond
+order turned right-handed about the axis from its anchor to its moving-side atom. The rebuild itself is checked against RDKit's
 SetDihedralRad, which raises each dihedral (X, anchor, moving, Y) by the offset.
 
 Cartesian conformers must come back bitwise; rebuilt ones within 1e-5 A (float), 1e-9 A
@@ -337,7 +338,8 @@ def test_decoded_conformers_equal_the_rebuild(molecules, tmp_path, record, encod
 @pytest.fixture(scope="module")
 def graphs():
     rng = np.random.default_rng(71)
-    lines = open(NCI_SMILES).read().splitlines()
+    with open(NCI_SMILES) as smiles:
+        lines = smiles.read().splitlines()
     picked = []
     RDLogger.DisableLog("rdApp.*")  # the few entries RDKit refuses are skipped
     try:
@@ -376,7 +378,7 @@ def graph_decodes(graphs, tmp_path_factory):
                     cases.append((record, graph, refs, confs, flavour, where))
                     texts.append(description(text, record, flavour, data))
     decoded = decode(tmp_path_factory.mktemp("graphs") / "d.txt", texts, [case[1].atoms for case in cases])
-    return [(case, result) for case, result in zip(cases, decoded)]
+    return list(zip(cases, decoded))
 
 
 def test_graphs_cover_the_cases_that_matter(graphs):
