@@ -1,8 +1,8 @@
-// kxconfdecode: one conformer record payload decoded into a molecule built from a description,
-// for the tests that rebuild conformers independently.
+// kxconfdecode: conformer record payloads decoded into molecules built from descriptions, for
+// the tests that rebuild conformers independently.
 //
 //   kxconfdecode FILE
-//     FILE holds one item per line:
+//     FILE holds descriptions separated by "end" lines (the last needs none), one item per line:
 //       atoms N                         N atoms, indices 0 to N - 1
 //       bond A B                        a single bond between atoms A and B
 //       rotor ANCHOR MOVING             a rotor mark on the bond of these two atoms
@@ -10,10 +10,12 @@
 //       record NAME keep|default        the conformer record (its KXB tag name) and flavour
 //       payload HEX                     the record's payload
 //     The molecule stores coordinates in the precision of the record's values.
-//     out: "status <s>", "confs <n>", "active <idx>", then per conformer "conf <idx>", with
-//          " torsion <ref> <offset>..." when it carries a KxConfTorsion, and one "x y z" line
-//          per atom index (%.17g).
-// The exit code is 0 when the decoder ran (whatever its status), 2 for a bad description.
+//     Each molecule is decoded on its own, so many run in one call.
+//     out, per description in order: "status <s>", "confs <n>", "active <idx>", then per
+//          conformer "conf <idx>", with " torsion <ref> <offset>..." when it carries a
+//          KxConfTorsion, and one "x y z" line per atom index (%.17g); then "end".
+// The exit code is 0 when every decoder ran (whatever its status), 2 for a bad description,
+// which stops the run.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -68,13 +70,18 @@ bool ReadHex(const std::string& hex, std::string& out) {
   return true;
 }
 
-bool ReadDescription(std::istream& in, Description& d) {
+// The next description, up to an "end" line or the end of the file; `found` tells whether there
+// was one. False for a bad description.
+bool ReadDescription(std::istream& in, Description& d, bool& found) {
+  found = false;
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream words(line);
     words.imbue(std::locale::classic());
     std::string key;
     if (!(words >> key)) continue;
+    if (key == "end") break;
+    found = true;
     if (key == "atoms") {
       if (!(words >> d.atoms)) return Fail("bad atoms line");
     } else if (key == "bond" || key == "rotor") {
@@ -100,7 +107,7 @@ bool ReadDescription(std::istream& in, Description& d) {
       return Fail("unknown line");
     }
   }
-  return d.atoms > 0 && !d.record.empty() ? true : Fail("no atoms or no record");
+  return !found || (d.atoms > 0 && !d.record.empty()) ? true : Fail("no atoms or no record");
 }
 
 template <typename T>
@@ -182,7 +189,20 @@ int Run(const Description& d, const Record& record) {
     if (!it->GetCoords(xyz.data())) continue;  // a conformer without coordinates prints none
     for (unsigned i = 0; i < m; ++i) std::printf("%.17g %.17g %.17g\n", xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
   }
+  std::printf("end\n");
   return 0;
+}
+
+int RunDescription(const Description& d) {
+  for (const Record& record : kRecords) {
+    if (d.record != record.name) continue;
+    const std::string type = record.type;
+    if (type == "float") return Run<float>(d, record);
+    if (type == "double") return Run<double>(d, record);
+    return Run<KxHalfFloat>(d, record);
+  }
+  Fail("unknown record");
+  return 2;
 }
 
 }  // namespace
@@ -193,15 +213,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ifstream file(argv[1]);
-  Description d;
-  if (!file || !ReadDescription(file, d)) return 2;
-  for (const Record& record : kRecords) {
-    if (d.record != record.name) continue;
-    const std::string type = record.type;
-    if (type == "float") return Run<float>(d, record);
-    if (type == "double") return Run<double>(d, record);
-    return Run<KxHalfFloat>(d, record);
+  if (!file) {
+    Fail("cannot open the file");
+    return 2;
   }
-  Fail("unknown record");
-  return 2;
+  for (;;) {
+    Description d;
+    bool found = false;
+    if (!ReadDescription(file, d, found)) return 2;
+    if (!found) return 0;
+    if (const int code = RunDescription(d)) return code;
+  }
 }
