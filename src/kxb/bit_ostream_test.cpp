@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kxb/bit_istream.h"
+#include "kxb/kxb_test_util.h"
 #include "platform/memory_stream.h"
 
 namespace KxSystem {
@@ -15,16 +16,11 @@ namespace bit_ostream_test {
 
 using KxPlatform::kxisstream;
 using KxPlatform::kxosstream;
+using kxb_test::Bytes;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
 using Writes = std::vector<std::pair<std::uint64_t, std::uint64_t>>;  // value, bit count
-
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s.push_back(static_cast<char>(b));
-  return s;
-}
 
 std::string WriteAndClose(const Writes& writes) {
   kxosstream out;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kxb/huffman_decoder.h"
+#include "kxb/kxb_test_util.h"
 #include "platform/half_float.h"
 #include "platform/memory_stream.h"
 
@@ -20,14 +21,9 @@ namespace huffman_encoder_test {
 using KxPlatform::KxHalfFloat;
 using KxPlatform::kxisstream;
 using KxPlatform::kxosstream;
+using kxb_test::Bytes;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s.push_back(static_cast<char>(b));
-  return s;
-}
 
 template <typename T>
 std::uint64_t BitsOf(T value) {
