@@ -47,8 +47,9 @@ class KxHuffmanEncoder {
   // stays empty after one of the warnings "No frequencies given to KxHuffmanEncoder, no way to
   // generate an encoding", "Frequency of zero given to KxHuffmanEncoder, a zero frequency
   // doesn't make sense", "Failed to generate a Huffman tree, unable to initialize a Huffman
-  // encoder" (also for a NaN symbol or frequencies totalling 2^32 or more, which would give
-  // codes no reader takes) or "Unable to write the compression dictionary".
+  // encoder" (also for a NaN symbol, which no lookup tells from other keys, and for frequencies
+  // totalling 2^32 or more, whose 32-bit sums would wrap) or "Unable to write the compression
+  // dictionary".
   KxHuffmanEncoder(KxPlatform::kxostream& out, const FrequencyTable& frequencies);
   KxHuffmanEncoder(const KxHuffmanEncoder&) = delete;
   KxHuffmanEncoder& operator=(const KxHuffmanEncoder&) = delete;
