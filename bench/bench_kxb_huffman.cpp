@@ -82,8 +82,8 @@ void BM_HuffmanEncode(benchmark::State& state) {
     bytes = static_cast<size_t>(out.tell());
     benchmark::DoNotOptimize(bytes);
   }
-  state.counters["symbols_per_s"] =
-      benchmark::Counter(static_cast<double>(symbols.size()), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["symbols_per_s"] = benchmark::Counter(
+      static_cast<double>(symbols.size()), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["distinct"] = static_cast<double>(frequencies.size());
   state.counters["payload_bytes"] = static_cast<double>(bytes);
   state.counters["peak_bytes"] = static_cast<double>(peak);
@@ -107,8 +107,8 @@ void BM_HuffmanDecode(benchmark::State& state) {
     for (size_t i = 0; i < symbols.size(); ++i) decoder.Decode(v);
     benchmark::DoNotOptimize(v);
   }
-  state.counters["symbols_per_s"] =
-      benchmark::Counter(static_cast<double>(symbols.size()), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["symbols_per_s"] = benchmark::Counter(
+      static_cast<double>(symbols.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

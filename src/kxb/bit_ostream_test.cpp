@@ -51,7 +51,8 @@ TEST(KxBitOStream, FillsBytesFromTheTopAndPadsTheLastWithZeros) {
       // Seven pending bits and 57 more are exactly eight bytes, none left to pad.
       {{{0x7F, 7}, {all57, 57}}, std::string(8, '\xFF')},
       {{{0, 7}, {1, 57}}, Bytes({0, 0, 0, 0, 0, 0, 0, 0x01})},
-      {{{0x2, 2}, {0x123456789ABCDEull, 56}}, Bytes({0x84, 0x8D, 0x15, 0x9E, 0x26, 0xAF, 0x37, 0x80})},
+      {{{0x2, 2}, {0x123456789ABCDEull, 56}},
+       Bytes({0x84, 0x8D, 0x15, 0x9E, 0x26, 0xAF, 0x37, 0x80})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.writes));
