@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "kxb/kxb_length.h"
@@ -13,6 +14,12 @@
 
 namespace KxSystem {
 namespace kxb_test {
+
+inline std::string Bytes(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s.push_back(static_cast<char>(b));
+  return s;
+}
 
 inline std::string Tag(const std::string& name) {
   KxPlatform::kxosstream out;

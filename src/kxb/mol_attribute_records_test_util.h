@@ -51,6 +51,8 @@ inline std::string Captured(const std::function<void()>& f) {
   return testing::internal::GetCapturedStderr();
 }
 
+// The model's own helpers: a second definition would make every call ambiguous through
+// argument-dependent lookup once a test batch includes the model's helpers as well.
 using KxChem::Atoms;
 using KxChem::Bonds;
 
