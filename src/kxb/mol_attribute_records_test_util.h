@@ -16,6 +16,7 @@
 #include "chem/model/atom_base.h"
 #include "chem/model/bond_base.h"
 #include "chem/model/default_mol.h"
+#include "chem/model/model_test_util.h"
 #include "chem/notation/smiles/smiles_parser.h"
 #include "kxb/binary_io_handler.h"
 #include "kxb/record_dispatch.h"
@@ -50,17 +51,9 @@ inline std::string Captured(const std::function<void()>& f) {
   return testing::internal::GetCapturedStderr();
 }
 
-inline std::vector<KxAtomBase*> Atoms(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) out.push_back(*a);
-  return out;
-}
-
-inline std::vector<KxBondBase*> Bonds(const KxMolBase& mol) {
-  std::vector<KxBondBase*> out;
-  for (KxIter<KxBondBase> b(mol.GetBonds()); b; ++b) out.push_back(*b);
-  return out;
-}
+// The model's own helpers, which the molecule types find by argument lookup anyway.
+using KxChem::Atoms;
+using KxChem::Bonds;
 
 inline std::unique_ptr<KxDefaultMol> FromSmiles(const std::string& smiles) {
   auto mol = std::make_unique<KxDefaultMol>();
