@@ -1,7 +1,8 @@
 // Speed and size of the "KxMolBase" record against our SD form on 2XHE and its 100,000-atom
 // tiling (bench/tiled_pdb.h), read once by our PDB reader: write and read of one record through
-// the handler of the molecule record functors (the records it holds so far: the generic data and
-// the connection table), and write and read of the same molecule as SD text. MB/s of the bytes
+// the handler of the molecule record functors (the whole molecule: generic data, title,
+// connection table, atom names and types, residues, per-atom data, coordinates), and write and
+// read of the same molecule as SD text. MB/s of the bytes
 // made or read, ms per call (best of the repetitions), first_ms for the first call on a fresh
 // copy of the molecule or of the bytes; bytes_per_atom of each form. bench/kxb_mol_peers.py runs
 // it beside RDKit's binary form.

@@ -15,7 +15,7 @@
 #include "chem/model/atom_base.h"
 #include "chem/model/bond_base.h"
 #include "chem/model/default_mol.h"
-#include "kxb/binary_io_handler.h"
+#include "kxb/mol_base_test_handler.h"
 #include "kxb/mol_attribute_records.h"
 #include "kxb/mol_coord_records.h"
 #include "kxb/mol_pod_records.h"
@@ -60,27 +60,9 @@ const std::vector<const KxWriteFxnBase*>& Writers() {
   return writers;
 }
 
-const KxBinaryIOHandler& Readers() {
-  static const KxBinaryIOHandler handler = [] {
-    KxBinaryIOHandler h;
-    h.AddReader(KxMolTitleReadFxn());
-    h.AddReader(KxMolFloatCoordReadFxn());
-    h.AddReader(KxMolAtomNamesReadFxn());
-    h.AddReader(KxMolAtomTypesReadFxn());
-    h.AddReader(KxMolAtomIntTypeReadFxn());
-    h.AddReader(KxMolBondIntTypeReadFxn());
-    h.AddReader(KxMolResidueReadFxnV3());
-    h.AddReader(KxMolResidueReadFxnV2());
-    h.AddReader(KxMolPartialChargeReadFxn());
-    h.AddReader(KxMolEnergyReadFxn());
-    h.AddReader(KxMolRadiiReadFxn());
-    h.AddReader(KxMolDimensionReadFxn());
-    h.AddReader(KxMolAtomPODReadFxn());
-    h.AddReader(KxMolBondPODReadFxn());
-    return h;
-  }();
-  return handler;
-}
+// The readers of the standard set; its molecule writer would add the connection table, so the
+// value records' writers are run one by one above.
+const KxBinaryIOHandler& Readers() { return kxb_test::KxMolRecordTestHandler(true); }
 
 bool WriteValues(const KxDefaultMol& mol, std::string& bytes) {
   KxPlatform::kxosstream out;

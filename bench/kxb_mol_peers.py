@@ -3,8 +3,10 @@
 100,000-atom tiling, in one run: milliseconds per write and per read (best of a few, in process
 CPU time, as Google Benchmark times them), the first call on fresh data beside it, bytes per
 atom, and the ratios. Our side is bench_kxb_mol (run here); RDKit's is Mol.ToBinary() and
-Chem.Mol(bytes) on the same files as its PDB reader gives them unsanitised (the tiling, whose
-copies overlap, does not sanitise).
+Chem.Mol(bytes) on 2XHE as its PDB reader gives it unsanitised. RDKit sits out the 100,000-atom
+tiling: ToBinary alone runs for minutes on it (however the molecule is made: its PDB reader,
+copies of 2XHE joined, or its SD reader, which crashes on our SD form of the tiling), so that
+line shows our two forms only.
 
     /usr/bin/python3 bench/kxb_mol_peers.py [directory of bench_kxb_mol] (default build/bench/bench)
 """
@@ -19,8 +21,8 @@ from rdkit import Chem, RDLogger
 from peer_timing import best_time_ms
 
 RDLogger.DisableLog("rdApp.*")
-# Written by bench_kxb_mol (bench/tiled_pdb.h).
-FILES = {"2XHE": "/tmp/kx_bench_2xhe.pdb", "Tiled": "/tmp/kx_bench_2xhe_tiled.pdb"}
+# Written by bench_kxb_mol (bench/tiled_pdb.h); the tiling is ours alone.
+FILES = {"2XHE": "/tmp/kx_bench_2xhe.pdb", "Tiled": None}
 
 
 def ours(program, repetitions=3):
@@ -48,6 +50,14 @@ def main():
     directory = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else root / "build/bench/bench"
     kx = ours(str(directory / "bench_kxb_mol"))
     for label, path in FILES.items():
+        if path is None:
+            for step in ("Write", "Read"):
+                k_ms, k_first, k_bpa = kx["BM_%sKXB_%s" % (step, label)]
+                s_ms, s_first, s_bpa = kx["BM_%sSD_%s" % (step, label)]
+                print(f"{step.lower():5s} {label:5s} KXB {k_ms:8.2f} ms (first {k_first:8.2f})  "
+                      f"SD {s_ms:8.2f} ms (first {s_first:8.2f})  KXB/SD {k_ms / s_ms:5.2f}")
+            print(f"bytes/atom {label:5s} KXB {k_bpa:6.1f}  SD {s_bpa:6.1f}  KXB/SD {k_bpa / s_bpa:5.2f}")
+            continue
         mol = Chem.MolFromPDBFile(path, removeHs=False, sanitize=False)
         atoms = mol.GetNumAtoms()
         fresh = Chem.MolFromPDBFile(path, removeHs=False, sanitize=False)

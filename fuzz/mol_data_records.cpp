@@ -1,7 +1,8 @@
-// Fuzz target: bytes read as records onto a small molecule through the readers of its value
-// records (title, dimension, energy, coordinates, atom texts and numbers, residues, per-atom and
-// per-bond data), then the molecule written back by their writers. What was written must read
-// onto the same atoms and bonds without failure and write back to the same bytes.
+// Fuzz target: bytes read as records onto a small molecule through the handler of the molecule
+// record functors (so as its value records: title, dimension, energy, coordinates, atom texts
+// and numbers, residues, per-atom and per-bond data), then the molecule written back as a whole
+// "KxMolBase" record. What was written must read into a fresh molecule without failure and write
+// back to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,12 +11,7 @@
 #include <vector>
 
 #include "chem/model/default_mol.h"
-#include "kxb/binary_io_handler.h"
-#include "kxb/mol_attribute_records.h"
-#include "kxb/mol_coord_records.h"
-#include "kxb/mol_pod_records.h"
-#include "kxb/mol_residue_records.h"
-#include "kxb/mol_title_records.h"
+#include "kxb/mol_base_test_handler.h"
 #include "kxb/record_dispatch.h"
 #include "platform/memory_stream.h"
 
@@ -26,28 +22,9 @@ using KxChem::KxDefaultMol;
 
 namespace {
 
-const KxBinaryIOHandler& Readers() {
-  static const KxBinaryIOHandler handler = [] {
-    KxBinaryIOHandler h;
-    h.AddReader(KxMolTitleReadFxn());
-    h.AddReader(KxMolFloatCoordReadFxn());
-    h.AddReader(KxMolAtomNamesReadFxn());
-    h.AddReader(KxMolAtomTypesReadFxn());
-    h.AddReader(KxMolAtomIntTypeReadFxn());
-    h.AddReader(KxMolBondIntTypeReadFxn());
-    h.AddReader(KxMolResidueReadFxnV3());
-    h.AddReader(KxMolResidueReadFxnV2());
-    h.AddReader(KxMolResidueReadFxn());
-    h.AddReader(KxMolPartialChargeReadFxn());
-    h.AddReader(KxMolEnergyReadFxn());
-    h.AddReader(KxMolRadiiReadFxn());
-    h.AddReader(KxMolDimensionReadFxn());
-    h.AddReader(KxMolAtomPODReadFxn());
-    h.AddReader(KxMolBondPODReadFxn());
-    return h;
-  }();
-  return handler;
-}
+// The handler whose molecule writer also writes the integer atom and bond types, so that every
+// value record read has a writer.
+const KxBinaryIOHandler& Handler() { return kxb_test::KxMolRecordTestHandler(true); }
 
 // Six atoms, a branch and a ring bond: C1-C2(-O3)-N4-C5-C6, C6-C1; of dimension 3, as the
 // connection table leaves the molecules it rebuilds.
@@ -69,24 +46,15 @@ KXBReturn ReadAll(const std::string& bytes, KxDefaultMol& mol) {
   if (bytes.empty()) return KXBSuccess;
   in.open(bytes.data(), bytes.size(), false);
   KXBReturn status = KXBSuccess;
-  while (status == KXBSuccess && in.peek() >= 0) status = KxBinaryReadRecord<KxChem::KxMolBase>(in, mol, Readers());
+  while (status == KXBSuccess && in.peek() >= 0) status = KxBinaryReadRecord<KxChem::KxMolBase>(in, mol, Handler());
   return status;
 }
 
 std::string WriteAll(const KxDefaultMol& mol) {
-  static const KxWriteFxnBase* const writers[] = {
-      new KxMolTitleWriteFxn,        new KxMolFloatCoordWriteFxn,   new KxMolDimensionWriteFxn,
-      new KxMolAtomNamesWriteFxn,    new KxMolAtomTypesWriteFxn,    new KxMolAtomIntTypeWriteFxn,
-      new KxMolBondIntTypeWriteFxn,  new KxMolResidueWriteFxnV3,    new KxMolResidueWriteFxnV2,
-      new KxMolPartialChargeWriteFxn, new KxMolEnergyWriteFxn,      new KxMolRadiiWriteFxn,
-      new KxMolAtomPODWriteFxn,      new KxMolBondPODWriteFxn};
-  const KxBinaryIOHandler& handler = Readers();
   KxPlatform::kxosstream out;
-  for (const KxWriteFxnBase* w : writers) {
-    if (!w->WriteObject(out, &mol, handler)) {
-      std::fprintf(stderr, "mol data records: what was read does not write (%s)\n", w->GetTag());
-      std::abort();
-    }
+  if (!KxWriteKXBObject(out, static_cast<const KxChem::KxMolBase&>(mol), Handler())) {
+    std::fprintf(stderr, "mol data records: what was read does not write\n");
+    std::abort();
   }
   return out.str();
 }
@@ -100,7 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadAll(std::string(reinterpret_cast<const char*>(data), size), mol);
   const std::string written = WriteAll(mol);
   KxDefaultMol back;
-  Build(back);
   if (ReadAll(written, back) != KXBSuccess || WriteAll(back) != written) {
     std::fprintf(stderr, "mol data records: what was written back reads otherwise\n");
     std::abort();

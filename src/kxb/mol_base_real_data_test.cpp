@@ -50,11 +50,10 @@ void RoundTrip(const KxDefaultMol& mol, const kxb_test::KxMolCompareSkip& skip, 
 }
 
 Tally RoundTripFile(const char* path) {
-  // Not in this handler yet: the records of titles, dimensions, coordinates, atom names and
-  // types, residues, partial charges, radii, per-atom and per-bond generic data and tag data.
+  // Not carried by this handler: tag data, whose records are not built yet, and the integer
+  // atom and bond types, written only by handlers that ask for them.
   kxb_test::KxMolCompareSkip skip;
-  skip.coordinates = skip.title = skip.dimension = skip.energy = skip.namesAndTypes = skip.charges = skip.radii =
-      skip.residues = skip.tagData = skip.atomBondData = true;
+  skip.tagData = skip.intTypes = true;
   // The PDB reader's columns of atom names and residue fields: a copy of what the atoms carry,
   // kept for fast reads, whose value type the generic-data block has no code for.
   skip.uncarried.insert("KxChem_ReadAtomFields");

@@ -1,10 +1,16 @@
 #include "kxb/mol_base_records.h"
 
 #include "kxb/kxb_payload.h"
+#include "kxb/mol_attribute_records.h"
+#include "kxb/mol_coord_records.h"
 #include "kxb/mol_ct_records.h"
+#include "kxb/mol_pod_records.h"
+#include "kxb/mol_residue_records.h"
+#include "kxb/mol_title_records.h"
 #include "kxb/object_write_fxns.h"
 #include "kxb/payload_streams.h"
 #include "kxb/record_dispatch.h"
+#include "kxb/style_record_hook.h"
 #include "kxb/unknown_data_write_fxn.h"
 #include "platform/memory_stream.h"
 
@@ -22,15 +28,31 @@ KXBReturn KxMolBaseReadFxn::Read(KxPlatform::kxistream& in, KxChem::KxMolBase& m
   return status;
 }
 
-KxCollectWriteFxn<KxChem::KxMolBase> KxMakeMolBaseWriteFxn() {
+KxCollectWriteFxn<KxChem::KxMolBase> KxMakeMolBaseWriteFxn(bool atomIntTypes, bool bondIntTypes) {
   KxCollectWriteFxn<KxChem::KxMolBase> mol(false, "", "KxMolBase");
-  // The records of the other aspects take their places between these as their writers come:
-  // title; atom names, atom types, integer atom and bond types (only under their feature bits);
-  // residues (newest form first); SD, PDB and CIF tag data; partial charges; energy; radii; the
-  // per-atom and per-bond generic data; coordinates; dimension; rotors; styles; groups, group
-  // data and reaction components; the substructure screen.
+  // Records whose classes are not built yet take their places between these as they come: the
+  // SD, PDB and CIF tag data after the residues; rotors after the dimension; groups, group data
+  // and reaction components after the styles; the substructure screen before the kept records.
   mol.AddWriter(KxTransmogWriteFxn<KxChem::KxMolBase, KxBase>());
+  mol.AddWriter(KxMolTitleWriteFxn());
   mol.AddWriter(KxMolCTWriteFxn());
+  mol.AddWriter(KxMolAtomNamesWriteFxn());
+  mol.AddWriter(KxMolAtomTypesWriteFxn());
+  if (atomIntTypes) mol.AddWriter(KxMolAtomIntTypeWriteFxn());
+  if (bondIntTypes) mol.AddWriter(KxMolBondIntTypeWriteFxn());
+  mol.AddWriter(KxMolResidueWriteFxnV3());
+  mol.AddWriter(KxMolResidueWriteFxnV2());
+  mol.AddWriter(KxMolPartialChargeWriteFxn());
+  mol.AddWriter(KxMolEnergyWriteFxn());
+  mol.AddWriter(KxMolRadiiWriteFxn());
+  mol.AddWriter(KxMolAtomPODWriteFxn());
+  mol.AddWriter(KxMolBondPODWriteFxn());
+  mol.AddWriter(KxMolFloatCoordWriteFxn());
+  mol.AddWriter(KxMolDimensionWriteFxn());
+  // The style records belong to the display layer above this one; without it they stay kept
+  // records and are written with the others at the end.
+  if (const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors())
+    mol.AddWriter(*styles->newMolWriter());
   mol.AddWriter(KxUnknownDataWriteFxn<KxChem::KxMolBase>());
   return mol;
 }

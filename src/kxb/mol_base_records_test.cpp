@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "chem/model/default_mol.h"
+#include "chem/perception/residue.h"
+#include "chem/perception/residue_atom.h"
 #include "chem/notation/smiles/smiles_parser.h"
 #include "kxb/kxb_test_util.h"
 #include "kxb/mol_base_test_handler.h"
@@ -71,23 +73,55 @@ TEST(MolBaseRecords, RecordsInWriterOrderAndBack) {
   KxDefaultMol mol = FromSmiles("C[C@H](N)C(=O)[O-]");
   mol.SetData<int>("count", 7);
   mol.SetData<std::string>("origin", "alanine");
+  mol.SetTitle("alanine");
+  mol.SetEnergy(-12.5);
+  std::vector<KxChem::KxAtomBase*> atoms = kxb_test::mol_compare::All(mol.GetAtoms());
+  atoms[1]->SetName("CA");
+  atoms[1]->SetType("C.3");
+  atoms[2]->SetPartialCharge(-0.5);
+  atoms[2]->SetRadius(1.5);  // radii travel as floats
+  KxChem::KxResidue residue;
+  residue.SetName("ALA");
+  residue.SetChainID("A");
+  for (KxChem::KxAtomBase* a : atoms) KxChem::KxAtomSetResidue(*a, residue);
+  atoms[0]->SetData<int>("label", 1);
+  kxb_test::mol_compare::All(mol.GetBonds())[0]->SetData<int>("label", 2);
+  const float xyz[3] = {1.0f, 2.0f, 0.0f};
+  mol.SetAtomCoords(atoms[3], xyz);
+  mol.SetDimension(2);
   const std::string record = Write(mol);
-  EXPECT_EQ(RecordNames(PayloadOf(record)), (std::vector<std::string>{"KxBase", "KxMolCT"}));
+  EXPECT_EQ(RecordNames(PayloadOf(record)),
+            (std::vector<std::string>{"KxBase", "KxMolTitle", "KxMolCT", "KxMolAtomNames", "KxMolAtomTypes",
+                                      "KxMolResidueV3", "KxMolResidueV2", "KxMolPartialCharge", "KxMolEnergy",
+                                      "KxMolRadii", "KxAtomPOD", "KxBondPOD", "KxMolFloatCoord", "KxMolDimension"}));
 
   KxDefaultMol back;
   back.SetDimension(0);
   ASSERT_EQ(Read(record, back), KXBSuccess);
-  EXPECT_EQ(back.GetDimension(), 3u);
+  EXPECT_EQ(back.GetDimension(), 2u) << "the dimension record follows the coordinates that set 3";
   kxb_test::KxMolCompareSkip skip;
-  // Their records are not in this handler.
-  skip.title = skip.dimension = skip.coordinates = skip.namesAndTypes = true;
+  // The integer types (which the SMILES parser sets on bonds) are written only by handlers that
+  // ask for them.
+  skip.intTypes = true;
   EXPECT_EQ(kxb_test::KxCompareMols(mol, back, skip, KxMolRecordTestHandler()), std::vector<std::string>{});
   EXPECT_EQ(Write(back), record);
+
+  KxDefaultMol plain = FromSmiles("CCO");
+  plain.SetDimension(3);
+  KxDefaultMol plainBack;
+  plainBack.SetDimension(0);
+  ASSERT_EQ(Read(Write(plain), plainBack), KXBSuccess);
+  EXPECT_EQ(plainBack.GetDimension(), 3u) << "without a dimension record the reader's 3 stays";
 }
 
 TEST(MolBaseRecords, NothingForAnEmptyMolecule) {
-  EXPECT_EQ(Write(KxDefaultMol()), "");
+  // A new molecule's dimension is 0, which its own record keeps.
+  KxDefaultMol empty;
+  EXPECT_EQ(RecordNames(PayloadOf(Write(empty))), std::vector<std::string>{"KxMolDimension"});
+  empty.SetDimension(3);
+  EXPECT_EQ(Write(empty), "");
   KxDefaultMol dataOnly;
+  dataOnly.SetDimension(3);
   dataOnly.SetData<int>("count", 1);
   EXPECT_EQ(RecordNames(PayloadOf(Write(dataOnly))), std::vector<std::string>{"KxBase"});
 }

@@ -7,19 +7,42 @@
 #include "kxb/binary_io_handler.h"
 #include "kxb/collect_write_fxn.h"
 #include "kxb/group_read_fxn.h"
+#include "kxb/mol_attribute_records.h"
 #include "kxb/mol_base_records.h"
+#include "kxb/mol_coord_records.h"
 #include "kxb/mol_ct_records.h"
+#include "kxb/mol_pod_records.h"
+#include "kxb/mol_residue_records.h"
+#include "kxb/mol_title_records.h"
+#include "kxb/style_record_hook.h"
 #include "kxb/unknown_data_write_fxn.h"
 #include "system/container.h"
 
 namespace KxSystem {
 namespace kxb_test {
 
-inline void KxAddMolRecordFunctors(KxBinaryIOHandler& handler) {
+inline void KxAddMolRecordFunctors(KxBinaryIOHandler& handler, bool intTypes = false) {
   handler.AddReader(KxMolBaseReadFxn());
+  handler.AddReader(KxMolTitleReadFxn());
   handler.AddReader(KxMolCTReadFxn());
+  handler.AddReader(KxMolFloatCoordReadFxn());
+  handler.AddReader(KxMolAtomNamesReadFxn());
+  handler.AddReader(KxMolAtomTypesReadFxn());
+  handler.AddReader(KxMolAtomIntTypeReadFxn());
+  handler.AddReader(KxMolBondIntTypeReadFxn());
+  handler.AddReader(KxMolResidueReadFxnV3());
+  handler.AddReader(KxMolResidueReadFxnV2());
+  handler.AddReader(KxMolResidueReadFxn());
+  handler.AddReader(KxMolPartialChargeReadFxn());
+  handler.AddReader(KxMolEnergyReadFxn());
+  handler.AddReader(KxMolRadiiReadFxn());
+  handler.AddReader(KxMolDimensionReadFxn());
   handler.AddReader(KxBasePODReadFxn<KxBase>());
   handler.AddReader(KxBasePODReadFxn<KxChem::KxMolBase>());
+  handler.AddReader(KxMolAtomPODReadFxn());
+  handler.AddReader(KxMolBondPODReadFxn());
+  if (const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors())
+    handler.AddReader(*styles->newMolReader());
   handler.AddReader(KxGroupReadFxn<KxChem::KxMolBase, KxBase>("KxBase"));
   handler.AddReader(KxGroupReadFxn<KxContainer, KxBase>("KxBase"));
   handler.AddReader(KxGroupReadFxn<KxBase, KxBase>("KxBase"));
@@ -28,16 +51,20 @@ inline void KxAddMolRecordFunctors(KxBinaryIOHandler& handler) {
   base.AddWriter(KxBasePODWriteFxn());
   base.AddWriter(KxUnknownDataWriteFxn<KxBase>());
   handler.AddWriter(base);
-  handler.AddWriter(KxMakeMolBaseWriteFxn());
+  handler.AddWriter(KxMakeMolBaseWriteFxn(intTypes, intTypes));
 }
 
-inline const KxBinaryIOHandler& KxMolRecordTestHandler() {
-  static const KxBinaryIOHandler handler = [] {
+// The handler of the default set, or with intTypes one whose molecule writer also writes the
+// integer atom and bond types, as a handler with those feature bits does.
+inline const KxBinaryIOHandler& KxMolRecordTestHandler(bool intTypes = false) {
+  static const auto make = [](bool withIntTypes) {
     KxBinaryIOHandler h;
-    KxAddMolRecordFunctors(h);
+    KxAddMolRecordFunctors(h, withIntTypes);
     return h;
-  }();
-  return handler;
+  };
+  static const KxBinaryIOHandler plain = make(false);
+  static const KxBinaryIOHandler withIntTypes = make(true);
+  return intTypes ? withIntTypes : plain;
 }
 
 }  // namespace kxb_test

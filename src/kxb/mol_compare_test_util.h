@@ -42,7 +42,8 @@ struct KxMolCompareSkip {
   bool title = false;
   bool dimension = false;
   bool energy = false;
-  bool namesAndTypes = false;  // atom names and types, integer atom and bond types
+  bool namesAndTypes = false;  // atom names and types, bond types
+  bool intTypes = false;       // integer atom and bond types
   bool charges = false;        // partial charges
   bool radii = false;
   bool residues = false;
@@ -224,8 +225,8 @@ inline void CompareGraphs(Diffs& d, const std::string& where, const KxMolBase& a
     if (!skip.namesAndTypes) {
       d.Check(at + "name", std::string(x.GetName()), std::string(y.GetName()));
       d.Check(at + "type", std::string(x.GetType()), std::string(y.GetType()));
-      d.Check(at + "int type", x.GetIntType(), y.GetIntType());
     }
+    if (!skip.intTypes) d.Check(at + "int type", x.GetIntType(), y.GetIntType());
     if (!skip.charges) d.Check(at + "partial charge", Bits(x.GetPartialCharge()), Bits(y.GetPartialCharge()));
     if (!skip.radii) d.Check(at + "radius", Bits(x.GetRadius()), Bits(y.GetRadius()));
     if (!skip.residues) d.Check(at + "residue", ResidueText(x), ResidueText(y));
@@ -243,8 +244,8 @@ inline void CompareGraphs(Diffs& d, const std::string& where, const KxMolBase& a
     d.Check(at + "cis/trans", CisTrans(x, posA), CisTrans(y, posB));
     if (!skip.namesAndTypes) {
       d.Check(at + "type", std::string(x.GetType()), std::string(y.GetType()));
-      d.Check(at + "int type", x.GetIntType(), y.GetIntType());
     }
+    if (!skip.intTypes) d.Check(at + "int type", x.GetIntType(), y.GetIntType());
     if (!skip.atomBondData) d.Check(at + "data", NamedData(x, skip, handler), NamedData(y, skip, handler));
   }
   if (!skip.coordinates) CompareCoords(d, where, a, b, atomsA, atomsB);
