@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
+#include <type_traits>
 
 #include "grid/grid_copy.h"
 #include "system/error_handler.h"
@@ -36,11 +38,16 @@ KxFixedMultiGrid<T>* KxFixedMultiGrid<T>::CreateCopy() const {
 }
 
 template <class T>
-std::unique_ptr<T[]> KxFixedMultiGrid<T>::AllocateSets(unsigned sets, bool zeroed) const {
+typename KxFixedMultiGrid<T>::Values KxFixedMultiGrid<T>::AllocateSets(unsigned sets, bool zeroed) const {
+  static_assert(std::is_trivially_copyable<T>::value, "values live in malloc'd memory");
   std::uint64_t n = std::uint64_t(sets) * GetSize();
   if (n > kMaxMultiGridValues) throw std::bad_alloc();
+  // An empty grid still owns an array, so GetValues is never null.
+  const std::size_t count = std::max<std::size_t>(std::size_t(n), 1);
   // Copies skip the zero fill: every value is written straight after.
-  return zeroed ? std::unique_ptr<T[]>(new T[n]()) : std::unique_ptr<T[]>(new T[n]);
+  void* values = zeroed ? std::calloc(count, sizeof(T)) : std::malloc(count * sizeof(T));
+  if (!values) throw std::bad_alloc();
+  return Values(static_cast<T*>(values));
 }
 
 template <class T>
@@ -64,7 +71,7 @@ bool KxFixedMultiGrid<T>::SetNumGrids(unsigned n) {
   if (n == m_sets) return true;
   std::uint64_t size = GetSize();
   if (size == 0 || n * size > kMaxMultiGridValues || m_sets * size > kMaxMultiGridValues) return false;
-  std::unique_ptr<T[]> fresh = AllocateSets(n, n > m_sets);
+  Values fresh = AllocateSets(n, n > m_sets);
   std::copy_n(m_values.get(), std::min(n, m_sets) * size, fresh.get());
   m_values = std::move(fresh);
   m_sets = n;

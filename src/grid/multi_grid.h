@@ -2,6 +2,7 @@
 // array, and a view grid per set.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -45,12 +46,18 @@ class KxFixedMultiGrid : public KxGridBase {
   void RebuildViews();
 
  private:
+  struct FreeValues {
+    void operator()(T* values) const { std::free(values); }
+  };
+  using Values = std::unique_ptr<T[], FreeValues>;
+
   // sets * GetSize() values, uninitialised unless zeroed; throws std::bad_alloc when the count
-  // does not fit 32 bits.
-  std::unique_ptr<T[]> AllocateSets(unsigned sets, bool zeroed) const;
+  // does not fit 32 bits or the memory cannot be had. Zeroed sets come from calloc, so a large
+  // array is fresh pages the system zeroes on first touch: a set nobody writes costs no time.
+  Values AllocateSets(unsigned sets, bool zeroed) const;
 
   unsigned m_sets = 1;
-  std::unique_ptr<T[]> m_values;
+  Values m_values;
   std::vector<std::unique_ptr<KxFixedRefGrid<T>>> m_views;
 };
 

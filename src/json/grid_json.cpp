@@ -1,6 +1,7 @@
 #include "json/grid_json.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "grid/scalar_grid.h"
 #include "grid/skew_grid.h"
@@ -63,6 +64,11 @@ void WriteGridBody(KxJSONWriter& writer, const Grid& grid, unsigned flags) {
   if (flags & KxJSONWriteGenericData) KxWriteGenericDataJSON(writer, grid, KxGridJSONKeys, 10, flags);
 }
 
+bool WarnSize(const char* key, unsigned n, std::size_t got) {
+  KxWarning("grid.%s must be an array of size %u, got %u instead", key, n, static_cast<unsigned>(got));
+  return false;
+}
+
 void WriteGridHead(KxJSONWriter& writer) {
   writer.StartObject();
   writer.Key("type");
@@ -71,8 +77,20 @@ void WriteGridHead(KxJSONWriter& writer) {
   writer.String(KxJSONVersionText);
 }
 
+// The geometry, the n values and (with genericData) the other members.
 template <class Grid>
-bool ReadGridObject(Grid& grid, const KxJSONValue& object, bool genericData) {
+bool FillGrid(Grid& grid, const KxJSONValue& object, bool genericData, const float mid[3], const unsigned dims[3],
+              double resolution, const float* values, unsigned n) {
+  if (!grid.SetMid(mid[0], mid[1], mid[2]) || !grid.SetDimensions(dims[0], dims[1], dims[2]) ||
+      !grid.SetSpacing(static_cast<float>(resolution)) || !grid.SetValues(values, n))
+    return false;
+  return !genericData || KxReadGenericDataJSON(grid, object, KxGridJSONKeys, 10);
+}
+
+// taken, when not null, holds the elements of "values", which the document holds as an empty
+// array (KxParseJSONDocumentTakingNumbers).
+template <class Grid>
+bool ReadGridObject(Grid& grid, const KxJSONValue& object, bool genericData, const std::vector<float>* taken) {
   KxJSONResult<std::string> version = KxJSONGetString(object, "version", true);
   if (version.error || !KxJSONCheckVersion(version.value)) return false;
   KxJSONResult<std::string> title = KxJSONGetString(object, "title", false);
@@ -96,14 +114,15 @@ bool ReadGridObject(Grid& grid, const KxJSONValue& object, bool genericData) {
   // The buffer is made only once the document is known to hold n values.
   KxJSONResult<const KxJSONValue*> array = KxJSONGetArray(object, "values", true);
   if (array.error) return false;
+  if (taken) {
+    if (taken->size() != n) return WarnSize("values", n, taken->size());
+    return FillGrid(grid, object, genericData, mid, dims, resolution.value, taken->data(), n);
+  }
   if (array.value->Size() != n) return KxJSONGetGridFloats(object, "values", nullptr, n);
   KxPlatform::KxTempArray buffer(std::size_t(n) * sizeof(float));
   float* values = static_cast<float*>(buffer.data());
   if (!KxJSONGetGridFloats(object, "values", values, n)) return false;
-  if (!grid.SetMid(mid[0], mid[1], mid[2]) || !grid.SetDimensions(dims[0], dims[1], dims[2]) ||
-      !grid.SetSpacing(static_cast<float>(resolution.value)) || !grid.SetValues(values, n))
-    return false;
-  return !genericData || KxReadGenericDataJSON(grid, object, KxGridJSONKeys, 10);
+  return FillGrid(grid, object, genericData, mid, dims, resolution.value, values, n);
 }
 
 }  // namespace
@@ -132,6 +151,13 @@ void KxWriteGridJSON(KxJSONWriter& writer, const KxSkewGrid& grid, unsigned flag
 
 namespace {
 
+bool ReadSkewGridWithCell(KxSkewGrid& grid, const KxJSONValue& object, const std::vector<float>* taken) {
+  float cell[6];
+  return ReadGridObject(grid, object, true, taken) && KxJSONGetGridFloats(object, "unitcell", cell, 6) &&
+         grid.SetUnitCell(cell[0], cell[1], cell[2], cell[3], cell[4], cell[5], grid.GetXDim(), grid.GetYDim(),
+                          grid.GetZDim());
+}
+
 template <class Grid>
 std::string GridText(const Grid& grid, unsigned flags) {
   rapidjson::StringBuffer buffer;
@@ -142,8 +168,9 @@ std::string GridText(const Grid& grid, unsigned flags) {
 
 // Parses a grid document and checks its type; unitcell tells whether it has a "unitcell" array
 // (false with a warning when it has one that is not an array).
-bool ParseGridDocument(KxJSONDocument& document, const char* text, bool& unitCell) {
-  if (!KxParseJSONDocument(document, text)) return false;
+bool ParseGridDocument(KxJSONDocument& document, const char* text, bool& unitCell, std::vector<float>& values,
+                       bool& taken) {
+  if (!KxParseJSONDocumentTakingNumbers(document, text, "values", values, taken)) return false;
   const KxJSONValue& root = KxAsJSONValue(document);
   KxJSONResult<std::string> type = KxJSONGetString(root, "type", true);
   if (type.error) return false;
@@ -162,53 +189,48 @@ std::string KxScalarGridToJSON(const KxScalarGrid& grid, unsigned flags) { retur
 std::string KxSkewGridToJSON(const KxSkewGrid& grid, unsigned flags) { return GridText(grid, flags); }
 
 bool KxReadGridJSONObject(KxScalarGrid& grid, const KxJSONValue& object, bool genericData) {
-  return ReadGridObject(grid, object, genericData);
+  return ReadGridObject(grid, object, genericData, nullptr);
 }
 
 bool KxReadGridJSONObject(KxSkewGrid& grid, const KxJSONValue& object, bool genericData) {
-  return ReadGridObject(grid, object, genericData);
+  return ReadGridObject(grid, object, genericData, nullptr);
 }
 
 bool KxReadScalarGridJSON(KxScalarGrid& grid, const char* text) {
   KxJSONDocument document;
-  bool unitCell = false;
-  if (!ParseGridDocument(document, text, unitCell)) return false;
+  std::vector<float> values;
+  bool unitCell = false, taken = false;
+  if (!ParseGridDocument(document, text, unitCell, values, taken)) return false;
   if (unitCell) {
     KxWarning("JSON: Object not a scalargrid, has a unitcell key");
     return false;
   }
   grid.Clear();
-  return KxReadGridJSONObject(grid, KxAsJSONValue(document), true);
+  return ReadGridObject(grid, KxAsJSONValue(document), true, taken ? &values : nullptr);
 }
 
 bool KxReadSkewGridJSON(KxSkewGrid& grid, const char* text) {
   KxJSONDocument document;
-  bool unitCell = false;
-  if (!ParseGridDocument(document, text, unitCell)) return false;
+  std::vector<float> values;
+  bool unitCell = false, taken = false;
+  if (!ParseGridDocument(document, text, unitCell, values, taken)) return false;
   if (!unitCell) {
     KxWarning("JSON: missing required attribute, key: %s", "unitcell");
     return false;
   }
   grid.Clear();
-  return KxReadSkewGridJSONObjectWithCell(grid, KxAsJSONValue(document));
+  return ReadSkewGridWithCell(grid, KxAsJSONValue(document), taken ? &values : nullptr);
 }
 
 bool KxReadSkewGridJSONObjectWithCell(KxSkewGrid& grid, const KxJSONValue& object) {
-  float cell[6];
-  return KxReadGridJSONObject(grid, object, true) && KxJSONGetGridFloats(object, "unitcell", cell, 6) &&
-         grid.SetUnitCell(cell[0], cell[1], cell[2], cell[3], cell[4], cell[5], grid.GetXDim(), grid.GetYDim(),
-                          grid.GetZDim());
+  return ReadSkewGridWithCell(grid, object, nullptr);
 }
 
 bool KxJSONGetGridFloats(const KxJSONValue& object, const char* key, float* values, unsigned n) {
   KxJSONResult<const KxJSONValue*> array = KxJSONGetArray(object, key, true);
   if (array.error) return false;
   const rapidjson::Value& elements = *array.value;
-  if (elements.Size() != n) {
-    KxWarning("grid.%s must be an array of size %u, got %u instead", key, n,
-              elements.Size());
-    return false;
-  }
+  if (elements.Size() != n) return WarnSize(key, n, elements.Size());
   for (unsigned i = 0; i < n; ++i) {
     if (!elements[i].IsNumber()) {
       KxWarning("grid.%s[%u] must be a number", key, i);

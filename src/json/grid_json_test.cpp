@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "grid/skew_grid.h"
 #include "json/grid_json_handlers.h"
 #include "json/grid_type_json.h"
+#include "json/json_document.h"
 #include "json/json_handler_registry.h"
 #include "json/json_test_util.h"
 #include "system/container.h"
@@ -106,6 +109,35 @@ TEST(GridJSON, SkewGridReadsBackWithItsCell) {
   EXPECT_EQ(Warnings([&] { EXPECT_FALSE(KxReadSkewGridJSON(none, bare.c_str())); }),
             "Warning: JSON: missing required attribute, key: values\n");
   KxJSONTest::ExpectPythonReadsSame({text, bare});
+}
+
+// A whole document and the same document's object give one grid, values bit for bit, whether
+// the document reader takes "values" aside or (a second "values", nested values) parses it whole.
+TEST(GridJSON, DocumentAndObjectReadersAgree) {
+  const std::string head = R"({"type":"grid","version":"0.91","unitcell":[10,12,14,90,90,90],"center":[0,0,0],)"
+                           R"("dimensions":[2,2,2],"resolution":1,"gj_n":3,)";
+  const std::string values = R"("values":[1,-2,4294967295,0.1,-0e-30,1e-50,NaN,-Infinity])";
+  for (const std::string& text : {head + values + "}", head + values + R"(,"values":[1]})",
+                                  head + R"("extra":{"values":[[1]]},)" + values + "}"}) {
+    KxSkewGrid whole;
+    std::string wholeWarnings;
+    bool ok = false;
+    wholeWarnings = Warnings([&] { ok = KxReadSkewGridJSON(whole, text.c_str()); });
+    ASSERT_TRUE(ok) << text;
+    KxJSONDocument document;
+    ASSERT_TRUE(KxParseJSONDocument(document, text.c_str()));
+    KxSkewGrid object;
+    const std::string objectWarnings =
+        Warnings([&] { ok = KxReadSkewGridJSONObjectWithCell(object, KxAsJSONValue(document)); });
+    ASSERT_TRUE(ok) << text;
+    EXPECT_EQ(wholeWarnings, objectWarnings) << text;
+    ASSERT_EQ(whole.GetSize(), 8u);
+    ASSERT_EQ(object.GetSize(), 8u);
+    EXPECT_EQ(std::memcmp(whole.GetValues(), object.GetValues(), 8 * sizeof(float)), 0) << text;
+    EXPECT_EQ(whole.GetValues()[2], 4294967295.0f);
+    EXPECT_TRUE(std::signbit(whole.GetValues()[4]));
+    EXPECT_EQ(KxSkewGridToJSON(whole, KxJSONWriteGenericData), KxSkewGridToJSON(object, KxJSONWriteGenericData));
+  }
 }
 
 // Documents that differ from a good 2 x 2 x 2 grid in one member.

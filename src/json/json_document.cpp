@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
@@ -17,46 +18,87 @@ namespace {
 constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag;
 
 // Hands every event on to the document, counting the nesting and stopping the parse when it
-// goes past the limit; doubles are converted again from their text, correctly rounded.
+// goes past the limit; doubles are converted again from their text, correctly rounded. Given a
+// key, the numbers of the top-level member of that name go to a float array instead when it is
+// an array: the document gets an empty array there. Anything but a number inside that array, or
+// a second member of that name, stops the parse as irregular.
 class DepthLimitedHandler {
  public:
-  DepthLimitedHandler(KxJSONDocument& document, const rapidjson::StringStream& stream)
-      : m_document(document), m_stream(stream) {}
+  DepthLimitedHandler(KxJSONDocument& document, const rapidjson::StringStream& stream,
+                      const char* key = nullptr, std::vector<float>* numbers = nullptr)
+      : m_document(document), m_stream(stream), m_key(key), m_numbers(numbers) {}
 
-  bool Null() { return m_document.Null(); }
-  bool Bool(bool b) { return m_document.Bool(b); }
-  bool Int(int i) { return m_document.Int(i); }
-  bool Uint(unsigned i) { return m_document.Uint(i); }
-  bool Int64(int64_t i) { return m_document.Int64(i); }
-  bool Uint64(uint64_t i) { return m_document.Uint64(i); }
-  bool Double(double d) { return m_document.Double(FromText(d)); }
+  bool Null() { return Regular() && m_document.Null(); }
+  bool Bool(bool b) { return Regular() && m_document.Bool(b); }
+  bool Int(int i) { return m_taking ? Take(i) : m_document.Int(i); }
+  bool Uint(unsigned i) { return m_taking ? Take(i) : m_document.Uint(i); }
+  bool Int64(int64_t i) { return m_taking ? Take(double(i)) : m_document.Int64(i); }
+  bool Uint64(uint64_t i) { return m_taking ? Take(double(i)) : m_document.Uint64(i); }
+  bool Double(double d) { return m_taking ? Take(FromText(d)) : m_document.Double(FromText(d)); }
   bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return m_document.RawNumber(s, n, copy); }
-  bool String(const char* s, rapidjson::SizeType n, bool copy) { return m_document.String(s, n, copy); }
-  bool Key(const char* s, rapidjson::SizeType n, bool copy) { return m_document.Key(s, n, copy); }
-  bool StartObject() { return Enter() && m_document.StartObject(); }
+  bool String(const char* s, rapidjson::SizeType n, bool copy) { return Regular() && m_document.String(s, n, copy); }
+  bool Key(const char* s, rapidjson::SizeType n, bool copy) {
+    m_keyed = false;
+    if (m_key && m_depth == 1 && std::strlen(m_key) == n && std::memcmp(m_key, s, n) == 0) {
+      if (m_seen) return Irregular();
+      m_seen = m_keyed = true;
+    }
+    return m_document.Key(s, n, copy);
+  }
+  bool StartObject() {
+    m_keyed = false;
+    return Regular() && Enter() && m_document.StartObject();
+  }
   bool EndObject(rapidjson::SizeType members) {
     --m_depth;
     return m_document.EndObject(members);
   }
-  bool StartArray() { return Enter() && m_document.StartArray(); }
+  bool StartArray() {
+    const bool take = m_keyed;
+    if (!Regular() || !Enter()) return false;
+    m_taking = take;
+    return m_document.StartArray();
+  }
   bool EndArray(rapidjson::SizeType elements) {
     --m_depth;
+    if (m_taking) elements = 0;
+    m_taking = false;
     return m_document.EndArray(elements);
   }
 
   bool TooDeep() const { return m_tooDeep; }
+  bool StoppedIrregular() const { return m_irregular; }
 
  private:
+  bool Take(double d) {
+    m_numbers->push_back(static_cast<float>(d));
+    return true;
+  }
+  // A value other than a number may not stand in the taken array; a value other than an array
+  // after the key is simply stored.
+  bool Regular() {
+    m_keyed = false;
+    return !m_taking || Irregular();
+  }
+  bool Irregular() {
+    m_irregular = true;
+    return false;
+  }
+
   // The reader parses a number on a copy of the stream and moves the stream on only after this
   // call, so the number's text starts where the stream stands. NaN and the infinities keep the
   // reader's value.
   double FromText(double d) const {
     const char* begin = m_stream.src_;
     const char* end = begin;
-    while (*end && std::strchr("0123456789+-.eE", *end)) ++end;
+    while (IsNumberChar(*end)) ++end;
     double exact = 0;
     auto [ptr, ec] = std::from_chars(begin, end, exact);
     return begin < end && ec == std::errc() && ptr == end ? exact : d;
+  }
+
+  static bool IsNumberChar(char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
   }
 
   bool Enter() {
@@ -67,16 +109,18 @@ class DepthLimitedHandler {
 
   KxJSONDocument& m_document;
   const rapidjson::StringStream& m_stream;
+  const char* m_key;
+  std::vector<float>* m_numbers;
   unsigned m_depth = 0;
   bool m_tooDeep = false;
+  bool m_keyed = false;
+  bool m_seen = false;
+  bool m_taking = false;
+  bool m_irregular = false;
 };
 
-}  // namespace
-
-KxJSONParseResult KxParseJSONText(KxJSONDocument& document, const char* text) {
+KxJSONParseResult ParseWith(KxJSONDocument& document, rapidjson::StringStream& stream, DepthLimitedHandler& handler) {
   rapidjson::Reader reader;
-  rapidjson::StringStream stream(text ? text : "");
-  DepthLimitedHandler handler(document, stream);
   // The document takes the root off the handler's stack only when the parse succeeded.
   auto parse = [&](KxJSONDocument&) { return !reader.Parse<kParseFlags>(stream, handler).IsError(); };
   document.Populate(parse);
@@ -87,13 +131,8 @@ KxJSONParseResult KxParseJSONText(KxJSONDocument& document, const char* text) {
   return result;
 }
 
-const char* KxJSONParseErrorText(unsigned code) {
-  if (code > rapidjson::kParseErrorUnspecificSyntaxError) return "Unknown error.";
-  return rapidjson::GetParseError_En(static_cast<rapidjson::ParseErrorCode>(code));
-}
-
-bool KxParseJSONDocument(KxJSONDocument& document, const char* text) {
-  const KxJSONParseResult parsed = KxParseJSONText(document, text);
+// The warnings of KxParseJSONDocument for a parse result.
+bool Accepted(const KxJSONParseResult& parsed, const KxJSONDocument& document) {
   if (parsed.tooDeep) {
     KxWarning("JSON: document nested deeper than %u levels", KxJSONMaxDepth);
     return false;
@@ -107,6 +146,40 @@ bool KxParseJSONDocument(KxJSONDocument& document, const char* text) {
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+KxJSONParseResult KxParseJSONText(KxJSONDocument& document, const char* text) {
+  rapidjson::StringStream stream(text ? text : "");
+  DepthLimitedHandler handler(document, stream);
+  return ParseWith(document, stream, handler);
+}
+
+const char* KxJSONParseErrorText(unsigned code) {
+  if (code > rapidjson::kParseErrorUnspecificSyntaxError) return "Unknown error.";
+  return rapidjson::GetParseError_En(static_cast<rapidjson::ParseErrorCode>(code));
+}
+
+bool KxParseJSONDocument(KxJSONDocument& document, const char* text) {
+  return Accepted(KxParseJSONText(document, text), document);
+}
+
+bool KxParseJSONDocumentTakingNumbers(KxJSONDocument& document, const char* text, const char* key,
+                                      std::vector<float>& numbers, bool& taken) {
+  numbers.clear();
+  rapidjson::StringStream stream(text ? text : "");
+  DepthLimitedHandler handler(document, stream, key, &numbers);
+  const KxJSONParseResult parsed = ParseWith(document, stream, handler);
+  if (handler.StoppedIrregular()) {
+    // The whole document, and its own warnings, as a plain parse gives them.
+    std::vector<float>().swap(numbers);
+    taken = false;
+    return KxParseJSONDocument(document, text);
+  }
+  taken = document.IsObject() && document.HasMember(key) && document[key].IsArray();
+  if (!taken) std::vector<float>().swap(numbers);
+  return Accepted(parsed, document);
 }
 
 std::string KxJSONValueToText(const KxJSONValue& value) {

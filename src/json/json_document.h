@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "json/json_rapidjson.h"
 
@@ -28,6 +29,14 @@ struct KxJSONParseResult {
   bool tooDeep = false;
 };
 KxJSONParseResult KxParseJSONText(KxJSONDocument& document, const char* text);
+// KxParseJSONDocument for a document with one large array of numbers (a grid's values): when
+// the top-level object's member key is an array of numbers only, and the object's only member
+// of that name, its elements go to numbers as floats instead of into the document, which holds
+// an empty array there, and taken is true. Otherwise the document is the one KxParseJSONDocument
+// makes, numbers is empty and taken false. Result and warnings are KxParseJSONDocument's.
+bool KxParseJSONDocumentTakingNumbers(KxJSONDocument& document, const char* text, const char* key,
+                                      std::vector<float>& numbers, bool& taken);
+
 // RapidJSON's English text of an error code ("The document is empty.", "Invalid value.", ...).
 const char* KxJSONParseErrorText(unsigned code);
 

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "json/json_document.h"
 #include "json/json_getters.h"
@@ -150,6 +152,59 @@ TEST(JSONParse, DoublesReadBackExactly) {
   EXPECT_EQ(KxJSONGetDouble(zeros.Root(), "d", true).value, 1.5);
   EXPECT_EQ(KxJSONGetDouble(zeros.Root(), "e", true).value, -2.5e-3);
   EXPECT_EQ(KxJSONGetDouble(zeros.Root(), "f", true).value, 100.0);
+}
+
+// The taken numbers are the floats of the values a plain parse stores; whatever the fast path
+// cannot take leaves the plain document, and every outcome warns as the plain parse does.
+TEST(JSONParse, TakingNumbersMatchesThePlainDocument) {
+  struct Case {
+    const char* text;
+    bool taken;
+  };
+  for (const Case& c : {
+           Case{R"({"a":1,"v":[1,-2,4294967295,-9007199254740993,18446744073709551615,0.1,-0e-30,1e-50,NaN,-Infinity],"b":[3]})", true},
+           Case{R"({"v":[]})", true},
+           Case{R"({"x":{"v":[1,2]},"v":[5]})", true},
+           Case{R"({"v":[1,[2]]})", false},
+           Case{R"({"v":[1,"2"]})", false},
+           Case{R"({"v":[1,{}]})", false},
+           Case{R"({"v":[true]})", false},
+           Case{R"({"v":[1,2],"v":[3]})", false},
+           Case{R"({"v":5})", false},
+           Case{R"({"w":[1,2]})", false},
+           Case{R"({"v":[1,2,})", false},
+           Case{R"([{"v":[1]}])", false},
+           Case{R"({"v":[1,2]}x)", false},
+       }) {
+    Parsed plain(c.text);
+    KxJSONDocument document;
+    std::vector<float> numbers = {9.0f};
+    bool taken = true, ok = false;
+    const std::string warnings =
+        Warnings([&] { ok = KxParseJSONDocumentTakingNumbers(document, c.text, "v", numbers, taken); });
+    EXPECT_EQ(ok, plain.ok) << c.text;
+    EXPECT_EQ(warnings, plain.warnings) << c.text;
+    EXPECT_EQ(taken, c.taken && plain.ok) << c.text;
+    if (!ok) continue;
+    const KxJSONValue& root = KxAsJSONValue(document);
+    if (!taken) {
+      EXPECT_TRUE(numbers.empty()) << c.text;
+      EXPECT_EQ(KxJSONValueToText(root), KxJSONValueToText(plain.Root())) << c.text;
+      continue;
+    }
+    const rapidjson::Value& elements = plain.Root()["v"];
+    ASSERT_EQ(numbers.size(), elements.Size()) << c.text;
+    for (unsigned i = 0; i < numbers.size(); ++i) {
+      const float expected = static_cast<float>(elements[i].GetDouble());
+      EXPECT_EQ(std::memcmp(&numbers[i], &expected, sizeof(float)), 0) << c.text << " [" << i << "]";
+    }
+    // The rest of the document as parsed; the taken member is an empty array.
+    EXPECT_TRUE(root["v"].IsArray() && root["v"].Empty()) << c.text;
+    rapidjson::Document rest;
+    rest.CopyFrom(plain.document, rest.GetAllocator());
+    rest["v"].SetArray();
+    EXPECT_EQ(KxJSONValueToText(root), KxJSONValueToText(KxAsJSONValue(rest))) << c.text;
+  }
 }
 
 TEST(JSONText, Versions) {
