@@ -379,6 +379,7 @@ bool KxReadMMCIFDataBlock(kxmolistream& stream, KxMolBase& mol, const std::strin
     std::vector<gemmi::ChemComp> table;
     KxReadMMCIFChemComps(doc, table);
     const gemmi::Structure st = gemmi::make_structure_from_block(doc.blocks.front());
+    KxKeepCifLoopRoom(doc);
     // The parsed document holds copies of the values: the text itself goes to the molecule.
     KxGemmiStructureToMol(stream, mol, st, flavor, table, std::move(text));
   } catch (const std::exception& e) {
