@@ -1,5 +1,6 @@
 #include "system/tag_data.h"
 
+#include <utility>
 #include <vector>
 
 #include "system/cache_iters.h"
@@ -45,11 +46,21 @@ KxTagData* LastBag(const KxBase& obj, unsigned containerTag) {
 
 bool HasPairs(const KxTagData& bag) { return bag.GetImpl() && !bag.GetImpl()->GetEntries().empty(); }
 
+// The value takes the place of the bag's first pair of the name, or of a new last pair; false
+// (warned) when that entry holds something other than text.
+bool MoveIntoBag(KxTagData& bag, unsigned nameTag, std::string&& value) {
+  if (!bag.HasData(nameTag)) bag.AddData<std::string>(nameTag, std::string());
+  std::string* held = bag.GetDataPtr<std::string>(nameTag);
+  if (!held) return false;
+  *held = std::move(value);
+  return true;
+}
+
 // The bag is stored empty and filled where it lies: a value (a whole CIF block's text) is
-// copied once, not once into the bag and again with it.
-void StoreNewBag(KxBase& obj, unsigned containerTag, unsigned nameTag, const std::string& value) {
+// moved in, not copied into the bag and again with it.
+void StoreNewBag(KxBase& obj, unsigned containerTag, unsigned nameTag, std::string&& value) {
   obj.AddData<KxTagData>(containerTag, KxTagData());
-  KxDataValue<KxTagData>(obj.GetImpl()->GetEntries().back(), false)->AddData<std::string>(nameTag, value);
+  MoveIntoBag(*KxDataValue<KxTagData>(obj.GetImpl()->GetEntries().back(), false), nameTag, std::move(value));
 }
 
 // Copies the pairs of all bags into one new bag stored after the object's other data.
@@ -82,7 +93,7 @@ bool KxAddTagDataPair(KxBase& obj, unsigned nameTag, const std::string& value, u
   if (KxTagData* bag = LastBag(obj, containerTag))
     bag->AddData<std::string>(nameTag, value);
   else
-    StoreNewBag(obj, containerTag, nameTag, value);
+    StoreNewBag(obj, containerTag, nameTag, std::string(value));
   return true;
 }
 
@@ -93,18 +104,22 @@ const std::string& KxGetTagDataPair(const KxBase& obj, unsigned nameTag, unsigne
 }
 
 bool KxSetTagDataPair(KxBase& obj, unsigned nameTag, const std::string& value, unsigned containerTag) {
+  return KxSetTagDataPair(obj, nameTag, std::string(value), containerTag);
+}
+
+bool KxSetTagDataPair(KxBase& obj, unsigned nameTag, std::string&& value, unsigned containerTag) {
   std::vector<KxTagData*> bags = Bags(obj, containerTag);
   for (std::size_t passed = 0; passed < bags.size(); ++passed) {
     if (!bags[passed]->HasData(nameTag)) continue;
-    const bool ok = bags[passed]->SetData<std::string>(nameTag, value);
+    const bool ok = MoveIntoBag(*bags[passed], nameTag, std::move(value));
     if (passed >= 2) MergeBags(obj, containerTag);
     return ok;
   }
   bool ok = true;
   if (bags.empty())
-    StoreNewBag(obj, containerTag, nameTag, value);
+    StoreNewBag(obj, containerTag, nameTag, std::move(value));
   else
-    ok = bags.back()->SetData<std::string>(nameTag, value);
+    ok = MoveIntoBag(*bags.back(), nameTag, std::move(value));
   if (bags.size() >= 2) MergeBags(obj, containerTag);
   return ok;
 }

@@ -39,6 +39,8 @@ unsigned KxGetCIFBlockDataTag();
 bool KxAddTagDataPair(KxBase& obj, unsigned nameTag, const std::string& value, unsigned containerTag);
 const std::string& KxGetTagDataPair(const KxBase& obj, unsigned nameTag, unsigned containerTag);
 bool KxSetTagDataPair(KxBase& obj, unsigned nameTag, const std::string& value, unsigned containerTag);
+// The same with the text moved into place: a large value (a whole CIF block) is not copied.
+bool KxSetTagDataPair(KxBase& obj, unsigned nameTag, std::string&& value, unsigned containerTag);
 bool KxDeleteTagDataPair(KxBase& obj, unsigned nameTag, unsigned containerTag);
 bool KxDeleteTagDataPairs(KxBase& obj, unsigned containerTag);
 bool KxCopyTagDataPairs(KxBase& dst, const KxBase& src, unsigned containerTag);

@@ -77,6 +77,31 @@ TEST(TagData, SetMergesOnlyWhenTwoBagsWerePassed) {
   EXPECT_EQ(SDPairs(absent).back(), (std::pair<std::string, std::string>{"fourth", "4"}));
 }
 
+// A block's text handed over is stored as the caller's own buffer, in a new bag and in place of
+// an old pair alike; a pair that holds something other than text is left as it was.
+TEST(TagData, MovedValueKeepsItsBuffer) {
+  const unsigned name = KxSystem::KxGetTag("block"), container = KxGetCIFBlockDataTag();
+  KxTagData obj;
+  for (const char* fill : {"a", "b"}) {
+    std::string text(100000, *fill);
+    const char* buffer = text.data();
+    EXPECT_TRUE(KxSetTagDataPair(obj, name, std::move(text), container));
+    const std::string& stored = KxGetTagDataPair(obj, name, container);
+    EXPECT_EQ(stored.data(), buffer);
+    EXPECT_EQ(stored, std::string(100000, *fill));
+  }
+  EXPECT_EQ(NumBags(obj, container), 1u);
+
+  KxTagData mistyped;
+  KxTagData bag;
+  bag.AddData<int>(name, 7);
+  mistyped.AddData<KxTagData>(container, bag);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(KxSetTagDataPair(mistyped, name, std::string("text"), container));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(KxGetTagData(mistyped, container)->GetData<int>(name), 7);
+}
+
 TEST(TagData, DeleteRemovesEveryCopyAndMerges) {
   const unsigned sd = KxGetSDDataTag();
   KxTagData obj = ThreeBags();

@@ -1,5 +1,7 @@
 #include "chem/cif/cif_block_data.h"
 
+#include <utility>
+
 namespace KxChem {
 
 std::string KxGetCIFBlockData(const KxBase& obj) {
@@ -10,8 +12,17 @@ bool KxSetCIFBlockData(KxBase& obj, const std::string& text) {
   return KxSetTagDataPair(obj, KxGetCIFBlockDataTag(), text, KxGetCIFBlockDataTag());
 }
 
+bool KxSetCIFBlockData(KxBase& obj, std::string&& text) {
+  return KxSetTagDataPair(obj, KxGetCIFBlockDataTag(), std::move(text), KxGetCIFBlockDataTag());
+}
+
 bool KxAppendCIFBlockData(KxBase& obj, const std::string& text) {
   if (!KxHasCIFBlockData(obj)) return KxSetCIFBlockData(obj, text);
+  return KxSetCIFBlockData(obj, KxGetCIFBlockData(obj) + text);
+}
+
+bool KxAppendCIFBlockData(KxBase& obj, std::string&& text) {
+  if (!KxHasCIFBlockData(obj)) return KxSetCIFBlockData(obj, std::move(text));
   return KxSetCIFBlockData(obj, KxGetCIFBlockData(obj) + text);
 }
 

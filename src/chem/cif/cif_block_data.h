@@ -10,10 +10,13 @@ namespace KxChem {
 
 // A copy of the stored text; empty when there is none.
 std::string KxGetCIFBlockData(const KxBase& obj);
-// Stores the text in place of the old one.
+// Stores the text in place of the old one; the second form moves it there.
 bool KxSetCIFBlockData(KxBase& obj, const std::string& text);
-// Stores the old text with the text appended.
+bool KxSetCIFBlockData(KxBase& obj, std::string&& text);
+// Stores the old text with the text appended; the second form moves the text in when there is
+// no old text.
 bool KxAppendCIFBlockData(KxBase& obj, const std::string& text);
+bool KxAppendCIFBlockData(KxBase& obj, std::string&& text);
 bool KxHasCIFBlockData(const KxBase& obj);
 // Every pair of every container, live; the caller owns the iterator.
 KxIterBase<KxBaseData>* KxGetCIFBlockDataPairs(const KxBase& obj);

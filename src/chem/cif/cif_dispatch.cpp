@@ -1,6 +1,7 @@
 #include "chem/cif/cif_dispatch.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "chem/cif/mmcif_read.h"
@@ -63,7 +64,7 @@ bool KxReadCIFBlockDispatch(kxmolistream& stream, KxMolBase& mol, unsigned flavo
   }
   const unsigned mmcifFlavor = stream.GetFlavor(KxFormat::MMCIF);
   if (text.find("_atom_site") != std::string::npos)
-    return KxReadMMCIFDataBlock(stream, mol, name, text, mmcifFlavor);
+    return KxReadMMCIFDataBlock(stream, mol, name, std::move(text), mmcifFlavor);
   return KxReadChemCompCIF(stream, mol, name, text);
 }
 

@@ -16,6 +16,11 @@ namespace KxChem {
 // The document of a CIF text, its source named "string"; throws a std::runtime_error with
 // gemmi's message for a syntax error, a tag without value or a duplicate tag or block.
 gemmi::cif::Document KxReadCifText(const std::string& text);
+// Takes the room of the document's largest loop (emptied) for the next KxReadCifText on this
+// thread, which fills its first loop that fits there: the values of one entry's atom sites
+// then land in pages already faulted in instead of fresh ones on every read. Room of up to
+// 16 MB is kept; the document is left without that loop's values.
+void KxKeepCifLoopRoom(gemmi::cif::Document& doc);
 
 // A single item (a tag and value outside a loop), or null.
 const std::string* KxCifItem(const gemmi::cif::Block& block, const std::string& tag);

@@ -28,6 +28,14 @@ bool EndsLoop(const char* p, const char* end) {
   return false;
 }
 
+constexpr size_t kMaxKeptRoomBytes = size_t(16) << 20;
+
+// Emptied values of a loop of an earlier document, with their room.
+std::vector<std::string>& KeptLoopRoom() {
+  thread_local std::vector<std::string> kept;
+  return kept;
+}
+
 // gemmi's actions, and room for a loop's values made once before its first value: the values
 // of a large loop (the atom sites) otherwise grow through a dozen reallocations of megabytes,
 // each faulting in fresh pages. The room is one row per line up to the line that ends the
@@ -52,7 +60,10 @@ struct ReservingAction<cif::rules::loop_value> {
         ++lines;
       }
       const size_t bytes = static_cast<size_t>(p - in.begin());
-      values.reserve(std::min(lines * item.loop.tags.size(), bytes / 2 + 1));
+      const size_t room = std::min(lines * item.loop.tags.size(), bytes / 2 + 1);
+      std::vector<std::string>& kept = KeptLoopRoom();
+      if (room > kept.capacity() / 2 && room <= kept.capacity()) values.swap(kept);
+      values.reserve(room);
     }
     values.emplace_back(in.string());
   }
@@ -69,6 +80,20 @@ gemmi::cif::Document KxReadCifText(const std::string& text) {
   cif::check_for_missing_values(doc);
   cif::check_for_duplicates(doc);
   return doc;
+}
+
+void KxKeepCifLoopRoom(cif::Document& doc) {
+  std::vector<std::string>* largest = nullptr;
+  for (cif::Block& block : doc.blocks)
+    for (cif::Item& item : block.items)
+      if (item.type == cif::ItemType::Loop && (!largest || item.loop.values.capacity() > largest->capacity()))
+        largest = &item.loop.values;
+  std::vector<std::string>& kept = KeptLoopRoom();
+  if (!largest || largest->capacity() <= kept.capacity() ||
+      largest->capacity() > kMaxKeptRoomBytes / sizeof(std::string))
+    return;
+  largest->clear();
+  kept.swap(*largest);
 }
 
 }  // namespace KxChem

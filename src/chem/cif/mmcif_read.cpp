@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <gemmi/mmcif.hpp>
@@ -337,7 +338,7 @@ void KxAddChemCompBonds(KxMolBase& mol, const KxAtomBondSet& set, const std::vec
 }
 
 void KxGemmiStructureToMol(kxmolistream& stream, KxMolBase& mol, const gemmi::Structure& st, unsigned flavor,
-                           const std::vector<gemmi::ChemComp>& table, const std::string& text) {
+                           const std::vector<gemmi::ChemComp>& table, std::string&& text) {
   if (st.models.empty()) return;
   FragmentNumbers fragments;
   for (size_t i = 0; i < st.models.size(); ++i) {
@@ -349,7 +350,7 @@ void KxGemmiStructureToMol(kxmolistream& stream, KxMolBase& mol, const gemmi::St
       mol.SetDimension(3);
       mol.SetTitle(st.name);
       AddModelAtoms(mol, model, number, flavor, fragments);
-      KxAppendCIFBlockData(mol, text);
+      KxAppendCIFBlockData(mol, std::move(text));
       continue;
     }
     std::unique_ptr<KxMolBase> next(KxCreateMol(1));
@@ -363,7 +364,7 @@ void KxGemmiStructureToMol(kxmolistream& stream, KxMolBase& mol, const gemmi::St
   AddAmideBonds(mol);
 }
 
-bool KxReadMMCIFDataBlock(kxmolistream& stream, KxMolBase& mol, const std::string& name, const std::string& text,
+bool KxReadMMCIFDataBlock(kxmolistream& stream, KxMolBase& mol, const std::string& name, std::string text,
                           unsigned flavor) {
   KxDebug("Reading datablock: %s", name.c_str());
   gemmi::cif::Document doc;
@@ -378,7 +379,9 @@ bool KxReadMMCIFDataBlock(kxmolistream& stream, KxMolBase& mol, const std::strin
     std::vector<gemmi::ChemComp> table;
     KxReadMMCIFChemComps(doc, table);
     const gemmi::Structure st = gemmi::make_structure_from_block(doc.blocks.front());
-    KxGemmiStructureToMol(stream, mol, st, flavor, table, text);
+    KxKeepCifLoopRoom(doc);
+    // The parsed document holds copies of the values: the text itself goes to the molecule.
+    KxGemmiStructureToMol(stream, mol, st, flavor, table, std::move(text));
   } catch (const std::exception& e) {
     KxSystem::KxWarning("Failed to parse MMCIF file, file is potentially incomplete or corrupted: %s", e.what());
     return false;

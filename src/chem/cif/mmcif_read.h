@@ -10,13 +10,14 @@ namespace KxChem {
 class KxMolBase;
 class kxmolistream;
 
-// One block (its name after "data_" and its whole text). The first model goes into mol, with
-// the block text stored as its CIF data; each further model is queued on the stream's
+// One block (its name after "data_" and its whole text, which is moved onto the molecule when
+// the caller hands it over). The first model goes into mol, with the block text stored as its
+// CIF data; each further model is queued on the stream's
 // read-ahead cache with atoms and residue records only. flavor is the stream's format-26
 // input flavour: bit 0x40 keeps every alternate location (else only none, blank, "A", "!").
 // False with a warning when the text or its structure cannot be read; mol keeps what was made.
-bool KxReadMMCIFDataBlock(kxmolistream& stream, KxMolBase& mol, const std::string& name,
-                          const std::string& text, unsigned flavor);
+bool KxReadMMCIFDataBlock(kxmolistream& stream, KxMolBase& mol, const std::string& name, std::string text,
+                          unsigned flavor);
 
 // One chemical-component block: the component's atoms (with coordinates when the block gives
 // them) and bonds, titled by the component's name; the block text without the two component
