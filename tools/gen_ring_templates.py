@@ -332,7 +332,6 @@ def main():
         weights[key] = weight_bytes(pairs, neighbours[key]) if self_matches(key) > 1 else None
 
     # Element-class keys take the positions of their all-carbon skeleton's atoms.
-    shared = {}
     for key, (base, order, base_order) in sorted(derived.items()):
         if key in PINNED:
             coords[key], weights[key] = PINNED[key]
@@ -348,28 +347,24 @@ def main():
             rank = {atom: k for k, atom in enumerate(order)}
             around = [[rank[base_order[r]] for r in neighbours[base][at[atom]]] for atom in order]
             weights[key] = weight_bytes(coords[key], around)
-        if order == base_order:
-            shared[key] = base
     for key, row in PINNED.items():
         coords[key], weights[key] = row
 
-    write(sorted(coords, key=lambda k: k.encode()), coords, weights, shared)
+    write(sorted(coords, key=lambda k: k.encode()), coords, weights)
 
 
-def write(keys, coords, weights, shared):
+def write(keys, coords, weights):
+    # Entries whose pairs agree share one run, the first key's.
     runs, coord_values, run_text = {}, [], []
     weight_bytes_all = []
     index = []
     for key in keys:
-        base = shared.get(key)
-        if base is not None and base in runs and coords[base] == coords[key]:
-            start = runs[base]
-        else:
-            start = len(coord_values)
-            values = [v for pair in coords[key] for v in pair]
+        values = tuple(v for pair in coords[key] for v in pair)
+        start = runs.get(values)
+        if start is None:
+            start = runs[values] = len(coord_values)
             coord_values += values
             run_text.append((key, values))
-        runs[key] = start
         w = weights.get(key)
         wstart = -1
         if w:
