@@ -118,9 +118,15 @@ def scaled(points, bonds):
     median = statistics.median(lengths)
     if median < 1e-6:
         return None
+    # A drawing already scaled and centred to four places (a stored template that our layout gave
+    # back) stays as it is, so that regenerating from a build of the table keeps its entries.
+    if abs(median - 1.0) < 5e-4:
+        median = 1.0
     xs = [p[0] / median for p in points]
     ys = [p[1] / median for p in points]
     cx, cy = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
+    if abs(cx) < 5e-4 and abs(cy) < 5e-4:
+        cx = cy = 0.0
     return [(x - cx, y - cy) for x, y in zip(xs, ys)]
 
 
