@@ -10,8 +10,9 @@ namespace KxLayoutTest {
 namespace {
 
 // Every bond of the listed ring atoms one unit long and every ring angle that of the polygon.
-void ExpectPolygon(const KxMolBase& mol, const std::vector<unsigned>& ring, double lengthTol = 1e-5,
-                   double angleTol = 1e-3) {
+// Templates store their positions to four places, hence the default tolerances.
+void ExpectPolygon(const KxMolBase& mol, const std::vector<unsigned>& ring, double lengthTol = 2e-4,
+                   double angleTol = 0.02) {
   const size_t n = ring.size();
   const double interior = 180.0 - 360.0 / n;
   for (size_t i = 0; i < n; ++i) {
@@ -51,7 +52,7 @@ TEST(RingAngles, NaphthaleneSecondRingOnTheFarSide) {
     return c;
   };
   const Xy a = centre({0, 1, 2, 3, 8, 9}), b = centre({3, 4, 5, 6, 7, 8});
-  EXPECT_NEAR(std::hypot(a.x - b.x, a.y - b.y), std::sqrt(3.0), 1e-5);
+  EXPECT_NEAR(std::hypot(a.x - b.x, a.y - b.y), std::sqrt(3.0), 2e-4);
   EXPECT_TRUE(KxLayout2DIsFusionBond(*mol, *t.bondOf[KxLayout2DNeighbourSlot(t, 3, 8) >= 0
                                                         ? t.atoms[3].links[KxLayout2DNeighbourSlot(t, 3, 8)].bond
                                                         : 0]));

@@ -160,9 +160,9 @@ TEST(RingSystemsLayout, TwelveRingGoesToTheMacrocycleLayoutOnlyWhenAllowed) {
   EXPECT_EQ(PlacedCount(withMacrocycles), 12u);
   EXPECT_EQ(withMacrocycles.failed, 0);
   for (const KxLayout2DBond& b : withMacrocycles.t.bonds) EXPECT_NEAR(b.length, 1.0, 1e-5);
-  // Off, no template holds a twelve-ring: the polygon step will draw it.
+  // Off, the twelve-ring goes to its template.
   auto off = Smiles("C1CCCCCCCCCCC1");
-  EXPECT_EQ(PlacedCount(RunRingSystems(*off, false)), 0u);
+  EXPECT_EQ(PlacedCount(RunRingSystems(*off, false)), 12u);
 
   // A failed macrocycle try fails the part, by design; without macrocycles it is drawn.
   const std::string fused = "C12CCCCCCCCCCC1CCCCCCCCCC2";

@@ -33,8 +33,9 @@ TEST(RingTemplate, IndexSearchOverTheBuiltinRows) {
     ASSERT_GE(i, 0) << key;
     EXPECT_STREQ(table.index[i].key, key);
   }
-  for (const char* key : {"", "C1CCCC1", "C1CCCCC", "C1CCCCC1C", "Z", "A"}) EXPECT_EQ(KxRingTemplateIndexSearch(key), -1) << key;
-  EXPECT_EQ(KxRingTemplateLargestSkeleton(table), 9u);
+  for (const char* key : {"", "C1CCCCC", "C1CCCCC1C", "N1NNON1C", "Z", "A"}) EXPECT_EQ(KxRingTemplateIndexSearch(key), -1) << key;
+  // The 18-atom steroid skeleton is among the keys.
+  EXPECT_GE(KxRingTemplateLargestSkeleton(table), 18u);
   EXPECT_EQ(KxRingTemplateKeyAtoms("C1CC[Fe]CC1"), 6u);
 }
 
@@ -95,12 +96,13 @@ TEST(RingTemplate, KeysByElementClassThenNitrogenThenAllCarbon) {
     EXPECT_EQ(KxFindRingTemplate(**copy, key, carbonOnly.View()), 0) << c.smiles << " gave " << key;
     EXPECT_EQ(key, "C1CCCCC1");
   }
-  // Nothing left to simplify: a carbon ring not in the table is not found.
-  auto mol = Smiles("C1CCCCCCC1");
+  // Nothing left to simplify: a carbon ring not in the table (33 atoms) is not found.
+  const std::string ring33 = "C1" + std::string(31, 'C') + "C1";
+  auto mol = Smiles(ring33);
   auto copy = RingSystemOf(*mol);
   std::string key;
   EXPECT_EQ(KxFindRingTemplate(**copy, key), -1);
-  EXPECT_EQ(key, "C1CCCCCCC1");
+  EXPECT_EQ(key, ring33);
 }
 
 TEST(RingTemplate, StereoNineRingKeepsItsCisTransBonds) {
@@ -113,11 +115,13 @@ TEST(RingTemplate, StereoNineRingKeepsItsCisTransBonds) {
   EXPECT_EQ(key, "C/1/C=C\\C/C=C\\C/C=C1");
   EXPECT_EQ(index, 0);
   EXPECT_EQ(KxSystem::KxGetErrorLevel(), level);
-  // Without the stereo marks the same ring is a plain nine-ring, which the table lacks.
+  // Without the stereo marks the same ring is a plain nine-ring, found under its single-bond key.
   auto plain = Smiles("C1=CC=CCC=CCC1");
   auto plainCopy = RingSystemOf(*plain);
-  EXPECT_EQ(KxFindRingTemplate(**plainCopy, key), -1);
+  const int plainIndex = KxFindRingTemplate(**plainCopy, key);
   EXPECT_EQ(key, "C1CCCCCCCC1");
+  EXPECT_GE(plainIndex, 0);
+  EXPECT_EQ(plainIndex, KxRingTemplateIndexSearch("C1CCCCCCCC1"));
 }
 
 TEST(RingTemplate, SubstituentLandsOnTheHeaviestTemplateAtom) {

@@ -1,0 +1,418 @@
+#!/usr/bin/python3
+"""Writes src/chem/layout/ring_template_table.cpp, the built-in ring-system templates.
+
+Keys and canonical orders come from our own kxringkey; coordinates from the best of RDKit's
+two depictions and, for macrocycles, our own macrocycle layout; see tools/ring_templates.md.
+
+    /usr/bin/python3 tools/gen_ring_templates.py [--bin build/py] [--without-wehi] > out.cpp
+"""
+
+import argparse
+import csv
+import math
+import os
+import statistics
+import subprocess
+import sys
+
+from rdkit import Chem, RDLogger
+from rdkit.Chem import rdDepictor
+
+RDLogger.DisableLog("rdApp.*")
+
+RDKIT = "/usr/share/RDKit"
+WEHI = RDKIT + "/Data/Pains/test_data/wehi_mols.csv"
+SMILES_SOURCES = [
+    RDKIT + "/Data/NCI/first_5K.smi",
+    RDKIT + "/Contrib/FreeWilson/data/CHEMBL2321810.smi",
+    RDKIT + "/Contrib/fraggle/data/ChEMBL_11265_actives.smi",
+]
+SD_SOURCES = [
+    RDKIT + "/Data/NCI/first_200.props.sdf",
+    RDKIT + "/Contrib/PBF/testData/egfr.sdf",
+    RDKIT + "/Contrib/Fastcluster/testdata/cdk2.sdf",
+    RDKIT + "/Projects/DbCLI/testData/bzr.sdf",
+    RDKIT + "/Projects/DbCLI/testData/pubchem.200.sdf",
+]
+
+# Larger ring systems are too rare in the sources to be worth their bytes.
+LARGEST_SKELETON = 40
+
+# Rows kept exactly as the toolkit has always shipped them: key, pairs in canonical order,
+# weight bytes (None for none).
+PINNED = {
+    "C/1/C=C\\C/C=C\\C/C=C1": (
+        [(-1.3598, -0.8158), (0.0544, 1.5229), (1.3054, -0.8702), (-1.5229, 0.2176), (-0.9246, 1.1422),
+         (-0.6527, -1.5229), (1.0334, 1.0878), (0.4352, -1.5229), (1.5229, 0.1088)], None),
+    "C1CC1": ([(-0.5, -0.4341), (0.5, -0.4341), (0.0, 0.4341)], [0, 2, 2]),
+    "C1CCC1": ([(-0.5, -0.5), (-0.5, 0.5), (0.5, -0.5), (0.5, 0.5)], [0, 0, 0, 2]),
+    "C1CCCCC1": ([(0.0, -1.0051), (-0.8674, -0.5075), (0.8674, -0.5075), (-0.8674, 0.4976), (0.8674, 0.4976),
+                  (0.0, 1.0051)], [0, 2, 2, 4, 6, 0]),
+    "N1NNON1": ([(-0.5033, -0.7713), (0.4981, -0.7713), (-0.8098, 0.1806), (0.8098, 0.1806), (-0.0026, 0.7713)],
+                None),
+}
+# The two skeletons the layout gives extra substituent directions.
+STEROIDS = ["C1CCC2C(C1)CCC3C2CCC4C3CCC4", "C1CC2CC3CCCC45C3CCCC4CC(C52)C1"]
+
+
+def families():
+    """Carbon rings, crown-like rings and bicyclo[a.b.c] skeletons, as SMILES."""
+    out = ["C1" + "C" * (n - 2) + "C1" for n in range(3, 31)]
+    for n in range(9, 31, 3):
+        out.append("C1CO" + "CCO" * (n // 3 - 2) + "CCO1")
+    for a in range(1, 7):
+        for b in range(1, a + 1):
+            for c in range(1, b + 1):
+                out.append("C12" + "C" * a + "C(" + "C" * b + "1)" + "C" * c + "2")
+    return out
+
+
+def corpus(without_wehi):
+    out = []
+    if not without_wehi:
+        with open(WEHI, newline="") as f:
+            out += [row[0] for row in csv.reader(f) if row]
+    for path in SMILES_SOURCES:
+        with open(path) as f:
+            out += [line.split()[0] for line in f if line.strip()]
+    for path in SD_SOURCES:
+        for mol in Chem.SDMolSupplier(path):
+            if mol is not None:
+                out.append(Chem.MolToSmiles(mol))
+    return out
+
+
+def ring_keys(binary, smiles):
+    """kxringkey's report: per line a list of systems, each a list of (stage, key, order)."""
+    text = "".join(s + "\n" for s in smiles)
+    run = subprocess.run([binary], input=text, capture_output=True, text=True, check=True)
+    mols, systems = [], None
+    for line in run.stdout.splitlines():
+        words = line.split()
+        if words[0] == "mol":
+            systems = []
+        elif words[0] == "system":
+            systems.append([])
+        elif words[0] == "stage":
+            systems[-1].append((words[1], words[2], [int(w) for w in words[3:]]))
+        elif words[0] == "end":
+            mols.append(systems)
+    if len(mols) != len(smiles):
+        sys.exit("kxringkey gave %d reports for %d lines" % (len(mols), len(smiles)))
+    return mols
+
+
+def bonds_of(mol):
+    return [(b.GetBeginAtomIdx(), b.GetEndAtomIdx()) for b in mol.GetBonds()]
+
+
+def crosses(p, q, r, s):
+    def side(a, b, c):
+        return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
+    return side(p, q, r) * side(p, q, s) < 0 and side(r, s, p) * side(r, s, q) < 0
+
+
+def scaled(points, bonds):
+    """Points scaled to median bond 1.0 and their box centred on the origin, or None."""
+    lengths = [math.dist(points[i], points[j]) for i, j in bonds]
+    median = statistics.median(lengths)
+    if median < 1e-6:
+        return None
+    # A drawing already scaled and centred to four places (a stored template that our layout gave
+    # back) stays as it is, so that regenerating from a build of the table keeps its entries.
+    if abs(median - 1.0) < 5e-4:
+        median = 1.0
+    xs = [p[0] / median for p in points]
+    ys = [p[1] / median for p in points]
+    cx, cy = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
+    if abs(cx) < 5e-4 and abs(cy) < 5e-4:
+        cx = cy = 0.0
+    return [(x - cx, y - cy) for x, y in zip(xs, ys)]
+
+
+def quality(points, bonds):
+    """(non-bonded pairs under 0.5, crossing bonds, bond-length spread): smaller is better."""
+    bonded = set(bonds) | {(j, i) for i, j in bonds}
+    n = len(points)
+    close = sum(1 for i in range(n) for j in range(i + 1, n)
+                if (i, j) not in bonded and math.dist(points[i], points[j]) < 0.5)
+    crossing = sum(1 for x in range(len(bonds)) for y in range(x + 1, len(bonds))
+                   if not set(bonds[x]) & set(bonds[y])
+                   and crosses(points[bonds[x][0]], points[bonds[x][1]], points[bonds[y][0]], points[bonds[y][1]]))
+    lengths = [math.dist(points[i], points[j]) for i, j in bonds]
+    return (close, crossing, round(max(lengths) - min(lengths), 6))
+
+
+def clean(points, bonds):
+    """Whether a drawing keeps every bond within 0.5 to 2.0 and non-bonded atoms 0.4 apart."""
+    if any(not 0.5 <= math.dist(points[i], points[j]) <= 2.0 for i, j in bonds):
+        return False
+    bonded = set(bonds) | {(j, i) for i, j in bonds}
+    n = len(points)
+    return all((i, j) in bonded or math.dist(points[i], points[j]) >= 0.4 for i in range(n) for j in range(i + 1, n))
+
+
+def rdkit_points(mol, coordgen):
+    rdDepictor.SetPreferCoordGen(coordgen)
+    copy = Chem.Mol(mol)
+    rdDepictor.Compute2DCoords(copy)
+    conf = copy.GetConformer()
+    return [(conf.GetAtomPosition(i).x, conf.GetAtomPosition(i).y) for i in range(copy.GetNumAtoms())]
+
+
+def our_points(binary, keys, macrocycles):
+    """Our own layout of each key (None where it failed), atoms in key order."""
+    text = "".join(k + "\n" for k in keys)
+    command = [binary] + (["--macrocycles"] if macrocycles else [])
+    lines = subprocess.run(command, input=text, capture_output=True, text=True, check=True).stdout.splitlines()
+    out, at = [], 0
+    while at < len(lines):
+        words = lines[at].split()
+        at += 1
+        if words[2] == "unread":
+            out.append(None)
+            continue
+        atoms = int(words[4])
+        points = [tuple(float(v) for v in line.split()) for line in lines[at:at + atoms]]
+        at += atoms
+        out.append(points if words[2] == "1" else None)
+    if len(out) != len(keys):
+        sys.exit("kxlayout2d gave %d drawings for %d keys" % (len(out), len(keys)))
+    return out
+
+
+def best_coordinates(key, order, ours):
+    """The key's pairs in canonical order from the best candidate depiction, or None."""
+    mol = Chem.MolFromSmiles(key)
+    if mol is None or mol.GetNumAtoms() != len(order):
+        return None
+    bonds = bonds_of(mol)
+    candidates = [p for p in ours if p and len(p) == mol.GetNumAtoms()]
+    candidates += [rdkit_points(mol, False), rdkit_points(mol, True)]
+    best = None
+    for points in candidates:
+        points = scaled(points, bonds)
+        if points is None:
+            continue
+        points = [(round(x, 4), round(y, 4)) for x, y in points]
+        if not clean(points, bonds):
+            continue
+        score = quality(points, bonds)
+        if best is None or score < best[0]:
+            best = (score, points)
+    if best is None:
+        return None
+    return [best[1][i] for i in order]
+
+
+def gap_direction(points, atom, neighbours):
+    """Unit bisector of the widest angular gap between the neighbours, and its width."""
+    px, py = points[atom]
+    angles = sorted(math.atan2(points[n][1] - py, points[n][0] - px) for n in neighbours)
+    best, bisector = -1.0, 0.0
+    for i, a in enumerate(angles):
+        b = angles[(i + 1) % len(angles)] + (2 * math.pi if i + 1 == len(angles) else 0.0)
+        if len(angles) == 1:
+            b = a + 2 * math.pi
+        if b - a > best:
+            best, bisector = b - a, (a + b) / 2
+    return (math.cos(bisector), math.sin(bisector)), best
+
+
+def weight_bytes(pairs, neighbours):
+    """Weight bytes, one per canonical atom, for a skeleton with more than one self-match.
+
+    A ring atom points a substituent along the bisector of its widest gap between ring
+    neighbours. Its weight grows as that direction nears the upper right (30 degrees): 6 for
+    the atoms nearest to it, 4 within 60 degrees, 2 within 90, 0 beyond; an atom with four
+    ring bonds weighs 0, one whose widest gap faces the centre -2. Bit 0 marks an atom whose
+    widest gap does not face away from the centre.
+    """
+    n = len(pairs)
+    cx = sum(p[0] for p in pairs) / n
+    cy = sum(p[1] for p in pairs) / n
+    raw, marks, prefs = [], [], []
+    for k in range(n):
+        direction, _ = gap_direction(pairs, k, neighbours[k])
+        outward = (pairs[k][0] - cx, pairs[k][1] - cy)
+        faces_out = direction[0] * outward[0] + direction[1] * outward[1] > 1e-9
+        marks.append(0 if faces_out else 1)
+        if len(neighbours[k]) >= 4:
+            prefs.append(None)
+        elif not faces_out:
+            prefs.append(-2)
+        else:
+            prefs.append(math.degrees(math.acos(max(-1.0, min(1.0, direction[0] * math.cos(math.pi / 6)
+                                                              + direction[1] * math.sin(math.pi / 6))))))
+    nearest = min((p for p in prefs if p is not None and p != -2), default=None)
+    for p in prefs:
+        if p is None:
+            raw.append(0)
+        elif p == -2:
+            raw.append(-2)
+        elif nearest is not None and p <= nearest + 1e-3:
+            raw.append(6)
+        elif p <= 60:
+            raw.append(4)
+        elif p <= 90:
+            raw.append(2)
+        else:
+            raw.append(0)
+    return [((w & 0xFF) | m) & 0xFF for w, m in zip(raw, marks)]
+
+
+def canonical_neighbours(key, order):
+    """Per canonical atom the canonical atoms bonded to it."""
+    mol = Chem.MolFromSmiles(key)
+    position = {atom: k for k, atom in enumerate(order)}
+    out = [[] for _ in order]
+    for i, j in bonds_of(mol):
+        out[position[i]].append(position[j])
+        out[position[j]].append(position[i])
+    return out
+
+
+def self_matches(key):
+    mol = Chem.MolFromSmiles(key)
+    if mol is None:
+        return 0
+    return len(mol.GetSubstructMatches(mol, uniquify=False, useChirality=False, maxMatches=2))
+
+
+def float_text(v):
+    v = round(v, 4)
+    if v == 0:
+        v = 0.0
+    return repr(v) + "f"
+
+
+def c_string(key):
+    return '"' + key.replace("\\", "\\\\") + '"'
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", default="build/py")
+    parser.add_argument("--without-wehi", action="store_true")
+    args = parser.parse_args()
+    ringkey = os.path.join(args.bin, "kxringkey")
+    layout = os.path.join(args.bin, "kxlayout2d")
+
+    sources = families() + STEROIDS + corpus(args.without_wehi)
+    primary = {}  # key -> stage it is written at ("carbon" or "stereo")
+    derived = {}  # element-class key -> (primary key, its order, the primary's order)
+    for systems in ring_keys(ringkey, sources):
+        for stages in systems:
+            if not stages or len(stages[0][2]) > LARGEST_SKELETON:
+                continue
+            base = stages[-1] if stages[0][0] != "stereo" else stages[0]
+            primary.setdefault(base[1], base[0])
+            if stages[0][0] == "stereo":
+                primary.setdefault(stages[1][1], "carbon")
+                continue
+            for name, key, order in stages[:-1]:
+                if key != base[1] and key not in derived:
+                    derived[key] = (base[1], order, base[2])
+
+    # Each primary key read back by our own code gives the canonical order of its atoms.
+    keys = sorted(primary)
+    reports = ring_keys(ringkey, keys)
+    plain = our_points(layout, keys, False)
+    macro = our_points(layout, keys, True)
+    coords, weights, neighbours = {}, {}, {}
+    for key, systems, drawn, drawn_macro in zip(keys, reports, plain, macro):
+        if len(systems) != 1:
+            continue
+        stage = next((s for s in systems[0] if s[0] == primary[key]), None)
+        if stage is None or stage[1] != key:
+            continue
+        if key in PINNED:
+            coords[key], weights[key] = PINNED[key]
+            neighbours[key] = canonical_neighbours(key, stage[2])
+            continue
+        pairs = best_coordinates(key, stage[2], [drawn, drawn_macro])
+        if pairs is None:
+            continue
+        coords[key] = pairs
+        neighbours[key] = canonical_neighbours(key, stage[2])
+        weights[key] = weight_bytes(pairs, neighbours[key]) if self_matches(key) > 1 else None
+
+    # Element-class keys take the positions of their all-carbon skeleton's atoms.
+    for key, (base, order, base_order) in sorted(derived.items()):
+        if key in PINNED:
+            coords[key], weights[key] = PINNED[key]
+            continue
+        if base not in coords:
+            continue
+        at = {atom: k for k, atom in enumerate(base_order)}
+        if sorted(order) != sorted(base_order):
+            continue
+        coords[key] = [coords[base][at[atom]] for atom in order]
+        weights[key] = None
+        if base in neighbours and self_matches(key) > 1:
+            rank = {atom: k for k, atom in enumerate(order)}
+            around = [[rank[base_order[r]] for r in neighbours[base][at[atom]]] for atom in order]
+            weights[key] = weight_bytes(coords[key], around)
+    for key, row in PINNED.items():
+        coords[key], weights[key] = row
+
+    write(sorted(coords, key=lambda k: k.encode()), coords, weights)
+
+
+def write(keys, coords, weights):
+    # Entries whose pairs agree share one run, the first key's.
+    runs, coord_values, run_text = {}, [], []
+    weight_bytes_all = []
+    index = []
+    for key in keys:
+        values = tuple(v for pair in coords[key] for v in pair)
+        start = runs.get(values)
+        if start is None:
+            start = runs[values] = len(coord_values)
+            coord_values += values
+            run_text.append((key, values))
+        w = weights.get(key)
+        wstart = -1
+        if w:
+            wstart = find_run(weight_bytes_all, w)
+            if wstart < 0:
+                wstart = len(weight_bytes_all)
+                weight_bytes_all += w
+        index.append((start, wstart, key))
+
+    out = sys.stdout
+    out.write("// The built-in ring-system templates: for each generic skeleton its canonical SMILES key, one\n"
+              "// (x, y) pair per atom in canonical order with a median bond of 1.0 and the skeleton's box\n"
+              "// centred at the origin, and substituent weight bytes for some. The keys are sorted byte-wise.\n"
+              "// Generated by tools/gen_ring_templates.py (sources and command in tools/ring_templates.md);\n"
+              "// do not edit by hand.\n")
+    out.write("#include <cstdint>\n#include <iterator>\n\n#include \"chem/layout/ring_template_table.h\"\n\n")
+    out.write("namespace KxChem {\n\nnamespace {\n\nconst KxRingTemplateEntry KxRingTemplateIndex[] = {\n")
+    for start, wstart, key in index:
+        out.write("    {%d, %d, %s},\n" % (start, wstart, c_string(key)))
+    out.write("};\n\nconst float KxRingTemplateCoords[] = {\n")
+    for key, values in run_text:
+        out.write("    // %s\n" % key)
+        for i in range(0, len(values), 10):
+            out.write("    " + ", ".join(float_text(v) for v in values[i:i + 10]) + ",\n")
+    out.write("};\n\n// Runs overlap where entries agree.\nconst std::uint8_t KxRingTemplateWeights[] = {\n")
+    for i in range(0, len(weight_bytes_all), 20):
+        out.write("    " + ", ".join(str(b) for b in weight_bytes_all[i:i + 20]) + ",\n")
+    out.write("};\n\n}  // namespace\n\n"
+              "const KxRingTemplateTable& KxBuiltinRingTemplates() {\n"
+              "  static const KxRingTemplateTable table{KxRingTemplateIndex, std::size(KxRingTemplateIndex),\n"
+              "                                         KxRingTemplateCoords, std::size(KxRingTemplateCoords),\n"
+              "                                         KxRingTemplateWeights, std::size(KxRingTemplateWeights)};\n"
+              "  return table;\n}\n\n}  // namespace KxChem\n")
+
+
+def find_run(array, run):
+    n = len(run)
+    for i in range(len(array) - n + 1):
+        if array[i:i + n] == run:
+            return i
+    return -1
+
+
+if __name__ == "__main__":
+    main()
