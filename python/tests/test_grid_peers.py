@@ -153,15 +153,21 @@ def test_written_maps_read_in_gemmi_and_mrcfile(tmp_path, cell):
 CUP = "/usr/share/doc/python-biopython-doc/Tests/PDB/4CUP.cif.gz"
 
 
-@pytest.fixture(scope="module")
-def density(tmp_path_factory):
-    """gemmi's model density of 4CUP as a whole-cell CCP4 map and as a box of it."""
+def model_density(d_min):
+    """gemmi's calculator holding the model density of 4CUP over the whole cell."""
     st = gemmi.read_structure(CUP)
     st.setup_entities()
     calc = gemmi.DensityCalculatorX()
-    calc.d_min = 2.5
+    calc.d_min = d_min
     calc.grid.setup_from(st, 0.7)
     calc.put_model_density_on_grid(st[0])
+    return calc
+
+
+@pytest.fixture(scope="module")
+def density(tmp_path_factory):
+    """gemmi's model density of 4CUP as a whole-cell CCP4 map and as a box of it."""
+    calc = model_density(2.5)
     whole = tmp_path_factory.mktemp("density") / "4cup.ccp4"
     m = gemmi.Ccp4Map()
     m.grid = calc.grid
@@ -280,12 +286,7 @@ def rounded(values, scale):
 
 
 def test_density_map_of_4cup_as_grid_json(tmp_path):
-    st = gemmi.read_structure(CUP)
-    st.setup_entities()
-    calc = gemmi.DensityCalculatorX()
-    calc.d_min = 2.0
-    calc.grid.setup_from(st, 0.7)
-    calc.put_model_density_on_grid(st[0])
+    calc = model_density(2.0)
     grid = calc.grid
     ccp4 = gemmi.Ccp4Map()
     ccp4.grid = grid
