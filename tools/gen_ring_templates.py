@@ -4,7 +4,7 @@
 Keys and canonical orders come from our own kxringkey; coordinates from the best of RDKit's
 two depictions and, for macrocycles, our own macrocycle layout; see tools/ring_templates.md.
 
-    /usr/bin/python3 tools/gen_ring_templates.py [--bin build/py] [--without-wehi] > out.cpp
+    /usr/bin/python3 tools/gen_ring_templates.py [--bin build/py/examples] [--without-wehi] > out.cpp
 """
 
 import argparse
@@ -34,6 +34,8 @@ SD_SOURCES = [
     RDKIT + "/Projects/DbCLI/testData/bzr.sdf",
     RDKIT + "/Projects/DbCLI/testData/pubchem.200.sdf",
 ]
+# chemical-structures-data: one molecule per CML file, read with Open Babel (RDKit reads no CML).
+CML_DIR = "/usr/share/chemical-structures"
 
 # Larger ring systems are too rare in the sources to be worth their bytes.
 LARGEST_SKELETON = 40
@@ -79,6 +81,21 @@ def corpus(without_wehi):
         for mol in Chem.SDMolSupplier(path):
             if mol is not None:
                 out.append(Chem.MolToSmiles(mol))
+    return out + cml_smiles()
+
+
+def cml_smiles():
+    """SMILES of every molecule of chemical-structures-data, files in sorted path order."""
+    from openbabel import openbabel, pybel
+    openbabel.obErrorLog.SetOutputLevel(0)
+    paths = sorted(os.path.join(root, name) for root, _, names in os.walk(CML_DIR)
+                   for name in names if name.endswith(".cml"))
+    out = []
+    for path in paths:
+        for mol in pybel.readfile("cml", path):
+            words = mol.write("smi").split()
+            if words:
+                out.append(words[0])
     return out
 
 
@@ -292,7 +309,7 @@ def c_string(key):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", default="build/py")
+    parser.add_argument("--bin", default="build/py/examples")
     parser.add_argument("--without-wehi", action="store_true")
     args = parser.parse_args()
     ringkey = os.path.join(args.bin, "kxringkey")
