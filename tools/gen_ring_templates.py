@@ -16,7 +16,7 @@ import subprocess
 import sys
 
 from rdkit import Chem, RDLogger
-from rdkit.Chem import rdDepictor
+from rdkit.Chem import AllChem, rdDepictor
 
 RDLogger.DisableLog("rdApp.*")
 
@@ -205,7 +205,20 @@ def best_coordinates(key, order, ours):
         return None
     bonds = bonds_of(mol)
     candidates = [p for p in ours if p and len(p) == mol.GetNumAtoms()]
-    candidates += [rdkit_points(mol, False), rdkit_points(mol, True)]
+    candidates.append(rdkit_points(mol, False))
+    # CoordGen draws a metal centre differently from run to run.
+    if "[Fe]" not in key:
+        candidates.append(rdkit_points(mol, True))
+    best = best_drawing(candidates, bonds)
+    if best is None:
+        best = best_drawing(projections(mol), bonds)
+    if best is None:
+        return None
+    return [best[i] for i in order]
+
+
+def best_drawing(candidates, bonds):
+    """The clean candidate with the best quality, scaled and rounded, or None."""
     best = None
     for points in candidates:
         points = scaled(points, bonds)
@@ -217,9 +230,38 @@ def best_coordinates(key, order, ours):
         score = quality(points, bonds)
         if best is None or score < best[0]:
             best = (score, points)
-    if best is None:
-        return None
-    return [best[1][i] for i in order]
+    return best[1] if best else None
+
+
+# Cages and crowded metal centres often have no clean flat drawing; a view of a 3D embedding
+# from one of these many directions (points spread evenly over a half sphere) usually does.
+PROJECTIONS = 300
+
+
+def projections(mol):
+    """Views of one seeded 3D embedding of the skeleton, atoms in its order; none when it does not embed."""
+    with_h = Chem.AddHs(mol)
+    if AllChem.EmbedMolecule(with_h, randomSeed=69) != 0:
+        return []
+    positions = with_h.GetConformer().GetPositions()[:mol.GetNumAtoms()]
+    out = []
+    golden = math.pi * (3 - math.sqrt(5))
+    for k in range(PROJECTIONS):
+        z = 1 - (k + 0.5) / PROJECTIONS
+        r = math.sqrt(1 - z * z)
+        view = (r * math.cos(golden * k), r * math.sin(golden * k), z)
+        # Any two axes perpendicular to the view direction.
+        helper = (1.0, 0.0, 0.0) if abs(view[0]) < 0.9 else (0.0, 1.0, 0.0)
+        u = cross(view, helper)
+        norm = math.sqrt(sum(c * c for c in u))
+        u = tuple(c / norm for c in u)
+        v = cross(view, u)
+        out.append([(sum(p[i] * u[i] for i in range(3)), sum(p[i] * v[i] for i in range(3))) for p in positions])
+    return out
+
+
+def cross(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
 
 
 def gap_direction(points, atom, neighbours):
@@ -354,12 +396,16 @@ def main():
         neighbours[key] = canonical_neighbours(key, stage[2])
         weights[key] = weight_bytes(pairs, neighbours[key]) if self_matches(key) > 1 else None
 
-    # Element-class keys take the positions of their all-carbon skeleton's atoms.
+    # Element-class keys take the positions of their all-carbon skeleton's atoms; one whose
+    # skeleton has no drawing (a carbon with more than four ring bonds, where a metal was, does
+    # not even parse) is drawn on its own.
+    orphans = []
     for key, (base, order, base_order) in sorted(derived.items()):
         if key in PINNED:
             coords[key], weights[key] = PINNED[key]
             continue
         if base not in coords:
+            orphans.append(key)
             continue
         at = {atom: k for k, atom in enumerate(base_order)}
         if sorted(order) != sorted(base_order):
@@ -370,6 +416,17 @@ def main():
             rank = {atom: k for k, atom in enumerate(order)}
             around = [[rank[base_order[r]] for r in neighbours[base][at[atom]]] for atom in order]
             weights[key] = weight_bytes(coords[key], around)
+    for key, systems, drawn, drawn_macro in zip(orphans, ring_keys(ringkey, orphans), our_points(layout, orphans, False),
+                                                our_points(layout, orphans, True)):
+        if len(systems) != 1 or systems[0][0][1] != key:
+            continue
+        order = systems[0][0][2]
+        pairs = best_coordinates(key, order, [drawn, drawn_macro])
+        if pairs is None:
+            continue
+        coords[key] = pairs
+        around = canonical_neighbours(key, order)
+        weights[key] = weight_bytes(pairs, around) if self_matches(key) > 1 else None
     for key, row in PINNED.items():
         coords[key], weights[key] = row
 

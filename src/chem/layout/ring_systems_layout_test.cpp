@@ -78,8 +78,10 @@ TEST(RingSystemsLayout, CyclohexaneSlotsAndLengthsComeFromTheTemplate) {
 
 TEST(RingSystemsLayout, TheDrawingHasTheTemplateShape) {
   // Slots and lengths carry the template through the placement walk: every pair of ring atoms
-  // ends up as far apart as its template atoms.
-  for (const char* smiles : {"C1CCCCC1", "C1CCC1", "N1NNON1"}) {
+  // ends up as far apart as its template atoms. Cages and a tris-chelate metal centre too, which
+  // polygons cannot draw: cubane, a tetracyclic cage, DABCO, cobalt tris(ethylenediamine).
+  for (const char* smiles : {"C1CCCCC1", "C1CCC1", "N1NNON1", "C12C3C4C1C5C2C3C45", "OC4C2C1C(CC3C1CC2C3C4)O",
+                             "C1CN2CCN1CC2", "C1CN[Co]23(N1)(NCCN2)NCCN3"}) {
     auto mol = Smiles(smiles);
     auto copy = RingSystemOf(*mol);
     std::string key;
