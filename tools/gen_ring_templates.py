@@ -210,15 +210,38 @@ def best_coordinates(key, order, ours):
     if "[Fe]" not in key:
         candidates.append(rdkit_points(mol, True))
     best = best_drawing(candidates, bonds)
-    if best is None:
-        best = best_drawing(projections(mol), bonds)
+    # A flat drawing that leaves an atom no room for a substituent (the one-atom bridge of
+    # bicyclo[3.3.1]nonane drawn inside a hexagon) gives way to a view of a 3D embedding that does.
+    if best is None or blocked(best, bonds):
+        view = best_drawing(projections(mol), bonds, True)
+        if view is not None and (best is None or (quality(view, bonds)[0], blocked(view, bonds))
+                                 < (quality(best, bonds)[0], blocked(best, bonds))):
+            best = view
     if best is None:
         return None
     return [best[i] for i in order]
 
 
-def best_drawing(candidates, bonds):
-    """The clean candidate with the best quality, scaled and rounded, or None."""
+def blocked(points, bonds):
+    """Atoms with fewer than four ring bonds whose substituent, one bond out along the bisector
+    of the widest gap between their ring neighbours, would lie within 0.5 of a skeleton atom."""
+    around = [[] for _ in points]
+    for i, j in bonds:
+        around[i].append(j)
+        around[j].append(i)
+    count = 0
+    for k, p in enumerate(points):
+        if len(around[k]) >= 4:
+            continue
+        (dx, dy), _ = gap_direction(points, k, around[k])
+        tip = (p[0] + dx, p[1] + dy)
+        count += any(m != k and math.dist(tip, q) < 0.5 for m, q in enumerate(points))
+    return count
+
+
+def best_drawing(candidates, bonds, roomy=False):
+    """The clean candidate with the best quality, scaled and rounded, or None; with roomy, the
+    fewest blocked substituent positions come before the quality's crossing bonds."""
     best = None
     for points in candidates:
         points = scaled(points, bonds)
@@ -228,6 +251,8 @@ def best_drawing(candidates, bonds):
         if not clean(points, bonds):
             continue
         score = quality(points, bonds)
+        if roomy:
+            score = (score[0], blocked(points, bonds)) + score[1:]
         if best is None or score < best[0]:
             best = (score, points)
     return best[1] if best else None

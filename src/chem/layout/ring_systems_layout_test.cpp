@@ -101,6 +101,21 @@ TEST(RingSystemsLayout, TheDrawingHasTheTemplateShape) {
   }
 }
 
+TEST(RingSystemsLayout, BridgedSystemsLeaveRoomForTheirSubstituents) {
+  // A one-atom bridge drawn inside a hexagon put its C=O oxygen onto the far ring atom; a cage
+  // drawn as polygons put ring atoms onto each other. Every non-bonded pair stays half a bond
+  // apart: bicyclo[3.3.1]nonan-9-one, a bispidinone, a cage diol.
+  for (const char* smiles : {"O=C1C2CCCC1CCC2", "N1(CC2CN(CC(C1)C2=O)C)C", "OC4C2C1C(CC3C1CC2C3C4)O"}) {
+    auto mol = Smiles(smiles);
+    ASSERT_TRUE(KxGenerate2DCoordinates(*mol, false)) << smiles;
+    const std::vector<KxAtomBase*> atoms = Atoms(*mol);
+    for (size_t i = 0; i < atoms.size(); ++i)
+      for (size_t j = i + 1; j < atoms.size(); ++j)
+        if (!atoms[i]->IsConnected(atoms[j]))
+          EXPECT_GE(Distance(*mol, i, j), 0.5) << smiles << " atoms " << i << " and " << j;
+  }
+}
+
 TEST(RingSystemsLayout, TheMarkedTemplateAtomFixesItsSubstituentDirection) {
   // Cyclohexane with the mark on template atom 4, the heaviest.
   const TestTable table(TemplateRows{{"C1CCCCC1", {0, 2, 2, 4, 7, 0}, {}}});
