@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Writes src/chem/layout/ring_template_table.cpp, the built-in ring-system templates.
 
-Keys and canonical orders come from our own kxringkey; coordinates from the best of RDKit's
-two depictions and, for macrocycles, our own macrocycle layout; see tools/ring_templates.md.
+Keys and canonical orders come from our own kxringkey; coordinates from the best of our own
+layout and RDKit's two depictions or, for cages and crowded bridges, of views of an RDKit 3D
+embedding; see tools/ring_templates.md.
 
     /usr/bin/python3 tools/gen_ring_templates.py [--bin build/py/examples] [--without-wehi] > out.cpp
 """
@@ -264,7 +265,8 @@ PROJECTIONS = 300
 
 
 def projections(mol):
-    """Views of one seeded 3D embedding of the skeleton, atoms in its order; none when it does not embed."""
+    """Views of one seeded 3D embedding of the skeleton, atoms in its order; none when it does
+    not embed."""
     with_h = Chem.AddHs(mol)
     if AllChem.EmbedMolecule(with_h, randomSeed=69) != 0:
         return []
