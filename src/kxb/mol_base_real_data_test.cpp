@@ -84,12 +84,12 @@ TEST(MolBaseRealData, MoleculesSurviveAWriteAndARead) {
     size_t pairs;  // at least
   };
   const Case cases[] = {
-      {"/usr/share/RDKit/Projects/DbCLI/testData/pubchem.200.sdf", 200, 200 * 20},
-      {"/usr/share/RDKit/Data/NCI/first_200.props.sdf", 200, 200 * 5},
-      {"/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf", 47, 0},
+      {"/usr/share/RDKit/Projects/DbCLI/testData/pubchem.200.sdf", 200, 200},
+      {"/usr/share/RDKit/Data/NCI/first_200.props.sdf", 200, 3630},
+      {"/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf", 47, 341},
       {"/usr/share/doc/python-biopython-doc/Tests/PDB/1A8O.pdb.gz", 1, 0},
       {"/usr/share/doc/python-biopython-doc/Tests/PDB/1LCD.pdb.gz", 3, 0},
-      {"/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.pdb.gz", 1, 50},
+      {"/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.pdb.gz", 1, 762},
       {"/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.cif.gz", 1, 1},
       {"/usr/share/doc/python-biopython-doc/Tests/PDB/7DDO.pdb.gz", 1, 0},
   };

@@ -226,7 +226,9 @@ TEST(MolGroupRecords, ConformerGroupsTravelPerConformer) {
 
   EXPECT_EQ(ReadForMC(KxMCMolKxGroupBaseReadFxn(), Bytes({0x83}) + groupPayload.substr(1), *back), KXBNoParentClass);
   EXPECT_EQ(ReadForMC(KxMCMolKxGroupPODReadFxn(), Bytes({0x83, 0x80}), *back), KXBNoParentClass);
+  Captured([&] {
   EXPECT_EQ(ReadForMC(KxMCMolKxGroupBaseReadFxn(), Bytes({0x01}), *back), KXBIncorrectSize);
+  });
 }
 
 }  // namespace mol_group_records_test

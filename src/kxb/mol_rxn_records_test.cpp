@@ -88,7 +88,9 @@ TEST(MolRxnRecords, DamagedPayloadsFail) {
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_EQ(mol->IsRxn(), c.rxn) << c.what;
     EXPECT_EQ(RolesAndMaps(*mol), c.atoms) << c.what;
-    if (!c.warning.empty()) EXPECT_NE(warned.find(c.warning), std::string::npos) << c.what << ": " << warned;
+    if (!c.warning.empty()) {
+      EXPECT_NE(warned.find(c.warning), std::string::npos) << c.what << ": " << warned;
+    }
   }
   auto mol = FromSmiles("CCO");
   EXPECT_EQ(ReadPayload(KxMolRxnComponentReadFxn(), Bytes({0x81, 0x01, 0x80, 0x80}), *mol, 5), KXBIncorrectSize);
@@ -111,7 +113,9 @@ TEST(MolRxnRecords, ConformerRecordsCarryTheConformerNumber) {
   EXPECT_TRUE(ConfsOf(*back)[1]->IsRxn());
   EXPECT_EQ(RolesAndMaps(*back), "0/0 3/0 ");
   EXPECT_EQ(ReadForMC(KxMCMolRxnComponentReadFxn(), Bytes({0x82}) + body, *back), KXBNoParentClass);
+  Captured([&] {
   EXPECT_EQ(ReadForMC(KxMCMolRxnComponentReadFxn(), Bytes({0x02}), *back), KXBIncorrectSize);
+  });
 }
 
 }  // namespace mol_rxn_records_test

@@ -139,7 +139,7 @@ TEST(MolTagDataRecords, ConformerRecordsAreNumberedByPosition) {
   KxChem::KxAddSDData(*mol, "own", "molecule level");
 
   const std::string sd = WrittenForMC(KxMCMolConfSDDataWriteFxn(), *mol);
-  EXPECT_EQ(sd, Bytes({15}) + Len(1 + 13) + Bytes({0x81}) + Item("energy", "-12.5"));
+  EXPECT_EQ(sd, Bytes({15}) + Len(1 + Item("energy", "-12.5").size()) + Bytes({0x81}) + Item("energy", "-12.5"));
   EXPECT_EQ(WrittenForMC(KxMCMolConfPDBDataWriteFxn(), *mol), Rec("KxConfPDBData", Bytes({0x82}) + Item("REMARK", "model 3")));
   EXPECT_EQ(WrittenForMC(KxMCMolConfCIFBlockWriteFxn(), *mol),
             Rec("KxConfCIFBlock", Bytes({0x80}) + Item("CIFBlockTagData", "data_x\n")));
@@ -157,7 +157,9 @@ TEST(MolTagDataRecords, ConformerRecordsAreNumberedByPosition) {
   EXPECT_EQ(KxChem::KxGetCIFBlockData(*confs[0]), "data_x\n");
 
   EXPECT_EQ(ReadForMC(KxMCMolConfSDDataReadFxn(), Bytes({0x83}) + Item("a", "b"), *back), KXBNoParentClass);
-  EXPECT_EQ(ReadForMC(KxMCMolConfSDDataReadFxn(), Bytes({0x03}), *back), KXBIncorrectSize) << "a number without its end";
+  Captured([&] {
+    EXPECT_EQ(ReadForMC(KxMCMolConfSDDataReadFxn(), Bytes({0x03}), *back), KXBIncorrectSize) << "a number without its end";
+  });
   EXPECT_EQ(ReadForMC(KxMCMolConfSDDataReadFxn(), "", *back), KXBSuccess);
   EXPECT_EQ(PairsOf(*confs[1], KxChem::KxGetSDDataTag()), "energy=-12.5\n");
 }
@@ -166,7 +168,7 @@ TEST(MolTagDataRecords, ConformerNumbersCountEveryConformerAndTheirBytes) {
   auto mol = MCMolWithConfs("C", 201);
   KxChem::KxAddSDData(*ConfsOf(*mol)[200], "last", "yes");
   // 200 takes two bytes, which the record length counts.
-  EXPECT_EQ(WrittenForMC(KxMCMolConfSDDataWriteFxn(), *mol), Bytes({15}) + Len(2 + 6) + Bytes({0x48, 0x81}) + Item("last", "yes"));
+  EXPECT_EQ(WrittenForMC(KxMCMolConfSDDataWriteFxn(), *mol), Bytes({15}) + Len(2 + Item("last", "yes").size()) + Bytes({0x48, 0x81}) + Item("last", "yes"));
   auto back = MCMolWithConfs("C", 201);
   EXPECT_EQ(ReadForMC(KxMCMolConfSDDataReadFxn(), Bytes({0x48, 0x81}) + Item("last", "yes"), *back), KXBSuccess);
   EXPECT_EQ(PairsOf(*ConfsOf(*back)[200], KxChem::KxGetSDDataTag()), "last=yes\n");
