@@ -9,15 +9,12 @@ nothing beyond the file either) and Chem.SDWriter into a string, data items incl
     /usr/bin/python3 bench/kxb_sd_peers.py [directory of bench_kxb_sd] (default build/bench/bench)
 """
 import io
-import json
 import pathlib
-import subprocess
 import sys
-import time
 
 from rdkit import Chem, RDLogger
 
-from peer_timing import best_time_ms
+from peer_timing import benchmark_best_times, best_time_ms, first_call_ms
 
 RDLogger.DisableLog("rdApp.*")
 FILES = {
@@ -25,26 +22,6 @@ FILES = {
     "props": "/usr/share/RDKit/Data/NCI/first_200.props.sdf",
     "pubchem": "/usr/share/RDKit/Projects/DbCLI/testData/pubchem.200.sdf",
 }
-
-
-def ours(program, repetitions=3):
-    """Benchmark name -> (best cpu ms per call, first_ms, bytes_per_mol)."""
-    done = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=%d" % repetitions],
-                          capture_output=True, text=True, check=True)
-    out = {}
-    for b in json.loads(done.stdout)["benchmarks"]:
-        if b.get("run_type", "iteration") != "iteration":
-            continue
-        name = b.get("run_name", b["name"])
-        best = min(out[name][0], b["cpu_time"]) if name in out else b["cpu_time"]
-        out[name] = (best, b["first_ms"], b["bytes_per_mol"])
-    return out
-
-
-def first_ms(run):
-    start = time.process_time()
-    run()
-    return (time.process_time() - start) * 1e3
 
 
 def rdkit_read(text, sanitize):
@@ -65,15 +42,15 @@ def rdkit_write(mols):
 def main():
     root = pathlib.Path(__file__).resolve().parents[1]
     directory = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else root / "build/bench/bench"
-    kx = ours(str(directory / "bench_kxb_sd"))
+    kx = benchmark_best_times(str(directory / "bench_kxb_sd"), ("first_ms", "bytes_per_mol"))
     for label, path in FILES.items():
         text = pathlib.Path(path).read_text()
         mols = rdkit_read(text, True)
-        read_first = first_ms(lambda: rdkit_read(str(text), True))
+        read_first = first_call_ms(lambda: rdkit_read(str(text), True))
         read = best_time_ms(lambda: rdkit_read(text, True))
         read_plain = best_time_ms(lambda: rdkit_read(text, False))
         fresh = rdkit_read(text, True)
-        write_first = first_ms(lambda: rdkit_write(fresh))
+        write_first = first_call_ms(lambda: rdkit_write(fresh))
         written = rdkit_write(mols)
         write = best_time_ms(lambda: rdkit_write(mols))
         rd = {"Write": (write, write_first), "Read": (read, read_first)}

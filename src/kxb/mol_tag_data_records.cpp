@@ -153,20 +153,37 @@ KXBReturn KxReadTagDataItems(KxPlatform::kxistream& in, KxBase& target, KxTagDat
   const unsigned container = TagDataContainer(kind);
   char name[kKXBTagNameSize];
   std::string value;
-  while (in.peek() >= 0) {
-    if (!KXBReadTag(in, name) || !name[0]) return KXBReadTagFailed;
+  // CIF items are gathered and appended once, also when a later item fails: appending each
+  // to the stored text would copy the text so far once per item.
+  std::string block;
+  bool anyBlockItem = false;
+  KXBReturn status = KXBSuccess;
+  while (status == KXBSuccess && in.peek() >= 0) {
     std::uint64_t length;
-    // A refused length would otherwise read on as an empty value, taking the value's bytes
-    // for the next item.
-    if (!KXBReadCount(in, UINT32_MAX, length)) return KXBIncorrectSize;
-    value.clear();
-    if (length != 0 && !ReadTagDataValue(in, length, value)) return KXBIncorrectSize;
-    if (kind == KxTagDataKind::CIFBlock)
-      KxChem::KxAppendCIFBlockData(target, std::move(value));
-    else
-      KxChem::KxAddTagDataPair(target, KxGetTag(name), value, container);
+    if (!KXBReadTag(in, name) || !name[0]) {
+      status = KXBReadTagFailed;
+    } else if (!KXBReadCount(in, UINT32_MAX, length)) {
+      // A refused length would otherwise read on as an empty value, taking the value's bytes
+      // for the next item.
+      status = KXBIncorrectSize;
+    } else if (kind == KxTagDataKind::CIFBlock) {
+      anyBlockItem = true;
+      if (length != 0 && !ReadTagDataValue(in, length, value))
+        status = KXBIncorrectSize;
+      else if (length != 0 && block.empty())
+        block.swap(value);
+      else if (length != 0)
+        block += value;
+    } else {
+      value.clear();
+      if (length != 0 && !ReadTagDataValue(in, length, value))
+        status = KXBIncorrectSize;
+      else
+        KxChem::KxAddTagDataPair(target, KxGetTag(name), value, container);
+    }
   }
-  return KXBSuccess;
+  if (anyBlockItem) KxChem::KxAppendCIFBlockData(target, std::move(block));
+  return status;
 }
 
 KXBReturn KxMolSDDataReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol, size_t length,

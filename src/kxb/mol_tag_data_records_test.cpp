@@ -100,6 +100,15 @@ TEST(MolTagDataRecords, CIFItemsAppendToOneBlockText) {
   EXPECT_EQ(KxChem::KxGetCIFBlockData(*back), "#kept\n" + block + "loop_\n_atom_site.id\n");
   EXPECT_EQ(PairsOf(*back, KxChem::KxGetCIFBlockDataTag()),
             "CIFBlockTagData=#kept\n" + block + "loop_\n_atom_site.id\n\n");
+
+  // The items before a damaged one are appended all the same.
+  auto damaged = Skeleton(*mol);
+  const std::string items = Item("a", "data_") + Item("b", "") + Item("c", "2XHE\n") + Bytes({5, 0x81}) + "x";
+  EXPECT_EQ(ReadPayload(KxMolCIFBlockReadFxn(), items, *damaged), KXBReadTagFailed);
+  EXPECT_EQ(KxChem::KxGetCIFBlockData(*damaged), "data_2XHE\n");
+  auto empty = Skeleton(*mol);
+  EXPECT_EQ(ReadPayload(KxMolCIFBlockReadFxn(), Item("a", ""), *empty), KXBSuccess);
+  EXPECT_TRUE(KxChem::KxHasCIFBlockData(*empty)) << "an empty item still gives the block its text";
 }
 
 TEST(MolTagDataRecords, DamagedPayloadsFailAndKeepWhatCameBefore) {
