@@ -10,6 +10,7 @@
 #include "kxb/object_write_fxns.h"
 #include "kxb/payload_streams.h"
 #include "kxb/record_dispatch.h"
+#include "kxb/screen_records.h"
 #include "kxb/style_record_hook.h"
 #include "kxb/unknown_data_write_fxn.h"
 #include "platform/memory_stream.h"
@@ -32,7 +33,7 @@ KxCollectWriteFxn<KxChem::KxMolBase> KxMakeMolBaseWriteFxn(bool atomIntTypes, bo
   KxCollectWriteFxn<KxChem::KxMolBase> mol(false, "", "KxMolBase");
   // Records whose classes are not built yet take their places between these as they come: the
   // SD, PDB and CIF tag data after the residues; rotors after the dimension; groups, group data
-  // and reaction components after the styles; the substructure screen before the kept records.
+  // and reaction components after the styles.
   mol.AddWriter(KxTransmogWriteFxn<KxChem::KxMolBase, KxBase>());
   mol.AddWriter(KxMolTitleWriteFxn());
   mol.AddWriter(KxMolCTWriteFxn());
@@ -53,6 +54,7 @@ KxCollectWriteFxn<KxChem::KxMolBase> KxMakeMolBaseWriteFxn(bool atomIntTypes, bo
   // records and are written with the others at the end.
   if (const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors())
     mol.AddWriter(*styles->newMolWriter());
+  mol.AddWriter(KxPrimarySubSearchScreenWriteFxn());
   mol.AddWriter(KxUnknownDataWriteFxn<KxChem::KxMolBase>());
   return mol;
 }

@@ -5,7 +5,9 @@
 
 #include "kxb/base_pod_fxn.h"
 #include "kxb/binary_io_handler.h"
+#include "kxb/bit_vector_records.h"
 #include "kxb/collect_write_fxn.h"
+#include "kxb/expr_records.h"
 #include "kxb/group_read_fxn.h"
 #include "kxb/mol_attribute_records.h"
 #include "kxb/mol_base_records.h"
@@ -14,6 +16,9 @@
 #include "kxb/mol_pod_records.h"
 #include "kxb/mol_residue_records.h"
 #include "kxb/mol_title_records.h"
+#include "kxb/object_write_fxns.h"
+#include "kxb/qmol_expr_records.h"
+#include "kxb/screen_records.h"
 #include "kxb/style_record_hook.h"
 #include "kxb/unknown_data_write_fxn.h"
 #include "system/container.h"
@@ -44,14 +49,30 @@ inline void KxAddMolRecordFunctors(KxBinaryIOHandler& handler, bool intTypes = f
   if (const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors())
     handler.AddReader(*styles->newMolReader());
   handler.AddReader(KxGroupReadFxn<KxChem::KxMolBase, KxBase>("KxBase"));
+  handler.AddReader(KxPrimarySubSearchScreenReadFxn());
   handler.AddReader(KxGroupReadFxn<KxContainer, KxBase>("KxBase"));
   handler.AddReader(KxGroupReadFxn<KxBase, KxBase>("KxBase"));
+  handler.AddReader(KxExprReadFxn());
+  handler.AddReader(KxQMolExprReadFxn());
 
   KxCollectWriteFxn<KxBase> base(false, "", "KxBase");
   base.AddWriter(KxBasePODWriteFxn());
   base.AddWriter(KxUnknownDataWriteFxn<KxBase>());
   handler.AddWriter(base);
   handler.AddWriter(KxMakeMolBaseWriteFxn(intTypes, intTypes));
+  KxCollectWriteFxn<KxChem::KxQMolBase> query(false, "", "KxQMolBase");
+  query.AddWriter(KxTransmogWriteFxn<KxChem::KxQMolBase, KxChem::KxMolBase>());
+  query.AddWriter(KxQMolExprWriteFxn());
+  query.AddWriter(KxUnknownDataWriteFxn<KxChem::KxQMolBase>());
+  handler.AddWriter(query);
+  handler.AddWriter(KxExprWriteFxn());
+
+  handler.AddReader(KxBitVectorReadFxn());
+  handler.AddWriter(KxBitVectorWriteFxn());
+  handler.AddBaseKXBFunctors<KxBitVector>("KxBaseKxBitVector");
+  handler.AddReader(KxSubSearchScreenReadFxn());
+  handler.AddWriter(KxSubSearchScreenWriteFxn());
+  handler.AddBaseKXBFunctors<KxChem::KxSubSearchScreen>("KxBaseKxSubSearchScreen");
 }
 
 // The handler of the default set, or with intTypes one whose molecule writer also writes the
