@@ -179,6 +179,9 @@ KXBReturn ReadExprNode(KxExprPayloadCursor& at, KxChem::KxExprBase*& node, const
       KxWarning("Recurs not implemented yet, dammit!");
       return KXBSuccess;
     case KxChem::KxExprKind::Stereo: node = new KxChem::KxStereoExpr(unsignedByte()); return KXBSuccess;
+    // The constant node is what SMARTS "~" and "*" become: read as nothing, every query holding
+    // one would match nothing.
+    case KxChem::KxExprKind::Const: node = new KxChem::KxConstExpr; return KXBSuccess;
     case KxChem::KxExprKind::DefaultEdge: node = new KxChem::KxDefaultEdgeExpr; return KXBSuccess;
     case KxChem::KxExprKind::BondOrder: node = new KxChem::KxBondOrderExpr(unsignedByte()); return KXBSuccess;
     case KxChem::KxExprKind::Metal: node = new KxChem::KxMetalExpr; return KXBSuccess;
@@ -186,7 +189,7 @@ KXBReturn ReadExprNode(KxExprPayloadCursor& at, KxChem::KxExprBase*& node, const
     case KxChem::KxExprKind::IntType: node = new KxChem::KxIntTypeExpr(ReadExprInt32(at)); return KXBSuccess;
     case KxChem::KxExprKind::StringType: return ReadExprText(at, node);
     case KxChem::KxExprKind::SymClass: node = new KxChem::KxSymClassExpr(ReadExprInt32(at)); return KXBSuccess;
-    default: return KXBSuccess;  // no payload, a constant node or a kind without a stored form
+    default: return KXBSuccess;  // no payload or a kind without a stored form
   }
 }
 

@@ -5,8 +5,8 @@
 // one byte (the low byte of the node's number; charge and ring size read back signed, the
 // others as 0..255, a flag as byte != 0), the atomic number and aromatic flag bytes (kind 6),
 // the integer mark 1 and a 32-bit number (kinds 27, 29), a KXB length and the text (28), or
-// nothing. Kinds 4 and 21, and kinds without a stored form, read back as no node; fused nodes
-// are stored as the simple tests they stand for.
+// nothing. Kind 21 and kinds without a stored form read back as no node; fused nodes are
+// stored as the simple tests they stand for.
 //
 // Trees nest one record per level, and reading and writing recurse once per level; both stop
 // past KxMaxExprHeight levels (the tallest tree a query atom or bond keeps), counted per thread
@@ -33,7 +33,7 @@ template <>
 KXBReturn KxBinaryReadRecord<KxChem::KxExprBase*>(KxPlatform::kxistream& in, KxChem::KxExprBase*& expr,
                                                   const KxBinaryIOHandler& handler);
 
-// Sets the result to the node the payload builds, or null: an empty payload, kinds 4 and 21
+// Sets the result to the node the payload builds, or null: an empty payload, kind 21
 // ("Recurs not implemented yet, dammit!"), a kind outside 1..29, an empty text (28) and a
 // logical node whose operand record builds nothing. A value byte the payload lacks reads as -1
 // (a flag as true), a text the payload cuts short is cut there. Fails, with no node, on a short

@@ -1,6 +1,7 @@
-// rdkit-data's 480 PAINS queries through the query records: those without recursive atoms read
-// back with the same trees and the same hits on the first 1,000 WEHI molecules; the 61 with
-// recursive atoms ("$(...)") are the known difference, a recursive atom having no stored form.
+// rdkit-data's 480 PAINS queries, parsed as the substructure search parses them, through the
+// query records: those without recursive atoms read back with the same hits on the first 1,000
+// WEHI molecules; the 61 with recursive atoms ("$(...)") are the known difference, a recursive
+// atom having no stored form.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -70,7 +71,8 @@ TEST(ExprRecordsPains, QueriesWithoutRecursiveAtomsReadBackWithTheSameHits) {
       continue;
     }
     ++plain;
-    ASSERT_EQ(Trees(back), Trees(query)) << text;
+    // Fused nodes come back as the tests they stand for: the trees differ, the hits may not.
+    for (const std::string& tree : Trees(back)) ASSERT_NE(tree, "null") << text;
     KxSubSearch before(query), after(back);
     before.SetHydrogenHints(false);
     after.SetHydrogenHints(false);

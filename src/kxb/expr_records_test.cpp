@@ -95,15 +95,15 @@ TEST(ExprRecords, EachKindStoredAsItsKindByteAndValueAndReadBack) {
       {"text type", std::make_unique<KxStringTypeExpr>("C.ar"), Bytes({28, 0x84}) + "C.ar", ""},
       {"empty text builds nothing", std::make_unique<KxStringTypeExpr>(""), Bytes({28, 0x80}), "null"},
       {"symmetry class", std::make_unique<KxSymClassExpr>(-7), Bytes({29, 1, 0xF9, 0xFF, 0xFF, 0xFF}), ""},
-      {"constant builds nothing", std::make_unique<KxConstExpr>(), Bytes({4}), "null"},
+      {"constant", std::make_unique<KxConstExpr>(), Bytes({4}), ""},
       {"and of an element and a negated ring test",
        std::make_unique<KxAndExpr>(new KxElementExpr(6), new KxNotExpr(new KxRingExpr(true))),
        Bytes({1}) + Expr(Bytes({5, 6})) + Expr(Bytes({3}) + Expr(Bytes({16, 1}))), ""},
       {"or keeps operand order", std::make_unique<KxOrExpr>(new KxElementExpr(8), new KxElementExpr(7)),
        Bytes({2}) + Expr(Bytes({5, 8})) + Expr(Bytes({5, 7})), ""},
       {"an operand that builds nothing drops its node",
-       std::make_unique<KxAndExpr>(new KxElementExpr(6), new KxConstExpr()),
-       Bytes({1}) + Expr(Bytes({5, 6})) + Expr(Bytes({4})), "null"},
+       std::make_unique<KxAndExpr>(new KxElementExpr(6), new KxStringTypeExpr("")),
+       Bytes({1}) + Expr(Bytes({5, 6})) + Expr(Bytes({28, 0x80})), "null"},
   };
   for (const Case& c : cases) {
     bool ok = false;
@@ -350,7 +350,7 @@ TEST(QMolExprRecords, MissingExpressionsFailTheWriteAndShortRecordsTheRead) {
 
   // Three atoms and two bonds: a record that builds nothing clears its atom's expression, one
   // short of the bonds gives 4 after the atoms took theirs.
-  const std::string records = Expr(Bytes({5, 16})) + Expr(Bytes({4})) + Expr(Bytes({5, 15})) + Expr(Bytes({24, 2}));
+  const std::string records = Expr(Bytes({5, 16})) + Expr(Bytes({0})) + Expr(Bytes({5, 15})) + Expr(Bytes({24, 2}));
   KxPlatform::kxisstream in;
   in.open(records.data(), records.size(), false);
   EXPECT_EQ(KxQMolExprReadFxn().Read(in, query, records.size(), KxMolRecordTestHandler()), KXBIncorrectSize);

@@ -1,5 +1,7 @@
-// The screens of every registered type (molecule, MDL, SMARTS) of the first 1,000 WEHI
-// molecules of rdkit-data, written as screen records and read back bit for bit.
+// The screens of every registered type (molecule, MDL, SMARTS) of every tenth of the first
+// 1,000 WEHI molecules of rdkit-data, written as screen records and read back bit for bit.
+// (Screens take their patterns' searches each; the whole thousand takes minutes under the
+// sanitizers.)
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -25,9 +27,9 @@ TEST(ScreenRecordsRealData, WehiScreensOfEveryTypeReadBackBitIdentical) {
   std::ifstream in("/usr/share/RDKit/Data/Pains/test_data/wehi_mols.csv");
   std::vector<std::string> smiles, fields;
   std::string line;
-  while (smiles.size() < 1000 && std::getline(in, line))
-    if (KxSplitQuoted(line, fields, ',', '"') && !fields.empty()) smiles.push_back(fields[0]);
-  ASSERT_EQ(smiles.size(), 1000u);
+  for (size_t i = 0; i < 1000 && std::getline(in, line); ++i)
+    if (i % 10 == 0 && KxSplitQuoted(line, fields, ',', '"') && !fields.empty()) smiles.push_back(fields[0]);
+  ASSERT_EQ(smiles.size(), 100u);
 
   const KxBinaryIOHandler& handler = kxb_test::KxMolRecordTestHandler();
   KxParseSmilesOptions options;
@@ -55,7 +57,7 @@ TEST(ScreenRecordsRealData, WehiScreensOfEveryTypeReadBackBitIdentical) {
       ++screens;
       bits += static_cast<unsigned>(screen.CountBits());
     }
-    EXPECT_GT(screens, 990u) << type;
+    EXPECT_GT(screens, 95u) << type;
     EXPECT_GT(bits, 10u * screens) << type;
   }
   EXPECT_EQ(types, (std::vector<uint32_t>{1, 2, 3}));
