@@ -146,7 +146,8 @@ KXBReturn ReadExprNode(KxExprPayloadCursor& at, KxChem::KxExprBase*& node, const
       } else {
         KxChem::KxExprBase* left = operands[0].release();
         KxChem::KxExprBase* right = operands[1].release();
-        node = kind == KxChem::KxExprKind::And ? static_cast<KxChem::KxExprBase*>(new KxChem::KxAndExpr(left, right)) : new KxChem::KxOrExpr(left, right);
+        node = kind == KxChem::KxExprKind::And ? static_cast<KxChem::KxExprBase*>(new KxChem::KxAndExpr(left, right))
+                                               : new KxChem::KxOrExpr(left, right);
       }
       return KXBSuccess;
     }
@@ -207,109 +208,43 @@ const unsigned char* ExprPayloadBytes(KxPlatform::kxistream& in, size_t length, 
   return KxReadKXBBytes(in, length, own) ? own.data() : nullptr;
 }
 
+// The node's number when it is a T.
+template <class T, class R>
+bool ExprNumberOf(const KxChem::KxExprBase& node, R (T::*get)() const, int32_t& number) {
+  const T* n = KxChem::KxExprAs<T>(&node);
+  if (n) number = static_cast<int32_t>((n->*get)());
+  return n != nullptr;
+}
+
 // The single byte of a one-byte value: the low byte of the node's number.
 bool OneByteExprValue(const KxChem::KxExprBase& node, int kind, unsigned char& value) {
+  using namespace KxChem;
   int32_t number = 0;
+  bool known = false;
   switch (kind) {
-    case KxChem::KxExprKind::Aromatic: {
-      const auto* n = KxChem::KxExprAs<KxChem::KxAromaticExpr>(&node);
-      if (!n) return false;
-      number = n->GetAromatic();
-      break;
-    }
-    case KxChem::KxExprKind::Mass: {
-      const auto* n = KxChem::KxExprAs<KxChem::KxMassExpr>(&node);
-      if (!n) return false;
-      number = n->GetMass();
-      break;
-    }
-    case KxChem::KxExprKind::MinHCount: {
-      const auto* n = KxChem::KxExprAs<KxChem::KxMinHCountExpr>(&node);
-      if (!n) return false;
-      number = n->GetMinimum();
-      break;
-    }
-    case KxChem::KxExprKind::Charge: {
-      const auto* n = KxChem::KxExprAs<KxChem::KxChargeExpr>(&node);
-      if (!n) return false;
-      number = n->GetCharge();
-      break;
-    }
-    case KxChem::KxExprKind::Connect: {
-      const auto* n = KxChem::KxExprAs<KxChem::KxConnectExpr>(&node);
-      if (!n) return false;
-      number = n->GetConnections();
-      break;
-    }
-    case KxChem::KxExprKind::Degree: {
+    case KxExprKind::Aromatic: known = ExprNumberOf(node, &KxAromaticExpr::GetAromatic, number); break;
+    case KxExprKind::Mass: known = ExprNumberOf(node, &KxMassExpr::GetMass, number); break;
+    case KxExprKind::MinHCount: known = ExprNumberOf(node, &KxMinHCountExpr::GetMinimum, number); break;
+    case KxExprKind::Charge: known = ExprNumberOf(node, &KxChargeExpr::GetCharge, number); break;
+    case KxExprKind::Connect: known = ExprNumberOf(node, &KxConnectExpr::GetConnections, number); break;
+    case KxExprKind::Degree:
       // The heavy-degree node shares the kind, and so reads back as a degree node.
-      if (const auto* n = KxChem::KxExprAs<KxChem::KxDegreeExpr>(&node)) {
-        number = n->GetDegree();
-      } else if (const auto* h = KxChem::KxExprAs<KxChem::KxHvyDegreeExpr>(&node)) {
-        number = h->GetHvyDegree();
-      } else {
-        return false;
-      }
+      known = ExprNumberOf(node, &KxDegreeExpr::GetDegree, number) ||
+              ExprNumberOf(node, &KxHvyDegreeExpr::GetHvyDegree, number);
       break;
-    }
-    case KxChem::KxExprKind::MinDegree: {
-      const auto* n = KxChem::KxExprAs<KxChem::KxMinDegreeExpr>(&node);
-      if (!n) return false;
-      number = n->GetMinimum();
-      break;
-    }
-    case KxChem::KxExprKind::Implicit: {
-      const auto* n = KxChem::KxExprAs<KxChem::KxImplicitExpr>(&node);
-      if (!n) return false;
-      number = n->GetCount();
-      break;
-    }
-    case KxChem::KxExprKind::Ring: {
-      const auto* n = KxChem::KxExprAs<KxChem::KxRingExpr>(&node);
-      if (!n) return false;
-      number = n->GetInRing();
-      break;
-    }
-    case KxChem::KxExprKind::Size: {
-      const auto* n = KxChem::KxExprAs<KxChem::KxSizeExpr>(&node);
-      if (!n) return false;
-      number = n->GetSize();
-      break;
-    }
-    case KxChem::KxExprKind::RingBondCount: {
-      const auto* n = KxChem::KxExprAs<KxChem::KxRingBondCountExpr>(&node);
-      if (!n) return false;
-      number = n->GetRingBonds();
-      break;
-    }
-    case KxChem::KxExprKind::Valence: {
-      const auto* n = KxChem::KxExprAs<KxChem::KxValenceExpr>(&node);
-      if (!n) return false;
-      number = n->GetValence();
-      break;
-    }
-    case KxChem::KxExprKind::Hyb: {
-      const auto* n = KxChem::KxExprAs<KxChem::KxHybExpr>(&node);
-      if (!n) return false;
-      number = n->GetHyb();
-      break;
-    }
-    case KxChem::KxExprKind::Stereo: {
-      const auto* n = KxChem::KxExprAs<KxChem::KxStereoExpr>(&node);
-      if (!n) return false;
-      number = n->GetStereo();
-      break;
-    }
-    case KxChem::KxExprKind::BondOrder: {
-      const auto* n = KxChem::KxExprAs<KxChem::KxBondOrderExpr>(&node);
-      if (!n) return false;
-      number = n->GetOrder();
-      break;
-    }
-    default: return false;
+    case KxExprKind::MinDegree: known = ExprNumberOf(node, &KxMinDegreeExpr::GetMinimum, number); break;
+    case KxExprKind::Implicit: known = ExprNumberOf(node, &KxImplicitExpr::GetCount, number); break;
+    case KxExprKind::Ring: known = ExprNumberOf(node, &KxRingExpr::GetInRing, number); break;
+    case KxExprKind::Size: known = ExprNumberOf(node, &KxSizeExpr::GetSize, number); break;
+    case KxExprKind::RingBondCount: known = ExprNumberOf(node, &KxRingBondCountExpr::GetRingBonds, number); break;
+    case KxExprKind::Valence: known = ExprNumberOf(node, &KxValenceExpr::GetValence, number); break;
+    case KxExprKind::Hyb: known = ExprNumberOf(node, &KxHybExpr::GetHyb, number); break;
+    case KxExprKind::Stereo: known = ExprNumberOf(node, &KxStereoExpr::GetStereo, number); break;
+    case KxExprKind::BondOrder: known = ExprNumberOf(node, &KxBondOrderExpr::GetOrder, number); break;
+    default: break;
   }
   value = static_cast<unsigned char>(number & 0xFF);
-  return true;
+  return known;
 }
 
 void PutExprInt32(std::string& payload, int32_t value) {
@@ -327,8 +262,11 @@ KxExprValue AppendExprValue(std::string& payload, const KxChem::KxExprBase& node
   switch (kind) {
     case KxChem::KxExprKind::And:
     case KxChem::KxExprKind::Or:
-      return KxChem::KxExprAs<KxChem::KxAndExpr>(&node) || KxChem::KxExprAs<KxChem::KxOrExpr>(&node) ? KxExprValue::kWritten : KxExprValue::kUnknown;
-    case KxChem::KxExprKind::Not: return KxChem::KxExprAs<KxChem::KxNotExpr>(&node) ? KxExprValue::kWritten : KxExprValue::kUnknown;
+      return KxChem::KxExprAs<KxChem::KxAndExpr>(&node) || KxChem::KxExprAs<KxChem::KxOrExpr>(&node)
+                 ? KxExprValue::kWritten
+                 : KxExprValue::kUnknown;
+    case KxChem::KxExprKind::Not:
+      return KxChem::KxExprAs<KxChem::KxNotExpr>(&node) ? KxExprValue::kWritten : KxExprValue::kUnknown;
     case KxChem::KxExprKind::Const:
     case KxChem::KxExprKind::Recurs:
     case KxChem::KxExprKind::DefaultEdge:
@@ -445,14 +383,16 @@ std::unique_ptr<KxChem::KxExprBase> UnfusedExpr(const KxChem::KxExprBase& node) 
 
 // Appends the node's whole record to record. With direct, the handler's expression writer is
 // this record's own, and operands are appended here without a stream per level.
-bool AppendExprRecord(std::string& record, const KxChem::KxExprBase& node, const KxBinaryIOHandler& handler, bool direct) {
+bool AppendExprRecord(std::string& record, const KxChem::KxExprBase& node, const KxBinaryIOHandler& handler,
+                      bool direct) {
   if (const std::unique_ptr<KxChem::KxExprBase> unfused = UnfusedExpr(node))
     return AppendExprRecord(record, *unfused, handler, direct);
   const KxExprRecordLevel level;
   if (!level.Entered()) return false;
   const int32_t kind = node.GetKind();
   std::string payload(1, static_cast<char>(kind & 0xFF));
-  switch (kind < 1 || kind > KxChem::KxExprKind::SymClass ? KxExprValue::kUnknown : AppendExprValue(payload, node, kind)) {
+  switch (kind < 1 || kind > KxChem::KxExprKind::SymClass ? KxExprValue::kUnknown
+                                                          : AppendExprValue(payload, node, kind)) {
     case KxExprValue::kRefused: return false;
     case KxExprValue::kUnknown:
       KxWarning("attempt to write unknown expression to KxBinary file");
@@ -487,7 +427,7 @@ bool AppendExprRecord(std::string& record, const KxChem::KxExprBase& node, const
 
 template <>
 KXBReturn KxBinaryReadRecord<KxChem::KxExprBase*>(KxPlatform::kxistream& in, KxChem::KxExprBase*& expr,
-                                          const KxBinaryIOHandler& handler) {
+                                                  const KxBinaryIOHandler& handler) {
   const KxExprRecordLevel level;
   if (!level.Entered()) return KXBIncorrectSize;
   const KxReadFxnBase* reader = nullptr;
@@ -519,7 +459,8 @@ KXBReturn KxExprReadFxn::Read(KxPlatform::kxistream& in, KxChem::KxExprBase*& re
   return KXBSuccess;
 }
 
-bool KxExprWriteFxn::Write(KxPlatform::kxostream& out, const KxChem::KxExprBase& expr, const KxBinaryIOHandler& handler) const {
+bool KxExprWriteFxn::Write(KxPlatform::kxostream& out, const KxChem::KxExprBase& expr,
+                           const KxBinaryIOHandler& handler) const {
   const KxWriteFxnBase* nested = handler.FindWriter(KxTypeId<KxChem::KxExprBase>());
   const bool direct = nested && typeid(*nested) == typeid(KxExprWriteFxn);
   std::string record;

@@ -52,15 +52,17 @@ class KxExprReadFxn : public KxReadFxn<KxChem::KxExprBase*> {
 // operands. A fused node (kinds 40 to 54) is stored as the simple tests it stands for, so that
 // it reads back matching the same; any other node of a kind outside 1..29 (the reaction-change
 // markers), or one that reports a kind of a class it is not, is stored as its kind byte alone
-// after "attempt to write unknown expression to KxBinary file". False, with nothing written, for a hydrogen count range ("unable to write KxQMolBase
-// -- hydrogen count range has no stored form"; a count, or both bounds absent, which is one
-// hydrogen, is stored), a null operand ("unable to write KxExprBase -- missing operand"), a
-// tree taller than KxMaxExprHeight, a payload above 4294967295 bytes and a failing output.
+// after "attempt to write unknown expression to KxBinary file". False, with nothing written,
+// for a hydrogen count range ("unable to write KxQMolBase -- hydrogen count range has no
+// stored form"; a count, or both bounds absent, which is one hydrogen, is stored), a null
+// operand ("unable to write KxExprBase -- missing operand"), a tree taller than
+// KxMaxExprHeight, a payload above 4294967295 bytes and a failing output.
 class KxExprWriteFxn : public KxWriteFxn<KxChem::KxExprBase> {
  public:
   const char* GetTag() const override { return "KxExprBase"; }
   KxWriteFxnBase* CreateCopy() const override { return new KxExprWriteFxn; }
-  bool Write(KxPlatform::kxostream& out, const KxChem::KxExprBase& expr, const KxBinaryIOHandler& handler) const override;
+  bool Write(KxPlatform::kxostream& out, const KxChem::KxExprBase& expr,
+             const KxBinaryIOHandler& handler) const override;
 };
 
 }  // namespace KxSystem

@@ -28,7 +28,8 @@ class KxQMolExprWriteFxn : public KxWriteFxn<KxChem::KxQMolBase> {
  public:
   const char* GetTag() const override { return "KxQMolExprs"; }
   KxWriteFxnBase* CreateCopy() const override { return new KxQMolExprWriteFxn; }
-  bool Write(KxPlatform::kxostream& out, const KxChem::KxQMolBase& query, const KxBinaryIOHandler& handler) const override;
+  bool Write(KxPlatform::kxostream& out, const KxChem::KxQMolBase& query,
+             const KxBinaryIOHandler& handler) const override;
 };
 
 }  // namespace KxSystem

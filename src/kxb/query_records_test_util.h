@@ -40,8 +40,9 @@ inline KXBReturn ReadQuery(const std::string& bytes, KxChem::KxQMolBase& query) 
   while (status == KXBSuccess && records.stream().peek() >= 0) {
     KXBPeekTag(records.stream(), name);
     KxChem::KxMolBase& mol = query;
-    status = std::string(name) == "KxMolBase" ? KxBinaryReadRecord<KxChem::KxMolBase>(records.stream(), mol, KxMolRecordTestHandler())
-                                              : KxBinaryReadRecord<KxChem::KxQMolBase>(records.stream(), query, KxMolRecordTestHandler());
+    status = std::string(name) == "KxMolBase"
+                 ? KxBinaryReadRecord<KxChem::KxMolBase>(records.stream(), mol, KxMolRecordTestHandler())
+                 : KxBinaryReadRecord<KxChem::KxQMolBase>(records.stream(), query, KxMolRecordTestHandler());
   }
   return status;
 }

@@ -47,7 +47,7 @@ KXBReturn KxReadKXBScreen(KxPlatform::kxistream& in, KxSubSearchScreen& screen, 
   KxPlatform::KxReadByteSwapped(loan.stream(), &n, sizeof n, 1);
   if (n < 0 || static_cast<unsigned>(n) != screen.GetSize()) return KXBCheckFailed;
   return KxGetKXBBitWords(loan.stream(), payload.size() - kHead, static_cast<unsigned>(n), screen) ? KXBSuccess
-                                                                                                 : KXBIncorrectSize;
+                                                                                                   : KXBIncorrectSize;
 }
 
 KXBReturn KxSubSearchScreenReadFxn::Read(KxPlatform::kxistream& in, KxSubSearchScreen& screen, size_t length,

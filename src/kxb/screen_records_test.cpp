@@ -55,8 +55,8 @@ TEST(BitVectorRecords, CountBigEndianThenTheWordsAsTheyLieInMemory) {
   EXPECT_EQ(Written(KxBitVectorWriteFxn(), &bits),
             Rec("KxBitVector", Bytes({0, 0, 0, 33, 0x01, 0x02, 0, 0, 0x01, 0, 0, 0})));
 
-  for (const KxBitVector& sent : {KxBitVector(0), Bits(1, {0}), Bits(31, {30}), Bits(32, {0, 31}),
-                                  Bits(33, {32}), Bits(64, {5, 63}), Bits(1000, {0, 511, 999})}) {
+  for (const KxBitVector& sent : {KxBitVector(0), Bits(1, {0}), Bits(31, {30}), Bits(32, {0, 31}), Bits(33, {32}),
+                                  Bits(64, {5, 63}), Bits(1000, {0, 511, 999})}) {
     KxBitVector back(7);
     EXPECT_EQ(ReadOnto(Written(KxBitVectorWriteFxn(), &sent), back), KXBSuccess) << sent.GetSize();
     EXPECT_EQ(back, sent) << sent.GetSize();
@@ -109,9 +109,8 @@ KxSubSearchScreen MoleculeScreen(uint32_t typeId, const std::string& smiles) {
 }
 
 std::string ScreenPayload(uint32_t id, uint16_t version, uint32_t count, const std::string& words) {
-  return Bytes({int(id >> 24), int(id >> 16 & 0xFF), int(id >> 8 & 0xFF), int(id & 0xFF), version >> 8,
-                version & 0xFF, int(count >> 24), int(count >> 16 & 0xFF), int(count >> 8 & 0xFF),
-                int(count & 0xFF)}) +
+  return Bytes({int(id >> 24), int(id >> 16 & 0xFF), int(id >> 8 & 0xFF), int(id & 0xFF), version >> 8, version & 0xFF,
+                int(count >> 24), int(count >> 16 & 0xFF), int(count >> 8 & 0xFF), int(count & 0xFF)}) +
          words;
 }
 
@@ -159,7 +158,8 @@ TEST(ScreenRecords, UnknownTypesAndWrongCountsFailTheRecord) {
   for (const Case& c : cases) {
     KxSubSearchScreen screen;
     screen.SetBitOn(3);
-    const std::string warnings = Captured([&] { EXPECT_EQ(ReadOnto(Rec("KxSubSearchScreen", c.payload), screen), c.status) << c.what; });
+    const std::string warnings =
+        Captured([&] { EXPECT_EQ(ReadOnto(Rec("KxSubSearchScreen", c.payload), screen), c.status) << c.what; });
     EXPECT_EQ(screen.GetScreenType(), c.typeAfter) << c.what;
     EXPECT_EQ(screen.CountBits(), c.typeAfter ? 0 : 1) << c.what;
     if (c.warning) EXPECT_NE(warnings.find(c.warning), std::string::npos) << c.what;
@@ -204,7 +204,8 @@ TEST(ScreenRecords, PrimaryScreenTravelsInsideTheMoleculeRecordOnce) {
   auto other = FromSmiles("C");
   other->AddData<int>("KxPrimarySubSearchScreen", 5);
   bool ok = false;
-  const std::string warnings = Captured([&] { EXPECT_EQ(Written(KxPrimarySubSearchScreenWriteFxn(), other.get(), &ok), ""); });
+  const std::string warnings =
+      Captured([&] { EXPECT_EQ(Written(KxPrimarySubSearchScreenWriteFxn(), other.get(), &ok), ""); });
   EXPECT_TRUE(ok);
   EXPECT_NE(warnings.find("data type mismatch found when using generic data"), std::string::npos);
 }
