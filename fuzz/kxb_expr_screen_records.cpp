@@ -13,6 +13,7 @@
 #include "chem/model/query_mol.h"
 #include "chem/notation/smarts/smarts_parser.h"
 #include "chem/search/screen.h"
+#include "chem/search/screens/screen_type_registry.h"
 #include "kxb/expr_records.h"
 #include "kxb/mol_base_test_handler.h"
 #include "kxb/qmol_expr_records.h"
@@ -125,6 +126,13 @@ const struct {
 };
 
 }  // namespace
+
+// The screen types are built on first use, which takes seconds: before the first input, so
+// that no input is timed with it.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  KxChem::KxGetScreenTypeRegistry();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KxFuzz::QuietWarnings();
