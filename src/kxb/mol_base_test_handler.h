@@ -1,6 +1,7 @@
 // Test helper: a handler holding the molecule record functors built so far, readers in their
-// lookup order and then the writers, as the standard set will register them. Shared by the
-// tests and the fuzz target of the molecule records.
+// lookup order and then the writers (the query molecule's among them), then the bit-vector and
+// screen functors, as the standard set will register them. Shared by the tests and the fuzz
+// targets of the molecule, expression and screen records.
 #pragma once
 
 #include "kxb/base_pod_fxn.h"
