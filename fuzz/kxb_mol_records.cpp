@@ -9,6 +9,7 @@
 #include <string>
 
 #include "chem/model/default_mol.h"
+#include "chem/search/screens/screen_type_registry.h"
 #include "kxb/mol_base_test_handler.h"
 #include "kxb/mol_ct_records.h"
 #include "kxb/record_dispatch.h"
@@ -53,6 +54,13 @@ void CheckWrittenBack(const KxChem::KxMolBase& mol, const char* how) {
 }
 
 }  // namespace
+
+// A primary screen record looks its type up among the screen types, which are built on first
+// use and take seconds: before the first input, so that no input is timed with them.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  KxChem::KxGetScreenTypeRegistry();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KxFuzz::QuietWarnings();

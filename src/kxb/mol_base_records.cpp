@@ -13,6 +13,7 @@
 #include "kxb/object_write_fxns.h"
 #include "kxb/payload_streams.h"
 #include "kxb/record_dispatch.h"
+#include "kxb/screen_records.h"
 #include "kxb/style_record_hook.h"
 #include "kxb/unknown_data_write_fxn.h"
 #include "platform/memory_stream.h"
@@ -34,7 +35,7 @@ KXBReturn KxMolBaseReadFxn::Read(KxPlatform::kxistream& in, KxChem::KxMolBase& m
 KxCollectWriteFxn<KxChem::KxMolBase> KxMakeMolBaseWriteFxn(bool atomIntTypes, bool bondIntTypes) {
   KxCollectWriteFxn<KxChem::KxMolBase> mol(false, "", "KxMolBase");
   // Records whose classes are not built yet take their places between these as they come:
-  // rotors after the dimension; the substructure screen before the kept records.
+  // rotors after the dimension.
   mol.AddWriter(KxTransmogWriteFxn<KxChem::KxMolBase, KxBase>());
   mol.AddWriter(KxMolTitleWriteFxn());
   mol.AddWriter(KxMolCTWriteFxn());
@@ -62,6 +63,7 @@ KxCollectWriteFxn<KxChem::KxMolBase> KxMakeMolBaseWriteFxn(bool atomIntTypes, bo
   mol.AddWriter(KxMolKxGroupBaseWriteFxn());
   mol.AddWriter(KxMolKxGroupPODWriteFxn());
   mol.AddWriter(KxMolRxnComponentWriteFxn());
+  mol.AddWriter(KxPrimarySubSearchScreenWriteFxn());
   mol.AddWriter(KxUnknownDataWriteFxn<KxChem::KxMolBase>());
   return mol;
 }

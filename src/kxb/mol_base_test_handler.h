@@ -1,11 +1,14 @@
 // Test helper: a handler holding the molecule record functors built so far, readers in their
-// lookup order and then the writers, as the standard set will register them. Shared by the
-// tests and the fuzz target of the molecule records.
+// lookup order and then the writers (the query molecule's among them), then the bit-vector and
+// screen functors, as the standard set will register them. Shared by the tests and the fuzz
+// targets of the molecule, expression and screen records.
 #pragma once
 
 #include "kxb/base_pod_fxn.h"
 #include "kxb/binary_io_handler.h"
+#include "kxb/bit_vector_records.h"
 #include "kxb/collect_write_fxn.h"
+#include "kxb/expr_records.h"
 #include "kxb/group_read_fxn.h"
 #include "kxb/mol_attribute_records.h"
 #include "kxb/mol_base_records.h"
@@ -17,6 +20,9 @@
 #include "kxb/mol_rxn_records.h"
 #include "kxb/mol_tag_data_records.h"
 #include "kxb/mol_title_records.h"
+#include "kxb/object_write_fxns.h"
+#include "kxb/qmol_expr_records.h"
+#include "kxb/screen_records.h"
 #include "kxb/style_record_hook.h"
 #include "kxb/unknown_data_write_fxn.h"
 #include "system/container.h"
@@ -53,14 +59,30 @@ inline void KxAddMolRecordFunctors(KxBinaryIOHandler& handler, bool intTypes = f
   handler.AddReader(KxMolKxGroupPODReadFxn());
   handler.AddReader(KxMolRxnComponentReadFxn());
   handler.AddReader(KxGroupReadFxn<KxChem::KxMolBase, KxBase>("KxBase"));
+  handler.AddReader(KxPrimarySubSearchScreenReadFxn());
   handler.AddReader(KxGroupReadFxn<KxContainer, KxBase>("KxBase"));
   handler.AddReader(KxGroupReadFxn<KxBase, KxBase>("KxBase"));
+  handler.AddReader(KxExprReadFxn());
+  handler.AddReader(KxQMolExprReadFxn());
 
   KxCollectWriteFxn<KxBase> base(false, "", "KxBase");
   base.AddWriter(KxBasePODWriteFxn());
   base.AddWriter(KxUnknownDataWriteFxn<KxBase>());
   handler.AddWriter(base);
   handler.AddWriter(KxMakeMolBaseWriteFxn(intTypes, intTypes));
+  KxCollectWriteFxn<KxChem::KxQMolBase> query(false, "", "KxQMolBase");
+  query.AddWriter(KxTransmogWriteFxn<KxChem::KxQMolBase, KxChem::KxMolBase>());
+  query.AddWriter(KxQMolExprWriteFxn());
+  query.AddWriter(KxUnknownDataWriteFxn<KxChem::KxQMolBase>());
+  handler.AddWriter(query);
+  handler.AddWriter(KxExprWriteFxn());
+
+  handler.AddReader(KxBitVectorReadFxn());
+  handler.AddWriter(KxBitVectorWriteFxn());
+  handler.AddBaseKXBFunctors<KxBitVector>("KxBaseKxBitVector");
+  handler.AddReader(KxSubSearchScreenReadFxn());
+  handler.AddWriter(KxSubSearchScreenWriteFxn());
+  handler.AddBaseKXBFunctors<KxChem::KxSubSearchScreen>("KxBaseKxSubSearchScreen");
 }
 
 // The handler of the default set, or with intTypes one whose molecule writer also writes the

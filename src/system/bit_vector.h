@@ -43,6 +43,14 @@ class KxBitVector {
   // Lowest set bit above i; -1 when there is none or i is not below the size.
   int NextBit(unsigned i) const;
 
+  // The bits as 32-bit words, bit i in bit i % 32 of word i / 32 (so byte i / 8 of the array on
+  // the little-endian hosts served), GetNumWords() of them: none for 0 bits. The binary format
+  // copies them byte for byte; a caller that writes them keeps the bits at the size and above
+  // clear.
+  const std::uint32_t* GetWords() const { return Words(); }
+  std::uint32_t* GetWords() { return Words(); }
+  std::size_t GetNumWords() const { return NumWords(); }
+
   bool operator==(const KxBitVector& other) const;
   bool operator!=(const KxBitVector& other) const { return !(*this == other); }
 
