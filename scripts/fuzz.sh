@@ -14,7 +14,7 @@ cores=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-  -DKX_BUILD_FUZZ=ON -DKX_BUILD_TESTS=OFF -DKX_LIB_UNITY_BATCH=16 >/dev/null
+  -DKX_BUILD_FUZZ=ON -DKX_BUILD_TESTS=OFF -DKX_LIB_UNITY_BATCH=48 >/dev/null
 cmake --build "$build" -j "$cores"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1

@@ -11,10 +11,12 @@ jobs=$(nproc)
 # before anything is built.
 /usr/bin/python3 scripts/unity_collisions.py
 
-# The library compiles in batches of 16 sources: unoptimised, most of a source's time is the
-# headers it shares with its folder, so the sanitized library builds in under a third of the time.
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=ON -DKX_LIB_UNITY_BATCH=16 \
-  >/dev/null
+# Library sources compile in batches of 48 and test sources in batches of 24: unoptimised, most
+# of a source's time is the headers it shares with its folder. Against batches of 16 and 8 the
+# sanitized build takes a quarter less CPU time (on two cores, 1,190 s against 1,603 s), and the
+# whole test command must fit in 30 minutes on two cores.
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=ON -DKX_LIB_UNITY_BATCH=48 \
+  -DKX_TEST_UNITY_BATCH=24 >/dev/null
 cmake --build build/asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -30,9 +32,9 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-10} bash scripts/fuzz.sh
 # module fixtures are built once. Collecting no tests is a failure (pytest exits 5).
 # Optimised without debug information: the tests need the speed, not the symbols; -O1 gives them
 # most of it for a third less compile time than -O2.
-# The library in batches of 16 sources, as above.
+# The library in batches of 48 sources, as above (a tenth less CPU time than 16 at -O1).
 cmake -S . -B build/py -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
-  -DKX_BUILD_TESTS=OFF -DPython3_EXECUTABLE=/usr/bin/python3 -DKX_LIB_UNITY_BATCH=16 >/dev/null
+  -DKX_BUILD_TESTS=OFF -DPython3_EXECUTABLE=/usr/bin/python3 -DKX_LIB_UNITY_BATCH=48 >/dev/null
 cmake --build build/py -j "$jobs" --target kx_python kxnotation kxstereo kxsubsearch kxconvert kxscreen kxscreentype kxsmarts kxlayout2d kxgrid kxconfdecode
 unset ASAN_OPTIONS UBSAN_OPTIONS
 PYTHONPATH=build/py/python /usr/bin/python3 -m pytest -q -p no:cacheprovider -n "$jobs" --dist loadfile \
