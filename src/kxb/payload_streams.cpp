@@ -94,6 +94,13 @@ void KxKXBPayloadSink::reserve(std::uint64_t bytes) {
 }
 
 void KxKXBPayloadSink::Reset() {
+  m_cur = m_start;
+  m_offset = 0;
+  // The usual case, a small payload in one block, keeps that block without touching the list.
+  if (m_pieces.size() == 1 && !m_pieces.front().bytes && m_pieces.front().owned.capacity() <= kKeptSinkBytes) {
+    m_pieces.front().owned.clear();
+    return;
+  }
   std::string kept;
   if (!m_pieces.empty() && !m_pieces.front().bytes && m_pieces.front().owned.capacity() <= kKeptSinkBytes) {
     kept = std::move(m_pieces.front().owned);
@@ -104,8 +111,6 @@ void KxKXBPayloadSink::Reset() {
     m_pieces.emplace_back();
     m_pieces.back().owned = std::move(kept);
   }
-  m_cur = m_start;
-  m_offset = 0;
 }
 
 std::uint64_t KxKXBPayloadSink::Written() {
