@@ -56,6 +56,9 @@ const unsigned char* KxKXBLoanedBytes(KxPlatform::kxistream& in, std::uint64_t l
 std::string& KxKXBPayloadSink::Room(size_t n) {
   std::string* last = !m_pieces.empty() && !m_pieces.back().bytes ? &m_pieces.back().owned : nullptr;
   if (last && (last->empty() || last->capacity() - last->size() >= n)) return *last;
+  // The first block grows up to the size the pool keeps, so that payloads below it are written
+  // into memory that the thread's earlier payloads have already touched.
+  if (last && m_pieces.size() == 1 && last->size() + n <= kKeptSinkBytes) return *last;
   // A full block stays as it is: regrowing it would copy (and fault in) every byte again.
   m_pieces.emplace_back();
   last = &m_pieces.back().owned;
