@@ -15,6 +15,7 @@
 #include "kxb/kxb_tag.h"
 #include "kxb/payload_streams.h"
 #include "kxb/record_dispatch.h"
+#include "kxb/whole_record_write.h"
 #include "platform/memory_stream.h"
 #include "system/annotation.h"
 #include "system/base.h"
@@ -76,10 +77,7 @@ bool KxBaseKXBWriteFxn<T>::Write(KxPlatform::kxostream& out, const KxBaseData& e
   if (!KXBWriteTag(value.stream(), KxGetTagName(entry.GetTag())) ||
       !KxWriteKXBObject(value.stream(), KxBaseKXBValue<T>::Of(held->GetValue()), handler))
     return false;
-  const std::string& bytes = value.bytes();
-  if (bytes.size() > UINT32_MAX) return false;
-  return KXBWriteTag(out, m_tag.c_str()) && KXBWriteDataLength(out, static_cast<unsigned>(bytes.size())) &&
-         out.write(bytes) == bytes.size();
+  return KxWriteWholeKXBRecord(out, m_tag.c_str(), value);
 }
 
 template <class T>

@@ -8,9 +8,8 @@
 #include "chem/model/mcmol_base.h"
 #include "chem/model/mol_base.h"
 #include "chem/model/query_mol.h"
-#include "kxb/kxb_length.h"
-#include "kxb/kxb_tag.h"
 #include "kxb/payload_streams.h"
+#include "kxb/whole_record_write.h"
 #include "platform/buffer_compression.h"
 #include "platform/memory_stream.h"
 #include "system/annotation.h"
@@ -47,16 +46,12 @@ bool KxCollectWriteFxn<T>::Write(KxPlatform::kxostream& out, const T& object, co
   KxKXBOutputLoan records;
   for (const KxWriteFxnBase* w : m_writers)
     if (!w->WriteObject(records.stream(), &object, handler)) return false;
-  const std::string* payload = &records.bytes();
-  if (payload->empty()) return true;
+  if (records.size() == 0) return true;
+  if (!m_compress) return KxWriteWholeKXBRecord(out, m_tag.c_str(), records);
+  const std::string& payload = records.bytes();
   std::string packed;
-  if (m_compress) {
-    if (!KxPlatform::KxCompressData(packed, payload->data(), payload->size(), m_method.c_str())) return false;
-    payload = &packed;
-  }
-  if (payload->size() > UINT32_MAX) return false;
-  return KXBWriteTag(out, m_tag.c_str()) && KXBWriteDataLength(out, static_cast<unsigned>(payload->size())) &&
-         out.write(*payload) == payload->size();
+  if (!KxPlatform::KxCompressData(packed, payload.data(), payload.size(), m_method.c_str())) return false;
+  return KxWriteWholeKXBRecord(out, m_tag.c_str(), packed);
 }
 
 template class KxCollectWriteFxn<KxBase>;

@@ -82,7 +82,7 @@ bool KxGaussianWriteFxn::Write(KxPlatform::kxostream& out, const KxGaussianBase&
     return false;
   const KxBase& data = gaussian;
   if (!KxWriteKXBObject<KxBase>(p, data, handler)) return false;
-  return KxWriteWholeKXBRecord(out, "KxGaussian", payload.bytes());
+  return KxWriteWholeKXBRecord(out, "KxGaussian", payload);
 }
 
 KXBReturn KxGaussianContainerReadFxn::Read(KxPlatform::kxistream& in, KxGaussianContainerBase& container,
@@ -115,7 +115,7 @@ bool KxGaussianContainerWriteFxn::Write(KxPlatform::kxostream& out, const KxGaus
     if (!KxWriteKXBObject<KxGaussianBase>(p, **it, handler)) return false;
   const KxBase& data = container;
   if (!KxWriteKXBObject<KxBase>(p, data, handler)) return false;
-  return KxWriteWholeKXBRecord(out, "KxGaussianCont", payload.bytes());
+  return KxWriteWholeKXBRecord(out, "KxGaussianCont", payload);
 }
 
 }  // namespace KxSystem

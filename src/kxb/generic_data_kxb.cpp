@@ -450,16 +450,16 @@ bool KxWriteGenericDataKXB(kxostream& out, const KxBase& object, const std::stri
   KxKXBOutputLoan payload;
   for (KxBaseData* entry : list->GetEntries())
     if (!PutEntry(payload.stream(), *entry, handler)) return false;
-  const std::string& bytes = payload.bytes();
-  if (bytes.empty()) return true;
-  if (bytes.size() > UINT32_MAX - 2) return false;
+  const std::uint64_t size = payload.size();
+  if (size == 0) return true;
+  if (size > UINT32_MAX - 2) return false;
   if (!recordName.empty()) {
     if (!KXBWriteTag(out, recordName.c_str())) return false;
-    KXBWriteDataLength(out, static_cast<unsigned>(bytes.size() + 2));
+    KXBWriteDataLength(out, static_cast<unsigned>(size + 2));
   }
   PutByte(out, kHostIntOrderMark);
   PutByte(out, KxHostFloatOrderMark());
-  return out.write(bytes) == bytes.size();
+  return payload.MoveTo(out);
 }
 
 KXBReturn KxReadGenericDataKXB(kxistream& in, KxBase& object, std::uint64_t length, const KxBinaryIOHandler& handler) {

@@ -67,7 +67,7 @@ bool WriteGridRecord(KxPlatform::kxostream& out, const char* tag, const char* da
   ok = KXBWriteDataLength(out, static_cast<std::uint64_t>(headBytes.size() + dataBytes.size()) + valueBytes) && ok;
   ok = out.write(headBytes) == headBytes.size() && ok;
   ok = out.write(dataBytes) == dataBytes.size() && ok;
-  if (valueBytes > 0) ok = out.write(values, static_cast<size_t>(valueBytes)) == valueBytes && ok;
+  if (valueBytes > 0) ok = KxKXBWriteLasting(out, values, static_cast<size_t>(valueBytes)) == valueBytes && ok;
   return ok;
 }
 

@@ -20,9 +20,9 @@ namespace KxSystem {
 // the input ends first.
 bool KxReadKXBBytes(KxPlatform::kxistream& in, std::uint64_t length, std::vector<unsigned char>& bytes);
 
-// One payload: in place when it lies in the bytes of the loan whose stream it is read from
-// (KxKXBLoanedBytes), so it must not outlive them; else up to 4080 bytes in the object's own
-// storage (on the stack for a local), larger ones on the heap through KxReadKXBBytes.
+// One payload: in place when it is read from a memory stream, a loan's or one over a caller's
+// bytes (KxKXBLoanedBytes), so it must not outlive those bytes; else up to 4080 bytes in the
+// object's own storage (on the stack for a local), larger ones on the heap through KxReadKXBBytes.
 class KxKXBPayload {
  public:
   static constexpr size_t kLocalBytes = 4080;

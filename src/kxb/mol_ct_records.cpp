@@ -295,10 +295,9 @@ bool KxMolCTWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol, co
     p.write(&flags, 1);
   }
   if (width == 2) p.write(&mark, 1);
-  const std::string& bytes = payload.bytes();
   KXBWriteTag(out, GetTag());
-  KXBWriteDataLength(out, static_cast<std::uint64_t>(bytes.size()));
-  out.write(bytes);
+  KXBWriteDataLength(out, payload.size());
+  payload.MoveTo(out);
   return true;
 }
 

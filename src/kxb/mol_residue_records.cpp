@@ -148,14 +148,12 @@ KXBReturn ReadResidueRecord(KxPlatform::kxistream& in, KxMolBase& mol, size_t le
   return status;
 }
 
-void AppendResidueBytes(std::string& out, const void* p, size_t n) {
-  out.append(static_cast<const char*>(p), n);
-}
+void PutResidueBytes(KxPlatform::kxostream& out, const void* p, size_t n) { out.write(p, n); }
 
-void AppendResidueId(std::string& out, const std::string& id) {
+void PutResidueId(KxPlatform::kxostream& out, const std::string& id) {
   const std::uint32_t n = static_cast<std::uint32_t>(id.size());
-  AppendResidueBytes(out, &n, 4);
-  out += id;
+  PutResidueBytes(out, &n, 4);
+  out.write(id);
 }
 
 // The writer's refusals: what its readers could not read back.
@@ -175,38 +173,55 @@ bool ResidueWritable(const KxResidue& r, int version) {
   return true;
 }
 
-void AppendResidueEntry(std::string& out, const KxResidue& r, int version) {
-  out.append(r.GetName().c_str());
-  out.push_back('\0');
+// The name up to its first zero byte, which ends it in the entry.
+size_t ResidueNameSize(const KxResidue& r) { return std::strlen(r.GetName().c_str()); }
+
+// The bytes PutResidueEntry writes: the name and its zero, two floats, five integers, the
+// alternate location, the label sequence number, two ids with their lengths, the insert code and
+// the hetero flag, and for version 3 the entity id with its length.
+std::uint64_t ResidueEntrySize(const KxResidue& r, int version) {
+  std::uint64_t n = ResidueNameSize(r) + 1 + 2 * 4 + 5 * 4 + 1 + 4 + 4 + r.GetChainID().size() + 4 +
+                    r.GetSubchainID().size() + 2;
+  if (version == 3) n += 4 + r.GetEntityID().size();
+  return n;
+}
+
+void PutResidueEntry(KxPlatform::kxostream& out, const KxResidue& r, int version) {
+  out.write(r.GetName().data(), ResidueNameSize(r));
+  out.put(0);
   const float occupancy = r.GetOccupancy(), bfactor = r.GetBFactor();
   const std::int32_t ints[5] = {r.GetResidueNumber(), r.GetSerialNumber(), r.GetModelNumber(),
                                 r.GetFragmentNumber(), static_cast<std::int32_t>(r.GetSecondaryStructure())};
-  AppendResidueBytes(out, &occupancy, 4);
-  AppendResidueBytes(out, &bfactor, 4);
-  AppendResidueBytes(out, ints, sizeof ints);
-  out.push_back(r.GetAlternateLocation());
+  PutResidueBytes(out, &occupancy, 4);
+  PutResidueBytes(out, &bfactor, 4);
+  PutResidueBytes(out, ints, sizeof ints);
+  out.put(static_cast<unsigned char>(r.GetAlternateLocation()));
   const std::int32_t labelSeq = r.GetLabelSeqNumber();
-  AppendResidueBytes(out, &labelSeq, 4);
-  AppendResidueId(out, r.GetChainID());
-  AppendResidueId(out, r.GetSubchainID());
-  out.push_back(r.GetInsertCode());
-  out.push_back(r.IsHetAtom() ? 1 : 0);
-  if (version == 3) AppendResidueId(out, r.GetEntityID());
+  PutResidueBytes(out, &labelSeq, 4);
+  PutResidueId(out, r.GetChainID());
+  PutResidueId(out, r.GetSubchainID());
+  out.put(static_cast<unsigned char>(r.GetInsertCode()));
+  out.put(r.IsHetAtom() ? 1 : 0);
+  if (version == 3) PutResidueId(out, r.GetEntityID());
 }
 
+// The entries go straight to the output behind a length counted first, rather than through a
+// string of their own that a large structure would regrow many times.
 bool WriteResidueRecord(KxPlatform::kxostream& out, const KxMolBase& mol, const char* tag, int version) {
   if (!mol.HasAtoms() || !KxChem::KxHasResidues(mol)) return true;
-  std::string entries;
+  std::uint64_t entries = 0;
   for (KxIter<KxAtomBase> atom(mol.GetAtoms()); atom; ++atom) {
     const KxResidue& r = KxChem::KxAtomGetResidue(**atom);
     if (!ResidueWritable(r, version)) return false;
-    AppendResidueEntry(entries, r, version);
+    entries += ResidueEntrySize(r, version);
   }
   KXBWriteTag(out, tag);
-  KXBWriteDataLength(out, std::uint64_t(entries.size()) + 2);
+  KXBWriteDataLength(out, entries + 2);
+  out.reserve(entries + 2);
   out.put(1);
   out.put(KxHostFloatOrderMark());
-  out.write(entries);
+  for (KxIter<KxAtomBase> atom(mol.GetAtoms()); atom; ++atom)
+    PutResidueEntry(out, KxChem::KxAtomGetResidue(**atom), version);
   return true;
 }
 

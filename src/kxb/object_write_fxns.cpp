@@ -30,8 +30,7 @@ bool KxWriteOneFxn<T>::Write(KxPlatform::kxostream& out, const T& object, const 
   for (const std::shared_ptr<const KxWriteFxn<T>>& alternative : m_alternatives) {
     KxKXBOutputLoan tried;
     if (!alternative->Write(tried.stream(), object, handler)) return false;
-    const std::string& bytes = tried.bytes();
-    if (!bytes.empty()) return out.write(bytes) == bytes.size();
+    if (tried.size() != 0) return tried.MoveTo(out);
   }
   return true;
 }

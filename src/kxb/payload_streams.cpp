@@ -1,5 +1,6 @@
 #include "kxb/payload_streams.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -11,6 +12,12 @@ namespace KxSystem {
 namespace {
 
 constexpr size_t kKeptSinkBytes = size_t(1) << 20;
+// Pieces from this size on move from a payload into the one around it rather than be copied,
+// and blocks from this size on are held rather than copied.
+constexpr size_t kMovedBytes = KxPlatform::kKxStreamBufferSize;
+// A full block is followed by one as large as the payload so far, within these bounds.
+constexpr size_t kMinBlockBytes = KxPlatform::kKxStreamBufferSize;
+constexpr size_t kMaxBlockBytes = size_t(16) << 20;
 
 template <class Stream>
 struct StreamPool {
@@ -38,71 +45,141 @@ StreamPool<KxKXBPayloadSink>& OutputPool() {
   return pool;
 }
 
-// The loans of this thread that are open over bytes, innermost last.
-struct KxOpenLoan {
-  const KxPlatform::kxistream* stream;
-  const unsigned char* bytes;
-  size_t size;
-};
-
-std::vector<KxOpenLoan>& OpenLoans() {
-  thread_local std::vector<KxOpenLoan> loans;
-  return loans;
-}
-
 }  // namespace
 
 const unsigned char* KxKXBLoanedBytes(KxPlatform::kxistream& in, std::uint64_t length) {
-  const std::vector<KxOpenLoan>& loans = OpenLoans();
-  for (auto loan = loans.rbegin(); loan != loans.rend(); ++loan) {
-    if (loan->stream != &in) continue;
-    const std::int64_t at = in.tell();
-    if (at < 0 || std::uint64_t(at) > loan->size || length > loan->size - std::uint64_t(at)) return nullptr;
-    if (!in.skip(static_cast<std::int64_t>(length))) return nullptr;
-    return loan->bytes + at;
-  }
-  return nullptr;
+  auto* memory = dynamic_cast<KxPlatform::kxisstream*>(&in);
+  if (!memory || length > SIZE_MAX) return nullptr;
+  return memory->take(static_cast<size_t>(length));
+}
+
+std::string& KxKXBPayloadSink::Room(size_t n) {
+  std::string* last = !m_pieces.empty() && !m_pieces.back().bytes ? &m_pieces.back().owned : nullptr;
+  if (last && (last->empty() || last->capacity() - last->size() >= n)) return *last;
+  // The first block grows up to the size the pool keeps, so that payloads below it are written
+  // into memory that the thread's earlier payloads have already touched.
+  if (last && m_pieces.size() == 1 && last->size() + n <= kKeptSinkBytes) return *last;
+  // A full block stays as it is: regrowing it would copy (and fault in) every byte again.
+  m_pieces.emplace_back();
+  last = &m_pieces.back().owned;
+  last->reserve(std::max(n, std::clamp(static_cast<size_t>(m_offset), kMinBlockBytes, kMaxBlockBytes)));
+  return *last;
 }
 
 bool KxKXBPayloadSink::flush() {
   if (!hasRoom()) return false;
   const size_t n = size_t(m_cur - m_start);
-  m_bytes.append(reinterpret_cast<const char*>(m_start), n);
+  if (n > 0) Room(n).append(reinterpret_cast<const char*>(m_start), n);
   m_offset += int64_t(n);
   m_cur = m_start;
   return true;
 }
 
-void KxKXBPayloadSink::Reset() {
-  if (m_bytes.capacity() > kKeptSinkBytes) {
-    std::string().swap(m_bytes);
-  } else {
-    m_bytes.clear();
-  }
-  m_cur = m_start;
-  m_offset = 0;
+size_t KxKXBPayloadSink::writeBlock(const unsigned char* src, size_t n) {
+  if (n < KxPlatform::kKxStreamBufferSize) return kxostream::writeBlock(src, n);
+  flush();
+  Room(n).append(reinterpret_cast<const char*>(src), n);
+  m_offset += int64_t(n);
+  m_gcount = n;
+  return n;
 }
 
-void KxKXBPayloadSink::Reserve(size_t bytes) {
+void KxKXBPayloadSink::reserve(std::uint64_t bytes) {
   flush();
-  if (bytes <= m_bytes.max_size() - m_bytes.size()) m_bytes.reserve(m_bytes.size() + bytes);
+  const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(bytes, kMaxBlockBytes));
+  std::string* last = !m_pieces.empty() && !m_pieces.back().bytes ? &m_pieces.back().owned : nullptr;
+  if (last && last->capacity() - last->size() >= wanted) return;
+  if (!last || !last->empty()) {
+    m_pieces.emplace_back();
+    last = &m_pieces.back().owned;
+  }
+  last->reserve(wanted);
+}
+
+void KxKXBPayloadSink::Reset() {
+  m_cur = m_start;
+  m_offset = 0;
+  // The usual case, a small payload in one block, keeps that block without touching the list.
+  if (m_pieces.size() == 1 && !m_pieces.front().bytes && m_pieces.front().owned.capacity() <= kKeptSinkBytes) {
+    m_pieces.front().owned.clear();
+    return;
+  }
+  std::string kept;
+  if (!m_pieces.empty() && !m_pieces.front().bytes && m_pieces.front().owned.capacity() <= kKeptSinkBytes) {
+    kept = std::move(m_pieces.front().owned);
+    kept.clear();
+  }
+  m_pieces.clear();
+  if (kept.capacity() > 0) {
+    m_pieces.emplace_back();
+    m_pieces.back().owned = std::move(kept);
+  }
+}
+
+std::uint64_t KxKXBPayloadSink::Written() {
+  flush();
+  return static_cast<std::uint64_t>(m_offset);
 }
 
 const std::string& KxKXBPayloadSink::bytes() {
   flush();
-  return m_bytes;
+  if (m_pieces.size() != 1 || m_pieces.front().bytes) {
+    std::string all;
+    all.reserve(static_cast<size_t>(m_offset));
+    for (const Piece& piece : m_pieces) {
+      if (piece.bytes) {
+        all.append(reinterpret_cast<const char*>(piece.bytes), piece.size);
+      } else {
+        all += piece.owned;
+      }
+    }
+    m_pieces.clear();
+    m_pieces.emplace_back();
+    m_pieces.back().owned = std::move(all);
+  }
+  return m_pieces.front().owned;
+}
+
+void KxKXBPayloadSink::Append(Piece&& piece) {
+  flush();
+  m_offset += int64_t(piece.bytes ? piece.size : piece.owned.size());
+  m_pieces.push_back(std::move(piece));
+}
+
+void KxKXBPayloadSink::Hold(const void* block, size_t n) {
+  if (n == 0) return;
+  Piece held;
+  held.bytes = static_cast<const unsigned char*>(block);
+  held.size = n;
+  Append(std::move(held));
+}
+
+bool KxKXBPayloadSink::MoveTo(KxPlatform::kxostream& out) {
+  flush();
+  auto* sink = dynamic_cast<KxKXBPayloadSink*>(&out);
+  if (sink == this) return false;
+  // A string stream then grows once for the whole payload.
+  if (!sink) out.reserve(static_cast<std::uint64_t>(m_offset));
+  bool ok = true;
+  for (Piece& piece : m_pieces) {
+    if (sink && (piece.bytes || piece.owned.size() >= kMovedBytes)) {
+      sink->Append(std::move(piece));
+    } else if (piece.bytes) {
+      ok = out.write(piece.bytes, piece.size) == piece.size && ok;
+    } else {
+      ok = out.write(piece.owned) == piece.owned.size() && ok;
+    }
+  }
+  Reset();
+  return ok;
 }
 
 KxKXBInputLoan::KxKXBInputLoan(const void* bytes, size_t size) : m_stream(InputPool().Take()) {
   m_stream->reset();
   if (size > 0) m_stream->open(bytes, size, false);
-  std::vector<KxOpenLoan>& loans = OpenLoans();
-  loans.reserve(loans.size() + 1);
-  loans.push_back({m_stream, static_cast<const unsigned char*>(bytes), size});
 }
 
 KxKXBInputLoan::~KxKXBInputLoan() {
-  OpenLoans().pop_back();
   m_stream->reset();
   InputPool().Give(m_stream);
 }
@@ -112,6 +189,13 @@ KxKXBOutputLoan::KxKXBOutputLoan() : m_stream(OutputPool().Take()) { m_stream->R
 KxKXBOutputLoan::~KxKXBOutputLoan() {
   m_stream->Reset();
   OutputPool().Give(m_stream);
+}
+
+size_t KxKXBWriteLasting(KxPlatform::kxostream& out, const void* block, size_t n) {
+  auto* sink = n >= kMovedBytes ? dynamic_cast<KxKXBPayloadSink*>(&out) : nullptr;
+  if (!sink) return out.write(block, n);
+  sink->Hold(block, n);
+  return n;
 }
 
 }  // namespace KxSystem

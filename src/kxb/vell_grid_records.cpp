@@ -30,15 +30,6 @@ namespace {
 constexpr const char* kPlaceholderTag = "kx_deleteme";
 constexpr unsigned char kIntMark = 1;
 
-// Room for the framing and geometry of a grid record beside its values, so that payloads holding
-// large value records are not regrown while they are written.
-constexpr size_t kRecordRoom = 1024;
-
-template <class T>
-size_t ValueBytes(const KxMultiGrid<T>& grid) {
-  return size_t(grid.GetSize()) * grid.GetNumGrids() * sizeof(T);
-}
-
 template <class T>
 void PutVellNumber(KxPlatform::kxostream& out, T value) {
   out.write(&value, sizeof(T));
@@ -171,7 +162,7 @@ KXBReturn KxVellGridIntReadFxn::Read(KxPlatform::kxistream& in, KxVellGrid& grid
 bool KxVellGridWriteFxn::Write(KxPlatform::kxostream& out, const KxVellGrid& grid,
                                const KxBinaryIOHandler& handler) const {
   // The small head (generic data and cell) is assembled whole; the value records are kept apart
-  // and go to the output from where they were written, so their bytes are copied only once.
+  // and move on as they are, their values held where the grid keeps them until the output.
   KxKXBOutputLoan head;
   KxWriteKXBObject<KxBase>(head.stream(), grid, handler);
   {
@@ -197,25 +188,24 @@ bool KxVellGridWriteFxn::Write(KxPlatform::kxostream& out, const KxVellGrid& gri
     PutRecord(head.stream(), "KxVellGridData", data.bytes());
   }
   KxKXBOutputLoan floats;
-  floats.Reserve(kRecordRoom + ValueBytes(grid.GetFloatMultiGrid()));
   PutVellNumber(floats.stream(), KxHostFloatOrderMark());
   KxWriteKXBObject<KxMultiGrid<float>>(floats.stream(), grid.GetFloatMultiGrid(), handler);
   KxKXBOutputLoan ints;
-  ints.Reserve(kRecordRoom + ValueBytes(grid.GetIntMultiGrid()));
   PutVellNumber(ints.stream(), kIntMark);
   KxWriteKXBObject<KxMultiGrid<int>>(ints.stream(), grid.GetIntMultiGrid(), handler);
   const std::string& headBytes = head.bytes();
-  const std::string& floatBytes = floats.bytes();
-  const std::string& intBytes = ints.bytes();
-  const std::string floatFrame = RecordFrame("KxVellGridFloatMultiGrid", floatBytes.size());
-  const std::string intFrame = RecordFrame("KxVellGridIntMultiGrid", intBytes.size());
-  const std::uint64_t length = std::uint64_t(headBytes.size()) + floatFrame.size() + floatBytes.size() +
-                               intFrame.size() + intBytes.size();
+  const std::string floatFrame = RecordFrame("KxVellGridFloatMultiGrid", floats.size());
+  const std::string intFrame = RecordFrame("KxVellGridIntMultiGrid", ints.size());
+  const std::uint64_t length =
+      std::uint64_t(headBytes.size()) + floatFrame.size() + floats.size() + intFrame.size() + ints.size();
   if (length > UINT32_MAX) return false;
   bool ok = KXBWriteTag(out, "KxVellGrid");
   ok = KXBWriteDataLength(out, static_cast<unsigned>(length)) && ok;
-  for (const std::string* part : {&headBytes, &floatFrame, &floatBytes, &intFrame, &intBytes})
-    ok = out.write(*part) == part->size() && ok;
+  ok = out.write(headBytes) == headBytes.size() && ok;
+  ok = out.write(floatFrame) == floatFrame.size() && ok;
+  ok = floats.MoveTo(out) && ok;
+  ok = out.write(intFrame) == intFrame.size() && ok;
+  ok = ints.MoveTo(out) && ok;
   return ok;
 }
 
@@ -236,13 +226,11 @@ KXBReturn KxSkewGridReadFxn::Read(KxPlatform::kxistream& in, KxSkewGrid& grid, s
 bool KxSkewGridWriteFxn::Write(KxPlatform::kxostream& out, const KxSkewGrid& grid,
                                const KxBinaryIOHandler& handler) const {
   KxKXBOutputLoan payload;
-  const KxVellGrid& vell = *grid.GetImpl().grid;
-  payload.Reserve(4 * kRecordRoom + ValueBytes(vell.GetFloatMultiGrid()) + ValueBytes(vell.GetIntMultiGrid()));
   const KxBase& own = grid;
   if (!KxWriteKXBObject<KxBase>(payload.stream(), own, handler)) return false;
-  if (payload.bytes().empty() && !WritePlaceholder(payload.stream(), handler)) return false;
+  if (payload.size() == 0 && !WritePlaceholder(payload.stream(), handler)) return false;
   KxWriteKXBObject<KxVellGrid>(payload.stream(), *grid.GetImpl().grid, handler);
-  return KxWriteWholeKXBRecord(out, "KxSkewGrid", payload.bytes());
+  return KxWriteWholeKXBRecord(out, "KxSkewGrid", payload);
 }
 
 KXBReturn KxScalarGridReadFxn::Read(KxPlatform::kxistream& in, KxScalarGrid& grid, size_t length,
@@ -280,7 +268,7 @@ bool KxScalarGridWriteFxn::Write(KxPlatform::kxostream& out, const KxScalarGrid&
   PutVellNumber<std::int32_t>(p, grid.GetGridType());
   const KxGrid<float>& values = grid;
   KxWriteKXBObject<KxGrid<float>>(p, values, handler);
-  return KxWriteWholeKXBRecord(out, "KxScalarGrid", payload.bytes());
+  return KxWriteWholeKXBRecord(out, "KxScalarGrid", payload);
 }
 
 bool KxRegisterGridKXBFunctors(KxBinaryIOHandler& handler) {

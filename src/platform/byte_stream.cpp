@@ -538,6 +538,16 @@ size_t kxostream::write(const void* p, size_t n) {
   if (p == nullptr) return 0;
   if (m_cur == m_end && !flush()) return 0;
   const unsigned char* src = static_cast<const unsigned char*>(p);
+  if (n > size_t(m_end - m_cur)) return writeBlock(src, n);
+  std::memcpy(m_cur, src, n);
+  m_cur += n;
+  m_gcount = n;
+  return n;
+}
+
+void kxostream::reserve(uint64_t) {}
+
+size_t kxostream::writeBlock(const unsigned char* src, size_t n) {
   m_gcount = 0;
   size_t left = n;
   while (left > size_t(m_end - m_cur)) {

@@ -130,6 +130,10 @@ public:
   void close();
 
   virtual bool flush();
+  // A hint from a writer that knows it is about to write this many bytes more: a stream that
+  // collects into memory makes room for them at once rather than regrow as they come. Others
+  // ignore it.
+  virtual void reserve(uint64_t bytes);
 
   virtual kxostream& operator<<(kxistream& in);
   virtual kxostream& operator<<(unsigned long long v);
@@ -165,6 +169,10 @@ protected:
 
   virtual bool OpenTarget(const char* name);
   virtual void CloseTarget();
+  // A write of more bytes than the buffer has room for, with the buffer not full. This one fills
+  // and flushes the buffer as often as it takes; a stream that can take a large block as it is
+  // (a string, a file) moves it past the buffer in one step instead of in copies of 64 KB.
+  virtual size_t writeBlock(const unsigned char* src, size_t n);
   void resetOutput();
   void restoreRoom() {
     m_end = m_start + kKxStreamBufferSize;

@@ -32,6 +32,18 @@ ssize_t ReadSome(int fd, void* buf, size_t n) {
   return got;
 }
 
+// The bytes of a write that went out before the descriptor refused the rest.
+size_t WriteAll(int fd, const unsigned char* bytes, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t put = ::write(fd, bytes + done, n - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += size_t(put);
+  }
+  return done;
+}
+
 }  // namespace
 
 int64_t KxPositionedRead(int descriptor, void* buffer, int32_t count, uint64_t offset) {
@@ -169,17 +181,20 @@ void kxofstream::CloseTarget() {
 bool kxofstream::flush() {
   if (m_fd == -1) return false;
   size_t n = size_t(m_cur - m_buffer);
-  size_t done = 0;
-  while (done < n) {
-    ssize_t put = ::write(m_fd, m_buffer + done, n - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
-    done += size_t(put);
-  }
-  if (done < n) m_eof = true;
+  if (WriteAll(m_fd, m_buffer, n) < n) m_eof = true;
   m_offset += int64_t(n);
   m_cur = m_buffer;
   return !m_eof;
+}
+
+size_t kxofstream::writeBlock(const unsigned char* src, size_t n) {
+  if (n < kKxStreamBufferSize) return kxostream::writeBlock(src, n);
+  if (!flush()) return 0;
+  m_gcount = WriteAll(m_fd, src, n);
+  m_offset += int64_t(m_gcount);
+  if (m_gcount == n) return n;
+  m_eof = true;
+  return 0;
 }
 
 // ---- kxiofstream ----

@@ -48,6 +48,7 @@ public:
 protected:
   bool OpenTarget(const char* name) override;
   void CloseTarget() override;
+  size_t writeBlock(const unsigned char* src, size_t n) override;
   virtual int OpenFlags() const;
 
   int m_fd;

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include "platform/file_names.h"
+#include "platform/memory_stream.h"
 #include "platform/standard_streams.h"
+#include "platform/wrapper_stream.h"
 
 using namespace KxPlatform;
 
@@ -148,6 +150,67 @@ TEST(FileStream, FailedWriteIsReported) {
   full << "x";
   EXPECT_FALSE(full.flush());
   EXPECT_TRUE(full.eof());
+}
+
+// Blocks larger than the buffer go past it in strings and files: the bytes, positions and counts
+// must be those of the buffered path, which the wrapper stream still takes.
+TEST(FileStream, LargeBlocksComeOutAsBufferedWritesDo) {
+  const size_t sizes[] = {3, 65536, 1, 65535, 200000, 0, 65537, 7, 131072};
+  std::string expected;
+  for (size_t n : sizes)
+    for (size_t i = 0; i < n; ++i) expected += char('a' + (expected.size() * 7 + n) % 26);
+  const auto writeAll = [&](kxostream& out) {
+    const int64_t start = out.tell();
+    size_t at = 0;
+    for (size_t n : sizes) {
+      EXPECT_EQ(out.write(expected.data() + at, n), n);
+      EXPECT_EQ(out.gcount(), n);
+      at += n;
+      EXPECT_EQ(out.tell(), start + int64_t(at));
+    }
+  };
+  {
+    SCOPED_TRACE("string");
+    kxosstream out;
+    writeAll(out);
+    EXPECT_TRUE(out.str() == expected);
+    kxosstream hinted;
+    hinted.put('>');
+    hinted.reserve(expected.size());
+    writeAll(hinted);
+    EXPECT_TRUE(hinted.str() == ">" + expected);
+  }
+  {
+    SCOPED_TRACE("wrapper");
+    kxosstream inner;
+    {
+      kxowrapperstream out(&inner, false);
+      writeAll(out);
+      out.flush();
+    }
+    EXPECT_TRUE(inner.str() == expected);
+  }
+  {
+    SCOPED_TRACE("file");
+    const std::string path = TempPath("blocks.bin");
+    {
+      kxofstream out;
+      ASSERT_TRUE(out.open(path.c_str()));
+      writeAll(out);
+    }
+    EXPECT_TRUE(Slurp(path) == expected);
+    KxUnlink(path);
+  }
+}
+
+TEST(FileStream, RefusedLargeBlockIsReported) {
+  const std::string block(200000, 'x');
+  kxofstream full;
+  ASSERT_TRUE(full.open("/dev/full"));
+  EXPECT_EQ(full.write(block), 0u);
+  EXPECT_TRUE(full.eof());
+  kxofstream closed;
+  EXPECT_EQ(closed.write(block), 0u);
 }
 
 }  // namespace file_stream_test

@@ -61,6 +61,13 @@ bool kxisstream::CloseSource() {
 
 int64_t kxisstream::tell() { return m_cur - m_start; }
 
+const unsigned char* kxisstream::take(size_t n) {
+  if (size_t(m_end - m_cur) < n) return nullptr;
+  const unsigned char* at = m_cur;
+  m_cur += n;
+  return at;
+}
+
 bool kxisstream::fill() {
   m_cur = m_end;
   m_eof = true;
@@ -82,6 +89,17 @@ bool kxosstream::flush() {
   return true;
 }
 
+void kxosstream::reserve(uint64_t bytes) { KxReserveStreamBytes(m_string, size_t(m_cur - m_start), bytes); }
+
+size_t kxosstream::writeBlock(const unsigned char* src, size_t n) {
+  if (n < kKxStreamBufferSize) return kxostream::writeBlock(src, n);
+  if (!flush()) return 0;
+  KxAppendStreamBlock(m_string, src, n);
+  m_offset += int64_t(n);
+  m_gcount = n;
+  return n;
+}
+
 bool kxosstream::OpenTarget(const char*) { return true; }
 
 void kxosstream::ReleaseString() { std::string().swap(m_string); }
@@ -99,6 +117,19 @@ void kxosstream::clear() {
   m_size = 0;
   m_sizeKnown = false;
   m_eof = false;
+}
+
+void KxAppendStreamBlock(std::string& bytes, const void* block, size_t n) {
+  if (bytes.capacity() - bytes.size() < n) KxReserveStreamBytes(bytes, n, kKxStreamBufferSize);
+  bytes.append(static_cast<const char*>(block), n);
+}
+
+void KxReserveStreamBytes(std::string& bytes, size_t pending, uint64_t more) {
+  const uint64_t room = uint64_t(bytes.max_size() - bytes.size());
+  if (more > room || pending > room - more) return;
+  const size_t wanted = bytes.size() + pending + size_t(more);
+  // A smaller request than the capacity would shrink the string before C++20.
+  if (wanted > bytes.capacity()) bytes.reserve(wanted);
 }
 
 }  // namespace KxPlatform

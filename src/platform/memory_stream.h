@@ -24,6 +24,11 @@ public:
   int64_t tell() override;
   bool fill() override;
 
+  // The next n bytes where they lie, moving past them; null, with nothing moved, when fewer are
+  // left. They stay good while the stream reads the same bytes (until it is reset or opened
+  // again), so a reader can parse a payload in place instead of copying it out.
+  const unsigned char* take(size_t n);
+
 protected:
   virtual void OnReset(const unsigned char* newBuffer);
   bool CloseSource() override;
@@ -39,6 +44,7 @@ public:
   ~kxosstream() override;
 
   bool flush() override;
+  void reserve(uint64_t bytes) override;
   virtual void ReleaseString();
 
   // Everything written so far.
@@ -47,9 +53,19 @@ public:
 
 protected:
   bool OpenTarget(const char* name) override;
+  size_t writeBlock(const unsigned char* src, size_t n) override;
 
 private:
   std::string m_string;
 };
+
+// Appends a block of a buffer's size or more to the string that collects a stream's bytes, with
+// room for a buffer's worth after it: the small writes that usually follow a large block then
+// neither regrow the string nor copy the block again. The string still grows geometrically.
+void KxAppendStreamBlock(std::string& bytes, const void* block, size_t n);
+
+// Makes room in the string that collects a stream's bytes for bytes more than it holds and the
+// buffer holds (pending), as far as the string can grow.
+void KxReserveStreamBytes(std::string& bytes, size_t pending, uint64_t more);
 
 }  // namespace KxPlatform

@@ -33,6 +33,25 @@ TEST(MemoryStream, OpensInPlaceOrAsCopy) {
   EXPECT_EQ(in.tell(), 0);
 }
 
+TEST(MemoryStream, TakeViewsTheNextBytesInPlace) {
+  const char bytes[] = "abcdef";
+  kxisstream in;
+  ASSERT_TRUE(in.open(bytes, 6, false));
+  in.get();
+  const unsigned char* view = in.take(3);
+  ASSERT_EQ(view, reinterpret_cast<const unsigned char*>(bytes) + 1);
+  EXPECT_EQ(in.tell(), 4);
+  EXPECT_EQ(in.take(3), nullptr);  // two bytes left: nothing taken
+  EXPECT_EQ(in.tell(), 4);
+  EXPECT_EQ(in.get(), 'e');
+  EXPECT_NE(in.take(1), nullptr);
+  EXPECT_NE(in.take(0), nullptr);
+  EXPECT_TRUE(in.eof());
+
+  kxisstream empty;
+  EXPECT_EQ(empty.take(1), nullptr);
+}
+
 TEST(MemoryStream, StringOutputCollectsEverything) {
   kxosstream out;
   std::string expected;
