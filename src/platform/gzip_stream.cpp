@@ -350,6 +350,8 @@ kxogzstream::~kxogzstream() {
   } catch (const KxIOError& e) {
     kxerr << "Caught KxIOError during kxogzstream destruction: " << e.message() << kxendl;
   }
+  // Bytes a failed compressor could not take are not handed on uncompressed by the wrapper.
+  m_cur = m_start;
   delete m_state;
   m_state = nullptr;
 }

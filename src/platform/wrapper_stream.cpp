@@ -88,7 +88,15 @@ kxowrapperstream::~kxowrapperstream() {
   }
 }
 
-void kxowrapperstream::OnDetach() {}
+// What is still buffered goes to the inner stream before it is let go, so that no written byte
+// is lost to a missing flush; wrappers that transform their bytes finish them in their own.
+void kxowrapperstream::OnDetach() {
+  if (!m_inner || m_cur == m_start) return;
+  const size_t n = size_t(m_cur - m_start);
+  m_inner->write(m_start, n);
+  m_offset += int64_t(n);
+  m_cur = m_start;
+}
 bool kxowrapperstream::OnAttach(kxostream*) { return true; }
 
 bool kxowrapperstream::attach(kxostream* inner, bool owns) {

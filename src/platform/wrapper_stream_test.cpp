@@ -81,3 +81,22 @@ TEST(WrapperStream, OutputWrapperWritesThrough) {
   w.flush();
   EXPECT_EQ(owned->str(), "z");
 }
+
+// Bytes still in the wrapper's buffer reach the inner stream when the wrapper lets go of it, as
+// they do on close.
+TEST(WrapperStream, OutputWrapperHandsOnItsBufferWhenItLetsGo) {
+  kxosstream sink;
+  { kxowrapperstream(&sink, false) << "destroyed"; }
+  EXPECT_EQ(sink.str(), "destroyed");
+
+  kxosstream first, second;
+  kxowrapperstream w(&first, false);
+  w << "ab";
+  w.detach();
+  EXPECT_EQ(first.str(), "ab");
+  w.attach(&second, false);
+  w << "cd";
+  w.attach(&first, false);
+  EXPECT_EQ(second.str(), "cd");
+  EXPECT_EQ(first.str(), "ab");
+}
