@@ -133,7 +133,7 @@ void KxWriteStylesJSON(const KxMolBase& mol, KxJSONWriter& writer) {
   writer.EndObject();
 }
 
-bool KxReadStylesJSON(KxMolBase& mol, const KxJSONValue& object) {
+bool KxReadStylesJSON(KxMolBase& mol, const KxJSONValue& object, const std::vector<KxAtomBase*>* atomsByPosition) {
   if (!KxSystem::KxJSONIsObject(object, "styles")) return false;
   const auto styles = KxSystem::KxJSONGetArray(object, "stylelist", true);
   if (styles.error) return false;
@@ -153,11 +153,16 @@ bool KxReadStylesJSON(KxMolBase& mol, const KxJSONValue& object) {
   if (atomMap.error) return false;
   if (atomMap.found) {
     // Sized by the molecule, never by a number of the text.
-    std::vector<unsigned> atomIds(mol.GetMaxAtomIdx(), kNoStyleId);
+    std::vector<unsigned> atomIds(atomsByPosition ? atomsByPosition->size() : mol.GetMaxAtomIdx(), kNoStyleId);
     if (!ReadStyleMap(*atomMap.value, "atomstylemap", "atoms", list.size(), true, atomIds)) return false;
-    for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
-      const unsigned idx = (*a)->GetIdx();
-      if (idx < atomIds.size() && atomIds[idx] != kNoStyleId) KxSetStyleID(**a, atomIds[idx]);
+    if (atomsByPosition) {
+      for (size_t k = 0; k < atomIds.size(); ++k)
+        if (atomIds[k] != kNoStyleId) KxSetStyleID(*(*atomsByPosition)[k], atomIds[k]);
+    } else {
+      for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+        const unsigned idx = (*a)->GetIdx();
+        if (idx < atomIds.size() && atomIds[idx] != kNoStyleId) KxSetStyleID(**a, atomIds[idx]);
+      }
     }
   }
   KxSetStyleList(mol, list);

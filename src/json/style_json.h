@@ -5,11 +5,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "json/json_types.h"
 
 namespace KxChem {
 
+class KxAtomBase;
 class KxMolBase;
 
 // True when the molecule holds a style list with at least one style: only then is there a
@@ -30,7 +32,11 @@ void KxWriteStylesJSON(const KxMolBase& mol, KxSystem::KxJSONWriter& writer);
 // entry is malformed or names a style id beyond the list read; the molecule is then untouched,
 // except that a malformed "confstylemap" leaves the list and atom ids stored. A list of one
 // style without settings removes all style data instead.
-bool KxReadStylesJSON(KxMolBase& mol, const KxSystem::KxJSONValue& object);
+// With atomsByPosition, as molecule documents need it, "atomstylemap" names atoms by their
+// place in that list (a document's "atoms"), not by index: indices a reader makes need not be
+// those the writer had.
+bool KxReadStylesJSON(KxMolBase& mol, const KxSystem::KxJSONValue& object,
+                      const std::vector<KxAtomBase*>* atomsByPosition = nullptr);
 
 // The styles object as compact text; empty when KxHasStylesJSON is false.
 std::string KxStyleListToJSON(const KxMolBase& mol);
