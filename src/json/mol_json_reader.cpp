@@ -25,6 +25,7 @@
 #include "json/mol_json_names.h"
 #include "json/mol_json_residues.h"
 #include "json/mol_json_writer.h"
+#include "json/mol_json_writer_stereo.h"
 #include "json/style_json.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
@@ -335,35 +336,12 @@ bool ReadBonds(KxMolBase& mol, const KxJSONValue& doc, MolReadState& state) {
   return true;
 }
 
-std::vector<KxAtomBase*> NeighboursByIndex(const KxAtomBase& atom) {
-  std::vector<KxAtomBase*> nbrs;
-  for (KxIter<KxAtomBase> n(atom.GetAtoms()); n; ++n) nbrs.push_back(*n);
-  std::sort(nbrs.begin(), nbrs.end(), [](const KxAtomBase* a, const KxAtomBase* b) { return a->GetIdx() < b->GetIdx(); });
-  return nbrs;
-}
-
-// The cis/trans reference at one end: the first of the other neighbours, heavy atoms first.
-KxAtomBase* BondReference(const KxAtomBase& at, const KxAtomBase& other) {
-  KxAtomBase* best = nullptr;
-  for (KxIter<KxAtomBase> n(at.GetAtoms()); n; ++n) {
-    KxAtomBase* candidate = *n;
-    if (candidate == &other) continue;
-    if (!best) {
-      best = candidate;
-      continue;
-    }
-    const bool ch = candidate->GetAtomicNum() == 1, bh = best->GetAtomicNum() == 1;
-    if (ch != bh ? bh : candidate->GetIdx() < best->GetIdx()) best = candidate;
-  }
-  return best;
-}
-
 void ApplyAtomStereo(KxMolBase& mol, const MolReadState& state) {
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
     if (a->GetAtomicNum() == 1) continue;
     const auto found = state.atomStereo.find(a->GetIdx());
     if (found == state.atomStereo.end()) continue;
-    if (!a->SetStereo(NeighboursByIndex(**a), KxStereoTetra, found->second))
+    if (!a->SetStereo(KxJSONSortedNbrs(**a), KxStereoTetra, found->second))
       KxWarning("JSON: %s[%d] incorrect stereo applied to %s", "atoms", int(a->GetIdx()), mol.GetTitle());
   }
 }
@@ -380,8 +358,9 @@ void ApplyBondStereo(KxMolBase& mol, const MolReadState& state) {
       b->SetData<unsigned>(KxTagBondMark, value);
       continue;
     }
-    KxAtomBase* bgnRef = BondReference(*b->GetBgn(), *b->GetEnd());
-    KxAtomBase* endRef = BondReference(*b->GetEnd(), *b->GetBgn());
+    KxAtomBase* bgnRef = nullptr;
+    KxAtomBase* endRef = nullptr;
+    KxJSONBondStereoRefs(**b, bgnRef, endRef);
     if (!bgnRef) WarnBondStereo(b->GetIdx());
     if (!endRef) {
       WarnBondStereo(b->GetIdx());

@@ -104,15 +104,25 @@ bool ReadStyleMap(const KxJSONValue& map, const char* name, const char* member, 
 
 bool KxHasStylesJSON(const KxMolBase& mol) { return KxHasStyleList(mol) && !KxGetStyleList(mol).empty(); }
 
-void KxWriteStylesJSON(const KxMolBase& mol, KxJSONWriter& writer) {
+namespace {
+
+// atoms null: the map names atoms by index.
+void WriteStyles(const KxMolBase& mol, KxJSONWriter& writer, const std::vector<const KxAtomBase*>* atoms) {
   if (!KxHasStylesJSON(mol)) return;
   const StyleList& list = KxGetStyleList(mol);
   writer.StartObject();
 
   std::vector<std::vector<unsigned>> members(list.size());
-  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
-    const unsigned id = KxGetStyleID(**a);
-    if (id != 0 && id < list.size()) members[id].push_back((*a)->GetIdx());
+  if (atoms) {
+    for (unsigned k = 0; k < atoms->size(); ++k) {
+      const unsigned id = KxGetStyleID(*(*atoms)[k]);
+      if (id != 0 && id < list.size()) members[id].push_back(k);
+    }
+  } else {
+    for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+      const unsigned id = KxGetStyleID(**a);
+      if (id != 0 && id < list.size()) members[id].push_back((*a)->GetIdx());
+    }
   }
   WriteStyleMap(writer, "atomstylemap", "atoms", members);
 
@@ -131,6 +141,14 @@ void KxWriteStylesJSON(const KxMolBase& mol, KxJSONWriter& writer) {
   for (const Kx3DMolStyle& style : list) style.WriteJSON(writer);
   writer.EndArray();
   writer.EndObject();
+}
+
+}  // namespace
+
+void KxWriteStylesJSON(const KxMolBase& mol, KxJSONWriter& writer) { WriteStyles(mol, writer, nullptr); }
+
+void KxWriteStylesJSON(const KxMolBase& mol, KxJSONWriter& writer, const std::vector<const KxAtomBase*>& atoms) {
+  WriteStyles(mol, writer, &atoms);
 }
 
 bool KxReadStylesJSON(KxMolBase& mol, const KxJSONValue& object, const std::vector<KxAtomBase*>* atomsByPosition) {

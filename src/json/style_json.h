@@ -25,6 +25,10 @@ bool KxHasStylesJSON(const KxMolBase& mol);
 // conformer order; an id beyond the list, which no reader accepts, is left out as the default
 // style.
 void KxWriteStylesJSON(const KxMolBase& mol, KxSystem::KxJSONWriter& writer);
+// The same with atoms named by their place in atoms, the atom list of the document the styles
+// belong to (a molecule document names atoms by position); atoms not in it are left out.
+void KxWriteStylesJSON(const KxMolBase& mol, KxSystem::KxJSONWriter& writer,
+                       const std::vector<const KxAtomBase*>& atoms);
 
 // Reads a styles object into the molecule. A style that is refused is left out (the ids of the
 // later ones shift down) without failing the read; atom indices that name no atom are
