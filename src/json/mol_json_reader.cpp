@@ -53,7 +53,7 @@ struct MolReadState {
 
 const KxJSONValue& AsValue(const rapidjson::Value& v) { return KxSystem::KxAsJSONValue(v); }
 
-void WarnClamped(const char* array, unsigned i, const char* member, int bound) {
+void WarnValueAtBound(const char* array, unsigned i, const char* member, int bound) {
   KxWarning("JSON: %s[%d].%s has an invalid value, using %d instead", array, int(i), member, bound);
 }
 
@@ -166,7 +166,7 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
   unsigned atomicNum = atno.found ? atno.value : d.atno;
   if (atomicNum > 119) {
     atomicNum = 119;
-    WarnClamped("atoms", i, "atno", 119);
+    WarnValueAtBound("atoms", i, "atno", 119);
   }
   KxAtomBase* atom = mol.NewAtom(atomicNum);
   if (!atom) return false;
@@ -177,7 +177,7 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
   unsigned mass = isotope.found ? isotope.value : d.isotope;
   if (mass > 512) {
     mass = 512;
-    WarnClamped("atoms", i, "isotope", 512);
+    WarnValueAtBound("atoms", i, "isotope", 512);
   }
   atom->SetIsotope(mass);
 
@@ -198,7 +198,7 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
   unsigned hydrogens = hcount.found ? hcount.value : d.imphcount;
   if (hydrogens > 9) {
     hydrogens = 9;
-    WarnClamped("atoms", i, "imphcount", 9);
+    WarnValueAtBound("atoms", i, "imphcount", 9);
   }
   atom->SetImplicitHCount(hydrogens);
 
@@ -207,7 +207,7 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
   int formal = charge.found ? charge.value : d.formalcharge;
   if (formal < -32 || formal > 32) {
     formal = formal < 0 ? -32 : 32;
-    WarnClamped("atoms", i, "formalcharge", formal);
+    WarnValueAtBound("atoms", i, "formalcharge", formal);
   }
   atom->SetFormalCharge(formal);
 
@@ -286,7 +286,7 @@ bool ReadBond(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONBond
   int value = order.found ? order.value : int(d.order);
   if (value < 0 || value > 4) {
     value = value < 0 ? 0 : 4;
-    WarnClamped("bonds", i, "order", value);
+    WarnValueAtBound("bonds", i, "order", value);
   }
   KxBondBase* bond = mol.NewBond(bgn, end, unsigned(value));
   if (!bond) return false;
@@ -629,7 +629,6 @@ bool ReadMolecule(KxMolBase& mol, const KxJSONValue& value, MolReadState& state)
   if (!ReadSDData(mol, value)) return false;
   ApplyAtomStereo(mol, state);
   ApplyBondStereo(mol, state);
-  if (!ReadPerceived(mol, value)) return false;
   if (state.atoms.empty()) {
     const auto smiles = KxSystem::KxJSONGetString(value, "smiles", false);
     if (smiles.error) return false;
@@ -651,10 +650,13 @@ unsigned MDLQueryBondStereoCareTagId() {
   return tag;
 }
 
-// Unsigned as the MDL reader stores it; an int, as plain JSON reads it back, shares its type id.
+// Unsigned as the MDL reader stores it (an int, as a hinted document gives it back, shares its
+// type id), or a double, as a plain JSON number reads.
 bool IsStereoCare(KxSystem::KxBaseData* entry) {
-  const unsigned* care = entry ? KxSystem::KxDataValue<unsigned>(entry, false) : nullptr;
-  return care && *care == 1;
+  if (!entry) return false;
+  if (const unsigned* care = KxSystem::KxDataValue<unsigned>(entry, false)) return *care == 1;
+  const double* value = KxSystem::KxDataValue<double>(entry, false);
+  return value && *value == 1.0;
 }
 
 void ApplyMDLQueryStereo(KxMolBase& mol) {
@@ -690,20 +692,23 @@ bool ParseMolDocument(KxSystem::KxJSONDocument& document, const char* text) {
 
 }  // namespace
 
+// The perception bits come last: setting coordinates clears them, and the document's bits were
+// true of the molecule with its coordinates.
 bool KxReadMCMolJSONObject(KxMCMolBase& mol, const KxJSONValue& value) {
   mol.ResetConfs();
   mol.Clear();
   mol.DeleteConfs();
   mol.NewConf();
   MolReadState state;
-  return ReadMolecule(mol, value, state) && FinishMCConformers(mol, value, state) && ReadStyles(mol, value, state);
+  return ReadMolecule(mol, value, state) && FinishMCConformers(mol, value, state) && ReadStyles(mol, value, state) &&
+         ReadPerceived(mol, value);
 }
 
 bool KxReadGraphMolJSONObject(KxMolBase& mol, const KxJSONValue& value) {
   mol.Clear();
   MolReadState state;
   return ReadMolecule(mol, value, state) && FinishGraphConformers(mol, value, state) &&
-         ReadStyles(mol, value, state);
+         ReadStyles(mol, value, state) && ReadPerceived(mol, value);
 }
 
 bool KxReadMCMolJSONText(KxMCMolBase& mol, const char* text) {

@@ -14,8 +14,9 @@ class KxMCMolBase;
 //   a wrong JSON type, a bond or group naming no atom, a repeated bond or a malformed
 //   coordinate array warns and gives false.
 // - Stereo is applied once the connection table is complete, since it is defined against the
-//   neighbours; "perceived" is read after it, and "styles" after the conformers, so that a
-//   style map may name every conformer the document has.
+//   neighbours. "styles" is read after the conformers, so that a style map may name every
+//   conformer the document has, and "perceived" last, since setting coordinates clears the
+//   perception bits that the document records as true of the molecule with them.
 // - On false the molecule holds what was read up to the failure; callers wanting all or
 //   nothing discard it.
 

@@ -203,7 +203,7 @@ TEST(MolJSONReader, BondFlagsOrdersAndUnknownMembers) {
   KxGraphMol mol;
   const std::string text = Doc(std::string(kThreeAtoms) +
                                R"(,"bonddefaults":{"order":2},"bonds":[{"atoms":[0,1],"ring":true,"order":-1},)"
-                               R"({"atoms":[2,1],"aromatic":true,"chiral":true,"kx_weight":3}]})");
+                               R"({"atoms":[2,1],"aromatic":true,"chiral":true,"kx_weight":3}])");
   const std::string warnings = Warnings([&] { EXPECT_TRUE(KxReadGraphMolJSONText(*mol, text.c_str())); });
   EXPECT_NE(warnings.find("bonds[0].order has an invalid value, using 0 instead"), std::string::npos) << warnings;
   const auto atoms = AtomsOf(*mol);
@@ -220,7 +220,7 @@ TEST(MolJSONReader, BondFlagsOrdersAndUnknownMembers) {
   EXPECT_TRUE(bonds[1]->IsChiral());
   EXPECT_TRUE(atoms[2]->IsAromatic());
   EXPECT_FALSE(atoms[0]->IsAromatic());
-  EXPECT_EQ(bonds[1]->GetData<int>("kx_weight"), 3);
+  EXPECT_EQ(bonds[1]->GetData<double>("kx_weight"), 3.0);
 }
 
 // C/C=C/C with its ends one position each: "Cis" is relative to the reference atoms.
@@ -382,11 +382,11 @@ TEST(MolJSONReader, SDDataKeepsRepeatedTags) {
 }
 
 TEST(MolJSONReader, MDLQueryStereoFromPlanarCoordinates) {
-  // Two double bonds drawn trans; only the one marked stereo-care gets cis/trans stereo.
+  // Two chiral double bonds drawn trans; only the one marked stereo-care gets cis/trans stereo.
   const std::string members =
       R"("MDLQuery":true,"atoms":[{},{},{},{},{},{},{},{}],"bonds":[)"
-      R"({"atoms":[0,1]},{"atoms":[1,2],"order":2,"MDLQueryBondStereoCare":1},{"atoms":[2,3]},)"
-      R"({"atoms":[4,5]},{"atoms":[5,6],"order":2},{"atoms":[6,7]}],"conformers":[{"dimension":2,"coords":[)"
+      R"({"atoms":[0,1]},{"atoms":[1,2],"order":2,"chiral":true,"MDLQueryBondStereoCare":1},{"atoms":[2,3]},)"
+      R"({"atoms":[4,5]},{"atoms":[5,6],"order":2,"chiral":true},{"atoms":[6,7]}],"conformers":[{"dimension":2,"coords":[)"
       R"([0,0],[1,1],[2,0],[3,1],[0,5],[1,6],[2,5],[3,6]]}])";
   KxGraphMol mol;
   const std::string text = Doc(members);

@@ -17,6 +17,7 @@
 #include "kxb/mol_compare_test_util.h"
 #include "system/iter_handle.h"
 #include "system/tag_data.h"
+#include "system/tag_registry.h"
 
 namespace mol_json_real_data_test {
 
@@ -63,11 +64,22 @@ void RoundTrip(const KxDefaultMol& mol, const std::string& where, Tally& tally) 
   KxMolCompareSkip skip;
   skip.energy = skip.radii = skip.namesAndTypes = skip.intTypes = skip.charges = skip.tagData = skip.residues = true;
   skip.uncarried.insert("KxChem_ReadAtomFields");
+  // Values of types without a JSON form, left out by the writer with its warning: the MDL
+  // comment record and the MDL parity record of the SD reader.
+  KxDefaultMol expected(mol);
+  for (const char* name : {"KxMolComment", "MDLParity"}) expected.DeleteData(KxSystem::KxGetTag(name));
+  // Coordinates go out rounded to five decimals, which makes -0 a 0.
+  std::vector<float> xyz(size_t(expected.GetMaxAtomIdx()) * 3);
+  if (!xyz.empty() && expected.GetCoords(xyz.data())) {
+    for (float& v : xyz)
+      if (v == 0.0f) v = 0.0f;
+    expected.SetCoords(xyz.data());
+  }
   const unsigned flags = KxSystem::KxJSONDefaultFlags;
   const std::string text = KxChem::KxWriteGraphMolJSONText(mol, flags);
   KxDefaultMol back;
   ASSERT_TRUE(KxChem::KxReadGraphMolJSONText(back, text.c_str())) << where;
-  EXPECT_EQ(KxSystem::kxb_test::KxCompareMols(mol, back, skip, KxSystem::kxb_test::KxMolRecordTestHandler()),
+  EXPECT_EQ(KxSystem::kxb_test::KxCompareMols(expected, back, skip, KxSystem::kxb_test::KxMolRecordTestHandler()),
             std::vector<std::string>{})
       << where;
   EXPECT_EQ(Names(back), Names(mol)) << where;
@@ -78,7 +90,14 @@ void RoundTrip(const KxDefaultMol& mol, const std::string& where, Tally& tally) 
     ASSERT_EQ(CarriedResidue(*atomsB[i]), CarriedResidue(*atomsA[i])) << where << " atom " << i;
     tally.residues += KxChem::KxHasResidue(*atomsA[i]);
   }
-  EXPECT_TRUE(KxChem::KxWriteGraphMolJSONText(back, flags) == text) << where << ": the second write differs";
+  const std::string again = KxChem::KxWriteGraphMolJSONText(back, flags);
+  if (again != text) {
+    size_t at = 0;
+    while (at < again.size() && at < text.size() && again[at] == text[at]) ++at;
+    const size_t from = at < 80 ? 0 : at - 80;
+    ADD_FAILURE() << where << ": the second write differs at byte " << at << "\n" << text.substr(from, 160) << "\n"
+                  << again.substr(from, 160);
+  }
   ++tally.molecules;
   tally.atoms += mol.NumAtoms();
 }
