@@ -549,65 +549,66 @@ bool ReadConformerCoords(const KxMolBase& mol, const KxJSONValue& conf, unsigned
   return true;
 }
 
-bool FinishMCConformers(KxMCMolBase& mol, const KxJSONValue& doc, MolReadState& state) {
+// Each element of "conformers" checked and its coordinates read into the buffer, then handed to
+// apply(element, position, dimension, active); the first false ends the walk.
+template <class Apply>
+bool ForEachConformer(const KxMolBase& mol, const KxJSONValue& doc, MolReadState& state, Apply apply) {
   const auto confs = KxSystem::KxJSONGetArray(doc, "conformers", false);
   if (confs.error) return false;
   if (!confs.found) return true;
-  unsigned i = 0;
+  unsigned position = 0;
   for (const rapidjson::Value& element : confs.value->GetArray()) {
-    const unsigned position = i++;
     if (!IsElementObject(element, "conformers", position)) return false;
     const KxJSONValue& object = AsValue(element);
     unsigned dimension = 0;
     if (!ReadConformerCoords(mol, object, position, state, dimension)) return false;
+    const auto active = KxSystem::KxJSONGetBool(object, "active", false);
+    if (active.error || !apply(object, position, dimension, active.found && active.value)) return false;
+    ++position;
+  }
+  return true;
+}
+
+// A conformer or the single-conformer molecule takes the buffer's coordinates.
+void ApplyCoords(KxMolBase& target, unsigned dimension, const MolReadState& state) {
+  if (dimension < 2) return;
+  target.SetDimension(dimension);
+  if (!state.coords.empty()) target.SetCoords(state.coords.data());
+}
+
+bool FinishMCConformers(KxMCMolBase& mol, const KxJSONValue& doc, MolReadState& state) {
+  return ForEachConformer(mol, doc, state, [&](const KxJSONValue& object, unsigned position, unsigned dimension,
+                                                bool active) {
     KxConfBase* conf = position == 0 ? mol.GetActive() : mol.NewConf();
     if (!conf) {
       KxWarning("JSON: finalizeConf(KxMCMolBase): conf is null");
       return false;
     }
-    if (dimension > 1) {
-      conf->SetDimension(dimension);
-      if (!state.coords.empty()) conf->SetCoords(state.coords.data());
-    }
+    ApplyCoords(*conf, dimension, state);
     const auto title = KxSystem::KxJSONGetString(object, "title", false);
     if (title.error) return false;
     if (title.found) conf->SetTitle(title.value);
     if (!KxSystem::KxReadGenericDataJSON(*conf, object, KxMolJSONConfKeys, unsigned(std::size(KxMolJSONConfKeys))))
       return false;
     if (!ReadGroups(*conf, object, state) || !ReadSDData(*conf, object)) return false;
-    const auto active = KxSystem::KxJSONGetBool(object, "active", false);
-    if (active.error) return false;
-    if (active.found && active.value) mol.SetActive(conf);
-  }
-  return true;
+    if (active) mol.SetActive(conf);
+    return true;
+  });
 }
 
 bool FinishGraphConformers(KxMolBase& mol, const KxJSONValue& doc, MolReadState& state) {
-  const auto confs = KxSystem::KxJSONGetArray(doc, "conformers", false);
-  if (confs.error) return false;
-  if (!confs.found) return true;
-  unsigned i = 0;
-  for (const rapidjson::Value& element : confs.value->GetArray()) {
-    const unsigned position = i++;
-    if (!IsElementObject(element, "conformers", position)) return false;
-    const KxJSONValue& object = AsValue(element);
-    unsigned dimension = 0;
-    if (!ReadConformerCoords(mol, object, position, state, dimension)) return false;
-    const auto active = KxSystem::KxJSONGetBool(object, "active", false);
-    if (active.error) return false;
+  return ForEachConformer(mol, doc, state, [&](const KxJSONValue& object, unsigned position, unsigned dimension,
+                                                bool active) {
     if (position == 1)
       KxWarning("JSON: finalizeConf(): Reading multi-conformer JSON into KxMolBase object; multiple conformers are "
                 "ignored");
-    if (position > 0 && !(active.found && active.value)) continue;
+    if (position > 0 && !active) return true;
     if (!ReadGroups(mol, object, state)) return false;
-    if (dimension > 1) {
-      mol.SetDimension(dimension);
-      if (!state.coords.empty()) mol.SetCoords(state.coords.data());
-    }
+    ApplyCoords(mol, dimension, state);
     if (object.HasMember("title") || object.HasMember("sddata") || object.HasMember("userdata"))
       KxWarning("JSON: finalizeConf(): Reading multi-conformer JSON into KxMolBase object; conformer data is ignored");
-  }
-  return true;
+    return true;
+  });
 }
 
 // The members every document object has, in their reading order, up to the conformers.
