@@ -98,6 +98,8 @@ class DocumentWriter {
   void WriteBond(const KxBondBase& bond, unsigned k, const KxJSONBondDefaults& defaults);
   void WriteStereoName(const char* name);
   void WriteGroups(const KxMolBase& owner);
+  template <class T>
+  void WriteMembers(const char* key, KxIter<T> members, const std::vector<unsigned>& positions);
   bool HasWritableGroup(const KxMolBase& owner) const;
   void WriteCoords(unsigned dimension, const float* xyz);
   void WriteSDData(const KxBase& owner);
@@ -345,10 +347,26 @@ void DocumentWriter::WriteBond(const KxBondBase& bond, unsigned k, const KxJSONB
   m_out.EndObject();
 }
 
+// Members the document does not hold (none should be) are left out rather than misnamed.
+template <class T>
+void DocumentWriter::WriteMembers(const char* key, KxIter<T> members, const std::vector<unsigned>& positions) {
+  bool open = false;
+  for (; members; ++members) {
+    const unsigned idx = (*members)->GetIdx();
+    if (idx >= positions.size() || positions[idx] == kUnwritten) continue;
+    if (!open) {
+      m_out.Key(key);
+      m_out.StartArray();
+      open = true;
+    }
+    m_out.Uint(positions[idx]);
+  }
+  if (open) m_out.EndArray();
+}
+
 void DocumentWriter::WriteGroups(const KxMolBase& owner) {
   if (m_atoms.empty() || owner.NumGroups() == 0) return;
   bool open = false;
-  std::vector<unsigned> members;
   for (KxIter<KxGroupBase> g(owner.GetGroups()); g; ++g) {
     const KxGroupBase& group = **g;
     if (!IsWritable(group)) continue;
@@ -360,29 +378,8 @@ void DocumentWriter::WriteGroups(const KxMolBase& owner) {
     m_out.StartObject();
     m_out.Key("gtype");
     m_out.String(KxGroupTypeName(group.GetGroupType()));
-    // Members the document does not hold (none should be) are left out rather than misnamed.
-    members.clear();
-    for (KxIter<KxAtomBase> a(group.GetAtoms()); a; ++a) {
-      const unsigned idx = (*a)->GetIdx();
-      if (idx < m_atomPos.size() && m_atomPos[idx] != kUnwritten) members.push_back(m_atomPos[idx]);
-    }
-    if (!members.empty()) {
-      m_out.Key("atoms");
-      m_out.StartArray();
-      for (unsigned p : members) m_out.Uint(p);
-      m_out.EndArray();
-    }
-    members.clear();
-    for (KxIter<KxBondBase> b(group.GetBonds()); b; ++b) {
-      const unsigned idx = (*b)->GetIdx();
-      if (idx < m_bondPos.size() && m_bondPos[idx] != kUnwritten) members.push_back(m_bondPos[idx]);
-    }
-    if (!members.empty()) {
-      m_out.Key("bonds");
-      m_out.StartArray();
-      for (unsigned p : members) m_out.Uint(p);
-      m_out.EndArray();
-    }
+    WriteMembers("atoms", KxIter<KxAtomBase>(group.GetAtoms()), m_atomPos);
+    WriteMembers("bonds", KxIter<KxBondBase>(group.GetBonds()), m_bondPos);
     m_out.EndObject();
   }
   if (open) m_out.EndArray();

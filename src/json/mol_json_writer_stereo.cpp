@@ -51,9 +51,12 @@ unsigned KxJSONAtomStereoValue(const KxAtomBase& atom) {
 }
 
 unsigned KxJSONBondStereoValue(const KxBondBase& bond) {
-  // A mark of another type is no display value; the cis/trans value then stands.
+  // A mark of another type, or a cleared mark of 0, is no display value: the cis/trans value
+  // then stands rather than being hidden.
   const KxSystem::KxBaseData* mark = bond.FindEntry(KxTagBondMark);
-  if (mark && mark->GetType() == KxSystem::KxTypeId<int>()) return bond.GetData<unsigned>(KxTagBondMark);
+  if (mark && mark->GetType() == KxSystem::KxTypeId<int>()) {
+    if (const unsigned value = bond.GetData<unsigned>(KxTagBondMark)) return value;
+  }
   if (!bond.HasStereoSpecified(KxStereoCisTrans)) return 0;
   KxAtomBase* bgnRef = nullptr;
   KxAtomBase* endRef = nullptr;

@@ -20,8 +20,8 @@ void KxJSONBondStereoRefs(const KxBondBase& bond, KxAtomBase*& bgnRef, KxAtomBas
 // The atom's tetrahedral value against KxJSONSortedNbrs, 0 without tetrahedral stereo.
 unsigned KxJSONAtomStereoValue(const KxAtomBase& atom);
 
-// A display mark kept on the bond (tag 55) as it is stored; else its cis/trans value (3 or 4)
-// against KxJSONBondStereoRefs, 0 when an end has no reference; else 0.
+// A non-zero display mark kept on the bond (tag 55) as it is stored; else its cis/trans value
+// (3 or 4) against KxJSONBondStereoRefs, 0 when an end has no reference; else 0.
 unsigned KxJSONBondStereoValue(const KxBondBase& bond);
 
 }  // namespace KxChem

@@ -266,6 +266,10 @@ TEST(MolJSONWriter, StereoAgainstReferenceAtoms) {
   dbl->SetData<unsigned>(KxTagBondMark, KxBondMarkDoubleEither);
   text = KxWriteGraphMolJSONText(ene, KxMolJSONConnectionTable);
   EXPECT_NE(text.find(R"({"atoms":[0,1],"order":2,"stereo":"DoubleEither"})"), std::string::npos) << text;
+  // A cleared mark does not hide the cis/trans value.
+  dbl->SetData<unsigned>(KxTagBondMark, 0);
+  text = KxWriteGraphMolJSONText(ene, KxMolJSONConnectionTable);
+  EXPECT_NE(text.find(R"({"atoms":[0,1],"order":2,"stereo":"Trans"})"), std::string::npos) << text;
   dbl->SetData<unsigned>(KxTagBondMark, 9);
   const std::string out = Warnings([&] { text = KxWriteGraphMolJSONText(ene, KxMolJSONConnectionTable); });
   EXPECT_NE(text.find(R"({"atoms":[0,1],"order":2},)"), std::string::npos) << text;
