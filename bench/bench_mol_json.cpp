@@ -1,6 +1,6 @@
 // Molecule JSON documents written and read: every molecule of rdkit-data's egfr.sdf (read once
-// by our SD reader) as one set, and the 100,000-atom tiling of 2XHE (bench/tiled_pdb.h, read
-// once by our PDB reader), with the default flag word. ms per call (best of the repetitions),
+// by our SD reader) as one set, the 2XHE entry and its 100,000-atom tiling (bench/tiled_pdb.h,
+// read once by our PDB reader), with the default flag word. ms per call (best of the repetitions),
 // first_ms for the first call on a fresh copy of the molecules or of the texts (process CPU
 // time), and the size of the documents per molecule and per atom beside the "KxMolBase" KXB
 // record of the same molecules. bench/mol_json_rdkit.py runs it beside RDKit's MolToJSON and
@@ -45,10 +45,17 @@ MolSet ReadSet(const char* path) {
   return mols;
 }
 
-const MolSet& Molecules(bool tiled) {
-  static MolSet egfr, tiling;
-  MolSet& set = tiled ? tiling : egfr;
-  if (set.empty()) set = tiled ? (Prepare() ? ReadSet(kTiled) : MolSet()) : ReadSet(kEgfr);
+enum class Set { Egfr, Entry, Tiled };
+
+const MolSet& Molecules(Set which) {
+  static MolSet sets[3];
+  MolSet& set = sets[int(which)];
+  if (set.empty()) {
+    if (which == Set::Egfr)
+      set = ReadSet(kEgfr);
+    else if (Prepare())
+      set = ReadSet(which == Set::Entry ? kPlain : kTiled);
+  }
   return set;
 }
 
@@ -109,8 +116,8 @@ void Report(benchmark::State& state, const MolSet& mols, const std::vector<std::
   state.counters["first_ms"] = firstMs;
 }
 
-void BM_WriteJSON(benchmark::State& state, bool tiled) {
-  const MolSet& mols = Molecules(tiled);
+void BM_WriteJSON(benchmark::State& state, Set which) {
+  const MolSet& mols = Molecules(which);
   if (mols.empty()) return state.SkipWithError("no molecules read");
   MolSet fresh = Copies(mols);
   const double first = CpuMilliseconds([&] { benchmark::DoNotOptimize(Texts(fresh)); });
@@ -118,8 +125,8 @@ void BM_WriteJSON(benchmark::State& state, bool tiled) {
   Report(state, mols, Texts(mols), first);
 }
 
-void BM_ReadJSON(benchmark::State& state, bool tiled) {
-  const MolSet& mols = Molecules(tiled);
+void BM_ReadJSON(benchmark::State& state, Set which) {
+  const MolSet& mols = Molecules(which);
   if (mols.empty()) return state.SkipWithError("no molecules read");
   const std::vector<std::string> texts = Texts(mols);
   const std::vector<std::string> fresh = texts;
@@ -130,9 +137,11 @@ void BM_ReadJSON(benchmark::State& state, bool tiled) {
   Report(state, mols, texts, first);
 }
 
-BENCHMARK_CAPTURE(BM_WriteJSON, Egfr, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadJSON, Egfr, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WriteJSON, Tiled, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadJSON, Tiled, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteJSON, Egfr, Set::Egfr)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadJSON, Egfr, Set::Egfr)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteJSON, 2XHE, Set::Entry)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadJSON, 2XHE, Set::Entry)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteJSON, Tiled, Set::Tiled)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadJSON, Tiled, Set::Tiled)->Unit(benchmark::kMillisecond);
 
 }  // namespace

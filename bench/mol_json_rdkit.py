@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Molecule JSON against RDKit's, in one run: our bench_mol_json (run here) and RDKit's
 Chem.MolToJSON and Chem.JSONToMols on the same molecules, egfr.sdf (as RDKit's SD reader gives
-them, hydrogens kept) and the 100,000-atom tiling of 2XHE that bench_mol_json writes (RDKit's
-PDB reader, unsanitised). Milliseconds per call (best of a few, in process CPU time, as Google
+them, hydrogens kept) and 2XHE as bench_mol_json writes it (RDKit's PDB reader, unsanitised).
+RDKit sits out the 100,000-atom tiling: its MolToJSON alone ran for over ten minutes on it, so
+that line shows ours only. Milliseconds per call (best of a few, in process CPU time, as Google
 Benchmark times them), the first call on fresh molecules or texts beside it, bytes per molecule,
 and ours/peer as a speed ratio (peer time over ours: above 1 means ours is faster).
 
@@ -20,7 +21,7 @@ from peer_timing import best_time_ms
 
 RDLogger.DisableLog("rdApp.*")
 EGFR = "/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf"
-TILED = "/tmp/kx_bench_2xhe_tiled.pdb"  # written by bench_mol_json (bench/tiled_pdb.h)
+ENTRY = "/tmp/kx_bench_2xhe.pdb"  # written by bench_mol_json (bench/tiled_pdb.h)
 
 
 def ours(program, repetitions=3):
@@ -62,7 +63,7 @@ def main():
     kx = ours(str(directory / "bench_mol_json"))
     loads = {
         "Egfr": lambda: [m for m in Chem.SDMolSupplier(EGFR, removeHs=False) if m is not None],
-        "Tiled": lambda: [Chem.MolFromPDBFile(TILED, removeHs=False, sanitize=False)],
+        "2XHE": lambda: [Chem.MolFromPDBFile(ENTRY, removeHs=False, sanitize=False)],
     }
     for label, load in loads.items():
         rd, rd_size = peer(load)
@@ -73,6 +74,10 @@ def main():
                   f"RDKit {r_ms:9.2f} ms (first {r_first:9.2f})  ours/peer {r_ms / k_ms:5.2f} "
                   f"(first {r_first / k_first:5.2f})")
         print(f"bytes/mol {label:5s} ours {k_bpm:10.0f}  KXB {kxb_bpm:10.0f}  RDKit {rd_size:10.0f}")
+    for step in ("Write", "Read"):
+        k_ms, k_first, k_bpm, kxb_bpm = kx["BM_%sJSON/Tiled" % step]
+        print(f"{step.lower():5s} Tiled ours {k_ms:9.2f} ms (first {k_first:9.2f})")
+    print(f"bytes/mol Tiled ours {k_bpm:10.0f}  KXB {kxb_bpm:10.0f}")
 
 
 if __name__ == "__main__":
