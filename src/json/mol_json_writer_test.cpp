@@ -377,6 +377,21 @@ TEST(MolJSONWriter, SmilesFromACopy) {
   EXPECT_EQ(KxWriteGraphMolJSONText(mol, kDefault), kEthanol + "}");
 }
 
+// The copy gets its stereo from the coordinates: a 3D centre without stereo data still writes
+// a chiral SMILES, and the molecule itself gains no stereo.
+TEST(MolJSONWriter, SmilesStereoFromCoordinates) {
+  KxDefaultMol mol;
+  KxAtomBase* c = mol.NewAtom(6);
+  const float xyz[] = {0, 0, 0, 0, 0, 1.09f, 1.03f, 0, -0.36f, -0.51f, 0.89f, -0.36f, -0.51f, -0.89f, -0.36f};
+  for (unsigned z : {1u, 9u, 17u, 35u}) mol.NewBond(c, mol.NewAtom(z), 1);
+  mol.SetCoords(xyz);
+  mol.SetDimension(3);
+  const std::string text = KxWriteGraphMolJSONText(mol, KxMolJSONSmiles);
+  EXPECT_NE(text.find('@'), std::string::npos) << text;
+  EXPECT_FALSE(c->HasStereoSpecified(KxStereoAny));
+  EXPECT_FALSE(c->IsChiral());
+}
+
 TEST(MolJSONWriter, ComputedDefaults) {
   KxDefaultMol mol;
   for (unsigned h : {0u, 2u, 2u, 1u, 1u, 12u, 12u, 12u}) mol.NewAtom(6)->SetImplicitHCount(h);
