@@ -311,8 +311,11 @@ TEST(MolJSONWriter, GroupsInTheConformer) {
   EXPECT_EQ(KxWriteGraphMolJSONText(plain, KxMolJSONCoords), R"({"type":"mol","version":"0.91","conformers":[{"active":true}]})");
 }
 
-TEST(MolJSONWriter, MultiConformerDocument) {
-  KxMCMolOf<float> mol;
+// Float conformers are read in place, the others copied out: the texts are the same.
+template <class T>
+void CheckMultiConformerDocument() {
+  SCOPED_TRACE(sizeof(T));
+  KxMCMolOf<T> mol;
   Ethanol(mol);
   mol.SetTitle("eth");
   const float xyz[3][9] = {{0, 0, 0, 1, 0, 0, 2, 1, 0}, {0, 0, 0, 1, 0, 0, 2, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0}};
@@ -339,6 +342,12 @@ TEST(MolJSONWriter, MultiConformerDocument) {
   // The graph writer takes the active conformer's coordinates.
   EXPECT_NE(KxWriteGraphMolJSONText(mol, kDefault).find(R"("coords":[[0.0,0.0,0.0],[1.0,0.0,0.0],[2.0,1.0,1.0]])"),
             std::string::npos);
+}
+
+TEST(MolJSONWriter, MultiConformerDocument) {
+  CheckMultiConformerDocument<float>();
+  CheckMultiConformerDocument<double>();
+  CheckMultiConformerDocument<KxHalfFloat>();
 }
 
 TEST(MolJSONWriter, CoordinatesRoundedToFiveDecimals) {
