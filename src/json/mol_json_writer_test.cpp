@@ -311,8 +311,11 @@ TEST(MolJSONWriter, GroupsInTheConformer) {
   EXPECT_EQ(KxWriteGraphMolJSONText(plain, KxMolJSONCoords), R"({"type":"mol","version":"0.91","conformers":[{"active":true}]})");
 }
 
-TEST(MolJSONWriter, MultiConformerDocument) {
-  KxMCMolOf<float> mol;
+// Float conformers are read in place, the others copied out: the texts are the same.
+template <class T>
+void CheckMultiConformerDocument() {
+  SCOPED_TRACE(sizeof(T));
+  KxMCMolOf<T> mol;
   Ethanol(mol);
   mol.SetTitle("eth");
   const float xyz[3][9] = {{0, 0, 0, 1, 0, 0, 2, 1, 0}, {0, 0, 0, 1, 0, 0, 2, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0}};
@@ -339,6 +342,12 @@ TEST(MolJSONWriter, MultiConformerDocument) {
   // The graph writer takes the active conformer's coordinates.
   EXPECT_NE(KxWriteGraphMolJSONText(mol, kDefault).find(R"("coords":[[0.0,0.0,0.0],[1.0,0.0,0.0],[2.0,1.0,1.0]])"),
             std::string::npos);
+}
+
+TEST(MolJSONWriter, MultiConformerDocument) {
+  CheckMultiConformerDocument<float>();
+  CheckMultiConformerDocument<double>();
+  CheckMultiConformerDocument<KxHalfFloat>();
 }
 
 TEST(MolJSONWriter, CoordinatesRoundedToFiveDecimals) {
@@ -375,6 +384,21 @@ TEST(MolJSONWriter, SmilesFromACopy) {
   // The molecule itself is left as it was.
   EXPECT_FALSE(mol.IsPerceived(KxPerceivedAromaticity));
   EXPECT_EQ(KxWriteGraphMolJSONText(mol, kDefault), kEthanol + "}");
+}
+
+// The copy gets its stereo from the coordinates: a 3D centre without stereo data still writes
+// a chiral SMILES, and the molecule itself gains no stereo.
+TEST(MolJSONWriter, SmilesStereoFromCoordinates) {
+  KxDefaultMol mol;
+  KxAtomBase* c = mol.NewAtom(6);
+  const float xyz[] = {0, 0, 0, 0, 0, 1.09f, 1.03f, 0, -0.36f, -0.51f, 0.89f, -0.36f, -0.51f, -0.89f, -0.36f};
+  for (unsigned z : {1u, 9u, 17u, 35u}) mol.NewBond(c, mol.NewAtom(z), 1);
+  mol.SetCoords(xyz);
+  mol.SetDimension(3);
+  const std::string text = KxWriteGraphMolJSONText(mol, KxMolJSONSmiles);
+  EXPECT_NE(text.find('@'), std::string::npos) << text;
+  EXPECT_FALSE(c->HasStereoSpecified(KxStereoAny));
+  EXPECT_FALSE(c->IsChiral());
 }
 
 TEST(MolJSONWriter, ComputedDefaults) {
