@@ -170,6 +170,8 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
   }
   KxAtomBase* atom = mol.NewAtom(atomicNum);
   if (!atom) return false;
+  // Values are set only where they differ from a new atom's: a flag set to its default would
+  // still cost the atom a generic-data entry on some molecule kinds.
   state.atoms.push_back(atom);
 
   const auto isotope = KxSystem::KxJSONGetUnsigned(o, "isotope", false);
@@ -179,7 +181,7 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
     mass = 512;
     WarnValueAtBound("atoms", i, "isotope", 512);
   }
-  atom->SetIsotope(mass);
+  if (mass != atom->GetIsotope()) atom->SetIsotope(mass);
 
   // A hydrogen is never a stereo centre: what a document says of one is not taken.
   if (atomicNum != 1) {
@@ -190,7 +192,8 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
     if (value != 0) state.atomStereo[atom->GetIdx()] = value;
     const auto chiral = KxSystem::KxJSONGetBool(o, "chiral", false);
     if (chiral.error) return false;
-    atom->SetChiral(chiral.found ? chiral.value : d.chiral);
+    const bool isChiral = chiral.found ? chiral.value : d.chiral;
+    if (isChiral != atom->IsChiral()) atom->SetChiral(isChiral);
   }
 
   const auto hcount = KxSystem::KxJSONGetUnsigned(o, "imphcount", false);
@@ -200,7 +203,7 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
     hydrogens = 9;
     WarnValueAtBound("atoms", i, "imphcount", 9);
   }
-  atom->SetImplicitHCount(hydrogens);
+  if (hydrogens != atom->GetImplicitHCount()) atom->SetImplicitHCount(hydrogens);
 
   const auto charge = KxSystem::KxJSONGetInt(o, "formalcharge", false);
   if (charge.error) return false;
@@ -209,7 +212,7 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
     formal = formal < 0 ? -32 : 32;
     WarnValueAtBound("atoms", i, "formalcharge", formal);
   }
-  atom->SetFormalCharge(formal);
+  if (formal != atom->GetFormalCharge()) atom->SetFormalCharge(formal);
 
   const auto partial = KxSystem::KxJSONGetDouble(o, "partialcharge", false);
   if (partial.error) return false;
@@ -219,7 +222,7 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
     KxWarning("JSON: %s[%d].%s has an invalid value, using %f instead", "atoms", int(i), "partialcharge", clamped);
     q = clamped;
   }
-  atom->SetPartialCharge(q);
+  if (!(q == atom->GetPartialCharge())) atom->SetPartialCharge(q);
 
   if (!KxSystem::KxReadGenericDataJSON(*atom, o, KxMolJSONAtomKeys, unsigned(std::size(KxMolJSONAtomKeys)))) return false;
   if (!KxReadJSONAtomResidue(o, *atom, i, state.residues)) return false;
@@ -295,18 +298,19 @@ bool ReadBond(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONBond
   const auto ring = KxSystem::KxJSONGetBool(o, "ring", false);
   if (ring.error) return false;
   const bool inRing = ring.found ? ring.value : d.ring;
-  bond->SetInRing(inRing);
+  if (inRing != bond->IsInRing()) bond->SetInRing(inRing);
   if (inRing) {
     bgn->SetInRing(true);
     end->SetInRing(true);
   }
   const auto chiral = KxSystem::KxJSONGetBool(o, "chiral", false);
   if (chiral.error) return false;
-  bond->SetChiral(chiral.found ? chiral.value : d.chiral);
+  const bool isChiral = chiral.found ? chiral.value : d.chiral;
+  if (isChiral != bond->IsChiral()) bond->SetChiral(isChiral);
   const auto aromatic = KxSystem::KxJSONGetBool(o, "aromatic", false);
   if (aromatic.error) return false;
   const bool isAromatic = aromatic.found ? aromatic.value : d.aromatic;
-  bond->SetAromatic(isAromatic);
+  if (isAromatic != bond->IsAromatic()) bond->SetAromatic(isAromatic);
   if (isAromatic) {
     bgn->SetAromatic(true);
     end->SetAromatic(true);
