@@ -10,45 +10,22 @@ line shows our two forms only.
 
     /usr/bin/python3 bench/kxb_mol_peers.py [directory of bench_kxb_mol] (default build/bench/bench)
 """
-import json
 import pathlib
-import subprocess
 import sys
-import time
 
 from rdkit import Chem, RDLogger
 
-from peer_timing import best_time_ms
+from peer_timing import benchmark_best_times, best_time_ms, first_call_ms
 
 RDLogger.DisableLog("rdApp.*")
 # Written by bench_kxb_mol (bench/tiled_pdb.h); the tiling is ours alone.
 FILES = {"2XHE": "/tmp/kx_bench_2xhe.pdb", "Tiled": None}
 
 
-def ours(program, repetitions=3):
-    """Benchmark name -> (best cpu ms per call, first_ms, bytes_per_atom)."""
-    done = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=%d" % repetitions],
-                          capture_output=True, text=True, check=True)
-    out = {}
-    for b in json.loads(done.stdout)["benchmarks"]:
-        if b.get("run_type", "iteration") != "iteration":
-            continue
-        name = b.get("run_name", b["name"])
-        best = min(out[name][0], b["cpu_time"]) if name in out else b["cpu_time"]
-        out[name] = (best, b["first_ms"], b["bytes_per_atom"])
-    return out
-
-
-def first_ms(run):
-    start = time.process_time()
-    run()
-    return (time.process_time() - start) * 1e3
-
-
 def main():
     root = pathlib.Path(__file__).resolve().parents[1]
     directory = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else root / "build/bench/bench"
-    kx = ours(str(directory / "bench_kxb_mol"))
+    kx = benchmark_best_times(str(directory / "bench_kxb_mol"), ("first_ms", "bytes_per_atom"))
     for label, path in FILES.items():
         if path is None:
             for step in ("Write", "Read"):
@@ -61,10 +38,10 @@ def main():
         mol = Chem.MolFromPDBFile(path, removeHs=False, sanitize=False)
         atoms = mol.GetNumAtoms()
         fresh = Chem.MolFromPDBFile(path, removeHs=False, sanitize=False)
-        write_first = first_ms(lambda: fresh.ToBinary())
+        write_first = first_call_ms(lambda: fresh.ToBinary())
         data = mol.ToBinary()
         write = best_time_ms(lambda: mol.ToBinary())
-        read_first = first_ms(lambda: Chem.Mol(bytes(data)))
+        read_first = first_call_ms(lambda: Chem.Mol(bytes(data)))
         read = best_time_ms(lambda: Chem.Mol(data))
         rd = {"Write": (write, write_first), "Read": (read, read_first)}
         for step in ("Write", "Read"):

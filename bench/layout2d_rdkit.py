@@ -5,12 +5,14 @@
 <clash molecules>": the best of three CPU-timed passes over all molecules (parsing excluded),
 the first pass, the 99th percentile of one molecule, and the clashes of RDKit's drawings.
 
-"compare <kxlayout2d>" lays the same SMILES out with both (ours through examples/kxlayout2d)
-and prints, for each side, over the molecules both read with the same atoms: clash pairs
-(non-bonded atoms closer than 0.3 once the median bond is 1.0) and the molecules holding them,
-pairs closer than 0.5, crossing bond pairs, and the spread of bond lengths (standard deviation
-over all bonds), and the clashes of the molecules without a bridged ring system. Then it lists the molecules where ours has more clashes than RDKit's, those
-with a bridged ring system (two rings sharing more than two atoms) apart.
+"compare <kxlayout2d> [wehi | nci]" lays the same SMILES (WEHI, or NCI's first_5K) out with both
+(ours through examples/kxlayout2d) and prints, for each side, over the molecules both read with
+the same atoms: clash pairs (non-bonded atoms closer than 0.3 once the median bond is 1.0) and the
+molecules holding them, pairs closer than 0.5, crossing bond pairs, and the spread of bond lengths
+(standard deviation over all bonds), and the clashes of the molecules without a bridged ring
+system. Then it lists the molecules where ours has more clashes than RDKit's, those with a bridged
+ring system (two rings sharing more than two atoms) apart, each with the ring systems that hold
+an atom of one of our clash pairs ("chain" where none does).
 """
 import csv
 import math
@@ -24,18 +26,25 @@ from rdkit.Chem import rdDepictor
 
 RDLogger.DisableLog("rdApp.*")
 WEHI = "/usr/share/RDKit/Data/Pains/test_data/wehi_mols.csv"
+NCI = "/usr/share/RDKit/Data/NCI/first_5K.smi"
 
 
-def read():
-    with open(WEHI) as f:
-        rows = [row for row in csv.reader(f) if row]
+def read(name="wehi"):
+    """(SMILES, title, RDKit molecule or None) per line of the set."""
+    if name == "wehi":
+        with open(WEHI) as f:
+            rows = [row[:2] for row in csv.reader(f) if row]
+    else:
+        with open(NCI) as f:
+            rows = [line.split()[:2] for line in f if line.strip()]
     params = Chem.SmilesParserParams()
     params.removeHs = False
-    return [(row[0], row[1], Chem.MolFromSmiles(row[0], params)) for row in rows]
+    return [(smiles, title, Chem.MolFromSmiles(smiles, params)) for smiles, title in rows]
 
 
-def metrics(coords, bonds):
-    """(clash pairs, pairs below 0.5, crossing bond pairs, bond lengths) of one drawing."""
+def metrics(coords, bonds, pairs=None):
+    """(clash pairs, pairs below 0.5, crossing bond pairs, bond lengths) of one drawing; pairs,
+    when given, gets the atom pairs of the clashes."""
     lengths = [math.dist(coords[a], coords[b]) for a, b in bonds]
     scale = statistics.median(lengths) if lengths and statistics.median(lengths) > 0 else 1.0
     pts = [(x / scale, y / scale) for x, y in coords]
@@ -54,6 +63,8 @@ def metrics(coords, bonds):
                         continue
                     d = math.dist(pts[i], pts[j])
                     clash += d < 0.3
+                    if d < 0.3 and pairs is not None:
+                        pairs.append((i, j))
                     close += d < 0.5
     crossing = 0
     segs = [(pts[a], pts[b], a, b) for a, b in bonds]
@@ -87,6 +98,20 @@ def bonds_of(mol):
 def bridged(mol):
     rings = [set(r) for r in mol.GetRingInfo().AtomRings()]
     return any(len(rings[i] & rings[j]) > 2 for i in range(len(rings)) for j in range(i + 1, len(rings)))
+
+
+def ring_systems(mol, atoms):
+    """SMILES of the ring systems holding any of the atoms, "chain" where none does."""
+    rings = [set(r) for r in mol.GetRingInfo().AtomRings()]
+    systems = []
+    for ring in rings:
+        joined = [s for s in systems if s & ring]
+        for s in joined:
+            systems.remove(s)
+            ring |= s
+        systems.append(ring)
+    hit = sorted({Chem.MolFragmentToSmiles(mol, sorted(s), canonical=True) for s in systems if s & set(atoms)})
+    return ".".join(hit) if hit else "chain"
 
 
 def time_rdkit(mols):
@@ -133,8 +158,8 @@ def ours(program, rows, args=(), laid_out=None):
     return result
 
 
-def compare(program):
-    rows = [r for r in read() if r[2] is not None]
+def compare(program, name):
+    rows = [r for r in read(name) if r[2] is not None]
     laid = ours(program, rows)
     totals = {"kx": [0, 0, 0, 0, []], "rdkit": [0, 0, 0, 0, []]}
     worse, worse_bridged, skipped = [], [], 0
@@ -145,9 +170,9 @@ def compare(program):
             continue
         rdDepictor.Compute2DCoords(mol)
         bonds = bonds_of(mol)
-        got = {}
+        got, ours_pairs = {}, []
         for side, coords in (("kx", laid[title]), ("rdkit", rdkit_coords(mol))):
-            clash, close, crossing, lengths = metrics(coords, bonds)
+            clash, close, crossing, lengths = metrics(coords, bonds, ours_pairs if side == "kx" else None)
             t = totals[side]
             t[0] += clash
             t[1] += clash > 0
@@ -160,7 +185,8 @@ def compare(program):
             plain["kx"] += got["kx"]
             plain["rdkit"] += got["rdkit"]
         if got["kx"] > got["rdkit"]:
-            (worse_bridged if is_bridged else worse).append((title, got["kx"], got["rdkit"], smiles))
+            system = ring_systems(mol, [a for pair in ours_pairs for a in pair])
+            (worse_bridged if is_bridged else worse).append((title, got["kx"], got["rdkit"], system, smiles))
     print("molecules %d (skipped %d: atoms differ or unread)" % (len(rows) - skipped, skipped))
     print("%-6s %8s %10s %8s %9s %7s" % ("", "clashes", "molecules", "<0.5", "crossing", "spread"))
     for side in ("kx", "rdkit"):
@@ -169,16 +195,16 @@ def compare(program):
     print("clashes without bridged ring systems: kx %d rdkit %d" % (plain["kx"], plain["rdkit"]))
     print("ours more clashes, no bridged ring system: %d" % len(worse))
     for row in worse:
-        print("  %s kx %d rdkit %d %s" % row)
+        print("  %s kx %d rdkit %d system %s  %s" % row)
     print("ours more clashes, bridged ring system: %d" % len(worse_bridged))
     for row in worse_bridged:
-        print("  %s kx %d rdkit %d %s" % row)
+        print("  %s kx %d rdkit %d system %s  %s" % row)
 
 
 if __name__ == "__main__":
     if sys.argv[1:2] == ["time"]:
         time_rdkit([m for _, _, m in read() if m is not None])
-    elif sys.argv[1:2] == ["compare"] and len(sys.argv) == 3:
-        compare(sys.argv[2])
+    elif sys.argv[1:2] == ["compare"] and len(sys.argv) in (3, 4) and sys.argv[3:4] in ([], ["wehi"], ["nci"]):
+        compare(sys.argv[2], sys.argv[3] if len(sys.argv) == 4 else "wehi")
     else:
-        sys.exit("usage: layout2d_rdkit.py time | compare <kxlayout2d>")
+        sys.exit("usage: layout2d_rdkit.py time | compare <kxlayout2d> [wehi | nci]")

@@ -42,3 +42,25 @@ def benchmark_rates(program, counter, repetitions=3):
             name = b.get("run_name", b["name"])
             rates[name] = max(rates.get(name, 0.0), b[counter])
     return rates
+
+
+def benchmark_best_times(program, counters, repetitions=3):
+    """Benchmark name -> (best cpu ms per call, then the named counters of the program's
+    benchmarks as tuple entries), the best time of a few repetitions."""
+    done = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=%d" % repetitions],
+                          capture_output=True, text=True, check=True)
+    out = {}
+    for b in json.loads(done.stdout)["benchmarks"]:
+        if b.get("run_type", "iteration") != "iteration":
+            continue
+        name = b.get("run_name", b["name"])
+        best = min(out[name][0], b["cpu_time"]) if name in out else b["cpu_time"]
+        out[name] = (best,) + tuple(b[c] for c in counters)
+    return out
+
+
+def first_call_ms(run):
+    """Milliseconds of process CPU time of one call of run."""
+    start = time.process_time()
+    run()
+    return (time.process_time() - start) * 1e3

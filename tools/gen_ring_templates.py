@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Writes src/chem/layout/ring_template_table.cpp, the built-in ring-system templates.
 
-Keys and canonical orders come from our own kxringkey; coordinates from the best of RDKit's
-two depictions and, for macrocycles, our own macrocycle layout; see tools/ring_templates.md.
+Keys and canonical orders come from our own kxringkey; coordinates from the best of our own
+layout and RDKit's two depictions or, for cages and crowded bridges, of views of an RDKit 3D
+embedding; see tools/ring_templates.md.
 
-    /usr/bin/python3 tools/gen_ring_templates.py [--bin build/py] [--without-wehi] > out.cpp
+    /usr/bin/python3 tools/gen_ring_templates.py [--bin build/py/examples] [--without-wehi] > out.cpp
 """
 
 import argparse
@@ -16,7 +17,7 @@ import subprocess
 import sys
 
 from rdkit import Chem, RDLogger
-from rdkit.Chem import rdDepictor
+from rdkit.Chem import AllChem, rdDepictor
 
 RDLogger.DisableLog("rdApp.*")
 
@@ -34,6 +35,8 @@ SD_SOURCES = [
     RDKIT + "/Projects/DbCLI/testData/bzr.sdf",
     RDKIT + "/Projects/DbCLI/testData/pubchem.200.sdf",
 ]
+# chemical-structures-data: one molecule per CML file, read with Open Babel (RDKit reads no CML).
+CML_DIR = "/usr/share/chemical-structures"
 
 # Larger ring systems are too rare in the sources to be worth their bytes.
 LARGEST_SKELETON = 40
@@ -79,6 +82,21 @@ def corpus(without_wehi):
         for mol in Chem.SDMolSupplier(path):
             if mol is not None:
                 out.append(Chem.MolToSmiles(mol))
+    return out + cml_smiles()
+
+
+def cml_smiles():
+    """SMILES of every molecule of chemical-structures-data, files in sorted path order."""
+    from openbabel import openbabel, pybel
+    openbabel.obErrorLog.SetOutputLevel(0)
+    paths = sorted(os.path.join(root, name) for root, _, names in os.walk(CML_DIR)
+                   for name in names if name.endswith(".cml"))
+    out = []
+    for path in paths:
+        for mol in pybel.readfile("cml", path):
+            words = mol.write("smi").split()
+            if words:
+                out.append(words[0])
     return out
 
 
@@ -188,7 +206,43 @@ def best_coordinates(key, order, ours):
         return None
     bonds = bonds_of(mol)
     candidates = [p for p in ours if p and len(p) == mol.GetNumAtoms()]
-    candidates += [rdkit_points(mol, False), rdkit_points(mol, True)]
+    candidates.append(rdkit_points(mol, False))
+    # CoordGen draws a metal centre differently from run to run.
+    if "[Fe]" not in key:
+        candidates.append(rdkit_points(mol, True))
+    best = best_drawing(candidates, bonds)
+    # A flat drawing that leaves an atom no room for a substituent (the one-atom bridge of
+    # bicyclo[3.3.1]nonane drawn inside a hexagon) gives way to a view of a 3D embedding that does.
+    if best is None or blocked(best, bonds):
+        view = best_drawing(projections(mol), bonds, True)
+        if view is not None and (best is None or (quality(view, bonds)[0], blocked(view, bonds))
+                                 < (quality(best, bonds)[0], blocked(best, bonds))):
+            best = view
+    if best is None:
+        return None
+    return [best[i] for i in order]
+
+
+def blocked(points, bonds):
+    """Atoms with fewer than four ring bonds whose substituent, one bond out along the bisector
+    of the widest gap between their ring neighbours, would lie within 0.5 of a skeleton atom."""
+    around = [[] for _ in points]
+    for i, j in bonds:
+        around[i].append(j)
+        around[j].append(i)
+    count = 0
+    for k, p in enumerate(points):
+        if len(around[k]) >= 4:
+            continue
+        (dx, dy), _ = gap_direction(points, k, around[k])
+        tip = (p[0] + dx, p[1] + dy)
+        count += any(m != k and math.dist(tip, q) < 0.5 for m, q in enumerate(points))
+    return count
+
+
+def best_drawing(candidates, bonds, roomy=False):
+    """The clean candidate with the best quality, scaled and rounded, or None; with roomy, the
+    fewest blocked substituent positions come before the quality's crossing bonds."""
     best = None
     for points in candidates:
         points = scaled(points, bonds)
@@ -198,11 +252,43 @@ def best_coordinates(key, order, ours):
         if not clean(points, bonds):
             continue
         score = quality(points, bonds)
+        if roomy:
+            score = (score[0], blocked(points, bonds)) + score[1:]
         if best is None or score < best[0]:
             best = (score, points)
-    if best is None:
-        return None
-    return [best[1][i] for i in order]
+    return best[1] if best else None
+
+
+# Cages and crowded metal centres often have no clean flat drawing; a view of a 3D embedding
+# from one of these many directions (points spread evenly over a half sphere) usually does.
+PROJECTIONS = 300
+
+
+def projections(mol):
+    """Views of one seeded 3D embedding of the skeleton, atoms in its order; none when it does
+    not embed."""
+    with_h = Chem.AddHs(mol)
+    if AllChem.EmbedMolecule(with_h, randomSeed=69) != 0:
+        return []
+    positions = with_h.GetConformer().GetPositions()[:mol.GetNumAtoms()]
+    out = []
+    golden = math.pi * (3 - math.sqrt(5))
+    for k in range(PROJECTIONS):
+        z = 1 - (k + 0.5) / PROJECTIONS
+        r = math.sqrt(1 - z * z)
+        view = (r * math.cos(golden * k), r * math.sin(golden * k), z)
+        # Any two axes perpendicular to the view direction.
+        helper = (1.0, 0.0, 0.0) if abs(view[0]) < 0.9 else (0.0, 1.0, 0.0)
+        u = cross(view, helper)
+        norm = math.sqrt(sum(c * c for c in u))
+        u = tuple(c / norm for c in u)
+        v = cross(view, u)
+        out.append([(sum(p[i] * u[i] for i in range(3)), sum(p[i] * v[i] for i in range(3))) for p in positions])
+    return out
+
+
+def cross(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
 
 
 def gap_direction(points, atom, neighbours):
@@ -292,7 +378,7 @@ def c_string(key):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", default="build/py")
+    parser.add_argument("--bin", default="build/py/examples")
     parser.add_argument("--without-wehi", action="store_true")
     args = parser.parse_args()
     ringkey = os.path.join(args.bin, "kxringkey")
@@ -337,12 +423,16 @@ def main():
         neighbours[key] = canonical_neighbours(key, stage[2])
         weights[key] = weight_bytes(pairs, neighbours[key]) if self_matches(key) > 1 else None
 
-    # Element-class keys take the positions of their all-carbon skeleton's atoms.
+    # Element-class keys take the positions of their all-carbon skeleton's atoms; one whose
+    # skeleton has no drawing (a carbon with more than four ring bonds, where a metal was, does
+    # not even parse) is drawn on its own.
+    orphans = []
     for key, (base, order, base_order) in sorted(derived.items()):
         if key in PINNED:
             coords[key], weights[key] = PINNED[key]
             continue
         if base not in coords:
+            orphans.append(key)
             continue
         at = {atom: k for k, atom in enumerate(base_order)}
         if sorted(order) != sorted(base_order):
@@ -353,6 +443,17 @@ def main():
             rank = {atom: k for k, atom in enumerate(order)}
             around = [[rank[base_order[r]] for r in neighbours[base][at[atom]]] for atom in order]
             weights[key] = weight_bytes(coords[key], around)
+    for key, systems, drawn, drawn_macro in zip(orphans, ring_keys(ringkey, orphans), our_points(layout, orphans, False),
+                                                our_points(layout, orphans, True)):
+        if len(systems) != 1 or systems[0][0][1] != key:
+            continue
+        order = systems[0][0][2]
+        pairs = best_coordinates(key, order, [drawn, drawn_macro])
+        if pairs is None:
+            continue
+        coords[key] = pairs
+        around = canonical_neighbours(key, order)
+        weights[key] = weight_bytes(pairs, around) if self_matches(key) > 1 else None
     for key, row in PINNED.items():
         coords[key], weights[key] = row
 

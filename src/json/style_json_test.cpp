@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -10,7 +9,6 @@
 #include "chem/io/read_dispatch.h"
 #include "chem/model/default_mol.h"
 #include "chem/model/mcmol_tmplt.h"
-#include "chem/perception/residue_atom.h"
 #include "json/json_test_util.h"
 #include "json/style_kxb.h"
 #include "json/style_list.h"
@@ -307,23 +305,9 @@ TEST(StyleJSON, RealProtein) {
   ASSERT_TRUE(KxReadMolecule(in, mol));
   testing::internal::GetCapturedStderr();
 
-  Kx3DMolStyle defaults;
-  defaults.SetColorer(S::ProteinColorer, KxColorer(KxColorScheme::Chain));
-  defaults.SetInt(S::ProteinStyle, 1);
-  KxSetStyleList(mol, {defaults});
-  std::map<std::string, unsigned> chainStyle;
-  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
-    const std::string chain = KxAtomGetResidue(**a).GetChainID();
-    auto it = chainStyle.find(chain);
-    if (it == chainStyle.end()) {
-      Kx3DMolStyle style = Style({{S::AtomStyle, 1 + static_cast<int>(chainStyle.size() % 6)}});
-      style.SetText(S::LabelText, "chain " + chain);
-      it = chainStyle.emplace(chain, KxAddStyle(mol, style, -1)).first;
-    }
-    KxSetStyleID(**a, it->second);
-  }
-  ASSERT_GT(chainStyle.size(), 1u);
-  ASSERT_EQ(KxGetStyleList(mol).size(), chainStyle.size() + 1);
+  const size_t chains = KxStyleTest::StyleEachChain(mol);
+  ASSERT_GT(chains, 1u);
+  ASSERT_EQ(KxGetStyleList(mol).size(), chains + 1);
 
   const std::string text = KxStyleListToJSON(mol);
   KxJSONTest::ExpectPythonReadsSame({text});

@@ -16,6 +16,8 @@
 #include "json/style_test_util.h"
 #include "kxb/binary_io_handler.h"
 #include "kxb/kxb_test_util.h"
+#include "kxb/mol_base_test_handler.h"
+#include "kxb/record_dispatch.h"
 #include "kxb/style_record_hook.h"
 #include "platform/memory_stream.h"
 #include "system/iter_handle.h"
@@ -144,6 +146,34 @@ TEST(StyleKXB, ReadStatuses) {
 // A real molecule with three conformers, styles on its atoms and conformers (a -1 setting
 // among them): the record's payload is the styles text, which Python's json reads to the same
 // values, and the record and the text both bring the same styles and ids back.
+// Inside the molecule container the record is written among the molecule's records by the
+// standard writer list and read back by the container's reader: our PDB reader's 2XHE with a
+// style per chain comes back with the same styles, ids and text.
+TEST(StyleKXB, NestsInTheMoleculeContainer) {
+  kxmolistream in;
+  ASSERT_TRUE(in.open("/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.pdb.gz"));
+  KxDefaultMol mol;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(KxReadMolecule(in, mol));
+  testing::internal::GetCapturedStderr();
+  ASSERT_GT(KxStyleTest::StyleEachChain(mol), 1u);
+  const std::string text = KxStyleListToJSON(mol);
+
+  const KxSystem::KxBinaryIOHandler& handler = KxSystem::kxb_test::KxMolRecordTestHandler();
+  KxPlatform::kxosstream out;
+  ASSERT_TRUE(KxSystem::KxWriteKXBObject(out, static_cast<const KxMolBase&>(mol), handler));
+  const std::string bytes = out.str();
+  EXPECT_NE(bytes.find(Rec("KxStyleList2", text)), std::string::npos);
+
+  KxDefaultMol back;
+  KxPlatform::kxisstream reread;
+  ASSERT_TRUE(reread.open(bytes));
+  ASSERT_EQ(KxSystem::KxBinaryReadRecord<KxMolBase>(reread, back, handler), KxSystem::KXBSuccess);
+  EXPECT_TRUE(KxGetStyleList(back) == KxGetStyleList(mol));
+  EXPECT_EQ(Ids(back), Ids(mol));
+  EXPECT_EQ(KxStyleListToJSON(back), text);
+}
+
 TEST(StyleKXB, RealMultiConformerRoundTrips) {
   kxmolistream in;
   ASSERT_TRUE(in.open("/usr/share/RDKit/Data/NCI/first_200.props.sdf"));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "chem/model/atom_base.h"
 #include "chem/model/conf_base.h"
 #include "chem/model/mcmol_base.h"
+#include "chem/perception/residue_atom.h"
 #include "json/display_style.h"
 #include "json/json_rapidjson.h"
 #include "json/style_list.h"
@@ -38,6 +40,28 @@ inline std::vector<int> ConfIds(const KxChem::KxMCMolBase& mol) {
   for (KxSystem::KxIter<KxChem::KxConfBase> c(mol.GetConfs()); c; ++c)
     ids.push_back((*c)->HasData(KxChem::KxStyleIdTag()) ? static_cast<int>(KxChem::KxGetStyleID(**c)) : -1);
   return ids;
+}
+
+// A chain-coloured protein default, then one labelled style per chain set on the chain's atoms;
+// the number of chains.
+inline size_t StyleEachChain(KxChem::KxMolBase& mol) {
+  using S = KxChem::KxStyleSetting;
+  KxChem::Kx3DMolStyle defaults;
+  defaults.SetColorer(S::ProteinColorer, KxChem::KxColorer(KxChem::KxColorScheme::Chain));
+  defaults.SetInt(S::ProteinStyle, 1);
+  KxChem::KxSetStyleList(mol, {defaults});
+  std::map<std::string, unsigned> chainStyle;
+  for (KxSystem::KxIter<KxChem::KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+    const std::string chain = KxChem::KxAtomGetResidue(**a).GetChainID();
+    auto it = chainStyle.find(chain);
+    if (it == chainStyle.end()) {
+      KxChem::Kx3DMolStyle style = Style({{S::AtomStyle, 1 + static_cast<int>(chainStyle.size() % 6)}});
+      style.SetText(S::LabelText, "chain " + chain);
+      it = chainStyle.emplace(chain, KxChem::KxAddStyle(mol, style, -1)).first;
+    }
+    KxChem::KxSetStyleID(**a, it->second);
+  }
+  return chainStyle.size();
 }
 
 // The compact text of value.WriteJSON.

@@ -1,5 +1,6 @@
 // Real molecules through the "KxMolBase" record: every molecule of SD sets and every model of
-// PDB entries, as our readers give them, is written, read back equal under the comparator, and
+// PDB and mmCIF entries, as our readers give them, is written, read back equal under the
+// comparator (their SD items, PDB header records and CIF block text in order included), and
 // written again to the same bytes.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include "kxb/mol_compare_test_util.h"
 #include "kxb/record_dispatch.h"
 #include "platform/memory_stream.h"
+#include "system/iter_handle.h"
+#include "system/tag_data.h"
 
 namespace KxSystem {
 namespace mol_base_real_data_test {
@@ -25,6 +28,7 @@ struct Tally {
   size_t molecules = 0;
   size_t atoms = 0;
   size_t stereo = 0;  // atoms and bonds with stereo
+  size_t pairs = 0;   // SD, PDB and CIF block pairs
 };
 
 void RoundTrip(const KxDefaultMol& mol, const kxb_test::KxMolCompareSkip& skip, const std::string& where, Tally& tally) {
@@ -47,13 +51,15 @@ void RoundTrip(const KxDefaultMol& mol, const kxb_test::KxMolCompareSkip& skip, 
     tally.stereo += a->HasStereoSpecified(KxChem::KxStereoAny);
   for (KxChem::KxBondBase* b : kxb_test::mol_compare::All(mol.GetBonds()))
     tally.stereo += b->HasStereoSpecified(KxChem::KxStereoAny);
+  for (unsigned tag : {KxChem::KxGetSDDataTag(), KxChem::KxGetPDBDataTag(), KxChem::KxGetCIFBlockDataTag()})
+    for (KxIter<KxChem::KxSDDataPair> p(KxChem::KxGetTagDataPairs(mol, tag)); p; ++p) ++tally.pairs;
 }
 
 Tally RoundTripFile(const char* path) {
-  // Not carried by this handler: tag data, whose records are not built yet, and the integer
-  // atom and bond types, written only by handlers that ask for them.
+  // Not carried by this handler: the integer atom and bond types, written only by handlers
+  // that ask for them.
   kxb_test::KxMolCompareSkip skip;
-  skip.tagData = skip.intTypes = true;
+  skip.intTypes = true;
   // The PDB reader's columns of atom names and residue fields: a copy of what the atoms carry,
   // kept for fast reads, whose value type the generic-data block has no code for.
   skip.uncarried.insert("KxChem_ReadAtomFields");
@@ -75,21 +81,24 @@ TEST(MolBaseRealData, MoleculesSurviveAWriteAndARead) {
   struct Case {
     const char* path;
     size_t molecules;
+    size_t pairs;  // at least
   };
   const Case cases[] = {
-      {"/usr/share/RDKit/Projects/DbCLI/testData/pubchem.200.sdf", 200},
-      {"/usr/share/RDKit/Data/NCI/first_200.props.sdf", 200},
-      {"/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf", 47},
-      {"/usr/share/doc/python-biopython-doc/Tests/PDB/1A8O.pdb.gz", 1},
-      {"/usr/share/doc/python-biopython-doc/Tests/PDB/1LCD.pdb.gz", 3},
-      {"/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.pdb.gz", 1},
-      {"/usr/share/doc/python-biopython-doc/Tests/PDB/7DDO.pdb.gz", 1},
+      {"/usr/share/RDKit/Projects/DbCLI/testData/pubchem.200.sdf", 200, 200},
+      {"/usr/share/RDKit/Data/NCI/first_200.props.sdf", 200, 3630},
+      {"/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf", 47, 341},
+      {"/usr/share/doc/python-biopython-doc/Tests/PDB/1A8O.pdb.gz", 1, 0},
+      {"/usr/share/doc/python-biopython-doc/Tests/PDB/1LCD.pdb.gz", 3, 0},
+      {"/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.pdb.gz", 1, 762},
+      {"/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.cif.gz", 1, 1},
+      {"/usr/share/doc/python-biopython-doc/Tests/PDB/7DDO.pdb.gz", 1, 0},
   };
   size_t stereo = 0;
   for (const Case& c : cases) {
     const Tally tally = RoundTripFile(c.path);
     EXPECT_EQ(tally.molecules, c.molecules) << c.path;
     EXPECT_GT(tally.atoms, 500u) << c.path;
+    EXPECT_GE(tally.pairs, c.pairs) << c.path;
     stereo += tally.stereo;
   }
   EXPECT_GT(stereo, 50u) << "the files exercise atom and bond stereo";

@@ -4,8 +4,11 @@
 #include "kxb/mol_attribute_records.h"
 #include "kxb/mol_coord_records.h"
 #include "kxb/mol_ct_records.h"
+#include "kxb/mol_group_records.h"
 #include "kxb/mol_pod_records.h"
 #include "kxb/mol_residue_records.h"
+#include "kxb/mol_rxn_records.h"
+#include "kxb/mol_tag_data_records.h"
 #include "kxb/mol_title_records.h"
 #include "kxb/object_write_fxns.h"
 #include "kxb/payload_streams.h"
@@ -30,9 +33,8 @@ KXBReturn KxMolBaseReadFxn::Read(KxPlatform::kxistream& in, KxChem::KxMolBase& m
 
 KxCollectWriteFxn<KxChem::KxMolBase> KxMakeMolBaseWriteFxn(bool atomIntTypes, bool bondIntTypes) {
   KxCollectWriteFxn<KxChem::KxMolBase> mol(false, "", "KxMolBase");
-  // Records whose classes are not built yet take their places between these as they come: the
-  // SD, PDB and CIF tag data after the residues; rotors after the dimension; groups, group data
-  // and reaction components after the styles; the substructure screen before the kept records.
+  // Records whose classes are not built yet take their places between these as they come:
+  // rotors after the dimension; the substructure screen before the kept records.
   mol.AddWriter(KxTransmogWriteFxn<KxChem::KxMolBase, KxBase>());
   mol.AddWriter(KxMolTitleWriteFxn());
   mol.AddWriter(KxMolCTWriteFxn());
@@ -42,6 +44,9 @@ KxCollectWriteFxn<KxChem::KxMolBase> KxMakeMolBaseWriteFxn(bool atomIntTypes, bo
   if (bondIntTypes) mol.AddWriter(KxMolBondIntTypeWriteFxn());
   mol.AddWriter(KxMolResidueWriteFxnV3());
   mol.AddWriter(KxMolResidueWriteFxnV2());
+  mol.AddWriter(KxMolSDDataWriteFxn());
+  mol.AddWriter(KxMolPDBDataWriteFxn());
+  mol.AddWriter(KxMolCIFBlockWriteFxn());
   mol.AddWriter(KxMolPartialChargeWriteFxn());
   mol.AddWriter(KxMolEnergyWriteFxn());
   mol.AddWriter(KxMolRadiiWriteFxn());
@@ -53,6 +58,10 @@ KxCollectWriteFxn<KxChem::KxMolBase> KxMakeMolBaseWriteFxn(bool atomIntTypes, bo
   // records and are written with the others at the end.
   if (const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors())
     mol.AddWriter(*styles->newMolWriter());
+  // The group data refers to the groups by their place among those the group record stores.
+  mol.AddWriter(KxMolKxGroupBaseWriteFxn());
+  mol.AddWriter(KxMolKxGroupPODWriteFxn());
+  mol.AddWriter(KxMolRxnComponentWriteFxn());
   mol.AddWriter(KxUnknownDataWriteFxn<KxChem::KxMolBase>());
   return mol;
 }

@@ -11,8 +11,11 @@
 #include "kxb/mol_base_records.h"
 #include "kxb/mol_coord_records.h"
 #include "kxb/mol_ct_records.h"
+#include "kxb/mol_group_records.h"
 #include "kxb/mol_pod_records.h"
 #include "kxb/mol_residue_records.h"
+#include "kxb/mol_rxn_records.h"
+#include "kxb/mol_tag_data_records.h"
 #include "kxb/mol_title_records.h"
 #include "kxb/style_record_hook.h"
 #include "kxb/unknown_data_write_fxn.h"
@@ -39,10 +42,16 @@ inline void KxAddMolRecordFunctors(KxBinaryIOHandler& handler, bool intTypes = f
   handler.AddReader(KxMolDimensionReadFxn());
   handler.AddReader(KxBasePODReadFxn<KxBase>());
   handler.AddReader(KxBasePODReadFxn<KxChem::KxMolBase>());
+  handler.AddReader(KxMolSDDataReadFxn());
+  handler.AddReader(KxMolPDBDataReadFxn());
+  handler.AddReader(KxMolCIFBlockReadFxn());
   handler.AddReader(KxMolAtomPODReadFxn());
   handler.AddReader(KxMolBondPODReadFxn());
   if (const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors())
     handler.AddReader(*styles->newMolReader());
+  handler.AddReader(KxMolKxGroupBaseReadFxn());
+  handler.AddReader(KxMolKxGroupPODReadFxn());
+  handler.AddReader(KxMolRxnComponentReadFxn());
   handler.AddReader(KxGroupReadFxn<KxChem::KxMolBase, KxBase>("KxBase"));
   handler.AddReader(KxGroupReadFxn<KxContainer, KxBase>("KxBase"));
   handler.AddReader(KxGroupReadFxn<KxBase, KxBase>("KxBase"));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chem/cif/cif_block_data.h"
 #include "chem/model/default_mol.h"
 #include "chem/model/model_test_util.h"
 #include "chem/notation/smiles/smiles_parser.h"
@@ -79,6 +80,9 @@ TEST(MolCompare, FindsEachDifference) {
        },
        [](KxMolCompareSkip& s) { s.residues = true; }},
       {"SD pair", [](KxMolBase& m) { KxChem::KxAddSDData(m, "ID", "7"); }, [](KxMolCompareSkip& s) { s.tagData = true; }},
+      {"PDB record", [](KxMolBase& m) { KxChem::KxAddPDBData(m, "REMARK", "2"); }, [](KxMolCompareSkip& s) { s.tagData = true; }},
+      {"CIF block text", [](KxMolBase& m) { KxChem::KxSetCIFBlockData(m, "data_x\n"); },
+       [](KxMolCompareSkip& s) { s.tagData = true; }},
       {"atom data", [](KxMolBase& m) { Atoms(m)[3]->SetData<std::string>("label", "x"); },
        [](KxMolCompareSkip& s) { s.atomBondData = true; }},
       {"group", [](KxMolBase& m) { m.NewGroup(5, std::vector<KxChem::KxAtomBase*>{Atoms(m)[0]}); },
@@ -96,6 +100,24 @@ TEST(MolCompare, FindsEachDifference) {
     c.skipIt(skip);
     EXPECT_EQ(KxCompareMols(base, changed, skip, handler), std::vector<std::string>{}) << c.what;
   }
+}
+
+TEST(MolCompare, TagDataPairsCountInOrder) {
+  const KxBinaryIOHandler& handler = kxb_test::KxMolRecordTestHandler();
+  KxDefaultMol a = Alanine(), b = Alanine();
+  KxChem::KxAddSDData(a, "first", "1");
+  KxChem::KxAddSDData(a, "second", "2");
+  KxChem::KxAddSDData(b, "second", "2");
+  KxChem::KxAddSDData(b, "first", "1");
+  EXPECT_NE(KxCompareMols(a, b, KxMolCompareSkip(), handler), std::vector<std::string>{});
+  // A long value is shown by its start and size, not whole.
+  KxDefaultMol c = Alanine(), d = Alanine();
+  KxChem::KxSetCIFBlockData(c, std::string(5000, 'x'));
+  KxChem::KxSetCIFBlockData(d, std::string(5000, 'x') + "y");
+  const std::vector<std::string> diffs = KxCompareMols(c, d, KxMolCompareSkip(), handler);
+  ASSERT_EQ(diffs.size(), 1u);
+  EXPECT_LT(diffs[0].size(), 300u) << diffs[0];
+  EXPECT_NE(diffs[0].find("5001 bytes"), std::string::npos) << diffs[0];
 }
 
 }  // namespace mol_compare_test

@@ -145,10 +145,27 @@ inline std::string NamedData(const KxBase& object, const KxMolCompareSkip& skip,
   return listed + out.str();
 }
 
-inline std::string Pairs(const KxBase& object, unsigned container) {
-  std::string text;
-  for (KxIter<KxChem::KxSDDataPair> it(KxChem::KxGetTagDataPairs(object, container)); it; ++it) text += (*it)->name + "=" + (*it)->value + "\n";
-  return text;
+inline std::vector<KxChem::KxSDDataPair> Pairs(const KxBase& object, unsigned container) {
+  std::vector<KxChem::KxSDDataPair> pairs;
+  for (KxIter<KxChem::KxSDDataPair> it(KxChem::KxGetTagDataPairs(object, container)); it; ++it) pairs.push_back(**it);
+  return pairs;
+}
+
+// A value as a difference shows it: a whole CIF block would bury the place it differs.
+inline std::string Shown(const std::string& value) {
+  return value.size() <= 80 ? value : value.substr(0, 80) + "... (" + std::to_string(value.size()) + " bytes)";
+}
+
+// The pairs of one container, in order: their count, then each pair's name and value.
+inline void ComparePairs(Diffs& d, const std::string& where, const KxBase& a, const KxBase& b, unsigned container) {
+  const std::vector<KxChem::KxSDDataPair> pa = Pairs(a, container), pb = Pairs(b, container);
+  const std::string at = where + "tag data " + KxGetTagName(container);
+  d.Check(at + " pairs", pa.size(), pb.size());
+  for (size_t i = 0; i < pa.size() && i < pb.size(); ++i) {
+    d.Check(at + " pair " + std::to_string(i) + " name", pa[i].name, pb[i].name);
+    if (pa[i].value != pb[i].value)
+      d.Add(at + " pair " + std::to_string(i) + " value: " + Shown(pa[i].value) + " vs " + Shown(pb[i].value));
+  }
 }
 
 inline std::string ResidueText(const KxAtomBase& atom) {
@@ -208,7 +225,7 @@ inline void CompareGraphs(Diffs& d, const std::string& where, const KxMolBase& a
   d.Check(where + "molecule data", NamedData(a, skip, handler), NamedData(b, skip, handler));
   if (!skip.tagData)
     for (unsigned tag : {KxChem::KxGetSDDataTag(), KxChem::KxGetPDBDataTag(), KxChem::KxGetCIFBlockDataTag()})
-      d.Check(where + "tag data " + KxGetTagName(tag), Pairs(a, tag), Pairs(b, tag));
+      ComparePairs(d, where, a, b, tag);
   const std::vector<unsigned> posA = Positions(a), posB = Positions(b);
   for (size_t i = 0; i < atomsA.size(); ++i) {
     const KxAtomBase& x = *atomsA[i];

@@ -78,8 +78,10 @@ TEST(RingSystemsLayout, CyclohexaneSlotsAndLengthsComeFromTheTemplate) {
 
 TEST(RingSystemsLayout, TheDrawingHasTheTemplateShape) {
   // Slots and lengths carry the template through the placement walk: every pair of ring atoms
-  // ends up as far apart as its template atoms.
-  for (const char* smiles : {"C1CCCCC1", "C1CCC1", "N1NNON1"}) {
+  // ends up as far apart as its template atoms. Cages and a tris-chelate metal centre too, which
+  // polygons cannot draw: cubane, a tetracyclic cage, DABCO, cobalt tris(ethylenediamine).
+  for (const char* smiles : {"C1CCCCC1", "C1CCC1", "N1NNON1", "C12C3C4C1C5C2C3C45", "OC4C2C1C(CC3C1CC2C3C4)O",
+                             "C1CN2CCN1CC2", "C1CN[Co]23(N1)(NCCN2)NCCN3"}) {
     auto mol = Smiles(smiles);
     auto copy = RingSystemOf(*mol);
     std::string key;
@@ -96,6 +98,21 @@ TEST(RingSystemsLayout, TheDrawingHasTheTemplateShape) {
         const double expected = std::hypot(a[0] - b[0], a[1] - b[1]);
         EXPECT_NEAR(Distance(*mol, order[i]->GetMapIdx(), order[j]->GetMapIdx()), expected, 1e-4) << smiles;
       }
+  }
+}
+
+TEST(RingSystemsLayout, BridgedSystemsLeaveRoomForTheirSubstituents) {
+  // A one-atom bridge drawn inside a hexagon put its C=O oxygen onto the far ring atom; a cage
+  // drawn as polygons put ring atoms onto each other. Every non-bonded pair stays half a bond
+  // apart: bicyclo[3.3.1]nonan-9-one, a bispidinone, a cage diol.
+  for (const char* smiles : {"O=C1C2CCCC1CCC2", "N1(CC2CN(CC(C1)C2=O)C)C", "OC4C2C1C(CC3C1CC2C3C4)O"}) {
+    auto mol = Smiles(smiles);
+    ASSERT_TRUE(KxGenerate2DCoordinates(*mol, false)) << smiles;
+    const std::vector<KxAtomBase*> atoms = Atoms(*mol);
+    for (size_t i = 0; i < atoms.size(); ++i)
+      for (size_t j = i + 1; j < atoms.size(); ++j)
+        if (!atoms[i]->IsConnected(atoms[j]))
+          EXPECT_GE(Distance(*mol, i, j), 0.5) << smiles << " atoms " << i << " and " << j;
   }
 }
 

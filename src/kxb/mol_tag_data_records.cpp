@@ -1,0 +1,246 @@
+#include "kxb/mol_tag_data_records.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chem/cif/cif_block_data.h"
+#include "kxb/conf_record_payload.h"
+#include "kxb/kxb_count_read.h"
+#include "kxb/kxb_length.h"
+#include "kxb/kxb_payload.h"
+#include "kxb/kxb_tag.h"
+#include "kxb/payload_streams.h"
+#include "platform/memory_stream.h"
+#include "system/error_handler.h"
+#include "system/iter_handle.h"
+#include "system/tag_data.h"
+#include "system/tag_registry.h"
+
+namespace KxSystem {
+
+using KxChem::KxConfBase;
+using KxChem::KxMCMolBase;
+using KxChem::KxMolBase;
+
+namespace {
+
+unsigned TagDataContainer(KxTagDataKind kind) {
+  switch (kind) {
+    case KxTagDataKind::SD:
+      return KxChem::KxGetSDDataTag();
+    case KxTagDataKind::PDB:
+      return KxChem::KxGetPDBDataTag();
+    case KxTagDataKind::CIFBlock:
+      break;
+  }
+  return KxChem::KxGetCIFBlockDataTag();
+}
+
+std::uint64_t TagDataLengthSize(std::uint64_t value) {
+  std::uint64_t n = 1;
+  for (; value >= 0x80; value >>= 7) ++n;
+  return n;
+}
+
+// Calls f(name, nameLength, value) for every pair of the kind that can be written as an item.
+// The sizing pass warns about names too long for a tag; the writing pass, which meets the same
+// pairs again, does not.
+template <class F>
+void ForEachTagDataItem(const KxBase& object, KxTagDataKind kind, bool warn, F&& f) {
+  for (KxIter<KxBaseData> entry(KxChem::KxGetTagDataIter(object, TagDataContainer(kind))); entry; ++entry) {
+    const std::string* value = KxDataValue<std::string>(*entry, false);
+    if (!value) continue;
+    const char* name = KxGetTagName(entry->GetTag());
+    const size_t nameLength = name ? std::strlen(name) : 0;
+    if (nameLength == 0) continue;
+    if (nameLength >= kKXBTagNameSize) {
+      if (warn) KxWarning("unable to write tag data to KxBinary file -- name too long: %.64s...", name);
+      continue;
+    }
+    f(name, nameLength, *value);
+  }
+}
+
+// The bytes the items of the object take.
+std::uint64_t TagDataItemsSize(const KxBase& object, KxTagDataKind kind) {
+  std::uint64_t size = 0;
+  ForEachTagDataItem(object, kind, true, [&size](const char* name, size_t nameLength, const std::string& value) {
+    const std::uint64_t tag =
+        KXBHasTagCode(name, nameLength) ? 1 : 1 + KXBDataLengthSize(static_cast<unsigned>(nameLength)) + nameLength;
+    size += tag + TagDataLengthSize(value.size()) + value.size();
+  });
+  return size;
+}
+
+bool WriteTagDataItems(KxPlatform::kxostream& out, const KxBase& object, KxTagDataKind kind) {
+  bool ok = true;
+  ForEachTagDataItem(object, kind, false, [&out, &ok](const char* name, size_t, const std::string& value) {
+    ok = KXBWriteTag(out, name) && ok;
+    ok = KXBWriteDataLength(out, static_cast<std::uint64_t>(value.size())) && ok;
+    ok = out.write(value.data(), value.size()) == value.size() && ok;
+  });
+  return ok;
+}
+
+// The record's tag and length; false, with nothing written, for a payload no record length
+// holds.
+bool WriteTagDataHead(KxPlatform::kxostream& out, const char* recordTag, std::uint64_t payloadSize) {
+  if (payloadSize > UINT32_MAX) {
+    KxWarning("unable to write %s to KxBinary file -- %llu bytes do not fit one record", recordTag,
+              static_cast<unsigned long long>(payloadSize));
+    return false;
+  }
+  const bool ok = KXBWriteTag(out, recordTag);
+  return KXBWriteDataLength(out, static_cast<unsigned>(payloadSize)) && ok;
+}
+
+bool WriteConfTagData(KxPlatform::kxostream& out, const KxMCMolBase& mol, KxTagDataKind kind, const char* recordTag) {
+  if (mol.NumConfs() == 0) return true;
+  bool ok = true;
+  unsigned position = 0;
+  for (KxIter<KxConfBase> conf(mol.GetConfs()); conf; ++conf, ++position) {
+    const std::uint64_t items = TagDataItemsSize(**conf, kind);
+    if (items == 0) continue;
+    if (!WriteTagDataHead(out, recordTag, items + KXBDataLengthSize(position))) return false;
+    ok = KXBWriteDataLength(out, position) && ok;
+    ok = WriteTagDataItems(out, **conf, kind) && ok;
+  }
+  return ok;
+}
+
+KXBReturn ReadMolTagData(KxPlatform::kxistream& in, KxBase& target, size_t length, KxTagDataKind kind) {
+  if (length == 0) return KXBSuccess;
+  KxKXBPayload payload;
+  if (!payload.Read(in, length)) return KXBIncorrectSize;
+  KxKXBInputLoan loan(payload.data(), payload.size());
+  return KxReadTagDataItems(loan.stream(), target, kind);
+}
+
+KXBReturn ReadConfTagData(KxPlatform::kxistream& in, KxMCMolBase& mol, size_t length, KxTagDataKind kind) {
+  if (length == 0) return KXBSuccess;
+  KxConfRecordPayload payload;
+  const KXBReturn status = payload.Open(in, mol, length);
+  return status == KXBSuccess ? KxReadTagDataItems(payload.Body(), payload.Conf(), kind) : status;
+}
+
+// The next length bytes of in as text; false when fewer are left.
+bool ReadTagDataValue(KxPlatform::kxistream& in, std::uint64_t length, std::string& value) {
+  if (const unsigned char* lent = KxKXBLoanedBytes(in, length)) {
+    value.assign(reinterpret_cast<const char*>(lent), static_cast<size_t>(length));
+    return true;
+  }
+  std::vector<unsigned char> bytes;
+  if (!KxReadKXBBytes(in, length, bytes)) return false;
+  value.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+}  // namespace
+
+bool KxWriteTagDataItems(KxPlatform::kxostream& out, const KxBase& object, KxTagDataKind kind, const char* recordTag) {
+  if (!recordTag || !*recordTag) return WriteTagDataItems(out, object, kind);
+  if (!KxChem::KxHasTagDataPairs(object, TagDataContainer(kind))) return true;
+  const std::uint64_t size = TagDataItemsSize(object, kind);
+  if (size == 0) return true;
+  if (!WriteTagDataHead(out, recordTag, size)) return false;
+  return WriteTagDataItems(out, object, kind);
+}
+
+KXBReturn KxReadTagDataItems(KxPlatform::kxistream& in, KxBase& target, KxTagDataKind kind) {
+  const unsigned container = TagDataContainer(kind);
+  char name[kKXBTagNameSize];
+  std::string value;
+  // CIF items are gathered and appended once, also when a later item fails: appending each
+  // to the stored text would copy the text so far once per item.
+  std::string block;
+  bool anyBlockItem = false;
+  KXBReturn status = KXBSuccess;
+  while (status == KXBSuccess && in.peek() >= 0) {
+    std::uint64_t length;
+    if (!KXBReadTag(in, name) || !name[0]) {
+      status = KXBReadTagFailed;
+    } else if (!KXBReadCount(in, UINT32_MAX, length)) {
+      // A refused length would otherwise read on as an empty value, taking the value's bytes
+      // for the next item.
+      status = KXBIncorrectSize;
+    } else if (kind == KxTagDataKind::CIFBlock) {
+      anyBlockItem = true;
+      if (length != 0 && !ReadTagDataValue(in, length, value))
+        status = KXBIncorrectSize;
+      else if (length != 0 && block.empty())
+        block.swap(value);
+      else if (length != 0)
+        block += value;
+    } else {
+      value.clear();
+      if (length != 0 && !ReadTagDataValue(in, length, value))
+        status = KXBIncorrectSize;
+      else
+        KxChem::KxAddTagDataPair(target, KxGetTag(name), value, container);
+    }
+  }
+  if (anyBlockItem) KxChem::KxAppendCIFBlockData(target, std::move(block));
+  return status;
+}
+
+KXBReturn KxMolSDDataReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol, size_t length,
+                                   const KxBinaryIOHandler&) const {
+  return ReadMolTagData(in, mol, length, KxTagDataKind::SD);
+}
+
+KXBReturn KxMolPDBDataReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol, size_t length,
+                                    const KxBinaryIOHandler&) const {
+  return ReadMolTagData(in, mol, length, KxTagDataKind::PDB);
+}
+
+KXBReturn KxMolCIFBlockReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol, size_t length,
+                                     const KxBinaryIOHandler&) const {
+  return ReadMolTagData(in, mol, length, KxTagDataKind::CIFBlock);
+}
+
+bool KxMolSDDataWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler&) const {
+  return KxWriteTagDataItems(out, mol, KxTagDataKind::SD, GetTag());
+}
+
+bool KxMolPDBDataWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler&) const {
+  return KxWriteTagDataItems(out, mol, KxTagDataKind::PDB, GetTag());
+}
+
+bool KxMolCIFBlockWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler&) const {
+  return KxWriteTagDataItems(out, mol, KxTagDataKind::CIFBlock, GetTag());
+}
+
+KXBReturn KxMCMolConfSDDataReadFxn::Read(KxPlatform::kxistream& in, KxMCMolBase& mol, size_t length,
+                                         const KxBinaryIOHandler&) const {
+  return ReadConfTagData(in, mol, length, KxTagDataKind::SD);
+}
+
+KXBReturn KxMCMolConfPDBDataReadFxn::Read(KxPlatform::kxistream& in, KxMCMolBase& mol, size_t length,
+                                          const KxBinaryIOHandler&) const {
+  return ReadConfTagData(in, mol, length, KxTagDataKind::PDB);
+}
+
+KXBReturn KxMCMolConfCIFBlockReadFxn::Read(KxPlatform::kxistream& in, KxMCMolBase& mol, size_t length,
+                                           const KxBinaryIOHandler&) const {
+  return ReadConfTagData(in, mol, length, KxTagDataKind::CIFBlock);
+}
+
+bool KxMCMolConfSDDataWriteFxn::Write(KxPlatform::kxostream& out, const KxMCMolBase& mol,
+                                      const KxBinaryIOHandler&) const {
+  return WriteConfTagData(out, mol, KxTagDataKind::SD, GetTag());
+}
+
+bool KxMCMolConfPDBDataWriteFxn::Write(KxPlatform::kxostream& out, const KxMCMolBase& mol,
+                                       const KxBinaryIOHandler&) const {
+  return WriteConfTagData(out, mol, KxTagDataKind::PDB, GetTag());
+}
+
+bool KxMCMolConfCIFBlockWriteFxn::Write(KxPlatform::kxostream& out, const KxMCMolBase& mol,
+                                        const KxBinaryIOHandler&) const {
+  return WriteConfTagData(out, mol, KxTagDataKind::CIFBlock, GetTag());
+}
+
+}  // namespace KxSystem
