@@ -9,49 +9,26 @@ and ours/peer as a speed ratio (peer time over ours: above 1 means ours is faste
 
     /usr/bin/python3 bench/mol_json_rdkit.py [directory of bench_mol_json] (default build/bench/bench)
 """
-import json
 import pathlib
-import subprocess
 import sys
-import time
 
 from rdkit import Chem, RDLogger
 
-from peer_timing import best_time_ms
+from peer_timing import benchmark_best_times, best_time_ms, first_call_ms
 
 RDLogger.DisableLog("rdApp.*")
 EGFR = "/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf"
 ENTRY = "/tmp/kx_bench_2xhe.pdb"  # written by bench_mol_json (bench/tiled_pdb.h)
 
 
-def ours(program, repetitions=3):
-    """Benchmark name -> (best cpu ms per call, first_ms, bytes_per_mol, kxb_bytes_per_mol)."""
-    done = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=%d" % repetitions],
-                          capture_output=True, text=True, check=True)
-    out = {}
-    for b in json.loads(done.stdout)["benchmarks"]:
-        if b.get("run_type", "iteration") != "iteration":
-            continue
-        name = b.get("run_name", b["name"])
-        best = min(out[name][0], b["cpu_time"]) if name in out else b["cpu_time"]
-        out[name] = (best, b["first_ms"], b["bytes_per_mol"], b["kxb_bytes_per_mol"])
-    return out
-
-
-def first_ms(run):
-    start = time.process_time()
-    run()
-    return (time.process_time() - start) * 1e3
-
-
 def peer(load):
     mols = load()
     fresh = load()
-    write_first = first_ms(lambda: [Chem.MolToJSON(m) for m in fresh])
+    write_first = first_call_ms(lambda: [Chem.MolToJSON(m) for m in fresh])
     texts = [Chem.MolToJSON(m) for m in mols]
     write = best_time_ms(lambda: [Chem.MolToJSON(m) for m in mols], rounds=3)
     copies = [str(t) for t in texts]
-    read_first = first_ms(lambda: [Chem.JSONToMols(t) for t in copies])
+    read_first = first_call_ms(lambda: [Chem.JSONToMols(t) for t in copies])
     read = best_time_ms(lambda: [Chem.JSONToMols(t) for t in texts], rounds=3)
     size = sum(len(t) for t in texts) / len(texts)
     return {"Write": (write, write_first), "Read": (read, read_first)}, size
@@ -60,7 +37,8 @@ def peer(load):
 def main():
     root = pathlib.Path(__file__).resolve().parents[1]
     directory = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else root / "build/bench/bench"
-    kx = ours(str(directory / "bench_mol_json"))
+    kx = benchmark_best_times(str(directory / "bench_mol_json"),
+                              ("first_ms", "bytes_per_mol", "kxb_bytes_per_mol"))
     loads = {
         "Egfr": lambda: [m for m in Chem.SDMolSupplier(EGFR, removeHs=False) if m is not None],
         "2XHE": lambda: [Chem.MolFromPDBFile(ENTRY, removeHs=False, sanitize=False)],
