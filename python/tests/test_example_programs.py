@@ -54,10 +54,21 @@ def test_kxconvert_reads_zstd(tmp_path, smiles_file):
     assert done.returncode == 1 and "zstd data are damaged or truncated" in done.stderr
 
 
+# Writable formats by the format table whose writers come from other parts of the library; the
+# test takes the first that is not built in yet.
+UNWRITTEN = [("out.kxb", "KxBinary v2"), ("out.kxz", "Zstd Compressed KxBinary")]
+
+
 def test_kxconvert_says_once_that_a_format_has_no_writer(tmp_path, smiles_file):
-    done = run("kxconvert", smiles_file, tmp_path / "out.json")
+    for name, title in UNWRITTEN:
+        done = run("kxconvert", smiles_file, tmp_path / name)
+        said = "No writer for the %s format" % title
+        if said in done.stderr:
+            break
+    else:
+        raise AssertionError("every format named here has a writer now: name one that has none")
     assert done.returncode == 1
-    assert done.stderr.count("No writer for the JavaScript Object Notation format") == 1, done.stderr
+    assert done.stderr.count(said) == 1, done.stderr
 
 
 H, C, O, C13, D = 1.00794, 12.0107, 15.9994, 13.0033548378, 2.014101778

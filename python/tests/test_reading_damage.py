@@ -76,7 +76,6 @@ NAMES = [("entry", kxchem.KxFormat_SMI, "Canonical stereo SMILES"),
          ("entry.mol2", kxchem.KxFormat_MOL2, "Tripos MOL2"),
          ("entry.xyz", kxchem.KxFormat_XYZ, "XYZ"),
          ("entry.skc", kxchem.KxFormat_SKC, "MDL ISIS Sketch File"),
-         ("entry.json", kxchem.KxFormat_JSON, "JavaScript Object Notation"),
          ("entry.kxb", kxchem.KxFormat_KXB, "KxBinary v2")]
 
 

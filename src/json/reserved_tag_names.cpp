@@ -8,12 +8,13 @@
 
 namespace KxSystem {
 
-const char* const KxJSONReservedTagNames[14] = {
+const char* const KxJSONReservedTagNames[15] = {
     "",
     "CDXAtomNumHydrogens",
     "CIFBlockTagData",
     "Gaussian Grid",
     "KX_unit_cell",
+    "KxChem_ReadAtomFields",
     "KxStyleList2",
     "KxUnknownKXBData",
     "MiniMolTagDataTag",
@@ -32,7 +33,7 @@ bool KxIsReservedJSONKey(const char* name, const char* const* keys, unsigned cou
 
 bool KxIsJSONReservedTagName(const char* name) {
   if (!name) return true;
-  return KxIsReservedJSONKey(name, KxJSONReservedTagNames, 14) || KXBHasTagCode(name, std::strlen(name));
+  return KxIsReservedJSONKey(name, KxJSONReservedTagNames, 15) || KXBHasTagCode(name, std::strlen(name));
 }
 
 }  // namespace KxSystem

@@ -104,15 +104,25 @@ bool ReadStyleMap(const KxJSONValue& map, const char* name, const char* member, 
 
 bool KxHasStylesJSON(const KxMolBase& mol) { return KxHasStyleList(mol) && !KxGetStyleList(mol).empty(); }
 
-void KxWriteStylesJSON(const KxMolBase& mol, KxJSONWriter& writer) {
+namespace {
+
+// atoms null: the map names atoms by index.
+void WriteStyles(const KxMolBase& mol, KxJSONWriter& writer, const std::vector<const KxAtomBase*>* atoms) {
   if (!KxHasStylesJSON(mol)) return;
   const StyleList& list = KxGetStyleList(mol);
   writer.StartObject();
 
   std::vector<std::vector<unsigned>> members(list.size());
-  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
-    const unsigned id = KxGetStyleID(**a);
-    if (id != 0 && id < list.size()) members[id].push_back((*a)->GetIdx());
+  if (atoms) {
+    for (unsigned k = 0; k < atoms->size(); ++k) {
+      const unsigned id = KxGetStyleID(*(*atoms)[k]);
+      if (id != 0 && id < list.size()) members[id].push_back(k);
+    }
+  } else {
+    for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+      const unsigned id = KxGetStyleID(**a);
+      if (id != 0 && id < list.size()) members[id].push_back((*a)->GetIdx());
+    }
   }
   WriteStyleMap(writer, "atomstylemap", "atoms", members);
 
@@ -133,7 +143,15 @@ void KxWriteStylesJSON(const KxMolBase& mol, KxJSONWriter& writer) {
   writer.EndObject();
 }
 
-bool KxReadStylesJSON(KxMolBase& mol, const KxJSONValue& object) {
+}  // namespace
+
+void KxWriteStylesJSON(const KxMolBase& mol, KxJSONWriter& writer) { WriteStyles(mol, writer, nullptr); }
+
+void KxWriteStylesJSON(const KxMolBase& mol, KxJSONWriter& writer, const std::vector<const KxAtomBase*>& atoms) {
+  WriteStyles(mol, writer, &atoms);
+}
+
+bool KxReadStylesJSON(KxMolBase& mol, const KxJSONValue& object, const std::vector<KxAtomBase*>* atomsByPosition) {
   if (!KxSystem::KxJSONIsObject(object, "styles")) return false;
   const auto styles = KxSystem::KxJSONGetArray(object, "stylelist", true);
   if (styles.error) return false;
@@ -153,11 +171,16 @@ bool KxReadStylesJSON(KxMolBase& mol, const KxJSONValue& object) {
   if (atomMap.error) return false;
   if (atomMap.found) {
     // Sized by the molecule, never by a number of the text.
-    std::vector<unsigned> atomIds(mol.GetMaxAtomIdx(), kNoStyleId);
+    std::vector<unsigned> atomIds(atomsByPosition ? atomsByPosition->size() : mol.GetMaxAtomIdx(), kNoStyleId);
     if (!ReadStyleMap(*atomMap.value, "atomstylemap", "atoms", list.size(), true, atomIds)) return false;
-    for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
-      const unsigned idx = (*a)->GetIdx();
-      if (idx < atomIds.size() && atomIds[idx] != kNoStyleId) KxSetStyleID(**a, atomIds[idx]);
+    if (atomsByPosition) {
+      for (size_t k = 0; k < atomIds.size(); ++k)
+        if (atomIds[k] != kNoStyleId) KxSetStyleID(*(*atomsByPosition)[k], atomIds[k]);
+    } else {
+      for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+        const unsigned idx = (*a)->GetIdx();
+        if (idx < atomIds.size() && atomIds[idx] != kNoStyleId) KxSetStyleID(**a, atomIds[idx]);
+      }
     }
   }
   KxSetStyleList(mol, list);

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "json/json_types.h"
 
 namespace KxChem {
 
+class KxAtomBase;
 class KxMolBase;
 
 // True when the molecule holds a style list with at least one style: only then is there a
@@ -23,6 +25,10 @@ bool KxHasStylesJSON(const KxMolBase& mol);
 // conformer order; an id beyond the list, which no reader accepts, is left out as the default
 // style.
 void KxWriteStylesJSON(const KxMolBase& mol, KxSystem::KxJSONWriter& writer);
+// The same with atoms named by their place in atoms, the atom list of the document the styles
+// belong to (a molecule document names atoms by position); atoms not in it are left out.
+void KxWriteStylesJSON(const KxMolBase& mol, KxSystem::KxJSONWriter& writer,
+                       const std::vector<const KxAtomBase*>& atoms);
 
 // Reads a styles object into the molecule. A style that is refused is left out (the ids of the
 // later ones shift down) without failing the read; atom indices that name no atom are
@@ -30,7 +36,11 @@ void KxWriteStylesJSON(const KxMolBase& mol, KxSystem::KxJSONWriter& writer);
 // entry is malformed or names a style id beyond the list read; the molecule is then untouched,
 // except that a malformed "confstylemap" leaves the list and atom ids stored. A list of one
 // style without settings removes all style data instead.
-bool KxReadStylesJSON(KxMolBase& mol, const KxSystem::KxJSONValue& object);
+// With atomsByPosition, as molecule documents need it, "atomstylemap" names atoms by their
+// place in that list (a document's "atoms"), not by index: indices a reader makes need not be
+// those the writer had.
+bool KxReadStylesJSON(KxMolBase& mol, const KxSystem::KxJSONValue& object,
+                      const std::vector<KxAtomBase*>* atomsByPosition = nullptr);
 
 // The styles object as compact text; empty when KxHasStylesJSON is false.
 std::string KxStyleListToJSON(const KxMolBase& mol);

@@ -13,6 +13,7 @@ struct ReaderRegistry {
   std::mutex lock;
   KxMolReader readers[KxFormat::MAXFORMAT] = {};
   KxLineParser parsers[KxFormat::MAXFORMAT] = {};
+  KxMCMolReader mcReaders[KxFormat::MAXFORMAT] = {};
 };
 
 // Function-local, so that registrations from other files' initialisers find it made.
@@ -47,9 +48,15 @@ KxLineParser KxRegisterLineParser(unsigned format, KxLineParser parser) {
   return SwapReader(GetReaderRegistry().parsers, format, parser);
 }
 
+KxMCMolReader KxRegisterMCMolReader(unsigned format, KxMCMolReader reader) {
+  return SwapReader(GetReaderRegistry().mcReaders, format, reader);
+}
+
 KxMolReader KxGetMolReader(unsigned format) { return FindReader(GetReaderRegistry().readers, format); }
 
 KxLineParser KxGetLineParser(unsigned format) { return FindReader(GetReaderRegistry().parsers, format); }
+
+KxMCMolReader KxGetMCMolReader(unsigned format) { return FindReader(GetReaderRegistry().mcReaders, format); }
 
 bool KxWarnNoReader(unsigned format) {
   KxSystem::KxWarning("No reader for the %s format is built into this library.", KxGetFormatName(format));

@@ -214,6 +214,7 @@ bool KxReadMoleculeByFormat(kxmolistream& in, KxMolBase& mol) {
       if (!CallReader(format, in, mol, flavor)) return false;
       KxPerceiveRings(mol);
       KxAssignAromaticFlags(mol, KxAromaticityCorvane, true, 0, false);
+      KxPerceiveChirality(mol, false);
       return true;
     case KxFormat::CIF: case KxFormat::MMCIF: {
       bool ok = CallReader(format, in, mol, flavor);
@@ -315,10 +316,13 @@ bool KxReadMolecule(kxmolistream& in, KxMCMolBase& mol) {
     case KxFormat::MDL: case KxFormat::PDB: case KxFormat::MOL2: case KxFormat::MOL2H: case KxFormat::SDF:
     case KxFormat::XYZ: case KxFormat::MMOD: case KxFormat::RDF: case KxFormat::CSV:
       return in.GetConfTest().IsGrouping() ? GroupConformers(in, mol) : KxReadSingleConfMolecule(in, mol);
-    case KxFormat::JSON: case KxFormat::KXB: case KxFormat::KXZ:
+    case KxFormat::JSON: case KxFormat::KXB: case KxFormat::KXZ: {
       // Multi-conformer records of these formats are read by their own readers.
+      KxMCMolReader reader = KxGetMCMolReader(format);
+      if (reader) return reader(in, mol, in.GetFlavor(format));
       in.ReportMissingReader();
       return false;
+    }
     default:
       KxWarning("Invalid format for KxReadMolecule with an KxMCMolBase (%u): %s", format,
                 KxGetFormatName(format));

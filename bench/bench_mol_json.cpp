@@ -1,0 +1,147 @@
+// Molecule JSON documents written and read: every molecule of rdkit-data's egfr.sdf (read once
+// by our SD reader) as one set, the 2XHE entry and its 100,000-atom tiling (bench/tiled_pdb.h,
+// read once by our PDB reader), with the default flag word. ms per call (best of the repetitions),
+// first_ms for the first call on a fresh copy of the molecules or of the texts (process CPU
+// time), and the size of the documents per molecule and per atom beside the "KxMolBase" KXB
+// record of the same molecules. bench/mol_json_rdkit.py runs it beside RDKit's MolToJSON and
+// JSONToMols on the same molecules.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chem/io/mol_stream.h"
+#include "chem/io/read_dispatch.h"
+#include "chem/model/default_mol.h"
+#include "json/json_types.h"
+#include "json/mol_json_reader.h"
+#include "json/mol_json_writer.h"
+#include "kxb/mol_base_test_handler.h"
+#include "kxb/record_dispatch.h"
+#include "platform/memory_stream.h"
+#include "tiled_pdb.h"
+
+using KxChem::KxDefaultMol;
+
+namespace {
+
+const char* const kEgfr = "/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf";
+constexpr unsigned kFlags = KxSystem::KxJSONDefaultFlags;
+
+using MolSet = std::vector<std::unique_ptr<KxDefaultMol>>;
+
+MolSet ReadSet(const char* path) {
+  MolSet mols;
+  KxChem::kxmolistream in;
+  if (!in.open(path)) return mols;
+  for (;;) {
+    auto mol = std::make_unique<KxDefaultMol>();
+    if (!KxChem::KxReadMolecule(in, *mol)) break;
+    mols.push_back(std::move(mol));
+  }
+  return mols;
+}
+
+enum class Set { Egfr, Entry, Tiled };
+
+const MolSet& Molecules(Set which) {
+  static MolSet sets[3];
+  MolSet& set = sets[int(which)];
+  if (set.empty()) {
+    if (which == Set::Egfr)
+      set = ReadSet(kEgfr);
+    else if (Prepare())
+      set = ReadSet(which == Set::Entry ? kPlain : kTiled);
+  }
+  return set;
+}
+
+MolSet Copies(const MolSet& mols) {
+  MolSet copies;
+  for (const auto& mol : mols) copies.push_back(std::make_unique<KxDefaultMol>(*mol));
+  return copies;
+}
+
+std::vector<std::string> Texts(const MolSet& mols) {
+  std::vector<std::string> texts;
+  for (const auto& mol : mols) texts.push_back(KxChem::KxWriteGraphMolJSONText(*mol, kFlags));
+  return texts;
+}
+
+size_t TotalBytes(const std::vector<std::string>& texts) {
+  size_t n = 0;
+  for (const std::string& t : texts) n += t.size();
+  return n;
+}
+
+size_t KXBBytes(const MolSet& mols) {
+  size_t n = 0;
+  for (const auto& mol : mols) {
+    KxPlatform::kxosstream out;
+    KxSystem::KxWriteKXBObject(out, static_cast<const KxChem::KxMolBase&>(*mol),
+                               KxSystem::kxb_test::KxMolRecordTestHandler());
+    n += out.str().size();
+  }
+  return n;
+}
+
+double CpuMilliseconds(const std::function<void()>& call) {
+  const std::clock_t start = std::clock();
+  call();
+  return 1e3 * double(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+bool ReadAll(const std::vector<std::string>& texts) {
+  bool ok = true;
+  for (const std::string& text : texts) {
+    KxDefaultMol mol;
+    ok = KxChem::KxReadGraphMolJSONText(mol, text.c_str()) && ok;
+  }
+  return ok;
+}
+
+void Report(benchmark::State& state, const MolSet& mols, const std::vector<std::string>& texts, double firstMs) {
+  size_t atoms = 0;
+  for (const auto& mol : mols) atoms += mol->NumAtoms();
+  const size_t bytes = TotalBytes(texts), kxb = KXBBytes(mols);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+  state.counters["molecules"] = double(mols.size());
+  state.counters["bytes_per_mol"] = double(bytes) / double(mols.size());
+  state.counters["kxb_bytes_per_mol"] = double(kxb) / double(mols.size());
+  state.counters["bytes_per_atom"] = double(bytes) / double(atoms);
+  state.counters["kxb_bytes_per_atom"] = double(kxb) / double(atoms);
+  state.counters["first_ms"] = firstMs;
+}
+
+void BM_WriteJSON(benchmark::State& state, Set which) {
+  const MolSet& mols = Molecules(which);
+  if (mols.empty()) return state.SkipWithError("no molecules read");
+  MolSet fresh = Copies(mols);
+  const double first = CpuMilliseconds([&] { benchmark::DoNotOptimize(Texts(fresh)); });
+  for (auto _ : state) benchmark::DoNotOptimize(Texts(mols));
+  Report(state, mols, Texts(mols), first);
+}
+
+void BM_ReadJSON(benchmark::State& state, Set which) {
+  const MolSet& mols = Molecules(which);
+  if (mols.empty()) return state.SkipWithError("no molecules read");
+  const std::vector<std::string> texts = Texts(mols);
+  const std::vector<std::string> fresh = texts;
+  bool ok = true;
+  const double first = CpuMilliseconds([&] { ok = ReadAll(fresh); });
+  for (auto _ : state) ok = ReadAll(texts) && ok;
+  if (!ok) state.SkipWithError("a document did not read");
+  Report(state, mols, texts, first);
+}
+
+BENCHMARK_CAPTURE(BM_WriteJSON, Egfr, Set::Egfr)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadJSON, Egfr, Set::Egfr)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteJSON, 2XHE, Set::Entry)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadJSON, 2XHE, Set::Entry)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteJSON, Tiled, Set::Tiled)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadJSON, Tiled, Set::Tiled)->Unit(benchmark::kMillisecond);
+
+}  // namespace
