@@ -6,6 +6,7 @@
 #include "kxb/mol_ct_records.h"
 #include "kxb/mol_pod_records.h"
 #include "kxb/mol_residue_records.h"
+#include "kxb/mol_rotor_records.h"
 #include "kxb/mol_title_records.h"
 #include "kxb/object_write_fxns.h"
 #include "kxb/payload_streams.h"
@@ -31,7 +32,7 @@ KXBReturn KxMolBaseReadFxn::Read(KxPlatform::kxistream& in, KxChem::KxMolBase& m
 KxCollectWriteFxn<KxChem::KxMolBase> KxMakeMolBaseWriteFxn(bool atomIntTypes, bool bondIntTypes) {
   KxCollectWriteFxn<KxChem::KxMolBase> mol(false, "", "KxMolBase");
   // Records whose classes are not built yet take their places between these as they come: the
-  // SD, PDB and CIF tag data after the residues; rotors after the dimension; groups, group data
+  // SD, PDB and CIF tag data after the residues; groups, group data
   // and reaction components after the styles; the substructure screen before the kept records.
   mol.AddWriter(KxTransmogWriteFxn<KxChem::KxMolBase, KxBase>());
   mol.AddWriter(KxMolTitleWriteFxn());
@@ -49,6 +50,7 @@ KxCollectWriteFxn<KxChem::KxMolBase> KxMakeMolBaseWriteFxn(bool atomIntTypes, bo
   mol.AddWriter(KxMolBondPODWriteFxn());
   mol.AddWriter(KxMolFloatCoordWriteFxn());
   mol.AddWriter(KxMolDimensionWriteFxn());
+  mol.AddWriter(KxMolRotorWriteFxn());
   // The style records belong to the display layer above this one; without it they stay kept
   // records and are written with the others at the end.
   if (const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors())

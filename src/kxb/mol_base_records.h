@@ -26,7 +26,7 @@ class KxMolBaseReadFxn : public KxReadFxn<KxChem::KxMolBase> {
 // are written: the molecule's generic data as a "KxBase" record, the title, the connection
 // table, atom names and types, the integer atom and bond types when asked for (a handler's
 // feature bits, which the default set leaves clear), residues (newest form first), partial charges, energy, radii, the
-// per-atom and per-bond generic data, coordinates, dimension, styles when the display layer has
+// per-atom and per-bond generic data, coordinates, dimension, rotor marks, styles when the display layer has
 // registered them, and last the kept records no reader took. A handler needs the "KxBase" writer beside it for the first.
 KxCollectWriteFxn<KxChem::KxMolBase> KxMakeMolBaseWriteFxn(bool atomIntTypes = false, bool bondIntTypes = false);
 
