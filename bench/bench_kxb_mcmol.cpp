@@ -122,15 +122,23 @@ bool ReadKXB(const std::string& bytes, unsigned type, int form) {
   return KxBinaryReadRecord<KxMCMolBase>(in, *back, Handler(form)) == KXBSuccess;
 }
 
+// Every conformer as one SD record.
 std::string SDText(const KxMCMolBase& mol) {
-  std::string out;
-  KxChem::KxWriteMoleculeToString(out, unsigned(KxChem::KxFormat::SDF), 0, false, mol);
-  return out;
+  std::unique_ptr<KxMCMolBase> copy(mol.CreateCopy());
+  KxChem::kxmolostream out;
+  out.SetFormat(KxChem::KxFormat::SDF);
+  out.openstring();
+  KxChem::KxWriteMolecule(out, *copy);
+  return out.GetString();
 }
 
 bool ReadSD(const std::string& text) {
-  std::unique_ptr<KxMCMolBase> back(KxChem::KxCreateMCMol(1));
-  return KxChem::KxReadMoleculeFromString(*back, unsigned(KxChem::KxFormat::SDF), 0, false, text);
+  KxChem::kxmolistream in;
+  in.SetFormat(KxChem::KxFormat::SDF);
+  in.openstring(text);
+  unsigned records = 0;
+  for (KxChem::KxDefaultMol back; KxChem::KxReadMolecule(in, back); back.Clear()) ++records;
+  return records > 0;
 }
 
 double Milliseconds(const std::function<void()>& call) {

@@ -33,6 +33,8 @@ const char* MCMolContainerMethod(const char* tag) {
 }
 
 KXBReturn ReadMCMolRecords(const void* bytes, size_t size, KxMCMolBase& mol, const KxBinaryIOHandler& handler) {
+  // Writers leave a dimension of 3 unsaid, also when no molecule part is written at all.
+  mol.SetDimension(3);
   KxKXBInputLoan records(bytes, size);
   KXBReturn status = KXBSuccess;
   while (status == KXBSuccess && records.stream().peek() >= 0)
@@ -68,6 +70,9 @@ KXBReturn KxMCMolBaseGroupReadFxn::Read(KxPlatform::kxistream& in, KxMCMolBase& 
                                         const KxBinaryIOHandler& handler) const {
   KxKXBPayload payload;
   if (!payload.Read(in, length)) return KXBIncorrectSize;
+  // As for a molecule's own container: writers leave a dimension of 3 unsaid, and a molecule
+  // part with no coordinate record after it (no atoms) must not come back with dimension 0.
+  mol.SetDimension(3);
   KxKXBInputLoan records(payload.data(), payload.size());
   KxMolBase& part = mol;
   KXBReturn status = KXBSuccess;

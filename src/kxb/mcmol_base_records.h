@@ -14,7 +14,8 @@ namespace KxSystem {
 // The payload is read whole: a short one warns "Missing data for KxMCMolBase record, %lu bytes
 // read, expected %lu bytes" and gives 4. A compressed payload that does not decompress whole
 // gives 4 with none of its records read ("Corrupt compressed data in %s record"); one that
-// decompresses to nothing is an empty container. Then the nested records are read for the
+// decompresses to nothing is an empty container. Then, the dimension (of the active
+// conformer) set to 3, which writers leave unsaid, the nested records are read for the
 // multi-conformer molecule until the bytes are used up or one gives a status other than 0,
 // which is the result. The tag must be static text; a name other than the three reads nothing.
 class KxMCMolBaseReadFxn : public KxReadFxn<KxChem::KxMCMolBase> {
@@ -32,9 +33,9 @@ class KxMCMolBaseReadFxn : public KxReadFxn<KxChem::KxMCMolBase> {
 // The molecule part, "KxMolBase" read into a multi-conformer molecule (nested, or a file of
 // single-conformer molecules read as multi-conformer ones): its records are read for the
 // molecule as a KxMolBase until the payload is used up or one gives a status other than 0,
-// which is the result; 4 for a short payload. Unlike a molecule's own container it leaves
-// the dimension alone. A record that leaves the molecule without conformers ends the read with
-// 7, a new empty conformer added.
+// which is the result; 4 for a short payload. As a molecule's own container it first sets the
+// dimension (of the active conformer) to 3, which writers leave unsaid. A record that leaves
+// the molecule without conformers ends the read with 7, a new empty conformer added.
 class KxMCMolBaseGroupReadFxn : public KxReadFxn<KxChem::KxMCMolBase> {
  public:
   const char* GetTag() const override { return "KxMolBase"; }

@@ -112,6 +112,19 @@ TEST(KxMCMolBaseRecords, PlainConformersWriteNoEnergyOrDimension) {
   }
 }
 
+TEST(KxMCMolBaseRecords, MoleculeWithoutAtomsKeepsItsDimension) {
+  // No atoms, so no conformer record: the dimension comes from the molecule part alone.
+  std::unique_ptr<KxMCMolBase> mol(KxChem::KxCreateMCMol(1));
+  mol->SetTitle("empty");
+  mol->SetDimension(3);
+  const KxBinaryIOHandler& handler = KxMCMolRecordTestHandler(false);
+  const std::string bytes = Written(*mol, handler);
+  std::unique_ptr<KxMCMolBase> back(KxChem::KxCreateMCMol(1));
+  ASSERT_EQ(ReadInto(bytes, *back, handler), 0u);
+  EXPECT_EQ(back->GetDimension(), 3u);
+  EXPECT_EQ(Written(*back, handler), bytes);
+}
+
 TEST(KxMCMolBaseRecords, TopLevelMoleculeReadsIntoAMultiConformerMolecule) {
   KxChem::KxDefaultMol single;
   KxChem::KxAtomBase* n = single.NewAtom(7);
