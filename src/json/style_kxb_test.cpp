@@ -225,6 +225,22 @@ TEST(StyleKXB, RealMultiConformerRoundTrips) {
     EXPECT_EQ(Ids(*back), Ids(mol));
     EXPECT_EQ(KxStyleListToJSON(*back), text);
   }
+
+  // Inside the multi-conformer container, in each of its forms.
+  for (auto form : {KxSystem::KxMCMolCompression::kNone, KxSystem::KxMCMolCompression::kGzip,
+                    KxSystem::KxMCMolCompression::kZstd}) {
+    const KxSystem::KxBinaryIOHandler& handler = KxSystem::kxb_test::KxMCMolRecordTestHandler(false, form);
+    KxPlatform::kxosstream out;
+    ASSERT_TRUE(KxSystem::KxWriteKXBObject(out, static_cast<const KxMCMolBase&>(mol), handler));
+    if (form == KxSystem::KxMCMolCompression::kNone) EXPECT_NE(out.str().find(record), std::string::npos);
+    KxMCMolOf<float> back;
+    KxPlatform::kxisstream in;
+    ASSERT_TRUE(in.open(out.str()));
+    ASSERT_EQ(KxSystem::KxBinaryReadRecord<KxMCMolBase>(in, back, handler), KxSystem::KXBSuccess);
+    EXPECT_TRUE(KxGetStyleList(back) == KxGetStyleList(mol));
+    EXPECT_EQ(Ids(back), Ids(mol));
+    EXPECT_EQ(KxStyleListToJSON(back), text);
+  }
 }
 
 }  // namespace style_kxb_test

@@ -7,6 +7,7 @@
 #include "kxb/mol_group_records.h"
 #include "kxb/mol_pod_records.h"
 #include "kxb/mol_residue_records.h"
+#include "kxb/mol_rotor_records.h"
 #include "kxb/mol_rxn_records.h"
 #include "kxb/mol_tag_data_records.h"
 #include "kxb/mol_title_records.h"
@@ -34,8 +35,6 @@ KXBReturn KxMolBaseReadFxn::Read(KxPlatform::kxistream& in, KxChem::KxMolBase& m
 
 KxCollectWriteFxn<KxChem::KxMolBase> KxMakeMolBaseWriteFxn(bool atomIntTypes, bool bondIntTypes) {
   KxCollectWriteFxn<KxChem::KxMolBase> mol(false, "", "KxMolBase");
-  // Records whose classes are not built yet take their places between these as they come:
-  // rotors after the dimension.
   mol.AddWriter(KxTransmogWriteFxn<KxChem::KxMolBase, KxBase>());
   mol.AddWriter(KxMolTitleWriteFxn());
   mol.AddWriter(KxMolCTWriteFxn());
@@ -55,6 +54,7 @@ KxCollectWriteFxn<KxChem::KxMolBase> KxMakeMolBaseWriteFxn(bool atomIntTypes, bo
   mol.AddWriter(KxMolBondPODWriteFxn());
   mol.AddWriter(KxMolFloatCoordWriteFxn());
   mol.AddWriter(KxMolDimensionWriteFxn());
+  mol.AddWriter(KxMolRotorWriteFxn());
   // The style records belong to the display layer above this one; without it they stay kept
   // records and are written with the others at the end.
   if (const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors())

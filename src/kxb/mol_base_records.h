@@ -27,9 +27,9 @@ class KxMolBaseReadFxn : public KxReadFxn<KxChem::KxMolBase> {
 // table, atom names and types, the integer atom and bond types when asked for (a handler's
 // feature bits, which the default set leaves clear), residues (newest form first), the SD, PDB
 // and CIF tag data, partial charges, energy, radii, the per-atom and per-bond generic data,
-// coordinates, dimension, styles when the display layer has registered them, groups, their
-// data and the reaction components, the primary substructure screen, and last the kept records
-// no reader took. A handler needs the "KxBase" writer beside it for the first.
+// coordinates, dimension, rotor marks, styles when the display layer has registered them,
+// groups, their data and the reaction components, the primary substructure screen, and last
+// the kept records no reader took. A handler needs the "KxBase" writer beside it for the first.
 KxCollectWriteFxn<KxChem::KxMolBase> KxMakeMolBaseWriteFxn(bool atomIntTypes = false, bool bondIntTypes = false);
 
 }  // namespace KxSystem

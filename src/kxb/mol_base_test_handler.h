@@ -7,9 +7,12 @@
 #include "kxb/base_pod_fxn.h"
 #include "kxb/binary_io_handler.h"
 #include "kxb/bit_vector_records.h"
+#include "kxb/cart_conf_records.h"
 #include "kxb/collect_write_fxn.h"
 #include "kxb/expr_records.h"
 #include "kxb/group_read_fxn.h"
+#include "kxb/mcmol_base_records.h"
+#include "kxb/mcmol_conf_records.h"
 #include "kxb/mol_attribute_records.h"
 #include "kxb/mol_base_records.h"
 #include "kxb/mol_coord_records.h"
@@ -17,6 +20,7 @@
 #include "kxb/mol_group_records.h"
 #include "kxb/mol_pod_records.h"
 #include "kxb/mol_residue_records.h"
+#include "kxb/mol_rotor_records.h"
 #include "kxb/mol_rxn_records.h"
 #include "kxb/mol_tag_data_records.h"
 #include "kxb/mol_title_records.h"
@@ -24,6 +28,7 @@
 #include "kxb/qmol_expr_records.h"
 #include "kxb/screen_records.h"
 #include "kxb/style_record_hook.h"
+#include "kxb/torsion_conf_records.h"
 #include "kxb/unknown_data_write_fxn.h"
 #include "system/container.h"
 
@@ -46,6 +51,7 @@ inline void KxAddMolRecordFunctors(KxBinaryIOHandler& handler, bool intTypes = f
   handler.AddReader(KxMolEnergyReadFxn());
   handler.AddReader(KxMolRadiiReadFxn());
   handler.AddReader(KxMolDimensionReadFxn());
+  handler.AddReader(KxMolRotorReadFxn());
   handler.AddReader(KxBasePODReadFxn<KxBase>());
   handler.AddReader(KxBasePODReadFxn<KxChem::KxMolBase>());
   handler.AddReader(KxMolSDDataReadFxn());
@@ -96,6 +102,65 @@ inline const KxBinaryIOHandler& KxMolRecordTestHandler(bool intTypes = false) {
   static const KxBinaryIOHandler plain = make(false);
   static const KxBinaryIOHandler withIntTypes = make(true);
   return intTypes ? withIntTypes : plain;
+}
+
+// The multi-conformer molecule functors built so far, after those of the molecule: readers in
+// their lookup order, then the container writer in the given form. With keepOffsets the rotor
+// offset readers keep the offsets on the conformers, as a handler with that feature bit does;
+// otherwise they strip them, as the default set does.
+inline void KxAddMCMolRecordFunctors(KxBinaryIOHandler& handler, bool keepOffsets,
+                                     KxMCMolCompression compression = KxMCMolCompression::kNone) {
+  handler.AddReader(KxMCMolCartConfReadFxn());
+  handler.AddReader(KxMCMolCartConfDoubleReadFxn());
+  handler.AddReader(KxMCMolCartConfHalfFloatReadFxn());
+  handler.AddReader(KxMCMolBaseReadFxn("KxMCMolBase"));
+  handler.AddReader(KxMCMolBaseReadFxn("zKxMCMolBase"));
+  handler.AddReader(KxMCMolBaseReadFxn("zstdKxMCMolBase"));
+  handler.AddReader(KxMCMolConfPODReadFxn());
+  handler.AddReader(KxMCMolConfSDDataReadFxn());
+  handler.AddReader(KxMCMolConfPDBDataReadFxn());
+  handler.AddReader(KxMCMolConfCIFBlockReadFxn());
+  handler.AddReader(KxMCMolConfEnergyReadFxn());
+  handler.AddReader(KxMCMolConfDimensionReadFxn());
+  if (const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors())
+    handler.AddReader(*styles->newMCMolReader());
+  handler.AddReader(KxMCMolKxGroupBaseReadFxn());
+  handler.AddReader(KxMCMolKxGroupPODReadFxn());
+  handler.AddReader(KxMCMolRxnComponentReadFxn());
+  if (keepOffsets) {
+    handler.AddReader(KxMCMolConfTorsionsReadFxn());
+    handler.AddReader(KxMCMolConfTorsionsDoubleReadFxn());
+    handler.AddReader(KxMCMolConfTorsionsHalfFloatReadFxn());
+    handler.AddReader(KxMCMolConfTorsionsCompressedReadFxn());
+    handler.AddReader(KxMCMolConfTorsionsDoubleCompressedReadFxn());
+    handler.AddReader(KxMCMolConfTorsionsHalfFloatCompressedReadFxn());
+  } else {
+    handler.AddReader(KxMCMolConfTorsionsDefaultReadFxn());
+    handler.AddReader(KxMCMolConfTorsionsDoubleDefaultReadFxn());
+    handler.AddReader(KxMCMolConfTorsionsHalfFloatDefaultReadFxn());
+    handler.AddReader(KxMCMolConfTorsionsDefaultCompressedReadFxn());
+    handler.AddReader(KxMCMolConfTorsionsDoubleDefaultCompressedReadFxn());
+    handler.AddReader(KxMCMolConfTorsionsHalfFloatDefaultCompressedReadFxn());
+  }
+  handler.AddReader(KxMCMolBaseGroupReadFxn());
+  handler.AddWriter(KxMakeMCMolBaseWriteFxn(compression));
+}
+
+// The molecule handler with the multi-conformer functors added, for each container form.
+inline const KxBinaryIOHandler& KxMCMolRecordTestHandler(bool keepOffsets,
+                                                         KxMCMolCompression compression = KxMCMolCompression::kNone) {
+  static const auto make = [](bool keep, KxMCMolCompression form) {
+    KxBinaryIOHandler h;
+    KxAddMolRecordFunctors(h);
+    KxAddMCMolRecordFunctors(h, keep, form);
+    return h;
+  };
+  static const KxBinaryIOHandler handlers[2][3] = {
+      {make(false, KxMCMolCompression::kNone), make(false, KxMCMolCompression::kGzip),
+       make(false, KxMCMolCompression::kZstd)},
+      {make(true, KxMCMolCompression::kNone), make(true, KxMCMolCompression::kGzip),
+       make(true, KxMCMolCompression::kZstd)}};
+  return handlers[keepOffsets ? 1 : 0][static_cast<int>(compression)];
 }
 
 }  // namespace kxb_test

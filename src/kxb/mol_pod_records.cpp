@@ -6,6 +6,7 @@
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_payload.h"
 #include "kxb/kxb_tag.h"
+#include "kxb/leading_varint.h"
 #include "kxb/mol_attribute_elements.h"
 #include "kxb/payload_streams.h"
 #include "platform/memory_stream.h"
@@ -33,19 +34,6 @@ struct PODRecord<KxBondBase> {
   static constexpr KXBReturn kPastLast = KXBNoParentClass;
 };
 
-// The position at the payload's start, or false when its bytes do not end a length there
-// (the length reader answers 0 for a failure as for a stored 0).
-bool ReadPODPosition(KxPlatform::kxistream& in, const unsigned char* bytes, std::uint32_t& position) {
-  const std::uint64_t value = KXBReadDataLength(in, 0xFFFFFFFFu);
-  const std::int64_t used = in.tell();
-  if (used <= 0 || !(bytes[used - 1] & 0x80)) return false;
-  if (value == 0)
-    for (std::int64_t i = 0; i < used; ++i)
-      if (bytes[i] & 0x7F) return false;
-  position = static_cast<std::uint32_t>(value);
-  return true;
-}
-
 template <class E>
 KXBReturn ReadPODRecord(KxPlatform::kxistream& in, KxMolBase& mol, size_t length) {
   if (length == 0) return KXBSuccess;
@@ -53,7 +41,7 @@ KXBReturn ReadPODRecord(KxPlatform::kxistream& in, KxMolBase& mol, size_t length
   if (!payload.Read(in, length)) return KXBIncorrectSize;
   KxKXBInputLoan loan(payload.data(), payload.size());
   std::uint32_t position;
-  if (!ReadPODPosition(loan.stream(), payload.data(), position)) return KXBIncorrectSize;
+  if (!KxReadLeadingVarint(loan.stream(), payload.data(), position)) return KXBIncorrectSize;
   // Counted before stepping, so that no position walks an iterator beyond its end.
   if (position >= KxMolElements<E>::Count(mol)) return PODRecord<E>::kPastLast;
   KxIter<E> walk(KxMolElements<E>::Walk(mol));

@@ -30,16 +30,14 @@ KXBReturn KxMolTitleReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol, siz
 }
 
 bool KxMolTitleWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler&) const {
-  const char* title = mol.GetTitle();
+  // A multi-conformer molecule writes its own title only: a title it shows from its active
+  // conformer travels with that conformer's data. Leaving out its own title because the active
+  // conformer has the same one would lose it for every other conformer that shows it.
+  const char* title = mol.IsA(KxChem::KxMCMolBase::KxClassId)
+                          ? static_cast<const KxChem::KxMCMolBase&>(mol).GetMCMolTitle()
+                          : mol.GetTitle();
   const size_t n = title ? std::strlen(title) : 0;
   if (n == 0) return true;
-  if (mol.IsA(KxChem::KxMCMolBase::KxClassId)) {
-    const KxChem::KxConfBase* active = static_cast<const KxChem::KxMCMolBase&>(mol).GetActive();
-    if (active && active->HasTitle()) {
-      const char* own = active->GetTitle();
-      if (own && std::strcmp(own, title) == 0) return true;
-    }
-  }
   KXBWriteTag(out, "KxMolTitle");
   KXBWriteDataLength(out, std::uint64_t(n));
   out.write(title, n);

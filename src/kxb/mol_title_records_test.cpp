@@ -50,9 +50,15 @@ TEST(MolTitleRecords, TitleWrittenAsItsBytesAndReadBackCutAtAZero) {
 TEST(MolTitleRecords, MultiConformerTitleLeftToTheConformerThatCarriesIt) {
   KxChem::KxMCMolOf<float> mol;
   mol.NewAtom(6);
+  mol.NewConf();
+  mol.GetActive()->SetTitle("own");
+  EXPECT_STREQ(mol.GetTitle(), "own");
+  EXPECT_EQ(Written(KxMolTitleWriteFxn(), mol), "");
+  // The molecule's own title is written even when the active conformer has the same: the
+  // other conformer shows it too.
   mol.SetTitle("shared");
   mol.GetActive()->SetTitle("shared");
-  EXPECT_EQ(Written(KxMolTitleWriteFxn(), mol), "");
+  EXPECT_EQ(Written(KxMolTitleWriteFxn(), mol), Rec("KxMolTitle", "shared"));
   mol.GetActive()->SetTitle("own");
   EXPECT_EQ(Written(KxMolTitleWriteFxn(), mol), Rec("KxMolTitle", "shared"));
 }
