@@ -1,8 +1,10 @@
 // Speed of InChI work on the 10,000 molecules of the WEHI PAINS test set (rdkit-data), read from
 // their SMILES beforehand and kept in memory: KxCreateInChI and KxCreateInChIKey with the default
-// flavour (and without the library's 60 s time-out, whose clock readings cost about a sixth of
-// its time), and KxParseInChI of the InChIs made (through the parser's child process; wall
-// time, as the library works in the child).
+// flavour (and without the library's 60 s time-out: the library reads the process CPU clock
+// 19 times per molecule with it and 10 without, each a system call, about a sixth of its time on
+// a machine where one costs 3-5 us), and KxParseInChI of the InChIs made (through the parser's
+// child process; wall time, as the library works in the child; the others CPU time, as the peer
+// script times Open Babel).
 // bench/inchi_peers.py times Open Babel's WriteString "inchi" on the same molecules.
 #include <benchmark/benchmark.h>
 
@@ -101,7 +103,7 @@ void BM_ParseInChI(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CreateInChI)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CreateInChINoTimeOut)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CreateInChIKey)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CreateInChI)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateInChINoTimeOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateInChIKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseInChI)->Unit(benchmark::kMillisecond)->UseRealTime();

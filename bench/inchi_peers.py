@@ -4,22 +4,38 @@ run here too) against Open Babel's OBConversion.WriteString "inchi" on molecules
 and its ReadString of the InChIs written, all through Debian's libinchi, in one run, with the
 ratios.
 
-    bench/inchi_peers.py [path of bench_inchi]   (default build/bench/bench/bench_inchi)
+    bench/inchi_peers.py [path of bench_inchi [rounds]]   (default build/bench/bench/bench_inchi, 5)
+
+Two figures per side. "median": rounds interleave the sides (one run of bench_inchi, then one
+pass of each Open Babel call over the set, the side that starts turning each round), and each
+side's rate is the median of its rounds, so that a busy spell of the machine costs both sides
+alike; in each round bench_inchi's figure is its second repetition and Open Babel has made a
+pass before, so both are repeated calls. "first": one pass over the set in a process of its own
+that has only read the molecules, as a script converting one file sees it (bench_inchi held to
+a single iteration).
+Open Babel is timed in process CPU time; bench_inchi's generation rates are CPU time too, its
+parse rate wall time, as the library works in the parser's child process.
 """
 import csv
+import json
+import os
+import statistics
 import pathlib
+import subprocess
 import sys
+import time
 
 from openbabel import openbabel
 
-from peer_timing import WEHI, benchmark_rates, best_rate
+from peer_timing import WEHI, benchmark_rates
 
 openbabel.obErrorLog.SetOutputLevel(0)
 
+WRITE, READ = "Open Babel WriteString inchi", "Open Babel ReadString inchi"
 
-def main():
-    root = pathlib.Path(__file__).resolve().parents[1]
-    program = sys.argv[1] if len(sys.argv) > 1 else str(root / "build/bench/bench/bench_inchi")
+
+def open_babel_inputs():
+    """The set's molecules as Open Babel reads them, and the InChIs it writes of them."""
     with open(WEHI, newline="") as f:
         texts = [row[0] for row in csv.reader(f)]
     reader = openbabel.OBConversion()
@@ -31,19 +47,95 @@ def main():
         mols.append(mol)
     writer = openbabel.OBConversion()
     writer.SetOutFormat("inchi")
-    inchis = [writer.WriteString(mol).strip() for mol in mols]
-    inchi_reader = openbabel.OBConversion()
-    inchi_reader.SetInFormat("inchi")
-    rates = benchmark_rates(program, 'per_s')
-    write = best_rate(mols, writer.WriteString)
-    read = best_rate(inchis, lambda t: inchi_reader.ReadString(openbabel.OBMol(), t))
-    print(f"{len(texts)} molecules of {WEHI}")
-    for name, rate in rates.items():
-        peer, what = (read, "ReadString") if "Parse" in name else (write, "WriteString")
-        print(f"{name:36s} {rate:8.0f} /s  {rate / peer:5.2f}x Open Babel {what}")
-    print(f"{'Open Babel WriteString inchi':36s} {write:8.0f} /s")
-    print(f"{'Open Babel ReadString inchi':36s} {read:8.0f} /s")
+    return mols, [writer.WriteString(mol).strip() for mol in mols]
+
+
+def open_babel_passes(mols, inchis):
+    """Name -> a pass over the set by that Open Babel call."""
+    writer = openbabel.OBConversion()
+    writer.SetOutFormat("inchi")
+    reader = openbabel.OBConversion()
+    reader.SetInFormat("inchi")
+
+    def write():
+        for mol in mols:
+            writer.WriteString(mol)
+
+    def read():
+        for text in inchis:
+            reader.ReadString(openbabel.OBMol(), text)
+
+    return {WRITE: write, READ: read}
+
+
+def pass_rate(run, count):
+    start = time.process_time()
+    run()
+    return count / (time.process_time() - start)
+
+
+def warm_rates(program):
+    """Benchmark name -> its rate in a second repetition, after one untimed in the same process."""
+    done = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=2"],
+                          capture_output=True, text=True, check=True)
+    rates = {}
+    for b in json.loads(done.stdout)["benchmarks"]:
+        if b.get("run_type", "iteration") == "iteration":
+            rates[b.get("run_name", b["name"])] = b["per_s"]  # the later repetition stays
+    return rates
+
+
+def fresh_open_babel(name):
+    """Molecules per second of one pass of the named call in a new process."""
+    out = subprocess.run([sys.executable, os.path.abspath(__file__), "--fresh", name],
+                         check=True, capture_output=True, text=True).stdout
+    return float(out.split()[-1])
+
+
+def main(argv):
+    if argv[1:2] == ["--fresh"]:
+        mols, inchis = open_babel_inputs()
+        print(pass_rate(open_babel_passes(mols, inchis)[argv[2]], len(mols)))
+        return 0
+    root = pathlib.Path(__file__).resolve().parents[1]
+    program = argv[1] if len(argv) > 1 else str(root / "build/bench/bench/bench_inchi")
+    rounds = int(argv[2]) if len(argv) > 2 else 5
+    mols, inchis = open_babel_inputs()
+    passes = open_babel_passes(mols, inchis)
+    samples = {}
+
+    def ours():
+        for name, rate in warm_rates(program).items():
+            samples.setdefault(name, []).append(rate)
+
+    def peer():
+        for name, run in passes.items():
+            samples.setdefault(name, []).append(pass_rate(run, len(mols)))
+
+    for run in passes.values():
+        run()  # untimed, as bench_inchi's first repetition
+
+    for r in range(rounds):
+        for side in ((ours, peer) if r % 2 == 0 else (peer, ours)):
+            side()
+    medians = {name: statistics.median(rates) for name, rates in samples.items()}
+    first = benchmark_rates(program, "per_s", repetitions=1, min_time=1e-9)
+    first.update({name: fresh_open_babel(name) for name in passes})
+    print(f"{len(mols)} molecules of {WEHI}; medians of {rounds} interleaved rounds, "
+          f"first: one pass in a new process; load {os.getloadavg()[0]:.1f}")
+    print(f"{'':36s} {'median /s':>10s} {'ratio':>6s} {'first /s':>10s} {'ratio':>6s}")
+    for name in medians:
+        peer_name = READ if "Parse" in name else WRITE
+        if name in passes:
+            print(f"{name:36s} {medians[name]:10.0f} {'':6s} {first[name]:10.0f}")
+            continue
+        line = f"{name:36s} {medians[name]:10.0f} {medians[name] / medians[peer_name]:6.2f} "
+        line += f"{first[name]:10.0f} {first[name] / first[peer_name]:6.2f}"
+        print(line)
+    print("ratio: our rate over Open Babel's (WriteString for generation, ReadString for parsing), "
+          "above 1 we are faster")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv))

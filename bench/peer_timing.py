@@ -31,11 +31,14 @@ def best_time_ms(run, rounds=5):
     return best
 
 
-def benchmark_rates(program, counter, repetitions=3):
+def benchmark_rates(program, counter, repetitions=3, min_time=None):
     """Benchmark name -> the best of a few repetitions of the named rate counter, for each
-    benchmark of the program (the best, like best_rate, so that a busy machine counts least)."""
-    done = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=%d" % repetitions],
-                          capture_output=True, text=True, check=True)
+    benchmark of the program (the best, like best_rate, so that a busy machine counts least).
+    A min_time of seconds below one iteration's holds each benchmark to a single iteration."""
+    args = [program, "--benchmark_format=json", "--benchmark_repetitions=%d" % repetitions]
+    if min_time is not None:
+        args.append("--benchmark_min_time=%g" % min_time)
+    done = subprocess.run(args, capture_output=True, text=True, check=True)
     rates = {}
     for b in json.loads(done.stdout)["benchmarks"]:
         if b.get("run_type", "iteration") == "iteration":
