@@ -81,7 +81,7 @@ Shape ShapeOf(const KxMolBase& skeleton, const std::vector<KxAtomBase*>& atoms,
   return shape;
 }
 
-std::shared_ptr<KxSkeletonSelfMatches> Search(const KxMolBase& skeleton, const std::vector<std::uint32_t>& atomPos) {
+std::shared_ptr<KxSkeletonSelfMatches> SearchSelfMatches(const KxMolBase& skeleton, const std::vector<std::uint32_t>& atomPos) {
   auto found = std::make_shared<KxSkeletonSelfMatches>();
   KxNewQMol query = KxNewQMolFromMol(skeleton);
   query->BuildQueryExprs(kQueryElementDegree, 0);
@@ -115,7 +115,7 @@ std::shared_ptr<const KxSkeletonSelfMatches> KxRingSkeletonSelfMatches(const KxM
     const auto hit = store.answers.find(shape);
     if (hit != store.answers.end()) return hit->second;
   }
-  std::shared_ptr<KxSkeletonSelfMatches> found = Search(skeleton, atomPos);
+  std::shared_ptr<KxSkeletonSelfMatches> found = SearchSelfMatches(skeleton, atomPos);
   const std::size_t count = found->Count();
   if (shape.empty() || count == 0 || count >= kMatchLimit) return found;
   const std::size_t words = shape.size() + found->images.size();
