@@ -1,16 +1,14 @@
 #include "chem/layout/ring_template.h"
 
+#include <algorithm>
 #include <cstring>
-#include <map>
+#include <memory>
 
 #include "chem/layout/ring_skeleton.h"
+#include "chem/layout/ring_skeleton_self_matches.h"
 #include "chem/model/mol_base.h"
-#include "chem/model/query_mol.h"
-#include "chem/model/query_mol_handle.h"
 #include "chem/notation/smiles/smiles_writer.h"
 #include "chem/perception/canonical_order.h"
-#include "chem/search/match.h"
-#include "chem/search/sub_search.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 
@@ -22,7 +20,6 @@ namespace {
 
 constexpr unsigned kStereoKeyFlavor = 0x50;
 constexpr unsigned kKeyFlavor = 0x40;
-constexpr unsigned kQueryElementDegree = 0x240;
 constexpr unsigned kQuietLevel = 5;
 
 // Raises the calling thread's error level for its lifetime.
@@ -40,6 +37,12 @@ class QuietErrors {
 int Lookup(const KxMolBase& skeleton, unsigned flavor, std::string& key, const KxRingTemplateTable& table) {
   KxCreateSmiString(key, skeleton, flavor);
   return KxRingTemplateIndexSearch(key.c_str(), table);
+}
+
+bool HasNitrogen(const KxMolBase& skeleton) {
+  for (KxIter<KxAtomBase> a(skeleton.GetAtoms()); a; ++a)
+    if (a->GetAtomicNum() == 7) return true;
+  return false;
 }
 
 KxAtomBase* PartAtom(const KxAtomBase& atom, const std::vector<KxAtomBase*>& partAtoms) {
@@ -92,9 +95,14 @@ int KxFindRingTemplate(KxMolBase& skeleton, std::string& key, const KxRingTempla
   }
   int found = Lookup(skeleton, kKeyFlavor, key, table);
   if (found >= 0 || !hetero) return found;
+  // Without nitrogen the next stage leaves the skeleton, and so its key, as it is: oxygen or
+  // iron remains and only the all-carbon stage can still hit.
+  const bool nitrogen = HasNitrogen(skeleton);
   const bool other = KxRingSkeletonNitrogenToCarbon(skeleton);
-  found = Lookup(skeleton, kKeyFlavor, key, table);
-  if (found >= 0 || !other) return found;
+  if (nitrogen) {
+    found = Lookup(skeleton, kKeyFlavor, key, table);
+    if (found >= 0 || !other) return found;
+  }
   KxRingSkeletonAllCarbon(skeleton);
   return Lookup(skeleton, kKeyFlavor, key, table);
 }
@@ -116,33 +124,31 @@ void KxApplyRingTemplate(KxMolBase& skeleton, int index, const std::vector<KxAto
     return;
   }
   const std::uint8_t* weights = table.weights + entry.weightStart;
-  KxNewQMol query = KxNewQMolFromMol(skeleton);
-  query->BuildQueryExprs(kQueryElementDegree, 0);
-  KxSubSearch search(*query);
-  // Template atom w is the w-th pattern atom, the w-th skeleton atom in canonical order. The
-  // search matches with its own copy of the query, so its pattern names the atoms.
-  std::map<const KxAtomBase*, size_t> templateAtom;
-  size_t w = 0;
-  for (KxIter<KxAtomBase> q(search.GetPattern().GetAtoms()); q; ++q) templateAtom[*q] = w++;
-  long best = 0;
-  bool applied = false;
-  for (KxIter<KxMatchBase> m(search.Match(skeleton, false)); m; ++m) {
+  const std::shared_ptr<const KxSkeletonSelfMatches> matches = KxRingSkeletonSelfMatches(skeleton, atoms);
+  const size_t pattern = std::min(matches->atoms, atoms.size());
+  std::vector<long> extra(atoms.size());
+  for (size_t k = 0; k < atoms.size(); ++k) extra[k] = static_cast<long>(ExtraBonds(*atoms[k], partAtoms));
+  // Every match covers the whole skeleton, so the best one, the first with the highest score,
+  // decides every position.
+  const std::uint32_t* best = nullptr;
+  long bestScore = 0;
+  for (size_t m = 0; m < matches->Count(); ++m) {
+    const std::uint32_t* images = matches->Match(m);
     long score = 0;
-    for (KxIter<KxMatchPair<KxAtomBase>> p(m->GetAtoms()); p; ++p) {
-      const auto t = templateAtom.find(p->pattern);
-      if (t == templateAtom.end()) continue;
-      const int weight = static_cast<int>(static_cast<std::int8_t>(weights[t->second] & 0xFE));
-      score += weight * static_cast<long>(ExtraBonds(*p->target, partAtoms));
+    for (size_t w = 0; w < pattern; ++w) {
+      if (images[w] >= atoms.size()) continue;
+      const int weight = static_cast<int>(static_cast<std::int8_t>(weights[w] & 0xFE));
+      score += weight * extra[images[w]];
     }
-    if (applied && score <= best) continue;
-    for (KxIter<KxMatchPair<KxAtomBase>> p(m->GetAtoms()); p; ++p) {
-      const auto t = templateAtom.find(p->pattern);
-      if (t == templateAtom.end()) continue;
-      SetPosition(skeleton, p->target, table, first + t->second);
-      p->target->SetIntType(weights[t->second] & 1);
-    }
-    best = score;
-    applied = true;
+    if (best && score <= bestScore) continue;
+    best = images;
+    bestScore = score;
+  }
+  if (!best) return;
+  for (size_t w = 0; w < pattern; ++w) {
+    if (best[w] >= atoms.size()) continue;
+    SetPosition(skeleton, atoms[best[w]], table, first + w);
+    atoms[best[w]]->SetIntType(weights[w] & 1);
   }
 }
 

@@ -27,6 +27,7 @@ int KxFindRingTemplate(KxMolBase& skeleton, std::string& key,
 // skeleton's symmetry that scores best: the sum over atoms of the template atom's weight times
 // the bonds the atom has beyond the skeleton; each atom's integer type then carries the
 // template's fixed-direction mark. partAtoms maps a skeleton atom's map index to its part atom.
+// The symmetries come from KxRingSkeletonSelfMatches, which finds them once per skeleton shape.
 void KxApplyRingTemplate(KxMolBase& skeleton, int index, const std::vector<KxAtomBase*>& partAtoms,
                          const KxRingTemplateTable& table = KxBuiltinRingTemplates());
 
