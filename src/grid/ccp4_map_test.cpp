@@ -71,7 +71,7 @@ struct MapFile {
   }
 };
 
-bool Read(const std::string& bytes, KxVellGrid& g, std::string* warnings) {
+bool ReadCCP4(const std::string& bytes, KxVellGrid& g, std::string* warnings) {
   return KxGridTest::ReadBytes(KxReadCCP4Map, bytes, g, warnings);
 }
 
@@ -114,7 +114,7 @@ TEST(CCP4Map, WholeCellAxesGainTheirFirstPlane) {
     f.cell[1] = f.cell[2] = 50;
     KxVellGrid g;
     std::string warnings;
-    ASSERT_TRUE(Read(f.Bytes(), g, &warnings));
+    ASSERT_TRUE(ReadCCP4(f.Bytes(), g, &warnings));
     EXPECT_EQ(warnings, "");
     EXPECT_EQ(g.GetXDim(), c.xdim);
     EXPECT_EQ(g.GetYDim(), 11u);
@@ -148,7 +148,7 @@ TEST(CCP4Map, EveryAxisOrderAndTriclinicPositions) {
     std::copy_n(order, 3, f.axes);
     KxVellGrid g;
     std::string warnings;
-    ASSERT_TRUE(Read(f.Bytes(), g, &warnings));
+    ASSERT_TRUE(ReadCCP4(f.Bytes(), g, &warnings));
     int count[3], start[3];
     for (int d = 0; d < 3; ++d) {
       count[order[d] - 1] = f.counts[d];
@@ -183,9 +183,9 @@ TEST(CCP4Map, BigEndianAndByteMaps) {
   f.nsymbt = 160;
   KxVellGrid little, big;
   std::string warnings;
-  ASSERT_TRUE(Read(f.Bytes(), little, &warnings));
+  ASSERT_TRUE(ReadCCP4(f.Bytes(), little, &warnings));
   f.bigEndian = true;
-  ASSERT_TRUE(Read(f.Bytes(), big, &warnings));
+  ASSERT_TRUE(ReadCCP4(f.Bytes(), big, &warnings));
   EXPECT_EQ(warnings, "");
   ASSERT_EQ(big.GetSize(), 24u);
   EXPECT_EQ(std::vector<float>(big.GetValues(), big.GetValues() + 24),
@@ -199,7 +199,7 @@ TEST(CCP4Map, BigEndianAndByteMaps) {
   b.bytes = {-128, 127};
   b.bigEndian = true;
   KxVellGrid g;
-  ASSERT_TRUE(Read(b.Bytes(), g, &warnings));
+  ASSERT_TRUE(ReadCCP4(b.Bytes(), g, &warnings));
   EXPECT_EQ(g.GetValues()[0], 2.0f);
   EXPECT_EQ(g.GetValues()[1], 2.0f + 2.0f * 0.00392f * 255.0f);
   EXPECT_LT(g.GetValues()[1], 4.0f);
@@ -237,7 +237,7 @@ TEST(CCP4Map, DamagedMapsFail) {
     bytes.resize(bytes.size() - c.cut);
     KxVellGrid g;
     std::string warnings;
-    EXPECT_FALSE(Read(bytes, g, &warnings));
+    EXPECT_FALSE(ReadCCP4(bytes, g, &warnings));
     EXPECT_EQ(warnings, c.warnings);
   }
 }
@@ -267,7 +267,7 @@ TEST(CCP4Map, ScalarGridIsWrittenAsABox) {
 
   KxVellGrid back;
   std::string warnings;
-  ASSERT_TRUE(Read(file, back, &warnings));
+  ASSERT_TRUE(ReadCCP4(file, back, &warnings));
   ASSERT_EQ(back.GetXDim(), 5u);
   // The box point at x = 1.0 lies 0.45 / 0.5 of a step beyond the source's first plane.
   float x, y, z;
@@ -288,7 +288,7 @@ TEST(CCP4Map, SkewGridRoundTripKeepsItsHeader) {
   f.ispg = 4;
   KxVellGrid g;
   std::string warnings;
-  ASSERT_TRUE(Read(f.Bytes(), g, &warnings));
+  ASSERT_TRUE(ReadCCP4(f.Bytes(), g, &warnings));
   const std::string file = Written(g);
   EXPECT_EQ(Word(file, 1), 3);  // the copied plane
   EXPECT_EQ(Word(file, 2), 3);
@@ -301,7 +301,7 @@ TEST(CCP4Map, SkewGridRoundTripKeepsItsHeader) {
   EXPECT_EQ(FloatWord(file, 55), 0.5f);
 
   KxVellGrid again;
-  ASSERT_TRUE(Read(file, again, &warnings));
+  ASSERT_TRUE(ReadCCP4(file, again, &warnings));
   // Three columns against two intervals: no longer a whole cell, so nothing is added.
   ASSERT_EQ(again.GetXDim(), 3u);
   EXPECT_EQ(std::vector<float>(again.GetValues(), again.GetValues() + 36),
@@ -317,7 +317,7 @@ TEST(CCP4Map, SigmaScalesTheWrittenValues) {
   MapFile f;
   KxVellGrid g;
   std::string warnings;
-  ASSERT_TRUE(Read(f.Bytes(), g, &warnings));
+  ASSERT_TRUE(ReadCCP4(f.Bytes(), g, &warnings));
   g.SetData<bool>("kx_no_norm", true);
   g.SetData<float>("SIGMA", 2.0f);
   const std::string file = Written(g);

@@ -79,7 +79,7 @@ struct XplorFile {
   }
 };
 
-bool Read(const std::string& bytes, KxVellGrid& g, std::string* warnings) {
+bool ReadXPLOR(const std::string& bytes, KxVellGrid& g, std::string* warnings) {
   return KxGridTest::ReadBytes(KxReadXPLORMap, bytes, g, warnings);
 }
 
@@ -99,7 +99,7 @@ TEST(XPLORMap, WholeCellAxesAreExtended) {
     f.cell[1] = f.cell[2] = 10;
     KxVellGrid g;
     std::string warnings;
-    ASSERT_TRUE(Read(f.Text(), g, &warnings));
+    ASSERT_TRUE(ReadXPLOR(f.Text(), g, &warnings));
     EXPECT_EQ(warnings, "");
     EXPECT_EQ(g.GetXDim(), c.xdim);
     EXPECT_EQ(g.GetZDim(), 11u);
@@ -121,8 +121,8 @@ TEST(XPLORMap, TextAndBinaryAgreeInEveryAxisOrder) {
     f.order = order;
     KxVellGrid text, binary;
     std::string warnings;
-    ASSERT_TRUE(Read(f.Text(), text, &warnings));
-    ASSERT_TRUE(Read(f.Binary(), binary, &warnings));
+    ASSERT_TRUE(ReadXPLOR(f.Text(), text, &warnings));
+    ASSERT_TRUE(ReadXPLOR(f.Binary(), binary, &warnings));
     EXPECT_EQ(warnings, "");
     ASSERT_EQ(text.GetSize(), 24u);
     ASSERT_EQ(binary.GetSize(), 24u);
@@ -150,7 +150,7 @@ TEST(XPLORMap, FieldsAreCutByColumn) {
   text.replace(text.find(" 0.00000E+00 1.00000E+00"), 24, "-0.12345E+01-0.50000E+00");
   KxVellGrid g;
   std::string warnings;
-  ASSERT_TRUE(Read(text, g, &warnings)) << warnings;
+  ASSERT_TRUE(ReadXPLOR(text, g, &warnings)) << warnings;
   EXPECT_FLOAT_EQ(g.GetValues()[0], -1.2345f);
   EXPECT_FLOAT_EQ(g.GetValues()[1], -0.5f);
 }
@@ -193,7 +193,7 @@ TEST(XPLORMap, DamagedMapsFail) {
     SCOPED_TRACE(c.name);
     KxVellGrid g;
     std::string warnings;
-    EXPECT_FALSE(Read(c.bytes, g, &warnings));
+    EXPECT_FALSE(ReadXPLOR(c.bytes, g, &warnings));
     EXPECT_EQ(warnings, c.warnings);
   }
 }

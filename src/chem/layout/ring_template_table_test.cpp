@@ -80,7 +80,7 @@ TEST(RingTemplateTable, RunsLieInsideTheirArraysAndCoverTheCoordinates) {
   EXPECT_EQ(KxRingTemplateLargestSkeleton(table), largest);
 }
 
-struct Geometry {
+struct EntryGeometry {
   std::string key;
   double median = 0, shortest = 0, longest = 0, closest = 1e9;
   // How far the entry is from the limits; the worst entries print first.
@@ -92,7 +92,7 @@ struct Geometry {
 
 TEST(RingTemplateTable, EveryTemplateIsACleanDrawing) {
   const KxRingTemplateTable& table = KxBuiltinRingTemplates();
-  std::vector<Geometry> all;
+  std::vector<EntryGeometry> all;
   for (size_t i = 0; i < table.count; ++i) {
     Skeleton s = SkeletonOf(table.index[i].key);
     ASSERT_EQ(s.found, static_cast<int>(i)) << table.index[i].key;
@@ -108,7 +108,7 @@ TEST(RingTemplateTable, EveryTemplateIsACleanDrawing) {
       bonded.insert({std::min(x, y), std::max(x, y)});
       lengths.push_back(Dist(xyz[x].data(), xyz[y].data()));
     }
-    Geometry g;
+    EntryGeometry g;
     g.key = table.index[i].key;
     std::sort(lengths.begin(), lengths.end());
     const size_t m = lengths.size();
@@ -125,7 +125,7 @@ TEST(RingTemplateTable, EveryTemplateIsACleanDrawing) {
     EXPECT_GE(g.closest, 0.4) << g.key;
     all.push_back(g);
   }
-  std::sort(all.begin(), all.end(), [](const Geometry& a, const Geometry& b) { return a.Badness() > b.Badness(); });
+  std::sort(all.begin(), all.end(), [](const EntryGeometry& a, const EntryGeometry& b) { return a.Badness() > b.Badness(); });
   std::printf("the 20 worst of %zu templates (median bond, shortest, longest, closest non-bonded pair):\n", all.size());
   for (size_t i = 0; i < std::min<size_t>(20, all.size()); ++i)
     std::printf("  %.3f %.3f %.3f %s %s\n", all[i].median, all[i].shortest, all[i].longest,
