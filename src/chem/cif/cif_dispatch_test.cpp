@@ -104,19 +104,22 @@ TEST(CifDispatch, BlocksReadAlikeAcrossBufferBoundaries) {
       {";\n", ";\n"},
       {"_space_group_name_Hall -P 2ybc\n", "_space_group_name_Hall '-P 2ybc'\n"},
   };
+  const size_t first = raw.size();
   for (const auto& line : edited) add(line.first, line.second);
-  while (raw.size() < 3 * 65536) add(row, row);
+  const size_t last = raw.size();
+  while (raw.size() < 65536 + 4096) add(row, row);
   raw += "data_second\n_x 1";  // no line end
 
   const std::string path = testing::TempDir() + "kx_cif_blocks_" + std::to_string(getpid()) + ".cif";
-  for (size_t pad = 0; pad <= 400; ++pad) {
+  // The boundary falls at raw's byte 65534 - pad: from after the edited lines to before them.
+  for (size_t pad = 65534 - last; pad <= 65534 - first + 1; ++pad) {
     const std::string padded = "#" + std::string(pad, ' ') + "\n" + raw;
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(padded.data(), 1, padded.size(), f);
     std::fclose(f);
     for (bool file : {true, false}) {
-      if (!file && pad > 0) continue;
+      if (!file && pad > 65534 - last) continue;
       kxmolistream in;
       in.SetFormat(KxFormat::CIF);
       ASSERT_TRUE(file ? in.open(path.c_str()) : in.openstring(padded));
@@ -133,13 +136,13 @@ TEST(CifDispatch, BlocksReadAlikeAcrossBufferBoundaries) {
   // A limit that falls within the first block fails it alone.
   kxmolistream in;
   in.SetFormat(KxFormat::CIF);
-  in.SetRecordLimit(100000);
+  in.SetRecordLimit(68000);
   ASSERT_TRUE(in.open(path.c_str()));
   Block b;
   testing::internal::CaptureStderr();
   EXPECT_FALSE(KxReadCIFDataBlock(in, b.name, b.text));
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("longer than the limit of 100000 bytes"), std::string::npos) << err;
+  EXPECT_NE(err.find("longer than the limit of 68000 bytes"), std::string::npos) << err;
   EXPECT_TRUE(b.text.empty());
   ASSERT_TRUE(KxReadCIFDataBlock(in, b.name, b.text));
   EXPECT_EQ(b.text, "data_second\n_x 1\n");

@@ -16,6 +16,9 @@ namespace KxChem {
 // The document of a CIF text, its source named "string"; throws a std::runtime_error with
 // gemmi's message for a syntax error, a tag without value or a duplicate tag or block.
 gemmi::cif::Document KxReadCifText(const std::string& text);
+// The same, with the loops of "_atom_site." and "_atom_site_anisotrop." holding their tags and
+// no values (a wrong number of values still fails): for a writer that replaces them.
+gemmi::cif::Document KxReadCifTextWithoutAtomSites(const std::string& text);
 // Takes the room of the document's largest loop (emptied) for the next KxReadCifText on this
 // thread, which fills its first loop that fits there: the values of one entry's atom sites
 // then land in pages already faulted in instead of fresh ones on every read. Room of up to

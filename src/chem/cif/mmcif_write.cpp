@@ -106,13 +106,15 @@ void ReadStoredMetadata(const cif::Block& stored, gemmi::Structure& st, const Op
   st.ncs = meta.ncs;
 }
 
-// Steps 1 to 3 of both blocks: the structure, the stored data and one block in doc.
+// Steps 1 to 3 of both blocks: the structure, the stored data and one block in doc. Both
+// blocks write the atom sites afresh (the macromolecular one in place of the stored loops,
+// the component one without them), so the stored atom-site values are not read.
 bool StartBlock(cif::Document& doc, gemmi::Structure& st, std::vector<KxChemCompInfo>& infos, const KxMolBase& mol,
-                const Options& o) {
-  KxMoleculeToGemmiStructure(st, mol);
+                const std::vector<KxResidueAtoms>& residues, const Options& o) {
+  KxMoleculeToGemmiStructure(st, mol, residues);
   if (KxHasCIFBlockData(mol)) {
     try {
-      doc = KxReadCifText(KxGetCIFBlockData(mol));
+      doc = KxReadCifTextWithoutAtomSites(KxCIFBlockDataText(mol));
       if (!doc.blocks.empty()) {
         ReadStoredMetadata(doc.blocks.front(), st, o);
         infos = KxReadChemCompInfo(doc.blocks.front());
@@ -125,8 +127,8 @@ bool StartBlock(cif::Document& doc, gemmi::Structure& st, std::vector<KxChemComp
   }
   if (doc.blocks.empty()) doc.blocks.emplace_back();
   doc.blocks.resize(1);
-  KxDropChemCompInfo(infos, mol);
-  KxAddChemCompInfo(infos, mol);
+  KxDropChemCompInfo(infos, residues);
+  KxAddChemCompInfo(infos, mol, residues);
   return true;
 }
 
@@ -155,14 +157,17 @@ void AddAuthorNames(cif::Block& block) {
   const size_t width = loop.width(), rows = loop.length();
   std::vector<std::string> values;
   values.reserve(rows * (width + 2));
-  for (size_t r = 0; r < rows; ++r)
+  for (size_t r = 0; r < rows; ++r) {
+    std::string* row = &loop.values[r * width];
+    std::string compValue = row[comp], atomValue = row[atom];
     for (size_t c = 0; c < width; ++c) {
-      values.push_back(loop.values[r * width + c]);
+      values.push_back(std::move(row[c]));
       if (int(c) == seq) {
-        values.push_back(loop.values[r * width + comp]);
-        values.push_back(loop.values[r * width + atom]);
+        values.push_back(std::move(compValue));
+        values.push_back(std::move(atomValue));
       }
     }
+  }
   loop.values.swap(values);
   loop.tags.insert(loop.tags.begin() + seq + 1, {"_atom_site.auth_comp_id", "_atom_site.auth_atom_id"});
 }
@@ -294,11 +299,12 @@ void KxRemoveEmptyCIFItems(cif::Document& doc) {
   }
 }
 
-bool KxWriteChemCompBlock(cif::Document& doc, const KxMolBase& mol, const KxCIFOptions& options) {
+bool KxWriteChemCompBlock(cif::Document& doc, const KxMolBase& mol, const std::vector<KxResidueAtoms>& residues,
+                          const KxCIFOptions& options) {
   gemmi::Structure st;
   std::vector<KxChemCompInfo> infos;
   const Options o(options);
-  if (!StartBlock(doc, st, infos, mol, o)) return false;
+  if (!StartBlock(doc, st, infos, mol, residues, o)) return false;
   cif::Block& block = doc.blocks.front();
   // A component is its atoms in _chem_comp_atom: the atom sites of the entry the molecule was
   // read from (a ligand cut out of it keeps the entry's block data) describe other atoms.
@@ -313,11 +319,12 @@ bool KxWriteChemCompBlock(cif::Document& doc, const KxMolBase& mol, const KxCIFO
   return true;
 }
 
-bool KxWriteMacroMoleculeBlock(cif::Document& doc, const KxMolBase& mol, const KxCIFOptions& options) {
+bool KxWriteMacroMoleculeBlock(cif::Document& doc, const KxMolBase& mol, const std::vector<KxResidueAtoms>& residues,
+                               const KxCIFOptions& options) {
   gemmi::Structure st;
   std::vector<KxChemCompInfo> infos;
   const Options o(options);
-  if (!StartBlock(doc, st, infos, mol, o)) return false;
+  if (!StartBlock(doc, st, infos, mol, residues, o)) return false;
   cif::Block& block = doc.blocks.front();
   const gemmi::MmcifOutputGroups groups = MacroMoleculeGroups(block, o);
   if (groups.chem_comp) KxAddChemCompsToBlock(doc, mol, false);
@@ -335,8 +342,10 @@ bool KxMolToMMCIFText(const KxMolBase& mol, std::string& text, size_t& size, con
   size = 0;
   try {
     cif::Document doc;
-    const bool component = KxGroupAtomsByResidue(mol).size() <= 1;
-    if (!(component ? KxWriteChemCompBlock(doc, mol, options) : KxWriteMacroMoleculeBlock(doc, mol, options)))
+    const std::vector<KxResidueAtoms> residues = KxGroupAtomsByResidue(mol);
+    const bool component = residues.size() <= 1;
+    if (!(component ? KxWriteChemCompBlock(doc, mol, residues, options)
+                    : KxWriteMacroMoleculeBlock(doc, mol, residues, options)))
       return false;
     text = BlockText(doc);
   } catch (const std::exception& e) {
