@@ -24,6 +24,9 @@ gemmi::cif::Document KxReadCifTextWithoutAtomSites(const std::string& text);
 // then land in pages already faulted in instead of fresh ones on every read. Room of up to
 // 16 MB is kept; the document is left without that loop's values.
 void KxKeepCifLoopRoom(gemmi::cif::Document& doc);
+// Gives values, which must be empty, the room kept on this thread when it holds n values or
+// more (for a writer filling a large loop), then room for n.
+void KxUseCifLoopRoom(std::vector<std::string>& values, size_t n);
 
 // A single item (a tag and value outside a loop), or null.
 const std::string* KxCifItem(const gemmi::cif::Block& block, const std::string& tag);

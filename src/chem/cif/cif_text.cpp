@@ -82,7 +82,7 @@ struct SkippedValues {
   size_t count = 0;
 };
 
-SkippedValues& Skipped() {
+SkippedValues& SkippedSiteValues() {
   thread_local SkippedValues skipped;
   return skipped;
 }
@@ -96,7 +96,7 @@ struct SiteSkippingAction<cif::rules::loop_value> {
   static void apply(const Input& in, cif::Document& out) {
     const cif::Item& item = out.items_->back();
     if (!IsAtomSiteLoop(item)) return ReservingAction<cif::rules::loop_value>::apply(in, out);
-    SkippedValues& skipped = Skipped();
+    SkippedValues& skipped = SkippedSiteValues();
     if (skipped.loop != &item) skipped = {&item, 0};
     ++skipped.count;
   }
@@ -108,7 +108,7 @@ struct SiteSkippingAction<cif::rules::loop> {
   template <typename Input>
   static void apply(const Input& in, cif::Document& out) {
     const cif::Item& item = out.items_->back();
-    SkippedValues& skipped = Skipped();
+    SkippedValues& skipped = SkippedSiteValues();
     const size_t values = item.loop.values.size() + (skipped.loop == &item ? skipped.count : 0);
     skipped = {};
     if (values % item.loop.tags.size() != 0) throw pegtl::parse_error("Wrong number of values in the loop", in);
@@ -120,7 +120,7 @@ cif::Document ReadText(const std::string& text) {
   pegtl::memory_input<> in(text.data(), text.size(), "string");
   cif::Document doc;
   doc.source = in.source();
-  Skipped() = {};
+  SkippedSiteValues() = {};
   pegtl::parse<cif::rules::file, Action, cif::Errors>(in, doc);
   cif::check_for_missing_values(doc);
   cif::check_for_duplicates(doc);
@@ -148,6 +148,12 @@ void KxKeepCifLoopRoom(cif::Document& doc) {
     return;
   largest->clear();
   kept.swap(*largest);
+}
+
+void KxUseCifLoopRoom(std::vector<std::string>& values, size_t n) {
+  std::vector<std::string>& kept = KeptLoopRoom();
+  if (values.empty() && values.capacity() < n && kept.capacity() >= n) values.swap(kept);
+  values.reserve(n);
 }
 
 }  // namespace KxChem

@@ -37,6 +37,10 @@ namespace cif = gemmi::cif;
 using KxSystem::KxIter;
 using KxSystem::KxTrim;
 
+// The columns gemmi's atom sites can have: 18, the group column, the calculation flag and the
+// TLS group.
+constexpr size_t kMaxAtomSiteColumns = 21;
+
 bool Lacks(cif::Block& block, const char* tag) { return !block.find_values(tag); }
 bool LacksCategory(cif::Block& block, const char* category) { return !block.find_mmcif_category(category).ok(); }
 
@@ -154,21 +158,24 @@ void AddAuthorNames(cif::Block& block) {
   const int comp = loop.find_tag("_atom_site.label_comp_id"), atom = loop.find_tag("_atom_site.label_atom_id");
   const int seq = loop.find_tag("_atom_site.auth_seq_id");
   if (comp < 0 || atom < 0 || seq < 0 || loop.find_tag("_atom_site.auth_comp_id") >= 0) return;
-  const size_t width = loop.width(), rows = loop.length();
-  std::vector<std::string> values;
-  values.reserve(rows * (width + 2));
-  for (size_t r = 0; r < rows; ++r) {
-    std::string* row = &loop.values[r * width];
-    std::string compValue = row[comp], atomValue = row[atom];
-    for (size_t c = 0; c < width; ++c) {
-      values.push_back(std::move(row[c]));
+  const size_t width = loop.width(), rows = loop.length(), wider = width + 2;
+  // In place, from the last value back: each value moves up by two per row before it, and two
+  // more past the sequence number.
+  loop.values.reserve(rows * wider);
+  loop.values.resize(rows * wider);
+  for (size_t r = rows; r-- > 0;) {
+    std::string* from = &loop.values[r * width];
+    std::string* to = &loop.values[r * wider];
+    std::string compValue = from[comp], atomValue = from[atom];
+    for (size_t c = width; c-- > 0;) {
+      std::string& target = to[c + (int(c) > seq ? 2 : 0)];
+      if (&target != &from[c]) target = std::move(from[c]);
       if (int(c) == seq) {
-        values.push_back(std::move(compValue));
-        values.push_back(std::move(atomValue));
+        to[c + 1] = std::move(compValue);
+        to[c + 2] = std::move(atomValue);
       }
     }
   }
-  loop.values.swap(values);
   loop.tags.insert(loop.tags.begin() + seq + 1, {"_atom_site.auth_comp_id", "_atom_site.auth_atom_id"});
 }
 
@@ -329,6 +336,11 @@ bool KxWriteMacroMoleculeBlock(cif::Document& doc, const KxMolBase& mol, const s
   const gemmi::MmcifOutputGroups groups = MacroMoleculeGroups(block, o);
   if (groups.chem_comp) KxAddChemCompsToBlock(doc, mol, false);
   Connections(st, mol, o, groups);
+  // The stored atom sites, whose values are rewritten in their place, take room kept from
+  // earlier documents on this thread, with the two author columns; gemmi's own room is no
+  // more than it needs.
+  if (cif::Item* sites = block.find_mmcif_category("_atom_site.").loop_item)
+    KxUseCifLoopRoom(sites->loop.values, size_t(mol.NumAtoms()) * (kMaxAtomSiteColumns + 2));
   gemmi::update_mmcif_block(st, block, groups);
   if (groups.chem_comp) WriteChemCompInfo(block, infos);
   AddAuthorNames(block);
@@ -348,6 +360,7 @@ bool KxMolToMMCIFText(const KxMolBase& mol, std::string& text, size_t& size, con
                     : KxWriteMacroMoleculeBlock(doc, mol, residues, options)))
       return false;
     text = BlockText(doc);
+    KxKeepCifLoopRoom(doc);
   } catch (const std::exception& e) {
     KxSystem::KxDebug("KxMolToMMCIFText(): %s", e.what());
     text.clear();
