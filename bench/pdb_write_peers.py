@@ -34,7 +34,7 @@ program = sys.argv[1] if len(sys.argv) > 1 else "build/bench/bench/bench_pdb_wri
 print(load())
 report = json.loads(subprocess.run([program, "--benchmark_format=json"], check=True,
                                    capture_output=True, text=True).stdout)
-times = {b["name"]: b["real_time"] for b in report["benchmarks"]}  # milliseconds
+times = {b["name"]: b["median_ms"] for b in report["benchmarks"]}  # CPU milliseconds, median pass
 
 with tempfile.TemporaryDirectory() as scratch:
     target = os.path.join(scratch, "out.pdb")

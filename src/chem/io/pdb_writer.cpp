@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "chem/io/fixed_decimal.h"
 #include "chem/io/format.h"
 #include "chem/io/mol_stream.h"
 #include "chem/io/mol_writer_registry.h"
@@ -60,11 +61,13 @@ class RecordLine {
     Put(column, buffer, std::min(size_t(n), sizeof buffer - 1));
   }
   // What "%*.*f" gives, right-aligned in width; finite values skip printf, the costly part of
-  // a record (to_chars rounds the exact binary value as printf does).
+  // a record (KxFormatFixedDecimal and to_chars round the exact binary value as printf does).
   // Returns the number of characters put.
   size_t Fixed(size_t column, int width, int precision, double value) {
     char text[kCapacity];
-    const auto done = std::isfinite(value)
+    const size_t quick = KxFormatFixedDecimal(value, precision, text);
+    const auto done = quick != 0 ? std::to_chars_result{text + quick, std::errc()}
+                      : std::isfinite(value)
                           ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision)
                           : std::to_chars_result{text, std::errc::value_too_large};
     if (done.ec != std::errc()) {
