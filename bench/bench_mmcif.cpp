@@ -3,7 +3,8 @@
 // back as mmCIF text. The files are the paths in KX_BENCH_MMCIF (separated by ":"), 2XHE of
 // python-biopython-doc when it is not set; mmcif_vs_gemmi.py makes a ~100,000-atom tiling with
 // python3-gemmi and runs this beside gemmi's read_structure and make_mmcif_document. Each
-// reports its fastest pass as best_ms, to set beside the peer's best round.
+// reports its first pass in the process and the median and fastest of its passes (first_ms,
+// median_ms, best_ms), to set beside the peer's.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -46,10 +47,9 @@ bool ReadOne(const std::string& text, unsigned flavor, KxMolBase& mol) {
 void Read(benchmark::State& state, const std::string& path, unsigned flavor) {
   const std::string text = ReadText(path);
   std::unique_ptr<KxMolBase> mol(KxCreateMol(1));
-  const double best = Best(state, [&] {
+  TimePasses(state, "read " + std::to_string(flavor) + " " + path, [&] {
     if (!ReadOne(text, flavor, *mol)) state.SkipWithError(("cannot read " + path).c_str());
   });
-  state.counters["best_ms"] = best * 1e3;
   state.counters["atoms"] = mol->NumAtoms();
   state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
 }
@@ -61,10 +61,9 @@ void Write(benchmark::State& state, const std::string& path) {
     return;
   }
   std::string text;
-  const double best = Best(state, [&] {
+  TimePasses(state, "write " + path, [&] {
     if (!KxMolToMMCIFString(*mol, text, KxCIFOptions())) state.SkipWithError("cannot write");
   });
-  state.counters["best_ms"] = best * 1e3;
   state.counters["atoms"] = mol->NumAtoms();
   state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
 }

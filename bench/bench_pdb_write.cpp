@@ -2,8 +2,9 @@
 // read at the default flavour: through the write dispatch at the default output flavour (the
 // residue order included) and the writer alone with the flags the dispatch hands it.
 // bench/pdb_write_peers.py runs it beside gemmi's write_pdb, Biopython's PDBIO and RDKit's
-// MolToPDBBlock on the same files. The dispatch refuses 100,000 atoms (the PDB limit is
-// 99,999), so its tiling loses the last atom.
+// MolToPDBBlock on the same files. Each reports its first pass in the process and the median
+// and fastest of its passes in CPU time (first_ms, median_ms, best_ms). The dispatch refuses
+// 100,000 atoms (the PDB limit is 99,999), so its tiling loses the last atom.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "chem/model/mol_base.h"
 #include "chem/model/mol_factory.h"
 #include "system/iter_handle.h"
+#include "best_pass.h"
 #include "tiled_pdb.h"
 
 using namespace KxChem;
@@ -47,17 +49,14 @@ void WritePDB(benchmark::State& state, const char* path, bool dispatch) {
     mol->DeleteAtom(last);
   }
   size_t bytes = 0;
-  for (auto _ : state) {
+  TimePasses(state, std::string(path) + (dispatch ? " dispatch" : " writer"), [&] {
     kxmolostream out;
     out.SetFormat(KxFormat::PDB);
     out.openstring();
     const bool ok = dispatch ? KxWriteMoleculeByFormat(out, *mol) == 0 : KxWritePDBFile(out, *mol, 0x2744);
-    if (!ok) {
-      state.SkipWithError("write failed");
-      return;
-    }
+    if (!ok) state.SkipWithError("write failed");
     bytes = out.GetString().size();
-  }
+  });
   state.counters["atoms"] = mol->NumAtoms();
   state.counters["atoms_per_s"] =
       benchmark::Counter(double(mol->NumAtoms()), benchmark::Counter::kIsIterationInvariantRate);

@@ -3,7 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,26 @@ double Best(benchmark::State& state, F&& pass) {
     if (best == 0 || elapsed < best) best = elapsed;
   }
   return best;
+}
+
+// Runs `pass` once per benchmark iteration and sets the counters first_ms (the first pass of
+// the benchmark named key in the process, on memory not yet used by it), median_ms and best_ms (of the
+// passes of this run), in CPU milliseconds: what the peer scripts set beside a peer's first
+// call in a fresh process and its repeated calls.
+template <class F>
+void TimePasses(benchmark::State& state, const std::string& key, F&& pass) {
+  static std::map<std::string, double> first;
+  std::vector<double> times;
+  for (auto _ : state) {
+    const double start = ProcessSeconds();
+    pass();
+    times.push_back((ProcessSeconds() - start) * 1e3);
+  }
+  if (times.empty()) return;
+  state.counters["first_ms"] = first.emplace(key, times.front()).first->second;
+  std::sort(times.begin(), times.end());
+  state.counters["median_ms"] = times[times.size() / 2];
+  state.counters["best_ms"] = times.front();
 }
 
 }  // namespace

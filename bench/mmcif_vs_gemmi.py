@@ -2,32 +2,30 @@
 """Macromolecular CIF read and written by bench_mmcif and by python3-gemmi, in one run.
 
 Writes 2XHE of python-biopython-doc uncompressed and a tiling of it (16 copies shifted by
-100 A, about 100,000 atoms) made and written by python3-gemmi into a scratch directory, runs the
-Google Benchmark program on both (build it with scripts/bench.sh, or pass its path), then times
-gemmi.read_structure and make_mmcif_document (with as_string, so that both sides make text) on
-the same files (best of as many rounds as fill the benchmark's three seconds, as ours are the
-best of the benchmark's passes; both in process CPU time) and
-prints both and the ratios kx / gemmi.
+100 A, about 100,000 atoms) made and written by python3-gemmi into a scratch directory, then
+times, in interleaved rounds with each side in a fresh process per round (peer_rounds.py), our
+read at flavour 0x4000 (the Google Benchmark program, built by scripts/bench.sh or passed as its
+path, reading from memory) against gemmi.read_structure, and our mmCIF write against gemmi's
+make_mmcif_document with as_string (so that both sides make text): "first" is the first call in
+the process, "warm" the median of the repeated calls, each the median over the rounds, in
+process CPU time. The machine's load is printed before and after.
 
-With the toolkit's Python package on the path, reads are also timed in this process: our reader
-at flavour 0x4000 and gemmi.read_structure in interleaved rounds, the order turning each round,
-with the median process CPU time of each ("first" is the first read of each in this process,
-"warm" the median of the rounds after it), so that a busy machine favours neither side.
+With the toolkit's Python package on the path, reads of the file are also timed in this process:
+our reader at flavour 0x4000 and gemmi.read_structure in interleaved rounds, the order turning
+each round (first and warm median), and the first read of each in a fresh interpreter.
 
     PYTHONPATH=build/bench/python /usr/bin/python3 bench/mmcif_vs_gemmi.py [build/bench/bench/bench_mmcif]
 """
 
-import json
 import os
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
 
 import gemmi
 
-from peer_timing import best_time_ms
+from peer_rounds import benchmark_calls, interleaved, load, python_calls
 
 SOURCE = "/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.cif.gz"
 ROUNDS = 9
@@ -75,34 +73,60 @@ def tiling(st, copies):
     return tiled
 
 
+def fresh_first_reads(path):
+    """Median first read (CPU ms) of ours and of gemmi's, each in a fresh interpreter, or None
+    without our package."""
+    try:
+        import corvane  # noqa: F401
+    except ImportError:
+        return None
+    ours = ("from corvane import kxchem\n"
+            "def read():\n"
+            "    stream = kxchem.kxmolistream(%r)\n"
+            "    stream.SetFlavor(kxchem.KxFormat_MMCIF, 0x4000)\n"
+            "    return next(iter(stream)).NumAtoms()" % path)
+    theirs = "import gemmi\ndef read():\n    return gemmi.read_structure(%r)[0].count_atom_sites()" % path
+    return interleaved({"kx": lambda: python_calls(ours, "read()", 0),
+                        "gemmi": lambda: python_calls(theirs, "read()", 0)})
+
+
 program = sys.argv[1] if len(sys.argv) > 1 else "build/bench/bench/bench_mmcif"
+print(load())
 with tempfile.TemporaryDirectory() as scratch:
     entry = gemmi.read_structure(SOURCE)
     paths = [os.path.join(scratch, "2XHE.cif"), os.path.join(scratch, "2XHE_tiled.cif")]
     entry.make_mmcif_document().write_file(paths[0])
     tiling(entry, 16).make_mmcif_document().write_file(paths[1])
     env = dict(os.environ, KX_BENCH_MMCIF=":".join(paths))
-    report = json.loads(subprocess.run([program, "--benchmark_format=json", "--benchmark_min_time=3"], check=True, env=env,
-                                       capture_output=True, text=True).stdout)
-    # The fastest pass of each, as gemmi's best round (milliseconds).
-    times = {b["name"]: b["best_ms"] for b in report["benchmarks"]}
     for path in paths:
         name = os.path.basename(path)
-        st = gemmi.read_structure(path)
-        atoms = st[0].count_atom_sites()
-        # As many rounds as fill the benchmark's minimum time, as ours are the best of as many passes.
-        rounds = max(5, int(3e3 / best_time_ms(lambda: gemmi.read_structure(path), 1)))
-        read = best_time_ms(lambda: gemmi.read_structure(path), rounds)
-        write = best_time_ms(lambda: st.make_mmcif_document().as_string(gemmi.cif.Style.Pdbx))
-        ours = times["ReadNoPerception/" + name]
+        atoms = gemmi.read_structure(path)[0].count_atom_sites()
+        repeats = 20 if atoms < 20000 else 4
+        seconds = 1.0 if atoms < 20000 else 3.0
+        setup = "import gemmi\nst = gemmi.read_structure(%r)" % path
+        reads = interleaved({
+            "kx": lambda: benchmark_calls(program, "ReadNoPerception/" + name, seconds, env),
+            "gemmi": lambda: python_calls("import gemmi", "gemmi.read_structure(%r)" % path, repeats)})
+        writes = interleaved({
+            "kx": lambda: benchmark_calls(program, "Write/" + name, seconds, env),
+            "gemmi": lambda: python_calls(setup, "st.make_mmcif_document().as_string(gemmi.cif.Style.Pdbx)", repeats)})
+        default = benchmark_calls(program, "ReadDefault/" + name, seconds, env)
         print(f"{name} ({atoms} atoms, {os.path.getsize(path)} bytes)")
-        print(f"  kx read, flavour 0x4000: {ours:.1f} ms; gemmi read_structure: {read:.1f} ms; "
-              f"kx / gemmi {ours / read:.2f}")
-        print(f"  kx read, default flavour (perception): {times['ReadDefault/' + name]:.1f} ms")
+        for what, rounds, peer in (("read, flavour 0x4000", reads, "read_structure"),
+                                   ("write", writes, "make_mmcif_document + as_string")):
+            (kx_first, kx_warm), (g_first, g_warm) = rounds["kx"], rounds["gemmi"]
+            print(f"  kx {what} against gemmi {peer}: first {kx_first:.1f} / {g_first:.1f} ms "
+                  f"({kx_first / g_first:.2f}), warm median {kx_warm:.1f} / {g_warm:.1f} ms ({kx_warm / g_warm:.2f})")
+        print(f"  kx read, default flavour (perception): first {default['first']:.1f} ms, warm median "
+              f"{default['median']:.1f} ms")
         rounds = interleaved_reads(path)
         if rounds:
             (kx_first, kx_warm), (g_first, g_warm) = rounds["kx"], rounds["gemmi"]
-            print(f"  interleaved, flavour 0x4000 against read_structure: first {kx_first:.1f} / {g_first:.1f} ms "
+            print(f"  in this process, from the file: first {kx_first:.1f} / {g_first:.1f} ms "
                   f"({kx_first / g_first:.2f}), warm median {kx_warm:.1f} / {g_warm:.1f} ms ({kx_warm / g_warm:.2f})")
-        print(f"  kx write: {times['Write/' + name]:.1f} ms; gemmi make_mmcif_document + as_string: "
-              f"{write:.1f} ms; kx / gemmi {times['Write/' + name] / write:.2f}")
+        fresh = fresh_first_reads(path)
+        if fresh:
+            kx_first, g_first = fresh["kx"][0], fresh["gemmi"][0]
+            print(f"  first read from the file in a fresh interpreter: {kx_first:.1f} / {g_first:.1f} ms "
+                  f"({kx_first / g_first:.2f})")
+print(load())

@@ -65,6 +65,15 @@ const unsigned char* FindLineStop(const unsigned char* p, const unsigned char* e
   return ScanLine<false>(p, end, nullptr);
 }
 
+}  // namespace
+
+const char* KxFindLineStop(const char* p, const char* end) {
+  return reinterpret_cast<const char*>(
+      FindLineStop(reinterpret_cast<const unsigned char*>(p), reinterpret_cast<const unsigned char*>(end)));
+}
+
+namespace {
+
 // Numbers never depend on the process locale: text is read in the C locale.
 locale_t CLocale() {
   static locale_t loc = newlocale(LC_ALL_MASK, "C", nullptr);

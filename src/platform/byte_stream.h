@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace KxPlatform {
 
@@ -11,6 +12,10 @@ class kxistream;
 class kxostream;
 
 constexpr size_t kKxStreamBufferSize = 65536;
+
+// The first byte of [p, end) at which a line read by kxistream stops: its end ("\n", "\r") or a
+// control byte the line drops (below the blank, the tab excepted); end when there is none.
+const char* KxFindLineStop(const char* p, const char* end);
 
 class kxstream {
 public:
@@ -100,6 +105,14 @@ public:
   bool getline(const char*& text, size_t& length, char* scratch, size_t size, bool& hasTab);
   bool skipline();
   bool ReadToken(char* buffer, size_t size);
+  // The bytes buffered after the read position, filled first when there are none: a view good
+  // until the next read from the stream, empty at the end. A memory stream shows all it holds.
+  std::string_view buffered() {
+    if (m_cur == m_end && !fill()) return {};
+    return std::string_view(reinterpret_cast<const char*>(m_cur), size_t(m_end - m_cur));
+  }
+  // Consumes the first n bytes of what buffered() showed.
+  void consume(size_t n) { m_cur += n; }
 
   // True once every byte has been delivered: the buffer is used up and the source is done.
   bool eof() const { return m_cur == m_end && m_eof; }

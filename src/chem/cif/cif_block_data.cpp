@@ -4,7 +4,9 @@
 
 namespace KxChem {
 
-std::string KxGetCIFBlockData(const KxBase& obj) {
+std::string KxGetCIFBlockData(const KxBase& obj) { return KxCIFBlockDataText(obj); }
+
+const std::string& KxCIFBlockDataText(const KxBase& obj) {
   return KxGetTagDataPair(obj, KxGetCIFBlockDataTag(), KxGetCIFBlockDataTag());
 }
 

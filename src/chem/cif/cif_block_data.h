@@ -10,6 +10,8 @@ namespace KxChem {
 
 // A copy of the stored text; empty when there is none.
 std::string KxGetCIFBlockData(const KxBase& obj);
+// The stored text itself, good until the object's CIF data change; empty when there is none.
+const std::string& KxCIFBlockDataText(const KxBase& obj);
 // Stores the text in place of the old one; the second form moves it there.
 bool KxSetCIFBlockData(KxBase& obj, const std::string& text);
 bool KxSetCIFBlockData(KxBase& obj, std::string&& text);

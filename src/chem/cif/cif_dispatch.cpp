@@ -1,6 +1,9 @@
 #include "chem/cif/cif_dispatch.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "chem/io/mol_writer_registry.h"
 #include "chem/model/mol_base.h"
 #include "chem/perception/residue_atom.h"
+#include "platform/file_stream.h"
 #include "system/error_handler.h"
 #include "system/string_split.h"
 
@@ -28,10 +32,62 @@ const char* const kRepairedTags[] = {"_database_code_depnum_ccdc_journal", "_sym
 
 constexpr size_t kMaxBlockName = 32;
 
-// The line of text that begins at start.
-bool IsHeaderLine(const std::string& text, size_t start) {
-  if (start >= text.size() || text[start] != 'd') return false;  // most lines, at one byte
-  return text.compare(start, 5, "data_") == 0 && text.compare(start, 14, "data_comp_list") != 0;
+// Whether the line [p, p + length) is a block header.
+bool IsHeaderLine(const char* p, size_t length) {
+  if (length < 5 || p[0] != 'd') return false;  // most lines, at one byte
+  return std::memcmp(p, "data_", 5) == 0 && !(length >= 14 && std::memcmp(p, "data_comp_list", 14) == 0);
+}
+
+bool NamesRepairedTag(std::string_view line) {
+  if (line.find('_') == std::string_view::npos) return false;  // most lines of a block (loop rows)
+  for (const char* tag : kRepairedTags)
+    if (line.find(tag) != std::string_view::npos) return true;
+  return false;
+}
+
+// Bytes a file stream has left, for the block text's room: most files hold one entry, and a
+// text that grows by doubling copies itself and faults in fresh pages at every step. Streams
+// that cannot tell without reading (compressed, standard input) give 0; a memory stream needs
+// no room, as its whole rest comes in one piece.
+size_t FileBytesLeft(KxPlatform::kxistream& in) {
+  auto* file = dynamic_cast<KxPlatform::kxifstream*>(&in);
+  if (!file) return 0;
+  const int64_t left = file->size() - file->tell();
+  return left > 0 ? size_t(left) : 0;
+}
+
+// Takes the lines of an open block that lie whole in the stream's buffer and that reading
+// leaves as they are (ended by "\n", no byte to drop, not over the limit, no tag to repair)
+// onto the text in runs, as the line-by-line reading would append them. True when the next
+// line is the next block's header, which stays unread; false when the next line needs the
+// line-by-line reading (or the input is used up).
+bool TakeWholeLines(KxPlatform::kxistream& in, std::string& text, bool& inTextField, size_t limit) {
+  for (;;) {
+    const std::string_view view = in.buffered();
+    if (view.empty()) return false;
+    const char* const end = view.data() + view.size();
+    const char* p = view.data();
+    bool header = false;
+    while (p != end) {
+      const char* stop = KxPlatform::KxFindLineStop(p, end);
+      if (stop == end || *stop != '\n') break;
+      const size_t length = size_t(stop - p);
+      if (text.size() + size_t(p - view.data()) + length > limit) break;
+      if (!inTextField && IsHeaderLine(p, length)) {
+        header = true;
+        break;
+      }
+      const bool delimiter = length > 0 && *p == ';';
+      if (!inTextField && !delimiter && NamesRepairedTag(std::string_view(p, length))) break;
+      if (delimiter) inTextField = !inTextField;
+      p = stop + 1;
+    }
+    const size_t taken = size_t(p - view.data());
+    text.append(view.data(), taken);
+    in.consume(taken);
+    if (header) return true;
+    if (p != end) return false;
+  }
 }
 
 std::string BlockName(const std::string& header) {
@@ -72,14 +128,21 @@ bool KxReadCIFDataBlock(kxmolistream& stream, std::string& name, std::string& te
   name.clear();
   text.clear();
   KxPlatform::kxistream& in = stream.GetStream();
+  const size_t limit = stream.GetRecordLimit();
+  const size_t room = std::min(FileBytesLeft(in), limit);
+  if (room > text.capacity()) text.reserve(room);
   bool begun = false, inTextField = false;
-  // Each line is read straight onto the end of the block text, and edited or taken back there.
   for (;;) {
+    if (begun && TakeWholeLines(in, text, inTextField, limit)) break;
+    // Any other line is read straight onto the end of the block text, and edited or taken
+    // back there.
     const int64_t position = in.tell();
     const size_t start = text.size();
     bool over = false;
-    const size_t room = stream.GetRecordLimit() > start ? stream.GetRecordLimit() - start : 0;
-    if (!in.appendline(text, room, over)) return !text.empty();
+    if (!in.appendline(text, limit > start ? limit - start : 0, over)) {
+      if (text.empty()) return false;
+      break;
+    }
     if (over) {
       // The rest of the block is skipped line by line up to the next block's header.
       stream.ReportOverlongRecord();
@@ -89,11 +152,11 @@ bool KxReadCIFDataBlock(kxmolistream& stream, std::string& name, std::string& te
     }
     // A text field opens and closes with ";" in column 1; what lies between is a value.
     const bool delimiter = text.size() > start && text[start] == ';';
-    if (!inTextField && IsHeaderLine(text, start)) {
+    if (!inTextField && IsHeaderLine(text.data() + start, text.size() - start)) {
       if (begun) {
         text.resize(start);
         if (!in.backTo(position)) stream.seek(position);
-        return true;
+        break;
       }
       name = BlockName(text.substr(start));
       text.resize(start);
@@ -104,14 +167,16 @@ bool KxReadCIFDataBlock(kxmolistream& stream, std::string& name, std::string& te
       text.resize(start);
       continue;
     }
-    // Every repaired tag holds "_"; most lines of a block (loop rows) hold none.
-    if (!inTextField && !delimiter && text.find('_', start) != std::string::npos)
+    if (!inTextField && !delimiter && NamesRepairedTag(std::string_view(text).substr(start)))
       for (const char* tag : kRepairedTags)
         if (text.find(tag, start) != std::string::npos)
           text.replace(start, std::string::npos, KxQuoteMultiWordValue(text.substr(start), tag));
     if (delimiter) inTextField = !inTextField;
     text += '\n';
   }
+  // A block of a file that holds more than one was given the room of the whole rest.
+  if (room != 0 && text.capacity() - text.size() > text.size() / 4 + 4096) text.shrink_to_fit();
+  return true;
 }
 
 std::string KxQuoteMultiWordValue(const std::string& line, const std::string& tag) {

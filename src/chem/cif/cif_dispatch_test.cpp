@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chem/cif/cif_block_data.h"
@@ -72,6 +76,77 @@ TEST(CifDispatch, BlockSplitting) {
   EXPECT_EQ(blocks[1].name, name50.substr(0, 32));
   EXPECT_EQ(blocks[1].text, "data_" + name50.substr(0, 32) + "\n_x 1\n");
   EXPECT_TRUE(Blocks("no header\n_x 1\n").empty());
+}
+
+// Blocks of a file are read the same whatever the stream's buffer boundaries cut: lines that
+// reading edits (line ends other than "\n", dropped control bytes, repaired tags, headers inside
+// and outside text fields) sit around the 64 KB boundary, which a padding before the first
+// header moves across each of them; a memory stream holds it all in one piece.
+TEST(CifDispatch, BlocksReadAlikeAcrossBufferBoundaries) {
+  const std::string row = "ATOM 1 C CA . GLY A 1 1 1.45 0 0 1 20 1 A 1\n";
+  std::string raw = "data_big extra words\n", expected = "data_big\n";
+  const auto add = [&](const std::string& in, const std::string& out) {
+    raw += in;
+    expected += out;
+  };
+  while (raw.size() < 65536 - 350) add(row, row);
+  const std::pair<std::string, std::string> edited[] = {
+      {"crlf\r\n", "crlf\n"},
+      {"lone cr\r", "lone cr\n"},
+      {"two cr then lf\r\r\n", "two cr then lf\n"},
+      {"bell\x07 dropped\n", "bell dropped\n"},
+      {"tab\tkept\n", "tab\tkept\n"},
+      {"_symmetry_space_group_name_H-M P 21/c\n", "_symmetry_space_group_name_H-M 'P 21/c'\n"},
+      {"data_comp_list\n", "data_comp_list\n"},
+      {";\n", ";\n"},
+      {"data_inside a text field\n", "data_inside a text field\n"},
+      {"_space_group_name_Hall -P 2ybc\n", "_space_group_name_Hall -P 2ybc\n"},
+      {";\n", ";\n"},
+      {"_space_group_name_Hall -P 2ybc\n", "_space_group_name_Hall '-P 2ybc'\n"},
+  };
+  const size_t first = raw.size();
+  for (const auto& line : edited) add(line.first, line.second);
+  const size_t last = raw.size();
+  while (raw.size() < 65536 + 4096) add(row, row);
+  raw += "data_second\n_x 1";  // no line end
+
+  const std::string path = testing::TempDir() + "kx_cif_blocks_" + std::to_string(getpid()) + ".cif";
+  // The boundary falls at raw's byte 65534 - pad: from after the edited lines to before them.
+  for (size_t pad = 65534 - last; pad <= 65534 - first + 1; ++pad) {
+    const std::string padded = "#" + std::string(pad, ' ') + "\n" + raw;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(padded.data(), 1, padded.size(), f);
+    std::fclose(f);
+    for (bool file : {true, false}) {
+      if (!file && pad > 65534 - last) continue;
+      kxmolistream in;
+      in.SetFormat(KxFormat::CIF);
+      ASSERT_TRUE(file ? in.open(path.c_str()) : in.openstring(padded));
+      std::vector<Block> blocks;
+      Block b;
+      while (KxReadCIFDataBlock(in, b.name, b.text)) blocks.push_back(b);
+      ASSERT_EQ(blocks.size(), 2u) << pad;
+      EXPECT_EQ(blocks[0].name, "big");
+      ASSERT_EQ(blocks[0].text, expected) << "padding " << pad << (file ? " file" : " memory");
+      EXPECT_EQ(blocks[1].text, "data_second\n_x 1\n");
+    }
+  }
+
+  // A limit that falls within the first block fails it alone.
+  kxmolistream in;
+  in.SetFormat(KxFormat::CIF);
+  in.SetRecordLimit(68000);
+  ASSERT_TRUE(in.open(path.c_str()));
+  Block b;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(KxReadCIFDataBlock(in, b.name, b.text));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("longer than the limit of 68000 bytes"), std::string::npos) << err;
+  EXPECT_TRUE(b.text.empty());
+  ASSERT_TRUE(KxReadCIFDataBlock(in, b.name, b.text));
+  EXPECT_EQ(b.text, "data_second\n_x 1\n");
+  std::remove(path.c_str());
 }
 
 // A table of atoms as an mmCIF block: models 1 to models, two glycines and a water.

@@ -16,11 +16,17 @@ namespace KxChem {
 // The document of a CIF text, its source named "string"; throws a std::runtime_error with
 // gemmi's message for a syntax error, a tag without value or a duplicate tag or block.
 gemmi::cif::Document KxReadCifText(const std::string& text);
+// The same, with the loops of "_atom_site." and "_atom_site_anisotrop." holding their tags and
+// no values (a wrong number of values still fails): for a writer that replaces them.
+gemmi::cif::Document KxReadCifTextWithoutAtomSites(const std::string& text);
 // Takes the room of the document's largest loop (emptied) for the next KxReadCifText on this
 // thread, which fills its first loop that fits there: the values of one entry's atom sites
 // then land in pages already faulted in instead of fresh ones on every read. Room of up to
 // 16 MB is kept; the document is left without that loop's values.
 void KxKeepCifLoopRoom(gemmi::cif::Document& doc);
+// Gives values, which must be empty, the room kept on this thread when it holds n values or
+// more (for a writer filling a large loop), then room for n.
+void KxUseCifLoopRoom(std::vector<std::string>& values, size_t n);
 
 // A single item (a tag and value outside a loop), or null.
 const std::string* KxCifItem(const gemmi::cif::Block& block, const std::string& tag);

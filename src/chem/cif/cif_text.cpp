@@ -69,17 +69,71 @@ struct ReservingAction<cif::rules::loop_value> {
   }
 };
 
-}  // namespace
+// The loops whose values the macromolecular writer replaces: their place and tags are all it
+// needs of a stored block.
+bool IsAtomSiteLoop(const cif::Item& item) {
+  const std::string& tag = item.loop.tags.front();
+  return tag.compare(0, 11, "_atom_site.") == 0 || tag.compare(0, 21, "_atom_site_anisotrop.") == 0;
+}
 
-// As gemmi's read_memory, with the loops' values reserved.
-gemmi::cif::Document KxReadCifText(const std::string& text) {
+// Values of the atom-site loop being parsed that were counted instead of kept.
+struct SkippedValues {
+  const cif::Item* loop = nullptr;
+  size_t count = 0;
+};
+
+SkippedValues& SkippedSiteValues() {
+  thread_local SkippedValues skipped;
+  return skipped;
+}
+
+template <class Rule>
+struct SiteSkippingAction : ReservingAction<Rule> {};
+
+template <>
+struct SiteSkippingAction<cif::rules::loop_value> {
+  template <typename Input>
+  static void apply(const Input& in, cif::Document& out) {
+    const cif::Item& item = out.items_->back();
+    if (!IsAtomSiteLoop(item)) return ReservingAction<cif::rules::loop_value>::apply(in, out);
+    SkippedValues& skipped = SkippedSiteValues();
+    if (skipped.loop != &item) skipped = {&item, 0};
+    ++skipped.count;
+  }
+};
+
+// gemmi's check of a loop's value count, with the counted values.
+template <>
+struct SiteSkippingAction<cif::rules::loop> {
+  template <typename Input>
+  static void apply(const Input& in, cif::Document& out) {
+    const cif::Item& item = out.items_->back();
+    SkippedValues& skipped = SkippedSiteValues();
+    const size_t values = item.loop.values.size() + (skipped.loop == &item ? skipped.count : 0);
+    skipped = {};
+    if (values % item.loop.tags.size() != 0) throw pegtl::parse_error("Wrong number of values in the loop", in);
+  }
+};
+
+template <template <class> class Action>
+cif::Document ReadText(const std::string& text) {
   pegtl::memory_input<> in(text.data(), text.size(), "string");
   cif::Document doc;
   doc.source = in.source();
-  pegtl::parse<cif::rules::file, ReservingAction, cif::Errors>(in, doc);
+  SkippedSiteValues() = {};
+  pegtl::parse<cif::rules::file, Action, cif::Errors>(in, doc);
   cif::check_for_missing_values(doc);
   cif::check_for_duplicates(doc);
   return doc;
+}
+
+}  // namespace
+
+// As gemmi's read_memory, with the loops' values reserved.
+gemmi::cif::Document KxReadCifText(const std::string& text) { return ReadText<ReservingAction>(text); }
+
+gemmi::cif::Document KxReadCifTextWithoutAtomSites(const std::string& text) {
+  return ReadText<SiteSkippingAction>(text);
 }
 
 void KxKeepCifLoopRoom(cif::Document& doc) {
@@ -94,6 +148,12 @@ void KxKeepCifLoopRoom(cif::Document& doc) {
     return;
   largest->clear();
   kept.swap(*largest);
+}
+
+void KxUseCifLoopRoom(std::vector<std::string>& values, size_t n) {
+  std::vector<std::string>& kept = KeptLoopRoom();
+  if (values.empty() && values.capacity() < n && kept.capacity() >= n) values.swap(kept);
+  values.reserve(n);
 }
 
 }  // namespace KxChem

@@ -17,6 +17,7 @@ class KxAtomBondSet;
 class KxCIFOptions;
 class KxMolBase;
 class KxResidue;
+struct KxResidueAtoms;
 class kxmolistream;
 
 // ---- Reading ----
@@ -48,13 +49,16 @@ bool KxChemCompToMol(KxMolBase& mol, const gemmi::ChemComp& cc, const std::vecto
 
 // ---- Writing ----
 
-bool KxWriteChemCompBlock(gemmi::cif::Document& doc, const KxMolBase& mol, const KxCIFOptions& options);
-bool KxWriteMacroMoleculeBlock(gemmi::cif::Document& doc, const KxMolBase& mol, const KxCIFOptions& options);
+// residues is KxGroupAtomsByResidue(mol), made once for the whole block.
+bool KxWriteChemCompBlock(gemmi::cif::Document& doc, const KxMolBase& mol, const std::vector<KxResidueAtoms>& residues,
+                          const KxCIFOptions& options);
+bool KxWriteMacroMoleculeBlock(gemmi::cif::Document& doc, const KxMolBase& mol,
+                               const std::vector<KxResidueAtoms>& residues, const KxCIFOptions& options);
 
 // The structure of the molecule: one model, a chain per chain id, a residue per residue with
 // each of its atoms, entities set up by gemmi, and the molecule's component descriptions.
 // Throws std::runtime_error for what gemmi refuses.
-void KxMoleculeToGemmiStructure(gemmi::Structure& st, const KxMolBase& mol);
+void KxMoleculeToGemmiStructure(gemmi::Structure& st, const KxMolBase& mol, const std::vector<KxResidueAtoms>& residues);
 
 // The two component tables of the molecule's residues (one representative per name, the
 // largest), added to the document's last block.
@@ -77,8 +81,9 @@ struct KxChemCompInfo {
 std::vector<KxChemCompInfo> KxReadChemCompInfo(const gemmi::cif::Block& block);
 // Drops the rows of the molecule's residue names, then adds a row for each residue name
 // that has none: type from the backbone atoms or the residue kind, the formula spaced.
-void KxDropChemCompInfo(std::vector<KxChemCompInfo>& infos, const KxMolBase& mol);
-void KxAddChemCompInfo(std::vector<KxChemCompInfo>& infos, const KxMolBase& mol);
+void KxDropChemCompInfo(std::vector<KxChemCompInfo>& infos, const std::vector<KxResidueAtoms>& residues);
+void KxAddChemCompInfo(std::vector<KxChemCompInfo>& infos, const KxMolBase& mol,
+                       const std::vector<KxResidueAtoms>& residues);
 
 // Removes from the first block the pairs with empty tags and the loops without values.
 void KxRemoveEmptyCIFItems(gemmi::cif::Document& doc);

@@ -126,7 +126,7 @@ std::string KxMMCIFBlockName(const KxMolBase& mol) {
   return out;
 }
 
-void KxMoleculeToGemmiStructure(gemmi::Structure& st, const KxMolBase& mol) {
+void KxMoleculeToGemmiStructure(gemmi::Structure& st, const KxMolBase& mol, const std::vector<KxResidueAtoms>& residues) {
   st = gemmi::Structure();
   if (KxHasPDBData(mol)) {
     std::string header;
@@ -139,7 +139,7 @@ void KxMoleculeToGemmiStructure(gemmi::Structure& st, const KxMolBase& mol) {
   if (st.name.empty()) st.name = "molecule";
   st.models.emplace_back("1");
   gemmi::Model& model = st.models.back();
-  for (const KxResidueAtoms& group : KxGroupAtomsByResidue(mol)) {
+  for (const KxResidueAtoms& group : residues) {
     const KxResidue& r = group.record;
     gemmi::Residue res;
     res.name = KxTrim(r.GetName());
@@ -155,9 +155,9 @@ void KxMoleculeToGemmiStructure(gemmi::Structure& st, const KxMolBase& mol) {
   SetUpEntities(st);
 }
 
-void KxDropChemCompInfo(std::vector<KxChemCompInfo>& infos, const KxMolBase& mol) {
+void KxDropChemCompInfo(std::vector<KxChemCompInfo>& infos, const std::vector<KxResidueAtoms>& residues) {
   std::vector<std::string> names;
-  for (const KxResidueAtoms& group : KxGroupAtomsByResidue(mol)) names.push_back(KxTrim(group.record.GetName()));
+  for (const KxResidueAtoms& group : residues) names.push_back(KxTrim(group.record.GetName()));
   infos.erase(std::remove_if(infos.begin(), infos.end(),
                              [&](const KxChemCompInfo& info) {
                                return std::find(names.begin(), names.end(), info.id) != names.end();
@@ -165,11 +165,12 @@ void KxDropChemCompInfo(std::vector<KxChemCompInfo>& infos, const KxMolBase& mol
               infos.end());
 }
 
-void KxAddChemCompInfo(std::vector<KxChemCompInfo>& infos, const KxMolBase& mol) {
+void KxAddChemCompInfo(std::vector<KxChemCompInfo>& infos, const KxMolBase& mol,
+                       const std::vector<KxResidueAtoms>& residues) {
   std::vector<std::string> known;
   for (const KxChemCompInfo& info : infos) known.push_back(info.id);
   std::unique_ptr<KxMolBase> scratch(KxCreateMol(1));
-  for (const KxResidueAtoms& group : KxGroupAtomsByResidue(mol)) {
+  for (const KxResidueAtoms& group : residues) {
     const std::string name = KxTrim(group.record.GetName());
     if (std::find(known.begin(), known.end(), name) != known.end()) continue;
     KxIsMemberPtr<KxAtomBase> members;

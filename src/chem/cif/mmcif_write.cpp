@@ -37,6 +37,10 @@ namespace cif = gemmi::cif;
 using KxSystem::KxIter;
 using KxSystem::KxTrim;
 
+// The columns gemmi's atom sites can have: 18, the group column, the calculation flag and the
+// TLS group.
+constexpr size_t kMaxAtomSiteColumns = 21;
+
 bool Lacks(cif::Block& block, const char* tag) { return !block.find_values(tag); }
 bool LacksCategory(cif::Block& block, const char* category) { return !block.find_mmcif_category(category).ok(); }
 
@@ -106,13 +110,15 @@ void ReadStoredMetadata(const cif::Block& stored, gemmi::Structure& st, const Op
   st.ncs = meta.ncs;
 }
 
-// Steps 1 to 3 of both blocks: the structure, the stored data and one block in doc.
+// Steps 1 to 3 of both blocks: the structure, the stored data and one block in doc. Both
+// blocks write the atom sites afresh (the macromolecular one in place of the stored loops,
+// the component one without them), so the stored atom-site values are not read.
 bool StartBlock(cif::Document& doc, gemmi::Structure& st, std::vector<KxChemCompInfo>& infos, const KxMolBase& mol,
-                const Options& o) {
-  KxMoleculeToGemmiStructure(st, mol);
+                const std::vector<KxResidueAtoms>& residues, const Options& o) {
+  KxMoleculeToGemmiStructure(st, mol, residues);
   if (KxHasCIFBlockData(mol)) {
     try {
-      doc = KxReadCifText(KxGetCIFBlockData(mol));
+      doc = KxReadCifTextWithoutAtomSites(KxCIFBlockDataText(mol));
       if (!doc.blocks.empty()) {
         ReadStoredMetadata(doc.blocks.front(), st, o);
         infos = KxReadChemCompInfo(doc.blocks.front());
@@ -125,8 +131,8 @@ bool StartBlock(cif::Document& doc, gemmi::Structure& st, std::vector<KxChemComp
   }
   if (doc.blocks.empty()) doc.blocks.emplace_back();
   doc.blocks.resize(1);
-  KxDropChemCompInfo(infos, mol);
-  KxAddChemCompInfo(infos, mol);
+  KxDropChemCompInfo(infos, residues);
+  KxAddChemCompInfo(infos, mol, residues);
   return true;
 }
 
@@ -152,18 +158,24 @@ void AddAuthorNames(cif::Block& block) {
   const int comp = loop.find_tag("_atom_site.label_comp_id"), atom = loop.find_tag("_atom_site.label_atom_id");
   const int seq = loop.find_tag("_atom_site.auth_seq_id");
   if (comp < 0 || atom < 0 || seq < 0 || loop.find_tag("_atom_site.auth_comp_id") >= 0) return;
-  const size_t width = loop.width(), rows = loop.length();
-  std::vector<std::string> values;
-  values.reserve(rows * (width + 2));
-  for (size_t r = 0; r < rows; ++r)
-    for (size_t c = 0; c < width; ++c) {
-      values.push_back(loop.values[r * width + c]);
+  const size_t width = loop.width(), rows = loop.length(), wider = width + 2;
+  // In place, from the last value back: each value moves up by two per row before it, and two
+  // more past the sequence number.
+  loop.values.reserve(rows * wider);
+  loop.values.resize(rows * wider);
+  for (size_t r = rows; r-- > 0;) {
+    std::string* from = &loop.values[r * width];
+    std::string* to = &loop.values[r * wider];
+    std::string compValue = from[comp], atomValue = from[atom];
+    for (size_t c = width; c-- > 0;) {
+      std::string& target = to[c + (int(c) > seq ? 2 : 0)];
+      if (&target != &from[c]) target = std::move(from[c]);
       if (int(c) == seq) {
-        values.push_back(loop.values[r * width + comp]);
-        values.push_back(loop.values[r * width + atom]);
+        to[c + 1] = std::move(compValue);
+        to[c + 2] = std::move(atomValue);
       }
     }
-  loop.values.swap(values);
+  }
   loop.tags.insert(loop.tags.begin() + seq + 1, {"_atom_site.auth_comp_id", "_atom_site.auth_atom_id"});
 }
 
@@ -294,11 +306,12 @@ void KxRemoveEmptyCIFItems(cif::Document& doc) {
   }
 }
 
-bool KxWriteChemCompBlock(cif::Document& doc, const KxMolBase& mol, const KxCIFOptions& options) {
+bool KxWriteChemCompBlock(cif::Document& doc, const KxMolBase& mol, const std::vector<KxResidueAtoms>& residues,
+                          const KxCIFOptions& options) {
   gemmi::Structure st;
   std::vector<KxChemCompInfo> infos;
   const Options o(options);
-  if (!StartBlock(doc, st, infos, mol, o)) return false;
+  if (!StartBlock(doc, st, infos, mol, residues, o)) return false;
   cif::Block& block = doc.blocks.front();
   // A component is its atoms in _chem_comp_atom: the atom sites of the entry the molecule was
   // read from (a ligand cut out of it keeps the entry's block data) describe other atoms.
@@ -313,15 +326,21 @@ bool KxWriteChemCompBlock(cif::Document& doc, const KxMolBase& mol, const KxCIFO
   return true;
 }
 
-bool KxWriteMacroMoleculeBlock(cif::Document& doc, const KxMolBase& mol, const KxCIFOptions& options) {
+bool KxWriteMacroMoleculeBlock(cif::Document& doc, const KxMolBase& mol, const std::vector<KxResidueAtoms>& residues,
+                               const KxCIFOptions& options) {
   gemmi::Structure st;
   std::vector<KxChemCompInfo> infos;
   const Options o(options);
-  if (!StartBlock(doc, st, infos, mol, o)) return false;
+  if (!StartBlock(doc, st, infos, mol, residues, o)) return false;
   cif::Block& block = doc.blocks.front();
   const gemmi::MmcifOutputGroups groups = MacroMoleculeGroups(block, o);
   if (groups.chem_comp) KxAddChemCompsToBlock(doc, mol, false);
   Connections(st, mol, o, groups);
+  // The stored atom sites, whose values are rewritten in their place, take room kept from
+  // earlier documents on this thread, with the two author columns; gemmi's own room is no
+  // more than it needs.
+  if (cif::Item* sites = block.find_mmcif_category("_atom_site.").loop_item)
+    KxUseCifLoopRoom(sites->loop.values, size_t(mol.NumAtoms()) * (kMaxAtomSiteColumns + 2));
   gemmi::update_mmcif_block(st, block, groups);
   if (groups.chem_comp) WriteChemCompInfo(block, infos);
   AddAuthorNames(block);
@@ -335,10 +354,13 @@ bool KxMolToMMCIFText(const KxMolBase& mol, std::string& text, size_t& size, con
   size = 0;
   try {
     cif::Document doc;
-    const bool component = KxGroupAtomsByResidue(mol).size() <= 1;
-    if (!(component ? KxWriteChemCompBlock(doc, mol, options) : KxWriteMacroMoleculeBlock(doc, mol, options)))
+    const std::vector<KxResidueAtoms> residues = KxGroupAtomsByResidue(mol);
+    const bool component = residues.size() <= 1;
+    if (!(component ? KxWriteChemCompBlock(doc, mol, residues, options)
+                    : KxWriteMacroMoleculeBlock(doc, mol, residues, options)))
       return false;
     text = BlockText(doc);
+    KxKeepCifLoopRoom(doc);
   } catch (const std::exception& e) {
     KxSystem::KxDebug("KxMolToMMCIFText(): %s", e.what());
     text.clear();

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "chem/io/fixed_decimal.h"
 #include "chem/io/format.h"
 #include "chem/io/mol_stream.h"
 #include "chem/io/mol_writer_registry.h"
@@ -60,11 +61,13 @@ class RecordLine {
     Put(column, buffer, std::min(size_t(n), sizeof buffer - 1));
   }
   // What "%*.*f" gives, right-aligned in width; finite values skip printf, the costly part of
-  // a record (to_chars rounds the exact binary value as printf does).
+  // a record (KxFormatFixedDecimal and to_chars round the exact binary value as printf does).
   // Returns the number of characters put.
   size_t Fixed(size_t column, int width, int precision, double value) {
     char text[kCapacity];
-    const auto done = std::isfinite(value)
+    const size_t quick = KxFormatFixedDecimal(value, precision, text);
+    const auto done = quick != 0 ? std::to_chars_result{text + quick, std::errc()}
+                      : std::isfinite(value)
                           ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision)
                           : std::to_chars_result{text, std::errc::value_too_large};
     if (done.ec != std::errc()) {
@@ -105,6 +108,48 @@ class RecordLine {
  private:
   static constexpr size_t kCapacity = 400;
   char m_text[kCapacity];
+  size_t m_size = 0;
+};
+
+// The leading fields of a record as printf's "%s", "%-*s", "%*s", "%*d" and "%c" give them,
+// into the same room as RecordLine::At: printf is most of what an atom record costs.
+class Fields {
+ public:
+  Fields& Text(const char* text) { return Append(text, std::strlen(text)); }
+  Fields& Left(const char* text, size_t width) {
+    const size_t n = std::strlen(text);
+    Append(text, n);
+    return Blanks(width > n ? width - n : 0);
+  }
+  Fields& Right(const char* text, size_t width) {
+    const size_t n = std::strlen(text);
+    Blanks(width > n ? width - n : 0);
+    return Append(text, n);
+  }
+  Fields& Int(int value, size_t width) {
+    char digits[16];
+    const size_t n = size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    Blanks(width > n ? width - n : 0);
+    return Append(digits, n);
+  }
+  Fields& Char(char c) { return Append(&c, 1); }
+  void PutAt(RecordLine& line, size_t column) const { line.Put(column, m_text, m_size); }
+
+ private:
+  static constexpr size_t kRoom = 399;  // what At's buffer holds before its terminator
+  Fields& Append(const char* text, size_t n) {
+    n = std::min(n, kRoom - m_size);
+    std::memcpy(m_text + m_size, text, n);
+    m_size += n;
+    return *this;
+  }
+  Fields& Blanks(size_t n) {
+    n = std::min(n, kRoom - m_size);
+    std::memset(m_text + m_size, ' ', n);
+    m_size += n;
+    return *this;
+  }
+  char m_text[kRoom];
   size_t m_size = 0;
 };
 
@@ -190,21 +235,42 @@ void PutCoordinates(RecordLine& line, const float* xyz) {
 // Columns 79-80: a formal charge of magnitude 1 to 9 as its digit and sign.
 void PutCharge(RecordLine& line, int charge) {
   if (charge == 0 || charge > 9 || charge < -9) return;
-  line.At(79, "%c%c", static_cast<char>('0' + std::abs(charge)), charge > 0 ? '+' : '-');
+  const char text[2] = {static_cast<char>('0' + std::abs(charge)), charge > 0 ? '+' : '-'};
+  line.Put(79, text, 2);
 }
 
 // Element (with 0x040 or 0x080) and charge (with 0x080) after the B-factor field.
 void PutElementAndCharge(RecordLine& line, size_t column, const char* padding, const DefaultNaming& d,
                          const KxAtomBase& atom, unsigned flavor) {
   if (!(flavor & (KxPDBElementColumns | KxPDBChargeSign))) return;
-  line.At(column, "%s%2s", padding, d.element);
+  Fields().Text(padding).Right(d.element, 2).PutAt(line, column);
   if (flavor & KxPDBChargeSign) PutCharge(line, atom.GetFormalCharge());
+}
+
+// Name, alternate location, residue name, chain, residue number and insertion code, as
+// "%-4s%c%-3s %c%4d%c".
+Fields& AtomIdentity(Fields& f, const char* name, const KxResidue& r) {
+  return f.Left(name, 4)
+      .Char(r.GetAlternateLocation())
+      .Left(r.GetName().c_str(), 3)
+      .Char(' ')
+      .Char(ChainCharacter(r))
+      .Int(r.GetResidueNumber(), 4)
+      .Char(r.GetInsertCode());
 }
 
 void WriteTER(RecordSink& sink, const KxResidue& r) {
   RecordLine line;
-  line.At(1, "TER   %5d      %-3s %c%4d%c", r.GetSerialNumber() + 1, r.GetName().c_str(), ChainCharacter(r),
-          r.GetResidueNumber(), r.GetInsertCode());
+  Fields()
+      .Text("TER   ")
+      .Int(r.GetSerialNumber() + 1, 5)
+      .Text("      ")
+      .Left(r.GetName().c_str(), 3)
+      .Char(' ')
+      .Char(ChainCharacter(r))
+      .Int(r.GetResidueNumber(), 4)
+      .Char(r.GetInsertCode())
+      .PutAt(line, 1);
   sink.Write(line);
 }
 
@@ -212,9 +278,11 @@ void WriteAnisou(RecordSink& sink, const KxAtomBase& atom, const KxResidue& r, c
                  const DefaultNaming& d, unsigned flavor) {
   const KxAnisou u = KxGetAnisou(atom);
   RecordLine line;
-  line.At(1, "ANISOU%5d %-4s%c%-3s %c%4d%c %7d%7d%7d%7d%7d%7d        ", r.GetSerialNumber(), name,
-          r.GetAlternateLocation(), r.GetName().c_str(), ChainCharacter(r), r.GetResidueNumber(), r.GetInsertCode(),
-          u[0], u[1], u[2], u[3], u[4], u[5]);
+  Fields f;
+  f.Text("ANISOU").Int(r.GetSerialNumber(), 5).Char(' ');
+  AtomIdentity(f, name, r).Char(' ');
+  for (int i = 0; i < 6; ++i) f.Int(u[i], 7);
+  f.Text("        ").PutAt(line, 1);
   PutElementAndCharge(line, 74, "   ", d, atom, flavor);
   sink.Write(line);
 }
@@ -230,8 +298,9 @@ void WriteResidueAtom(RecordSink& sink, const KxAtomBase& atom, const KxResidue&
     std::memcpy(name, d.name, 5);
   }
   RecordLine line;
-  line.At(1, "%s%5d %-4s%c%-3s %c%4d%c   ", r.IsHetAtom() ? "HETATM" : "ATOM  ", r.GetSerialNumber(), name,
-          r.GetAlternateLocation(), r.GetName().c_str(), ChainCharacter(r), r.GetResidueNumber(), r.GetInsertCode());
+  Fields f;
+  f.Text(r.IsHetAtom() ? "HETATM" : "ATOM  ").Int(r.GetSerialNumber(), 5).Char(' ');
+  AtomIdentity(f, name, r).Text("   ").PutAt(line, 1);
   PutCoordinates(line, xyz);
   line.Fixed(55, 6, 2, (flavor & KxPDBRadiusColumns) ? atom.GetRadius() : double(r.GetOccupancy()));
   if (flavor & KxPDBChargeColumns) {
