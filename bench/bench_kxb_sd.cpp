@@ -22,13 +22,14 @@
 #include "kxb/mol_base_test_handler.h"
 #include "kxb/record_dispatch.h"
 #include "platform/memory_stream.h"
+#include "molecule_file.h"
 
 using namespace KxSystem;
 using KxChem::KxDefaultMol;
 
 namespace {
 
-using Molecules = std::vector<std::unique_ptr<KxDefaultMol>>;
+using Molecules = KxMoleculeSet;
 
 const char kEgfr[] = "/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf";
 const char kProps[] = "/usr/share/RDKit/Data/NCI/first_200.props.sdf";
@@ -37,15 +38,7 @@ const char kPubchem[] = "/usr/share/RDKit/Projects/DbCLI/testData/pubchem.200.sd
 const Molecules& FileMolecules(const char* path) {
   static std::map<std::string, Molecules> read;
   Molecules& mols = read[path];
-  if (mols.empty()) {
-    KxChem::kxmolistream in;
-    if (!in.open(path)) return mols;
-    for (;;) {
-      auto mol = std::make_unique<KxDefaultMol>();
-      if (!KxChem::KxReadMolecule(in, *mol)) break;
-      mols.push_back(std::move(mol));
-    }
-  }
+  if (mols.empty()) mols = KxReadMoleculeFile(path);
   return mols;
 }
 

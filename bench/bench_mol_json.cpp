@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "chem/io/mol_stream.h"
-#include "chem/io/read_dispatch.h"
 #include "chem/model/default_mol.h"
 #include "json/json_types.h"
 #include "json/mol_json_reader.h"
@@ -22,6 +20,7 @@
 #include "kxb/mol_base_test_handler.h"
 #include "kxb/record_dispatch.h"
 #include "platform/memory_stream.h"
+#include "molecule_file.h"
 #include "tiled_pdb.h"
 
 using KxChem::KxDefaultMol;
@@ -31,19 +30,7 @@ namespace {
 const char* const kEgfr = "/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf";
 constexpr unsigned kFlags = KxSystem::KxJSONDefaultFlags;
 
-using MolSet = std::vector<std::unique_ptr<KxDefaultMol>>;
-
-MolSet ReadSet(const char* path) {
-  MolSet mols;
-  KxChem::kxmolistream in;
-  if (!in.open(path)) return mols;
-  for (;;) {
-    auto mol = std::make_unique<KxDefaultMol>();
-    if (!KxChem::KxReadMolecule(in, *mol)) break;
-    mols.push_back(std::move(mol));
-  }
-  return mols;
-}
+using MolSet = KxMoleculeSet;
 
 enum class Set { Egfr, Entry, Tiled };
 
@@ -52,9 +39,9 @@ const MolSet& Molecules(Set which) {
   MolSet& set = sets[int(which)];
   if (set.empty()) {
     if (which == Set::Egfr)
-      set = ReadSet(kEgfr);
+      set = KxReadMoleculeFile(kEgfr);
     else if (Prepare())
-      set = ReadSet(which == Set::Entry ? kPlain : kTiled);
+      set = KxReadMoleculeFile(which == Set::Entry ? kPlain : kTiled);
   }
   return set;
 }
