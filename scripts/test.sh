@@ -23,8 +23,12 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 # Every fuzz target for a short bounded run (clang build in build/fuzz): a smoke run here, longer
-# campaigns by hand with FUZZ_SECONDS.
-FUZZ_SECONDS=${FUZZ_SECONDS:-10} bash scripts/fuzz.sh
+# campaigns by hand with FUZZ_SECONDS. The targets run one per core, so the smoke run is given
+# about the same wall time on any machine: 10 s per target on eight cores or more, a share of
+# that on fewer, never under 3 s.
+smoke_seconds=$((jobs >= 8 ? 10 : jobs * 10 / 8))
+((smoke_seconds >= 3)) || smoke_seconds=3
+FUZZ_SECONDS=${FUZZ_SECONDS:-$smoke_seconds} bash scripts/fuzz.sh
 
 # The Python package. The interpreter carries no sanitizer runtime, so the modules and the core
 # they load are built without sanitizers in build/py and staged there as the package; pytest runs
