@@ -143,9 +143,6 @@ TEST(StyleKXB, ReadStatuses) {
   }
 }
 
-// A real molecule with three conformers, styles on its atoms and conformers (a -1 setting
-// among them): the record's payload is the styles text, which Python's json reads to the same
-// values, and the record and the text both bring the same styles and ids back.
 // Inside the molecule container the record is written among the molecule's records by the
 // standard writer list and read back by the container's reader: our PDB reader's 2XHE with a
 // style per chain comes back with the same styles, ids and text.
@@ -174,6 +171,10 @@ TEST(StyleKXB, NestsInTheMoleculeContainer) {
   EXPECT_EQ(KxStyleListToJSON(back), text);
 }
 
+// A real molecule with three conformers, styles on its atoms and conformers (a -1 setting
+// among them): the record's payload is the styles text, which Python's json reads to the same
+// values, and the record and the text both bring the same styles and ids back, as does the
+// multi-conformer container in each of its forms.
 TEST(StyleKXB, RealMultiConformerRoundTrips) {
   kxmolistream in;
   ASSERT_TRUE(in.open("/usr/share/RDKit/Data/NCI/first_200.props.sdf"));
