@@ -407,7 +407,8 @@ bool KxReadMoleculeFromString(KxMCMolBase& mol, unsigned format, unsigned flavor
                               const std::string& text) {
   thread_local std::unique_ptr<kxmolistream> stream;
   if (!stream) stream.reset(new kxmolistream());
-  kxmolistream& in = *stream;
+  // A stream made before every default initializer was registered lacks their records.
+  kxmolistream& in = stream->UpdateBinaryIOHandler();
   in.close();
   mol.Clear();
   if (!in.SetFormat(format) || !in.SetFlavor(format, flavor) || !in.SetGzip(gzip, nullptr, false)) return false;
