@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -277,6 +280,63 @@ TEST(KXBStreams, RotorDataInAnotherPrecisionAreWrittenInTheConformersAndRestored
   ASSERT_TRUE(KxChem::KxReadMolecule(in, *back));
   EXPECT_EQ(back->NumConfs(), 2u);
   EXPECT_EQ(back->GetConfStorageType(), 2);
+}
+
+// The seeds of fuzz/kxb_read.cpp: a byte that picks the format (bit 0, KXZ) and the kind of read
+// (bit 1, multi-conformer), then a small file of each record form. KX_WRITE_FUZZ_SEEDS=1 writes
+// them to fuzz/corpus/kxb_read; each seed there must read as the molecules it was made of.
+TEST(KXBStreams, FuzzSeedsReadAsTheirMolecules) {
+  std::unique_ptr<KxMCMolBase> three = ThreeConformers();
+  std::unique_ptr<KxMCMolBase> ethane = conf_records_test::MCMolWithConfs("CC", 1);
+  std::unique_ptr<KxMCMolBase> halves(KxChem::KxCreateMCMol(4));
+  halves->CopyMolWithMaps(*three, nullptr, nullptr);
+  std::unique_ptr<KxMCMolBase> doubles(KxChem::KxCreateMCMol(2));
+  doubles->CopyMolWithMaps(*three, nullptr, nullptr);
+  std::unique_ptr<KxMCMolBase> offsets =
+      kxb_test::KxRotorTestMol(2, 2, {KxConfTorsion(0, 1, std::vector<double>{0.125}.data()),
+                                      KxConfTorsion(1, 1, std::vector<double>{-2.25}.data())});
+  struct Seed {
+    const char* name;
+    unsigned format;
+    bool multiConformer;
+    std::vector<const KxMCMolBase*> mols;
+    size_t molecules;
+  };
+  const Seed seeds[] = {
+      {"float_and_single_graph", KXB, false, {three.get(), ethane.get()}, 4},
+      {"float_and_single_mc", KXZ, true, {three.get(), ethane.get()}, 2},
+      {"double_mc", KXB, true, {doubles.get()}, 1},
+      {"half_graph", KXZ, false, {halves.get()}, 3},
+      {"offsets_graph", KXB, false, {offsets.get()}, 2},
+  };
+  const std::string dir = std::string(KX_SOURCE_DIR) + "/fuzz/corpus/kxb_read/";
+  const char* write = std::getenv("KX_WRITE_FUZZ_SEEDS");
+  for (const Seed& seed : seeds) {
+    const std::string path = dir + seed.name;
+    if (write && std::string(write) == "1") {
+      const std::string bytes = Written(seed.format, seed.mols);
+      std::ofstream(path, std::ios::binary) << char((seed.format == KXZ ? 1 : 0) | (seed.multiConformer ? 2 : 0))
+                                            << bytes;
+    }
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << path << " is missing: run this test with KX_WRITE_FUZZ_SEEDS=1";
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << path;
+    EXPECT_EQ(bytes.size() <= 4096, true) << path << ": the fuzz runs take inputs of 4096 bytes at most";
+    kxmolistream in;
+    in.SetFormat((bytes[0] & 1) ? KXZ : KXB);
+    in.openstring(bytes.substr(1));
+    size_t read = 0;
+    testing::internal::CaptureStderr();
+    for (;;) {
+      KxChem::KxGraphMol graph;
+      KxChem::KxMol mc;
+      if (!((bytes[0] & 2) ? KxChem::KxReadMolecule(in, *mc) : KxChem::KxReadMolecule(in, *graph))) break;
+      ++read;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << path;
+    EXPECT_EQ(read, seed.molecules) << path;
+  }
 }
 
 }  // namespace kxb_streams_test
