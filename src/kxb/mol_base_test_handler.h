@@ -3,8 +3,8 @@
 // the molecule, multi-conformer, expression and screen records.
 #pragma once
 
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "kxb/binary_io_handler.h"
 #include "kxb/handler_defaults.h"
@@ -15,7 +15,7 @@ namespace KxSystem {
 namespace kxb_test {
 
 // The text of the default feature mask with the given bits set as well.
-inline std::string KxFeatureMaskWith(std::initializer_list<unsigned> bits) {
+inline std::string KxFeatureMaskWith(const std::vector<unsigned>& bits) {
   KxBitVector mask;
   mask.FromText(kKXBDefaultFeatureMask);
   for (unsigned bit : bits) mask.SetBitOn(bit);
@@ -24,8 +24,8 @@ inline std::string KxFeatureMaskWith(std::initializer_list<unsigned> bits) {
   return text;
 }
 
-inline KxBinaryIOHandler KxStandardHandler(std::initializer_list<unsigned> readBits,
-                                           std::initializer_list<unsigned> writeBits) {
+inline KxBinaryIOHandler KxStandardHandler(const std::vector<unsigned>& readBits,
+                                           const std::vector<unsigned>& writeBits) {
   KxBinaryIOHandler h;
   h.RegisterDefaults(KxFeatureMaskWith(readBits).c_str(), KxFeatureMaskWith(writeBits).c_str());
   return h;
@@ -45,10 +45,11 @@ inline const KxBinaryIOHandler& KxMolRecordTestHandler(bool intTypes = false) {
 inline const KxBinaryIOHandler& KxMCMolRecordTestHandler(bool keepOffsets,
                                                          KxMCMolCompression compression = KxMCMolCompression::kNone) {
   static const auto make = [](bool keep, KxMCMolCompression form) {
-    return KxStandardHandler(keep ? std::initializer_list<unsigned>{kKXBKeepRotorData} : std::initializer_list<unsigned>{},
-                             form == KxMCMolCompression::kGzip   ? std::initializer_list<unsigned>{kKXBGzipMCMol}
-                             : form == KxMCMolCompression::kZstd ? std::initializer_list<unsigned>{kKXBZstdMCMol}
-                                                                 : std::initializer_list<unsigned>{});
+    std::vector<unsigned> read, write;
+    if (keep) read.push_back(kKXBKeepRotorData);
+    if (form == KxMCMolCompression::kGzip) write.push_back(kKXBGzipMCMol);
+    if (form == KxMCMolCompression::kZstd) write.push_back(kKXBZstdMCMol);
+    return KxStandardHandler(read, write);
   };
   static const KxBinaryIOHandler handlers[2][3] = {
       {make(false, KxMCMolCompression::kNone), make(false, KxMCMolCompression::kGzip),
