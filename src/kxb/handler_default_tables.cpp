@@ -80,14 +80,11 @@ void AddTorsionReaderRow(KxBinaryIOHandler& handler, const KxDefaultRow&, const 
   }
 }
 
-// The style records belong to the display layer above this one; without it they stay kept
-// records, written back with the others at the end.
-void AddMolStyleReaderRow(KxBinaryIOHandler& handler, const KxDefaultRow&, const KxFeatureMasks&) {
-  if (const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors()) handler.AddReader(*styles->newMolReader());
-}
-
-void AddMCMolStyleReaderRow(KxBinaryIOHandler& handler, const KxDefaultRow&, const KxFeatureMasks&) {
-  if (const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors()) handler.AddReader(*styles->newMCMolReader());
+// A reader from a layer above this one, absent while that layer has not registered: the style
+// records then stay kept records, written back with the others at the end.
+template <std::unique_ptr<KxReadFxnBase> (*make)()>
+void AddLayerReaderRow(KxBinaryIOHandler& handler, const KxDefaultRow&, const KxFeatureMasks&) {
+  if (const std::unique_ptr<KxReadFxnBase> reader = make()) handler.AddReader(*reader);
 }
 
 // A typed writer of generic-data values of type T and then the reader of the same tag.
@@ -165,7 +162,7 @@ const KxDefaultRow kReaderRows[] = {
     {"KxMolCIFBlock", nullptr, kNeedRead, &AddReaderRow<KxMolCIFBlockReadFxn>},
     {"KxAtomPOD", nullptr, kNeedRead, &AddReaderRow<KxMolAtomPODReadFxn>},
     {"KxBondPOD", nullptr, kNeedRead, &AddReaderRow<KxMolBondPODReadFxn>},
-    {"KxStyleList2", nullptr, kNeedRead, &AddMolStyleReaderRow},
+    {"KxStyleList2", nullptr, kNeedRead, &AddLayerReaderRow<&KxNewMolStyleReader>},
     {"KxGroup", nullptr, kNeedRead, &AddReaderRow<KxMolKxGroupBaseReadFxn>},
     {"KxGroupPOD", nullptr, kNeedRead, &AddReaderRow<KxMolKxGroupPODReadFxn>},
     {"KxMolRxnComponent", nullptr, kNeedRead, &AddReaderRow<KxMolRxnComponentReadFxn>},
@@ -184,7 +181,7 @@ const KxDefaultRow kReaderRows[] = {
     {"KxConfCIFBlock", nullptr, kNeedRead, &AddReaderRow<KxMCMolConfCIFBlockReadFxn>},
     {"KxConfEnergy", nullptr, kNeedRead, &AddReaderRow<KxMCMolConfEnergyReadFxn>},
     {"KxConfDimension", nullptr, kNeedRead, &AddReaderRow<KxMCMolConfDimensionReadFxn>},
-    {"KxStyleList2", nullptr, kNeedRead, &AddMCMolStyleReaderRow},
+    {"KxStyleList2", nullptr, kNeedRead, &AddLayerReaderRow<&KxNewMCMolStyleReader>},
     {"KxGroup", nullptr, kNeedRead, &AddReaderRow<KxMCMolKxGroupBaseReadFxn>},
     {"KxGroupPOD", nullptr, kNeedRead, &AddReaderRow<KxMCMolKxGroupPODReadFxn>},
     {"KxMolRxnComponent", nullptr, kNeedRead, &AddReaderRow<KxMCMolRxnComponentReadFxn>},

@@ -43,23 +43,10 @@ namespace handler_defaults_test {
 using KxChem::KxMCMolBase;
 using KxChem::KxMolBase;
 using kxb_test::KxFeatureMaskWith;
+using kxb_test::KxListRegistered;
 using kxb_test::Rec;
 
-struct Functor {
-  std::string tag;
-  std::uint64_t type;
-  bool operator==(const Functor& o) const { return tag == o.tag && type == o.type; }
-};
-
-std::ostream& operator<<(std::ostream& os, const Functor& f) { return os << '"' << f.tag << "\" " << f.type; }
-
-template <class F>
-std::vector<Functor> Listed(KxIterBase<F>* iter) {
-  std::unique_ptr<KxIterBase<F>> it(iter);
-  std::vector<Functor> out;
-  for (; it->IsValid(); it->Next()) out.push_back({(**it).GetTag(), (**it).GetTypeId()});
-  return out;
-}
+using Functor = kxb_test::KxRegistered;
 
 template <class T>
 Functor F(const char* tag) {
@@ -198,31 +185,31 @@ TEST(HandlerDefaults, RegistrationOrderOfEachSetup) {
     SCOPED_TRACE(c.what);
     KxBinaryIOHandler handler;
     EXPECT_TRUE(handler.SetupDefaults(c.compress, c.zstd));
-    const std::vector<Functor> readers = Listed(handler.GetReaders());
+    const std::vector<Functor> readers = KxListRegistered(handler.GetReaders());
     EXPECT_EQ(readers.size(), 87u);
     EXPECT_EQ(readers, ExpectedReaders(true, true));
-    const std::vector<Functor> writers = Listed(handler.GetWriters());
+    const std::vector<Functor> writers = KxListRegistered(handler.GetWriters());
     EXPECT_EQ(writers.size(), 15u);
     EXPECT_EQ(writers, ExpectedWriters(true, true, true, c.mcmol));
-    EXPECT_EQ(Listed(handler.GetTypedWriters()), kTypedWriters);
+    EXPECT_EQ(KxListRegistered(handler.GetTypedWriters()), kTypedWriters);
   }
 }
 
 TEST(HandlerDefaults, EmptyMasksRegisterNoMoleculeGridOrGenericDataFunctors) {
   KxBinaryIOHandler handler;
   EXPECT_TRUE(handler.RegisterDefaults("0", "0"));
-  EXPECT_EQ(Listed(handler.GetReaders()), ExpectedReaders(false, false));
-  EXPECT_EQ(Listed(handler.GetWriters()), ExpectedWriters(false, false, false));
-  EXPECT_EQ(Listed(handler.GetTypedWriters()), kTypedWriters);
+  EXPECT_EQ(KxListRegistered(handler.GetReaders()), ExpectedReaders(false, false));
+  EXPECT_EQ(KxListRegistered(handler.GetWriters()), ExpectedWriters(false, false, false));
+  EXPECT_EQ(KxListRegistered(handler.GetTypedWriters()), kTypedWriters);
 }
 
 TEST(HandlerDefaults, TheDefaultInitializersEnterTheStandardSetAfterTheGridRecords) {
   KxBinaryIOHandler grids;
   KxRegisterGridKXBFunctors(grids);
-  const size_t before = Listed(grids.GetReaders()).size();
+  const size_t before = KxListRegistered(grids.GetReaders()).size();
   KxBinaryIOHandler handler;
   KxBinaryIOHandler::RunDefaultInitializers(handler);
-  const std::vector<Functor> readers = Listed(handler.GetReaders());
+  const std::vector<Functor> readers = KxListRegistered(handler.GetReaders());
   const std::vector<Functor> standard = ExpectedReaders(true, true);
   ASSERT_GT(readers.size(), before + standard.size()) << "the ring dictionary options come last";
   EXPECT_EQ(std::vector<Functor>(readers.begin() + before, readers.begin() + before + standard.size()), standard);
@@ -331,16 +318,16 @@ TEST(HandlerDefaults, MultiConformerWriterForms) {
 TEST(HandlerDefaults, MaskTextsAndBitsThatSelectNothing) {
   KxBinaryIOHandler reference;
   reference.SetupDefaults(false, false);
-  const std::vector<Functor> readers = Listed(reference.GetReaders());
-  const std::vector<Functor> writers = Listed(reference.GetWriters());
+  const std::vector<Functor> readers = KxListRegistered(reference.GetReaders());
+  const std::vector<Functor> writers = KxListRegistered(reference.GetWriters());
   // Bits 0 and 4 to 6 and those above 17 change nothing; the last number is a bit beyond
   // anything the default text holds.
   for (const std::string& mask : {KxFeatureMaskWith({0}), std::string("0000F80E"), KxFeatureMaskWith({18, 31, 40})}) {
     SCOPED_TRACE(mask);
     KxBinaryIOHandler handler;
     handler.RegisterDefaults(mask.c_str(), mask.c_str());
-    EXPECT_EQ(Listed(handler.GetReaders()), readers);
-    EXPECT_EQ(Listed(handler.GetWriters()), writers);
+    EXPECT_EQ(KxListRegistered(handler.GetReaders()), readers);
+    EXPECT_EQ(KxListRegistered(handler.GetWriters()), writers);
   }
 
   struct Case {
@@ -358,8 +345,8 @@ TEST(HandlerDefaults, MaskTextsAndBitsThatSelectNothing) {
     SCOPED_TRACE(std::string(c.read) + " " + c.write);
     KxBinaryIOHandler handler;
     handler.RegisterDefaults(c.read, c.write);
-    EXPECT_EQ(Listed(handler.GetReaders()), ExpectedReaders(c.molecules, c.grids));
-    EXPECT_EQ(Listed(handler.GetWriters()), ExpectedWriters(c.base, c.writesMolecules, c.gridWriters));
+    EXPECT_EQ(KxListRegistered(handler.GetReaders()), ExpectedReaders(c.molecules, c.grids));
+    EXPECT_EQ(KxListRegistered(handler.GetWriters()), ExpectedWriters(c.base, c.writesMolecules, c.gridWriters));
   }
 }
 
@@ -497,8 +484,8 @@ TEST(HandlerDefaults, TheFirstFillOfAHandlerWins) {
     KxBinaryIOHandler handler;
     handler.SetupDefaults(zstdFirst, zstdFirst);
     handler.SetupDefaults(!zstdFirst, !zstdFirst);
-    EXPECT_EQ(Listed(handler.GetReaders()).size(), 2 * 87u);
-    EXPECT_EQ(Listed(handler.GetWriters()).size(), 2 * 15u);
+    EXPECT_EQ(KxListRegistered(handler.GetReaders()).size(), 2 * 87u);
+    EXPECT_EQ(KxListRegistered(handler.GetWriters()).size(), 2 * 15u);
     EXPECT_EQ(Walked(Written(*fixture.mcmol, handler)).first, zstdFirst ? "zstdKxMCMolBase" : "KxMCMolBase");
   }
 }

@@ -96,13 +96,6 @@ namespace {
 template <class W>
 constexpr std::unique_ptr<KxWriteFxnBase> (*kNewMCMolSubWriter)() = &KxNewSubWriter<KxWriteFxnBase, W>;
 
-// The style records belong to the display layer above this one; without it they stay kept
-// records and are written with the others at the end.
-std::unique_ptr<KxWriteFxnBase> NewMCMolStyleWriter() {
-  const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors();
-  return styles ? styles->newMCMolWriter() : nullptr;
-}
-
 // After the molecule part and the conformer record.
 const KxSubWriterRow<KxWriteFxnBase> kMCMolConfDataSubWriters[] = {
     {kNewMCMolSubWriter<KxMCMolConfSDDataWriteFxn>, 0},
@@ -111,7 +104,9 @@ const KxSubWriterRow<KxWriteFxnBase> kMCMolConfDataSubWriters[] = {
     {kNewMCMolSubWriter<KxMCMolConfPODWriteFxn>, 0},
     {kNewMCMolSubWriter<KxMCMolConfEnergyWriteFxn>, 0},
     {kNewMCMolSubWriter<KxMCMolConfDimensionWriteFxn>, 0},
-    {&NewMCMolStyleWriter, 0},
+    // The style records belong to the display layer above this one; without it they stay kept
+    // records and are written with the others at the end.
+    {&KxNewMCMolStyleWriter, 0},
     // The group data refers to the groups by their place among those the group record stores.
     {kNewMCMolSubWriter<KxMCMolKxGroupBaseWriteFxn>, 0},
     {kNewMCMolSubWriter<KxMCMolKxGroupPODWriteFxn>, 0},

@@ -43,13 +43,6 @@ enum : unsigned { kMolWritesAtomIntTypes = 1, kMolWritesBondIntTypes = 2 };
 template <class W>
 constexpr std::unique_ptr<KxWriteFxnBase> (*kNewMolSubWriter)() = &KxNewSubWriter<KxWriteFxnBase, W>;
 
-// The style records belong to the display layer above this one; without it they stay kept
-// records and are written with the others at the end.
-std::unique_ptr<KxWriteFxnBase> NewMolStyleWriter() {
-  const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors();
-  return styles ? styles->newMolWriter() : nullptr;
-}
-
 const KxSubWriterRow<KxWriteFxnBase> kMolSubWriters[] = {
     {kNewMolSubWriter<KxTransmogWriteFxn<KxChem::KxMolBase, KxBase>>, 0},
     {kNewMolSubWriter<KxMolTitleWriteFxn>, 0},
@@ -71,7 +64,9 @@ const KxSubWriterRow<KxWriteFxnBase> kMolSubWriters[] = {
     {kNewMolSubWriter<KxMolFloatCoordWriteFxn>, 0},
     {kNewMolSubWriter<KxMolDimensionWriteFxn>, 0},
     {kNewMolSubWriter<KxMolRotorWriteFxn>, 0},
-    {&NewMolStyleWriter, 0},
+    // The style records belong to the display layer above this one; without it they stay kept
+    // records and are written with the others at the end.
+    {&KxNewMolStyleWriter, 0},
     // The group data refers to the groups by their place among those the group record stores.
     {kNewMolSubWriter<KxMolKxGroupBaseWriteFxn>, 0},
     {kNewMolSubWriter<KxMolKxGroupPODWriteFxn>, 0},
