@@ -280,7 +280,8 @@ TEST(HandlerDefaults, WriteMaskBitsShapeTheMoleculeWriters) {
     const std::string mask = KxFeatureMaskWith(c.bits);
     handler.RegisterDefaults(kKXBDefaultFeatureMask, mask.c_str());
     EXPECT_EQ(Tags(SubWriters<KxMolBase>(handler)), MolSubWriterTags(c.atomIntTypes, c.bondIntTypes));
-    const auto* mcmol = dynamic_cast<const KxCollectWriteFxn<KxMCMolBase>*>(handler.FindWriter(KxTypeId<KxMCMolBase>()));
+    const auto* mcmol =
+        dynamic_cast<const KxCollectWriteFxn<KxMCMolBase>*>(handler.FindWriter(KxTypeId<KxMCMolBase>()));
     ASSERT_NE(mcmol, nullptr);
     EXPECT_EQ(Tags(SubWriters<KxMCMolBase>(handler)),
               (std::vector<std::string>{"", "This tag should never end up in a file", "KxConfSDData", "KxConfPDBData",
@@ -425,7 +426,8 @@ std::pair<std::string, std::vector<std::string>> Walked(const std::string& recor
   const std::string tag = name;
   if (tag == "zKxMCMolBase" || tag == "zstdKxMCMolBase") {
     std::string plain;
-    EXPECT_TRUE(KxPlatform::KxDecompressData(plain, payload.data(), payload.size(), tag[0] == 'z' && tag[1] == 's' ? "zstd" : "gz"));
+    const char* method = tag == "zKxMCMolBase" ? "gz" : "zstd";
+    EXPECT_TRUE(KxPlatform::KxDecompressData(plain, payload.data(), payload.size(), method));
     payload = plain;
   }
   std::vector<std::string> nested;

@@ -48,7 +48,9 @@ struct KxRegistered {
   bool operator==(const KxRegistered& o) const { return tag == o.tag && type == o.type; }
 };
 
-inline std::ostream& operator<<(std::ostream& os, const KxRegistered& r) { return os << '"' << r.tag << "\" " << r.type; }
+inline std::ostream& operator<<(std::ostream& os, const KxRegistered& r) {
+  return os << '"' << r.tag << "\" " << r.type;
+}
 
 // The functors of one of a handler's lists, in registration order; takes the iterator.
 template <class F>
