@@ -383,8 +383,8 @@ struct Fixture {
 };
 
 const Fixture& EgfrFixture() {
-  static const Fixture* fixture = [] {
-    auto* f = new Fixture;
+  static const std::unique_ptr<Fixture> fixture = [] {
+    auto f = std::make_unique<Fixture>();
     KxChem::kxmolistream in;
     EXPECT_TRUE(in.open("/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf"));
     EXPECT_TRUE(KxChem::KxReadMolecule(in, f->mol));
@@ -403,19 +403,20 @@ const Fixture& EgfrFixture() {
   return *fixture;
 }
 
-std::string Written(const KxBase& object, const KxBinaryIOHandler& handler) {
+std::string Written(const KxMolBase& mol, const KxBinaryIOHandler& handler) {
   KxPlatform::kxosstream out;
-  if (const auto* mc = dynamic_cast<const KxMCMolBase*>(&object)) {
-    EXPECT_TRUE(KxWriteKXBObject(out, *mc, handler));
-  } else {
-    EXPECT_TRUE(KxWriteKXBObject(out, static_cast<const KxMolBase&>(dynamic_cast<const KxMolBase&>(object)), handler));
-  }
+  EXPECT_TRUE(KxWriteKXBObject(out, mol, handler));
   return out.str();
 }
 
-// The record's tag and the tags of the records in its payload, decompressed for the two
-// compressed multi-conformer forms.
-std::pair<std::string, std::vector<std::string>> Walked(const std::string& record) {
+std::string Written(const KxMCMolBase& mol, const KxBinaryIOHandler& handler) {
+  KxPlatform::kxosstream out;
+  EXPECT_TRUE(KxWriteKXBObject(out, mol, handler));
+  return out.str();
+}
+
+// The tag and the payload of the one record in bytes.
+std::pair<std::string, std::string> Split(const std::string& record) {
   KxPlatform::kxisstream in;
   in.open(record);
   char name[kKXBTagNameSize];
@@ -423,20 +424,35 @@ std::pair<std::string, std::vector<std::string>> Walked(const std::string& recor
   std::string payload;
   in.read(payload, static_cast<size_t>(KXBReadDataLength(in, UINT64_MAX)));
   EXPECT_LT(in.peek(), 0) << "one record";
-  const std::string tag = name;
+  return {name, payload};
+}
+
+// The whole records one after another in a payload.
+std::vector<std::string> Records(const std::string& payload) {
+  std::vector<std::string> out;
+  KxPlatform::kxisstream in;
+  in.open(payload);
+  char name[kKXBTagNameSize];
+  while (in.peek() >= 0) {
+    const std::int64_t start = in.tell();
+    if (!KXBReadTag(in, name)) break;
+    in.skip(static_cast<size_t>(KXBReadDataLength(in, UINT64_MAX)));
+    out.push_back(payload.substr(size_t(start), size_t(in.tell() - start)));
+  }
+  return out;
+}
+
+// The record's tag and the tags of the records in its payload, decompressed for the two
+// compressed multi-conformer forms.
+std::pair<std::string, std::vector<std::string>> Walked(const std::string& record) {
+  auto [tag, payload] = Split(record);
   if (tag == "zKxMCMolBase" || tag == "zstdKxMCMolBase") {
     std::string plain;
-    const char* method = tag == "zKxMCMolBase" ? "gz" : "zstd";
-    EXPECT_TRUE(KxPlatform::KxDecompressData(plain, payload.data(), payload.size(), method));
+    EXPECT_TRUE(KxPlatform::KxDecompressData(plain, payload.data(), payload.size(), tag[1] == 's' ? "zstd" : "gz"));
     payload = plain;
   }
   std::vector<std::string> nested;
-  KxPlatform::kxisstream records;
-  records.open(payload);
-  while (records.peek() >= 0 && KXBReadTag(records, name)) {
-    nested.push_back(name);
-    records.skip(static_cast<size_t>(KXBReadDataLength(records, UINT64_MAX)));
-  }
+  for (const std::string& r : Records(payload)) nested.push_back(Split(r).first);
   return {tag, nested};
 }
 
@@ -492,59 +508,41 @@ TEST(HandlerDefaults, TheFirstFillOfAHandlerWins) {
   }
 }
 
+template <class T>
+std::string ReadAndWrittenAgain(const std::string& record, T& object, const KxBinaryIOHandler& handler) {
+  KxPlatform::kxisstream in;
+  in.open(record);
+  EXPECT_EQ(KxBinaryReadRecord<T>(in, object, handler), KXBSuccess);
+  KxPlatform::kxosstream out;
+  EXPECT_TRUE(KxWriteKXBObject<T>(out, object, handler));
+  return out.str();
+}
+
 TEST(HandlerDefaults, GenericDataWritersKeepTheRecordsNoReaderTook) {
   KxBinaryIOHandler handler;
   handler.SetupDefaults(false, false);
   const std::string future = Rec("FutureRecord", "abc");
-  struct Case {
-    const char* what;
-    std::string record;
-    std::unique_ptr<KxBase> object;
-  };
-  Case cases[] = {{"container", Rec("KxContainer", future), std::make_unique<KxContainer>()},
-                  {"header", Rec("KxHeader", future), std::make_unique<KxHeader>()}};
-  for (Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    KxPlatform::kxisstream in;
-    in.open(c.record);
-    KxPlatform::kxosstream out;
-    if (auto* header = dynamic_cast<KxHeader*>(c.object.get())) {
-      ASSERT_EQ(KxBinaryReadRecord<KxHeader>(in, *header, handler), KXBSuccess);
-      ASSERT_TRUE(KxWriteKXBObject<KxHeader>(out, *header, handler));
-    } else {
-      auto& container = dynamic_cast<KxContainer&>(*c.object);
-      ASSERT_EQ(KxBinaryReadRecord<KxContainer>(in, container, handler), KXBSuccess);
-      ASSERT_TRUE(KxWriteKXBObject<KxContainer>(out, container, handler));
-    }
-    EXPECT_EQ(out.str(), c.record);
-  }
 
-  // A record inside a molecule's own generic-data record.
+  // After the generic data, as the molecule containers write theirs.
+  KxContainer source;
+  source.SetData<int>("count", 4);
+  KxPlatform::kxosstream out;
+  ASSERT_TRUE(KxWriteKXBObject<KxContainer>(out, source, handler));
+  const std::string container = Rec("KxContainer", Split(out.str()).second + future);
+  KxContainer containerBack;
+  EXPECT_EQ(ReadAndWrittenAgain<KxContainer>(container, containerBack, handler), container);
+  EXPECT_EQ(containerBack.GetData<int>("count"), 4);
+  KxHeader header;
+  EXPECT_EQ(ReadAndWrittenAgain<KxHeader>(Rec("KxHeader", future), header, handler), Rec("KxHeader", future));
+
+  // Inside a molecule's "KxBase" record, its first.
+  std::vector<std::string> records = Records(Split(Written(EgfrFixture().mol, handler)).second);
+  ASSERT_EQ(Split(records.front()).first, "KxBase");
+  records.front() = Rec("KxBase", Split(records.front()).second + future);
+  std::string payload;
+  for (const std::string& r : records) payload += r;
   KxChem::KxDefaultMol mol;
-  mol.SetDimension(3);
-  const KxChem::KxDefaultMol& egfr = EgfrFixture().mol;
-  const std::string record = Written(egfr, handler);
-  const std::string withFuture = [&] {
-    // The molecule's "KxBase" record is its first; the kept record follows its "KxBasePOD".
-    KxPlatform::kxisstream in;
-    in.open(record);
-    char name[kKXBTagNameSize];
-    KXBReadTag(in, name);
-    std::string payload;
-    in.read(payload, static_cast<size_t>(KXBReadDataLength(in, UINT64_MAX)));
-    KxPlatform::kxisstream nested;
-    nested.open(payload);
-    KXBReadTag(nested, name);
-    std::string base;
-    nested.read(base, static_cast<size_t>(KXBReadDataLength(nested, UINT64_MAX)));
-    std::string rest;
-    nested.read(rest, payload.size() - static_cast<size_t>(nested.tell()));
-    return Rec("KxMolBase", Rec("KxBase", base + future) + rest);
-  }();
-  KxPlatform::kxisstream in;
-  in.open(withFuture);
-  ASSERT_EQ(KxBinaryReadRecord<KxMolBase>(in, mol, handler), KXBSuccess);
-  EXPECT_EQ(Written(mol, handler), withFuture);
+  EXPECT_EQ(ReadAndWrittenAgain<KxMolBase>(Rec("KxMolBase", payload), mol, handler), Rec("KxMolBase", payload));
 }
 
 }  // namespace handler_defaults_test
