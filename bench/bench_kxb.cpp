@@ -42,15 +42,6 @@ const KxMoleculeSet& FileMolecules(const std::string& name) {
   return mols;
 }
 
-KxMoleculeSet Copies(const KxMoleculeSet& mols) {
-  KxMoleculeSet copies;
-  for (const auto& mol : mols) {
-    copies.push_back(std::make_unique<KxDefaultMol>());
-    copies.back()->Copy(*mol);
-  }
-  return copies;
-}
-
 // The molecules as multi-conformer ones, as a reader of multi-conformer molecules gives them.
 std::vector<std::unique_ptr<KxChem::KxMCMolBase>> MultiConformer(const KxMoleculeSet& mols) {
   std::vector<std::unique_ptr<KxChem::KxMCMolBase>> out;
@@ -96,7 +87,7 @@ void Passes(benchmark::State& state, Steps steps, unsigned format, bool multiCon
   std::vector<double> times;
   size_t bytes = 0;
   for (auto _ : state) {
-    KxMoleculeSet fresh = Copies(mols);
+    KxMoleculeSet fresh = KxCopyMoleculeSet(mols);
     auto freshMC = multiConformer ? MultiConformer(fresh) : std::vector<std::unique_ptr<KxChem::KxMCMolBase>>();
     auto write = [&] { return multiConformer ? Write(format, freshMC) : Write(format, fresh); };
     std::string written = steps == Steps::kRead ? write() : std::string();
