@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,38 @@ class DropConformers : public KxReadFxn<KxMCMolBase> {
     return KXBSuccess;
   }
 };
+
+// A reader whose record asks for more memory than there is.
+class OutOfMemory : public KxReadFxn<KxMCMolBase> {
+ public:
+  const char* GetTag() const override { return "KxTestOutOfMemory"; }
+  KxReadFxnBase* CreateCopy() const override { return new OutOfMemory; }
+  KXBReturn Read(KxPlatform::kxistream& in, KxMCMolBase&, size_t length, const KxBinaryIOHandler&) const override {
+    in.skip(int64_t(length));
+    throw std::bad_alloc();
+  }
+};
+
+TEST(KXBStreamDamage, AnAllocationFailureFailsItsRecordOnly) {
+  const std::string bytes = Rec("KxMCMolBase", Rec("KxTestOutOfMemory", "x")) + Record(KXB, "CCN", "after", 1);
+  for (bool multiConformer : {false, true}) {
+    kxmolistream in;
+    in.SetFormat(KXB);
+    in.openstring(bytes);
+    in.GetBinaryIOHandler().AddReader(OutOfMemory());
+    testing::internal::CaptureStderr();
+    KxChem::KxGraphMol graph;
+    KxChem::KxMol mc;
+    const bool ok = multiConformer ? KxChem::KxReadMolecule(in, *mc) : KxChem::KxReadMolecule(in, *graph);
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ok) << multiConformer;
+    EXPECT_STREQ(multiConformer ? mc->GetTitle() : graph->GetTitle(), "after");
+    EXPECT_NE(warnings.find("Warning: Reading KXB file failed due to insufficient memory\n"), std::string::npos)
+        << warnings;
+    EXPECT_NE(warnings.find("\"Incorrect Size\""), std::string::npos) << warnings;
+    EXPECT_EQ(in.GetErrorCount(), 1u) << multiConformer;
+  }
+}
 
 TEST(KXBStreamDamage, ASuccessfulReadWithoutConformersIsAFailedRecord) {
   const std::string bytes = Rec("KxTestDropConformers", "x") + Record(KXB, "CCN", "after", 1);
