@@ -168,12 +168,24 @@ bool StoreAs(KxChem::KxMCMolBase& mol, const KxBaseDataConvertorBase& converter)
 
 }  // namespace
 
+bool KxSetRotorCartFloat(KxChem::KxMCMolBase& mol, const KxBaseDataConvertorBase& converter) {
+  return StoreAs<float>(mol, converter);
+}
+
+bool KxSetRotorCartDouble(KxChem::KxMCMolBase& mol, const KxBaseDataConvertorBase& converter) {
+  return StoreAs<double>(mol, converter);
+}
+
+bool KxSetRotorCartHalf(KxChem::KxMCMolBase& mol, const KxBaseDataConvertorBase& converter) {
+  return StoreAs<KxHalfFloat>(mol, converter);
+}
+
 bool KxStoreRotorDataAs(KxChem::KxMCMolBase& mol, int storageKind) {
   KxRefCoordsHolder holder = KxMakeRotorOffsetConverter(mol);
   if (!KxIsValidConvertor(holder)) return false;
-  if (storageKind == 2 || storageKind == 3) return StoreAs<double>(mol, *holder.converter);
-  if (storageKind == 4) return StoreAs<KxHalfFloat>(mol, *holder.converter);
-  return StoreAs<float>(mol, *holder.converter);
+  if (storageKind == 2 || storageKind == 3) return KxSetRotorCartDouble(mol, *holder.converter);
+  if (storageKind == 4) return KxSetRotorCartHalf(mol, *holder.converter);
+  return KxSetRotorCartFloat(mol, *holder.converter);
 }
 
 }  // namespace KxSystem

@@ -113,6 +113,12 @@ bool KxHasRotorCartData(const KxChem::KxMCMolBase& mol);
 // converter's storage type (1 float, 2 double, 4 half float).
 int KxRotorStorageKind(const KxChem::KxMCMolBase& mol);
 
+// Replace the "KxMCMolRotorCart" entry by the converter's reference coordinates as floats,
+// doubles or half floats; false, changing nothing, when the converter gives none. The converter
+// may read the entry being replaced.
+bool KxSetRotorCartFloat(KxChem::KxMCMolBase& mol, const KxBaseDataConvertorBase& converter);
+bool KxSetRotorCartDouble(KxChem::KxMCMolBase& mol, const KxBaseDataConvertorBase& converter);
+bool KxSetRotorCartHalf(KxChem::KxMCMolBase& mol, const KxBaseDataConvertorBase& converter);
 // Replaces the "KxMCMolRotorCart" entry by the same reference coordinates as doubles (storage
 // kinds 2 and 3), half floats (4) or floats (any other); false, changing nothing, without a
 // valid converter.

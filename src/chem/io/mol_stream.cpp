@@ -31,7 +31,34 @@ using KxSystem::KxWarning;
 // ---- kxmolstreambase ----
 
 kxmolstreambase::kxmolstreambase() = default;
-kxmolstreambase::~kxmolstreambase() = default;
+
+kxmolstreambase::~kxmolstreambase() {
+  if (m_binaryHandler) KxGetStreamHandlerHooks().free(m_binaryHandler);
+}
+
+KxSystem::KxBinaryIOHandler& kxmolstreambase::GetBinaryIOHandler() {
+  if (!m_binaryHandler) FillBinaryIOHandler(m_binarySetup);
+  return *m_binaryHandler;
+}
+
+void kxmolstreambase::FillBinaryIOHandler(KxStreamHandlerSetup setup) {
+  const KxStreamHandlerHooks hooks = KxGetStreamHandlerHooks();
+  if (!hooks.make || !hooks.free || !hooks.fill || !hooks.initializerCount)
+    KxSystem::KxError("Molecule streams need the KXB layer, which this library lacks.");
+  m_binarySetup = setup;
+  if (!m_binaryHandler) m_binaryHandler = hooks.make();
+  m_binaryInitializers = hooks.initializerCount();
+  hooks.fill(*m_binaryHandler, setup);
+}
+
+void kxmolstreambase::RefreshBinaryIOHandler() {
+  if (!m_binaryHandler) {
+    FillBinaryIOHandler(m_binarySetup);
+    return;
+  }
+  const KxStreamHandlerHooks hooks = KxGetStreamHandlerHooks();
+  if (hooks.initializerCount() != m_binaryInitializers) FillBinaryIOHandler(m_binarySetup);
+}
 
 void kxmolstreambase::close() { m_csvHeader.clear(); }
 
@@ -410,6 +437,10 @@ bool kxmolistream::Exhausted() { return m_active->eof() && m_cache.empty(); }
 
 void kxmolistream::PushCachedMolecule(KxMolBase* mol, int64_t position) { m_cache.push_back({mol, position}); }
 
+void kxmolistream::PushFrontCachedMolecule(KxMolBase* mol, int64_t position) {
+  m_cache.push_front({mol, position});
+}
+
 KxMolBase* kxmolistream::PopCachedMolecule() {
   if (m_cache.empty()) return nullptr;
   KxMolBase* mol = m_cache.front().mol;
@@ -428,6 +459,11 @@ void kxmolistream::SetConfTest(KxConfTestBase* test) {
   if (!test || test == m_confTest) return;
   delete m_confTest;
   m_confTest = test;
+}
+
+kxmolistream& kxmolistream::UpdateBinaryIOHandler() {
+  RefreshBinaryIOHandler();
+  return *this;
 }
 
 // ---- kxmolostream ----
@@ -589,8 +625,20 @@ bool kxmolostream::SetFormat(unsigned format) {
               KxGetFormatName(format), now.c_str());
     return false;
   }
+  if (format == m_format) return true;
+  // The first multi-conformer writer registered is the one used, so the format's own comes
+  // before the default initializers' plain one.
+  if (format == KxFormat::KXZ)
+    FillBinaryIOHandler(KxStreamHandlerSetup::kZstd);
+  else if (format == KxFormat::KXB)
+    FillBinaryIOHandler(KxStreamHandlerSetup::kPlain);
   m_format = format;
   return true;
+}
+
+kxmolostream& kxmolostream::UpdateBinaryIOHandler() {
+  RefreshBinaryIOHandler();
+  return *this;
 }
 
 bool kxmolostream::SetFlavor(unsigned format, unsigned flavor) {

@@ -10,6 +10,7 @@
 
 #include "chem/perception/conformer_merge.h"
 #include "chem/io/format.h"
+#include "chem/io/stream_handler_hooks.h"
 #include "platform/byte_stream.h"
 
 namespace KxPlatform {
@@ -20,6 +21,10 @@ class kxosstream;
 class kxigzstream;
 class kxogzstream;
 }  // namespace KxPlatform
+
+namespace KxSystem {
+class KxBinaryIOHandler;
+}
 
 namespace KxChem {
 
@@ -43,11 +48,27 @@ class kxmolstreambase {
   // Column names of the CSV reader, kept from the header line of the file being read.
   std::vector<std::string>& GetCSVHeader() { return m_csvHeader; }
 
+  // The stream's own KXB record handler, made and filled on first use. Needs the binary layer
+  // in the library: without it the call is a programming error.
+  KxSystem::KxBinaryIOHandler& GetBinaryIOHandler();
+
  protected:
+  // Fills the handler anew (making it when there is none) for the given setup, which later
+  // fills keep.
+  void FillBinaryIOHandler(KxStreamHandlerSetup setup);
+  // Fills it anew when default initializers were registered since it was filled; makes it when
+  // there is none.
+  void RefreshBinaryIOHandler();
+
   unsigned m_format = 0;
   unsigned m_flavor[KxFormat::MAXFORMAT] = {};
   bool m_gzip = false;
   std::vector<std::string> m_csvHeader;
+
+ private:
+  KxSystem::KxBinaryIOHandler* m_binaryHandler = nullptr;
+  KxStreamHandlerSetup m_binarySetup = KxStreamHandlerSetup::kDefaults;
+  unsigned m_binaryInitializers = 0;
 };
 
 class kxmolistream : public kxmolstreambase {
@@ -69,6 +90,9 @@ class kxmolistream : public kxmolstreambase {
 
   bool SetFormat(unsigned format) override;
   bool SetFlavor(unsigned format, unsigned flavor) override;
+  // Makes the KXB handler when there is none, and fills it anew when default initializers were
+  // registered since it was filled.
+  kxmolistream& UpdateBinaryIOHandler();
   // The stream takes inner's ownership when owns is set.
   bool SetGzip(bool on, KxPlatform::kxistream* inner = nullptr, bool owns = false);
 
@@ -86,6 +110,8 @@ class kxmolistream : public kxmolstreambase {
   const std::string& GetFileName() const { return m_fileName; }
 
   void PushCachedMolecule(KxMolBase* mol, int64_t position);
+  // Puts a molecule back in front of the cache, to be read next.
+  void PushFrontCachedMolecule(KxMolBase* mol, int64_t position);
   KxMolBase* PopCachedMolecule();
   KxMolBase* PeekCachedMolecule() const;
   bool HasCachedMolecule() const { return !m_cache.empty(); }
@@ -211,8 +237,12 @@ class kxmolostream : public kxmolstreambase {
   bool openstring(bool gzip = false);
   void close() override;
 
+  // A change to KXB (14) or KXZ (25) fills the KXB handler anew with plain or zstd-compressed
+  // multi-conformer records first.
   bool SetFormat(unsigned format) override;
   bool SetFlavor(unsigned format, unsigned flavor) override;
+  // As for input streams; the handler keeps the setup of the stream's format.
+  kxmolostream& UpdateBinaryIOHandler();
   bool SetGzip(bool on, KxPlatform::kxostream* inner = nullptr, bool owns = false);
 
   // False once the byte stream has failed.

@@ -110,7 +110,9 @@ void CompareCached(KxConfTestBase& test, KxMolBase* cached) {
 
 bool IsClearedState(const KxMCMolBase& mol) { return mol.NumConfs() == 1 && !mol.HasAtoms(); }
 
-bool GroupConformers(kxmolistream& in, KxMCMolBase& mol) {
+}  // namespace
+
+bool KxGroupConformers(kxmolistream& in, KxMCMolBase& mol) {
   KxConfTestBase& test = in.GetConfTest();
   unsigned format = in.GetFormat();
   if (!KxIsReadableFormat(format)) {
@@ -156,7 +158,8 @@ bool GroupConformers(kxmolistream& in, KxMCMolBase& mol) {
     int64_t position = in.tell();
     if (!KxReadMolecule(in, static_cast<KxMolBase&>(*record))) break;
     if (!test.CompareMols(mol, *record)) {
-      in.PushCachedMolecule(record.release(), position);
+      // Ahead of what its own read cached: the further conformers of a binary record.
+      in.PushFrontCachedMolecule(record.release(), position);
       break;
     }
     test.CombineMols(mol, *record);
@@ -165,8 +168,6 @@ bool GroupConformers(kxmolistream& in, KxMCMolBase& mol) {
   KxMoveConfDataToMolecule(mol);
   return true;
 }
-
-}  // namespace
 
 bool KxReadMoleculeByFormat(kxmolistream& in, KxMolBase& mol) {
   in.BeginRecord();
@@ -312,10 +313,10 @@ bool KxReadMolecule(kxmolistream& in, KxMCMolBase& mol) {
     case KxFormat::CDX: case KxFormat::SKC: case KxFormat::INCHI: case KxFormat::CXSMILES:
       return KxReadSingleConfMolecule(in, mol);
     case KxFormat::CIF: case KxFormat::MMCIF:
-      return GroupConformers(in, mol);
+      return KxGroupConformers(in, mol);
     case KxFormat::MDL: case KxFormat::PDB: case KxFormat::MOL2: case KxFormat::MOL2H: case KxFormat::SDF:
     case KxFormat::XYZ: case KxFormat::MMOD: case KxFormat::RDF: case KxFormat::CSV:
-      return in.GetConfTest().IsGrouping() ? GroupConformers(in, mol) : KxReadSingleConfMolecule(in, mol);
+      return in.GetConfTest().IsGrouping() ? KxGroupConformers(in, mol) : KxReadSingleConfMolecule(in, mol);
     case KxFormat::JSON: case KxFormat::KXB: case KxFormat::KXZ: {
       // Multi-conformer records of these formats are read by their own readers.
       KxMCMolReader reader = KxGetMCMolReader(format);

@@ -16,6 +16,10 @@ bool KxReadMolecule(kxmolistream& in, KxMCMolBase& mol);
 bool KxReadMoleculeByFormat(kxmolistream& in, KxMolBase& mol);
 // One record into the active conformer.
 bool KxReadSingleConfMolecule(kxmolistream& in, KxMCMolBase& mol);
+// Consecutive records (the cached ones first) that the stream's conformer test takes as one
+// molecule, each read as a KxMolBase, become the conformers of mol; the first record the test
+// refuses waits in the cache for the next read.
+bool KxGroupConformers(kxmolistream& in, KxMCMolBase& mol);
 // Moves every conformer's PDB data pairs and CIF block items onto the molecule.
 void KxMoveConfDataToMolecule(KxMCMolBase& mol);
 
