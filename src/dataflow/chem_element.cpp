@@ -46,8 +46,8 @@ KxBytes KxChemElement<KxMol>::ToBytes(const KxMol& mol, bool vectorElement) {
 
 bool KxChemElement<KxMol>::FromBytes(KxMol& mol, const KxBytes& bytes) {
   // Both record forms, plain and zstd-compressed, read through the KXB reader.
-  return KxChem::KxReadMoleculeFromString(*mol, KxChem::KxFormat::KXB, 0, true,
-                                          std::string(bytes.begin(), bytes.end()));
+  return KxChem::KxReadMolFromString(*mol, KxChem::KxFormat::KXB, 0, true,
+                                      std::string(bytes.begin(), bytes.end()));
 }
 
 std::string KxChemElement<KxMol>::ToJSON(KxMol& mol) { return KxChem::KxMolToJSON(*mol, kMolJSONFlags); }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "chem/io/read_dispatch.h"
+#include "chem/model/mol_handles.h"
 #include "dataflow/chem_field_types.h"
 #include "dataflow/dataflow_test_util.h"
 #include "dataflow/field_type_registry.h"
@@ -380,6 +382,10 @@ TEST(RecordV1Peer, ChemistryValues) {
   root.SetValue(KxField<KxSkewGrid>("cell"), cell);
   root.SetValue(KxField<KxVectorOfT<KxScalarGrid>>("grids"), KxVectorOfT<KxScalarGrid>{grid, std::nullopt});
   root.SetNull(KxField<KxVectorOfT<KxSkewGrid>>("cells"));
+  KxMol ethanol;
+  ASSERT_TRUE(KxChem::KxSmilesToMolecule(*ethanol, "CCO"));
+  root.SetValue(KxField<KxMol>("mol"), ethanol);
+  root.SetValue(KxField<KxVectorOfT<KxMol>>("mols"), KxVectorOfT<KxMol>{std::nullopt, ethanol, std::nullopt});
   auto child = std::make_shared<KxRecord>();
   child->SetValue(KxField<KxVectorOfT<KxSkewGrid>>("maps"), KxVectorOfT<KxSkewGrid>{std::nullopt, cell});
   root.AddChild(KxField<KxRecord>("kids"), "k", child);
@@ -393,14 +399,21 @@ TEST(RecordV1Peer, ChemistryValues) {
  field cells id=4 type=Chem.SkewGridVec flag=0
  field grid id=1 type=Chem.Grid flag=0
  field grids id=3 type=Chem.GridVec flag=0
- field kids id=5 type=Record flag=0
+ field kids id=7 type=Record flag=0
+ field mol id=5 type=Chem.Mol flag=0
+ field mols id=6 type=Chem.MolVec flag=0
  data 2 grid)" + cellHex + R"(
  data 4 null
  data 1 grid)" + gridHex + R"(
  data 3 Chem.GridVec 2
   grid)" + gridHex + R"(
   absent
- children 5 count=1
+ data 5 kxb zstdKxMCMolBase
+ data 6 Chem.MolVec 3
+  absent
+  kxb KxMCMolBase
+  absent
+ children 7 count=1
   record
    version 1.0
    field __kx__key id=2 type=String flag=0

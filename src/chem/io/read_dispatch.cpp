@@ -403,16 +403,20 @@ bool KxSmilesToMolecule(KxMolBase& mol, const std::string& smiles, bool cxsmiles
   return ok;
 }
 
-bool KxReadMoleculeFromString(KxMCMolBase& mol, unsigned format, unsigned flavor, bool gzip,
-                              const std::string& text) {
+bool KxReadMolFromString(KxMCMolBase& mol, unsigned format, unsigned flavor, bool gzip, const std::string& bytes) {
   thread_local std::unique_ptr<kxmolistream> stream;
   if (!stream) stream.reset(new kxmolistream());
-  kxmolistream& in = *stream;
+  kxmolistream& in = stream->UpdateBinaryIOHandler();
   in.close();
   mol.Clear();
   if (!in.SetFormat(format) || !in.SetFlavor(format, flavor) || !in.SetGzip(gzip, nullptr, false)) return false;
-  if (!in.openstring(text)) return false;
+  if (!in.openstring(bytes)) return false;
   return KxReadMolecule(in, mol);
+}
+
+bool KxReadMoleculeFromString(KxMCMolBase& mol, unsigned format, unsigned flavor, bool gzip,
+                              const std::string& text) {
+  return KxReadMolFromString(mol, format, flavor, gzip, text);
 }
 
 }  // namespace KxChem
