@@ -176,6 +176,9 @@ TEST(ChemMolFieldTypes, SingleValuesAndTheirFailures) {
   KxBytes junkVector = Hex("01");
   KxEncodeBytes(junkVector, Text("not gzip"));
   Warnings([&] { EXPECT_EQ(MolVecType().BytesToJSON(junkVector), "[" + emptyJSON + "]"); });
+  // An element whose JSON does not read is kept as the read leaves it: here an empty molecule.
+  Warnings([&] { EXPECT_EQ(MolVecType().BytesToJSON(MolVecType().JSONToBytes(R"({"value":[3,null]})")),
+                           "[" + emptyJSON + ",null]"); });
 }
 
 TEST(ChemMolFieldTypes, RecordsEncodeMoleculeValues) {
