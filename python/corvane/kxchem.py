@@ -427,6 +427,58 @@ class kxmolistream(_Proxy):
 _kxchem.kxmolistream_swigregister(kxmolistream)
 
 
+class kxmolostream(_Proxy):
+    """A molecule output stream: kxmolostream(path) takes the format from the extension (".gz"
+    for gzip); kxmolostream() stands on standard output until open or openstring is called."""
+
+    def __init__(self, *args):
+        _kxchem.kxmolostream_swiginit(self, _kxchem.new_kxmolostream(*args))
+
+    def open(self, path):
+        """Opens a file for writing (format from the extension, ".gz" for gzip), or "-" for
+        standard output. False, with a warning, when the path cannot be written."""
+        return _kxchem.kxmolostream_open(self, path)
+
+    def openstring(self, gzip=False):
+        """Collects what is written in memory (gzip-compressed with gzip), for GetString."""
+        return _kxchem.kxmolostream_openstring(self, gzip)
+
+    def GetString(self):
+        """The bytes written since openstring, a gzip stream finished."""
+        return _kxchem.kxmolostream_GetString(self)
+
+    def SetFormat(self, format_id):
+        """Sets the format by id (KxFormat_SDF, ...); False for a format that cannot be written."""
+        return _kxchem.kxmolostream_SetFormat(self, format_id)
+
+    def GetFormat(self):
+        """The current format id."""
+        return _kxchem.kxmolostream_GetFormat(self)
+
+    def SetFlavor(self, format_id, flavor):
+        """Sets the output flavour word of a format."""
+        return _kxchem.kxmolostream_SetFlavor(self, format_id, flavor)
+
+    def GetFlavor(self, format_id):
+        """The output flavour word of a format."""
+        return _kxchem.kxmolostream_GetFlavor(self, format_id)
+
+    def close(self):
+        """Finishes and closes the file (a gzip stream ended)."""
+        return _kxchem.kxmolostream_close(self)
+
+    __swig_destroy__ = _kxchem.delete_kxmolostream
+
+
+_kxchem.kxmolostream_swigregister(kxmolostream)
+
+
+def KxWriteMolecule(ofs, mol):
+    """Writes mol to the stream in its format; 0 when written, else the write status (13: the
+    stream failed or a record could not be written, 14: the format cannot be written)."""
+    return _kxchem.KxWriteMolecule(ofs, mol)
+
+
 def KxReadMolecule(ifs, mol):
     """Reads the next molecule of the stream into mol, replacing its contents; False at the end.
     Refused while atom, bond or set proxies of mol are alive."""

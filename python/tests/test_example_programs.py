@@ -54,21 +54,12 @@ def test_kxconvert_reads_zstd(tmp_path, smiles_file):
     assert done.returncode == 1 and "zstd data are damaged or truncated" in done.stderr
 
 
-# Writable formats by the format table whose writers come from other parts of the library; the
-# test takes the first that is not built in yet.
-UNWRITTEN = [("out.kxb", "KxBinary v2"), ("out.kxz", "Zstd Compressed KxBinary")]
-
-
-def test_kxconvert_says_once_that_a_format_has_no_writer(tmp_path, smiles_file):
-    for name, title in UNWRITTEN:
-        done = run("kxconvert", smiles_file, tmp_path / name)
-        said = "No writer for the %s format" % title
-        if said in done.stderr:
-            break
-    else:
-        raise AssertionError("every format named here has a writer now: name one that has none")
-    assert done.returncode == 1
-    assert done.stderr.count(said) == 1, done.stderr
+@pytest.mark.parametrize("extension", [".kxb", ".kxz"])
+def test_kxconvert_writes_and_reads_kxb(tmp_path, smiles_file, extension):
+    out = tmp_path / ("mols" + extension)
+    done = run("kxconvert", smiles_file, out)
+    assert done.returncode == 0 and done.stderr == "", done.stderr
+    assert json_records(out) == json_records(smiles_file)
 
 
 H, C, O, C13, D = 1.00794, 12.0107, 15.9994, 13.0033548378, 2.014101778

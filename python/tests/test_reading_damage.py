@@ -3,7 +3,10 @@ their coordinates, non-finite coordinates, formats without a reader, directories
 reported once on standard error, naming the source; the read that meets it gives no molecule
 and the molecules read whole before it stay good."""
 
+import contextlib
+import ctypes
 import gzip
+import os
 
 import pytest
 
@@ -70,42 +73,43 @@ def test_non_finite_coordinates_are_counted_once_per_molecule(capfd):
     assert err == "Warning: 2 atoms read from a string have non-finite coordinates (nan or inf).\n"
 
 
-# A file name without a known extension leaves the stream in its default format, SMILES;
-# the other names are for when that format has a reader.
-NAMES = [("entry", kxchem.KxFormat_SMI, "Canonical stereo SMILES"),
-         ("entry.mol2", kxchem.KxFormat_MOL2, "Tripos MOL2"),
-         ("entry.xyz", kxchem.KxFormat_XYZ, "XYZ"),
-         ("entry.skc", kxchem.KxFormat_SKC, "MDL ISIS Sketch File"),
-         ("entry.kxb", kxchem.KxFormat_KXB, "KxBinary v2")]
+# Every readable format has its reader in this library, so the test leaves one reader slot of
+# the core library's table empty while it runs (the table's own registration, through ctypes)
+# and puts the reader back afterwards.
+CORE = ctypes.CDLL(os.path.join(os.path.dirname(kxchem.__file__), "libkxcore.so"))
+_register_reader = CORE._ZN6KxChem19KxRegisterMolReaderEjPFbRNS_12kxmolistreamERNS_9KxMolBaseEjE
+_register_reader.restype = ctypes.c_void_p
+_register_reader.argtypes = [ctypes.c_uint, ctypes.c_void_p]
 
 
-def has_reader(format_id, capfd):
-    ifs = kxchem.kxmolistream()
-    ifs.SetFormat(format_id)
-    ifs.openstring("x\n")
-    list(ifs)
-    return "No reader for" not in capfd.readouterr().err
+@contextlib.contextmanager
+def reader_left_empty(format_id):
+    reader = _register_reader(format_id, None)
+    assert reader, "the format has a reader to take away"
+    try:
+        yield
+    finally:
+        _register_reader(format_id, reader)
 
 
 def test_a_file_in_a_format_without_a_reader_says_so_once(tmp_path, capfd):
-    missing = [(name, title) for name, fid, title in NAMES if not has_reader(fid, capfd)]
-    assert missing, "every format named here has a reader now: name one that has none"
-    name, title = missing[0]
     # A PDB entry of more than 40,000 lines.
     with gzip.open("/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.pdb.gz", "rb") as f:
         text = f.read()
     while text.count(b"\n") < 40000:
         text += text
-    path = tmp_path / name
+    path = tmp_path / "entry.xyz"
     path.write_bytes(text)
     capfd.readouterr()
-    mols = list(kxchem.kxmolistream(str(path)))
+    with reader_left_empty(kxchem.KxFormat_XYZ):
+        mols = list(kxchem.kxmolistream(str(path)))
     err = capfd.readouterr().err
     assert mols == []
-    said = ('Warning: No reader for the %s format is built into this library: nothing is '
-            'read from "%s".' % (title, path))
+    said = ('Warning: No reader for the XYZ format is built into this library: nothing is '
+            'read from "%s".' % path)
     assert err.count(said) == 1, err
-    assert err.count("\n") <= 2, err  # with the refusal of an unknown extension
+    assert err.count("\n") == 1, err
+    assert kxchem.KxReadMoleculeFromString("1\nmethane\nC 0 0 0\n", kxchem.KxFormat_XYZ), "the reader is back"
 
 
 def test_a_directory_is_refused(tmp_path, capfd):

@@ -2,6 +2,12 @@
 // by an input stream, each with its own handler.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +20,22 @@
 #include "chem/model/mcmol_base.h"
 #include "chem/model/mol_factory.h"
 #include "chem/model/mol_handles.h"
+#include "chem/io/mol_database.h"
+#include "chem/io/record_tokenizer.h"
+#include "chem/model/atom_base.h"
+#include "chem/model/default_mol.h"
+#include "kxb/binary_io_handler.h"
 #include "kxb/conf_records_test_util.h"
+#include "kxb/conf_torsion.h"
+#include "kxb/kxb_test_util.h"
+#include "kxb/mcmol_records_test_util.h"
 #include "kxb/mol_compare_test_util.h"
+#include "kxb/ref_coords_converter.h"
+#include "kxb/rotor_offset_tags.h"
+#include "kxb/skip_data_fxn.h"
+#include "platform/file_stream.h"
+#include "platform/memory_stream.h"
+#include "system/type_id.h"
 
 namespace KxSystem {
 namespace kxb_streams_test {
@@ -26,6 +46,7 @@ using KxChem::KxMCMolBase;
 using KxChem::KxMolBase;
 using KxChem::kxmolistream;
 using KxChem::kxmolostream;
+using kxb_test::Rec;
 
 // Propanol with three conformers, each with its own coordinates and title.
 std::unique_ptr<KxMCMolBase> ThreeConformers() {
@@ -94,6 +115,227 @@ TEST(KXBStreams, StringConversionsKeepEveryConformer) {
       EXPECT_EQ(kxb_test::KxCompareMols(*three, *back, skip, KxBinaryIOHandler()), std::vector<std::string>())
           << format << " " << gzip;
     }
+  }
+}
+
+// Unnamed multi-conformer molecules are titled by their first conformer; the molecule part of a
+// graph record by its own title. Each conformer record form is counted.
+TEST(KXBStreams, RecordTitlesThroughTheTokenizer) {
+  std::vector<std::unique_ptr<KxMCMolBase>> mols;
+  for (unsigned type : {1u, 2u, 4u}) {
+    mols.push_back(ThreeConformers());
+    std::unique_ptr<KxMCMolBase> copy(KxChem::KxCreateMCMol(type));
+    copy->CopyMolWithMaps(*mols.back(), nullptr, nullptr);
+    copy->SetTitle("");
+    mols.push_back(std::move(copy));
+  }
+  std::unique_ptr<KxMCMolBase> offsets =
+      kxb_test::KxRotorTestMol(2, 2, {KxConfTorsion(0, 1, std::vector<double>{0.125}.data()),
+                                      KxConfTorsion(1, 1, std::vector<double>{-2.25}.data())});
+  std::vector<KxChem::KxConfBase*> confs = conf_records_test::ConfsOf(*offsets);
+  confs[0]->SetTitle("first offsets");
+  confs[1]->SetTitle("second offsets");
+  std::string bytes;
+  for (const std::unique_ptr<KxMCMolBase>& mol : mols) bytes += Written(KXB, {mol.get()});
+  bytes += Written(KXB, {offsets.get()});
+  kxmolostream out;
+  out.SetFormat(KXB);
+  out.openstring();
+  KxChem::KxDefaultMol ethane;
+  ethane.SetTitle("ethane");
+  ethane.NewBond(ethane.NewAtom(6), ethane.NewAtom(6), 1);
+  EXPECT_EQ(KxChem::KxWriteMoleculeByFormat(out, ethane), 0u);
+  bytes += out.GetString();
+
+  std::unique_ptr<KxChem::KxTokenizerBase> tokenizer(KxChem::KxCreateTokenizer(KXB, 0));
+  KxPlatform::kxisstream in;
+  in.open(bytes);
+  std::vector<std::string> titles;
+  while (std::unique_ptr<std::string> record{tokenizer->NextRecord(in)}) titles.push_back(tokenizer->GetTitle(*record));
+  EXPECT_EQ(titles, (std::vector<std::string>{"propanol", "conformer 1", "propanol", "conformer 1", "propanol",
+                                              "conformer 1", "first offsets", "ethane"}));
+}
+
+// A stream fills its handler anew on a switch to KXB or KXZ only: a reader added to it by hand
+// marks whether it was.
+TEST(KXBStreams, OutputFormatSwitchesRefillTheHandler) {
+  kxmolostream out;
+  auto marked = [&] { return out.GetBinaryIOHandler().FindReader("KxTestMarker", KxTypeId<KxBase>()) != nullptr; };
+  auto mark = [&] { out.GetBinaryIOHandler().AddReader(KxBSkipData<KxBase>("KxTestMarker")); };
+  auto mcWriter = [&] {
+    return std::string(out.GetBinaryIOHandler().FindWriter(KxTypeId<KxMCMolBase>())->GetTag());
+  };
+  ASSERT_TRUE(out.SetFormat(KXZ));
+  EXPECT_EQ(mcWriter(), "zstdKxMCMolBase");
+  mark();
+  ASSERT_TRUE(out.SetFormat(KXZ));
+  EXPECT_TRUE(marked()) << "the same format again refills nothing";
+  ASSERT_TRUE(out.SetFormat(KXB));
+  EXPECT_FALSE(marked());
+  EXPECT_EQ(mcWriter(), "KxMCMolBase");
+  mark();
+  ASSERT_TRUE(out.SetFormat(KxChem::KxFormat::SDF));
+  EXPECT_TRUE(marked()) << "other formats keep the handler";
+  ASSERT_TRUE(out.SetFormat(KXZ));
+  EXPECT_FALSE(marked());
+  EXPECT_EQ(mcWriter(), "zstdKxMCMolBase");
+  size_t writers = 0;
+  for (KxIter<KxWriteFxnBase> w(out.GetBinaryIOHandler().GetWriters()); w; ++w) ++writers;
+  kxmolostream fresh;
+  fresh.SetFormat(KXZ);
+  size_t freshWriters = 0;
+  for (KxIter<KxWriteFxnBase> w(fresh.GetBinaryIOHandler().GetWriters()); w; ++w) ++freshWriters;
+  EXPECT_EQ(writers, freshWriters) << "refilled, not filled on top";
+}
+
+// KXZ reading applies the flavour's aromaticity, KXB reading none.
+TEST(KXBStreams, OnlyKXZReadingPerceivesAromaticity) {
+  KxChem::KxDefaultMol benzene;
+  std::vector<KxChem::KxAtomBase*> ring;
+  for (int i = 0; i < 6; ++i) ring.push_back(benzene.NewAtom(6));
+  for (int i = 0; i < 6; ++i) benzene.NewBond(ring[i], ring[(i + 1) % 6], i % 2 ? 1 : 2);
+  for (unsigned format : {KXB, KXZ}) {
+    kxmolostream out;
+    out.SetFormat(format);
+    out.openstring();
+    ASSERT_EQ(KxChem::KxWriteMoleculeByFormat(out, benzene), 0u);
+    kxmolistream in;
+    in.SetFormat(format);
+    in.openstring(out.GetString());
+    KxChem::KxGraphMol mol;
+    ASSERT_TRUE(KxChem::KxReadMolecule(in, *mol));
+    unsigned aromatic = 0;
+    for (KxIter<KxChem::KxAtomBase> a(mol->GetAtoms()); a; ++a) aromatic += a->IsAromatic();
+    EXPECT_EQ(aromatic, format == KXZ ? 6u : 0u) << format;
+  }
+}
+
+// Records read back by index, each record's first molecule.
+TEST(KXBStreams, MolDatabaseOverAKXBFile) {
+  const std::string path = testing::TempDir() + std::to_string(::getpid()) + "_kxb_streams.kxb";
+  std::vector<std::unique_ptr<KxMCMolBase>> mols;
+  for (const char* smiles : {"CCCO", "c1ccccc1", "CC(=O)O"}) {
+    mols.push_back(conf_records_test::MCMolWithConfs(smiles, 2));
+    mols.back()->SetTitle(smiles);
+  }
+  {
+    kxmolostream out(path.c_str());
+    ASSERT_EQ(out.GetFormat(), KXB);
+    for (const auto& mol : mols) ASSERT_EQ(KxChem::KxWriteMolecule(out, *mol), 0u);
+  }
+  std::vector<uint64_t> offsets;
+  uint64_t end = 0;
+  {
+    KxPlatform::kxifstream file;
+    ASSERT_TRUE(file.open(path.c_str()));
+    std::unique_ptr<KxChem::KxTokenizerBase> tokenizer(KxChem::KxCreateTokenizer(KXB, 0));
+    while (std::unique_ptr<std::string> record{tokenizer->NextRecord(file)}) {
+      offsets.push_back(end);
+      end += record->size();
+    }
+  }
+  ASSERT_EQ(offsets.size(), 3u);
+  KxChem::KxMolDatabase db;
+  ASSERT_TRUE(db.SetIndex(path, offsets, end, KXB, KxChem::KxGetDefaultIFlavor(KXB)));
+  for (unsigned i : {2u, 0u, 1u}) {
+    KxChem::KxGraphMol mol;
+    ASSERT_TRUE(db.GetMolecule(*mol, i)) << i;
+    EXPECT_EQ(std::string(mol->GetTitle()), mols[i]->GetTitle());
+    EXPECT_EQ(mol->NumAtoms(), mols[i]->NumAtoms());
+  }
+  std::remove(path.c_str());
+}
+
+// Reference coordinates kept as floats for double conformers are written as doubles, as if they
+// had been kept so, and put back as they were.
+TEST(KXBStreams, RotorDataInAnotherPrecisionAreWrittenInTheConformersAndRestored) {
+  auto make = [] {
+    return kxb_test::KxRotorTestMol(2, 2, {KxConfTorsion(0, 1, std::vector<double>{0.125}.data()),
+                                           KxConfTorsion(1, 1, std::vector<double>{-2.25}.data())});
+  };
+  std::unique_ptr<KxMCMolBase> asDoubles = make();
+  ASSERT_TRUE(KxStoreRotorDataAs(*asDoubles, 2));
+  const std::string expected = Written(KXB, {asDoubles.get()});
+  EXPECT_EQ(kxb_test::KxNestedRecordNames(expected)[1], "KxConfTorsionDouble");
+
+  std::unique_ptr<KxMCMolBase> asFloats = make();
+  const std::vector<float> before(asFloats->GetData<float*>(KxGetRotorCartTag()),
+                                  asFloats->GetData<float*>(KxGetRotorCartTag()) + 36);
+  EXPECT_EQ(Written(KXB, {asFloats.get()}), expected) << "the const write, on a copy";
+  kxmolostream out;
+  out.SetFormat(KXB);
+  out.openstring();
+  ASSERT_EQ(KxChem::KxWriteMolecule(out, *asFloats), 0u);
+  EXPECT_EQ(out.GetString(), expected);
+  const KxBaseData* entry = asFloats->FindEntry(KxGetRotorCartTag());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->GetType(), KxTypeId<float*>());
+  const float* after = asFloats->GetData<float*>(KxGetRotorCartTag());
+  EXPECT_EQ(std::vector<float>(after, after + 36), before);
+
+  kxmolistream in;
+  in.SetFormat(KXB);
+  in.openstring(expected);
+  KxChem::KxMol back(2);
+  ASSERT_TRUE(KxChem::KxReadMolecule(in, *back));
+  EXPECT_EQ(back->NumConfs(), 2u);
+  EXPECT_EQ(back->GetConfStorageType(), 2);
+}
+
+// The seeds of fuzz/kxb_read.cpp: a byte that picks the format (bit 0, KXZ) and the kind of read
+// (bit 1, multi-conformer), then a small file of each record form. KX_WRITE_FUZZ_SEEDS=1 writes
+// them to fuzz/corpus/kxb_read; each seed there must read as the molecules it was made of.
+TEST(KXBStreams, FuzzSeedsReadAsTheirMolecules) {
+  std::unique_ptr<KxMCMolBase> three = ThreeConformers();
+  std::unique_ptr<KxMCMolBase> ethane = conf_records_test::MCMolWithConfs("CC", 1);
+  std::unique_ptr<KxMCMolBase> halves(KxChem::KxCreateMCMol(4));
+  halves->CopyMolWithMaps(*three, nullptr, nullptr);
+  std::unique_ptr<KxMCMolBase> doubles(KxChem::KxCreateMCMol(2));
+  doubles->CopyMolWithMaps(*three, nullptr, nullptr);
+  std::unique_ptr<KxMCMolBase> offsets =
+      kxb_test::KxRotorTestMol(2, 2, {KxConfTorsion(0, 1, std::vector<double>{0.125}.data()),
+                                      KxConfTorsion(1, 1, std::vector<double>{-2.25}.data())});
+  struct Seed {
+    const char* name;
+    unsigned format;
+    bool multiConformer;
+    std::vector<const KxMCMolBase*> mols;
+    size_t molecules;
+  };
+  const Seed seeds[] = {
+      {"float_and_single_graph", KXB, false, {three.get(), ethane.get()}, 4},
+      {"float_and_single_mc", KXZ, true, {three.get(), ethane.get()}, 2},
+      {"double_mc", KXB, true, {doubles.get()}, 1},
+      {"half_graph", KXZ, false, {halves.get()}, 3},
+      {"offsets_graph", KXB, false, {offsets.get()}, 2},
+  };
+  const std::string dir = std::string(KX_SOURCE_DIR) + "/fuzz/corpus/kxb_read/";
+  const char* write = std::getenv("KX_WRITE_FUZZ_SEEDS");
+  for (const Seed& seed : seeds) {
+    const std::string path = dir + seed.name;
+    if (write && std::string(write) == "1") {
+      const std::string bytes = Written(seed.format, seed.mols);
+      std::ofstream(path, std::ios::binary) << char((seed.format == KXZ ? 1 : 0) | (seed.multiConformer ? 2 : 0))
+                                            << bytes;
+    }
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << path << " is missing: run this test with KX_WRITE_FUZZ_SEEDS=1";
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << path;
+    EXPECT_EQ(bytes.size() <= 4096, true) << path << ": the fuzz runs take inputs of 4096 bytes at most";
+    kxmolistream in;
+    in.SetFormat((bytes[0] & 1) ? KXZ : KXB);
+    in.openstring(bytes.substr(1));
+    size_t read = 0;
+    testing::internal::CaptureStderr();
+    for (;;) {
+      KxChem::KxGraphMol graph;
+      KxChem::KxMol mc;
+      if (!((bytes[0] & 2) ? KxChem::KxReadMolecule(in, *mc) : KxChem::KxReadMolecule(in, *graph))) break;
+      ++read;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << path;
+    EXPECT_EQ(read, seed.molecules) << path;
   }
 }
 

@@ -406,6 +406,7 @@ bool KxSmilesToMolecule(KxMolBase& mol, const std::string& smiles, bool cxsmiles
 bool KxReadMolFromString(KxMCMolBase& mol, unsigned format, unsigned flavor, bool gzip, const std::string& bytes) {
   thread_local std::unique_ptr<kxmolistream> stream;
   if (!stream) stream.reset(new kxmolistream());
+  // A stream made before every default initializer was registered lacks their records.
   kxmolistream& in = stream->UpdateBinaryIOHandler();
   in.close();
   mol.Clear();

@@ -412,15 +412,19 @@ unsigned KxWriteConstMolecule(kxmolostream& out, const KxMCMolBase& mol) {
     return KxWriteStatus::NoConformers;
   }
   const unsigned format = out.GetFormat();
-  if (format == KxFormat::KXB || format == KxFormat::XYZ) {
+  // KXZ holds the records of KXB: a float copy would narrow double-precision conformers.
+  if (format == KxFormat::KXB || format == KxFormat::KXZ || format == KxFormat::XYZ) {
     if (!IsUsable(out)) return KxWriteStatus::StreamFailed;
     KxBinaryRecordWriter binary = KxGetBinaryRecordWriter();
     if (format == KxFormat::XYZ) return WriteConstXYZ(out, mol);
     if (!binary.writeObject) return KxWarnNoWriter(format);
     const int kind = binary.rotorStorageKind ? binary.rotorStorageKind(mol) : 0;
     if (kind < 0) return KxWriteStatus::StreamFailed;
-    // Rotor-offset data kept in another storage kind are converted on a copy.
     if (kind == 0 || kind == mol.GetConfStorageType()) return WriteBinaryRecord(out, mol);
+    // Rotor-offset data kept in another storage kind are converted on a copy, which keeps the
+    // conformers' own precision: the records would store a float copy's.
+    std::unique_ptr<KxMCMolBase> copy(mol.CreateCopy());
+    return KxWriteMolecule(out, *copy);
   }
   std::unique_ptr<KxMCMolBase> copy = FloatCopy(mol);
   return KxWriteMolecule(out, *copy);
@@ -431,7 +435,7 @@ bool KxWriteMoleculeToString(std::string& out, unsigned format, unsigned flavor,
   out.clear();
   thread_local std::unique_ptr<kxmolostream> stream;
   if (!stream) stream.reset(new kxmolostream());
-  kxmolostream& s = *stream;
+  kxmolostream& s = stream->UpdateBinaryIOHandler();
   s.close();
   if (!s.SetFormat(format) || !s.SetFlavor(format, flavor) || !s.openstring(gzip)) return false;
   if (KxWriteConstMolecule(s, mol) != KxWriteStatus::Written) return false;

@@ -10,6 +10,7 @@ extern PyMethodDef KxChemAtomMethods[];
 extern PyMethodDef KxChemBondMethods[];
 extern PyMethodDef KxChemElementMethods[];
 extern PyMethodDef KxChemMolStreamMethods[];
+extern PyMethodDef KxChemMolOStreamMethods[];
 extern PyMethodDef KxChemResidueMethods[];
 extern PyMethodDef KxChemSetMethods[];
 

@@ -14,7 +14,7 @@ std::vector<PyMethodDef>& Methods() {
     std::vector<PyMethodDef> v;
     for (PyMethodDef* table :
          {KxChemMolMethods, KxChemAtomMethods, KxChemBondMethods, KxChemSetMethods,
-          KxChemResidueMethods, KxChemMolStreamMethods, KxChemElementMethods})
+          KxChemResidueMethods, KxChemMolStreamMethods, KxChemMolOStreamMethods, KxChemElementMethods})
       for (PyMethodDef* m = table; m->ml_name; ++m) v.push_back(*m);
     v.push_back({nullptr, nullptr, 0, nullptr});
     return v;

@@ -20,6 +20,8 @@ KxPyTypeRecord g_residue = {"_p_KxChem__KxResidue", "KxChem::KxResidue *", nullp
                             nullptr, 0};
 KxPyTypeRecord g_molIStream = {"_p_KxChem__kxmolistream", "KxChem::kxmolistream *", nullptr,
                                nullptr, nullptr, 0};
+KxPyTypeRecord g_molOStream = {"_p_KxChem__kxmolostream", "KxChem::kxmolostream *", nullptr,
+                               nullptr, nullptr, 0};
 
 // A molecule handle is accepted wherever a molecule is, in every module of the ring, as the
 // molecule it owns.
@@ -29,9 +31,9 @@ KxPyCast g_molCasts[] = {{&g_graphMol, GraphMolToMol, nullptr, nullptr},
                          {nullptr, nullptr, nullptr, nullptr}};
 
 // By name order, as the table lookups bisect.
-KxPyTypeRecord* g_initial[] = {&g_atom,    &g_set,     &g_bond,     &g_graphMol,
-                               &g_mol,     &g_residue, &g_molIStream};
-KxPyCast* g_castInitial[] = {nullptr, nullptr, nullptr, nullptr, g_molCasts, nullptr, nullptr};
+KxPyTypeRecord* g_initial[] = {&g_atom, &g_set,     &g_bond,       &g_graphMol,
+                               &g_mol,  &g_residue, &g_molIStream, &g_molOStream};
+KxPyCast* g_castInitial[] = {nullptr, nullptr, nullptr, nullptr, g_molCasts, nullptr, nullptr, nullptr};
 constexpr size_t kCount = sizeof(g_initial) / sizeof(g_initial[0]);
 KxPyTypeRecord* g_inUse[kCount] = {};
 
@@ -48,6 +50,7 @@ KxPyTypeRecord* KxChemGraphMolType() { return InUse(3); }
 KxPyTypeRecord* KxChemMolType() { return InUse(4); }
 KxPyTypeRecord* KxChemResidueType() { return InUse(5); }
 KxPyTypeRecord* KxChemMolIStreamType() { return InUse(6); }
+KxPyTypeRecord* KxChemMolOStreamType() { return InUse(7); }
 
 KxPyTypeTable* KxChemTypeTable() { return &g_table; }
 

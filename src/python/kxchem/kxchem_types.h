@@ -11,6 +11,7 @@ KxPyTypeRecord* KxChemAtomBondSetType();
 KxPyTypeRecord* KxChemBondType();
 KxPyTypeRecord* KxChemGraphMolType();
 KxPyTypeRecord* KxChemMolIStreamType();
+KxPyTypeRecord* KxChemMolOStreamType();
 KxPyTypeRecord* KxChemMolType();
 KxPyTypeRecord* KxChemResidueType();
 

@@ -1,0 +1,178 @@
+// Damaged KXB and KXZ files read through the molecule streams: failed records are reported and
+// skipped, what came before them stays read, and nothing is taken from a failed record into the
+// next.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chem/io/format.h"
+#include "chem/io/mol_stream.h"
+#include "chem/io/read_dispatch.h"
+#include "chem/io/write_dispatch.h"
+#include "chem/model/mcmol_base.h"
+#include "chem/model/mol_handles.h"
+#include "kxb/binary_io_handler.h"
+#include "kxb/conf_records_test_util.h"
+#include "kxb/kxb_length.h"
+#include "kxb/kxb_tag.h"
+#include "kxb/kxb_test_util.h"
+#include "platform/memory_stream.h"
+
+namespace KxSystem {
+namespace kxb_streams_damage_test {
+
+using KxChem::KxFormat::KXB;
+using KxChem::KxFormat::KXZ;
+using KxChem::KxMCMolBase;
+using KxChem::kxmolistream;
+using kxb_test::Rec;
+
+std::string Record(unsigned format, const std::string& smiles, const std::string& title, unsigned confs) {
+  std::unique_ptr<KxMCMolBase> mol = conf_records_test::MCMolWithConfs(smiles, confs);
+  mol->SetTitle(title);
+  std::string text;
+  EXPECT_TRUE(KxChem::KxWriteMoleculeToString(text, format, KxChem::KxGetDefaultOFlavor(format), false, *mol));
+  return text;
+}
+
+// The records nested in a plain container record, each whole.
+std::vector<std::string> Nested(const std::string& container) {
+  KxPlatform::kxisstream in;
+  in.open(container);
+  char name[kKXBTagNameSize];
+  KXBReadTag(in, name);
+  KXBReadDataLength(in, UINT32_MAX);
+  std::vector<std::string> records;
+  while (in.peek() >= 0) {
+    const int64_t start = in.tell();
+    KXBReadTag(in, name);
+    in.skip(int64_t(KXBReadDataLength(in, UINT32_MAX)));
+    records.push_back(container.substr(size_t(start), size_t(in.tell() - start)));
+  }
+  return records;
+}
+
+struct Reads {
+  std::vector<std::string> titles;
+  unsigned errors = 0;
+  std::string warnings;
+};
+
+Reads ReadAll(unsigned format, const std::string& bytes, bool multiConformer) {
+  kxmolistream in;
+  in.SetFormat(format);
+  in.openstring(bytes);
+  Reads reads;
+  testing::internal::CaptureStderr();
+  for (int guard = 0; guard < 100; ++guard) {
+    if (multiConformer) {
+      KxChem::KxMol mol;
+      if (!KxChem::KxReadMolecule(in, *mol)) break;
+      reads.titles.push_back(mol->GetTitle());
+    } else {
+      KxChem::KxGraphMol mol;
+      if (!KxChem::KxReadMolecule(in, *mol)) break;
+      reads.titles.push_back(mol->GetTitle());
+    }
+  }
+  reads.warnings = testing::internal::GetCapturedStderr();
+  reads.errors = in.GetErrorCount();
+  return reads;
+}
+
+using Titles = std::vector<std::string>;
+
+// A record that fails after its molecule part was read leaves the molecule filled; the next
+// record is read into a cleared one, or its connection table would meet the failed one's.
+TEST(KXBStreamDamage, ARecordAfterAFailedOneReadsWhole) {
+  const std::string a = Record(KXB, "CCO", "a", 1);
+  const std::string c = Record(KXB, "CCN", "c", 1);
+  const std::string bad = Rec("KxMCMolBase", Nested(Record(KXB, "CCC", "b", 1))[0] + Rec("KxConfEnergy", "xx"));
+  const Reads mc = ReadAll(KXB, a + bad + c, true);
+  EXPECT_EQ(mc.titles, (Titles{"a", "c"}));
+  EXPECT_EQ(mc.errors, 1u);
+  EXPECT_EQ(mc.warnings,
+            "Warning: Error reading multi-conformer mol \"b\" from KxBinary v2.\nReturn value was \"Incorrect Size\"\n");
+  const Reads graph = ReadAll(KXB, a + bad + c, false);
+  EXPECT_EQ(graph.titles, (Titles{"a", "c"}));
+  EXPECT_EQ(graph.errors, 1u);
+  EXPECT_NE(graph.warnings.find("Error reading from KxBinary v2, return value was \"Incorrect Size\""),
+            std::string::npos)
+      << graph.warnings;
+}
+
+// A reader that leaves the molecule without any conformer and reports success.
+class DropConformers : public KxReadFxn<KxMCMolBase> {
+ public:
+  const char* GetTag() const override { return "KxTestDropConformers"; }
+  KxReadFxnBase* CreateCopy() const override { return new DropConformers; }
+  KXBReturn Read(KxPlatform::kxistream& in, KxMCMolBase& mol, size_t length, const KxBinaryIOHandler&) const override {
+    in.skip(int64_t(length));
+    mol.DeleteConfs();
+    return KXBSuccess;
+  }
+};
+
+TEST(KXBStreamDamage, ASuccessfulReadWithoutConformersIsAFailedRecord) {
+  const std::string bytes = Rec("KxTestDropConformers", "x") + Record(KXB, "CCN", "after", 1);
+  for (bool multiConformer : {false, true}) {
+    kxmolistream in;
+    in.SetFormat(KXB);
+    in.openstring(bytes);
+    in.GetBinaryIOHandler().AddReader(DropConformers());
+    testing::internal::CaptureStderr();
+    KxChem::KxGraphMol graph;
+    KxChem::KxMol mc;
+    const bool ok = multiConformer ? KxChem::KxReadMolecule(in, *mc) : KxChem::KxReadMolecule(in, *graph);
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ok) << multiConformer;
+    EXPECT_STREQ(multiConformer ? mc->GetTitle() : graph->GetTitle(), "after");
+    if (!multiConformer) EXPECT_NE(warnings.find("Error reading from KxBinary v2"), std::string::npos) << warnings;
+  }
+}
+
+// Cut and changed files: a status and a failed read for the damaged record, the records before
+// it read whole.
+TEST(KXBStreamDamage, DamagedFilesGiveFailedReadsOnly) {
+  for (unsigned format : {KXB, KXZ}) {
+    const std::string first = Record(format, "CCCO", "first", 3);
+    const std::string second = Record(format, "c1ccccc1", "second", 2);
+    const std::string whole = first + second;
+    struct Case {
+      std::string what, bytes;
+      Titles graph, mc;
+    };
+    std::string flipped = whole;
+    flipped[first.size() + second.size() / 2] ^= 0x5A;
+    const std::vector<Case> cases = {
+        {"whole", whole, {"first", "first", "first", "second", "second"}, {"first", "second"}},
+        {"cut in the first tag", whole.substr(0, 1), {}, {}},
+        {"cut in the first payload", whole.substr(0, first.size() / 2), {}, {}},
+        {"the second cut by a byte", whole.substr(0, whole.size() - 1), {"first", "first", "first"}, {"first"}},
+        {"the second's length above the input", first + second.substr(0, 1) + kxb_test::Len(1u << 30),
+         {"first", "first", "first"}, {"first"}},
+        {"a byte changed in the second", flipped, {}, {}},
+        {"a record of zeros after", whole + std::string(64, '\0'), {"first", "first", "first", "second", "second"},
+         {"first", "second"}},
+    };
+    for (const Case& c : cases) {
+      const Reads graph = ReadAll(format, c.bytes, false);
+      const Reads mc = ReadAll(format, c.bytes, true);
+      if (c.what == "a byte changed in the second") {
+        // Where the change lands decides what survives of the second; the first always does.
+        ASSERT_GE(graph.titles.size(), 3u) << c.what;
+        EXPECT_EQ(Titles(graph.titles.begin(), graph.titles.begin() + 3), (Titles{"first", "first", "first"}));
+        ASSERT_GE(mc.titles.size(), 1u) << c.what;
+        EXPECT_EQ(mc.titles[0], "first");
+        continue;
+      }
+      EXPECT_EQ(graph.titles, c.graph) << format << " " << c.what << "\n" << graph.warnings;
+      EXPECT_EQ(mc.titles, c.mc) << format << " " << c.what << "\n" << mc.warnings;
+    }
+  }
+}
+
+}  // namespace kxb_streams_damage_test
+}  // namespace KxSystem
