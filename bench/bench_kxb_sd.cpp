@@ -42,15 +42,6 @@ const Molecules& FileMolecules(const char* path) {
   return mols;
 }
 
-Molecules Copies(const Molecules& mols) {
-  Molecules copies;
-  for (const auto& mol : mols) {
-    copies.push_back(std::make_unique<KxDefaultMol>());
-    copies.back()->Copy(*mol);
-  }
-  return copies;
-}
-
 std::string KXBBytes(const Molecules& mols) {
   KxPlatform::kxosstream out;
   for (const auto& mol : mols)
@@ -108,7 +99,7 @@ void Report(benchmark::State& state, const Molecules& mols, size_t bytes, double
 void WriteKXB(benchmark::State& state, const char* path) {
   const Molecules& mols = FileMolecules(path);
   if (mols.empty()) return state.SkipWithError("the SD file of rdkit-data is missing");
-  const Molecules fresh = Copies(mols);
+  const Molecules fresh = KxCopyMoleculeSet(mols);
   const double first = Milliseconds([&fresh] { KXBBytes(fresh); });
   size_t bytes = 0;
   for (auto _ : state) bytes = KXBBytes(mols).size();
@@ -129,7 +120,7 @@ void ReadKXB(benchmark::State& state, const char* path) {
 void WriteSD(benchmark::State& state, const char* path) {
   const Molecules& mols = FileMolecules(path);
   if (mols.empty()) return state.SkipWithError("the SD file of rdkit-data is missing");
-  const Molecules fresh = Copies(mols);
+  const Molecules fresh = KxCopyMoleculeSet(mols);
   const double first = Milliseconds([&fresh] { SDBytes(fresh); });
   size_t bytes = 0;
   for (auto _ : state) bytes = SDBytes(mols).size();

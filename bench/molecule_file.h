@@ -27,4 +27,14 @@ inline KxMoleculeSet KxReadMoleculeFile(const char* path) {
   return mols;
 }
 
+// Fresh copies, for writers that prepare the molecules they write.
+inline KxMoleculeSet KxCopyMoleculeSet(const KxMoleculeSet& mols) {
+  KxMoleculeSet copies;
+  for (const auto& mol : mols) {
+    copies.push_back(std::make_unique<KxChem::KxDefaultMol>());
+    copies.back()->Copy(*mol);
+  }
+  return copies;
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_tag.h"
 #include "kxb/kxb_test_util.h"
+#include "platform/gzip_stream.h"
 #include "platform/memory_stream.h"
 
 namespace KxSystem {
@@ -171,6 +172,36 @@ TEST(KXBStreamDamage, DamagedFilesGiveFailedReadsOnly) {
       EXPECT_EQ(graph.titles, c.graph) << format << " " << c.what << "\n" << graph.warnings;
       EXPECT_EQ(mc.titles, c.mc) << format << " " << c.what << "\n" << mc.warnings;
     }
+  }
+}
+
+// A .kxb.gz file cut short: the molecules before the damage are read, the damage is said once.
+TEST(KXBStreamDamage, ACutGzipFileEndsTheReadWithOneWarning) {
+  std::string bytes;
+  for (int i = 0; i < 40; ++i) bytes += Record(KXB, "CCCCCCO", "m" + std::to_string(i), 2);
+  KxPlatform::kxosstream packed;
+  {
+    KxPlatform::kxogzstream gz(&packed, false);
+    gz.write(bytes.data(), bytes.size());
+  }
+  const std::string cut = packed.str().substr(0, packed.str().size() * 3 / 4);
+  for (bool multiConformer : {false, true}) {
+    kxmolistream in;
+    in.SetFormat(KXB);
+    in.openstring(cut);
+    in.SetGzip(true);
+    testing::internal::CaptureStderr();
+    size_t read = 0;
+    for (;; ++read) {
+      KxChem::KxGraphMol graph;
+      KxChem::KxMol mc;
+      if (!(multiConformer ? KxChem::KxReadMolecule(in, *mc) : KxChem::KxReadMolecule(in, *graph))) break;
+    }
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_GT(read, 10u) << multiConformer;
+    EXPECT_LT(read, multiConformer ? 40u : 80u) << multiConformer;
+    EXPECT_NE(warnings.find("Damaged compressed data in a string"), std::string::npos) << warnings;
+    EXPECT_EQ(in.GetErrorCount(), 1u) << multiConformer << warnings;
   }
 }
 

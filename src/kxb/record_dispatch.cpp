@@ -15,6 +15,7 @@
 #include "grid/scalar_grid.h"
 #include "grid/skew_grid.h"
 #include "kxb/binary_io_handler.h"
+#include "kxb/expr_records.h"
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_tag.h"
 #include "kxb/record_nesting.h"
@@ -91,6 +92,11 @@ KX_KXB_RECORD_DISPATCH(KxVellGrid);
 KX_KXB_RECORD_DISPATCH(KxGaussianBase);
 KX_KXB_RECORD_DISPATCH(KxGaussianContainerBase);
 KX_KXB_RECORD_DISPATCH(KxChem::Kx2DRingDictionaryCreatorOptions);
+
+// Expression records are read through their own pointer instance (expr_records.h); their writes
+// go through the common one.
+template bool KxWriteKXBObject<KxChem::KxExprBase>(KxPlatform::kxostream&, const KxChem::KxExprBase&,
+                                                   const KxBinaryIOHandler&);
 
 #undef KX_KXB_RECORD_DISPATCH
 

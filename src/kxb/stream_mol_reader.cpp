@@ -123,6 +123,12 @@ bool KxReadKXBMCMolecule(kxmolistream& in, KxMCMolBase& mol) {
   for (;;) {
     const int64_t before = in.tell();
     const KXBReturn status = ReadRecord<KxMCMolBase>(in, mol);
+    // What a damaged gzip stream gave is not the record: the read ends there, said once.
+    if (in.ReportDamage()) {
+      in.CountError();
+      mol.Clear();
+      return false;
+    }
     const bool exhausted = in.Exhausted();
     if (status != KXBSuccess && !(exhausted && !mol.HasAtoms())) {
       if (in.ReportUnreadableRecord())

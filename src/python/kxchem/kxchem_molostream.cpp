@@ -24,25 +24,13 @@ bool GetOutStream(PyObject* obj, const char* function, KxChemArg& out) {
   return KxChemGet(obj, KxChemMolOStreamType(), function, 1, kOutStream, out);
 }
 
-bool GetPath(PyObject* obj, const char* function, int argn, std::string& temp, const std::string*& path) {
-  if (KxPyAsText(obj, temp, &path) != KxPyOk) {
-    KxPyArgFail(KxPyTypeError, function, argn, "std::string const &");
-    return false;
-  }
-  if (!path) {
-    KxPyNullRefFail(function, argn, "std::string const &");
-    return false;
-  }
-  return true;
-}
-
 // new_kxmolostream() on standard output, or new_kxmolostream(path).
 PyObject* NewOutStream(PyObject*, PyObject* args) {
   PyObject* objs[1] = {nullptr};
   if (KxPyUnpackTuple(args, "new_kxmolostream", 0, 1, objs) < 0) return nullptr;
   std::string temp;
   const std::string* path = nullptr;
-  if (objs[0] && !GetPath(objs[0], "new_kxmolostream", 1, temp, path)) return nullptr;
+  if (objs[0] && !KxChemGetText(objs[0], "new_kxmolostream", 1, temp, path)) return nullptr;
   return KxChemCall([&] {
     std::unique_ptr<kxmolostream> out(path ? new kxmolostream(path->c_str()) : new kxmolostream());
     PyObject* result = KxPyNewResult(out.get(), KxChemMolOStreamType(), 1, true);
@@ -52,23 +40,7 @@ PyObject* NewOutStream(PyObject*, PyObject* args) {
 }
 
 PyObject* DeleteOutStream(PyObject*, PyObject* arg) {
-  if (arg == Py_None) Py_RETURN_NONE;
-  void* ptr = nullptr;
-  KxPyPointerObject* pointer = KxPyMatchingPointerObject(arg, KxChemMolOStreamType(), &ptr);
-  if (!pointer) {
-    KxPyArgFail(KxPyTypeError, "delete_kxmolostream", 1, kOutStream);
-    return nullptr;
-  }
-  int own = pointer->own;
-  pointer->own = 0;
-  if (own == 1 && ptr) {
-    pointer->ptr = nullptr;
-    return KxChemCall([&]() -> PyObject* {
-      delete static_cast<kxmolostream*>(ptr);
-      Py_RETURN_NONE;
-    });
-  }
-  Py_RETURN_NONE;
+  return KxChemDeleteOwned<kxmolostream>(arg, KxChemMolOStreamType(), "delete_kxmolostream", kOutStream);
 }
 
 PyObject* OpenOut(PyObject*, PyObject* args) {
@@ -77,7 +49,7 @@ PyObject* OpenOut(PyObject*, PyObject* args) {
   KxChemArg out;
   std::string temp;
   const std::string* path = nullptr;
-  if (!GetOutStream(objs[0], "kxmolostream_open", out) || !GetPath(objs[1], "kxmolostream_open", 2, temp, path))
+  if (!GetOutStream(objs[0], "kxmolostream_open", out) || !KxChemGetText(objs[1], "kxmolostream_open", 2, temp, path))
     return nullptr;
   return KxChemCall([&] { return PyBool_FromLong(out.As<kxmolostream>()->open(path->c_str())); });
 }

@@ -22,27 +22,13 @@ bool GetStream(PyObject* obj, const char* function, KxChemArg& out) {
   return KxChemGet(obj, KxChemMolIStreamType(), function, 1, kStream, out);
 }
 
-// A text argument that must be present: false with the wrapper message raised otherwise.
-bool GetText(PyObject* obj, const char* function, int argn, std::string& temp,
-             const std::string*& text) {
-  if (KxPyAsText(obj, temp, &text) != KxPyOk) {
-    KxPyArgFail(KxPyTypeError, function, argn, "std::string const &");
-    return false;
-  }
-  if (!text) {
-    KxPyNullRefFail(function, argn, "std::string const &");
-    return false;
-  }
-  return true;
-}
-
 // new_kxmolistream() on standard input, or new_kxmolistream(path).
 PyObject* NewStream(PyObject*, PyObject* args) {
   PyObject* objs[1] = {nullptr};
   if (KxPyUnpackTuple(args, "new_kxmolistream", 0, 1, objs) < 0) return nullptr;
   std::string temp;
   const std::string* path = nullptr;
-  if (objs[0] && !GetText(objs[0], "new_kxmolistream", 1, temp, path)) return nullptr;
+  if (objs[0] && !KxChemGetText(objs[0], "new_kxmolistream", 1, temp, path)) return nullptr;
   return KxChemCall([&] {
     std::unique_ptr<kxmolistream> in(path ? new kxmolistream(path->c_str()) : new kxmolistream());
     PyObject* result = KxPyNewResult(in.get(), KxChemMolIStreamType(), 1, true);
@@ -52,20 +38,7 @@ PyObject* NewStream(PyObject*, PyObject* args) {
 }
 
 PyObject* DeleteStream(PyObject*, PyObject* arg) {
-  if (arg == Py_None) Py_RETURN_NONE;
-  void* ptr = nullptr;
-  KxPyPointerObject* pointer = KxPyMatchingPointerObject(arg, KxChemMolIStreamType(), &ptr);
-  if (!pointer) {
-    KxPyArgFail(KxPyTypeError, "delete_kxmolistream", 1, kStream);
-    return nullptr;
-  }
-  int own = pointer->own;
-  pointer->own = 0;
-  if (own == 1 && ptr) {
-    pointer->ptr = nullptr;
-    delete static_cast<kxmolistream*>(ptr);
-  }
-  Py_RETURN_NONE;
+  return KxChemDeleteOwned<kxmolistream>(arg, KxChemMolIStreamType(), "delete_kxmolistream", kStream);
 }
 
 PyObject* Open(PyObject*, PyObject* args) {
@@ -75,7 +48,7 @@ PyObject* Open(PyObject*, PyObject* args) {
   std::string temp;
   const std::string* path = nullptr;
   if (!GetStream(objs[0], "kxmolistream_open", in) ||
-      !GetText(objs[1], "kxmolistream_open", 2, temp, path))
+      !KxChemGetText(objs[1], "kxmolistream_open", 2, temp, path))
     return nullptr;
   return KxChemCall(
       [&] { return PyBool_FromLong(in.As<kxmolistream>()->open(path->c_str())); });
@@ -96,7 +69,7 @@ PyObject* OpenString(PyObject*, PyObject* args) {
   }
   std::string temp;
   const std::string* text = nullptr;
-  if (!GetText(objs[1], "kxmolistream_openstring", 2, temp, text)) return nullptr;
+  if (!KxChemGetText(objs[1], "kxmolistream_openstring", 2, temp, text)) return nullptr;
   return KxChemCall([&] { return PyBool_FromLong(in.As<kxmolistream>()->openstring(*text)); });
 }
 

@@ -43,20 +43,7 @@ PyObject* NewResidue(PyObject*, PyObject* args) {
 }
 
 PyObject* DeleteResidue(PyObject*, PyObject* arg) {
-  if (arg == Py_None) Py_RETURN_NONE;
-  void* ptr = nullptr;
-  KxPyPointerObject* pointer = KxPyMatchingPointerObject(arg, KxChemResidueType(), &ptr);
-  if (!pointer) {
-    KxPyArgFail(KxPyTypeError, "delete_KxResidue", 1, kResidue);
-    return nullptr;
-  }
-  int own = pointer->own;
-  pointer->own = 0;
-  if (own == 1 && ptr) {
-    pointer->ptr = nullptr;
-    delete static_cast<KxResidue*>(ptr);
-  }
-  Py_RETURN_NONE;
+  return KxChemDeleteOwned<KxResidue>(arg, KxChemResidueType(), "delete_KxResidue", kResidue);
 }
 
 PyObject* FromValue(const std::string& v) { return KxPyFromText(v); }

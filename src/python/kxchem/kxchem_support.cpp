@@ -1,5 +1,6 @@
 #include "python/kxchem/kxchem_support.h"
 
+#include "python/wrapper_args.h"
 #include "python/wrapper_runtime.h"
 
 namespace KxPython {
@@ -17,6 +18,18 @@ bool KxChemGet(PyObject* obj, KxPyTypeRecord* type, const char* function, int ar
   }
   if (!out.ptr) {
     KxPyNullRefFail(function, argn, typeText);
+    return false;
+  }
+  return true;
+}
+
+bool KxChemGetText(PyObject* obj, const char* function, int argn, std::string& temp, const std::string*& text) {
+  if (KxPyAsText(obj, temp, &text) != KxPyOk) {
+    KxPyArgFail(KxPyTypeError, function, argn, "std::string const &");
+    return false;
+  }
+  if (!text) {
+    KxPyNullRefFail(function, argn, "std::string const &");
     return false;
   }
   return true;

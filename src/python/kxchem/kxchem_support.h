@@ -1,6 +1,7 @@
 // Argument conversion and owner-keeping results shared by the corvane.kxchem wrappers.
 #pragma once
 
+#include <string>
 #include <utility>
 
 #include "python/pointer_object.h"
@@ -25,6 +26,29 @@ struct KxChemArg {
 // for argument `argn` of `function` typed `typeText`.
 bool KxChemGet(PyObject* obj, KxPyTypeRecord* type, const char* function, int argn,
                const char* typeText, KxChemArg& out);
+
+// A text argument that must be present: false with the wrapper message raised otherwise.
+bool KxChemGetText(PyObject* obj, const char* function, int argn, std::string& temp, const std::string*& text);
+
+// delete_<class>: frees the native T of a proxy that owns it and leaves the proxy empty; None
+// passes, another object raises the wrapper message naming typeText.
+template <class T>
+PyObject* KxChemDeleteOwned(PyObject* arg, KxPyTypeRecord* type, const char* function, const char* typeText) {
+  if (arg == Py_None) Py_RETURN_NONE;
+  void* ptr = nullptr;
+  KxPyPointerObject* pointer = KxPyMatchingPointerObject(arg, type, &ptr);
+  if (!pointer) {
+    KxPyArgFail(KxPyTypeError, function, 1, typeText);
+    return nullptr;
+  }
+  const int own = pointer->own;
+  pointer->own = 0;
+  if (own == 1 && ptr) {
+    pointer->ptr = nullptr;
+    delete static_cast<T*>(ptr);
+  }
+  Py_RETURN_NONE;
+}
 
 // The object whose life keeps the molecule of `arg`'s native object alive: the owner its pointer
 // object keeps, else the pointer object itself (borrowed reference).
