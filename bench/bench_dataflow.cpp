@@ -2,17 +2,74 @@
 // already encoded, so the write is the serialisation alone), a record made, filled and written
 // once, and a record whose field carries ten children of ten fields each, which a write packs
 // into copies every time.
+//
+// "Chem.Mol" values: every molecule of rdkit-data's egfr.sdf (read once by our SD reader) turned
+// into its bytes (ValueToBytes: KXZ through a gzip stream), and those bytes into molecule JSON
+// (BytesToJSON: read back as KXB, then perceived and written), one pass over all molecules per
+// iteration. first_ms is the process's first pass (its molecule streams made on the way),
+// median_ms and best_ms those of the repeated passes, in CPU milliseconds; bench/dataflow_rdkit.py
+// runs them in fresh processes beside RDKit's Mol.ToBinary() and MolToJSON(Mol(bytes)).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "chem/io/mol_stream.h"
+#include "chem/io/read_dispatch.h"
+#include "chem/model/mol_handles.h"
+#include "dataflow/chem_field_types.h"
+#include "dataflow/field_type_registry.h"
 #include "dataflow/record.h"
+#include "best_pass.h"
 
 using namespace KxDataFlow;
 
 namespace {
+
+const char* const kEgfr = "/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf";
+
+const std::vector<KxMol>& EgfrMolecules() {
+  static const std::vector<KxMol> mols = [] {
+    std::vector<KxMol> read;
+    KxChem::kxmolistream in;
+    if (!in.open(kEgfr)) return read;
+    for (KxMol mol; KxChem::KxReadMolecule(in, *mol); mol = KxMol()) read.push_back(mol);
+    return read;
+  }();
+  return mols;
+}
+
+const KxFieldTypeHandler& MolType() { return *KxGetFieldTypeRegistry().Find("Chem.Mol"); }
+
+void MolCounters(benchmark::State& state, size_t mols, size_t bytes) {
+  state.counters["molecules"] = double(mols);
+  state.counters["bytes_per_mol"] = double(bytes) / double(mols);
+}
+
+void MolValueToBytes(benchmark::State& state) {
+  const std::vector<KxMol>& mols = EgfrMolecules();
+  if (mols.empty()) return state.SkipWithError("egfr.sdf did not read");
+  size_t bytes = 0;
+  TimePasses(state, "ValueToBytes", [&] {
+    bytes = 0;
+    for (const KxMol& mol : mols) bytes += MolType().ValueToBytes(&mol).size();
+  });
+  MolCounters(state, mols.size(), bytes);
+}
+
+void MolBytesToJSON(benchmark::State& state) {
+  const std::vector<KxMol>& mols = EgfrMolecules();
+  if (mols.empty()) return state.SkipWithError("egfr.sdf did not read");
+  std::vector<KxBytes> values;
+  for (const KxMol& mol : mols) values.push_back(MolType().ValueToBytes(&mol));
+  size_t bytes = 0;
+  TimePasses(state, "BytesToJSON", [&] {
+    bytes = 0;
+    for (const KxBytes& value : values) bytes += MolType().BytesToJSON(value).size();
+  });
+  MolCounters(state, mols.size(), bytes);
+}
 
 // Ten fields of six types: four cached texts and a cached blob, encoded on the first write; the
 // rest given as bytes; two of them with meta and one marked null.
@@ -80,3 +137,5 @@ void WriteWithChildren(benchmark::State& state) {
 BENCHMARK(WriteAgain);
 BENCHMARK(FillAndWrite);
 BENCHMARK(WriteWithChildren);
+BENCHMARK(MolValueToBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(MolBytesToJSON)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,8 @@
 // Fuzz target: the data-flow decoders walk the input as alternating integer codes and byte
 // strings; every read must consume at least its lead byte and stay before the end, a malformed
 // read must yield nothing, and every value read must encode to a code that reads back as it.
-// Then every field type, built-in or registered, converts the input as value bytes to JSON and
-// as JSON text to value bytes.
+// Then every field type, built-in or registered (the chemistry types), converts the input as
+// value bytes to JSON and as JSON text to value bytes; a JSON text a type writes must parse.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "dataflow/builtin_field_types.h"
 #include "dataflow/byte_decoder.h"
 #include "dataflow/field_type_registry.h"
+#include "json/json_document.h"
 
 #include "fuzz_messages.h"
 
@@ -48,7 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const KxFieldTypeHandler* handler = KxGetBuiltinFieldType(name)) handlers.push_back(handler);
   for (const std::string& name : KxGetFieldTypeRegistry().Names()) handlers.push_back(KxGetFieldTypeRegistry().Find(name));
   for (const KxFieldTypeHandler* handler : handlers) {
-    handler->BytesToJSON(bytes);
+    const std::string json = handler->BytesToJSON(bytes);
+    if (!json.empty()) {
+      KxSystem::KxJSONDocument document;
+      if (!KxSystem::KxParseJSONDocument(document, ("{\"value\":" + json + "}").c_str())) std::abort();
+    }
     handler->JSONToBytes(text);
   }
   return 0;

@@ -1,7 +1,8 @@
 // A record with a field of every built-in type, field and record meta, null marks, nested
-// children and an extra item, written as record.v1 and decoded by a Python reader that knows
-// only the layout: names, ids, type texts, flags, meta values and value bytes must agree with
-// what the record was given.
+// children and an extra item, and records with chemistry values, written as record.v1 and
+// decoded by a Python reader that knows only the layout: names, ids, type texts, flags, meta
+// values and value bytes must agree with what the records were given, and molecule values must
+// unpack to KXB streams of one container record each.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,14 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "chem/io/read_dispatch.h"
+#include "chem/model/mol_handles.h"
+#include "dataflow/chem_field_types.h"
 #include "dataflow/dataflow_test_util.h"
+#include "dataflow/field_type_registry.h"
 #include "dataflow/record.h"
+#include "grid/scalar_grid.h"
+#include "grid/skew_grid.h"
 
 namespace KxDataFlow {
 namespace record_v1_peer_test {
 
 const char kDecoder[] = R"(
-import struct, sys
+import gzip, struct, sys
 
 def code(b, p):
     lead = b[p]
@@ -54,6 +61,57 @@ def meta_value(attr, b, p):
 
 def hexed(b):
     return ' '.join('%02X' % x for x in b)
+
+# Molecule values are gzip framing around KXB records: a tag (a compact code byte, or 0, a KXB
+# length and the name), a KXB length (7-bit groups, least significant first, high bit on the
+# last byte), the payload.
+KXB_CODES = {10: 'KxMolBase', 11: 'KxMCMolBase', 34: 'zKxMCMolBase', 55: 'zstdKxMCMolBase'}
+
+def kxb_length(b, p):
+    v, shift = 0, 0
+    while True:
+        c = b[p]
+        p += 1
+        v |= (c & 0x7F) << shift
+        shift += 7
+        if c & 0x80:
+            return v, p
+
+def kxb_records(b):
+    names, p = [], 0
+    while p < len(b):
+        code = b[p]
+        p += 1
+        if code == 0:
+            n, p = kxb_length(b, p)
+            name = b[p:p + n].decode()
+            p += n
+        else:
+            name = KXB_CODES.get(code, 'code%d' % code)
+        n, p = kxb_length(b, p)
+        if p + n > len(b):
+            raise ValueError('KXB record past the end')
+        names.append(name)
+        p += n
+    return ' '.join(names)
+
+def chem_value(ftype, value):
+    if ftype.endswith('Vec'):
+        count, s = code(value, 0)
+        lines = ['%s %d' % (ftype, count)]
+        for _ in range(count):
+            if value[s] == 0x80:
+                lines.append(' absent')
+                s += 1
+                continue
+            item, s = blob(value, s)
+            lines.append(' ' + chem_value(ftype[:-3], item)[0])
+        if s != len(value):
+            raise ValueError('bytes after a vector')
+        return lines
+    if ftype == 'Chem.Mol':
+        return ['kxb ' + kxb_records(gzip.decompress(value))]
+    return ['grid' + ''.join(' %02X' % x for x in value)]
 
 def record(b, p, depth, out):
     name, payload, end = item(b, p)
@@ -122,6 +180,10 @@ def record(b, p, depth, out):
                             s = record(value, s, depth + 2, out)
                     if s != len(value):
                         raise ValueError('bytes after a record vector')
+                elif ftype.startswith('Chem.'):
+                    lines = chem_value(ftype, value)
+                    out.append(pad + ' data %d %s' % (fid, lines[0]))
+                    out.extend(pad + ' ' + line for line in lines[1:])
                 else:
                     out.append(pad + ' data %d hex' % fid + ''.join(' %02X' % x for x in value))
             elif kind == 'children':
@@ -289,6 +351,77 @@ TEST(RecordV1Peer, AnIndependentDecoderReadsEveryPart) {
    data 2 hex 79
    data 1 hex 59
  extra note 68 65 6C 6C 6F
+)");
+}
+
+// " 0A FF" for {0x0A, 0xFF}.
+std::string Hexed(const KxBytes& bytes) {
+  std::string out;
+  char byte[4];
+  for (unsigned char c : bytes) {
+    std::snprintf(byte, sizeof byte, " %02X", c);
+    out += byte;
+  }
+  return out;
+}
+
+std::string GridBytesHex(const char* type, const void* grid) {
+  return Hexed(KxGetFieldTypeRegistry().Find(type)->ValueToBytes(grid));
+}
+
+TEST(RecordV1Peer, ChemistryValues) {
+  const float values[] = {0.5f, -2.0f};
+  const KxScalarGrid grid(2, 1, 1, 1.0f, 2.0f, 3.0f, 0.5f, "g", values);
+  KxSkewGrid cell;
+  ASSERT_TRUE(cell.SetDimensions(1, 1, 2));
+  ASSERT_TRUE(cell.SetUnitCell(10.0f, 12.0f, 14.5f, 90.0f, 100.0f, 120.0f, 1, 1, 2));
+  ASSERT_TRUE(cell.SetValues(values, 2));
+
+  KxRecord root;
+  root.SetValue(KxField<KxScalarGrid>("grid"), grid);
+  root.SetValue(KxField<KxSkewGrid>("cell"), cell);
+  root.SetValue(KxField<KxVectorOfT<KxScalarGrid>>("grids"), KxVectorOfT<KxScalarGrid>{grid, std::nullopt});
+  root.SetNull(KxField<KxVectorOfT<KxSkewGrid>>("cells"));
+  KxMol ethanol;
+  ASSERT_TRUE(KxChem::KxSmilesToMolecule(*ethanol, "CCO"));
+  root.SetValue(KxField<KxMol>("mol"), ethanol);
+  root.SetValue(KxField<KxVectorOfT<KxMol>>("mols"), KxVectorOfT<KxMol>{std::nullopt, ethanol, std::nullopt});
+  auto child = std::make_shared<KxRecord>();
+  child->SetValue(KxField<KxVectorOfT<KxSkewGrid>>("maps"), KxVectorOfT<KxSkewGrid>{std::nullopt, cell});
+  root.AddChild(KxField<KxRecord>("kids"), "k", child);
+
+  KxBytes bytes;
+  root.Write(bytes);
+  const std::string gridHex = GridBytesHex("Chem.Grid", &grid), cellHex = GridBytesHex("Chem.SkewGrid", &cell);
+  EXPECT_EQ(Decoded(bytes), R"(record
+ version 1.0
+ field cell id=2 type=Chem.SkewGrid flag=0
+ field cells id=4 type=Chem.SkewGridVec flag=0
+ field grid id=1 type=Chem.Grid flag=0
+ field grids id=3 type=Chem.GridVec flag=0
+ field kids id=7 type=Record flag=0
+ field mol id=5 type=Chem.Mol flag=0
+ field mols id=6 type=Chem.MolVec flag=0
+ data 2 grid)" + cellHex + R"(
+ data 4 null
+ data 1 grid)" + gridHex + R"(
+ data 3 Chem.GridVec 2
+  grid)" + gridHex + R"(
+  absent
+ data 5 kxb zstdKxMCMolBase
+ data 6 Chem.MolVec 3
+  absent
+  kxb KxMCMolBase
+  absent
+ children 7 count=1
+  record
+   version 1.0
+   field __kx__key id=2 type=String flag=0
+   field maps id=1 type=Chem.SkewGridVec flag=0
+   data 2 hex 6B
+   data 1 Chem.SkewGridVec 2
+    absent
+    grid)" + cellHex + R"(
 )");
 }
 

@@ -403,8 +403,7 @@ bool KxSmilesToMolecule(KxMolBase& mol, const std::string& smiles, bool cxsmiles
   return ok;
 }
 
-bool KxReadMoleculeFromString(KxMCMolBase& mol, unsigned format, unsigned flavor, bool gzip,
-                              const std::string& text) {
+bool KxReadMolFromString(KxMCMolBase& mol, unsigned format, unsigned flavor, bool gzip, const std::string& bytes) {
   thread_local std::unique_ptr<kxmolistream> stream;
   if (!stream) stream.reset(new kxmolistream());
   // A stream made before every default initializer was registered lacks their records.
@@ -412,8 +411,13 @@ bool KxReadMoleculeFromString(KxMCMolBase& mol, unsigned format, unsigned flavor
   in.close();
   mol.Clear();
   if (!in.SetFormat(format) || !in.SetFlavor(format, flavor) || !in.SetGzip(gzip, nullptr, false)) return false;
-  if (!in.openstring(text)) return false;
+  if (!in.openstring(bytes)) return false;
   return KxReadMolecule(in, mol);
+}
+
+bool KxReadMoleculeFromString(KxMCMolBase& mol, unsigned format, unsigned flavor, bool gzip,
+                              const std::string& text) {
+  return KxReadMolFromString(mol, format, flavor, gzip, text);
 }
 
 }  // namespace KxChem

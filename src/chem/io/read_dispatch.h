@@ -35,7 +35,12 @@ bool KxInChIToMolecule(const char* line, KxMolBase& mol);
 // Corvane aromaticity and chirality. The parse result.
 bool KxSmilesToMolecule(KxMolBase& mol, const std::string& smiles, bool cxsmiles = false);
 
-// One multi-conformer molecule from a text, through the calling thread's own input stream.
+// Clears mol and reads one multi-conformer molecule from the bytes through the calling thread's
+// own input stream, whose KXB handler is first brought up to date with the registered default
+// initializers. False when the format, flavour or gzip setting is refused, the bytes do not
+// open, or no molecule reads.
+bool KxReadMolFromString(KxMCMolBase& mol, unsigned format, unsigned flavor, bool gzip, const std::string& bytes);
+// The same.
 bool KxReadMoleculeFromString(KxMCMolBase& mol, unsigned format, unsigned flavor, bool gzip,
                               const std::string& text);
 
