@@ -93,6 +93,15 @@ class KxBinaryIOHandler : public KxBinaryIOHandlerBase {
   // each that failed; one that fails again gives "Default Initializer failed during setup.".
   static void RunDefaultInitializers(KxBinaryIOHandler& handler);
 
+  // Appends the standard record set under the default feature mask (handler_defaults.h), with
+  // the multi-conformer records zstd-compressed for compress and zstd, gzip-compressed for
+  // compress alone, plain otherwise. Always true.
+  bool SetupDefaults(bool compress, bool zstd);
+  // Appends the standard record set under a read and a write feature mask, each the text form
+  // of a bit vector; a bit the text does not reach is clear. Nothing is replaced: filled twice,
+  // the handler holds every functor twice and the first copies are the ones used. Always true.
+  bool RegisterDefaults(const char* readMask, const char* writeMask);
+
  private:
   void CopyFunctors(const KxBinaryIOHandler& other);
   void DeleteFunctors();

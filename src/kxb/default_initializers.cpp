@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kxb/binary_io_handler.h"
+#include "kxb/handler_defaults.h"
 #include "kxb/ring_dictionary_options_kxb.h"
 #include "kxb/vell_grid_records.h"
 #include "system/error_handler.h"
@@ -24,6 +25,7 @@ std::vector<KxDefaultInitializer>& InitializerTable() {
 // The entries made while the library loads, in their fixed order.
 [[maybe_unused]] const bool kDefaultInitializersEntered = [] {
   KxRegisterDefaultInitializer(&KxRegisterGridKXBFunctors);
+  KxRegisterDefaultInitializer(&KxDefaultKXBInitializer);
   KxRegisterDefaultInitializer(&KxChem::KxRegister2DRingDictionaryCreatorOptionsKXBFunctors);
   return true;
 }();
