@@ -130,6 +130,7 @@ TEST(KxDBMol, EdgeCasesOfTheCompactForm) {
          KxDBMol mol;
          EXPECT_TRUE(mol.Compress());
          EXPECT_FALSE(mol.GetPart().IsExpanded());
+         EXPECT_FALSE(mol.GetPart().GetImage().empty()) << "the image was empty: it is written";
          EXPECT_TRUE(mol.UnCompress());
          EXPECT_TRUE(mol.GetPart().IsExpanded());
          EXPECT_EQ(mol.NumAtoms(), 0u);
