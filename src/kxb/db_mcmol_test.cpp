@@ -131,6 +131,7 @@ TEST(KxDBMCMol, EdgeCasesOfTheCompactForm) {
          EXPECT_FALSE(mol->GetImage().empty());
          EXPECT_FALSE(mol->IsModified());
          const std::string image = mol->GetImage();
+         EXPECT_EQ(static_cast<unsigned char>(image[0]), 34u) << "the code of a \"zKxMCMolBase\" record";
          ASSERT_TRUE(mol->UnCompress());
          EXPECT_TRUE(mol->IsExpanded());
          EXPECT_FALSE(mol->IsModified());

@@ -110,7 +110,8 @@ TEST(KxDBMol, ComesBackFromItsImage) {
   ASSERT_TRUE(mol->Compress());
   const KxMolBaseDBImpl& part = mol->GetPart();
   EXPECT_FALSE(part.IsExpanded());
-  EXPECT_FALSE(part.GetImage().empty());
+  ASSERT_FALSE(part.GetImage().empty());
+  EXPECT_EQ(static_cast<unsigned char>(part.GetImage()[0]), 10u) << "the code of a \"KxMolBase\" record";
   EXPECT_TRUE(part.IsModified()) << "UnCompress clears it, not Compress";
   ASSERT_TRUE(mol->UnCompress());
   EXPECT_TRUE(part.IsExpanded());
@@ -198,6 +199,16 @@ TEST(KxDBMol, EdgeCasesOfTheCompactForm) {
          EXPECT_EQ(Differences(*mol, *copy), std::vector<std::string>{});
          EXPECT_EQ(AtomsOf(*copy).front()->GetParent(), copy.get());
          EXPECT_EQ(copy->NumGroups(), 1u);
+       }},
+      {"reading stops after the first record of the image",
+       [] {
+         std::unique_ptr<KxDBMol> mol = Ethanol();
+         const KxDefaultMol before(*mol);
+         ASSERT_TRUE(mol->Compress());
+         // Bytes after the record, as a store that pads its images would leave them.
+         const_cast<std::string&>(mol->GetPart().GetImage()) += std::string(16, '\x7f');
+         ASSERT_TRUE(mol->UnCompress());
+         EXPECT_EQ(Differences(before, *mol), std::vector<std::string>{});
        }},
       {"Clear of a compact molecule leaves it expanded, empty and modified",
        [] {
