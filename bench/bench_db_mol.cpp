@@ -16,13 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "chem/io/mol_stream.h"
-#include "chem/io/read_dispatch.h"
 #include "chem/model/default_mol.h"
 #include "chem/model/mcmol_base.h"
 #include "chem/model/mol_factory.h"
 #include "kxb/db_mcmol.h"
 #include "kxb/db_mol.h"
+#include "kxb/db_mol_entry_util.h"
 #include "best_pass.h"
 #include "tiled_pdb.h"
 
@@ -49,31 +48,15 @@ const Entry* FindEntry(const std::string& label) {
   return nullptr;
 }
 
-std::vector<std::unique_ptr<KxDefaultMol>> Models(const std::string& path) {
-  std::vector<std::unique_ptr<KxDefaultMol>> models;
-  kxmolistream in;
-  if (!in.open(path.c_str())) return models;
-  for (auto m = std::make_unique<KxDefaultMol>(); KxReadMolecule(in, *m); m = std::make_unique<KxDefaultMol>())
-    models.push_back(std::move(m));
-  return models;
-}
-
 // The expanded molecule of the entry, as the factory makes it from the file's molecules: a
 // graph molecule of the first, or a multi-conformer molecule whose conformers are every
 // model's coordinates by atom index.
 std::unique_ptr<KxMolBase> Expanded(const Entry& e) {
   if (e.path == kTiled && !Prepare()) return nullptr;
-  std::vector<std::unique_ptr<KxDefaultMol>> models = Models(e.path);
+  std::vector<std::unique_ptr<KxDefaultMol>> models = db_mol_entry::Models(e.path);
   if (models.empty()) return nullptr;
   if (!e.ensemble) return std::unique_ptr<KxMolBase>(KxCreateMol(*models.front(), 2));
-  std::unique_ptr<KxMCMolBase> mc(KxCreateMCMol(*models.front(), 5));
-  for (size_t i = 1; i < models.size(); ++i) {
-    std::vector<float> xyz(3 * size_t(models[i]->GetMaxAtomIdx()));
-    models[i]->GetCoords(xyz.data());
-    xyz.resize(3 * size_t(mc->GetMaxAtomIdx()));
-    mc->NewConf(xyz.data());
-  }
-  return mc;
+  return db_mol_entry::Ensemble(models, 5);
 }
 
 unsigned Confs(const KxMolBase& mol) {

@@ -13,8 +13,7 @@
 #include "chem/model/group_base.h"
 #include "chem/model/mol_factory.h"
 #include "chem/model/mol_handles.h"
-#include "kxb/binary_io_handler.h"
-#include "kxb/mol_compare_test_util.h"
+#include "kxb/db_mol_test_util.h"
 #include "system/iter_handle.h"
 #include "system/tag_data.h"
 
@@ -22,35 +21,11 @@ namespace KxChem {
 namespace db_mcmol_test {
 
 using KxSystem::KxIter;
-
-std::string Captured(const std::function<void()>& f) {
-  testing::internal::CaptureStderr();
-  f();
-  return testing::internal::GetCapturedStderr();
-}
-
-const KxSystem::KxBinaryIOHandler& CompareHandler() {
-  static const KxSystem::KxBinaryIOHandler* handler = [] {
-    auto* h = new KxSystem::KxBinaryIOHandler;
-    h->SetupDefaults(true, false);
-    return h;
-  }();
-  return *handler;
-}
-
-std::vector<std::string> Differences(const KxMolBase& a, const KxMolBase& b) {
-  return KxSystem::kxb_test::KxCompareMols(a, b, KxSystem::kxb_test::KxMolCompareSkip(), CompareHandler());
-}
+using namespace db_mol_test_util;
 
 std::vector<KxConfBase*> ConfsOf(const KxMCMolBase& mol) {
   std::vector<KxConfBase*> out;
   for (KxIter<KxConfBase> it(mol.GetConfs()); it; ++it) out.push_back(*it);
-  return out;
-}
-
-std::vector<KxAtomBase*> AtomsIn(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) out.push_back(*it);
   return out;
 }
 
@@ -180,7 +155,7 @@ TEST(KxDBMCMol, EdgeCasesOfTheCompactForm) {
          EXPECT_TRUE(db.IsExpanded());
          EXPECT_EQ(db.IsModified(), mol->IsModified());
          EXPECT_EQ(Differences(*mol, *copy), std::vector<std::string>{});
-         EXPECT_EQ(AtomsIn(*copy).front()->GetParent(), copy.get());
+         EXPECT_EQ(AtomsOf(*copy).front()->GetParent(), copy.get());
        }},
       {"made from a molecule without atoms and not edited: compact with an empty image",
        [] {
@@ -293,14 +268,14 @@ TEST(KxDBMCMol, WhatSetsModified) {
       {"atom coordinates", true,
        [](KxDBMCMol& m) {
          const float xyz[3] = {1, 2, 3};
-         m.SetAtomCoords(AtomsIn(m)[0], xyz);
+         m.SetAtomCoords(AtomsOf(m)[0], xyz);
        }},
       {"clear coordinates", true, [](KxDBMCMol& m) { m.ClearCoords(); }},
       {"new atom", true, [](KxDBMCMol& m) { m.NewAtom(7); }},
-      {"new bond", true, [](KxDBMCMol& m) { m.NewBond(AtomsIn(m)[0], AtomsIn(m)[2], 1); }},
-      {"delete atom", true, [](KxDBMCMol& m) { m.DeleteAtom(AtomsIn(m)[2]); }},
+      {"new bond", true, [](KxDBMCMol& m) { m.NewBond(AtomsOf(m)[0], AtomsOf(m)[2], 1); }},
+      {"delete atom", true, [](KxDBMCMol& m) { m.DeleteAtom(AtomsOf(m)[2]); }},
       {"sweep", true, [](KxDBMCMol& m) { m.Sweep(); }},
-      {"order atoms", true, [](KxDBMCMol& m) { m.OrderAtoms(AtomsIn(m)); }},
+      {"order atoms", true, [](KxDBMCMol& m) { m.OrderAtoms(AtomsOf(m)); }},
       {"dimension", true, [](KxDBMCMol& m) { m.SetDimension(2); }},
       {"perception", true, [](KxDBMCMol& m) { m.SetPerceived(1, true); }},
       {"reset perception", true, [](KxDBMCMol& m) { m.ResetPerceived(); }},
@@ -312,7 +287,7 @@ TEST(KxDBMCMol, WhatSetsModified) {
       {"sweep conformers", true, [](KxDBMCMol& m) { m.SweepConfs(); }},
       {"reset conformers", true, [](KxDBMCMol& m) { m.ResetConfs(); }},
       {"clear graph", true, [](KxDBMCMol& m) { m.ClearGraph(); }},
-      {"group", false, [](KxDBMCMol& m) { m.NewGroup(2, AtomsIn(m)); }},
+      {"group", false, [](KxDBMCMol& m) { m.NewGroup(2, AtomsOf(m)); }},
       {"a conformer's own energy", false, [](KxDBMCMol& m) { ConfsOf(m)[1]->SetEnergy(3.0f); }},
       {"molecule data", false, [](KxDBMCMol& m) { m.SetData<int>("kept", 8); }},
   };

@@ -7,28 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "chem/io/mol_stream.h"
-#include "chem/io/read_dispatch.h"
 #include "chem/model/default_mol.h"
 #include "chem/model/mol_factory.h"
-#include "kxb/binary_io_handler.h"
 #include "kxb/db_mcmol.h"
 #include "kxb/db_mol.h"
-#include "kxb/mol_compare_test_util.h"
+#include "kxb/db_mol_entry_util.h"
+#include "kxb/db_mol_test_util.h"
 
 namespace KxChem {
 namespace db_mol_real_data_test {
 
 const std::string kPDBDir = "/usr/share/doc/python-biopython-doc/Tests/PDB/";
-
-const KxSystem::KxBinaryIOHandler& Handler() {
-  static const KxSystem::KxBinaryIOHandler* handler = [] {
-    auto* h = new KxSystem::KxBinaryIOHandler;
-    h->SetupDefaults(true, false);
-    return h;
-  }();
-  return *handler;
-}
 
 KxSystem::kxb_test::KxMolCompareSkip Skip() {
   KxSystem::kxb_test::KxMolCompareSkip skip;
@@ -40,14 +29,10 @@ KxSystem::kxb_test::KxMolCompareSkip Skip() {
   return skip;
 }
 
-// Every model of the file, as our readers give them.
+// Every model of the file; the readers' warnings are not the test's.
 std::vector<std::unique_ptr<KxDefaultMol>> Models(const std::string& path) {
-  std::vector<std::unique_ptr<KxDefaultMol>> models;
-  kxmolistream in;
-  EXPECT_TRUE(in.open(path.c_str())) << path;
   testing::internal::CaptureStderr();
-  for (auto model = std::make_unique<KxDefaultMol>(); KxReadMolecule(in, *model); model = std::make_unique<KxDefaultMol>())
-    models.push_back(std::move(model));
+  std::vector<std::unique_ptr<KxDefaultMol>> models = db_mol_entry::Models(path);
   testing::internal::GetCapturedStderr();
   return models;
 }
@@ -68,7 +53,7 @@ TEST(KxDBMolRealData, EntriesComeBackFromTheirImages) {
     ASSERT_TRUE(mol->Compress()) << e.file;
     const std::string image = part.GetImage();
     ASSERT_TRUE(mol->UnCompress()) << e.file;
-    EXPECT_EQ(KxSystem::kxb_test::KxCompareMols(source, *mol, Skip(), Handler()), std::vector<std::string>{})
+    EXPECT_EQ(db_mol_test_util::Differences(source, *mol, Skip()), std::vector<std::string>{})
         << e.file;
     EXPECT_STREQ(mol->GetTitle(), source.GetTitle()) << e.file;
     // Edited and encoded again: the same bytes.
@@ -79,19 +64,6 @@ TEST(KxDBMolRealData, EntriesComeBackFromTheirImages) {
   }
 }
 
-// Every model of the file as a conformer, its graph the first model's.
-std::unique_ptr<KxMCMolBase> Ensemble(const std::vector<std::unique_ptr<KxDefaultMol>>& models, unsigned type) {
-  std::unique_ptr<KxMCMolBase> mc(KxCreateMCMol(*models.front(), type));
-  for (size_t i = 1; i < models.size(); ++i) {
-    // 1LCD's models differ in atom count: each conformer takes its model's coordinates by index.
-    std::vector<float> xyz(3 * size_t(models[i]->GetMaxAtomIdx()));
-    models[i]->GetCoords(xyz.data());
-    xyz.resize(3 * size_t(mc->GetMaxAtomIdx()));
-    mc->NewConf(xyz.data());
-  }
-  return mc;
-}
-
 TEST(KxDBMCMolRealData, EnsemblesComeBackFromTheirImages) {
   const struct {
     const char* file;
@@ -100,15 +72,15 @@ TEST(KxDBMCMolRealData, EnsemblesComeBackFromTheirImages) {
   for (const auto& e : entries) {
     const std::vector<std::unique_ptr<KxDefaultMol>> models = Models(kPDBDir + e.file);
     ASSERT_EQ(models.size(), e.models) << e.file;
-    const std::unique_ptr<KxMCMolBase> source = Ensemble(models, 1);
-    std::unique_ptr<KxMCMolBase> mol = Ensemble(models, 5);
+    const std::unique_ptr<KxMCMolBase> source = db_mol_entry::Ensemble(models, 1);
+    std::unique_ptr<KxMCMolBase> mol = db_mol_entry::Ensemble(models, 5);
     ASSERT_TRUE(mol->IsA(KxDBMCMol::KxClassId)) << e.file;
     const auto& db = static_cast<const KxDBMCMol&>(*mol);
     ASSERT_EQ(mol->NumConfs(), e.models) << e.file;
     ASSERT_TRUE(mol->Compress()) << e.file;
     const std::string image = db.GetImage();
     ASSERT_TRUE(mol->UnCompress()) << e.file;
-    EXPECT_EQ(KxSystem::kxb_test::KxCompareMols(*source, *mol, Skip(), Handler()), std::vector<std::string>{})
+    EXPECT_EQ(db_mol_test_util::Differences(*source, *mol, Skip()), std::vector<std::string>{})
         << e.file;
     EXPECT_STREQ(mol->GetTitle(), source->GetTitle()) << e.file;
     mol->DeleteAtom(mol->NewAtom(6));

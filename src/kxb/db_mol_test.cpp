@@ -12,8 +12,7 @@
 #include "chem/model/group_base.h"
 #include "chem/model/mol_factory.h"
 #include "chem/model/mol_handles.h"
-#include "kxb/binary_io_handler.h"
-#include "kxb/mol_compare_test_util.h"
+#include "kxb/db_mol_test_util.h"
 #include "select/select.h"
 #include "system/iter_handle.h"
 #include "system/tag_data.h"
@@ -22,31 +21,7 @@ namespace KxChem {
 namespace db_mol_test {
 
 using KxSystem::KxIter;
-
-std::string Captured(const std::function<void()>& f) {
-  testing::internal::CaptureStderr();
-  f();
-  return testing::internal::GetCapturedStderr();
-}
-
-const KxSystem::KxBinaryIOHandler& Handler() {
-  static const KxSystem::KxBinaryIOHandler* handler = [] {
-    auto* h = new KxSystem::KxBinaryIOHandler;
-    h->SetupDefaults(true, false);
-    return h;
-  }();
-  return *handler;
-}
-
-std::vector<std::string> Differences(const KxMolBase& a, const KxMolBase& b) {
-  return KxSystem::kxb_test::KxCompareMols(a, b, KxSystem::kxb_test::KxMolCompareSkip(), Handler());
-}
-
-std::vector<KxAtomBase*> AtomsOf(const KxMolBase& mol) {
-  std::vector<KxAtomBase*> out;
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) out.push_back(*it);
-  return out;
-}
+using namespace db_mol_test_util;
 
 std::vector<float> CoordsOf(const KxMolBase& mol) {
   std::vector<float> xyz(3 * size_t(mol.GetMaxAtomIdx()));
