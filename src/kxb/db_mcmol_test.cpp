@@ -29,22 +29,9 @@ std::vector<KxConfBase*> ConfsOf(const KxMCMolBase& mol) {
   return out;
 }
 
-// Ethanol with a title, an SD pair, a named value and a group of its carbons.
 KxDefaultMol Ethanol() {
   KxDefaultMol mol;
-  KxAtomBase* c1 = mol.NewAtom(6);
-  KxAtomBase* c2 = mol.NewAtom(6);
-  KxAtomBase* o = mol.NewAtom(8);
-  mol.NewBond(c1, c2, 1);
-  mol.NewBond(c2, o, 1);
-  const float xyz[9] = {0, 0, 0, 1.5f, 0, 0, 2, 1.2f, 0};
-  mol.SetCoords(xyz);
-  mol.SetDimension(3);
-  mol.SetEnergy(-1.5);
-  mol.SetTitle("ethanol");
-  KxAddSDData(mol, "source", "hand made");
-  mol.SetData<int>("kept", 7);
-  mol.NewGroup(1, std::vector<KxAtomBase*>{c1, c2});
+  FillEthanol(mol);
   return mol;
 }
 

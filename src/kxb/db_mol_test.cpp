@@ -29,26 +29,6 @@ std::vector<float> CoordsOf(const KxMolBase& mol) {
   return xyz;
 }
 
-// Ethanol with coordinates, a title, an SD pair, a named value and a group of its carbons:
-// something of every kind the molecule keeps on itself.
-void FillEthanol(KxMolBase& mol) {
-  KxAtomBase* c1 = mol.NewAtom(6);
-  KxAtomBase* c2 = mol.NewAtom(6);
-  KxAtomBase* o = mol.NewAtom(8);
-  mol.NewBond(c1, c2, 1);
-  mol.NewBond(c2, o, 1);
-  const float xyz[9] = {0, 0, 0, 1.5f, 0, 0, 2, 1.2f, 0};
-  mol.SetCoords(xyz);
-  mol.SetDimension(3);
-  c1->SetName("C1");
-  c2->SetName("C2");
-  o->SetName("O");
-  mol.SetTitle("ethanol");
-  KxAddSDData(mol, "source", "hand made");
-  mol.SetData<int>("kept", 7);
-  mol.NewGroup(1, std::vector<KxAtomBase*>{c1, c2});
-}
-
 std::unique_ptr<KxDBMol> Ethanol() {
   auto mol = std::make_unique<KxDBMol>();
   FillEthanol(*mol);
