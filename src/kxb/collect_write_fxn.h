@@ -30,6 +30,12 @@ class KxCollectWriteFxn : public KxWriteFxn<T> {
   // Appends a copy of a writer of T objects. Always true.
   bool AddWriter(const KxWriteFxnBase& writer);
 
+  bool GetCompress() const { return m_compress; }
+  const std::string& GetMethod() const { return m_method; }
+  // The sub-writers in write order, owned by this writer.
+  size_t GetNumWriters() const { return m_writers.size(); }
+  const KxWriteFxnBase& GetWriter(size_t i) const { return *m_writers[i]; }
+
  private:
   bool m_compress;
   std::string m_method;

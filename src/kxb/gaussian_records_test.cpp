@@ -10,6 +10,7 @@
 #include "kxb/gaussian_test_container.h"
 #include "kxb/grid_records_test_util.h"
 #include "kxb/vell_grid_records.h"
+#include "system/container.h"
 
 namespace KxSystem {
 namespace gaussian_records_test {

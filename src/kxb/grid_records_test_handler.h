@@ -1,7 +1,5 @@
-// Test, fuzz and benchmark helper: handlers holding the grid records, with the regular grid and
-// generic-data records as the standard registration enters them (generic-data writer and readers
-// first, then per grid kind its record, value, geometry and "KxBase" readers, then the grid
-// writers).
+// Test, fuzz and benchmark helper: handlers holding the grid records, the regular grid kinds
+// and generic data as the standard registration enters them.
 #pragma once
 
 #include "grid/grid.h"
@@ -16,39 +14,14 @@
 namespace KxSystem {
 namespace kxb_test {
 
-template <class G, class Data>
-void AddGridReaders(KxBinaryIOHandler& handler, const char* tag, const char* dataTag) {
-  handler.AddReader(KxGridReadFxn<G>(tag));
-  handler.AddReader(Data(dataTag));
-  handler.AddReader(KxGridBaseReadFxn<G>("KxGridBase"));
-  handler.AddReader(KxGroupReadFxn<G, KxBase>("KxBase"));
-}
+// The standard set alone, without the scalar, skew and Vell grid functors.
+inline void AddStandardGridRecords(KxBinaryIOHandler& handler) { handler.SetupDefaults(false, false); }
 
-inline void AddStandardGridRecords(KxBinaryIOHandler& handler) {
-  KxCollectWriteFxn<KxBase> base(false, "", "KxBase");
-  base.AddWriter(KxBasePODWriteFxn());
-  handler.AddWriter(base);
-  handler.AddReader(KxBasePODReadFxn<KxBase>());
-  handler.AddReader(KxGroupReadFxn<KxBase, KxBase>("KxBase"));
-  AddGridReaders<KxGrid<int>, KxGridDataReadFxn<int>>(handler, "KxIntGrid", "KxIntGridData");
-  AddGridReaders<KxMultiGrid<int>, KxMultiGridDataReadFxn<int>>(handler, "KxIntMultiGrid", "KxIntMultiGridData");
-  AddGridReaders<KxGrid<float>, KxGridDataReadFxn<float>>(handler, "KxFloatGrid", "KxFloatGridData");
-  AddGridReaders<KxMultiGrid<float>, KxMultiGridDataReadFxn<float>>(handler, "KxFloatMultiGrid",
-                                                                     "KxFloatMultiGridData");
-  handler.AddWriter(KxGridWriteFxn<KxGrid<int>>("KxIntGrid", "KxIntGridData"));
-  handler.AddWriter(KxMultiGridWriteFxn<KxMultiGrid<int>>("KxIntMultiGrid", "KxIntMultiGridData"));
-  handler.AddWriter(KxGridWriteFxn<KxGrid<float>>("KxFloatGrid", "KxFloatGridData"));
-  handler.AddWriter(KxMultiGridWriteFxn<KxMultiGrid<float>>("KxFloatMultiGrid", "KxFloatMultiGridData"));
-  handler.AddWriter(KxMultiGridWriteFxn<KxFixedMultiGrid<float>>("KxFloatMultiGrid", "KxFloatMultiGridData"));
-}
-
-// The handler of a stream as far as grids go: the grid initializer's functors, then the standard
-// grid set; made once.
+// The handler of a stream: every default initializer, the grid records' first; made once.
 inline const KxBinaryIOHandler& GridKXBHandler() {
   static const KxBinaryIOHandler handler = [] {
     KxBinaryIOHandler h;
-    KxRegisterGridKXBFunctors(h);
-    AddStandardGridRecords(h);
+    KxBinaryIOHandler::RunDefaultInitializers(h);
     return h;
   }();
   return handler;

@@ -80,14 +80,11 @@ void AddTorsionReaderRow(KxBinaryIOHandler& handler, const KxDefaultRow&, const 
   }
 }
 
-// The style records belong to the display layer above this one; without it they stay kept
-// records, written back with the others at the end.
-void AddMolStyleReaderRow(KxBinaryIOHandler& handler, const KxDefaultRow&, const KxFeatureMasks&) {
-  if (const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors()) handler.AddReader(*styles->newMolReader());
-}
-
-void AddMCMolStyleReaderRow(KxBinaryIOHandler& handler, const KxDefaultRow&, const KxFeatureMasks&) {
-  if (const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors()) handler.AddReader(*styles->newMCMolReader());
+// A reader from a layer above this one, absent while that layer has not registered: the style
+// records then stay kept records, written back with the others at the end.
+template <std::unique_ptr<KxReadFxnBase> (*make)()>
+void AddLayerReaderRow(KxBinaryIOHandler& handler, const KxDefaultRow&, const KxFeatureMasks&) {
+  if (const std::unique_ptr<KxReadFxnBase> reader = make()) handler.AddReader(*reader);
 }
 
 // A typed writer of generic-data values of type T and then the reader of the same tag.
@@ -115,7 +112,8 @@ void AddCollectWriterRow(KxBinaryIOHandler& handler, const KxDefaultRow& row, co
 }
 
 void AddMolWriterRow(KxBinaryIOHandler& handler, const KxDefaultRow&, const KxFeatureMasks& masks) {
-  handler.AddWriter(KxMakeMolBaseWriteFxn(masks.write.IsBitOn(kKXBAtomIntTypes), masks.write.IsBitOn(kKXBBondIntTypes)));
+  const KxBitVector& w = masks.write;
+  handler.AddWriter(KxMakeMolBaseWriteFxn(w.IsBitOn(kKXBAtomIntTypes), w.IsBitOn(kKXBBondIntTypes)));
 }
 
 void AddMCMolWriterRow(KxBinaryIOHandler& handler, const KxDefaultRow&, const KxFeatureMasks& masks) {
@@ -129,16 +127,13 @@ constexpr KxFeatureNeed kNeedAlways{KxFeatureNeed::kAlways, 0, 0};
 constexpr KxFeatureNeed kNeedRead{KxFeatureNeed::kRead, kKXBReadMolecules, 0};
 constexpr KxFeatureNeed kNeedWrite{KxFeatureNeed::kWrite, kKXBWriteMolecules, 0};
 
-constexpr KxFeatureNeed NeedRead(KxKXBFeatureBit bit) { return {KxFeatureNeed::kRead, kKXBReadMolecules, static_cast<unsigned char>(bit)}; }
-constexpr KxFeatureNeed NeedWrite(KxKXBFeatureBit bit) { return {KxFeatureNeed::kWrite, kKXBWriteMolecules, static_cast<unsigned char>(bit)}; }
-
-// The four readers of one regular grid kind: the record, its values, its geometry, its
-// generic data.
-#define KX_GRID_READER_ROWS(G, DataReader, tag, dataTag, bit)                                \
-  {tag, nullptr, NeedRead(bit), &AddReaderRow<KxGridReadFxn<G>>},                            \
-      {dataTag, nullptr, NeedRead(bit), &AddReaderRow<DataReader>},                          \
-      {"KxGridBase", nullptr, NeedRead(bit), &AddReaderRow<KxGridBaseReadFxn<G>>},           \
-      {"KxBase", nullptr, NeedRead(bit), &AddReaderRow<KxGroupReadFxn<G, KxBase>>}
+// The grid functors need their own bit beside the molecules' one.
+constexpr KxFeatureNeed NeedRead(KxKXBFeatureBit bit) {
+  return {KxFeatureNeed::kRead, kKXBReadMolecules, static_cast<unsigned char>(bit)};
+}
+constexpr KxFeatureNeed NeedWrite(KxKXBFeatureBit bit) {
+  return {KxFeatureNeed::kWrite, kKXBWriteMolecules, static_cast<unsigned char>(bit)};
+}
 
 const KxDefaultRow kReaderRows[] = {
     // The records inside a molecule's "KxMolBase" record.
@@ -165,7 +160,7 @@ const KxDefaultRow kReaderRows[] = {
     {"KxMolCIFBlock", nullptr, kNeedRead, &AddReaderRow<KxMolCIFBlockReadFxn>},
     {"KxAtomPOD", nullptr, kNeedRead, &AddReaderRow<KxMolAtomPODReadFxn>},
     {"KxBondPOD", nullptr, kNeedRead, &AddReaderRow<KxMolBondPODReadFxn>},
-    {"KxStyleList2", nullptr, kNeedRead, &AddMolStyleReaderRow},
+    {"KxStyleList2", nullptr, kNeedRead, &AddLayerReaderRow<&KxNewMolStyleReader>},
     {"KxGroup", nullptr, kNeedRead, &AddReaderRow<KxMolKxGroupBaseReadFxn>},
     {"KxGroupPOD", nullptr, kNeedRead, &AddReaderRow<KxMolKxGroupPODReadFxn>},
     {"KxMolRxnComponent", nullptr, kNeedRead, &AddReaderRow<KxMolRxnComponentReadFxn>},
@@ -184,7 +179,7 @@ const KxDefaultRow kReaderRows[] = {
     {"KxConfCIFBlock", nullptr, kNeedRead, &AddReaderRow<KxMCMolConfCIFBlockReadFxn>},
     {"KxConfEnergy", nullptr, kNeedRead, &AddReaderRow<KxMCMolConfEnergyReadFxn>},
     {"KxConfDimension", nullptr, kNeedRead, &AddReaderRow<KxMCMolConfDimensionReadFxn>},
-    {"KxStyleList2", nullptr, kNeedRead, &AddMCMolStyleReaderRow},
+    {"KxStyleList2", nullptr, kNeedRead, &AddLayerReaderRow<&KxNewMCMolStyleReader>},
     {"KxGroup", nullptr, kNeedRead, &AddReaderRow<KxMCMolKxGroupBaseReadFxn>},
     {"KxGroupPOD", nullptr, kNeedRead, &AddReaderRow<KxMCMolKxGroupPODReadFxn>},
     {"KxMolRxnComponent", nullptr, kNeedRead, &AddReaderRow<KxMCMolRxnComponentReadFxn>},
@@ -194,8 +189,10 @@ const KxDefaultRow kReaderRows[] = {
      &AddTorsionReaderRow<KxMCMolConfTorsionsHalfFloatCompressedReadFxn,
                           KxMCMolConfTorsionsHalfFloatDefaultCompressedReadFxn>},
     {"KxConfTorsionDoubleCompressed", nullptr, kNeedRead,
-     &AddTorsionReaderRow<KxMCMolConfTorsionsDoubleCompressedReadFxn, KxMCMolConfTorsionsDoubleDefaultCompressedReadFxn>},
-    {"KxConfTorsion", nullptr, kNeedRead, &AddTorsionReaderRow<KxMCMolConfTorsionsReadFxn, KxMCMolConfTorsionsDefaultReadFxn>},
+     &AddTorsionReaderRow<KxMCMolConfTorsionsDoubleCompressedReadFxn,
+                          KxMCMolConfTorsionsDoubleDefaultCompressedReadFxn>},
+    {"KxConfTorsion", nullptr, kNeedRead,
+     &AddTorsionReaderRow<KxMCMolConfTorsionsReadFxn, KxMCMolConfTorsionsDefaultReadFxn>},
     {"KxConfTorsionHalfFloat", nullptr, kNeedRead,
      &AddTorsionReaderRow<KxMCMolConfTorsionsHalfFloatReadFxn, KxMCMolConfTorsionsHalfFloatDefaultReadFxn>},
     {"KxConfTorsionDouble", nullptr, kNeedRead,
@@ -215,21 +212,29 @@ const KxDefaultRow kReaderRows[] = {
     {"KxHeader", nullptr, kNeedAlways, &AddReaderRow<KxGroupReadFxn<KxHeader, KxHeader>>},
     {"KxBasePOD", nullptr, kNeedAlways, &AddReaderRow<KxBasePODReadFxn<KxHeader>>},
     {"KxBaseKxHeader", nullptr, kNeedAlways, &AddBaseKXBRow<KxHeader>},
-    // The regular grids.
-    KX_GRID_READER_ROWS(KxGrid<int>, KxGridDataReadFxn<int>, "KxIntGrid", "KxIntGridData", kKXBIntGrids),
-    KX_GRID_READER_ROWS(KxMultiGrid<int>, KxMultiGridDataReadFxn<int>, "KxIntMultiGrid", "KxIntMultiGridData",
-                        kKXBIntMultiGrids),
-    KX_GRID_READER_ROWS(KxGrid<float>, KxGridDataReadFxn<float>, "KxFloatGrid", "KxFloatGridData", kKXBFloatGrids),
-    KX_GRID_READER_ROWS(KxMultiGrid<float>, KxMultiGridDataReadFxn<float>, "KxFloatMultiGrid",
-                        "KxFloatMultiGridData", kKXBFloatMultiGrids),
+    // The regular grids, per kind its record, values, geometry and generic data.
+    {"KxIntGrid", nullptr, NeedRead(kKXBIntGrids), &AddReaderRow<KxGridReadFxn<KxGrid<int>>>},
+    {"KxIntGridData", nullptr, NeedRead(kKXBIntGrids), &AddReaderRow<KxGridDataReadFxn<int>>},
+    {"KxGridBase", nullptr, NeedRead(kKXBIntGrids), &AddReaderRow<KxGridBaseReadFxn<KxGrid<int>>>},
+    {"KxBase", nullptr, NeedRead(kKXBIntGrids), &AddReaderRow<KxGroupReadFxn<KxGrid<int>, KxBase>>},
+    {"KxIntMultiGrid", nullptr, NeedRead(kKXBIntMultiGrids), &AddReaderRow<KxGridReadFxn<KxMultiGrid<int>>>},
+    {"KxIntMultiGridData", nullptr, NeedRead(kKXBIntMultiGrids), &AddReaderRow<KxMultiGridDataReadFxn<int>>},
+    {"KxGridBase", nullptr, NeedRead(kKXBIntMultiGrids), &AddReaderRow<KxGridBaseReadFxn<KxMultiGrid<int>>>},
+    {"KxBase", nullptr, NeedRead(kKXBIntMultiGrids), &AddReaderRow<KxGroupReadFxn<KxMultiGrid<int>, KxBase>>},
+    {"KxFloatGrid", nullptr, NeedRead(kKXBFloatGrids), &AddReaderRow<KxGridReadFxn<KxGrid<float>>>},
+    {"KxFloatGridData", nullptr, NeedRead(kKXBFloatGrids), &AddReaderRow<KxGridDataReadFxn<float>>},
+    {"KxGridBase", nullptr, NeedRead(kKXBFloatGrids), &AddReaderRow<KxGridBaseReadFxn<KxGrid<float>>>},
+    {"KxBase", nullptr, NeedRead(kKXBFloatGrids), &AddReaderRow<KxGroupReadFxn<KxGrid<float>, KxBase>>},
+    {"KxFloatMultiGrid", nullptr, NeedRead(kKXBFloatMultiGrids), &AddReaderRow<KxGridReadFxn<KxMultiGrid<float>>>},
+    {"KxFloatMultiGridData", nullptr, NeedRead(kKXBFloatMultiGrids), &AddReaderRow<KxMultiGridDataReadFxn<float>>},
+    {"KxGridBase", nullptr, NeedRead(kKXBFloatMultiGrids), &AddReaderRow<KxGridBaseReadFxn<KxMultiGrid<float>>>},
+    {"KxBase", nullptr, NeedRead(kKXBFloatMultiGrids), &AddReaderRow<KxGroupReadFxn<KxMultiGrid<float>, KxBase>>},
     // Bit vectors and screens.
     {"KxBitVector", nullptr, kNeedAlways, &AddReaderRow<KxBitVectorReadFxn>},
     {"KxBaseKxBitVector", nullptr, kNeedAlways, &AddBaseKXBRow<KxBitVector>},
     {"KxSubSearchScreen", nullptr, kNeedAlways, &AddReaderRow<KxSubSearchScreenReadFxn>},
     {"KxBaseKxSubSearchScreen", nullptr, kNeedAlways, &AddBaseKXBRow<KxChem::KxSubSearchScreen>},
 };
-
-#undef KX_GRID_READER_ROWS
 
 // The generic-data writers also write back the records kept on their object unread, which
 // would otherwise be lost with the next write.

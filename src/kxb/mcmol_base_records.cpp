@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "kxb/conf_record_choice.h"
@@ -14,6 +15,7 @@
 #include "kxb/payload_streams.h"
 #include "kxb/record_dispatch.h"
 #include "kxb/style_record_hook.h"
+#include "kxb/sub_writer_rows.h"
 #include "kxb/unknown_data_write_fxn.h"
 #include "platform/buffer_compression.h"
 #include "platform/byte_stream.h"
@@ -89,6 +91,31 @@ KXBReturn KxMCMolBaseGroupReadFxn::Read(KxPlatform::kxistream& in, KxMCMolBase& 
   return status;
 }
 
+namespace {
+
+template <class W>
+constexpr std::unique_ptr<KxWriteFxnBase> (*kNewMCMolSubWriter)() = &KxNewSubWriter<KxWriteFxnBase, W>;
+
+// After the molecule part and the conformer record.
+const KxSubWriterRow<KxWriteFxnBase> kMCMolConfDataSubWriters[] = {
+    {kNewMCMolSubWriter<KxMCMolConfSDDataWriteFxn>, 0},
+    {kNewMCMolSubWriter<KxMCMolConfPDBDataWriteFxn>, 0},
+    {kNewMCMolSubWriter<KxMCMolConfCIFBlockWriteFxn>, 0},
+    {kNewMCMolSubWriter<KxMCMolConfPODWriteFxn>, 0},
+    {kNewMCMolSubWriter<KxMCMolConfEnergyWriteFxn>, 0},
+    {kNewMCMolSubWriter<KxMCMolConfDimensionWriteFxn>, 0},
+    // The style records belong to the display layer above this one; without it they stay kept
+    // records and are written with the others at the end.
+    {&KxNewMCMolStyleWriter, 0},
+    // The group data refers to the groups by their place among those the group record stores.
+    {kNewMCMolSubWriter<KxMCMolKxGroupBaseWriteFxn>, 0},
+    {kNewMCMolSubWriter<KxMCMolKxGroupPODWriteFxn>, 0},
+    {kNewMCMolSubWriter<KxMCMolRxnComponentWriteFxn>, 0},
+    {kNewMCMolSubWriter<KxUnknownDataWriteFxn<KxMCMolBase>>, 0},
+};
+
+}  // namespace
+
 KxCollectWriteFxn<KxMCMolBase> KxMakeMCMolBaseWriteFxn(KxMCMolCompression compression, bool codedFloat) {
   const bool compress = compression != KxMCMolCompression::kNone;
   const char* method = compression == KxMCMolCompression::kGzip ? "gz" : compression == KxMCMolCompression::kZstd ? "zstd" : "";
@@ -100,21 +127,7 @@ KxCollectWriteFxn<KxMCMolBase> KxMakeMCMolBaseWriteFxn(KxMCMolCompression compre
   KxWriteOneFxn<KxMCMolBase> conformers;
   KxAddConfRecordWriters(conformers, codedFloat);
   mcmol.AddWriter(conformers);
-  mcmol.AddWriter(KxMCMolConfSDDataWriteFxn());
-  mcmol.AddWriter(KxMCMolConfPDBDataWriteFxn());
-  mcmol.AddWriter(KxMCMolConfCIFBlockWriteFxn());
-  mcmol.AddWriter(KxMCMolConfPODWriteFxn());
-  mcmol.AddWriter(KxMCMolConfEnergyWriteFxn());
-  mcmol.AddWriter(KxMCMolConfDimensionWriteFxn());
-  // The style records belong to the display layer above this one; without it they stay kept
-  // records and are written with the others at the end.
-  if (const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors())
-    mcmol.AddWriter(*styles->newMCMolWriter());
-  // The group data refers to the groups by their place among those the group record stores.
-  mcmol.AddWriter(KxMCMolKxGroupBaseWriteFxn());
-  mcmol.AddWriter(KxMCMolKxGroupPODWriteFxn());
-  mcmol.AddWriter(KxMCMolRxnComponentWriteFxn());
-  mcmol.AddWriter(KxUnknownDataWriteFxn<KxMCMolBase>());
+  KxAddSubWriterRows(kMCMolConfDataSubWriters, 0, [&mcmol](const KxWriteFxnBase& writer) { mcmol.AddWriter(writer); });
   return mcmol;
 }
 

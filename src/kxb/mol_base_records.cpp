@@ -1,5 +1,7 @@
 #include "kxb/mol_base_records.h"
 
+#include <memory>
+
 #include "kxb/kxb_payload.h"
 #include "kxb/mol_attribute_records.h"
 #include "kxb/mol_coord_records.h"
@@ -16,6 +18,7 @@
 #include "kxb/record_dispatch.h"
 #include "kxb/screen_records.h"
 #include "kxb/style_record_hook.h"
+#include "kxb/sub_writer_rows.h"
 #include "kxb/unknown_data_write_fxn.h"
 #include "platform/memory_stream.h"
 
@@ -33,38 +36,51 @@ KXBReturn KxMolBaseReadFxn::Read(KxPlatform::kxistream& in, KxChem::KxMolBase& m
   return status;
 }
 
+namespace {
+
+enum : unsigned { kMolWritesAtomIntTypes = 1, kMolWritesBondIntTypes = 2 };
+
+template <class W>
+constexpr std::unique_ptr<KxWriteFxnBase> (*kNewMolSubWriter)() = &KxNewSubWriter<KxWriteFxnBase, W>;
+
+const KxSubWriterRow<KxWriteFxnBase> kMolSubWriters[] = {
+    {kNewMolSubWriter<KxTransmogWriteFxn<KxChem::KxMolBase, KxBase>>, 0},
+    {kNewMolSubWriter<KxMolTitleWriteFxn>, 0},
+    {kNewMolSubWriter<KxMolCTWriteFxn>, 0},
+    {kNewMolSubWriter<KxMolAtomNamesWriteFxn>, 0},
+    {kNewMolSubWriter<KxMolAtomTypesWriteFxn>, 0},
+    {kNewMolSubWriter<KxMolAtomIntTypeWriteFxn>, kMolWritesAtomIntTypes},
+    {kNewMolSubWriter<KxMolBondIntTypeWriteFxn>, kMolWritesBondIntTypes},
+    {kNewMolSubWriter<KxMolResidueWriteFxnV3>, 0},
+    {kNewMolSubWriter<KxMolResidueWriteFxnV2>, 0},
+    {kNewMolSubWriter<KxMolSDDataWriteFxn>, 0},
+    {kNewMolSubWriter<KxMolPDBDataWriteFxn>, 0},
+    {kNewMolSubWriter<KxMolCIFBlockWriteFxn>, 0},
+    {kNewMolSubWriter<KxMolPartialChargeWriteFxn>, 0},
+    {kNewMolSubWriter<KxMolEnergyWriteFxn>, 0},
+    {kNewMolSubWriter<KxMolRadiiWriteFxn>, 0},
+    {kNewMolSubWriter<KxMolAtomPODWriteFxn>, 0},
+    {kNewMolSubWriter<KxMolBondPODWriteFxn>, 0},
+    {kNewMolSubWriter<KxMolFloatCoordWriteFxn>, 0},
+    {kNewMolSubWriter<KxMolDimensionWriteFxn>, 0},
+    {kNewMolSubWriter<KxMolRotorWriteFxn>, 0},
+    // The style records belong to the display layer above this one; without it they stay kept
+    // records and are written with the others at the end.
+    {&KxNewMolStyleWriter, 0},
+    // The group data refers to the groups by their place among those the group record stores.
+    {kNewMolSubWriter<KxMolKxGroupBaseWriteFxn>, 0},
+    {kNewMolSubWriter<KxMolKxGroupPODWriteFxn>, 0},
+    {kNewMolSubWriter<KxMolRxnComponentWriteFxn>, 0},
+    {kNewMolSubWriter<KxPrimarySubSearchScreenWriteFxn>, 0},
+    {kNewMolSubWriter<KxUnknownDataWriteFxn<KxChem::KxMolBase>>, 0},
+};
+
+}  // namespace
+
 KxCollectWriteFxn<KxChem::KxMolBase> KxMakeMolBaseWriteFxn(bool atomIntTypes, bool bondIntTypes) {
   KxCollectWriteFxn<KxChem::KxMolBase> mol(false, "", "KxMolBase");
-  mol.AddWriter(KxTransmogWriteFxn<KxChem::KxMolBase, KxBase>());
-  mol.AddWriter(KxMolTitleWriteFxn());
-  mol.AddWriter(KxMolCTWriteFxn());
-  mol.AddWriter(KxMolAtomNamesWriteFxn());
-  mol.AddWriter(KxMolAtomTypesWriteFxn());
-  if (atomIntTypes) mol.AddWriter(KxMolAtomIntTypeWriteFxn());
-  if (bondIntTypes) mol.AddWriter(KxMolBondIntTypeWriteFxn());
-  mol.AddWriter(KxMolResidueWriteFxnV3());
-  mol.AddWriter(KxMolResidueWriteFxnV2());
-  mol.AddWriter(KxMolSDDataWriteFxn());
-  mol.AddWriter(KxMolPDBDataWriteFxn());
-  mol.AddWriter(KxMolCIFBlockWriteFxn());
-  mol.AddWriter(KxMolPartialChargeWriteFxn());
-  mol.AddWriter(KxMolEnergyWriteFxn());
-  mol.AddWriter(KxMolRadiiWriteFxn());
-  mol.AddWriter(KxMolAtomPODWriteFxn());
-  mol.AddWriter(KxMolBondPODWriteFxn());
-  mol.AddWriter(KxMolFloatCoordWriteFxn());
-  mol.AddWriter(KxMolDimensionWriteFxn());
-  mol.AddWriter(KxMolRotorWriteFxn());
-  // The style records belong to the display layer above this one; without it they stay kept
-  // records and are written with the others at the end.
-  if (const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors())
-    mol.AddWriter(*styles->newMolWriter());
-  // The group data refers to the groups by their place among those the group record stores.
-  mol.AddWriter(KxMolKxGroupBaseWriteFxn());
-  mol.AddWriter(KxMolKxGroupPODWriteFxn());
-  mol.AddWriter(KxMolRxnComponentWriteFxn());
-  mol.AddWriter(KxPrimarySubSearchScreenWriteFxn());
-  mol.AddWriter(KxUnknownDataWriteFxn<KxChem::KxMolBase>());
+  const unsigned options = (atomIntTypes ? kMolWritesAtomIntTypes : 0) | (bondIntTypes ? kMolWritesBondIntTypes : 0);
+  KxAddSubWriterRows(kMolSubWriters, options, [&mol](const KxWriteFxnBase& writer) { mol.AddWriter(writer); });
   return mol;
 }
 

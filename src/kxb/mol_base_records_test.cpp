@@ -12,6 +12,7 @@
 #include "kxb/kxb_test_util.h"
 #include "kxb/mol_base_test_handler.h"
 #include "kxb/mol_compare_test_util.h"
+#include "kxb/mol_ct_records.h"
 #include "kxb/record_dispatch.h"
 #include "kxb/unknown_kxb_data.h"
 #include "platform/memory_stream.h"

@@ -34,6 +34,10 @@ class KxWriteOneFxn : public KxWriteFxn<T> {
   // Appends a copy. Always true.
   bool AddAlternative(const KxWriteFxn<T>& alternative);
 
+  // The alternatives in the order they are tried.
+  size_t GetNumAlternatives() const { return m_alternatives.size(); }
+  const KxWriteFxn<T>& GetAlternative(size_t i) const { return *m_alternatives[i]; }
+
  private:
   std::vector<std::shared_ptr<const KxWriteFxn<T>>> m_alternatives;
 };

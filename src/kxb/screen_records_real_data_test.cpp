@@ -14,6 +14,7 @@
 #include "chem/search/screen_type.h"
 #include "chem/search/screens/screen_type_registry.h"
 #include "kxb/mol_base_test_handler.h"
+#include "kxb/record_dispatch.h"
 #include "kxb/screen_records.h"
 #include "platform/memory_stream.h"
 #include "system/string_split.h"

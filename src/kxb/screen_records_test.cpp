@@ -7,6 +7,7 @@
 
 #include "chem/model/default_mol.h"
 #include "chem/model/mcmol_tmplt.h"
+#include "chem/search/screen_creator_base.h"
 #include "chem/search/screen_type.h"
 #include "chem/search/screens/screen_type_registry.h"
 #include "kxb/bit_vector_records.h"

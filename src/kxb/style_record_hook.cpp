@@ -13,6 +13,12 @@ StyleRecordHook& TheStyleRecordHook() {
   return hook;
 }
 
+template <class Fxn>
+std::unique_ptr<Fxn> NewFromHook(std::unique_ptr<Fxn> (*KxStyleKXBFunctors::*factory)()) {
+  const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors();
+  return styles ? (styles->*factory)() : nullptr;
+}
+
 }  // namespace
 
 void KxRegisterStyleKXBFunctors(const KxStyleKXBFunctors& functors) {
@@ -25,5 +31,10 @@ const KxStyleKXBFunctors* KxGetStyleKXBFunctors() {
   const StyleRecordHook& hook = TheStyleRecordHook();
   return hook.installed ? &hook.functors : nullptr;
 }
+
+std::unique_ptr<KxReadFxnBase> KxNewMolStyleReader() { return NewFromHook(&KxStyleKXBFunctors::newMolReader); }
+std::unique_ptr<KxReadFxnBase> KxNewMCMolStyleReader() { return NewFromHook(&KxStyleKXBFunctors::newMCMolReader); }
+std::unique_ptr<KxWriteFxnBase> KxNewMolStyleWriter() { return NewFromHook(&KxStyleKXBFunctors::newMolWriter); }
+std::unique_ptr<KxWriteFxnBase> KxNewMCMolStyleWriter() { return NewFromHook(&KxStyleKXBFunctors::newMCMolWriter); }
 
 }  // namespace KxSystem

@@ -28,4 +28,10 @@ void KxRegisterStyleKXBFunctors(const KxStyleKXBFunctors& functors);
 // functors out, and style records are kept as unknown records.
 const KxStyleKXBFunctors* KxGetStyleKXBFunctors();
 
+// New functors from the installed factories; null while there are none.
+std::unique_ptr<KxReadFxnBase> KxNewMolStyleReader();
+std::unique_ptr<KxReadFxnBase> KxNewMCMolStyleReader();
+std::unique_ptr<KxWriteFxnBase> KxNewMolStyleWriter();
+std::unique_ptr<KxWriteFxnBase> KxNewMCMolStyleWriter();
+
 }  // namespace KxSystem

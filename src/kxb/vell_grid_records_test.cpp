@@ -18,6 +18,7 @@
 #include "kxb/gaussian_records.h"
 #include "kxb/generic_data_kxb.h"
 #include "kxb/grid_records_test_util.h"
+#include "kxb/kxb_test_util.h"
 #include "platform/file_stream.h"
 #include "system/container.h"
 
@@ -408,31 +409,17 @@ TEST(VellGridRecords, GridsAsGenericData) {
   ExpectSameVell(KxVellGrid(), bare.GetData<KxVellGrid>("bare"));
 }
 
-struct Registered {
-  std::string tag;
-  std::uint64_t type;
-  bool operator==(const Registered& o) const { return tag == o.tag && type == o.type; }
-};
-
-template <class F>
-std::vector<Registered> List(KxIterBase<F>* iter) {
-  std::unique_ptr<KxIterBase<F>> it(iter);
-  std::vector<Registered> out;
-  for (; it->IsValid(); it->Next()) out.push_back({(**it).GetTag(), (**it).GetTypeId()});
-  return out;
-}
-
 TEST(VellGridRecords, RegistrationOrder) {
   KxBinaryIOHandler handler;
   EXPECT_TRUE(KxRegisterGridKXBFunctors(handler));
   const std::uint64_t vell = KxTypeId<KxVellGrid>(), skew = KxTypeId<KxSkewGrid>();
   const std::uint64_t scalar = KxTypeId<KxScalarGrid>(), base = KxTypeId<KxBase>();
   const std::uint64_t gaussian = KxTypeId<KxGaussianBase>(), container = KxTypeId<KxGaussianContainerBase>();
-  EXPECT_EQ(List(handler.GetWriters()),
-            (std::vector<Registered>{{"KxVellGrid", vell}, {"KxSkewGrid", skew}, {"KxScalarGrid", scalar},
+  EXPECT_EQ(KxListRegistered(handler.GetWriters()),
+            (std::vector<KxRegistered>{{"KxVellGrid", vell}, {"KxSkewGrid", skew}, {"KxScalarGrid", scalar},
                                      {"KxGaussian", gaussian}, {"KxGaussianCont", container}}));
-  EXPECT_EQ(List(handler.GetReaders()),
-            (std::vector<Registered>{{"KxVellGridFloatMultiGrid", vell},
+  EXPECT_EQ(KxListRegistered(handler.GetReaders()),
+            (std::vector<KxRegistered>{{"KxVellGridFloatMultiGrid", vell},
                                      {"KxVellGridIntMultiGrid", vell},
                                      {"KxVellGrid", vell},
                                      {"KxVellGridData", vell},
@@ -444,17 +431,17 @@ TEST(VellGridRecords, RegistrationOrder) {
                                      {"KxBaseKxSkewGrid", base},
                                      {"KxBaseKxVellGrid", base},
                                      {"KxBase", vell}}));
-  EXPECT_EQ(List(handler.GetTypedWriters()),
-            (std::vector<Registered>{{"KxBaseKxScalarGrid", scalar},
+  EXPECT_EQ(KxListRegistered(handler.GetTypedWriters()),
+            (std::vector<KxRegistered>{{"KxBaseKxScalarGrid", scalar},
                                      {"KxBaseKxSkewGrid", skew},
                                      {"KxBaseKxVellGrid", vell}}));
 
   // Every handler that runs the default initializers has them first.
   KxBinaryIOHandler fresh;
   KxBinaryIOHandler::RunDefaultInitializers(fresh);
-  const std::vector<Registered> readers = List(fresh.GetReaders());
+  const std::vector<KxRegistered> readers = KxListRegistered(fresh.GetReaders());
   ASSERT_GE(readers.size(), 12u);
-  EXPECT_EQ(std::vector<Registered>(readers.begin(), readers.begin() + 12), List(handler.GetReaders()));
+  EXPECT_EQ(std::vector<KxRegistered>(readers.begin(), readers.begin() + 12), KxListRegistered(handler.GetReaders()));
 }
 
 }  // namespace vell_grid_records_test
