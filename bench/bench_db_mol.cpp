@@ -4,7 +4,8 @@
 // 2BEG (mmCIF) and 1LCD as the conformers of one multi-conformer molecule (type 5, its record
 // gzip-compressed), and of the 100,000-atom tiling of 2XHE (tiled_pdb.h) as a graph molecule.
 // Each pass works on a molecule not used before (a fresh expanded copy to compress, a fresh
-// compact copy to expand), made outside the timing. Counters: first_ms (the first pass in the
+// compact copy to expand), made outside the timing; the molecules hold what RDKit's hold (no
+// header records or CIF block text). Counters: first_ms (the first pass in the
 // process), median_ms and best_ms in CPU time; mols_per_s and MB_per_s (image bytes) of the
 // median pass; image_bytes, image_bytes_per_atom, atoms, confs. bench/db_mol_rdkit.py runs it
 // beside RDKit's Mol.ToBinary() and Chem.Mol(bytes) on the same entries.
@@ -22,6 +23,7 @@
 #include "kxb/db_mcmol.h"
 #include "kxb/db_mol.h"
 #include "kxb/db_mol_entry_util.h"
+#include "system/tag_data.h"
 #include "best_pass.h"
 #include "tiled_pdb.h"
 
@@ -48,6 +50,14 @@ const Entry* FindEntry(const std::string& label) {
   return nullptr;
 }
 
+// The header records and the CIF block text our readers keep: RDKit's molecules have no
+// counterpart of them (2BEG's block is the whole 1.8 MB file, held by the molecule and its
+// first conformer), so both sides hold the same atoms, bonds, residues and coordinates.
+void DropFileText(KxBase& object) {
+  KxDeleteTagDataPairs(object, KxGetPDBDataTag());
+  KxDeleteTagDataPairs(object, KxGetCIFBlockDataTag());
+}
+
 // The expanded molecule of the entry, as the factory makes it from the file's molecules: a
 // graph molecule of the first, or a multi-conformer molecule whose conformers are every
 // model's coordinates by atom index.
@@ -55,6 +65,7 @@ std::unique_ptr<KxMolBase> Expanded(const Entry& e) {
   if (e.path == kTiled && !Prepare()) return nullptr;
   std::vector<std::unique_ptr<KxDefaultMol>> models = db_mol_entry::Models(e.path);
   if (models.empty()) return nullptr;
+  DropFileText(*models.front());
   if (!e.ensemble) return std::unique_ptr<KxMolBase>(KxCreateMol(*models.front(), 2));
   return db_mol_entry::Ensemble(models, 5);
 }
@@ -117,8 +128,8 @@ void BM_Expand(benchmark::State& state, const char* label) { Time(state, label, 
 }  // namespace
 
 #define KX_DB_MOL_BENCH(label)                                                             \
-  BENCHMARK_CAPTURE(BM_Compress, label, #label)->Unit(benchmark::kMillisecond)->UseRealTime(); \
-  BENCHMARK_CAPTURE(BM_Expand, label, #label)->Unit(benchmark::kMillisecond)->UseRealTime()
+  BENCHMARK_CAPTURE(BM_Compress, label, #label)->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(BM_Expand, label, #label)->Unit(benchmark::kMillisecond)
 
 KX_DB_MOL_BENCH(2XHE);
 KX_DB_MOL_BENCH(1A8O);
