@@ -7,7 +7,8 @@ conformers of one multi-conformer molecule, and of the 100,000-atom tiling of 2X
 RDKit's Mol.ToBinary() and Chem.Mol(bytes) on the same entries: RDKit's PDB reader, unsanitised
 with hydrogens kept, and for the ensembles one conformer per model holding that model's
 coordinates by atom index, as ours takes them (2BEG's models from its mmCIF file through gemmi:
-the PDB file holds the first model only).
+the PDB file holds the first model only). RDKit sits out the 100,000-atom tiling: one ToBinary()
+of it had not returned after 300 s of CPU time, so that line shows ours only.
 
 Each side runs in a fresh process per round, the rounds interleaved with the order turning each
 round (peer_rounds.py): "first" is the first call in the process on data not used before,
@@ -28,7 +29,6 @@ from peer_rounds import benchmark_calls, interleaved, load, python_calls
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else "build/bench/bench/bench_db_mol"
 ROUNDS = 5
 PDB = "/usr/share/doc/python-biopython-doc/Tests/PDB/"
-TILED = "/tmp/kx_bench_2xhe_tiled.pdb"  # written by bench_db_mol (bench/tiled_pdb.h)
 
 SETUP = '''
 import gzip
@@ -63,7 +63,7 @@ ENTRIES = {
     "7DDO": "entry(%r)" % (PDB + "7DDO.pdb.gz"),
     "2BEG": "ensemble(%r, %r)" % (PDB + "2BEG.pdb.gz", PDB + "2BEG.cif.gz"),
     "1LCD": "ensemble(%r, %r)" % (PDB + "1LCD.pdb.gz", PDB + "1LCD.pdb.gz"),
-    "Tiled": "entry(%r)" % TILED,
+    "Tiled": None,
 }
 CALLS = {"Compress": "mol.ToBinary()", "Expand": "Chem.Mol(blob)"}
 
@@ -86,24 +86,31 @@ def main():
     print(load())
     counters = ours_counters()
     for label, load_expr in ENTRIES.items():
-        blob_bytes, rd_atoms, rd_confs = peer_size(load_expr)
+        if load_expr is not None:
+            blob_bytes, rd_atoms, rd_confs = peer_size(load_expr)
         for op, call in CALLS.items():
             name = "BM_%s/%s" % (op, label)
             k = counters[name]
-            rounds = interleaved({
-                "ours": lambda: benchmark_calls(PROGRAM, name),
-                "rdkit": lambda: python_calls(SETUP % load_expr, call, 10),
-            }, ROUNDS)
-            (k_first, k_med), (r_first, r_med) = rounds["ours"], rounds["rdkit"]
+            sides = {"ours": lambda: benchmark_calls(PROGRAM, name)}
+            if load_expr is not None:
+                sides["rdkit"] = lambda: python_calls(SETUP % load_expr, call, 10)
+            rounds = interleaved(sides, ROUNDS)
+            k_first, k_med = rounds["ours"]
             image = k["image_bytes"]
             print(f"{label:5s} {op.lower():8s} ours  first {k_first:8.2f} ms  median {k_med:8.2f} ms "
                   f"({1e3 / k_med:8.1f} mol/s, {image / 1e3 / k_med:7.1f} MB/s)")
+            if load_expr is None:
+                continue
+            r_first, r_med = rounds["rdkit"]
             print(f"{'':14s} RDKit first {r_first:8.2f} ms  median {r_med:8.2f} ms "
                   f"({1e3 / r_med:8.1f} mol/s, {blob_bytes / 1e3 / r_med:7.1f} MB/s)  "
                   f"time ours/RDKit first {k_first / r_first:5.2f}, median {k_med / r_med:5.2f}")
-        print(f"{label:5s} bytes/atom ours {k['image_bytes_per_atom']:6.1f} ({int(k['atoms'])} atoms, "
-              f"{int(k['confs'])} conformers)  RDKit {blob_bytes / rd_atoms:6.1f} ({rd_atoms} atoms, "
-              f"{rd_confs} conformers)  ours/RDKit {k['image_bytes_per_atom'] / (blob_bytes / rd_atoms):5.2f}")
+        line = (f"{label:5s} bytes/atom ours {k['image_bytes_per_atom']:6.1f} ({int(k['atoms'])} atoms, "
+                f"{int(k['confs'])} conformers)")
+        if load_expr is not None:
+            line += (f"  RDKit {blob_bytes / rd_atoms:6.1f} ({rd_atoms} atoms, {rd_confs} conformers)  "
+                     f"ours/RDKit {k['image_bytes_per_atom'] / (blob_bytes / rd_atoms):5.2f}")
+        print(line)
     print(load())
 
 
