@@ -19,31 +19,46 @@ constexpr size_t kMovedBytes = KxPlatform::kKxStreamBufferSize;
 constexpr size_t kMinBlockBytes = KxPlatform::kKxStreamBufferSize;
 constexpr size_t kMaxBlockBytes = size_t(16) << 20;
 
+// A thread's idle streams. Loans after the thread's pool is gone (from destructors of static
+// objects, which run after the main thread's thread-local objects) come from the heap.
 template <class Stream>
-struct StreamPool {
-  std::vector<std::unique_ptr<Stream>> idle;
-
-  Stream* Take() {
-    if (idle.empty()) return new Stream;
-    Stream* s = idle.back().release();
-    idle.pop_back();
+class StreamPool {
+ public:
+  static Stream* Take() {
+    StreamPool* pool = Live();
+    if (!pool || pool->m_idle.empty()) return new Stream;
+    Stream* s = pool->m_idle.back().release();
+    pool->m_idle.pop_back();
     return s;
   }
-  void Give(Stream* s) {
-    idle.reserve(idle.size() + 1);
-    idle.emplace_back(s);
+  static void Give(Stream* s) {
+    StreamPool* pool = Live();
+    if (!pool) {
+      delete s;
+      return;
+    }
+    pool->m_idle.reserve(pool->m_idle.size() + 1);
+    pool->m_idle.emplace_back(s);
   }
+
+ private:
+  ~StreamPool() { Gone() = true; }
+  // Trivially destructible, so it still answers after the pool's destruction.
+  static bool& Gone() {
+    thread_local bool gone = false;
+    return gone;
+  }
+  static StreamPool* Live() {
+    if (Gone()) return nullptr;
+    thread_local StreamPool pool;
+    return &pool;
+  }
+
+  std::vector<std::unique_ptr<Stream>> m_idle;
 };
 
-StreamPool<KxPlatform::kxisstream>& InputPool() {
-  thread_local StreamPool<KxPlatform::kxisstream> pool;
-  return pool;
-}
-
-StreamPool<KxKXBPayloadSink>& OutputPool() {
-  thread_local StreamPool<KxKXBPayloadSink> pool;
-  return pool;
-}
+using InputPool = StreamPool<KxPlatform::kxisstream>;
+using OutputPool = StreamPool<KxKXBPayloadSink>;
 
 }  // namespace
 
@@ -174,21 +189,21 @@ bool KxKXBPayloadSink::MoveTo(KxPlatform::kxostream& out) {
   return ok;
 }
 
-KxKXBInputLoan::KxKXBInputLoan(const void* bytes, size_t size) : m_stream(InputPool().Take()) {
+KxKXBInputLoan::KxKXBInputLoan(const void* bytes, size_t size) : m_stream(InputPool::Take()) {
   m_stream->reset();
   if (size > 0) m_stream->open(bytes, size, false);
 }
 
 KxKXBInputLoan::~KxKXBInputLoan() {
   m_stream->reset();
-  InputPool().Give(m_stream);
+  InputPool::Give(m_stream);
 }
 
-KxKXBOutputLoan::KxKXBOutputLoan() : m_stream(OutputPool().Take()) { m_stream->Reset(); }
+KxKXBOutputLoan::KxKXBOutputLoan() : m_stream(OutputPool::Take()) { m_stream->Reset(); }
 
 KxKXBOutputLoan::~KxKXBOutputLoan() {
   m_stream->Reset();
-  OutputPool().Give(m_stream);
+  OutputPool::Give(m_stream);
 }
 
 size_t KxKXBWriteLasting(KxPlatform::kxostream& out, const void* block, size_t n) {

@@ -36,6 +36,8 @@ class KxMolForwarder : public Base {
     this->KxBase::Clear();
   }
   bool Copy(const KxMolBase& src) override { return m_part.Copy(src, true, true); }
+  bool Compress() override { return m_part.Compress(); }
+  bool UnCompress() override { return m_part.UnCompress(); }
   unsigned NumAtoms() const override { return m_part.NumAtoms(); }
   unsigned NumBonds() const override { return m_part.NumBonds(); }
   unsigned Count(unsigned kind) const override { return m_part.Count(kind); }
@@ -120,8 +122,7 @@ class KxMolForwarder : public Base {
   uint64_t GetChangeStamp() const override { return m_part.GetChangeStamp(); }
   void NoteChange() override { m_part.NoteChange(); }
   bool DeferAtomDataWrite(std::function<void()> write) override {
-    m_part.DeferAtomDataWrite(std::move(write));
-    return true;
+    return m_part.DeferAtomDataWrite(std::move(write));
   }
 
   // The storage, for copies that need the atom and bond maps.
@@ -134,6 +135,12 @@ class KxMolForwarder : public Base {
   explicit KxMolForwarder(const KxMolBase& src) : m_part(this) {
     this->KxBase::operator=(src);
     m_part.Copy(src, true, true);
+  }
+  // A copy of a molecule of the same class, through its part, which may hold more than the
+  // molecule interface shows (a compact form).
+  KxMolForwarder(const KxMolForwarder& src, const Part& srcPart) : m_part(this) {
+    this->KxBase::operator=(src);
+    m_part.CopyPart(srcPart);
   }
 
   Part m_part;
@@ -150,7 +157,7 @@ class KxMolTmplt final : public KxMolForwarder<KxMolBase, Part> {
 
   KxMolTmplt() = default;
   explicit KxMolTmplt(const KxMolBase& src) : Forwarder(src) {}
-  KxMolTmplt(const KxMolTmplt& src) : Forwarder(static_cast<const KxMolBase&>(src)) {}
+  KxMolTmplt(const KxMolTmplt& src) : Forwarder(src, src.m_part) {}
   KxMolTmplt& operator=(const KxMolTmplt& src) {
     this->Copy(src);
     return *this;

@@ -40,6 +40,13 @@ struct KxMCMolImpl {
     next = 0;
   }
 
+  // The hooks of a conformer part (KxMCMolForwarder): this one is always there, and it keeps
+  // no record of edits.
+  KxMCMolImpl& List() { return *this; }
+  const KxMCMolImpl& List() const { return *this; }
+  bool Usable(const char*) const { return true; }
+  bool Edit(const char*) { return true; }
+
   KxMCMolBase* owner = nullptr;
   std::vector<KxConfBase*> confs;
   uint32_t next = 0;
@@ -65,47 +72,32 @@ KX_MCMOL_TYPE_TEXT(long double, "long double");
 KX_MCMOL_TYPE_TEXT(KxHalfFloat, "class KxPlatform::KxHalfFloat");
 #undef KX_MCMOL_TYPE_TEXT
 
+// The operations of a multi-conformer molecule over a graph part (the storage of a graph
+// molecule, KxMolBaseImpl's operations) and a conformer part, shared by the molecule classes
+// that keep their parts differently. The conformer part hands out the conformer list (List)
+// and is asked first by every operation that reaches either part: Usable(op) before one that
+// only reads, Edit(op) before one that changes the molecule; false from either ends the
+// operation with its failure result (false, 0, null, an empty iterator), the part having said
+// why. op is the operation's name, as in "KxMol::SetEnergy()".
 template <class T, unsigned D, class Graph, class ConfPart, class Conf>
-class KxMCMolTmplt final : public KxMCMolBase {
+class KxMCMolForwarder : public KxMCMolBase {
  public:
-  using KxSelf = KxMCMolTmplt;
-  static constexpr const char* KxTypeText = KxMCMolTypeText<T>::text;
-  static constexpr uint64_t KxClassId = KxSystem::KxFnv1a64(KxTypeText);
-
-  // One empty conformer, active.
-  KxMCMolTmplt() : graph_(this) {
-    confs_.owner = this;
-    Add(new Conf(this));
-  }
-  KxMCMolTmplt(const KxMCMolTmplt& src) : KxMCMolBase(), graph_(this) {
-    confs_.owner = this;
-    KxBase::operator=(src);
-    CopyGraphAndConfs(src, nullptr, nullptr);
-  }
-  // One conformer holding what src presents.
-  explicit KxMCMolTmplt(const KxMolBase& src) : KxMCMolBase(), graph_(this) {
-    confs_.owner = this;
-    KxBase::operator=(src);
-    CopyFromMol(src);
-  }
-  KxMCMolTmplt& operator=(const KxMCMolTmplt&) = delete;
-  ~KxMCMolTmplt() override = default;
+  KxMCMolForwarder(const KxMCMolForwarder&) = delete;
+  KxMCMolForwarder& operator=(const KxMCMolForwarder&) = delete;
 
   // The molecule's operations.
   void Clear() override {
     graph_.ClearStorage();
-    confs_.Destroy();
+    Confs().Destroy();
     KxBase::Clear();
     Add(new Conf(this));
   }
-  uint64_t GetClassId() const override { return KxClassId; }
-  bool IsA(uint64_t id) const override { return id == KxClassId || KxMCMolBase::IsA(id); }
-  KxMCMolBase* CreateCopy() const override { return new KxMCMolTmplt(*this); }
-  bool Copy(const KxMolBase& src) override { return CopyFromMol(src); }
+  bool Copy(const KxMolBase& src) override { return confs_.Edit("Copy") && CopyFromMol(src, false); }
   void ClearData() override { KxBase::Clear(); }
-  unsigned NumAtoms() const override { return graph_.NumAtoms(); }
-  unsigned NumBonds() const override { return graph_.NumBonds(); }
+  unsigned NumAtoms() const override { return confs_.Usable("NumAtoms") ? graph_.NumAtoms() : 0; }
+  unsigned NumBonds() const override { return confs_.Usable("NumBonds") ? graph_.NumBonds() : 0; }
   unsigned Count(unsigned kind) const override {
+    if (!confs_.Usable("Count")) return 0;
     if (unsigned n = graph_.Count(kind)) return n;
     switch (kind) {
       case 1: return NumAtoms();
@@ -114,14 +106,20 @@ class KxMCMolTmplt final : public KxMCMolBase {
       default: return 0;
     }
   }
-  bool HasAtoms() const override { return graph_.HasAtoms() && NumConfs() != 0; }
+  bool HasAtoms() const override {
+    return confs_.Usable("HasAtoms") && graph_.HasAtoms() && NumConfs() != 0;
+  }
   bool SetEnergy(double energy) override { return SetEnergy(static_cast<float>(energy)); }
   bool SetEnergy(float energy) override {
-    KxConfBase* conf = Active("SetEnergy");
+    KxConfBase* conf = ActiveToEdit("SetEnergy");
     return conf && conf->SetEnergy(energy);
   }
-  bool SetTitle(const std::string& title) override { return graph_.SetTitle(title.data(), title.size()); }
-  bool SetTitle(const char* title) override { return graph_.SetTitle(title, title ? std::strlen(title) : 0); }
+  bool SetTitle(const std::string& title) override {
+    return confs_.Edit("SetTitle") && graph_.SetTitle(title.data(), title.size());
+  }
+  bool SetTitle(const char* title) override {
+    return confs_.Edit("SetTitle") && graph_.SetTitle(title, title ? std::strlen(title) : 0);
+  }
   bool SetCoords(const long double* xyz) override { return SetAll("SetCoords", xyz); }
   bool SetCoords(const double* xyz) override { return SetAll("SetCoords", xyz); }
   bool SetCoords(const float* xyz) override { return SetAll("SetCoords", xyz); }
@@ -131,7 +129,7 @@ class KxMCMolTmplt final : public KxMCMolBase {
   bool SetAtomCoords(const KxAtomBase* atom, const float* xyz) override { return SetOne(atom, xyz); }
   bool SetAtomCoords(const KxAtomBase* atom, const KxHalfFloat* xyz) override { return SetOne(atom, xyz); }
   bool ClearCoords() override {
-    KxConfBase* conf = Active("ClearCoords");
+    KxConfBase* conf = ActiveToEdit("ClearCoords");
     return conf && conf->ClearCoords();
   }
   double GetEnergy() const override {
@@ -144,18 +142,25 @@ class KxMCMolTmplt final : public KxMCMolBase {
     }
     return energy;
   }
-  unsigned GetMaxAtomIdx() const override { return graph_.GetMaxAtomIdx(); }
-  unsigned GetMaxBondIdx() const override { return graph_.GetMaxBondIdx(); }
+  unsigned GetMaxAtomIdx() const override { return confs_.Usable("GetMaxAtomIdx") ? graph_.GetMaxAtomIdx() : 0; }
+  unsigned GetMaxBondIdx() const override { return confs_.Usable("GetMaxBondIdx") ? graph_.GetMaxBondIdx() : 0; }
   const char* GetTitle() const override {
+    if (!confs_.Usable("GetTitle")) return "";
     const char* own = graph_.GetTitle();
     if (*own) return own;
-    KxConfBase* conf = GetActive();
+    KxConfBase* conf = TopConf();
     if (conf && conf->HasTitle() && *conf->GetTitle()) return conf->GetTitle();
     return own;
   }
-  KxAtomBase* GetAtom(const KxUnaryPredicate<KxAtomBase>& pred) const override { return graph_.GetAtom(pred); }
-  KxBondBase* GetBond(const KxAtomBase* a, const KxAtomBase* b) const override { return graph_.GetBond(a, b); }
-  KxBondBase* GetBond(const KxUnaryPredicate<KxBondBase>& pred) const override { return graph_.GetBond(pred); }
+  KxAtomBase* GetAtom(const KxUnaryPredicate<KxAtomBase>& pred) const override {
+    return confs_.Usable("GetAtom") ? graph_.GetAtom(pred) : nullptr;
+  }
+  KxBondBase* GetBond(const KxAtomBase* a, const KxAtomBase* b) const override {
+    return confs_.Usable("GetBond") ? graph_.GetBond(a, b) : nullptr;
+  }
+  KxBondBase* GetBond(const KxUnaryPredicate<KxBondBase>& pred) const override {
+    return confs_.Usable("GetBond") ? graph_.GetBond(pred) : nullptr;
+  }
   bool GetCoords(long double* xyz) const override { return GetAll(xyz); }
   bool GetCoords(double* xyz) const override { return GetAll(xyz); }
   bool GetCoords(float* xyz) const override { return GetAll(xyz); }
@@ -165,43 +170,49 @@ class KxMCMolTmplt final : public KxMCMolBase {
   bool GetAtomCoords(const KxAtomBase* atom, float* xyz) const override { return GetOne(atom, xyz); }
   bool GetAtomCoords(const KxAtomBase* atom, KxHalfFloat* xyz) const override { return GetOne(atom, xyz); }
   KxAtomBase* NewAtom(const KxAtomBase& src) override {
+    if (!confs_.Edit("NewAtom")) return nullptr;
     double xyz[3] = {0, 0, 0};
     if (const KxMolBase* from = src.GetParent()) from->GetAtomCoords(&src, xyz);
     KxAtomBase* atom = graph_.NewAtom(src);
-    for (KxConfBase* c : confs_.confs) c->CopyAtomCoords(src, *atom);
-    if (KxConfBase* conf = GetActive()) conf->SetAtomCoords(atom, xyz);
+    for (KxConfBase* c : Confs().confs) c->CopyAtomCoords(src, *atom);
+    if (KxConfBase* conf = TopConf()) conf->SetAtomCoords(atom, xyz);
     return atom;
   }
   KxAtomBase* NewAtom(unsigned atomicNum) override {
+    if (!confs_.Edit("NewAtom")) return nullptr;
     KxAtomBase* atom = graph_.NewAtom(atomicNum);
-    for (KxConfBase* c : confs_.confs) c->Reserve(*atom);
+    for (KxConfBase* c : Confs().confs) c->Reserve(*atom);
     return atom;
   }
   KxBondBase* NewBond(KxAtomBase* bgn, KxAtomBase* end, unsigned order) override {
+    if (!confs_.Edit("NewBond")) return nullptr;
     KxBondBase* bond = graph_.NewBond(bgn, end, order);
-    for (KxConfBase* c : confs_.confs) c->BondAdded(*bond);
+    for (KxConfBase* c : Confs().confs) c->BondAdded(*bond);
     return bond;
   }
   bool DeleteAtom(KxAtomBase* atom) override {
+    if (!confs_.Edit("DeleteAtom")) return false;
     ResetPerceived();
     if (!graph_.DeleteAtom(atom)) return false;
     bool ok = true;
-    for (KxConfBase* c : confs_.confs)
+    for (KxConfBase* c : Confs().confs)
       if (!c->IsDeleted()) ok = c->AtomDeleted(*atom) && ok;
     return ok;
   }
   bool DeleteBond(KxBondBase* bond) override {
+    if (!confs_.Edit("DeleteBond")) return false;
     ResetPerceived();
     if (!graph_.DeleteBond(bond)) return false;
     bool ok = true;
-    for (KxConfBase* c : confs_.confs)
+    for (KxConfBase* c : Confs().confs)
       if (!c->IsDeleted()) ok = c->BondDeleted(*bond) && ok;
     return ok;
   }
   bool IsDeleted(const KxBondBase* bond) const override { return bond && bond->IsDeleted(); }
   bool IsDeleted(const KxAtomBase* atom) const override { return atom && atom->IsDeleted(); }
   bool Sweep() override {
-    for (KxConfBase* c : confs_.confs)
+    if (!confs_.Edit("Sweep")) return false;
+    for (KxConfBase* c : Confs().confs)
       if (!c->IsDeleted()) KxSweepGroups(*c);
     const unsigned n = NumAtoms();
     KxPlatform::KxTempArray scratch(sizeof(unsigned) * size_t(n));
@@ -211,35 +222,50 @@ class KxMCMolTmplt final : public KxMCMolBase {
     if (!graph_.Sweep()) return false;
     SweepConfs();
     bool ok = true;
-    for (KxConfBase* c : confs_.confs) ok = c->ReorderCoords(old) && ok;
+    for (KxConfBase* c : Confs().confs) ok = c->ReorderCoords(old) && ok;
     return ok;
   }
-  bool OrderAtoms(const std::vector<KxAtomBase*>& order) override { return graph_.OrderAtoms(order); }
-  bool OrderBonds(const std::vector<KxBondBase*>& order) override { return graph_.OrderBonds(order); }
+  bool OrderAtoms(const std::vector<KxAtomBase*>& order) override {
+    return confs_.Edit("OrderAtoms") && graph_.OrderAtoms(order);
+  }
+  bool OrderBonds(const std::vector<KxBondBase*>& order) override {
+    return confs_.Edit("OrderBonds") && graph_.OrderBonds(order);
+  }
   KxIterBase<KxAtomBase>* GetAtoms(const KxUnaryPredicate<KxAtomBase>& pred) const override {
+    if (!confs_.Usable("GetAtoms")) return new KxSystem::KxEmptyIter<KxAtomBase>();
     return graph_.GetAtoms(pred);
   }
-  KxIterBase<KxAtomBase>* GetAtoms() const override { return graph_.GetAtoms(); }
+  KxIterBase<KxAtomBase>* GetAtoms() const override {
+    if (!confs_.Usable("GetAtoms")) return new KxSystem::KxEmptyIter<KxAtomBase>();
+    return graph_.GetAtoms();
+  }
   KxIterBase<KxBondBase>* GetBonds(const KxUnaryPredicate<KxBondBase>& pred) const override {
+    if (!confs_.Usable("GetBonds")) return new KxSystem::KxEmptyIter<KxBondBase>();
     return graph_.GetBonds(pred);
   }
-  KxIterBase<KxBondBase>* GetBonds() const override { return graph_.GetBonds(); }
+  KxIterBase<KxBondBase>* GetBonds() const override {
+    if (!confs_.Usable("GetBonds")) return new KxSystem::KxEmptyIter<KxBondBase>();
+    return graph_.GetBonds();
+  }
   bool SetDimension(unsigned dim) override {
-    KxConfBase* conf = Active("SetDimension");
+    KxConfBase* conf = ActiveToEdit("SetDimension");
     return conf && conf->SetDimension(dim);
   }
   unsigned GetDimension() const override {
     KxConfBase* conf = Active("GetDimension");
     return conf ? conf->GetDimension() : 0;
   }
-  bool IsPerceived(unsigned bits) const override { return graph_.IsPerceived(bits); }
-  bool SetPerceived(unsigned bits, bool value) override { return graph_.SetPerceived(bits, value); }
-  void ResetPerceived() override { graph_.ResetPerceived(); }
+  bool IsPerceived(unsigned bits) const override { return confs_.Usable("IsPerceived") && graph_.IsPerceived(bits); }
+  bool SetPerceived(unsigned bits, bool value) override {
+    return confs_.Edit("SetPerceived") && graph_.SetPerceived(bits, value);
+  }
+  void ResetPerceived() override {
+    if (confs_.Edit("ResetPerceived")) graph_.ResetPerceived();
+  }
   uint64_t GetChangeStamp() const override { return graph_.GetChangeStamp(); }
   void NoteChange() override { graph_.NoteChange(); }
   bool DeferAtomDataWrite(std::function<void()> write) override {
-    graph_.DeferAtomDataWrite(std::move(write));
-    return true;
+    return graph_.DeferAtomDataWrite(std::move(write));
   }
   // Groups are kept per conformer: these act on the active one.
   unsigned NumGroups() const override {
@@ -281,87 +307,103 @@ class KxMCMolTmplt final : public KxMCMolBase {
   }
 
   // Conformer management.
-  bool Copy(const KxMCMolBase& src) override { return CopyFromMol(src); }
+  bool Copy(const KxMCMolBase& src) override { return confs_.Edit("Copy") && CopyFromMol(src, false); }
   bool CopyMolWithMaps(const KxMCMolBase& src, KxAtomBase** atomMap, KxBondBase** bondMap) override {
     // Copying onto itself would destroy the conformers it reads.
-    if (&src == this) return false;
-    confs_.Destroy();
+    if (&src == this || !confs_.Edit("CopyMolWithMaps")) return false;
+    Confs().Destroy();
     CopyGraphAndConfs(src, atomMap, bondMap);
     return true;
   }
   bool SetActive(KxConfBase* conf) override {
-    if (!Holds(conf) || conf->IsDeleted()) return false;
-    if (!confs_.active.empty()) confs_.active.pop_front();
-    confs_.active.push_front(conf);
+    if (!confs_.Edit("SetActive") || !Holds(conf) || conf->IsDeleted()) return false;
+    auto& stack = Confs().active;
+    if (!stack.empty()) stack.pop_front();
+    stack.push_front(conf);
     return true;
   }
-  KxConfBase* GetActive() const override {
-    if (!confs_.active.empty()) return confs_.active.front();
-    for (KxConfBase* c : confs_.confs)
-      if (!c->IsDeleted()) return c;
-    return nullptr;
-  }
+  KxConfBase* GetActive() const override { return confs_.Usable("GetActive") ? TopConf() : nullptr; }
   bool PushActive(KxConfBase* conf) override {
-    if (!Holds(conf) || conf->IsDeleted()) return false;
-    confs_.active.push_front(conf);
+    if (!confs_.Edit("PushActive") || !Holds(conf) || conf->IsDeleted()) return false;
+    Confs().active.push_front(conf);
     return true;
   }
   KxConfBase* PopActive() override {
-    if (!confs_.active.empty()) confs_.active.pop_front();
-    return GetActive();
+    if (!confs_.Edit("PopActive")) return nullptr;
+    auto& stack = Confs().active;
+    if (!stack.empty()) stack.pop_front();
+    return TopConf();
   }
-  unsigned GetMaxConfIdx() const override { return confs_.next; }
+  unsigned GetMaxConfIdx() const override { return confs_.Usable("GetMaxConfIdx") ? Confs().next : 0; }
   KxConfBase* NewConf(const KxConfBase* src, const KxTrans& trans) override {
-    return src ? Add(new Conf(this, *src, trans)) : nullptr;
+    return src && confs_.Edit("NewConf") ? Add(new Conf(this, *src, trans)) : nullptr;
   }
   KxConfBase* NewConf(const KxConfBase* src, const std::vector<KxTorsion>& torsions) override {
-    return src ? Add(new Conf(this, *src, torsions)) : nullptr;
+    return src && confs_.Edit("NewConf") ? Add(new Conf(this, *src, torsions)) : nullptr;
   }
-  KxConfBase* NewConf(const KxConfBase* src) override { return src ? Add(new Conf(this, *src)) : nullptr; }
+  KxConfBase* NewConf(const KxConfBase* src) override {
+    return src && confs_.Edit("NewConf") ? Add(new Conf(this, *src)) : nullptr;
+  }
   KxConfBase* NewConf(const KxMolBase* src) override {
-    return src ? Add(new Conf(this, static_cast<const KxMolBase&>(*src))) : nullptr;
+    return src && confs_.Edit("NewConf") ? Add(new Conf(this, static_cast<const KxMolBase&>(*src))) : nullptr;
   }
-  KxConfBase* NewConf(const long double* xyz) override { return xyz ? Add(new Conf(this, xyz)) : nullptr; }
-  KxConfBase* NewConf(const double* xyz) override { return xyz ? Add(new Conf(this, xyz)) : nullptr; }
-  KxConfBase* NewConf(const float* xyz) override { return xyz ? Add(new Conf(this, xyz)) : nullptr; }
-  KxConfBase* NewConf(const KxHalfFloat* xyz) override { return xyz ? Add(new Conf(this, xyz)) : nullptr; }
-  KxConfBase* NewConf() override { return Add(new Conf(this)); }
-  unsigned NumConfs() const override { return static_cast<unsigned>(confs_.confs.size()) - confs_.deleted; }
+  KxConfBase* NewConf(const long double* xyz) override {
+    return xyz && confs_.Edit("NewConf") ? Add(new Conf(this, xyz)) : nullptr;
+  }
+  KxConfBase* NewConf(const double* xyz) override {
+    return xyz && confs_.Edit("NewConf") ? Add(new Conf(this, xyz)) : nullptr;
+  }
+  KxConfBase* NewConf(const float* xyz) override {
+    return xyz && confs_.Edit("NewConf") ? Add(new Conf(this, xyz)) : nullptr;
+  }
+  KxConfBase* NewConf(const KxHalfFloat* xyz) override {
+    return xyz && confs_.Edit("NewConf") ? Add(new Conf(this, xyz)) : nullptr;
+  }
+  KxConfBase* NewConf() override { return confs_.Edit("NewConf") ? Add(new Conf(this)) : nullptr; }
+  unsigned NumConfs() const override {
+    if (!confs_.Usable("NumConfs")) return 0;
+    return static_cast<unsigned>(Confs().confs.size()) - Confs().deleted;
+  }
   // Swaps the two conformers' places in the molecule order.
   bool ExchangeConf(KxConfBase* a, KxConfBase* b) override {
-    auto& v = confs_.confs;
+    if (!confs_.Edit("ExchangeConf")) return false;
+    auto& v = Confs().confs;
     auto pa = std::find(v.begin(), v.end(), a), pb = std::find(v.begin(), v.end(), b);
     if (!a || !b || pa == v.end() || pb == v.end()) return false;
     std::iter_swap(pa, pb);
     return true;
   }
   KxConfBase* GetConf(const KxUnaryPredicate<KxConfBase>& pred) const override {
+    if (!confs_.Usable("GetConf")) return nullptr;
     KxSystem::KxIter<KxConfBase> it(GetConfs(pred));
     return it ? *it : nullptr;
   }
   void DeleteConfs() override {
-    confs_.Destroy();
-    std::vector<KxConfBase*>().swap(confs_.confs);
+    if (!confs_.Edit("DeleteConfs")) return;
+    Confs().Destroy();
+    std::vector<KxConfBase*>().swap(Confs().confs);
   }
   bool DeleteConf(KxConfBase* conf) override {
     // Marking another molecule's conformer would corrupt both molecules' counts.
-    if (!Holds(conf)) return false;
-    auto& stack = confs_.active;
+    if (!confs_.Edit("DeleteConf") || !Holds(conf)) return false;
+    auto& stack = Confs().active;
     auto it = std::find(stack.begin(), stack.end(), conf);
     if (it != stack.end()) stack.erase(it);
     if (!conf->IsDeleted()) {
-      ++confs_.deleted;
+      ++Confs().deleted;
       conf->MarkDeleted();
     }
     return true;
   }
   bool IsDeleted(const KxConfBase* conf) const override { return conf && conf->IsDeleted(); }
   bool SweepConfs() override {
-    auto& v = confs_.confs;
-    if (confs_.deleted) {
-      confs_.deleted = 0;
+    if (!confs_.Edit("SweepConfs")) return false;
+    ConfList& list = Confs();
+    auto& v = list.confs;
+    if (list.deleted) {
+      list.deleted = 0;
       // Every stack entry of a conformer about to be destroyed goes, not only the first.
-      auto& stack = confs_.active;
+      auto& stack = list.active;
       stack.erase(std::remove_if(stack.begin(), stack.end(), [](KxConfBase* c) { return c->IsDeleted(); }),
                   stack.end());
       auto kept = std::stable_partition(v.begin(), v.end(), [](KxConfBase* c) { return !c->IsDeleted(); });
@@ -369,13 +411,14 @@ class KxMCMolTmplt final : public KxMCMolBase {
       v.erase(kept, v.end());
     }
     for (size_t i = 0; i < v.size(); ++i) v[i]->SetIdx(static_cast<int>(i));
-    confs_.next = static_cast<uint32_t>(v.size());
+    list.next = static_cast<uint32_t>(v.size());
     return true;
   }
   // The given conformers of this molecule first, each once, then the rest in their old order.
   bool OrderConfs(const std::vector<KxConfBase*>& order) override {
-    auto& v = confs_.confs;
-    const unsigned n = confs_.next;
+    if (!confs_.Edit("OrderConfs")) return false;
+    auto& v = Confs().confs;
+    const unsigned n = Confs().next;
     KxPlatform::KxTempArray scratch(sizeof(KxConfBase*) * size_t(n));
     KxConfBase** byIdx = static_cast<KxConfBase**>(scratch.data());
     std::fill(byIdx, byIdx + n, nullptr);
@@ -396,74 +439,52 @@ class KxMCMolTmplt final : public KxMCMolBase {
     return true;
   }
   KxIterBase<KxConfBase>* GetConfs(const KxUnaryPredicate<KxConfBase>& pred) const override {
+    if (!confs_.Usable("GetConfs")) return new KxSystem::KxEmptyIter<KxConfBase>();
     using Iter = KxSystem::KxPredVectorPtrIter<KxUnaryPredicate<KxConfBase>>;
-    if (!confs_.deleted) return new Iter(&confs_.confs, pred);
-    return new Iter(&confs_.confs, KxSystem::KxAnd<KxConfBase>(NotDeletedConf<T, D>(), pred));
+    if (!Confs().deleted) return new Iter(&Confs().confs, pred);
+    return new Iter(&Confs().confs, KxSystem::KxAnd<KxConfBase>(NotDeletedConf<T, D>(), pred));
   }
   KxIterBase<KxConfBase>* GetConfs() const override {
-    if (!confs_.deleted) return new KxSystem::KxVectorPtrIter<KxConfBase>(&confs_.confs);
-    return new KxSystem::KxPredVectorPtrIter<NotDeletedConf<T, D>>(&confs_.confs, NotDeletedConf<T, D>());
+    if (!confs_.Usable("GetConfs")) return new KxSystem::KxEmptyIter<KxConfBase>();
+    if (!Confs().deleted) return new KxSystem::KxVectorPtrIter<KxConfBase>(&Confs().confs);
+    return new KxSystem::KxPredVectorPtrIter<NotDeletedConf<T, D>>(&Confs().confs, NotDeletedConf<T, D>());
   }
   void ClearGraph() override {
+    if (!confs_.Edit("ClearGraph")) return;
     graph_.ClearStorage();
     KxBase::Clear();
   }
   bool ResetConfs() override {
-    confs_.Destroy();
+    if (!confs_.Edit("ResetConfs")) return false;
+    Confs().Destroy();
     Add(new Conf(this));
     return true;
   }
-  const char* GetMCMolTitle() const override { return graph_.GetTitle(); }
+  const char* GetMCMolTitle() const override { return confs_.Usable("GetMCMolTitle") ? graph_.GetTitle() : ""; }
 
- private:
+ protected:
+  using ConfList = KxMCMolImpl<T, D>;
+
+  KxMCMolForwarder() : graph_(this) { Confs().owner = this; }
+
+  ConfList& Confs() { return confs_.List(); }
+  const ConfList& Confs() const { return confs_.List(); }
+
   // Adopts conf: the next index, the end of the order, and the top of the stack when it is the
   // only conformer.
   KxConfBase* Add(KxConfBase* conf) {
     std::unique_ptr<KxConfBase> held(conf);
-    confs_.confs.reserve(confs_.confs.size() + 1);
-    conf->SetIdx(static_cast<int>(confs_.next++));
-    confs_.confs.push_back(held.release());
+    ConfList& list = Confs();
+    list.confs.reserve(list.confs.size() + 1);
+    conf->SetIdx(static_cast<int>(list.next++));
+    list.confs.push_back(held.release());
     // A copy of a marked conformer arrives marked; the count must stay equal to the marks.
-    if (conf->IsDeleted()) ++confs_.deleted;
-    if (confs_.confs.size() == 1 && !conf->IsDeleted()) {
-      if (!confs_.active.empty()) confs_.active.pop_front();
-      confs_.active.push_front(conf);
+    if (conf->IsDeleted()) ++list.deleted;
+    if (list.confs.size() == 1 && !conf->IsDeleted()) {
+      if (!list.active.empty()) list.active.pop_front();
+      list.active.push_front(conf);
     }
     return conf;
-  }
-  bool Holds(const KxConfBase* conf) const {
-    if (!conf || conf->GetMCMol() != this) return false;
-    const auto& v = confs_.confs;
-    const unsigned idx = static_cast<unsigned>(conf->GetIdx());
-    if (idx < v.size() && v[idx] == conf) return true;
-    return std::find(v.begin(), v.end(), conf) != v.end();
-  }
-  KxConfBase* Active(const char* op) const {
-    KxConfBase* conf = GetActive();
-    if (!conf) KxSystem::KxWarning("KxMol::%s() : no active conformer", op);
-    return conf;
-  }
-  template <class U>
-  bool SetAll(const char* op, const U* xyz) {
-    KxConfBase* conf = Active(op);
-    return conf && conf->SetCoords(xyz);
-  }
-  template <class U>
-  bool SetOne(const KxAtomBase* atom, const U* xyz) {
-    KxConfBase* conf = Active("SetAtomCoords");
-    return conf && conf->SetAtomCoords(atom, xyz);
-  }
-  template <class U>
-  bool GetAll(U* xyz) const {
-    if (KxConfBase* conf = Active("GetCoords")) return conf->GetCoords(xyz);
-    if (xyz) std::fill(xyz, xyz + 3 * size_t(GetMaxAtomIdx()), U());
-    return false;
-  }
-  template <class U>
-  bool GetOne(const KxAtomBase* atom, U* xyz) const {
-    if (KxConfBase* conf = Active("GetAtomCoords")) return conf->GetAtomCoords(atom, xyz);
-    if (xyz) std::fill(xyz, xyz + 3, U());
-    return false;
   }
 
   // The graph through the maps (without coordinates), the own title, then a copy of every
@@ -482,7 +503,7 @@ class KxMCMolTmplt final : public KxMCMolBase {
     graph_.Copy(src, false, false, atomMap, bondMap);
     const char* title = src.GetMCMolTitle();
     graph_.SetTitle(title, std::strlen(title));
-    confs_.Destroy();
+    Confs().Destroy();
     const KxConfBase* srcActive = src.GetActive();
     for (KxSystem::KxIter<KxConfBase> it(src.GetConfs()); it; ++it) {
       KxConfBase* copy = NewConf(static_cast<const KxConfBase*>(*it));
@@ -494,21 +515,21 @@ class KxMCMolTmplt final : public KxMCMolBase {
     }
   }
   // One conformer holding src's coordinates, energy, dimension, data and title; the molecule
-  // keeps src's data but its SD pairs, which travel on the conformer.
-  bool CopyFromMol(const KxMolBase& src) {
+  // keeps src's data but, unless keepSDData, its SD pairs, which travel on the conformer.
+  bool CopyFromMol(const KxMolBase& src, bool keepSDData) {
     if (&src == this) return true;
     // A conformer of this molecule is destroyed below: copy from a snapshot of it.
     std::unique_ptr<KxMolBase> snapshot;
     if (src.IsA(KxConfBase::KxClassId) && static_cast<const KxConfBase&>(src).GetMCMol() == this)
       snapshot.reset(src.CreateMolCopy());
     const KxMolBase& from = snapshot ? *snapshot : src;
-    confs_.Destroy();
+    Confs().Destroy();
     std::vector<KxAtomBase*> atomMap(from.GetMaxAtomIdx());
     std::vector<KxBondBase*> bondMap(from.GetMaxBondIdx());
     graph_.Copy(from, false, false, atomMap.data(), bondMap.data());
-    confs_.Destroy();
+    Confs().Destroy();
     KxConfBase* conf = NewConf(&from);
-    KxClearSDData(*this);
+    if (!keepSDData) KxClearSDData(*this);
     static_cast<KxBase&>(*conf) = from;
     KxDeleteGroupList(*conf);
     if (from.NumGroups() != 0) KxCopyGroups(*conf, from, atomMap.data(), bondMap.data());
@@ -518,11 +539,96 @@ class KxMCMolTmplt final : public KxMCMolBase {
 
   ConfPart confs_;
   Graph graph_;
+
+ private:
+  bool Holds(const KxConfBase* conf) const {
+    if (!conf || conf->GetMCMol() != this) return false;
+    const auto& v = Confs().confs;
+    const unsigned idx = static_cast<unsigned>(conf->GetIdx());
+    if (idx < v.size() && v[idx] == conf) return true;
+    return std::find(v.begin(), v.end(), conf) != v.end();
+  }
+  // The top of the active stack, else the first unmarked conformer; for operations that have
+  // asked the conformer part already.
+  KxConfBase* TopConf() const {
+    const ConfList& list = Confs();
+    if (!list.active.empty()) return list.active.front();
+    for (KxConfBase* c : list.confs)
+      if (!c->IsDeleted()) return c;
+    return nullptr;
+  }
+  // The active conformer for an operation that reads it, or one that changes it; with none the
+  // operation warns.
+  KxConfBase* Active(const char* op) const { return confs_.Usable(op) ? Warned(TopConf(), op) : nullptr; }
+  KxConfBase* ActiveToEdit(const char* op) { return confs_.Edit(op) ? Warned(TopConf(), op) : nullptr; }
+  static KxConfBase* Warned(KxConfBase* conf, const char* op) {
+    if (!conf) KxSystem::KxWarning("KxMol::%s() : no active conformer", op);
+    return conf;
+  }
+  template <class U>
+  bool SetAll(const char* op, const U* xyz) {
+    KxConfBase* conf = ActiveToEdit(op);
+    return conf && conf->SetCoords(xyz);
+  }
+  template <class U>
+  bool SetOne(const KxAtomBase* atom, const U* xyz) {
+    KxConfBase* conf = ActiveToEdit("SetAtomCoords");
+    return conf && conf->SetAtomCoords(atom, xyz);
+  }
+  template <class U>
+  bool GetAll(U* xyz) const {
+    if (!confs_.Usable("GetCoords")) return false;
+    if (KxConfBase* conf = Warned(TopConf(), "GetCoords")) return conf->GetCoords(xyz);
+    if (xyz) std::fill(xyz, xyz + 3 * size_t(GetMaxAtomIdx()), U());
+    return false;
+  }
+  template <class U>
+  bool GetOne(const KxAtomBase* atom, U* xyz) const {
+    if (!confs_.Usable("GetAtomCoords")) return false;
+    if (KxConfBase* conf = Warned(TopConf(), "GetAtomCoords")) return conf->GetAtomCoords(atom, xyz);
+    if (xyz) std::fill(xyz, xyz + 3, U());
+    return false;
+  }
+};
+
+// The multi-conformer molecule of one coordinate precision: both parts held in place.
+template <class T, unsigned D, class Graph, class ConfPart, class Conf>
+class KxMCMolTmplt final : public KxMCMolForwarder<T, D, Graph, ConfPart, Conf> {
+  using Forwarder = KxMCMolForwarder<T, D, Graph, ConfPart, Conf>;
+
+ public:
+  using KxSelf = KxMCMolTmplt;
+  static constexpr const char* KxTypeText = KxMCMolTypeText<T>::text;
+  static constexpr uint64_t KxClassId = KxSystem::KxFnv1a64(KxTypeText);
+
+  // One empty conformer, active.
+  KxMCMolTmplt() { this->Add(new Conf(this)); }
+  KxMCMolTmplt(const KxMCMolTmplt& src) : Forwarder() {
+    KxBase::operator=(src);
+    this->CopyGraphAndConfs(src, nullptr, nullptr);
+  }
+  // One conformer holding what src presents.
+  explicit KxMCMolTmplt(const KxMolBase& src) : Forwarder() {
+    KxBase::operator=(src);
+    this->CopyFromMol(src, false);
+  }
+  KxMCMolTmplt& operator=(const KxMCMolTmplt&) = delete;
+  ~KxMCMolTmplt() override = default;
+
+  uint64_t GetClassId() const override { return KxClassId; }
+  bool IsA(uint64_t id) const override { return id == KxClassId || KxMCMolBase::IsA(id); }
+  KxMCMolBase* CreateCopy() const override { return new KxMCMolTmplt(*this); }
 };
 
 template <class T>
 using KxMCMolOf = KxMCMolTmplt<T, 3, KxDefaultMolImpl, KxMCMolImpl<T, 3>, KxCartConf<T>>;
 
+extern template class KxMCMolForwarder<float, 3, KxDefaultMolImpl, KxMCMolImpl<float, 3>, KxCartConf<float>>;
+extern template class KxMCMolForwarder<double, 3, KxDefaultMolImpl, KxMCMolImpl<double, 3>, KxCartConf<double>>;
+extern template class KxMCMolForwarder<long double, 3, KxDefaultMolImpl, KxMCMolImpl<long double, 3>,
+                                       KxCartConf<long double>>;
+extern template class KxMCMolForwarder<KxHalfFloat, 3, KxDefaultMolImpl, KxMCMolImpl<KxHalfFloat, 3>,
+                                       KxCartConf<KxHalfFloat>>;
 extern template class KxMCMolTmplt<float, 3, KxDefaultMolImpl, KxMCMolImpl<float, 3>, KxCartConf<float>>;
 extern template class KxMCMolTmplt<double, 3, KxDefaultMolImpl, KxMCMolImpl<double, 3>, KxCartConf<double>>;
 extern template class KxMCMolTmplt<long double, 3, KxDefaultMolImpl, KxMCMolImpl<long double, 3>,

@@ -78,7 +78,15 @@ class KxMolBaseImpl {
   void NoteChange() { Changed(); }
   // Puts off a write of the atoms' generic data until one of them is next read or changed
   // (system/entry_list_pool.h), or the molecule changes; dropped with the atoms.
-  void DeferAtomDataWrite(std::function<void()> write) { m_entryLists.Defer(std::move(write)); }
+  bool DeferAtomDataWrite(std::function<void()> write) {
+    m_entryLists.Defer(std::move(write));
+    return true;
+  }
+  // This storage is always expanded: it has no compact form to go to or come from.
+  bool Compress() { return false; }
+  bool UnCompress() { return false; }
+  // The copy of a molecule of the same class: src's molecule through the copy engine.
+  bool CopyPart(const KxMolBaseImpl& src) { return Copy(*src.m_owner, true, true); }
 
   template <class T>
   bool SetCoords(const T* xyz);
