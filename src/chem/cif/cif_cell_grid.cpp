@@ -5,19 +5,20 @@
 
 namespace KxChem {
 
-bool KxCifCellGrid::Init(const std::vector<double>& m, double distance) {
+bool KxCifCellGrid::Init(const std::vector<double>& m, double distance, size_t items) {
   if (m.size() != 9 || !(m[0] > 0) || !(m[4] > 0) || !(m[8] > 0) || m[3] != 0 || m[6] != 0 || m[7] != 0) return false;
   // The inverse of the upper-triangular M, row by row.
   m_inverse = {1 / m[0], -m[1] / (m[0] * m[4]), (m[1] * m[5] - m[2] * m[4]) / (m[0] * m[4] * m[8]),
                0, 1 / m[4], -m[5] / (m[4] * m[8]),
                0, 0, 1 / m[8]};
+  const double most = std::min(64.0, std::ceil(std::cbrt(double(std::max<size_t>(items, 1)))) + 1);
   for (int i = 0; i < 3; ++i) {
     const double* row = &m_inverse[3 * i];
     // The distance's largest fractional extent along the axis, widened for rounding.
     const double reach =
         distance * std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]) * (1 + 1e-6) + 1e-9;
     if (!std::isfinite(reach) || !(reach > 0)) return false;
-    m_cells[i] = reach >= 1.0 / 3 ? 1 : static_cast<int>(std::min(64.0, std::floor(1 / reach)));
+    m_cells[i] = reach >= 1.0 / 3 ? 1 : static_cast<int>(std::min(most, std::floor(1 / reach)));
   }
   m_start.assign(size_t(m_cells[0]) * m_cells[1] * m_cells[2] + 1, 0);
   m_items.clear();
@@ -56,7 +57,7 @@ void KxCifCellGrid::Fill(std::vector<std::pair<uint32_t, uint32_t>>& placed) {
 
 bool KxCifSiteGrid::Build(const std::vector<KxCifFileAtomSite>& sites, const std::vector<double>& m,
                           double distance) {
-  if (!m_grid.Init(m, distance)) return false;
+  if (sites.size() < kMinSites || !m_grid.Init(m, distance, sites.size())) return false;
   m_cellOf.assign(sites.size(), UINT32_MAX);
   m_loose.clear();
   std::vector<std::pair<uint32_t, uint32_t>> placed;

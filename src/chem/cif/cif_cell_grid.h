@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -22,8 +23,10 @@ class KxCifCellGrid {
   static constexpr double kCoordBound = 1e6;
 
   // False, and the grid unusable, when M (nine values, row by row) is not upper triangular with
-  // a positive diagonal, or the distance gives no finite cell width.
-  bool Init(const std::vector<double>& m, double distance);
+  // a positive diagonal, or the distance gives no finite cell width. Cells are wider than the
+  // distance needs where that keeps their count near the number of items to bin: more cells
+  // than items cost more to visit than the pairs they save.
+  bool Init(const std::vector<double>& m, double distance, size_t items);
 
   // M^-1 p.
   KxVec3 ToFrac(const KxVec3& cartesian) const;
@@ -65,7 +68,11 @@ class KxCifCellGrid {
 // sites within a distance: Near lists every site that may lie within it of site i.
 class KxCifSiteGrid {
  public:
-  // False when the grid cannot be used (see KxCifCellGrid::Init): callers then try all pairs.
+  // Fewer sites are compared pair by pair: the grid would cost more than it saves.
+  static constexpr size_t kMinSites = 96;
+
+  // False when the grid cannot be used (see KxCifCellGrid::Init) or there are fewer than
+  // kMinSites sites: callers then try all pairs.
   bool Build(const std::vector<KxCifFileAtomSite>& sites, const std::vector<double>& m, double distance);
 
   // Replaces out with the sites, ascending, that may lie within the distance of site i: those in

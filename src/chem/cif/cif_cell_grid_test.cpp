@@ -93,8 +93,8 @@ TEST(CifCellGrid, NearHoldsEverySiteWithinTheDistance) {
     }
   }
   KxCifCellGrid refused;
-  EXPECT_FALSE(refused.Init(Ungridded(kLayouts[0].m), 1.0));
-  EXPECT_FALSE(refused.Init(kLayouts[0].m, std::nan("")));
+  EXPECT_FALSE(refused.Init(Ungridded(kLayouts[0].m), 1.0, 10));
+  EXPECT_FALSE(refused.Init(kLayouts[0].m, std::nan(""), 10));
 }
 
 std::string Labels(const std::vector<KxCifFileAtomSite>& sites) {

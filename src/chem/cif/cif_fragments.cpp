@@ -149,7 +149,9 @@ class FragmentGrid {
   // False, and the grid unusable, when M is not upper triangular with a positive diagonal (the
   // join then fails as it always did) or an atom lies too far out.
   bool Build(const std::vector<Cloud>& clouds, const std::vector<double>& m, double bond) {
-    if (!m_grid.Init(m, bond)) return false;
+    size_t atoms = 0;
+    for (const Cloud& c : clouds) atoms += c.xyz.size();
+    if (!m_grid.Init(m, bond, atoms)) return false;
     std::vector<std::pair<uint32_t, uint32_t>> placed;  // (cell, fragment)
     for (size_t f = 0; f < clouds.size(); ++f)
       for (const KxVec3& p : clouds[f].xyz) {
