@@ -1,8 +1,10 @@
 // Speed of the small-molecule CIF reader and writer on the 20 structure blocks of
-// python3-openbabel's hashizume.cif (31 to 47 sites each, with the default flavour). The
-// script small_cif_vs_pybel.py runs this beside Open Babel's reader. Two made-up crystals time
-// the joining of fragments: 9,261 argon atoms, none of which join, and 2,744 waters, those at
-// two faces of the cell cut by them (8,232 sites, under the reader's bound of 10,000).
+// python3-openbabel's hashizume.cif (31 to 47 sites each, with the default flavour); the read
+// reports its first pass in the process and the median of its passes (first_ms, median_ms,
+// process CPU), which small_cif_vs_pybel.py sets beside Open Babel's reader. Made-up crystals
+// of growing size time the site checks and the joining of fragments, with the same counters:
+// argon atoms, none of which join, and waters, those at two faces of the cell cut by them
+// (2,744 waters are 8,232 sites, under the reader's bound of 10,000).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,6 +21,8 @@
 #include "chem/io/format.h"
 #include "chem/io/mol_stream.h"
 #include "chem/model/default_mol.h"
+
+#include "best_pass.h"
 
 using namespace KxChem;
 
@@ -52,7 +56,7 @@ void ReadBlocks(benchmark::State& state) {
   }
   kxmolistream in;
   size_t atoms = 0;
-  for (auto _ : state) {
+  TimePasses(state, "blocks", [&] {
     atoms = 0;
     for (const auto& [name, text] : blocks) {
       KxDefaultMol mol;
@@ -60,7 +64,7 @@ void ReadBlocks(benchmark::State& state) {
       atoms += mol.NumAtoms();
     }
     benchmark::DoNotOptimize(atoms);
-  }
+  });
   state.counters["blocks"] = double(blocks.size());
   state.counters["atoms"] = double(atoms);
   state.counters["blocks_per_s"] =
@@ -133,12 +137,12 @@ void ReadCrystal(benchmark::State& state, int n, bool water) {
   const std::string text = Crystal(n, water);
   kxmolistream in;
   unsigned atoms = 0;
-  for (auto _ : state) {
+  TimePasses(state, std::to_string(n) + (water ? " water" : " argon"), [&] {
     KxDefaultMol mol;
     if (!KxReadSmallMoleculeCIF(in, mol, "crystal", text, 0x41FF)) state.SkipWithError("read failed");
     atoms = mol.NumAtoms();
     benchmark::DoNotOptimize(atoms);
-  }
+  });
   state.counters["atoms"] = double(atoms);
 }
 
@@ -146,5 +150,9 @@ void ReadCrystal(benchmark::State& state, int n, bool water) {
 
 BENCHMARK(ReadBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadCrystal, argon_1000, 10, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadCrystal, argon_4096, 16, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadCrystal, argon_9261, 21, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadCrystal, water_512, 8, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadCrystal, water_1331, 11, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadCrystal, water_2744, 14, true)->Unit(benchmark::kMillisecond);

@@ -57,4 +57,4 @@ void BM_Phenylene(benchmark::State& state) { Write(state, Phenylene(static_cast<
 }  // namespace
 
 BENCHMARK(BM_LargeRing)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Phenylene)->Arg(300)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Phenylene)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // Fuzz target: canonical ranking of whatever a SMILES text builds, parsed or not. The first byte
 // is the SMILES output flavour's low bits (isotopes, R-groups, atom and bond stereo, atom maps).
-// The incremental refinement must give the ranks of plain refinement, and the SMILES ranking a
-// total order of the unfolded atoms.
+// The incremental refinement must give the ranks of plain refinement, ring-shell lists shared by
+// form those of a walk from every atom, and the SMILES ranking a total order of the unfolded
+// atoms.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,9 +21,10 @@ using namespace KxChem;
 
 namespace {
 
-std::vector<int> Ranked(const KxMolBase& mol, unsigned flavour, bool incremental) {
+std::vector<int> Ranked(const KxMolBase& mol, unsigned flavour, bool incremental, unsigned sharedFrom) {
   KxSmiCanonRanker r(mol, flavour);
   r.SetIncrementalRefinement(incremental);
+  r.SetSharedRingShellsFrom(sharedFrom);
   r.MarkImplicitHydrogens(flavour & 0x1, flavour & 0x8, flavour & 0x10);
   r.Rank(flavour);
   std::vector<int> ranks;
@@ -47,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KxDefaultMol mol;
   KxParseSmiles(mol, std::string(reinterpret_cast<const char*>(data) + 1, size - 1), options);
   if (mol.NumAtoms() == 0) return 0;
-  if (Ranked(mol, flavour, true) != Ranked(mol, flavour, false)) std::abort();
+  const std::vector<int> ranks = Ranked(mol, flavour, true, 0);
+  if (ranks != Ranked(mol, flavour, false, 0) || ranks != Ranked(mol, flavour, true, UINT32_MAX)) std::abort();
   KxCanonicalOrderAtoms(mol);
   return 0;
 }

@@ -13,6 +13,25 @@ std::string FormatNumber(double v) { return KxSystem::KxStringPrintf("%g", v); }
 
 double Length(const KxVec3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
+// One site of the walk of FindCifFileAtomSiteInVecOfCifFileAtomSites: true when it stops there.
+bool StepSiteWalk(const KxCifFileAtomSite& site, const std::vector<KxCifFileAtomSite>& sites, size_t i,
+                  const std::vector<double>& m, bool& nearCollision, bool& elementMismatch,
+                  std::vector<size_t>& matches) {
+  const double d = KxCifSiteDistance(site.frac, sites[i].frac, m);
+  if (!(d < 0.3)) return false;  // also a distance that is not a number
+  if (d >= 0.1) {
+    nearCollision = true;
+    matches.push_back(i);
+    return true;
+  }
+  if (sites[i].atomicNum != site.atomicNum) {
+    elementMismatch = true;
+    return true;
+  }
+  matches.push_back(i);
+  return false;
+}
+
 }  // namespace
 
 std::string KxCifFileAtomSite::ToString() const {
@@ -47,21 +66,21 @@ size_t FindCifFileAtomSiteInVecOfCifFileAtomSites(const KxCifFileAtomSite& site,
   elementMismatch = false;
   matches.clear();
   count = std::min(count, sites.size());
-  for (size_t i = 0; i < count; ++i) {
-    const double d = KxCifSiteDistance(site.frac, sites[i].frac, m);
-    if (!(d < 0.3)) continue;  // also a distance that is not a number
-    if (d >= 0.1) {
-      nearCollision = true;
-      matches.push_back(i);
-      return count;
-    }
-    if (sites[i].atomicNum != site.atomicNum) {
-      elementMismatch = true;
-      return count;
-    }
-    matches.push_back(i);
-  }
+  for (size_t i = 0; i < count; ++i)
+    if (StepSiteWalk(site, sites, i, m, nearCollision, elementMismatch, matches)) return count;
   return matches.empty() ? count : matches.front();
+}
+
+size_t FindCifFileAtomSiteAtPositions(const KxCifFileAtomSite& site, const std::vector<KxCifFileAtomSite>& sites,
+                                      const std::vector<size_t>& positions, const std::vector<double>& m,
+                                      bool& nearCollision, bool& elementMismatch, std::vector<size_t>& matches) {
+  nearCollision = false;
+  elementMismatch = false;
+  matches.clear();
+  for (size_t i : positions)
+    if (i < sites.size() && StepSiteWalk(site, sites, i, m, nearCollision, elementMismatch, matches))
+      return sites.size();
+  return matches.empty() ? sites.size() : matches.front();
 }
 
 }  // namespace KxChem

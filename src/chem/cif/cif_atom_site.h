@@ -58,5 +58,10 @@ size_t FindCifFileAtomSiteInVecOfCifFileAtomSites(const KxCifFileAtomSite& site,
                                                   const std::vector<KxCifFileAtomSite>& sites, size_t count,
                                                   const std::vector<double>& m, bool& nearCollision,
                                                   bool& elementMismatch, std::vector<size_t>& matches);
+// The same walk over the sites at the given positions only, ascending, for callers that know
+// every other site lies 0.3 or more away (KxCifSiteGrid); no match gives sites.size().
+size_t FindCifFileAtomSiteAtPositions(const KxCifFileAtomSite& site, const std::vector<KxCifFileAtomSite>& sites,
+                                      const std::vector<size_t>& positions, const std::vector<double>& m,
+                                      bool& nearCollision, bool& elementMismatch, std::vector<size_t>& matches);
 
 }  // namespace KxChem

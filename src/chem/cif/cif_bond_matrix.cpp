@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "chem/cif/cif_cell_grid.h"
 #include "chem/model/elements.h"
 
 namespace KxChem {
@@ -39,32 +40,65 @@ KxCifBondMatrix KxCifSiteBondMatrix(const std::vector<KxCifFileAtomSite>& sites,
   out.partners.resize(n);
   out.counts.assign(n, 0);
   std::vector<double> radius(n);
-  for (size_t i = 0; i < n; ++i) radius[i] = SiteRadius(sites[i]);
-  for (size_t i = 0; i < n; ++i)
-    for (size_t j = i + 1; j < n; ++j) {
-      // Written as "below", so that a distance that is not a number bonds nothing.
-      if (distance(i, j) < radius[i] + radius[j] + 0.45) {
-        out.partners[i].push_back(j);
-        out.partners[j].push_back(i);
-      }
+  double largest = 0;
+  for (size_t i = 0; i < n; ++i) {
+    radius[i] = SiteRadius(sites[i]);
+    largest = std::max(largest, radius[i]);
+  }
+  const double hydrogen = KxGetCovalentRadius(1);
+  // No bond is longer than reach, nor the hydrogen rule's bond of a hydrogen bonded to nothing:
+  // the grid leaves out only pairs that could not bond.
+  const double bond = 2 * largest + 0.45;
+  const double reach = hydrogenRule ? std::max(bond, largest + hydrogen + 0.9) : bond;
+  KxCifSiteGrid grid;
+  const bool gridded = grid.Build(sites, m, reach);
+  std::vector<size_t> near;
+  auto candidates = [&](size_t i) {
+    if (gridded) {
+      grid.Near(i, near);
+    } else {
+      near.resize(n);
+      for (size_t j = 0; j < n; ++j) near[j] = j;
     }
+  };
+  for (size_t i = 0; i < n; ++i) {
+    candidates(i);
+    for (auto j = std::upper_bound(near.begin(), near.end(), i); j != near.end(); ++j)
+      // Written as "below", so that a distance that is not a number bonds nothing.
+      if (distance(i, *j) < radius[i] + radius[*j] + 0.45) {
+        out.partners[i].push_back(*j);
+        out.partners[*j].push_back(i);
+      }
+  }
   for (size_t i = 0; i < n; ++i) out.counts[i] = static_cast<unsigned>(out.partners[i].size());
   if (!hydrogenRule) return out;
 
-  const double hydrogen = KxGetCovalentRadius(1);
   for (size_t f = 0; f < n; ++f) {
     if (sites[f].atomicNum != 1 || out.counts[f] == 1) continue;
     for (size_t p : out.partners[f]) Unlink(out.partners[p], f);
     out.partners[f].clear();
     size_t nearest = n;
     double best = std::numeric_limits<double>::max();
-    for (size_t h = 0; h < n; ++h) {
-      if (h == f || sites[h].atomicNum == 1) continue;
-      const double d = distance(f, h);
-      if (d < best) {
-        best = d;
-        nearest = h;
+    auto closest = [&](const std::vector<size_t>& among) {
+      for (size_t h : among) {
+        if (h == f || sites[h].atomicNum == 1) continue;
+        const double d = distance(f, h);
+        if (d < best) {
+          best = d;
+          nearest = h;
+        }
       }
+    };
+    candidates(f);
+    closest(near);
+    // A hydrogen with several partners takes the nearest site however far: beyond reach the
+    // grid no longer sees them all.
+    if (gridded && out.counts[f] > 1 && !(best < reach)) {
+      nearest = n;
+      best = std::numeric_limits<double>::max();
+      near.resize(n);
+      for (size_t j = 0; j < n; ++j) near[j] = j;
+      closest(near);
     }
     if (nearest == n) continue;
     if (out.counts[f] > 1 || best < radius[nearest] + hydrogen + 0.9) {

@@ -4,12 +4,17 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "chem/cif/cif_atom_site.h"
+#include "chem/cif/cif_cell_grid.h"
 #include "chem/model/elements.h"
+#include "chem/model/group_list.h"
 #include "chem/model/mol_factory.h"
+#include "chem/model/model_tags.h"
 #include "chem/model/mol_merge.h"
 #include "chem/model/subset_mol.h"
 #include "chem/perception/components.h"
@@ -53,10 +58,12 @@ Cloud MakeCloud(const KxMolBase& mol) {
   return c;
 }
 
-void FindPairs(const Cloud& central, const Cloud& moved, double cutoff, Pairs& pairs) {
+// Pairs of central's atoms and the moved cloud's, its atoms at movedXyz.
+void FindPairs(const Cloud& central, const Cloud& moved, const std::vector<KxVec3>& movedXyz, double cutoff,
+               Pairs& pairs) {
   pairs.clear();
   for (size_t t = 0; t < moved.atoms.size(); ++t) {
-    const KxVec3& p = moved.xyz[t];
+    const KxVec3& p = movedXyz[t];
     bool inside = true;
     for (int k = 0; k < 3; ++k)
       inside = inside && p[k] >= central.lower[k] - cutoff && p[k] <= central.upper[k] + cutoff;
@@ -71,20 +78,30 @@ void FindPairs(const Cloud& central, const Cloud& moved, double cutoff, Pairs& p
   }
 }
 
-// Moves the atoms of the scratch copy to the fragment's coordinates plus the shift, exactly as
-// a fresh translated copy would hold them, and reads them back.
-void PlaceCopy(KxMolBase& copy, Cloud& copyCloud, const Cloud& fragment, const KxVec3& shift) {
-  for (size_t a = 0; a < copyCloud.atoms.size(); ++a) {
-    const KxVec3 p = {fragment.xyz[a][0] + shift[0], fragment.xyz[a][1] + shift[1], fragment.xyz[a][2] + shift[2]};
-    copy.SetAtomCoords(copyCloud.atoms[a], p.data());
-    copy.GetAtomCoords(copyCloud.atoms[a], copyCloud.xyz[a].data());
+// Coordinates as a molecule of the fragments' kind holds them once set: a translated copy of a
+// fragment is tried through them without being made.
+class StoredCoords {
+ public:
+  explicit StoredCoords(MolPtr mol) : m_mol(std::move(mol)), m_atom(m_mol->NewAtom(0u)) {}
+
+  KxVec3 operator()(const KxVec3& p) const {
+    m_mol->SetAtomCoords(m_atom, p.data());
+    KxVec3 out;
+    m_mol->GetAtomCoords(m_atom, out.data());
+    return out;
   }
-}
+
+ private:
+  MolPtr m_mol;
+  KxAtomBase* m_atom;
+};
 
 // One fragment against the central molecule: false when the translations cannot be listed.
-// The clouds are made once per molecule, as the assembly tries every pair of fragments.
+// The clouds are made once per molecule, as the assembly tries each fragment against many
+// centrals; only a translation that bonds makes the translated copy, which is joined.
 bool TryJoin(const KxMolBase& central, const Cloud& centralCloud, const KxMolBase& fragment,
-             const Cloud& fragmentCloud, const std::vector<double>& m, bool& joined, MolPtr& combined) {
+             const Cloud& fragmentCloud, const StoredCoords& stored, const std::vector<double>& m, bool& joined,
+             MolPtr& combined) {
   joined = false;
   const double cutoff = centralCloud.maxRadius + fragmentCloud.maxRadius + 0.45;
   std::vector<KxLatticeTranslation> translations;
@@ -94,15 +111,25 @@ bool TryJoin(const KxMolBase& central, const Cloud& centralCloud, const KxMolBas
     KxWarning("KxGetAllLatticeTranslatesOfABoxWithinCutoffAboutCentralBox failed!");
     return false;
   }
-  if (translations.empty()) return true;
-  MolPtr moved = CopyOf(fragment);
-  Cloud movedCloud = MakeCloud(*moved);
+  std::vector<KxVec3> xyz(fragmentCloud.xyz.size());
   Pairs pairs;
   for (const KxLatticeTranslation& t : translations) {
     const KxVec3 shift = KxFracToCart(m, {double(t[0]), double(t[1]), double(t[2])});
-    PlaceCopy(*moved, movedCloud, fragmentCloud, shift);
-    FindPairs(centralCloud, movedCloud, cutoff, pairs);
+    auto place = [&](size_t a) {
+      const KxVec3& f = fragmentCloud.xyz[a];
+      return KxVec3{f[0] + shift[0], f[1] + shift[1], f[2] + shift[2]};
+    };
+    for (size_t a = 0; a < xyz.size(); ++a) xyz[a] = stored(place(a));
+    FindPairs(centralCloud, fragmentCloud, xyz, cutoff, pairs);
     if (pairs.empty()) continue;
+    MolPtr moved = CopyOf(fragment);
+    Cloud movedCloud = MakeCloud(*moved);
+    for (size_t a = 0; a < movedCloud.atoms.size(); ++a) {
+      const KxVec3 p = place(a);
+      moved->SetAtomCoords(movedCloud.atoms[a], p.data());
+      moved->GetAtomCoords(movedCloud.atoms[a], movedCloud.xyz[a].data());
+    }
+    FindPairs(centralCloud, movedCloud, movedCloud.xyz, cutoff, pairs);
     combined = NewMol();
     KxCombineMolsWithBonds(*combined, central, *moved, pairs);
     joined = true;
@@ -111,48 +138,28 @@ bool TryJoin(const KxMolBase& central, const Cloud& centralCloud, const KxMolBas
   return true;
 }
 
-// Beyond this many angstroms from the origin the fragments are all tried, as they always were:
-// the grid's fractional coordinates would lose the precision it relies on.
-constexpr double kGridCoordBound = 1e6;
-
-// The fragments' atoms in a grid over the unit cell, by fractional coordinates wrapped into the
-// cell, with cells no narrower along each axis than the longest bond the join looks for spans
-// there: a fragment atom that some lattice translation brings within bonding distance of an
-// atom then lies in one of the 27 cells around that atom's cell. A fragment with no atom there
-// has no translation that bonds, so the join tries only the others, and reading a crystal of
-// many small molecules no longer tries every pair of them.
+// The fragments' atoms in a grid over the unit cell, with cells no narrower than the longest
+// bond the join looks for: a fragment atom that some lattice translation brings within bonding
+// distance of an atom lies in one of the cells around that atom's cell. A fragment with no atom
+// there has no translation that bonds, so the join tries only the others, and reading a crystal
+// of many small molecules no longer tries every pair of them. Coordinates beyond the grid's
+// bound leave the fragments all tried, as they always were.
 class FragmentGrid {
  public:
   // False, and the grid unusable, when M is not upper triangular with a positive diagonal (the
   // join then fails as it always did) or an atom lies too far out.
   bool Build(const std::vector<Cloud>& clouds, const std::vector<double>& m, double bond) {
-    if (m.size() != 9 || !(m[0] > 0) || !(m[4] > 0) || !(m[8] > 0) || m[3] != 0 || m[6] != 0 || m[7] != 0)
-      return false;
-    // The inverse of the upper-triangular M, row by row.
-    m_inverse = {1 / m[0], -m[1] / (m[0] * m[4]), (m[1] * m[5] - m[2] * m[4]) / (m[0] * m[4] * m[8]),
-                 0, 1 / m[4], -m[5] / (m[4] * m[8]),
-                 0, 0, 1 / m[8]};
-    for (int i = 0; i < 3; ++i) {
-      const double* row = &m_inverse[3 * i];
-      // A bond's largest fractional extent along the axis, widened for rounding.
-      const double reach = bond * std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]) * (1 + 1e-6) + 1e-9;
-      if (!std::isfinite(reach)) return false;
-      m_cells[i] = reach >= 1.0 / 3 ? 1 : static_cast<int>(std::min(64.0, std::floor(1 / reach)));
-    }
+    size_t atoms = 0;
+    for (const Cloud& c : clouds) atoms += c.xyz.size();
+    if (!m_grid.Init(m, bond, atoms)) return false;
     std::vector<std::pair<uint32_t, uint32_t>> placed;  // (cell, fragment)
     for (size_t f = 0; f < clouds.size(); ++f)
       for (const KxVec3& p : clouds[f].xyz) {
-        int cell[3];
+        uint32_t cell;
         if (!CellOf(p, cell)) return false;
-        placed.emplace_back(Index(cell[0], cell[1], cell[2]), static_cast<uint32_t>(f));
+        placed.emplace_back(cell, static_cast<uint32_t>(f));
       }
-    std::sort(placed.begin(), placed.end());
-    placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
-    m_start.assign(size_t(m_cells[0]) * m_cells[1] * m_cells[2] + 1, 0);
-    for (const auto& entry : placed) ++m_start[entry.first + 1];
-    for (size_t c = 1; c < m_start.size(); ++c) m_start[c] += m_start[c - 1];
-    m_members.resize(placed.size());
-    for (size_t k = 0; k < placed.size(); ++k) m_members[k] = placed[k].second;
+    m_grid.Fill(placed);
     m_stamp.assign(clouds.size(), 0);
     return true;
   }
@@ -163,49 +170,28 @@ class FragmentGrid {
     out.clear();
     ++m_generation;
     for (const KxVec3& p : cloud.xyz) {
-      int cell[3];
+      uint32_t cell;
       if (!CellOf(p, cell)) return false;
-      int from[3], to[3];
-      for (int i = 0; i < 3; ++i) {
-        from[i] = m_cells[i] < 3 ? 0 : cell[i] - 1;
-        to[i] = m_cells[i] < 3 ? m_cells[i] - 1 : cell[i] + 1;
-      }
-      for (int x = from[0]; x <= to[0]; ++x)
-        for (int y = from[1]; y <= to[1]; ++y)
-          for (int z = from[2]; z <= to[2]; ++z) {
-            const uint32_t c = Index(Wrap(x, 0), Wrap(y, 1), Wrap(z, 2));
-            for (uint32_t k = m_start[c]; k < m_start[c + 1]; ++k) {
-              const uint32_t f = m_members[k];
-              if (m_stamp[f] == m_generation || !open[f]) continue;
-              m_stamp[f] = m_generation;
-              out.push_back(f);
-            }
-          }
+      m_grid.ForNear(cell, [&](uint32_t f) {
+        if (m_stamp[f] == m_generation || !open[f]) return;
+        m_stamp[f] = m_generation;
+        out.push_back(f);
+      });
     }
     std::sort(out.begin(), out.end());
     return true;
   }
 
  private:
-  bool CellOf(const KxVec3& p, int* cell) const {
+  // Cartesian coordinates are bounded too: far out, M^-1 p may cancel to a fractional value
+  // that looks precise but is not.
+  bool CellOf(const KxVec3& p, uint32_t& cell) const {
     for (int i = 0; i < 3; ++i)
-      if (!(std::fabs(p[i]) <= kGridCoordBound)) return false;
-    for (int i = 0; i < 3; ++i) {
-      const double* row = &m_inverse[3 * i];
-      double f = row[0] * p[0] + row[1] * p[1] + row[2] * p[2];
-      f -= std::floor(f);
-      cell[i] = std::min(m_cells[i] - 1, std::max(0, static_cast<int>(f * m_cells[i])));
-    }
-    return true;
-  }
-  int Wrap(int c, int axis) const { return (c + m_cells[axis]) % m_cells[axis]; }
-  uint32_t Index(int x, int y, int z) const {
-    return static_cast<uint32_t>((x * m_cells[1] + y) * m_cells[2] + z);
+      if (!(std::fabs(p[i]) <= KxCifCellGrid::kCoordBound)) return false;
+    return m_grid.CellOf(m_grid.ToFrac(p), cell);
   }
 
-  std::array<double, 9> m_inverse{};
-  int m_cells[3] = {1, 1, 1};
-  std::vector<uint32_t> m_start, m_members;  // fragments by cell, each once
+  KxCifCellGrid m_grid;
   std::vector<uint32_t> m_stamp;
   uint32_t m_generation = 0;
 };
@@ -214,7 +200,8 @@ class FragmentGrid {
 // until a pass joins nothing; a join closes its fragment. With a grid a pass tries only the
 // fragments near w, the only ones that can join.
 bool JoinFragments(MolPtr& w, const std::vector<const KxMolBase*>& fragments, const std::vector<Cloud>& clouds,
-                   std::vector<char>& open, size_t& openCount, FragmentGrid* grid, const std::vector<double>& m) {
+                   std::vector<char>& open, size_t& openCount, FragmentGrid* grid,
+                   const std::function<const StoredCoords&(size_t)>& storedFor, const std::vector<double>& m) {
   std::vector<size_t> tries;
   while (openCount > 0) {
     const Cloud centralCloud = MakeCloud(*w);
@@ -227,7 +214,7 @@ bool JoinFragments(MolPtr& w, const std::vector<const KxMolBase*>& fragments, co
     for (size_t f : tries) {
       bool joined = false;
       MolPtr combined;
-      if (!TryJoin(*w, centralCloud, *fragments[f], clouds[f], m, joined, combined)) {
+      if (!TryJoin(*w, centralCloud, *fragments[f], clouds[f], storedFor(f), m, joined, combined)) {
         KxWarning("GetCombinedMolFromCentralMolAndMolToBeTranslated failed!");
         KxWarning("GetCombinedMolFromCentralMolAndOneFragmentFromVecOfFragmentMols failed!");
         return false;
@@ -242,6 +229,75 @@ bool JoinFragments(MolPtr& w, const std::vector<const KxMolBase*>& fragments, co
     if (!joinedOne) break;
   }
   return true;
+}
+
+bool HasStereoOrGroups(const KxMolBase& mol) {
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
+    if ((*it)->HasStereoSpecified(KxStereoAny)) return true;
+  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it)
+    if ((*it)->HasStereoSpecified(KxStereoAny)) return true;
+  return static_cast<bool>(KxIter<KxGroupBase>(mol.GetGroups()));
+}
+
+// The count components of mol (labels by atom index, 1 to count), each made as KxSubsetMol
+// makes it from mol, in one pass over mol rather than one per component. Stereo and groups, which
+// the reader's molecules do not carry, take KxSubsetMol itself.
+std::vector<MolPtr> SplitComponents(const KxMolBase& mol, const std::vector<unsigned>& labels, unsigned count) {
+  std::vector<MolPtr> parts;
+  parts.reserve(count);
+  if (HasStereoOrGroups(mol)) {
+    KxSystem::KxPartPredT<KxAtomBase> part(labels.data(), static_cast<unsigned>(labels.size()), 1);
+    for (unsigned c = 1; c <= count; ++c) {
+      part.SetPart(static_cast<std::int32_t>(c));
+      parts.push_back(NewMol());
+      KxSubsetMol(*parts.back(), mol, part);
+    }
+    return parts;
+  }
+  for (unsigned c = 0; c < count; ++c) {
+    parts.push_back(NewMol());
+    KxMolBase& part = *parts.back();
+    part.Clear();
+    static_cast<KxBase&>(part) = mol;
+    part.SetTitle(mol.GetTitle());
+    part.SetRxn(mol.IsRxn());
+    part.SetDimension(mol.GetDimension());
+  }
+  auto partOf = [&](const KxAtomBase* atom) -> KxMolBase& { return *parts[labels[atom->GetIdx()] - 1]; };
+  std::vector<KxAtomBase*> atomMap(mol.GetMaxAtomIdx(), nullptr);
+  std::vector<KxBondBase*> bondMap(mol.GetMaxBondIdx(), nullptr);
+  std::vector<KxAtomBase*> atoms;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+    atoms.push_back(*it);
+    atomMap[(*it)->GetIdx()] = partOf(*it).NewAtom(**it);
+  }
+  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
+    KxBondBase* copy = partOf((*it)->GetBgn()).NewBond(nullptr, nullptr, 0);
+    copy->Copy(**it);
+    bondMap[(*it)->GetIdx()] = copy;
+  }
+  for (KxAtomBase* a : atoms)
+    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) {
+      KxBondBase* copy = bondMap[(*b)->GetIdx()];
+      if (!copy->GetBgn() && (*b)->GetBgn() == a)
+        copy->SetBgn(atomMap[a->GetIdx()]);
+      else if (!copy->GetEnd() && (*b)->GetEnd() == a)
+        copy->SetEnd(atomMap[a->GetIdx()]);
+    }
+  // Coordinates pass through single precision, as KxSubsetMol copies them.
+  std::vector<float> from(3 * std::size_t(mol.GetMaxAtomIdx()), 0.0f);
+  if (!from.empty()) mol.GetCoords(from.data());
+  std::vector<std::vector<float>> to(count);
+  for (unsigned c = 0; c < count; ++c) to[c].assign(3 * std::size_t(parts[c]->GetMaxAtomIdx()), 0.0f);
+  for (KxAtomBase* a : atoms)
+    std::copy_n(&from[3 * std::size_t(a->GetIdx())], 3,
+                &to[labels[a->GetIdx()] - 1][3 * std::size_t(atomMap[a->GetIdx()]->GetIdx())]);
+  for (unsigned c = 0; c < count; ++c) {
+    if (!to[c].empty()) parts[c]->SetCoords(to[c].data());
+    parts[c]->ResetPerceived();
+    KxCopyGroups(*parts[c], mol, atomMap.data(), bondMap.data());
+  }
+  return parts;
 }
 
 // The longest bond the join looks for between atoms of the clouds.
@@ -294,7 +350,8 @@ std::vector<std::pair<unsigned, unsigned>> KxFindBondsToTranslatedMol(const KxMo
     centralCloud.upper = upper;
   }
   Pairs pairs;
-  FindPairs(centralCloud, MakeCloud(translated), cutoff, pairs);
+  const Cloud translatedCloud = MakeCloud(translated);
+  FindPairs(centralCloud, translatedCloud, translatedCloud.xyz, cutoff, pairs);
   return pairs;
 }
 
@@ -338,7 +395,8 @@ bool GetCombinedMolFromCentralMolAndMolToBeTranslated(bool& joined, KxGraphMol& 
   joined = false;
   combined->Clear();
   MolPtr made;
-  if (!TryJoin(central, MakeCloud(central), fragment, MakeCloud(fragment), m, joined, made)) return false;
+  const StoredCoords stored(CopyOf(fragment));
+  if (!TryJoin(central, MakeCloud(central), fragment, MakeCloud(fragment), stored, m, joined, made)) return false;
   if (joined) combined->Copy(*made);
   return true;
 }
@@ -361,7 +419,13 @@ bool GetCombinedMolFromCentralMolAndOneFragmentFromVecOfFragmentMols(KxGraphMol&
   size_t openCount = fragments.size();
   FragmentGrid grid;
   const bool gridded = grid.Build(clouds, m, LongestBond(clouds, KxGetMaxCovalentRadius(central)));
-  if (!JoinFragments(w, pointers, clouds, open, openCount, gridded ? &grid : nullptr, m)) return false;
+  // Fragments of any kind: each tried through a copy of its own, made once.
+  std::vector<std::unique_ptr<StoredCoords>> stored(fragments.size());
+  auto storedFor = [&](size_t f) -> const StoredCoords& {
+    if (!stored[f]) stored[f] = std::make_unique<StoredCoords>(CopyOf(*fragments[f]));
+    return *stored[f];
+  };
+  if (!JoinFragments(w, pointers, clouds, open, openCount, gridded ? &grid : nullptr, storedFor, m)) return false;
   combined = KxGraphMol(*w);
   remaining.reserve(openCount);
   for (size_t i = 0; i < fragments.size(); ++i)
@@ -374,19 +438,20 @@ bool KxAssembleCifFragments(KxMolBase& mol, const std::vector<double>& m) {
   const unsigned count = KxLabelComponents(mol, labels.data());
   if (count == 0) return false;
   if (count == 1) return true;
-  std::vector<MolPtr> fragments;
+  std::vector<MolPtr> fragments = SplitComponents(mol, labels, count);
   std::vector<const KxMolBase*> pointers;
   std::vector<Cloud> clouds;
-  KxSystem::KxPartPredT<KxAtomBase> part(labels.data(), static_cast<unsigned>(labels.size()), 1);
-  for (unsigned c = 1; c <= count; ++c) {
-    part.SetPart(static_cast<std::int32_t>(c));
-    fragments.push_back(NewMol());
-    KxSubsetMol(*fragments.back(), mol, part);
-    pointers.push_back(fragments.back().get());
-    clouds.push_back(MakeCloud(*fragments.back()));
+  pointers.reserve(count);
+  clouds.reserve(count);
+  for (const MolPtr& f : fragments) {
+    pointers.push_back(f.get());
+    clouds.push_back(MakeCloud(*f));
   }
   FragmentGrid grid;
   const bool gridded = grid.Build(clouds, m, LongestBond(clouds, 0));
+  // The fragments are all of NewMol's kind, whose coordinates are stored alike.
+  const StoredCoords stored(NewMol());
+  auto storedFor = [&stored](size_t) -> const StoredCoords& { return stored; };
   // Each molecule grows from the first fragment still open; a last fragment left alone is kept
   // as it is.
   std::vector<char> open(count, 1);
@@ -396,8 +461,9 @@ bool KxAssembleCifFragments(KxMolBase& mol, const std::vector<double>& m) {
     while (!open[central]) ++central;
     open[central] = 0;
     --openCount;
-    MolPtr w = CopyOf(*fragments[central]);
-    if (!JoinFragments(w, pointers, clouds, open, openCount, gridded ? &grid : nullptr, m)) return false;
+    // The central fragment is not tried again, so it grows in place rather than as a copy.
+    MolPtr w = std::move(fragments[central]);
+    if (!JoinFragments(w, pointers, clouds, open, openCount, gridded ? &grid : nullptr, storedFor, m)) return false;
     results.push_back(std::move(w));
     if (openCount == 0) break;
     if (openCount == 1) {
@@ -407,7 +473,15 @@ bool KxAssembleCifFragments(KxMolBase& mol, const std::vector<double>& m) {
     }
   }
   mol.Clear();
-  for (const MolPtr& r : results) KxAddMols(mol, *r);
+  // The titles joined as KxAddMols joins them, once: one at a time, a crystal of many molecules
+  // copied the growing title for each.
+  std::string title = mol.GetTitle();
+  for (const MolPtr& r : results) {
+    KxAddMols(mol, *r, static_cast<const char*>(nullptr));
+    const std::string& add = r->GetTitle();
+    if (!title.empty() || !add.empty()) (title += '_') += add;
+  }
+  mol.SetTitle(title);
   return !results.empty();
 }
 

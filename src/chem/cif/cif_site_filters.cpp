@@ -1,8 +1,10 @@
 #include "chem/cif/cif_site_filters.h"
 
+#include <algorithm>
 #include <string>
 
 #include "chem/cif/cif_bond_matrix.h"
+#include "chem/cif/cif_cell_grid.h"
 #include "system/error_handler.h"
 
 namespace KxChem {
@@ -23,6 +25,9 @@ bool ReportFindProblem(bool nearCollision, bool elementMismatch, size_t matchCou
   }
   return true;
 }
+
+// Sites nearer than this to another are duplicates or collisions; others never match.
+constexpr double kSiteMatchDistance = 0.3;
 
 }  // namespace
 
@@ -47,11 +52,27 @@ bool KxFilterCifAtomSites(const std::vector<KxCifFileAtomSite>& read, unsigned f
 
 bool KxMergeDuplicateCifSites(std::vector<KxCifFileAtomSite>& kept, std::vector<KxCifFileAtomSite>& removed,
                               const std::vector<double>& m) {
+  // Each site is looked for among the unique sites before it; the grid leaves out those too far
+  // away to match, so the walk meets the same sites in the same order.
+  KxCifSiteGrid grid;
+  const bool gridded = grid.Build(kept, m, kSiteMatchDistance);
   std::vector<KxCifFileAtomSite> unique;
-  std::vector<size_t> matches;
-  for (KxCifFileAtomSite& site : kept) {
+  std::vector<size_t> uniqueAt(kept.size(), kept.size());  // by kept site: its place in unique
+  std::vector<size_t> matches, near, positions;
+  for (size_t s = 0; s < kept.size(); ++s) {
+    KxCifFileAtomSite& site = kept[s];
     bool nearCollision, elementMismatch;
-    FindCifFileAtomSiteInVecOfCifFileAtomSites(site, unique, m, nearCollision, elementMismatch, matches);
+    if (gridded) {
+      grid.Near(s, near);
+      positions.clear();
+      for (size_t j : near) {
+        if (j >= s) break;
+        if (uniqueAt[j] < kept.size()) positions.push_back(uniqueAt[j]);
+      }
+      FindCifFileAtomSiteAtPositions(site, unique, positions, m, nearCollision, elementMismatch, matches);
+    } else {
+      FindCifFileAtomSiteInVecOfCifFileAtomSites(site, unique, m, nearCollision, elementMismatch, matches);
+    }
     if (ReportFindProblem(nearCollision, elementMismatch, matches.size())) {
       if (nearCollision) {
         std::string text = "atoms involved: " + site.ToString() + "\n matches: ";
@@ -60,17 +81,30 @@ bool KxMergeDuplicateCifSites(std::vector<KxCifFileAtomSite>& kept, std::vector<
       }
       return false;
     }
-    (matches.size() == 1 ? removed : unique).push_back(std::move(site));
+    if (matches.size() == 1) {
+      removed.push_back(std::move(site));
+    } else {
+      uniqueAt[s] = unique.size();
+      unique.push_back(std::move(site));
+    }
   }
   kept = std::move(unique);
   return true;
 }
 
 bool KxCheckCifSiteImages(const std::vector<KxCifFileAtomSite>& kept, const std::vector<double>& m) {
-  std::vector<size_t> matches;
+  KxCifSiteGrid grid;
+  const bool gridded = grid.Build(kept, m, kSiteMatchDistance);
+  std::vector<size_t> matches, near;
   for (size_t i = 0; i < kept.size(); ++i) {
     bool nearCollision, elementMismatch;
-    FindCifFileAtomSiteInVecOfCifFileAtomSites(kept[i], kept, i, m, nearCollision, elementMismatch, matches);
+    if (gridded) {
+      grid.Near(i, near);
+      near.erase(std::lower_bound(near.begin(), near.end(), i), near.end());
+      FindCifFileAtomSiteAtPositions(kept[i], kept, near, m, nearCollision, elementMismatch, matches);
+    } else {
+      FindCifFileAtomSiteInVecOfCifFileAtomSites(kept[i], kept, i, m, nearCollision, elementMismatch, matches);
+    }
     if (ReportFindProblem(nearCollision, elementMismatch, matches.size())) return false;
     if (matches.size() == 1) {
       KxWarning("atom site has a pbc image!");

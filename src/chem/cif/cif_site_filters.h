@@ -14,7 +14,8 @@ constexpr unsigned KxCifQueryLabelsUnoccupied = 0x100;  // a label with "?" gets
 constexpr unsigned KxCifDropPartialOccupancy = 0x10;    // occupancy up to 0.55 is removed
 constexpr unsigned KxCifMergeDuplicateSites = 0x20;     // a site listed twice is kept once
 
-// The pairwise checks and the bond matrix are quadratic: more kept sites are refused.
+// More kept sites are refused: the bound of what the reader reads (set when the pairwise checks
+// were quadratic; they now take time in proportion to the sites).
 constexpr size_t KxMaxCifSites = 10000;
 
 // kept starts as a copy of read and removed empty; then the flavour's filters. False with

@@ -9,6 +9,7 @@
 #include "chem/cif/cif_fragments.h"
 #include "chem/cif/lattice_translations.h"
 #include "chem/cif/unit_cell_info.h"
+#include "chem/model/chem_predicates.h"
 #include "chem/model/default_mol.h"
 #include "chem/perception/components.h"
 #include "system/iter_handle.h"
@@ -272,8 +273,20 @@ TEST(CifFragments, CutMoleculesAreRejoined) {
         {Site("C1", 6, 0.5, 0.5, 0.8), Site("C2", 6, 0.5, 0.5, 0.95), Site("C3", 6, 0.5, 0.5, 0.05),
          Site("O1", 8, 0.2, 0.2, 0.2)},
         m);
+  mol.SetData<int>("kept", 7);
+  KxAtomBase* oxygen = *KxSystem::KxIter<KxAtomBase>(mol.GetAtoms(KxHasAtomicNum(8)));
+  oxygen->SetIsotope(17);
+  oxygen->SetFormalCharge(-1);
   ASSERT_EQ(Components(mol), 3u);
   ASSERT_TRUE(KxAssembleCifFragments(mol, m));
+  // Each molecule made adds its title as KxAddMols adds them, to the emptied molecule's; the
+  // molecule's data comes back, and the oxygen that joined nothing keeps what it carried.
+  EXPECT_STREQ(mol.GetTitle(), "_frag_frag");
+  ASSERT_TRUE(mol.HasData("kept"));
+  EXPECT_EQ(mol.GetData<int>("kept"), 7);
+  oxygen = *KxSystem::KxIter<KxAtomBase>(mol.GetAtoms(KxHasAtomicNum(8)));
+  EXPECT_EQ(oxygen->GetIsotope(), 17u);
+  EXPECT_EQ(oxygen->GetFormalCharge(), -1);
   EXPECT_EQ(mol.NumAtoms(), 4u);
   EXPECT_EQ(mol.NumBonds(), 2u);
   EXPECT_EQ(Components(mol), 2u);  // the lone oxygen never joins

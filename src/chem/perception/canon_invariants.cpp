@@ -132,39 +132,110 @@ int KxCanonRanker::CompareNeighboursAromatic(const KxAtomBase& a, const KxAtomBa
   return CompareNbrLists(a, b, true);
 }
 
-const int32_t* KxCanonRanker::RingShells(unsigned idx) {
+const int32_t* KxCanonRanker::KeepWalkedShells() {
+  m_shellStore.emplace_back(new int32_t[m_shells.size()]);
+  std::copy(m_shells.begin(), m_shells.end(), m_shellStore.back().get());
+  return m_shellStore.back().get();
+}
+
+void KxCanonRanker::EnsureRingShells(unsigned idx) {
   KxCanonAtom& rec = m_atoms[idx];
-  if (rec.ringShellLength == 0) {
-    bool cycle = false;
-    const unsigned length = RingShellsFromNbrs(idx, cycle);
-    int32_t* shells = nullptr;
-    if (length > 2) {
-      m_shellStore.emplace_back(new int32_t[length]);
-      shells = m_shellStore.back().get();
-      std::copy(m_shells.begin(), m_shells.end(), shells);
-    }
-    // Every atom of a simple cycle sees the same shells: one walk serves the whole ring, which
-    // would otherwise cost a walk of the ring for each of its atoms.
-    if (cycle) {
-      for (uint32_t u : m_walkQueue) {
-        m_atoms[u].ringShellLength = length;
-        m_atoms[u].ringShells = shells;
-      }
-    } else {
-      rec.ringShellLength = length;
-      rec.ringShells = shells;
-    }
+  if (rec.ringShellLength != 0) return;
+  bool cycle = false;
+  const unsigned length = RingShellsFromNbrs(idx, cycle);
+  // Every atom of a simple cycle sees the same shells: one walk serves the whole ring. Other
+  // large systems share their lists by form, or every atom would walk the whole system.
+  if (length > 2 && !cycle && m_atomByIdx[idx]->IsInRing() && m_walkQueue.size() >= m_shareRingShellsFrom &&
+      (m_walkEach.empty() || !m_walkEach[idx]) && ShareRingShells()) {
+    if (rec.ringShellLength > 2 && !m_formLists[rec.ringShellForm])
+      m_formLists[rec.ringShellForm] = KeepWalkedShells();
+    return;
   }
-  return rec.ringShells;
+  uint32_t form = 0;
+  if (length > 2) {
+    form = static_cast<uint32_t>(m_formLists.size());
+    m_formLists.push_back(KeepWalkedShells());
+  }
+  if (cycle) {
+    for (uint32_t u : m_walkQueue) {
+      m_atoms[u].ringShellLength = length;
+      m_atoms[u].ringShellForm = form;
+    }
+  } else {
+    rec.ringShellLength = length;
+    rec.ringShellForm = form;
+  }
+}
+
+const int32_t* KxCanonRanker::RingShellList(unsigned idx) {
+  EnsureRingShells(idx);
+  const int32_t*& list = m_formLists[m_atoms[idx].ringShellForm];
+  if (!list) {
+    bool cycle = false;
+    RingShellsFromNbrs(idx, cycle);
+    list = KeepWalkedShells();
+  }
+  return list;
+}
+
+bool KxCanonRanker::ShareRingShells() {
+  const std::vector<uint32_t>& system = m_walkQueue;
+  if (m_localOf.size() < m_atoms.size()) m_localOf.assign(m_atoms.size(), UINT32_MAX);
+  if (m_outsideHits.size() < m_atoms.size()) m_outsideHits.assign(m_atoms.size(), 0);
+  for (uint32_t i = 0; i < system.size(); ++i) m_localOf[system[i]] = i;
+  std::vector<uint32_t> start(system.size() + 1, 0), outside;
+  std::vector<KxRingShellForms::Nbr> nbrs;
+  // The walk also labels the atoms outside the system next to it; one bonded to the system
+  // twice, or a bond from an atom to itself, meets a cycle the forms do not see.
+  bool covered = true;
+  for (uint32_t i = 0; i < system.size(); ++i) {
+    const uint32_t u = system[i];
+    for (const KxCanonNbr* n = NbrsBegin(u); n != NbrsEnd(u); ++n) {
+      if (n->atom == u) {
+        covered = false;
+      } else if (m_localOf[n->atom] != UINT32_MAX) {
+        nbrs.push_back({m_localOf[n->atom], n->bond});
+      } else {
+        if (m_outsideHits[n->atom]++ == 0) outside.push_back(n->atom);
+        if (m_outsideHits[n->atom] > 1) covered = false;
+      }
+    }
+    start[i + 1] = static_cast<uint32_t>(nbrs.size());
+  }
+  for (uint32_t u : outside) m_outsideHits[u] = 0;
+  for (uint32_t u : system) m_localOf[u] = UINT32_MAX;
+  std::vector<uint32_t> forms, lengths;
+  if (!covered || !m_sharedForms.Build(start, nbrs, forms, lengths)) {
+    if (m_walkEach.size() < m_atoms.size()) m_walkEach.assign(m_atoms.size(), 0);
+    for (uint32_t u : system) m_walkEach[u] = 1;
+    return false;
+  }
+  if (m_formOfShared.size() < m_sharedForms.NumForms()) m_formOfShared.resize(m_sharedForms.NumForms(), 0);
+  for (uint32_t i = 0; i < system.size(); ++i) {
+    KxCanonAtom& rec = m_atoms[system[i]];
+    rec.ringShellLength = lengths[i];
+    if (lengths[i] <= 2) continue;
+    uint32_t& form = m_formOfShared[forms[i]];
+    if (form == 0) {
+      m_formLists.push_back(nullptr);
+      form = static_cast<uint32_t>(m_formLists.size());
+    }
+    rec.ringShellForm = form - 1;
+  }
+  return true;
 }
 
 int KxCanonRanker::CompareShellLists(const KxAtomBase& a, const KxAtomBase& b) {
   if (!a.IsInRing()) return 0;
-  const int32_t* sa = RingShells(a.GetIdx());
-  const int32_t* sb = RingShells(b.GetIdx());
-  uint32_t la = AtomRecord(a).ringShellLength, lb = AtomRecord(b).ringShellLength;
+  EnsureRingShells(a.GetIdx());
+  EnsureRingShells(b.GetIdx());
+  const KxCanonAtom& ra = AtomRecord(a);
+  const KxCanonAtom& rb = AtomRecord(b);
+  const uint32_t la = ra.ringShellLength, lb = rb.ringShellLength;
   if (la != lb) return la < lb ? -1 : 1;
-  if (la < 3) return 0;
+  if (la < 3 || ra.ringShellForm == rb.ringShellForm) return 0;
+  const int32_t* sa = RingShellList(a.GetIdx());
+  const int32_t* sb = RingShellList(b.GetIdx());
   for (uint32_t i = 2; i < la; ++i)
     if (sa[i] != sb[i]) return sa[i] < sb[i] ? -1 : 1;
   return sa[0] == sb[0] ? 0 : sa[0] < sb[0] ? -1 : 1;

@@ -169,12 +169,12 @@ void KxCanonRanker::RefineRanks() {
 }
 
 void KxCanonRanker::FreeRingShells() {
-  for (KxCanonAtom& rec : m_atoms) {
-    if (rec.ringShellLength <= 2) continue;
-    rec.ringShells = nullptr;
-    rec.ringShellLength = 0;
-  }
+  for (KxCanonAtom& rec : m_atoms) rec.ringShellLength = rec.ringShellForm = 0;
   m_shellStore.clear();
+  m_formLists.clear();
+  m_sharedForms = KxRingShellForms();
+  m_formOfShared.clear();
+  m_walkEach.clear();
 }
 
 }  // namespace KxChem

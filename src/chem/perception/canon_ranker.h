@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "chem/perception/ring_shell_forms.h"
+
 namespace KxChem {
 
 class KxAtomBase;
@@ -30,8 +32,8 @@ constexpr int32_t KxCanonStereoTie = 8;
 
 // The work record of one atom index; all fields start at zero.
 struct KxCanonAtom {
-  int32_t* ringShells = nullptr;  // held by the ranker, set only while ringShellLength > 2
   uint32_t ringShellLength = 0;   // 0: not computed yet
+  uint32_t ringShellForm = 0;     // set while ringShellLength > 2: atoms of one form have one list
   uint32_t classSize = 0;         // on the first atom of a class; 0 on the others
   int32_t stereoMark = 0;         // KxCanonStereoTie while ranking; later the writer's chirality
   int32_t rank = 0;               // position of the first atom of the atom's class
@@ -142,6 +144,11 @@ class KxCanonRanker {
 
   // Frees the cached ring-shell lists; the destructor does too.
   void FreeRingShells();
+  // Ring systems of at least this many atoms (default 128), other than one simple cycle, take
+  // their ring-shell lists from KxRingShellForms instead of a walk of the system from each atom,
+  // which grows with the square of the system; ranks are the same either way. 0 shares them for
+  // every system that can, the check of the forms; UINT32_MAX for none. Set before ranking.
+  void SetSharedRingShellsFrom(unsigned atoms) { m_shareRingShellsFrom = atoms; }
 
   // Bonds of state -1 or -3 (not to folded hydrogens).
   unsigned RankedDegree(const KxAtomBase& atom) const;
@@ -183,15 +190,16 @@ class KxCanonRanker {
     uint32_t dirtyHead = UINT32_MAX;  // those atoms, through m_dirtyNext and m_dirtyPrev
   };
   enum KeyBits : uint8_t { kNbrKey = 1, kAromaticNbrKey = 2, kShellKey = 4 };
-  // The ring-shell part of a key of a class sort: shells[2 .. length) and then shells[0] of a
-  // ring-shell list, or nothing when shells is null. Held by reference, not copied: a large
-  // ring's lists are as long as half the ring, and its atoms share one.
+  // The ring-shell part of a key of a class sort: shells[2 .. length) and then shells[0] of the
+  // atom's ring-shell list, or nothing when length is 0. Held as the atom and its form, not
+  // copied: a large ring system's lists are as long as the system, and lists of one form are
+  // equal, so most comparisons never need the numbers.
   struct ShellTail {
-    const int32_t* shells = nullptr;
+    uint32_t atom = 0;
     uint32_t length = 0;
+    uint32_t form = UINT32_MAX;
 
-    size_t Size() const { return shells ? length - 1 : 0; }
-    int32_t operator[](size_t j) const { return j + 2 < length ? shells[j + 2] : shells[0]; }
+    size_t Size() const { return length ? length - 1 : 0; }
   };
   // A run of m_runs that is what stays of the class after the sorted atoms left it.
   static constexpr uint32_t kKeptRun = UINT32_MAX;
@@ -211,12 +219,11 @@ class KxCanonRanker {
   void SortByKey(uint32_t id, uint8_t bits);
   // The lexicographic order of keys a and b of the class sort: each its numbers in m_keys from
   // m_offsets[k], then its tail in m_tails.
-  int CompareKeys(uint32_t a, uint32_t b) const;
+  int CompareKeys(uint32_t a, uint32_t b);
   void Split(uint32_t id, uint8_t keyBits, bool inWalk);
   // Appends the atom's key under the comparator kinds in bits to key; a ring-shell list that
-  // follows it is set in shells and shellLength instead of copied.
-  void ComputeKey(unsigned idx, uint8_t bits, std::vector<int32_t>& key, const int32_t*& shells,
-                  uint32_t& shellLength);
+  // follows it is named in tail instead of copied.
+  void ComputeKey(unsigned idx, uint8_t bits, std::vector<int32_t>& key, ShellTail& tail);
   void BuildPairs(unsigned idx, bool aromatic, std::vector<int32_t>& pairs) const;
   void FlagClassAt(unsigned pos);
   void PushPending(unsigned pos);
@@ -225,8 +232,17 @@ class KxCanonRanker {
   uint8_t KeyBitsOf(Comparator compare) const;
   int CompareNbrLists(const KxAtomBase& a, const KxAtomBase& b, bool aromatic);
   int CompareShellLists(const KxAtomBase& a, const KxAtomBase& b);
-  const int32_t* RingShells(unsigned idx);
-  // Also tells whether the walked ring atoms form one simple cycle.
+  // Sets the record's ring-shell length and form.
+  void EnsureRingShells(unsigned idx);
+  // The atom's ring-shell list, walked when its form has none yet.
+  const int32_t* RingShellList(unsigned idx);
+  // Gives every atom of the ring system just walked (m_walkQueue) its form from
+  // KxRingShellForms; false when the system is not a graph the forms cover.
+  bool ShareRingShells();
+  // A copy of the list just walked (m_shells), held until FreeRingShells.
+  const int32_t* KeepWalkedShells();
+  // The walk into m_shells and m_walkQueue; also tells whether the walked ring atoms form one
+  // simple cycle.
   unsigned RingShellsFromNbrs(unsigned idx, bool& cycle);
 
   const KxMolBase& m_mol;
@@ -271,7 +287,14 @@ class KxCanonRanker {
   std::vector<int32_t> m_pairsA, m_pairsB, m_keys;
   std::vector<ShellTail> m_tails;  // by key, beside m_keys and m_offsets
   std::vector<int32_t> m_shells, m_depth;
-  std::vector<std::unique_ptr<int32_t[]>> m_shellStore;  // the ring-shell lists of the records
+  std::vector<std::unique_ptr<int32_t[]>> m_shellStore;  // the ring-shell lists of the forms
+  std::vector<const int32_t*> m_formLists;  // by form: its ring-shell list, null until walked
+  unsigned m_shareRingShellsFrom = 128;
+  KxRingShellForms m_sharedForms;
+  std::vector<uint32_t> m_formOfShared;  // by KxRingShellForms id: its form + 1, 0 for none yet
+  std::vector<uint8_t> m_walkEach;       // by atom index: of a system the forms do not cover
+  std::vector<uint8_t> m_outsideHits;    // by atom index, zero between uses
+  std::vector<uint32_t> m_localOf;       // by atom index, UINT32_MAX between uses
   std::vector<uint32_t> m_queue, m_walkQueue;
 };
 

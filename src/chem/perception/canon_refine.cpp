@@ -22,23 +22,28 @@ constexpr uint32_t kNone = UINT32_MAX;
 
 }  // namespace
 
-int KxCanonRanker::CompareKeys(uint32_t a, uint32_t b) const {
+int KxCanonRanker::CompareKeys(uint32_t a, uint32_t b) {
   const std::vector<int32_t>& keys = m_keys;
   const std::vector<uint32_t>& offsets = m_offsets;
   const int32_t* pa = keys.data() + offsets[a];
   const int32_t* pb = keys.data() + offsets[b];
   const size_t na = offsets[a + 1] - offsets[a], nb = offsets[b + 1] - offsets[b];
-  const ShellTail& ta = m_tails[a];
-  const ShellTail& tb = m_tails[b];
+  const ShellTail ta = m_tails[a];
+  const ShellTail tb = m_tails[b];
   if (na == nb) {
     for (size_t i = 0; i < na; ++i)
       if (pa[i] != pb[i]) return pa[i] < pb[i] ? -1 : 1;
-    if (ta.shells == tb.shells) return 0;  // one shared list
+    if (ta.form == tb.form) return 0;  // one list, or none
   }
+  const int32_t* sa = ta.length ? RingShellList(ta.atom) : nullptr;
+  const int32_t* sb = tb.length ? RingShellList(tb.atom) : nullptr;
+  auto tail = [](const int32_t* shells, uint32_t length, size_t j) {
+    return j + 2 < length ? shells[j + 2] : shells[0];
+  };
   const size_t la = na + ta.Size(), lb = nb + tb.Size();
   for (size_t i = 0; i < la && i < lb; ++i) {
-    const int32_t x = i < na ? pa[i] : ta[i - na];
-    const int32_t y = i < nb ? pb[i] : tb[i - nb];
+    const int32_t x = i < na ? pa[i] : tail(sa, ta.length, i - na);
+    const int32_t y = i < nb ? pb[i] : tail(sb, tb.length, i - nb);
     if (x != y) return x < y ? -1 : 1;
   }
   return la == lb ? 0 : la < lb ? -1 : 1;
@@ -316,7 +321,7 @@ void KxCanonRanker::SortByKey(uint32_t id, uint8_t bits) {
   offsets.assign(1, 0);
   for (uint32_t idx : atomOf) {
     tails.emplace_back();
-    ComputeKey(idx, bits, keys, tails.back().shells, tails.back().length);
+    ComputeKey(idx, bits, keys, tails.back());
     offsets.push_back(static_cast<uint32_t>(keys.size()));
   }
   auto byKey = [this](uint32_t x, uint32_t y) { return CompareKeys(x, y) < 0; };
@@ -357,8 +362,7 @@ void KxCanonRanker::SortByKey(uint32_t id, uint8_t bits) {
   addRuns(keyAt);
 }
 
-void KxCanonRanker::ComputeKey(unsigned idx, uint8_t bits, std::vector<int32_t>& key, const int32_t*& shells,
-                               uint32_t& shellLength) {
+void KxCanonRanker::ComputeKey(unsigned idx, uint8_t bits, std::vector<int32_t>& key, ShellTail& tail) {
   BuildPairs(idx, (bits & kAromaticNbrKey) != 0, m_pairsA);
   // (rank, -code): ranks ascending, then higher codes first, as CompareNeighbours orders.
   for (size_t i = 0; i < m_pairsA.size(); i += 2) {
@@ -366,12 +370,13 @@ void KxCanonRanker::ComputeKey(unsigned idx, uint8_t bits, std::vector<int32_t>&
     key.push_back(-m_pairsA[i + 1]);
   }
   if (!(bits & kShellKey) || !m_atomByIdx[idx]->IsInRing()) return;
-  const int32_t* list = RingShells(idx);
-  const uint32_t length = m_atoms[idx].ringShellLength;
-  key.push_back(static_cast<int32_t>(length));
-  if (length < 3) return;
-  shells = list;
-  shellLength = length;
+  EnsureRingShells(idx);
+  const KxCanonAtom& rec = m_atoms[idx];
+  key.push_back(static_cast<int32_t>(rec.ringShellLength));
+  if (rec.ringShellLength < 3) return;
+  tail.atom = idx;
+  tail.length = rec.ringShellLength;
+  tail.form = rec.ringShellForm;
 }
 
 // Makes the runs of m_runs the classes of the range of class id: the largest run keeps the id

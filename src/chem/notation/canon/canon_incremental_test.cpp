@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "chem/notation/canon/canon_test_util.h"
-#include "chem/notation/canon/smi_canon_ranker.h"
 
 using namespace KxCanonTest;
 
@@ -16,40 +15,8 @@ constexpr size_t kStride = 4;
 constexpr size_t kStride = 80;
 #endif
 
-struct Outcome {
-  std::vector<int> ranks;
-  std::vector<unsigned> order;
-  bool operator==(const Outcome& o) const { return ranks == o.ranks && order == o.order; }
-};
-
-Outcome Sequence(const KxMolBase& mol, int which, bool incremental) {
-  KxCanonRanker r(mol, 0);
-  r.SetIncrementalRefinement(incremental);
-  if (which == 2) {
-    r.InitHCounts();
-  } else {
-    r.MarkImplicitHydrogens(true, false, false);
-  }
-  std::vector<KxAtomBase*> ranked;
-  for (KxAtomBase* a : Atoms(mol))
-    if (r.AtomRecord(*a).mark != KxCanonFoldedHydrogen) ranked.push_back(a);
-  r.SetRankedAtoms(ranked);
-  if (which == 0) r.InitRanks();
-  if (which == 1) r.RefineRanks();
-  if (which == 2) {
-    r.InitRanksAndRefine();
-    r.FreeRingShells();
-    r.BreakTies(&KxCanonRanker::CompareNeighbours);
-  }
-  return {Ranks(r), Order(r)};
-}
-
-Outcome SmilesRanking(const KxMolBase& mol, unsigned flavour, bool incremental) {
-  KxSmiCanonRanker r(mol, flavour);
-  r.SetIncrementalRefinement(incremental);
-  r.MarkImplicitHydrogens(flavour & 0x1, flavour & 0x8, flavour & 0x10);
-  r.Rank(flavour);
-  return {Ranks(r), Order(r)};
+auto Incremental(bool on) {
+  return [on](KxCanonRanker& r) { r.SetIncrementalRefinement(on); };
 }
 
 void Check(const std::vector<Entry>& set, size_t step, int copies) {
@@ -62,8 +29,10 @@ void Check(const std::vector<Entry>& set, size_t step, int copies) {
     mols.push_back(std::move(parsed));
     for (const auto& mol : mols) {
       for (int which = 0; which < 3; ++which)
-        ASSERT_EQ(Sequence(*mol, which, true), Sequence(*mol, which, false)) << set[i].id << " sequence " << which;
-      ASSERT_EQ(SmilesRanking(*mol, 0x7D, true), SmilesRanking(*mol, 0x7D, false)) << set[i].id;
+        ASSERT_EQ(RankSequence(*mol, which, Incremental(true)), RankSequence(*mol, which, Incremental(false)))
+            << set[i].id << " sequence " << which;
+      ASSERT_EQ(SmilesRanking(*mol, 0x7D, Incremental(true)), SmilesRanking(*mol, 0x7D, Incremental(false)))
+          << set[i].id;
     }
     ++checked;
   }
@@ -85,7 +54,8 @@ TEST(CanonIncremental, SymmetricLargeMoleculesRankAsPlainRefinement) {
   for (const std::string& s : {chain, ring, tree, polyRing, std::string("C1CC2CCC1CC2.C1CC2CCC1CC2")}) {
     auto mol = Parse(s);
     for (int which = 0; which < 3; ++which)
-      EXPECT_EQ(Sequence(*mol, which, true), Sequence(*mol, which, false)) << s.substr(0, 40) << " " << which;
+      EXPECT_EQ(RankSequence(*mol, which, Incremental(true)), RankSequence(*mol, which, Incremental(false)))
+          << s.substr(0, 40) << " " << which;
   }
 }
 

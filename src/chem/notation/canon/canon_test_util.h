@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -16,6 +17,7 @@
 #include "chem/model/default_mol.h"
 #include "chem/model/model_test_util.h"
 #include "chem/model/model_tags.h"
+#include "chem/notation/canon/smi_canon_ranker.h"
 #include "chem/notation/smiles/smiles_parser.h"
 #include "chem/perception/canon_ranker.h"
 #include "chem/perception/rings.h"
@@ -47,6 +49,47 @@ inline std::vector<unsigned> Order(const KxCanonRanker& r) {
   std::vector<unsigned> out;
   for (unsigned p = 0; p < r.NumRanked(); ++p) out.push_back(r.GetRankedAtom(p)->GetIdx());
   return out;
+}
+
+// Ranks and order after one ranking, for comparing two ways of computing it.
+struct Outcome {
+  std::vector<int> ranks;
+  std::vector<unsigned> order;
+  bool operator==(const Outcome& o) const { return ranks == o.ranks && order == o.order; }
+};
+
+// A ranking sequence on a ranker set up by configure: 0 InitRanks, 1 RefineRanks (both after
+// folding hydrogens), 2 InitRanksAndRefine with tie-breaking.
+inline Outcome RankSequence(const KxMolBase& mol, int which, const std::function<void(KxCanonRanker&)>& configure) {
+  KxCanonRanker r(mol, 0);
+  configure(r);
+  if (which == 2) {
+    r.InitHCounts();
+  } else {
+    r.MarkImplicitHydrogens(true, false, false);
+  }
+  std::vector<KxAtomBase*> ranked;
+  for (KxAtomBase* a : Atoms(mol))
+    if (r.AtomRecord(*a).mark != KxCanonFoldedHydrogen) ranked.push_back(a);
+  r.SetRankedAtoms(ranked);
+  if (which == 0) r.InitRanks();
+  if (which == 1) r.RefineRanks();
+  if (which == 2) {
+    r.InitRanksAndRefine();
+    r.FreeRingShells();
+    r.BreakTies(&KxCanonRanker::CompareNeighbours);
+  }
+  return {Ranks(r), Order(r)};
+}
+
+// The SMILES writer's ranking under the output flavour.
+inline Outcome SmilesRanking(const KxMolBase& mol, unsigned flavour,
+                             const std::function<void(KxCanonRanker&)>& configure) {
+  KxSmiCanonRanker r(mol, flavour);
+  configure(r);
+  r.MarkImplicitHydrogens(flavour & 0x1, flavour & 0x8, flavour & 0x10);
+  r.Rank(flavour);
+  return {Ranks(r), Order(r)};
 }
 
 // Copies the molecule with atoms and bonds created in shuffled order, bond ends swapped at
@@ -166,6 +209,18 @@ inline std::vector<Entry> WehiMolecules() {
   std::vector<std::string> f;
   while (std::getline(in, line))
     if (KxSystem::KxSplitQuoted(line, f, ',', '"') && f.size() >= 2) out.push_back({f[0], f[1]});
+  return out;
+}
+
+// The NCI set: "smiles id" lines.
+inline std::vector<Entry> NciMolecules() {
+  std::vector<Entry> out;
+  std::ifstream in("/usr/share/RDKit/Data/NCI/first_5K.smi");
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t gap = line.find_first_of(" \t");
+    out.push_back({line.substr(0, gap), gap == std::string::npos ? "" : line.substr(gap + 1)});
+  }
   return out;
 }
 
