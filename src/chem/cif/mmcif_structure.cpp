@@ -20,7 +20,6 @@
 #include "chem/perception/residue_bond_predicates.h"
 #include "chem/perception/residue_names.h"
 #include "system/iter_handle.h"
-#include "system/predicates.h"
 #include "system/string_edit.h"
 #include "system/tag_data.h"
 
@@ -218,11 +217,13 @@ void KxNameConnection(const gemmi::Structure& st, gemmi::Connection& conn, std::
 }
 
 void KxAddStructConnFromBonds(gemmi::Structure& st, const KxMolBase& mol) {
-  const KxSystem::KxAnd<KxBondBase> between(KxSystem::KxNot<KxBondBase>(KxIsAmideBond(false)),
-                                            KxSystem::KxNot<KxBondBase>(KxIsIntraResidueBond()));
+  const KxIsIntraResidueBond intraResidue;
+  const KxIsAmideBond amide(false);
   unsigned disulfide = 1, metal = 1, covalent = 1;
-  for (KxIter<KxBondBase> it(mol.GetBonds(between)); it; ++it) {
+  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
     const KxBondBase& bond = **it;
+    // Most bonds lie within a residue, the cheaper test.
+    if (intraResidue(bond) || amide(bond)) continue;
     std::string type = "covale";
     unsigned* counter = &covalent;
     if (KxIsDisulfideBridgeBond()(bond)) {
