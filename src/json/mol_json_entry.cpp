@@ -6,7 +6,7 @@
 #include "chem/io/mol_reader_registry.h"
 #include "chem/io/mol_stream.h"
 #include "chem/io/mol_writer_registry.h"
-#include "chem/io/record_tokenizer.h"
+#include "chem/io/json_tokenizer.h"
 #include "chem/model/mcmol_base.h"
 #include "chem/perception/aromaticity.h"
 #include "chem/perception/chirality.h"
@@ -22,14 +22,22 @@ namespace KxChem {
 namespace {
 
 // The next document's text, or null at the end of the input or before text that is no
-// document (the tokenizer has said so).
+// document (the tokenizer has said so). A document longer than the stream's record limit is
+// not held: it is reported, counted as an error and passed over to the next one (a reader of
+// multi-conformer molecules ends at a failed read, which would lose the documents after it).
 std::unique_ptr<std::string> NextDocument(kxmolistream& in, std::string& title) {
-  if (in.Exhausted()) return nullptr;
-  std::unique_ptr<KxTokenizerBase> tokenizer(KxCreateTokenizer(KxFormat::JSON, 0));
-  if (!tokenizer) return nullptr;
-  std::unique_ptr<std::string> text(tokenizer->NextRecord(in.GetStream()));
-  if (text) title = tokenizer->GetTitle(*text);
-  return text;
+  KxJSONTokenizer tokenizer;
+  tokenizer.SetRecordLimit(in.GetRecordLimit());
+  while (!in.Exhausted()) {
+    std::unique_ptr<std::string> text(tokenizer.NextRecord(in.GetStream()));
+    if (!tokenizer.RecordCut()) {
+      if (text) title = tokenizer.GetTitle(*text);
+      return text;
+    }
+    in.ReportOverlongRecord();
+    in.CountError();
+  }
+  return nullptr;
 }
 
 // A document that does not read is named with its source: a file cut inside its last document

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -233,6 +234,43 @@ TEST(MolJSONEntry, StreamsOfSeveralDocuments) {
     EXPECT_STREQ(mc->GetTitle(), "two");
     EXPECT_FALSE(KxReadMolecule(mcs, *mc)) << layout;
   }
+}
+
+// A document longer than the stream's record limit is passed over without being held, said
+// once, and the documents around it read; an unclosed one at the end is not held either.
+TEST(MolJSONEntry, ADocumentOverTheRecordLimitIsSkipped) {
+  KxGraphMol a;
+  Ethanol(*a);
+  const auto document = [&](const char* title) {
+    a->SetTitle(title);
+    return KxWriteGraphMolJSONText(*a, KxSystem::KxJSONDefaultFlags);
+  };
+  const std::string good1 = document("good1"), good3 = document("good3");
+  const size_t limit = std::max(good1.size(), good3.size()) + 10;
+  a->SetTitle(std::string(2 * limit, 'x').c_str());
+  const std::string long2 = KxWriteGraphMolJSONText(*a, KxSystem::KxJSONDefaultFlags);
+  const std::string expect = "A record of a string is longer than the limit of " + std::to_string(limit) +
+                             " bytes on one record's text: it is skipped.";
+  for (bool multi : {false, true})
+    for (const std::string& text : {good1 + "\n" + long2 + "\n" + good3 + "\n",
+                                    good1 + "\n" + good3 + "\n{\"title\": \"" + std::string(2 * limit, 'y')}) {
+      kxmolistream in;
+      in.SetRecordLimit(limit);
+      in.SetFormat(KxFormat::JSON);
+      ASSERT_TRUE(in.openstring(text));
+      KxDefaultMol graph;
+      KxMol mc;
+      std::vector<std::string> titles;
+      const std::string warnings = Warnings([&] {
+        while (multi ? KxReadMolecule(in, *mc) : KxReadMolecule(in, graph))
+          titles.emplace_back(multi ? mc->GetTitle() : graph.GetTitle());
+      });
+      EXPECT_EQ(titles, (std::vector<std::string>{"good1", "good3"})) << multi << "\n" << warnings;
+      const size_t at = warnings.find(expect);
+      ASSERT_NE(at, std::string::npos) << warnings;
+      EXPECT_EQ(at, warnings.rfind(expect)) << warnings;
+      EXPECT_EQ(in.GetErrorCount(), 1u) << warnings;
+    }
 }
 
 TEST(MolJSONEntry, FileCutInsideTheSecondDocument) {

@@ -27,6 +27,11 @@ void KxKeepCifLoopRoom(gemmi::cif::Document& doc);
 // Gives values, which must be empty, the room kept on this thread when it holds n values or
 // more (for a writer filling a large loop), then room for n.
 void KxUseCifLoopRoom(std::vector<std::string>& values, size_t n);
+// The columns of the atom sites the macromolecular writer makes: gemmi's 18 with the group
+// column (the writer's atoms carry no calculation flag or TLS group) and the two author names.
+// A read gives an atom-site loop room for at least as many, so that the room it keeps also
+// holds the sites of the same entry written next.
+constexpr size_t kKxWrittenAtomSiteColumns = 21;
 
 // A single item (a tag and value outside a loop), or null.
 const std::string* KxCifItem(const gemmi::cif::Block& block, const std::string& tag);

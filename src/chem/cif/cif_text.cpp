@@ -28,6 +28,13 @@ bool EndsLoop(const char* p, const char* end) {
   return false;
 }
 
+// The loops whose values the macromolecular writer replaces: their place and tags are all it
+// needs of a stored block.
+bool IsAtomSiteLoop(const cif::Item& item) {
+  const std::string& tag = item.loop.tags.front();
+  return tag.compare(0, 11, "_atom_site.") == 0 || tag.compare(0, 21, "_atom_site_anisotrop.") == 0;
+}
+
 constexpr size_t kMaxKeptRoomBytes = size_t(16) << 20;
 
 // Emptied values of a loop of an earlier document, with their room.
@@ -40,7 +47,8 @@ std::vector<std::string>& KeptLoopRoom() {
 // of a large loop (the atom sites) otherwise grow through a dozen reallocations of megabytes,
 // each faulting in fresh pages. The room is one row per line up to the line that ends the
 // loop, at most one value per two bytes; a loop whose rows span lines or that the estimate
-// misses still grows as before.
+// misses still grows as before. Atom sites get room for the columns the writer gives them,
+// which costs no page until used: the room kept after the read then takes the entry written.
 template <class Rule>
 struct ReservingAction : cif::Action<Rule> {};
 
@@ -60,7 +68,9 @@ struct ReservingAction<cif::rules::loop_value> {
         ++lines;
       }
       const size_t bytes = static_cast<size_t>(p - in.begin());
-      const size_t room = std::min(lines * item.loop.tags.size(), bytes / 2 + 1);
+      const bool sites = item.loop.tags.front().compare(0, 11, "_atom_site.") == 0;
+      const size_t columns = sites ? std::max(item.loop.tags.size(), kKxWrittenAtomSiteColumns) : item.loop.tags.size();
+      const size_t room = std::min(lines * columns, bytes / 2 + 1);
       std::vector<std::string>& kept = KeptLoopRoom();
       if (room > kept.capacity() / 2 && room <= kept.capacity()) values.swap(kept);
       values.reserve(room);
@@ -68,13 +78,6 @@ struct ReservingAction<cif::rules::loop_value> {
     values.emplace_back(in.string());
   }
 };
-
-// The loops whose values the macromolecular writer replaces: their place and tags are all it
-// needs of a stored block.
-bool IsAtomSiteLoop(const cif::Item& item) {
-  const std::string& tag = item.loop.tags.front();
-  return tag.compare(0, 11, "_atom_site.") == 0 || tag.compare(0, 21, "_atom_site_anisotrop.") == 0;
-}
 
 // Values of the atom-site loop being parsed that were counted instead of kept.
 struct SkippedValues {
@@ -99,6 +102,89 @@ struct SiteSkippingAction<cif::rules::loop_value> {
     SkippedValues& skipped = SkippedSiteValues();
     if (skipped.loop != &item) skipped = {&item, 0};
     ++skipped.count;
+  }
+};
+
+// The values of the simplest kinds from p on, each with the white space and comments the
+// grammar takes after it: unquoted values of ordinary characters and quoted ones on one line.
+// Stops before anything else, or a value the grammar would refuse; the grammar takes over
+// there. Counts the values and the line ends passed, and notes where the last line began.
+struct PlainValues {
+  const char* end;   // where the grammar goes on
+  size_t count = 0;
+  size_t lineEnds = 0;
+  const char* lineStart = nullptr;  // after the last line end passed
+};
+
+PlainValues SkipPlainValues(const char* p, const char* const end) {
+  PlainValues run{p};
+  while (p != end) {
+    const char* q = p;
+    if (cif::char_table(*q) == 1) {
+      while (q != end && cif::char_table(*q) == 1) ++q;
+      if (q == end || cif::char_table(*q) != 2) break;
+    } else if (*q == '\'' || *q == '"') {
+      const char quote = *q++;
+      // Closed by the quote before white space, a comment or the end of the text.
+      while (q != end && *q != '\n' &&
+             !(*q == quote && (q + 1 == end || q[1] == ' ' || q[1] == '\n' || q[1] == '\r' || q[1] == '\t' ||
+                               q[1] == '#')))
+        ++q;
+      if (q == end || *q == '\n') break;
+      ++q;
+    } else {
+      break;
+    }
+    while (q != end) {
+      if (*q == '\n') {
+        run.lineStart = ++q;
+        ++run.lineEnds;
+      } else if (cif::char_table(*q) == 2) {
+        ++q;
+      } else if (*q == '#') {
+        const char* eol = static_cast<const char*>(std::memchr(q, '\n', static_cast<size_t>(end - q)));
+        if (!eol) {
+          q = end;
+          break;
+        }
+        run.lineStart = q = eol + 1;
+        ++run.lineEnds;
+      } else {
+        break;
+      }
+    }
+    p = run.end = q;
+    ++run.count;
+  }
+  return run;
+}
+
+// The values of a loop: those of an atom-site loop, which are only counted, are passed over
+// here as long as they are of the simplest kinds (nearly every value of a real file), since
+// the grammar's matching costs most of a writer's reading of a stored block. The input's
+// position moves on as the grammar's own steps would move it.
+using LoopValues = pegtl::plus<pegtl::seq<cif::rules::loop_value, cif::rules::ws_or_eof, pegtl::discard>>;
+
+template <>
+struct SiteSkippingAction<LoopValues> : cif::Action<LoopValues> {
+  template <typename Rule, pegtl::apply_mode A, pegtl::rewind_mode M, template <typename...> class Action,
+            template <typename...> class Control, typename Input>
+  static bool match(Input& in, cif::Document& out) {
+    const cif::Item& item = out.items_->back();
+    if (!IsAtomSiteLoop(item)) return pegtl::match<Rule, A, M, Action, Control>(in, out);
+    const PlainValues run = SkipPlainValues(in.current(), in.end());
+    if (run.count == 0) return pegtl::match<Rule, A, M, Action, Control>(in, out);
+    SkippedValues& skipped = SkippedSiteValues();
+    if (skipped.loop != &item) skipped = {&item, 0};
+    skipped.count += run.count;
+    auto& at = in.iterator();
+    at.byte += static_cast<size_t>(run.end - at.data);
+    at.column = run.lineEnds != 0 ? static_cast<size_t>(run.end - run.lineStart) + 1
+                                  : at.column + static_cast<size_t>(run.end - at.data);
+    at.line += run.lineEnds;
+    at.data = run.end;
+    using Rest = pegtl::star<pegtl::seq<cif::rules::loop_value, cif::rules::ws_or_eof, pegtl::discard>>;
+    return pegtl::match<Rest, A, M, Action, Control>(in, out);
   }
 };
 

@@ -82,8 +82,7 @@ std::vector<KxChemCompInfo> KxReadChemCompInfo(const gemmi::cif::Block& block);
 // Drops the rows of the molecule's residue names, then adds a row for each residue name
 // that has none: type from the backbone atoms or the residue kind, the formula spaced.
 void KxDropChemCompInfo(std::vector<KxChemCompInfo>& infos, const std::vector<KxResidueAtoms>& residues);
-void KxAddChemCompInfo(std::vector<KxChemCompInfo>& infos, const KxMolBase& mol,
-                       const std::vector<KxResidueAtoms>& residues);
+void KxAddChemCompInfo(std::vector<KxChemCompInfo>& infos, const std::vector<KxResidueAtoms>& residues);
 
 // Removes from the first block the pairs with empty tags and the loops without values.
 void KxRemoveEmptyCIFItems(gemmi::cif::Document& doc);

@@ -13,11 +13,20 @@ std::vector<KxResidueAtoms> KxGroupAtomsByResidue(const KxMolBase& mol) {
   atoms.reserve(mol.NumAtoms());
   for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) atoms.emplace_back(&KxAtomGetResidue(**it), *it);
   // KxResidueLess is no strict weak order where fragment numbers mix signs: a stable merge
-  // sort and a linear pass over neighbours stay defined there.
+  // sort and a linear pass over neighbours stay defined there. Elsewhere atoms already in
+  // residue order, as read, are so in every pair of neighbours, and the sort keeps them.
   std::vector<size_t> order(atoms.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return KxResidueLess(*atoms[a].first, *atoms[b].first); });
+  bool positive = false, other = false, inOrder = true;
+  for (size_t i = 0; i < atoms.size(); ++i) {
+    (atoms[i].first->GetFragmentNumber() > 0 ? positive : other) = true;
+    if (inOrder && i > 0 && atoms[i].first != atoms[i - 1].first &&
+        KxResidueLess(*atoms[i].first, *atoms[i - 1].first))
+      inOrder = false;
+  }
+  if (!inOrder || (positive && other))
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return KxResidueLess(*atoms[a].first, *atoms[b].first); });
   std::vector<KxResidueAtoms> groups;
   std::vector<size_t> firstAtom;
   for (size_t k = 0; k < order.size(); ++k) {
@@ -31,7 +40,8 @@ std::vector<KxResidueAtoms> KxGroupAtomsByResidue(const KxMolBase& mol) {
   // Within a group the stable sort kept atom order; the groups go by their first atoms.
   std::vector<size_t> byFirst(groups.size());
   for (size_t g = 0; g < byFirst.size(); ++g) byFirst[g] = g;
-  std::sort(byFirst.begin(), byFirst.end(), [&](size_t a, size_t b) { return firstAtom[a] < firstAtom[b]; });
+  if (!std::is_sorted(firstAtom.begin(), firstAtom.end()))
+    std::sort(byFirst.begin(), byFirst.end(), [&](size_t a, size_t b) { return firstAtom[a] < firstAtom[b]; });
   std::vector<KxResidueAtoms> out;
   out.reserve(groups.size());
   for (size_t g : byFirst) out.push_back(std::move(groups[g]));

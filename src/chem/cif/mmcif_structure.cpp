@@ -12,18 +12,14 @@
 #include "chem/cif/mmcif_residues.h"
 #include "chem/cif/mmcif_write.h"
 #include "chem/model/anisou.h"
-#include "chem/model/chem_predicates.h"
 #include "chem/model/mol_base.h"
-#include "chem/model/mol_factory.h"
 #include "chem/model/mol_formula.h"
-#include "chem/model/subset_mol.h"
 #include "chem/perception/link_bonds.h"
 #include "chem/perception/pdb_atom_names.h"
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_bond_predicates.h"
 #include "chem/perception/residue_names.h"
 #include "system/iter_handle.h"
-#include "system/predicates.h"
 #include "system/string_edit.h"
 #include "system/tag_data.h"
 
@@ -165,17 +161,12 @@ void KxDropChemCompInfo(std::vector<KxChemCompInfo>& infos, const std::vector<Kx
               infos.end());
 }
 
-void KxAddChemCompInfo(std::vector<KxChemCompInfo>& infos, const KxMolBase& mol,
-                       const std::vector<KxResidueAtoms>& residues) {
+void KxAddChemCompInfo(std::vector<KxChemCompInfo>& infos, const std::vector<KxResidueAtoms>& residues) {
   std::vector<std::string> known;
   for (const KxChemCompInfo& info : infos) known.push_back(info.id);
-  std::unique_ptr<KxMolBase> scratch(KxCreateMol(1));
   for (const KxResidueAtoms& group : residues) {
     const std::string name = KxTrim(group.record.GetName());
-    if (std::find(known.begin(), known.end(), name) != known.end()) continue;
-    KxIsMemberPtr<KxAtomBase> members;
-    members.Members().insert(group.atoms.begin(), group.atoms.end());
-    if (!KxSubsetMol(*scratch, mol, members) || !scratch->HasAtoms()) continue;
+    if (std::find(known.begin(), known.end(), name) != known.end() || group.atoms.empty()) continue;
     unsigned backbone = 0;
     for (const KxAtomBase* atom : group.atoms) {
       const unsigned index = KxGetPDBAtomIndex(*atom);
@@ -192,8 +183,10 @@ void KxAddChemCompInfo(std::vector<KxChemCompInfo>& infos, const KxMolBase& mol,
       info.type = "non-polymer";
     if (KxIsAminoAcidIndex(residueIndex)) info.monNstdFlag = "y";
     info.name = name == "ACE" ? "ACETYL" : name == "NME" ? "N-Methyl" : name;
-    info.formula = SpacedFormula(KxGetMolecularFormula(*scratch, false));
-    info.formulaWeight = KxCalculateMolecularWeight(*scratch, false);
+    // The residue's own atoms as they stand: a copy of them into a molecule of their own
+    // would also copy the molecule's data, its stored block among them, once per name.
+    info.formula = SpacedFormula(KxGetMolecularFormula(group.atoms, false));
+    info.formulaWeight = KxCalculateMolecularWeight(group.atoms, false);
     infos.push_back(info);
     known.push_back(name);
   }
@@ -224,11 +217,13 @@ void KxNameConnection(const gemmi::Structure& st, gemmi::Connection& conn, std::
 }
 
 void KxAddStructConnFromBonds(gemmi::Structure& st, const KxMolBase& mol) {
-  const KxSystem::KxAnd<KxBondBase> between(KxSystem::KxNot<KxBondBase>(KxIsAmideBond(false)),
-                                            KxSystem::KxNot<KxBondBase>(KxIsIntraResidueBond()));
+  const KxIsIntraResidueBond intraResidue;
+  const KxIsAmideBond amide(false);
   unsigned disulfide = 1, metal = 1, covalent = 1;
-  for (KxIter<KxBondBase> it(mol.GetBonds(between)); it; ++it) {
+  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
     const KxBondBase& bond = **it;
+    // Most bonds lie within a residue, the cheaper test.
+    if (intraResidue(bond) || amide(bond)) continue;
     std::string type = "covale";
     unsigned* counter = &covalent;
     if (KxIsDisulfideBridgeBond()(bond)) {

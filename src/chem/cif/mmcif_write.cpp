@@ -5,7 +5,8 @@
 #include <exception>
 #include <map>
 #include <set>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 
 #include <gemmi/mmcif.hpp>
 #include <gemmi/sprintf.hpp>
@@ -36,10 +37,6 @@ namespace {
 namespace cif = gemmi::cif;
 using KxSystem::KxIter;
 using KxSystem::KxTrim;
-
-// The columns gemmi's atom sites can have: 18, the group column, the calculation flag and the
-// TLS group.
-constexpr size_t kMaxAtomSiteColumns = 21;
 
 bool Lacks(cif::Block& block, const char* tag) { return !block.find_values(tag); }
 bool LacksCategory(cif::Block& block, const char* category) { return !block.find_mmcif_category(category).ok(); }
@@ -132,7 +129,7 @@ bool StartBlock(cif::Document& doc, gemmi::Structure& st, std::vector<KxChemComp
   if (doc.blocks.empty()) doc.blocks.emplace_back();
   doc.blocks.resize(1);
   KxDropChemCompInfo(infos, residues);
-  KxAddChemCompInfo(infos, mol, residues);
+  KxAddChemCompInfo(infos, residues);
   return true;
 }
 
@@ -197,13 +194,49 @@ void MoveToFront(cif::Block& block, const std::vector<const char*>& tags) {
   }
 }
 
-std::string BlockText(const cif::Document& doc) {
-  std::ostringstream os;
+// What gemmi's writer puts, gathered in chunks and appended to a string: a string stream grows
+// by doubling into fresh pages and is then copied out whole.
+class AppendToString : public std::streambuf {
+ public:
+  explicit AppendToString(std::string& text) : m_text(text) { setp(m_chunk, m_chunk + sizeof m_chunk); }
+  AppendToString(const AppendToString&) = delete;
+  AppendToString& operator=(const AppendToString&) = delete;
+
+ protected:
+  int_type overflow(int_type c) override {
+    sync();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+  }
+  int sync() override {
+    m_text.append(pbase(), static_cast<size_t>(pptr() - pbase()));
+    setp(m_chunk, m_chunk + sizeof m_chunk);
+    return 0;
+  }
+
+ private:
+  std::string& m_text;
+  char m_chunk[1 << 14];
+};
+
+// Room for the text at once, so that it is not regrown: a stored block is written again at
+// about its size, its atom rows a little wider; a block made from the atoms alone takes about
+// 120 characters per atom. Room beyond the text is not written.
+size_t ExpectedTextSize(const KxMolBase& mol) {
+  const size_t atoms = size_t(mol.NumAtoms());
+  return KxHasCIFBlockData(mol) ? KxCIFBlockDataText(mol).size() + atoms * 32 + 4096 : atoms * 120 + 16384;
+}
+
+void WriteBlockText(const cif::Document& doc, std::string& text) {
+  AppendToString sink(text);
+  std::ostream os(&sink);
   for (size_t i = 0; i < doc.blocks.size(); ++i) {
     if (i) os.put('\n');
     cif::write_cif_block_to_stream(os, doc.blocks[i], cif::Style::Pdbx);
   }
-  return os.str();
+  os.flush();
 }
 
 }  // namespace
@@ -340,7 +373,7 @@ bool KxWriteMacroMoleculeBlock(cif::Document& doc, const KxMolBase& mol, const s
   // earlier documents on this thread, with the two author columns; gemmi's own room is no
   // more than it needs.
   if (cif::Item* sites = block.find_mmcif_category("_atom_site.").loop_item)
-    KxUseCifLoopRoom(sites->loop.values, size_t(mol.NumAtoms()) * (kMaxAtomSiteColumns + 2));
+    KxUseCifLoopRoom(sites->loop.values, size_t(mol.NumAtoms()) * kKxWrittenAtomSiteColumns);
   gemmi::update_mmcif_block(st, block, groups);
   if (groups.chem_comp) WriteChemCompInfo(block, infos);
   AddAuthorNames(block);
@@ -359,7 +392,8 @@ bool KxMolToMMCIFText(const KxMolBase& mol, std::string& text, size_t& size, con
     if (!(component ? KxWriteChemCompBlock(doc, mol, residues, options)
                     : KxWriteMacroMoleculeBlock(doc, mol, residues, options)))
       return false;
-    text = BlockText(doc);
+    text.reserve(ExpectedTextSize(mol));
+    WriteBlockText(doc, text);
     KxKeepCifLoopRoom(doc);
   } catch (const std::exception& e) {
     KxSystem::KxDebug("KxMolToMMCIFText(): %s", e.what());

@@ -47,6 +47,23 @@ KxCIFMetadataRefresh& RefreshHook() {
   return hook;
 }
 
+// Room for one record, and for what printf may give of a field.
+constexpr size_t kLineRoom = 400;
+
+// What "%*.*f" gives, without the blanks that pad it to width, in text (kLineRoom of room);
+// finite values skip printf, the costly part of a record (KxFormatFixedDecimal and to_chars
+// round the exact binary value as printf does). Returns the number of characters.
+size_t FixedText(int width, int precision, double value, char* text) {
+  const size_t quick = KxFormatFixedDecimal(value, precision, text);
+  if (quick != 0) return quick;
+  if (std::isfinite(value)) {
+    const auto done = std::to_chars(text, text + kLineRoom, value, std::chars_format::fixed, precision);
+    if (done.ec == std::errc()) return size_t(done.ptr - text);
+  }
+  const int n = std::snprintf(text, kLineRoom, "%*.*f", width, precision, value);
+  return n <= 0 ? 0 : std::min(size_t(n), kLineRoom - 1);
+}
+
 // One fixed-column record. Each field is put at its own start column, so a field that runs
 // past its end is overwritten by the next one, and the other columns keep their places.
 class RecordLine {
@@ -60,33 +77,19 @@ class RecordLine {
     if (n <= 0) return;
     Put(column, buffer, std::min(size_t(n), sizeof buffer - 1));
   }
-  // What "%*.*f" gives, right-aligned in width; finite values skip printf, the costly part of
-  // a record (KxFormatFixedDecimal and to_chars round the exact binary value as printf does).
-  // Returns the number of characters put.
+  // What "%*.*f" gives, right-aligned in width. Returns the number of characters put.
   size_t Fixed(size_t column, int width, int precision, double value) {
-    char text[kCapacity];
-    const size_t quick = KxFormatFixedDecimal(value, precision, text);
-    const auto done = quick != 0 ? std::to_chars_result{text + quick, std::errc()}
-                      : std::isfinite(value)
-                          ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision)
-                          : std::to_chars_result{text, std::errc::value_too_large};
-    if (done.ec != std::errc()) {
-      const int n = std::snprintf(text, sizeof text, "%*.*f", width, precision, value);
-      if (n <= 0) return 0;
-      Put(column, text, std::min(size_t(n), sizeof text - 1));
-      return std::min(size_t(n), sizeof text - 1);
-    }
-    const size_t n = size_t(done.ptr - text);
-    if (n < size_t(width)) {
-      char padded[kCapacity];
-      const size_t pad = size_t(width) - n;
-      std::memset(padded, ' ', pad);
-      std::memcpy(padded + pad, text, n);
-      Put(column, padded, size_t(width));
-      return size_t(width);
-    }
-    Put(column, text, n);
-    return n;
+    char text[kLineRoom];
+    const size_t n = FixedText(width, precision, value, text);
+    if (n == 0) return 0;
+    return PutRight(column, size_t(width), text, n);
+  }
+  // text right-aligned in width, or whole when longer; returns the number of characters put.
+  size_t PutRight(size_t column, size_t width, const char* text, size_t n) {
+    const size_t pad = n < width ? width - n : 0;
+    Fill(column, pad);
+    Put(column + pad, text, n);
+    return pad + n;
   }
   void Put(size_t column, const char* text, size_t n) {
     const size_t at = column - 1;
@@ -96,17 +99,32 @@ class RecordLine {
     std::memcpy(m_text + at, text, n);
     m_size = std::max(m_size, at + n);
   }
+  // n blanks from column, as Put of blanks.
+  void Fill(size_t column, size_t n) {
+    const size_t at = column - 1;
+    if (at >= kCapacity) return;
+    n = std::min(n, kCapacity - at);
+    if (m_size < at + n) {
+      std::memset(m_text + std::min(m_size, at), ' ', at + n - std::min(m_size, at));
+      m_size = at + n;
+    } else {
+      std::memset(m_text + at, ' ', n);
+    }
+  }
   void Truncate(size_t length) { m_size = std::min(m_size, length); }
   // Control characters (a NUL insert code, a line feed inside a name read from CIF) would
   // break the record or the line structure; they are written as blanks.
   std::string_view Text() {
-    for (size_t i = 0; i < m_size; ++i)
-      if (static_cast<unsigned char>(m_text[i]) < 0x20 || m_text[i] == 0x7F) m_text[i] = ' ';
+    // Every byte stored back, so that the loop vectorizes: a record is 80 of them.
+    for (size_t i = 0; i < m_size; ++i) {
+      const unsigned char c = static_cast<unsigned char>(m_text[i]);
+      m_text[i] = c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
+    }
     return std::string_view(m_text, m_size);
   }
 
  private:
-  static constexpr size_t kCapacity = 400;
+  static constexpr size_t kCapacity = kLineRoom;
   char m_text[kCapacity];
   size_t m_size = 0;
 };
@@ -219,9 +237,10 @@ char ChainCharacter(const KxResidue& r) { return r.GetChainID().empty() ? ' ' : 
 
 // A coordinate that does not fit its eight columns would shift every later field.
 void PutCoordinate(RecordLine& line, size_t column, float value) {
-  RecordLine field;
-  if (field.Fixed(1, 8, 3, double(value)) <= 8)
-    line.Put(column, field.Text().data(), field.Text().size());
+  char text[kLineRoom];
+  const size_t n = FixedText(8, 3, double(value), text);
+  if (n <= 8)
+    line.PutRight(column, 8, text, n);
   else
     line.Put(column, value > 0 ? "9999.999" : "-999.999", 8);
 }
@@ -434,7 +453,6 @@ KxCIFMetadataRefresh KxRegisterCIFMetadataRefresh(KxCIFMetadataRefresh hook) {
 
 bool KxMakePDBCompliantNames(KxMolBase& mol, unsigned flavor) {
   const bool rename = flavor & KxPDBRenameLongNames;
-  NameMap residues, chains;
   bool needed = false;
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
     const KxResidue* r = KxFindAtomResidue(**it);
@@ -445,8 +463,6 @@ bool KxMakePDBCompliantNames(KxMolBase& mol, unsigned flavor) {
         return false;
       }
       needed = true;
-    } else if (rename) {
-      residues.try_emplace(r->GetName(), r->GetName());
     }
     if (r->GetChainID().size() > 1) {
       if (!rename) {
@@ -454,12 +470,18 @@ bool KxMakePDBCompliantNames(KxMolBase& mol, unsigned flavor) {
         return false;
       }
       needed = true;
-    } else if (rename) {
-      chains.try_emplace(r->GetChainID(), r->GetChainID());
     }
   }
   if (!needed) return true;
 
+  // The names that stay are taken before any is given out, so that no new name meets one.
+  NameMap residues, chains;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+    const KxResidue* r = KxFindAtomResidue(**it);
+    if (!r) continue;
+    if (r->GetName().size() <= 3) residues.try_emplace(r->GetName(), r->GetName());
+    if (r->GetChainID().size() <= 1) chains.try_emplace(r->GetChainID(), r->GetChainID());
+  }
   // Every name is worked out before any record changes, so a failure leaves the molecule whole.
   Renaming renaming(residues, chains);
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
@@ -581,11 +603,25 @@ unsigned KxWritePDBConect(kxmolostream& out, const KxMolBase& mol, const KxPDBSe
   }
   auto serialOf = [&](unsigned idx) { return idx < serials.size() ? serials[idx] : 0; };
   auto heteroOf = [&](unsigned idx) { return idx < hetero.size() && hetero[idx]; };
+  // With hetero bonds alone, only atoms on a bond with a hetero end can have partners, and a
+  // protein has few: the others are not walked bond by bond.
+  const bool everyBond = flavor & (KxPDBConectAll | KxPDBConectOrders);
+  std::vector<char> onHeteroBond;
+  if (!everyBond) {
+    onHeteroBond.assign(hetero.size(), 0);
+    for (KxIter<KxBondBase> b(mol.GetBonds()); b; ++b) {
+      const unsigned bgn = (*b)->GetBgnIdx(), end = (*b)->GetEndIdx();
+      if (!heteroOf(bgn) && !heteroOf(end)) continue;
+      if (bgn < onHeteroBond.size()) onHeteroBond[bgn] = 1;
+      if (end < onHeteroBond.size()) onHeteroBond[end] = 1;
+    }
+  }
 
   unsigned count = 0;
   std::vector<std::pair<int32_t, unsigned>> entries;  // partner serial, repeat
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
     const KxAtomBase& atom = **it;
+    if (!everyBond && !(atom.GetIdx() < onHeteroBond.size() && onHeteroBond[atom.GetIdx()])) continue;
     const int32_t s = serialOf(atom.GetIdx());
     const bool h = heteroOf(atom.GetIdx());
     entries.clear();

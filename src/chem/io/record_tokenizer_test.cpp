@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chem/io/format.h"
+#include "chem/io/json_tokenizer.h"
 #include "chem/io/record_reader_hooks.h"
 #include "platform/buffer_compression.h"
 #include "platform/byte_stream.h"
@@ -162,6 +164,24 @@ TEST(RecordTokenizer, LongLinesAreKeptWhole) {
 }
 
 // A CIF block's first line goes back to the stream, so that another reader finds it there.
+// A JSON document over the record limit is read past, not kept; the limit itself still fits.
+TEST(RecordTokenizer, JSONDocumentsOverTheRecordLimit) {
+  const std::string fits = "{\"a\": \"}\"}";  // 10 bytes, a brace inside a string
+  const std::string over = "{\"b\": [" + std::string(40, '1') + "]}";
+  KxJSONTokenizer tokenizer;
+  tokenizer.SetRecordLimit(fits.size());
+  KxPlatform::kxisstream in;
+  const std::string text = fits + over + "\n" + fits + "{\"never\": \"closed";
+  ASSERT_TRUE(in.open(text));
+  std::vector<std::pair<std::string, bool>> got;
+  for (int i = 0; i < 5; ++i) {
+    std::unique_ptr<std::string> record(tokenizer.NextRecord(in));
+    got.emplace_back(record ? *record : "(none)", tokenizer.RecordCut());
+  }
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, bool>>{
+                     {fits, false}, {"(none)", true}, {fits, false}, {"(none)", true}, {"(none)", false}}));
+}
+
 TEST(RecordTokenizer, CIFGivesTheNextBlockBack) {
   std::string text = "data_a\n";
   for (int i = 0; i < 3000; ++i) text += "_item_" + std::to_string(i) + " value\n";

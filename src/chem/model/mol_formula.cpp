@@ -34,31 +34,47 @@ void AppendCount(std::string& text, const char* symbol, unsigned count) {
   if (count > 1) text += std::to_string(count);
 }
 
-}  // namespace
-
-double KxCalculateMolecularWeight(const KxMolBase& mol, bool isotopic) {
-  unsigned hydrogens = 0;
-  double atoms = 0.0;
-  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-    const unsigned z = (*it)->GetAtomicNum();
-    hydrogens += (*it)->GetImplicitHCount();
-    if (!isotopic) {
-      atoms += KxGetAverageMass(z);
-      continue;
-    }
-    if (z == 0) continue;
-    const unsigned isotope = (*it)->GetIsotope();
-    atoms += isotope != 0 && KxIsKnownIsotope(z, isotope) ? KxGetIsotopeMass(z, isotope) : KxGetAverageMass(z);
+// The atoms of a molecule, or a list of them, one by one.
+struct MolAtoms {
+  const KxMolBase& mol;
+  template <class F>
+  void ForEach(F&& f) const {
+    for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) f(**it);
   }
-  return KxGetAverageMass(1) * hydrogens + atoms;
+};
+
+struct ListedAtoms {
+  const std::vector<const KxAtomBase*>& atoms;
+  template <class F>
+  void ForEach(F&& f) const {
+    for (const KxAtomBase* atom : atoms) f(*atom);
+  }
+};
+
+template <class Atoms>
+double Weight(const Atoms& atoms, bool isotopic) {
+  unsigned hydrogens = 0;
+  double mass = 0.0;
+  atoms.ForEach([&](const KxAtomBase& atom) {
+    const unsigned z = atom.GetAtomicNum();
+    hydrogens += atom.GetImplicitHCount();
+    if (!isotopic) {
+      mass += KxGetAverageMass(z);
+      return;
+    }
+    if (z == 0) return;
+    const unsigned isotope = atom.GetIsotope();
+    mass += isotope != 0 && KxIsKnownIsotope(z, isotope) ? KxGetIsotopeMass(z, isotope) : KxGetAverageMass(z);
+  });
+  return KxGetAverageMass(1) * hydrogens + mass;
 }
 
-std::string KxGetMolecularFormula(const KxMolBase& mol, bool isotopes) {
+template <class Atoms>
+std::string Formula(const Atoms& atoms, bool isotopes) {
   std::array<unsigned, kNumIndices> counts{};
   unsigned deuterium = 0, tritium = 0;
   long charge = 0;
-  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-    const KxAtomBase& atom = **it;
+  atoms.ForEach([&](const KxAtomBase& atom) {
     const unsigned z = atom.GetAtomicNum();
     charge += atom.GetFormalCharge();
     counts[1] += atom.GetImplicitHCount();
@@ -67,7 +83,7 @@ std::string KxGetMolecularFormula(const KxMolBase& mol, bool isotopes) {
       if (atom.GetIsotope() == 3) ++tritium;
     }
     ++counts[z < kNumIndices ? z : 0];
-  }
+  });
 
   std::string text;
   auto put = [&](unsigned index) {
@@ -97,6 +113,20 @@ std::string KxGetMolecularFormula(const KxMolBase& mol, bool isotopes) {
     text += std::to_string(charge);
   }
   return text;
+}
+
+}  // namespace
+
+double KxCalculateMolecularWeight(const KxMolBase& mol, bool isotopic) { return Weight(MolAtoms{mol}, isotopic); }
+
+double KxCalculateMolecularWeight(const std::vector<const KxAtomBase*>& atoms, bool isotopic) {
+  return Weight(ListedAtoms{atoms}, isotopic);
+}
+
+std::string KxGetMolecularFormula(const KxMolBase& mol, bool isotopes) { return Formula(MolAtoms{mol}, isotopes); }
+
+std::string KxGetMolecularFormula(const std::vector<const KxAtomBase*>& atoms, bool isotopes) {
+  return Formula(ListedAtoms{atoms}, isotopes);
 }
 
 }  // namespace KxChem

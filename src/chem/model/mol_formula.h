@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "chem/model/mol_base.h"
 
@@ -15,5 +16,10 @@ double KxCalculateMolecularWeight(const KxMolBase& mol, bool isotopic);
 // an element print as "X"; the charge follows as "+", "+2", "-", "-2". With isotopes, deuterium
 // and tritium are written as D and T beside H.
 std::string KxGetMolecularFormula(const KxMolBase& mol, bool isotopes);
+
+// The same of some atoms of a molecule, each listed once: what the molecule of just those atoms
+// would give, taken in the order listed, without copying them into one.
+double KxCalculateMolecularWeight(const std::vector<const KxAtomBase*>& atoms, bool isotopic);
+std::string KxGetMolecularFormula(const std::vector<const KxAtomBase*>& atoms, bool isotopes);
 
 }  // namespace KxChem

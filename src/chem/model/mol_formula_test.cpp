@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include "chem/model/chem_predicates.h"
 #include "chem/model/default_mol.h"
+#include "chem/model/subset_mol.h"
+#include "system/iter_handle.h"
 
 namespace KxChem {
 namespace {
@@ -83,6 +86,30 @@ TEST(MolFormula, MolecularWeight) {
   Build(unknownIsotope, {{6, 0, 0, 7}, {6, 0, 0, 13}, {0, 0, 0, 5}});
   EXPECT_DOUBLE_EQ(KxCalculateMolecularWeight(unknownIsotope, true), 12.0107 + 13.003354838);
   EXPECT_DOUBLE_EQ(KxCalculateMolecularWeight(unknownIsotope, false), 2 * 12.0107);
+}
+
+// Listed atoms count as the molecule made of just them would: the writer of component tables
+// takes each residue's atoms so instead of copying them out.
+TEST(MolFormula, ListedAtomsAsTheirOwnMolecule) {
+  KxDefaultMol mol;
+  Build(mol, {{6, 3}, {6, 2}, {8, 1}, {11, 0, 1}, {17, 0, -1}, {1, 0, 0, 2}, {7, 4, 1}, {0}});
+  std::vector<KxAtomBase*> all;
+  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) all.push_back(*it);
+  for (const std::vector<size_t>& picked : std::vector<std::vector<size_t>>{{0, 1, 2}, {3, 4}, {0, 5, 6, 7}, {}}) {
+    std::vector<const KxAtomBase*> listed;
+    KxIsMemberPtr<KxAtomBase> members;
+    for (size_t i : picked) {
+      listed.push_back(all[i]);
+      members.Members().insert(all[i]);
+    }
+    KxDefaultMol part;
+    ASSERT_TRUE(KxSubsetMol(part, mol, members));
+    for (bool isotopes : {false, true}) {
+      EXPECT_EQ(KxGetMolecularFormula(listed, isotopes), KxGetMolecularFormula(part, isotopes));
+      EXPECT_EQ(KxCalculateMolecularWeight(listed, isotopes), KxCalculateMolecularWeight(part, isotopes));
+    }
+  }
+  EXPECT_EQ(KxGetMolecularFormula(std::vector<const KxAtomBase*>{all[3], all[4]}, false), "ClNa");
 }
 
 }  // namespace

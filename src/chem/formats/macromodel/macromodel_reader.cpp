@@ -148,6 +148,19 @@ bool ReadRegistered(kxmolistream& in, KxMolBase& mol, unsigned) { return KxReadM
 
 const bool kReaderRegistered = (KxRegisterMolReader(KxFormat::MMOD, ReadRegistered), true);
 
+// The rest of a record cut at the stream's record limit, so that the next read starts at the
+// next record: the counted atom lines left, or with a count of 0 the lines up to a short one.
+void SkipCutRecord(kxmolistream& in, int count, unsigned read) {
+  if (count > 0) {
+    for (unsigned left = unsigned(count) - std::min(read, unsigned(count)); left > 0 && in.GetStream().skipline(); --left) {
+    }
+    return;
+  }
+  char line[kAtomLineKept + 1];
+  while (in.GetStream().getline(line, sizeof line) && std::strlen(line) >= 4) {
+  }
+}
+
 }  // namespace
 
 int ParseMacroModelInt(const char* text, int width) {
@@ -174,6 +187,12 @@ bool KxReadMacroModelFile(kxmolistream& in, KxMolBase& mol) {
     KxWarning("Invalid MacroModel atom count %d", count);
     return false;
   }
+  // Lines are read into fixed buffers, the rest of a long line passed over: the record limit
+  // counts the bytes taken.
+  if (!in.WithinRecordLimit()) {
+    SkipCutRecord(in, count, 0);
+    return false;
+  }
   // The title belongs from column 9; Open Babel writes it from column 8, which the format
   // leaves blank, so it is read from there.
   if (length > 7) {
@@ -192,6 +211,10 @@ bool KxReadMacroModelAtoms(kxmolistream& in, KxMolBase& mol, std::vector<KxAtomB
   for (unsigned number = 1; count == 0 || number <= unsigned(count); ++number) {
     if (!in.GetStream().getline(line, sizeof line)) {
       if (count == 0) break;
+      return false;
+    }
+    if (!in.WithinRecordLimit()) {
+      SkipCutRecord(in, count, number);
       return false;
     }
     const size_t length = std::strlen(line);

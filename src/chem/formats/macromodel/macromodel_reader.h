@@ -14,7 +14,8 @@ class kxmolistream;
 // Reads one molecule, titled by the header from column 8 on (trimmed); false at the end of input, for a header shorter than 6 characters or a
 // negative count, and for a counted atom line that is missing or shorter than 4 characters
 // (the atoms read so far stay, without bonds). A header count of 0 reads atom lines up to the
-// first short line or the end of input.
+// first short line or the end of input. A record longer than the stream's record limit fails,
+// said once, and is passed over to the next record.
 //
 // Each bond is made from the lower-numbered atom's line; a connection repeated there is one
 // bond, and one whose order character is not a digit 1 to 9 warns "Invalid MacroModel bond

@@ -188,6 +188,43 @@ TEST(MacroModelReader, ShortLinesAndCounts) {
   EXPECT_EQ(truncated->NumBonds(), 0u);
 }
 
+// A record over the stream's record limit fails, said once, and the next read starts at the
+// next record: whether the long line is the header, a counted atom line or an uncounted one.
+TEST(MacroModelReader, ARecordOverTheRecordLimitIsSkipped) {
+  const std::string full = Line(LineSpec{}) + "\n";
+  const std::string lots(600, 'x');
+  const auto record = [&](const std::string& title, const std::string& tail) {
+    return "     2 " + title + "\n" + full + Line(LineSpec{}) + tail + "\n";
+  };
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"header", record("good1", "") + record("long" + lots, "") + record("good3", "")},
+      {"counted atom line", record("good1", "") + "     3 long\n" + Line(LineSpec{}) + lots + "\n" + full + full +
+                                record("good3", "")},
+      {"uncounted atom line", record("good1", "") + "     0 long\n" + full + Line(LineSpec{}) + lots + "\n" + full +
+                                  "\n" + record("good3", "")},
+  };
+  const std::string expect =
+      "A record of a string is longer than the limit of 400 bytes on one record's text: it is skipped.";
+  for (const auto& c : cases) {
+    kxmolistream in;
+    in.SetRecordLimit(400);
+    ASSERT_TRUE(in.SetFormat(KxFormat::MMOD));
+    ASSERT_TRUE(in.openstring(c.text));
+    KxGraphMol mol;
+    std::vector<std::string> titles;
+    testing::internal::CaptureStderr();
+    while (KxReadMolecule(in, *mol)) titles.emplace_back(mol->GetTitle());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(titles, (std::vector<std::string>{"good1", "good3"})) << c.name << "\n" << err;
+    const size_t at = err.find(expect);
+    ASSERT_NE(at, std::string::npos) << c.name << "\n" << err;
+    EXPECT_EQ(at, err.rfind(expect)) << c.name << "\n" << err;
+  }
+}
+
 TEST(MacroModelReader, BondsFromTheLowerNumberedLine) {
   struct Case {
     const char* name;
