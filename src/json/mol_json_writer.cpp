@@ -97,6 +97,7 @@ class DocumentWriter {
   void WriteBonds();
   void WriteBond(const KxBondBase& bond, unsigned k, const KxJSONBondDefaults& defaults);
   void WriteStereoName(const char* name);
+  void WriteAtomStereo(const KxAtomBase& atom, const KxJSONAtomDefaults& defaults);
   void WriteGroups(const KxMolBase& owner);
   template <class T>
   void WriteMembers(const char* key, KxIter<T> members, const std::vector<unsigned>& positions);
@@ -226,6 +227,17 @@ void DocumentWriter::WriteAtoms() {
   m_out.EndArray();
 }
 
+void DocumentWriter::WriteAtomStereo(const KxAtomBase& atom, const KxJSONAtomDefaults& defaults) {
+  if (const bool chiral = atom.IsChiral(); chiral != defaults.chiral) {
+    m_out.Key("chiral");
+    m_out.Bool(chiral);
+  }
+  if (const unsigned stereo = KxJSONAtomStereoValue(atom); stereo != defaults.stereo) {
+    const std::string name = KxGetAtomStereoName(stereo);
+    WriteStereoName(name == KxJSONNoName ? KxJSONNoName : name.c_str());
+  }
+}
+
 void DocumentWriter::WriteAtom(const KxAtomBase& atom, unsigned k, const KxJSONAtomDefaults& defaults,
                                const KxJSONResidueTable* residues) {
   m_out.StartObject();
@@ -256,14 +268,8 @@ void DocumentWriter::WriteAtom(const KxAtomBase& atom, unsigned k, const KxJSONA
       m_out.Double(charge);
     }
   }
-  if (const bool chiral = atom.IsChiral(); chiral != defaults.chiral) {
-    m_out.Key("chiral");
-    m_out.Bool(chiral);
-  }
-  if (const unsigned stereo = KxJSONAtomStereoValue(atom); stereo != defaults.stereo) {
-    const std::string name = KxGetAtomStereoName(stereo);
-    WriteStereoName(name == KxJSONNoName ? KxJSONNoName : name.c_str());
-  }
+  // The reader takes no stereo of a hydrogen: written, it would not come back.
+  if (writtenAtno != 1) WriteAtomStereo(atom, defaults);
   if (Has(KxMolJSONAtomNames)) {
     if (const char* name = atom.GetName(); name && *name) Text("name", name);
   }

@@ -162,6 +162,21 @@ TEST(MolJSONWriter, GraphDocuments) {
          m.NewAtom(6);
        },
        kDefault, R"({"type":"mol","version":"0.91","atomdefaults":{"chiral":true},"atoms":[{},{"chiral":false}]})", ""},
+      // The reader takes no stereo of a hydrogen, so none is written: the text reads back to itself.
+      {"hydrogen with stereo",
+       [](KxMolBase& m) {
+         KxAtomBase* h = m.NewAtom(1);
+         h->SetChiral(true);
+         std::vector<KxAtomBase*> n;
+         for (unsigned z : {6u, 7u, 8u, 9u}) {
+           n.push_back(m.NewAtom(z));
+           m.NewBond(h, n.back(), 1);
+         }
+         h->SetStereo(n, KxStereoTetra, KxStereoLeft);
+       },
+       KxMolJSONConnectionTable,
+       R"({"type":"mol","version":"0.91","atoms":[{"atno":1},{},{"atno":7},{"atno":8},{"atno":9}],"bonds":[{"atoms":[0,1]},{"atoms":[0,2]},{"atoms":[0,3]},{"atoms":[0,4]}]})",
+       ""},
       {"partial charges",
        [](KxMolBase& m) {
          m.NewAtom(6)->SetPartialCharge(std::numeric_limits<double>::quiet_NaN());
