@@ -13,10 +13,10 @@ namespace KxChem {
 
 // Lines are collected into a growable buffer (65536 zero bytes to start, aligned to 32), each
 // ended by a line feed; carriage returns and control bytes other than tab are dropped as the
-// byte streams' line readers drop them. A line is always kept whole: the buffer grows to hold it.
-// A tokenizer keeps no position of its own beyond what the stream holds, except that the CIF
-// tokenizer remembers a block's first line that could not be given back to its stream. A record
-// may take at most the record limit's bytes (see SetRecordLimit).
+// byte streams' line readers drop them. A line is kept whole within the record limit (see
+// SetRecordLimit): the buffer grows to hold it. A tokenizer keeps no position of its own beyond
+// what the stream holds, except that the CIF tokenizer remembers a block's first line that
+// could not be given back to its stream.
 class KxTokenizerBase {
  public:
   KxTokenizerBase();
