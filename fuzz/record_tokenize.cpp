@@ -1,5 +1,6 @@
 // Fuzz target: every record tokenizer cuts arbitrary bytes into records and finds their titles.
-// The first byte picks the tokenizer (and the PDB entry ends); each record must move the stream.
+// The first byte picks the tokenizer (and the PDB entry ends), and from 96 on a record limit of
+// 64 bytes; each record, a cut one too, must move the stream.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "chem/io/format.h"
+#include "chem/io/mol_stream.h"
 #include "chem/io/record_tokenizer.h"
 #include "platform/memory_stream.h"
 
@@ -40,17 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const unsigned flags = data[0] / kFormatCount & 0x7;
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   KxTokenizerBase& tokenizer = Tokenizer(index, flags);
+  tokenizer.SetRecordLimit(data[0] >= 96 ? 64 : kxmolistream::kDefaultRecordLimit);
   KxPlatform::kxisstream in;
   in.open(text.data(), text.size(), false);
   for (size_t n = 0; n <= text.size(); ++n) {
     const int64_t before = in.tell();
     std::unique_ptr<std::string> record(tokenizer.NextRecord(in));
-    if (!record) break;
-    if (record->empty() || in.tell() <= before) {
+    if (!record && !tokenizer.RecordCut()) break;
+    if ((record && record->empty()) || in.tell() <= before) {
       std::fprintf(stderr, "format %u gave a record without reading on\n", format);
       std::abort();
     }
-    tokenizer.GetTitle(*record);
+    if (record) tokenizer.GetTitle(*record);
   }
   // Titles of texts that no tokenizer cut.
   for (size_t other = 0; other < kFormatCount; ++other) Tokenizer(other, 0).GetTitle(text);

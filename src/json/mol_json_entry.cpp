@@ -27,7 +27,7 @@ namespace {
 // multi-conformer molecules ends at a failed read, which would lose the documents after it).
 std::unique_ptr<std::string> NextDocument(kxmolistream& in, std::string& title) {
   KxJSONTokenizer tokenizer;
-  tokenizer.SetRecordLimit(in.GetRecordLimit());
+  tokenizer.SetRecordLimit(in.GetRecordLimit(), false);
   while (!in.Exhausted()) {
     std::unique_ptr<std::string> text(tokenizer.NextRecord(in.GetStream()));
     if (!tokenizer.RecordCut()) {

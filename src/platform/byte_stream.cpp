@@ -267,10 +267,12 @@ bool kxistream::appendline(std::string& out, size_t limit, bool& over) {
   for (;;) {
     unsigned char* stop = const_cast<unsigned char*>(FindLineStop(m_cur, m_end));
     const size_t run = size_t(stop - m_cur);
-    if (!over && run > limit) over = true;
     if (!over) {
-      out.append(reinterpret_cast<const char*>(m_cur), run);
-      limit -= run;
+      // A longer line keeps its first limit bytes, by which a caller can still tell its kind.
+      const size_t kept = run > limit ? limit : run;
+      out.append(reinterpret_cast<const char*>(m_cur), kept);
+      limit -= kept;
+      over = kept < run;
     }
     m_cur = stop;
     if (m_cur == m_end) {

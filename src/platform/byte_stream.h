@@ -93,8 +93,8 @@ public:
   bool getline(std::string& line);
   // getline that appends the line to out instead of replacing it.
   bool appendline(std::string& out);
-  // appendline that appends at most limit bytes: the rest of a longer line is skipped to its
-  // end without being held, and over is set (cleared otherwise); out keeps what was appended.
+  // appendline that appends at most limit bytes, the start of a longer line, whose rest is
+  // skipped to its end without being held, and over is set (cleared otherwise).
   bool appendline(std::string& out, size_t limit, bool& over);
   bool getline(char* buffer, size_t size);
   // The line getline(scratch, size) reads, as text and length without a terminating NUL: a

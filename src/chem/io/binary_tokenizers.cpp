@@ -33,6 +33,7 @@ KxKXBTokenizer::KxKXBTokenizer() : m_out(new KxPlatform::kxosstream()) {}
 KxKXBTokenizer::~KxKXBTokenizer() = default;
 
 std::string* KxKXBTokenizer::NextRecord(KxPlatform::kxistream& in) {
+  BeginRecord();
   const KxKXBRecordReader kxb = KxGetKXBRecordReader();
   if (!kxb.readTag || !kxb.writeTag || !kxb.readLength || !kxb.writeLength) {
     KxWarnNoReader(KxFormat::KXB);
@@ -46,6 +47,14 @@ std::string* KxKXBTokenizer::NextRecord(KxPlatform::kxistream& in) {
   const uint64_t length = kxb.readLength(in, UINT64_MAX);
   if (length == 0) return Failed(in, "KXBReadDataLength failed in KxKXBTokenizer");
   if (!kxb.writeLength(*m_out, length)) return Failed(in, "KXBWriteDataLength failed in KxKXBTokenizer");
+  const uint64_t framing = uint64_t(m_out->tell());
+  if (framing > GetRecordLimit() || length > GetRecordLimit() - framing) {
+    // Passed over as it arrives: a length the input cannot back fails as a short read does.
+    m_out->clear();
+    if (!in.skip(int64_t(std::min<uint64_t>(length, INT64_MAX)))) return Failed(in, "Failed to read the required number of bytes");
+    Cut();
+    return nullptr;
+  }
   // The payload is read as it arrives, so a length that the input cannot back is found out
   // before anything of that size is allocated.
   std::vector<char> chunk(static_cast<size_t>(std::min<uint64_t>(length, kChunk)));
@@ -74,8 +83,12 @@ std::string* KxCDXTokenizer::NextRecord(KxPlatform::kxistream& in) {
     return nullptr;
   }
   if (in.peek() < 0) return nullptr;
+  BeginRecord();
   std::string document;
-  if (!cdx.readRecord(in, document) || document.empty()) return nullptr;
+  bool cut = false;
+  const bool read = cdx.readRecord(in, document, GetRecordLimit(), cut);
+  if (cut) Cut();
+  if (!read || document.empty()) return nullptr;
   return new std::string(std::move(document));
 }
 

@@ -13,8 +13,9 @@ class kxosstream;
 namespace KxChem {
 
 // One record: its tag, length and payload, re-encoded into a string stream. A payload longer
-// than what the input still holds is refused without being allocated. Every failing step is
-// reported unless the input is exhausted. The title is read by the KXB layer's title reader.
+// than what the input still holds is refused without being allocated; a record longer than the
+// record limit is read past without being held. Every failing step is reported unless the
+// input is exhausted. The title is read by the KXB layer's title reader.
 class KxKXBTokenizer : public KxTokenizerBase {
  public:
   KxKXBTokenizer();

@@ -14,10 +14,14 @@ constexpr size_t kBlockNameLength = 73;
 }  // namespace
 
 std::string* KxCIFTokenizer::NextRecord(KxPlatform::kxistream& in) {
-  Reset();
+  BeginRecord();
   if (m_hasPending) {
-    Append(m_pending);
-    AppendLineFeed();
+    if (m_pendingWhole) {
+      Append(m_pending);
+      AppendLineFeed();
+    } else {
+      Cut();
+    }
     m_hasPending = false;
   } else if (!AppendLine(in)) {
     return nullptr;
@@ -28,12 +32,12 @@ std::string* KxCIFTokenizer::NextRecord(KxPlatform::kxistream& in) {
     if (LastLine().compare(0, 5, "data_") == 0) {
       if (!in.backTo(lineStart)) {
         m_pending = LastLine();
+        m_pendingWhole = LastLineWhole();
         m_hasPending = true;
       }
       break;
     }
-    Append(LastLine());
-    AppendLineFeed();
+    AppendLastLine();
   }
   return TakeRecord();
 }

@@ -18,6 +18,7 @@ class KxCIFTokenizer : public KxTokenizerBase {
  private:
   std::string m_pending;
   bool m_hasPending = false;
+  bool m_pendingWhole = true;  // else m_pending is the start of a line over the record limit
 };
 
 }  // namespace KxChem

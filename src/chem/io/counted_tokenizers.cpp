@@ -32,10 +32,13 @@ size_t AfterLineEnd(const std::string& text, size_t end) {
 KxXYZTokenizer::KxXYZTokenizer() : KxTokenizerBase(kCountedGrowRoom) {}
 
 std::string* KxXYZTokenizer::NextRecord(KxPlatform::kxistream& in) {
-  Reset();
-  if (!AppendLine(in)) return nullptr;
+  BeginRecord();
+  if (!ReadLine(in)) return nullptr;
   uint64_t count = 0;
   if (!LeadingCount(LastLine(), 0, count)) return nullptr;
+  AppendLastLine();
+  // The title and each atom line take a line feed at least.
+  if (count >= Room()) Cut();
   for (uint64_t i = 0; i <= count; ++i)
     if (!AppendLine(in)) break;
   return TakeRecord();
@@ -53,20 +56,21 @@ std::string KxXYZTokenizer::GetTitle(const std::string& record) {
 KxMMODTokenizer::KxMMODTokenizer() : KxTokenizerBase(kCountedGrowRoom) {}
 
 std::string* KxMMODTokenizer::NextRecord(KxPlatform::kxistream& in) {
-  Reset();
+  BeginRecord();
   if (!AppendLine(in)) return nullptr;
   uint64_t count = 0;
   if (!LeadingCount(LastLine(), 1, count)) count = 0;
   if (count > 0) {
+    // Each atom line takes 4 characters and its line feed at least.
+    if (count > Room() / 5) Cut();
     for (uint64_t i = 0; i < count; ++i) {
       if (!ReadLine(in) || LastLine().size() < 4) return nullptr;
-      Append(LastLine());
-      AppendLineFeed();
+      AppendLastLine();
     }
     return TakeRecord();
   }
   while (ReadLine(in)) {
-    Append(LastLine());
+    AppendLastLine(false);
     if (LastLine().size() < 4) break;
     AppendLineFeed();
   }

@@ -7,7 +7,8 @@ namespace KxChem {
 
 // A first line that begins with an unsigned count (blanks before it allowed, no sign), then
 // the title line and count atom lines, fewer when the input ends; null when the first line
-// holds no count. The title is the second line.
+// holds no count; a count the record limit cannot hold cuts the record before its lines are
+// read. The title is the second line.
 class KxXYZTokenizer : public KxTokenizerBase {
  public:
   KxXYZTokenizer();
@@ -19,7 +20,8 @@ class KxXYZTokenizer : public KxTokenizerBase {
 // is none). With a count, exactly that many lines of at least 4 characters follow, and a
 // shorter line or the end of input makes the whole record null; without one, lines up to one
 // shorter than 4 characters (kept without a line feed) or the end of input. The title is the
-// header from column 9, trimmed.
+// header from column 9, trimmed. A count the record limit cannot hold cuts the record before
+// its lines are read.
 class KxMMODTokenizer : public KxTokenizerBase {
  public:
   KxMMODTokenizer();

@@ -28,8 +28,7 @@ size_t SkipSpace(const std::string& text, size_t i) {
 }  // namespace
 
 std::string* KxJSONTokenizer::NextRecord(KxPlatform::kxistream& in) {
-  Reset();
-  m_cut = false;
+  BeginRecord();
   int c;
   while ((c = in.peek()) >= 0 && (IsJSONSpace(c) || c == '[' || c == ']' || c == ',')) in.get();
   if (c < 0) return nullptr;
@@ -41,11 +40,7 @@ std::string* KxJSONTokenizer::NextRecord(KxPlatform::kxistream& in) {
   bool inString = false, escaped = false;
   while ((c = in.get()) >= 0) {
     const char byte = char(c);
-    if (!m_cut && Used() >= m_limit) {
-      m_cut = true;
-      Reset();
-    }
-    if (!m_cut) Append(&byte, 1);
+    Append(&byte, 1);
     if (inString) {
       if (escaped)
         escaped = false;
@@ -61,7 +56,7 @@ std::string* KxJSONTokenizer::NextRecord(KxPlatform::kxistream& in) {
       break;
     }
   }
-  return m_cut ? nullptr : TakeRecord();
+  return TakeRecord();
 }
 
 // The first key "title" of the outermost object, by a scan that knows strings and nesting; its

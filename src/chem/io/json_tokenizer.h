@@ -1,9 +1,6 @@
 // The tokenizer of JSON molecule documents: one top-level object per record.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-
 #include "chem/io/record_tokenizer.h"
 
 namespace KxChem {
@@ -13,21 +10,12 @@ namespace KxChem {
 // escaped quotes, do not count), or to the end of input, which gives the partial text. A
 // document that does not begin with '{' gives "invalid json document" and null; the offending
 // byte stays in the stream. The title is the text value of the top-level "title" key.
-//
-// With a record limit, a document longer than the limit is read to its end without being kept
-// (nor is an unclosed one kept to the end of input): NextRecord then gives null and RecordCut()
-// is true until the next call.
+// A document longer than the record limit is read to its end without being kept (nor is an
+// unclosed one kept to the end of input).
 class KxJSONTokenizer : public KxTokenizerBase {
  public:
   std::string* NextRecord(KxPlatform::kxistream& in) override;
   std::string GetTitle(const std::string& record) override;
-
-  void SetRecordLimit(size_t bytes) { m_limit = bytes; }
-  bool RecordCut() const { return m_cut; }
-
- private:
-  size_t m_limit = SIZE_MAX;
-  bool m_cut = false;
 };
 
 }  // namespace KxChem

@@ -17,13 +17,12 @@ std::string KxNotationLineTitle(const std::string& record) {
 }
 
 std::string* KxSMILESTokenizer::NextRecord(KxPlatform::kxistream& in) {
-  Reset();
+  BeginRecord();
   for (;;) {
     if (!ReadLine(in)) return nullptr;
     const std::string& line = LastLine();
     if (line.empty() || line[0] == '#' || line[0] == ' ' || line[0] == '\t') continue;
-    Append(line);
-    AppendLineFeed();
+    AppendLastLine();
     return TakeRecord();
   }
 }
@@ -31,12 +30,11 @@ std::string* KxSMILESTokenizer::NextRecord(KxPlatform::kxistream& in) {
 std::string KxSMILESTokenizer::GetTitle(const std::string& record) { return KxNotationLineTitle(record); }
 
 std::string* KxINCHITokenizer::NextRecord(KxPlatform::kxistream& in) {
-  Reset();
+  BeginRecord();
   for (;;) {
     if (!ReadLine(in)) return nullptr;
     if (LastLine().compare(0, 6, "InChI=") != 0) continue;
-    Append(LastLine());
-    AppendLineFeed();
+    AppendLastLine();
     return TakeRecord();
   }
 }
@@ -44,7 +42,7 @@ std::string* KxINCHITokenizer::NextRecord(KxPlatform::kxistream& in) {
 std::string KxINCHITokenizer::GetTitle(const std::string& record) { return KxNotationLineTitle(record); }
 
 std::string* KxCSVTokenizer::NextRecord(KxPlatform::kxistream& in) {
-  Reset();
+  BeginRecord();
   if (!AppendLine(in)) return nullptr;
   return TakeRecord();
 }

@@ -53,7 +53,7 @@ bool KxMOL2Tokenizer::AppendRestOfLine(KxPlatform::kxistream& in) {
 }
 
 std::string* KxMOL2Tokenizer::NextRecord(KxPlatform::kxistream& in) {
-  Reset();
+  BeginRecord();
   bool firstLine = true;
   while (in.peek() >= 0) {
     const size_t lineStart = Used();

@@ -207,9 +207,8 @@ bool kxmolistream::GetRecordLine(std::string& line) {
   return false;
 }
 
-bool kxmolistream::WithinRecordLimit() {
+bool kxmolistream::CutAtLimit() {
   if (m_recordCut) return false;
-  if (m_active->tell() - m_recordStart <= int64_t(m_recordLimit)) return true;
   m_cutLine.clear();
   CutRecord();
   return false;

@@ -160,7 +160,11 @@ class kxmolistream : public kxmolstreambase {
   // For a reader that takes bytes without holding them as one line (fixed line buffers, a byte
   // at a time): false, and the record cut as by GetRecordLine, once the record has taken more
   // than the limit.
-  bool WithinRecordLimit();
+  bool WithinRecordLimit() {
+    // Inline: readers of fixed line buffers ask once a line.
+    if (!m_recordCut && m_active->tell() - m_recordStart <= int64_t(m_recordLimit)) return true;
+    return CutAtLimit();
+  }
   // The record begun last was cut at the limit.
   bool RecordCut() const { return m_recordCut; }
   // Reports that a record of the source is longer than the record limit and is skipped.
@@ -221,6 +225,7 @@ class kxmolistream : public kxmolstreambase {
   bool m_recordCut = false;
   std::string m_cutLine;
   void CutRecord();
+  bool CutAtLimit();
   std::vector<std::string> m_reportedOnce;
   unsigned m_recordReports = 0;
   bool SourceHoldsText();

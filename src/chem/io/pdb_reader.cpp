@@ -449,6 +449,35 @@ void FinishEntry(const kxmolistream& in, KxMolBase& mol, EntryState& st) {
   st.fields.KeepOn(mol);
 }
 
+// Whether the record ends the entry under the flavour, once the entry has held an atom: the
+// END, ENDMDL or TER record the flavour ends entries at.
+bool EndsEntry(const KxPDBLine& line, unsigned flavor) {
+  const bool col4Blank = line.length < 4 || line.text[3] == ' ';
+  if (line.StartsWith("END")) {
+    if (col4Blank) return flavor & KxPDBEndAtEND;
+    return line.StartsWith("ENDM") && (flavor & KxPDBEndAtENDMDL);
+  }
+  return col4Blank && line.StartsWith("TER") && (flavor & KxPDBEndAtTER);
+}
+
+// The rest of an entry cut at the stream's record limit, from the line the cut was made at up
+// to the record that ends the entry, so that the next read starts at the next entry. Lines are
+// only looked at, never kept.
+void SkipCutEntry(kxmolistream& in, const char* text, size_t length, bool atomsSeen, unsigned flavor,
+                  char* buffer) {
+  KxPlatform::kxistream& stream = in.GetStream();
+  bool hasTab;
+  for (;;) {
+    const KxPDBLine line(text, length);
+    if (line.StartsWith("ATOM") || line.StartsWith("HETA"))
+      atomsSeen = true;
+    else if (atomsSeen && EndsEntry(line, flavor))
+      return;
+    if (!stream.getline(text, length, buffer, kLineSize, hasTab)) return;
+    in.CountLine();
+  }
+}
+
 }  // namespace
 
 bool KxReadPDBFile(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
@@ -468,6 +497,11 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
   KxPlatform::kxistream& stream = in.GetStream();
   while (stream.getline(text, length, buffer, kLineSize, hasTab)) {
     in.CountLine();
+    // Lines longer than the buffer are cut to it; the limit counts the bytes the stream gave.
+    if (!in.WithinRecordLimit()) {
+      SkipCutEntry(in, text, length, st.atomsSeen, flavor, buffer);
+      return false;
+    }
     const KxPDBLine raw(text, length);
     const bool col4Blank = length < 4 || text[3] == ' ';
     if (raw.StartsWith("ATOM") || raw.StartsWith("HETA")) {

@@ -20,7 +20,8 @@ constexpr unsigned KxPDBOccupancyAsRadius = 0x40;
 constexpr unsigned KxPDBFormalCharges = 0x80;
 
 // True when the entry held an ATOM or HETATM record, even one the filter dropped; false when
-// the input ended without one. The molecule is expected empty.
+// the input ended without one. The molecule is expected empty. An entry longer than the
+// stream's record limit fails, said once, and is passed over up to the record that ends it.
 bool KxReadPDBFile(kxmolistream& in, KxMolBase& mol, unsigned flavor);
 bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor);
 

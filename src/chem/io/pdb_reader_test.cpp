@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -243,6 +244,117 @@ TEST(PDBReader, TerEndAndModelsSplitEntries) {
   Owned m{ReadAll(models, 0x16)};
   ASSERT_EQ(m.mols.size(), 2u);
   EXPECT_EQ(KxAtomGetResidue(*Atoms(*m.mols[1])[0]).GetModelNumber(), 2);
+}
+
+// What tells the entries of a read apart: atom count and first serial of each.
+std::vector<std::string> Entries(const std::vector<KxMolBase*>& mols) {
+  std::vector<std::string> entries;
+  for (const KxMolBase* mol : mols)
+    entries.push_back(std::to_string(mol->NumAtoms()) + "@" +
+                      std::to_string(KxAtomGetResidue(*Atoms(*mol)[0]).GetSerialNumber()));
+  return entries;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Entries of 2, 5 and 3 atoms, the middle one the longest, under limits at, just below and just
+// above its size, and cut inside a line longer than the line buffer, before its atoms or among
+// them: a cut entry fails, said once, and the reader resumes at the record that ends it, so the
+// entries around it read whole.
+TEST(PDBReader, EntriesOverTheRecordLimitAreSkipped) {
+  int serial = 0;
+  const auto atoms = [&](int n, char chain) {
+    std::string lines;
+    for (int i = 0; i < n; ++i) lines += AtomLine("ATOM", ++serial, " CA", "GLY", chain, i + 1, i, 0, 0, "C") + "\n";
+    return lines;
+  };
+  const std::string remark = "REMARK " + std::string(300, 'r') + "\n";
+  const std::string model1 = "MODEL        1\n" + atoms(2, 'A') + "ENDMDL\n";
+  const std::string model2 = "MODEL        2\n" + atoms(5, 'A') + "ENDMDL\n";
+  const std::string model3 = "MODEL        3\n" + atoms(3, 'A') + "ENDMDL\n";
+  const std::string models = model1 + model2 + model3 + "END\n";
+  const std::string remarkAmongAtoms = model1 + "MODEL        2\n" + atoms(2, 'A') + remark + atoms(3, 'A') + "ENDMDL\n" +
+                                       model3 + "END\n";
+  const std::string remarkFirst = model1 + "MODEL        2\n" + remark + atoms(5, 'A') + "ENDMDL\n" + model3;
+  const std::string chain1 = atoms(2, 'A') + "TER\n", chain2 = atoms(5, 'B') + "TER\n", chain3 = atoms(3, 'C') + "TER\n";
+  const std::string chains = chain1 + chain2 + chain3 + "END\n";
+  // The serials run on through the fixtures as they are made: each entry is known by its first.
+  const std::vector<std::string> all = {"2@1", "5@3", "3@8"}, cut = {"2@1", "3@8"};
+  struct Case {
+    const char* name;
+    std::string text;
+    unsigned flavor;
+    size_t limit;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {"limit at the entry's size", models, 0x16, model2.size(), all},
+      {"limit one byte short: the cut takes ENDMDL", models, 0x16, model2.size() - 1, cut},
+      {"limit one byte over", models, 0x16, model2.size() + 1, all},
+      {"cut inside a long line among the atoms", remarkAmongAtoms, 0x16, model2.size(), cut},
+      {"cut inside a long line before the atoms", remarkFirst, 0x16, model2.size(), cut},
+      {"entries ending at TER", chains, 0x11, chain2.size() - 1, {"2@21", "3@28"}},
+      {"entries ending at TER, at the limit", chains, 0x11, chain2.size(), {"2@21", "5@23", "3@28"}},
+  };
+  const auto said = [](size_t limit) {
+    return "A record of a string is longer than the limit of " + std::to_string(limit) +
+           " bytes on one record's text: it is skipped.";
+  };
+  for (const Case& c : cases) {
+    kxmolistream in;
+    in.SetRecordLimit(c.limit);
+    ASSERT_TRUE(in.SetFormat(KxFormat::PDB));
+    ASSERT_TRUE(in.SetFlavor(KxFormat::PDB, c.flavor));
+    ASSERT_TRUE(in.openstring(c.text));
+    Owned read;
+    testing::internal::CaptureStderr();
+    for (std::unique_ptr<KxMolBase> mol(KxCreateMol(1)); KxReadMolecule(in, *mol); mol.reset(KxCreateMol(1)))
+      read.mols.push_back(mol.release());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Entries(read.mols), c.entries) << c.name << "\n" << err;
+    const bool skipped = c.entries.size() < 3;
+    EXPECT_EQ(Occurrences(err, said(c.limit)), skipped ? 1u : 0u) << c.name << "\n" << err;
+    EXPECT_EQ(in.GetErrorCount(), skipped ? 1u : 0u) << c.name << "\n" << err;
+    if (!skipped) EXPECT_EQ(err, "") << c.name;
+  }
+}
+
+// The models of a real entry, the first (with the entry's header) over the limit: the other two
+// read as they read without one.
+TEST(PDBReader, ARealEntryUnderARecordLimit) {
+  const std::string path = std::string(kPDBDir) + "1LCD.pdb.gz";
+  std::vector<int64_t> ends;
+  Owned whole;
+  {
+    kxmolistream in(path.c_str());
+    for (std::unique_ptr<KxMolBase> mol(KxCreateMol(1)); KxReadMolecule(in, *mol); mol.reset(KxCreateMol(1))) {
+      whole.mols.push_back(mol.release());
+      ends.push_back(in.tell());
+    }
+  }
+  ASSERT_EQ(ends.size(), 3u);
+  const size_t limit = size_t(std::max(ends[1] - ends[0], ends[2] - ends[1]));
+  ASSERT_GT(size_t(ends[0]), limit);
+  kxmolistream in;
+  in.SetRecordLimit(limit);
+  ASSERT_TRUE(in.open(path.c_str()));
+  Owned read;
+  testing::internal::CaptureStderr();
+  for (std::unique_ptr<KxMolBase> mol(KxCreateMol(1)); KxReadMolecule(in, *mol); mol.reset(KxCreateMol(1)))
+    read.mols.push_back(mol.release());
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::vector<std::string> entries = Entries(whole.mols);
+  EXPECT_EQ(Entries(read.mols), (std::vector<std::string>(entries.begin() + 1, entries.end())));
+  ASSERT_EQ(read.mols.size(), 2u);
+  for (size_t m = 0; m < 2; ++m) {
+    EXPECT_EQ(read.mols[m]->NumBonds(), whole.mols[m + 1]->NumBonds());
+    EXPECT_EQ(KxAtomGetResidue(*Atoms(*read.mols[m])[0]).GetModelNumber(), int(m + 2));
+  }
+  EXPECT_EQ(Occurrences(err, "is longer than the limit of " + std::to_string(limit) + " bytes"), 1u) << err;
+  EXPECT_EQ(in.GetErrorCount(), 1u);
 }
 
 TEST(PDBReader, CompndTitles) {

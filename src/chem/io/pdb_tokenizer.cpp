@@ -29,7 +29,7 @@ bool KxPDBTokenizer::EndsEntry(const std::string& line) const {
 }
 
 std::string* KxPDBTokenizer::NextRecord(KxPlatform::kxistream& in) {
-  Reset();
+  BeginRecord();
   while (AppendLine(in))
     if (EndsEntry(LastLine())) break;
   return TakeRecord();

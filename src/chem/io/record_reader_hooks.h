@@ -4,6 +4,7 @@
 // reader for the %s format is built into this library." and gives no record (or no title).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -29,9 +30,10 @@ struct KxKXBRecordReader {
 };
 
 // The CDX documents: readRecord gives the bytes of the next complete document, false when
-// there is none; readTitle reads a document's title property, false when it has none.
+// there is none, and false with cut set for a document longer than limit, which it reads past
+// without holding; readTitle reads a document's title property, false when it has none.
 struct KxCDXRecordReader {
-  bool (*readRecord)(KxPlatform::kxistream& in, std::string& document) = nullptr;
+  bool (*readRecord)(KxPlatform::kxistream& in, std::string& document, size_t limit, bool& cut) = nullptr;
   bool (*readTitle)(KxPlatform::kxistream& in, std::string& title) = nullptr;
 };
 

@@ -12,11 +12,15 @@
 #include "chem/io/json_tokenizer.h"
 #include "chem/io/line_tokenizers.h"
 #include "chem/io/mol2_tokenizer.h"
+#include "chem/io/mol_stream.h"
 #include "chem/io/pdb_tokenizer.h"
 #include "chem/io/sdf_tokenizer.h"
 #include "platform/byte_stream.h"
+#include "system/error_handler.h"
 
 namespace KxChem {
+
+using KxSystem::KxWarning;
 
 namespace {
 
@@ -29,7 +33,8 @@ size_t RoundToAlignment(size_t n) { return (n + kAlignment - 1) / kAlignment * k
 
 KxTokenizerBase::KxTokenizerBase() : KxTokenizerBase(4096) {}
 
-KxTokenizerBase::KxTokenizerBase(size_t growRoom) : m_growRoom(growRoom) {
+KxTokenizerBase::KxTokenizerBase(size_t growRoom)
+    : m_growRoom(growRoom), m_limit(kxmolistream::kDefaultRecordLimit) {
   m_data = static_cast<char*>(std::aligned_alloc(kAlignment, kInitialSize));
   if (!m_data) throw std::bad_alloc();
   std::memset(m_data, 0, kInitialSize);
@@ -41,7 +46,7 @@ KxTokenizerBase::~KxTokenizerBase() { std::free(m_data); }
 bool KxTokenizerBase::Skip(KxPlatform::kxistream& in) {
   std::string* record = NextRecord(in);
   delete record;
-  return record != nullptr;
+  return record != nullptr || m_cut;
 }
 
 void KxTokenizerBase::Grow(size_t needed) {
@@ -58,23 +63,48 @@ void KxTokenizerBase::Grow(size_t needed) {
   m_size = size;
 }
 
+void KxTokenizerBase::Cut() {
+  if (m_cut) return;
+  m_cut = true;
+  m_used = 0;
+  if (m_warnCut)
+    KxWarning("A record of the input is longer than the limit of %zu bytes on one record's text: it is skipped.",
+              m_limit);
+}
+
 void KxTokenizerBase::Append(const char* bytes, size_t n) {
+  if (m_cut) return;
+  if (n > Room()) {
+    Cut();
+    return;
+  }
   if (m_size - m_used <= m_growRoom || m_size - m_used < n) Grow(n);
   std::memcpy(m_data + m_used, bytes, n);
   m_used += n;
 }
 
-bool KxTokenizerBase::ReadLine(KxPlatform::kxistream& in) { return in.getline(m_line); }
+bool KxTokenizerBase::ReadLine(KxPlatform::kxistream& in) {
+  m_line.clear();
+  return in.appendline(m_line, std::max(m_limit, kMarkerBytes), m_lineOver);
+}
+
+void KxTokenizerBase::AppendLastLine(bool lineFeed) {
+  if (m_lineOver) {
+    Cut();
+    return;
+  }
+  Append(m_line);
+  if (lineFeed) AppendLineFeed();
+}
 
 bool KxTokenizerBase::AppendLine(KxPlatform::kxistream& in) {
-  if (!in.getline(m_line)) return false;
-  Append(m_line);
-  AppendLineFeed();
+  if (!ReadLine(in)) return false;
+  AppendLastLine();
   return true;
 }
 
 std::string* KxTokenizerBase::TakeRecord() const {
-  return m_used == 0 ? nullptr : new std::string(m_data, m_used);
+  return m_used == 0 || m_cut ? nullptr : new std::string(m_data, m_used);
 }
 
 KxTokenizerBase* KxCreateTokenizer(unsigned format, unsigned flags) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/buffer_compression.h"
 #include "platform/byte_stream.h"
 #include "platform/gzip_stream.h"
+#include "platform/file_stream.h"
 #include "platform/memory_stream.h"
 
 namespace KxChem {
@@ -34,6 +36,12 @@ Records Tokenize(unsigned format, const std::string& text, unsigned flags = 0) {
     EXPECT_TRUE(in.open(text));
   }
   return Tokenize(*tokenizer, in);
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
 }
 
 std::string Title(unsigned format, const std::string& record) {
@@ -252,6 +260,109 @@ TEST(RecordTokenizer, CDXWithoutItsReader) {
   std::string err = testing::internal::GetCapturedStderr();
   KxRegisterCDXRecordReader(old);
   EXPECT_NE(err.find("No reader for the ChemDraw CDX format is built into this library."), std::string::npos) << err;
+}
+
+// Records between two that fit the limit, each of every kind too long for it, whether by one
+// long line or by many lines: the long one gives null with RecordCut set, said once, and the
+// records around it come whole. Lines over the limit that are no part of a record cut nothing.
+TEST(RecordTokenizer, RecordsOverTheRecordLimitAreSkipped) {
+  const KxKXBRecordReader real = KxRegisterKXBRecordReader({TestReadTag, TestWriteTag, TestReadLength, TestWriteLength, nullptr});
+  const std::string x(80, 'x'), lines = Repeated("line\n", 16);
+  const std::string cdxHeader = "VjCD0100" + std::string(20, '\0'), cdxEnd(2, '\0');
+  struct Case {
+    const char* name;
+    unsigned format;
+    unsigned flags;
+    std::string first, over, last;
+    Records records;  // when they are not first, "(cut)" and last
+  } cases[] = {
+      {"SMILES, a long comment after", KxFormat::SMI, 0, "C a\n", "C" + x + " b\n#" + x + "\n", "N c\n"},
+      {"InChI, a long other line after", KxFormat::INCHI, 0, "InChI=1S/CH4/h1H4 a\n", "InChI=1S/" + x + "\n" + x + "\n",
+       "InChI=1S/H2O/h1H2 c\n"},
+      {"CSV", KxFormat::CSV, 0, "C,a\n", "C" + x + ",b\n", "N,c\n"},
+      {"SD by its lines", KxFormat::SDF, 0, "a\n\n\nM  END\n$$$$\n", "b\n" + lines + "M  END\n$$$$\n", "c\n\n\nM  END\n$$$$\n"},
+      // one byte over, at its own "$$$$" line, which still ends the record
+      {"SD at its marker", KxFormat::SDF, 0, "a\n\n\nM  END\n$$$$\n", "b\n" + std::string(50, 'p') + "\nM  END\n$$$$\n",
+       "c\n\n\nM  END\n$$$$\n"},
+      {"XYZ by a long atom line", KxFormat::XYZ, 0, "1\na\nHe 0 0 0\n", "2\nb\nC 0 0 0" + x + "\nO 0 0 0\n", "1\nc\nNe 0 0 0\n"},
+      {"XYZ by a count the limit cannot hold", KxFormat::XYZ, 0, "1\na\nHe 0 0 0\n", "64\nb\n" + Repeated("H\n", 64), "1\nc\nNe 0 0 0\n"},
+      {"MacroModel counted", KxFormat::MMOD, 0, "  1 a\n  6 1 0\n", "  2 b\n  6" + x + "\n  8 1 0\n", "  1 c\n  8 0 0\n"},
+      {"MacroModel by a count the limit cannot hold", KxFormat::MMOD, 0, "  1 a\n  6 1 0\n", "  13 b\n" + Repeated("atom\n", 13), "  1 c\n  8 0 0\n"},
+      // its last line, shorter than 4 characters, is kept without its line feed
+      {"MacroModel uncounted", KxFormat::MMOD, 0, " a\nline\nab\n", " b\n" + x + "\nab\n", " c\nline\nab\n",
+       {" a\nline\nab", "(cut)", " c\nline\nab"}},
+      {"PDB models", KxFormat::PDB, 0x4, "MODEL 1\nATOM  1\nENDMDL\n", "MODEL 2\nREMARK " + x + "\nENDMDL\n", "MODEL 3\nENDMDL\n"},
+      {"MOL2", KxFormat::MOL2, 0, "@<TRIPOS>MOLECULE\na\n", "@<TRIPOS>MOLECULE\n" + x + "\n", "@<TRIPOS>MOLECULE\nc\n"},
+      {"CIF", KxFormat::CIF, 0, "data_a\n_x 1\n", "data_b\n" + lines, "data_c\n_z 3\n"},
+      {"JSON", KxFormat::JSON, 0, "{\"a\": 1}", "{\"b\": \"" + x + "\"}", "{\"c\": 3}"},
+      {"KXB", KxFormat::KXB, 0, std::string("\x01\x02xy", 4), "\x01\x50" + x, std::string("\x03\x01z", 3)},
+      {"CDX", KxFormat::CDX, 0, cdxHeader + cdxEnd, cdxHeader + std::string("\x08\x00\x50\x00", 4) + x + cdxEnd,
+       cdxHeader + std::string("\x08\x00\x01\x00", 4) + "c" + cdxEnd},
+  };
+  const std::string said =
+      "Warning: A record of the input is longer than the limit of 64 bytes on one record's text: it is skipped.\n";
+  for (const Case& c : cases) {
+    std::unique_ptr<KxTokenizerBase> tokenizer(KxCreateTokenizer(c.format, c.flags));
+    tokenizer->SetRecordLimit(64);
+    KxPlatform::kxisstream in;
+    ASSERT_TRUE(in.open(c.first + c.over + c.last)) << c.name;
+    Records got;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i) {
+      std::unique_ptr<std::string> record(tokenizer->NextRecord(in));
+      if (!record && !tokenizer->RecordCut()) break;
+      got.push_back(record ? *record : "(cut)");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), said) << c.name;
+    const Records expect = c.records.empty() ? Records{c.first, "(cut)", c.last} : c.records;
+    EXPECT_EQ(got, expect) << c.name;
+  }
+  KxRegisterKXBRecordReader(real);
+
+  // Skip passes over a cut record as over any other.
+  std::unique_ptr<KxTokenizerBase> smiles(KxCreateTokenizer(KxFormat::SMI, 0));
+  smiles->SetRecordLimit(64, false);
+  KxPlatform::kxisstream in;
+  ASSERT_TRUE(in.open("C a\nC" + x + "\nN c\n"));
+  testing::internal::CaptureStderr();
+  for (bool expect : {true, true, true, false}) EXPECT_EQ(smiles->Skip(in), expect);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the caller said it would report cut records";
+}
+
+// A real SD file cut at a limit that half its records exceed: each record comes whole or cut,
+// and no cut takes a neighbour with it.
+TEST(RecordTokenizer, ARealSDFileUnderARecordLimit) {
+  KxPlatform::kxifstream file;
+  ASSERT_TRUE(file.open("/usr/share/RDKit/Data/NCI/first_200.props.sdf"));
+  std::unique_ptr<KxTokenizerBase> sd(KxCreateTokenizer(KxFormat::SDF, 0));
+  const Records whole = Tokenize(*sd, file);
+  ASSERT_EQ(whole.size(), 200u);
+  std::vector<size_t> sizes;
+  for (const std::string& record : whole) sizes.push_back(record.size());
+  std::nth_element(sizes.begin(), sizes.begin() + 100, sizes.end());
+  const size_t limit = sizes[100];
+  Records expect;
+  size_t over = 0;
+  for (const std::string& record : whole) {
+    expect.push_back(record.size() <= limit ? record : "(cut)");
+    over += record.size() > limit;
+  }
+  ASSERT_TRUE(file.open("/usr/share/RDKit/Data/NCI/first_200.props.sdf"));
+  sd->SetRecordLimit(limit);
+  Records got;
+  testing::internal::CaptureStderr();
+  for (;;) {
+    std::unique_ptr<std::string> record(sd->NextRecord(file));
+    if (!record && !sd->RecordCut()) break;
+    got.push_back(record ? *record : "(cut)");
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(got, expect);
+  EXPECT_GT(over, 50u);
+  size_t said = 0;
+  for (size_t at = err.find("longer than the limit"); at != std::string::npos; at = err.find("longer than the limit", at + 1))
+    ++said;
+  EXPECT_EQ(said, over);
 }
 
 TEST(RecordTokenizer, SkipCountsRecords) {

@@ -10,7 +10,7 @@ std::string KxFirstLineTitle(const std::string& record) {
 }
 
 std::string* KxSDFTokenizer::NextRecord(KxPlatform::kxistream& in) {
-  Reset();
+  BeginRecord();
   while (AppendLine(in)) {
     const std::string& line = LastLine();
     if (line.compare(0, 4, "$$$$") == 0) break;

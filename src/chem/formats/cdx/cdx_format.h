@@ -2,6 +2,7 @@
 // little-endian item layout of cdx_items.h.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace KxPlatform {
@@ -47,6 +48,9 @@ bool KxWriteCDXFile(kxmolostream& out, const KxMolBase& mol);
 // molecule; false at the end of the input and for a document that cannot be split off. Objects
 // are counted, not followed, so any nesting depth is split in constant stack.
 bool KxReadCDXRecord(KxPlatform::kxistream& in, std::string& document);
+// The same, for a document of at most limit bytes: a longer one is split off without being
+// held, and gives false with cut set.
+bool KxReadCDXRecord(KxPlatform::kxistream& in, std::string& document, size_t limit, bool& cut);
 
 // The title property of the document at the start of in; false for a stream without a CDX
 // header or whose title cannot be read.

@@ -15,43 +15,74 @@ namespace {
 
 constexpr size_t kReadChunk = 4096;
 
-// Appends n bytes of the input to the record; false when the input ends first. The record
-// grows only by bytes that arrived.
-bool Copy(KxPlatform::kxistream& in, std::string& record, uint64_t n) {
-  char chunk[kReadChunk];
-  while (n > 0) {
-    const size_t step = static_cast<size_t>(std::min<uint64_t>(n, sizeof chunk));
-    if (in.read(chunk, step) != step) return false;
-    record.append(chunk, step);
-    n -= step;
+// A document's bytes as they arrive, held while the document fits the limit and passed over
+// once it does not, so that a longer document is split off without being held.
+class Splitter {
+ public:
+  Splitter(KxPlatform::kxistream& in, std::string& record, size_t limit) : m_in(in), m_record(record), m_limit(limit) {}
+
+  bool Cut() const { return m_cut; }
+  bool AtEnd() { return m_in.peek() < 0; }
+
+  // n bytes of framing (at most 4) into field, and into the record.
+  bool Field(unsigned char* field, size_t n) {
+    if (m_in.read(reinterpret_cast<char*>(field), n) != n) return false;
+    Keep(reinterpret_cast<const char*>(field), n);
+    return true;
   }
-  return true;
-}
 
-const unsigned char* Tail(const std::string& record, size_t n) {
-  return reinterpret_cast<const unsigned char*>(record.data() + record.size() - n);
-}
+  // n bytes of the input into the record; false when the input ends first. The record grows
+  // only by bytes that arrived.
+  bool Copy(uint64_t n) {
+    if (!m_cut && n > m_limit - std::min(m_record.size(), m_limit)) CutRecord();
+    if (m_cut) return n <= uint64_t(INT64_MAX) && m_in.skip(int64_t(n));
+    char chunk[kReadChunk];
+    while (n > 0) {
+      const size_t step = static_cast<size_t>(std::min<uint64_t>(n, sizeof chunk));
+      if (m_in.read(chunk, step) != step) return false;
+      m_record.append(chunk, step);
+      n -= step;
+    }
+    return true;
+  }
 
-bool Split(KxPlatform::kxistream& in, std::string& record) {
-  if (!Copy(in, record, KxCDXHeaderSize)) return false;
+ private:
+  void Keep(const char* bytes, size_t n) {
+    if (!m_cut && n > m_limit - std::min(m_record.size(), m_limit)) CutRecord();
+    if (!m_cut) m_record.append(bytes, n);
+  }
+  void CutRecord() {
+    m_cut = true;
+    std::string().swap(m_record);
+  }
+
+  KxPlatform::kxistream& m_in;
+  std::string& m_record;
+  size_t m_limit;
+  bool m_cut = false;
+};
+
+bool Split(Splitter& split) {
+  if (!split.Copy(KxCDXHeaderSize)) return false;
+  unsigned char field[4];
   for (uint64_t level = 1;;) {
     // A document written with a document object ends when that object closes.
-    if (level == 1 && in.peek() < 0) return true;
-    if (!Copy(in, record, 2)) return false;
-    const uint16_t tag = KxCDXGet16(Tail(record, 2));
+    if (level == 1 && split.AtEnd()) return true;
+    if (!split.Field(field, 2)) return false;
+    const uint16_t tag = KxCDXGet16(field);
     if (tag == KxCDXTag::End) {
       if (--level == 0) return true;
     } else if (tag & KxCDXObjectBit) {
-      if (!Copy(in, record, 4)) return false;
+      if (!split.Field(field, 4)) return false;
       ++level;
     } else {
-      if (!Copy(in, record, 2)) return false;
-      uint64_t length = KxCDXGet16(Tail(record, 2));
+      if (!split.Field(field, 2)) return false;
+      uint64_t length = KxCDXGet16(field);
       if (length == KxCDXLongLength) {
-        if (!Copy(in, record, 4)) return false;
-        length = KxCDXGet32(Tail(record, 4));
+        if (!split.Field(field, 4)) return false;
+        length = KxCDXGet32(field);
       }
-      if (!Copy(in, record, length)) return false;
+      if (!split.Copy(length)) return false;
     }
   }
 }
@@ -61,8 +92,16 @@ const bool kRecordReaderRegistered = (KxRegisterCDXRecordReader({KxReadCDXRecord
 }  // namespace
 
 bool KxReadCDXRecord(KxPlatform::kxistream& in, std::string& document) {
+  bool cut = false;
+  return KxReadCDXRecord(in, document, SIZE_MAX, cut);
+}
+
+bool KxReadCDXRecord(KxPlatform::kxistream& in, std::string& document, size_t limit, bool& cut) {
   document.clear();
-  if (Split(in, document)) return true;
+  Splitter split(in, document, limit);
+  const bool whole = Split(split);
+  cut = whole && split.Cut();
+  if (whole && !cut) return true;
   document.clear();
   return false;
 }
