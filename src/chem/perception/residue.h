@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "system/shared_text.h"
 #include "system/type_id.h"
 
 namespace KxChem {
 
 // A plain value type; an atom keeps one as generic data under tag 35. The fields that atoms of
 // one residue hold alike (names, ids, numbers) live in a counted part that copies share, so that
-// a record costs its atom a few words: a setter that changes such a field of a shared part
-// changes a copy of the part of its own. Copies may be made and destroyed on any threads.
+// a record costs its atom a few words and its residue one part, whose texts are shared in turn.
+// A setter that changes such a field of a shared part changes a copy of the part of its own.
+// Copies may be made and destroyed on any threads.
 class KxResidue {
 public:
   KxResidue() noexcept : m_shared(DefaultFields()) {}
@@ -38,7 +40,7 @@ public:
   }
   ~KxResidue() { Release(m_shared); }
 
-  const std::string& GetName() const { return m_shared->name; }
+  const std::string& GetName() const { return m_shared->name.Get(); }
   float GetOccupancy() const { return m_occupancy; }
   float GetBFactor() const { return m_bfactor; }
   int GetResidueNumber() const { return m_shared->resnum; }
@@ -50,13 +52,13 @@ public:
   char GetInsertCode() const { return m_shared->icode; }
   bool IsHetAtom() const { return m_hetatm; }
   int GetLabelSeqNumber() const { return m_shared->labelSeq; }
-  const std::string& GetSubchainID() const { return m_shared->subchain; }
-  const std::string& GetChainID() const { return m_shared->chain; }
-  const std::string& GetEntityID() const { return m_shared->entity; }
+  const std::string& GetSubchainID() const { return m_shared->subchain.Get(); }
+  const std::string& GetChainID() const { return m_shared->chain.Get(); }
+  const std::string& GetEntityID() const { return m_shared->entity.Get(); }
 
   // A setter given the value the record holds changes nothing, so that its part stays shared.
   void SetName(const std::string& name) {
-    if (m_shared->name != name) Edit().name = name;
+    if (m_shared->name.Get() != name) Edit().name.Assign(name);
   }
   void SetOccupancy(float v) { m_occupancy = v; }
   void SetBFactor(float v) { m_bfactor = v; }
@@ -80,13 +82,13 @@ public:
     if (m_shared->labelSeq != v) Edit().labelSeq = v;
   }
   void SetSubchainID(const std::string& id) {
-    if (m_shared->subchain != id) Edit().subchain = id;
+    if (m_shared->subchain.Get() != id) Edit().subchain.Assign(id);
   }
   void SetChainID(const std::string& id) {
-    if (m_shared->chain != id) Edit().chain = id;
+    if (m_shared->chain.Get() != id) Edit().chain.Assign(id);
   }
   void SetEntityID(const std::string& id) {
-    if (m_shared->entity != id) Edit().entity = id;
+    if (m_shared->entity.Get() != id) Edit().entity.Assign(id);
   }
 
   // Equal model numbers and byte-identical chain ids.
@@ -103,10 +105,10 @@ private:
   // The fields atoms of one residue hold alike.
   struct Shared {
     std::atomic<std::size_t> refs{1};
-    std::string name = "UNL";
-    std::string subchain = " ";
-    std::string chain = " ";
-    std::string entity = " ";
+    KxSystem::KxSharedText name{"UNL"};
+    KxSystem::KxSharedText subchain{" "};
+    KxSystem::KxSharedText chain{" "};
+    KxSystem::KxSharedText entity{" "};
     int resnum = 1;
     int model = 0;
     int fragment = 0;
