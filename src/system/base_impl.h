@@ -21,8 +21,9 @@ class KxEntryListPool;
 // it is added) is filled in linear time. The first entries are built in storage of the list
 // itself, so that an atom's name and residue record cost one allocation with the list and one
 // load after it; later ones (the temperature factors of the few files that give them) go to the
-// heap, as room kept for them would cost every atom of every other file. Storage of deleted entries
-// is used again once the list holds no stored entry, so it never grows beyond its own size.
+// heap, as room kept for them would cost every atom of every other file. Storage of deleted
+// entries is used again once the list holds no stored entry, so it never grows beyond its own
+// size.
 class KxBaseImpl {
  public:
   KxBaseImpl() = default;

@@ -50,10 +50,9 @@ namespace {
 
 using Node = KxSharedTextCache::Node;
 
-// Never freed: records may be destroyed during static destruction, after any static object.
+// Never freed: holders may be destroyed during static destruction, after any static object.
 struct FixedNodes {
   Node* empty = new Node(std::string_view(), true);
-  Node* unl = new Node("UNL", true);
   Node* bytes[256];
   FixedNodes() {
     for (int c = 0; c < 256; ++c) {
@@ -74,8 +73,6 @@ KxSharedText::Node* KxSharedText::Empty() { return Fixed().empty; }
 
 KxSharedText::Node* KxSharedText::Find(std::string_view text) {
   if (text.size() <= 1) return text.empty() ? Fixed().empty : Fixed().bytes[static_cast<unsigned char>(text[0])];
-  // The default residue name: every record starts with it.
-  if (text == "UNL") return Fixed().unl;
   if (text.size() > kCachedBytes) return new Node(text, false);
   thread_local KxSharedTextCache cache;
   return cache.Find(text);

@@ -15,7 +15,7 @@ namespace KxSystem {
 // and destroyed on any threads; one object is not to be changed on two threads at once.
 class KxSharedText {
  public:
-  KxSharedText() noexcept : m_node(Empty()) {}
+  KxSharedText() : m_node(Empty()) {}
   explicit KxSharedText(std::string_view text) : m_node(Find(text)) {}
   KxSharedText(const KxSharedText& other) noexcept : m_node(other.m_node) { Retain(m_node); }
   KxSharedText(KxSharedText&& other) noexcept : m_node(other.m_node) { other.m_node = Empty(); }

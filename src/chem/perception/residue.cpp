@@ -38,7 +38,7 @@ bool KxResidue::Shared::SameFields(const Shared& other) const {
          subchain == other.subchain && entity == other.entity;
 }
 
-KxResidue::Shared* KxResidue::DefaultFields() noexcept {
+KxResidue::Shared* KxResidue::DefaultFields() {
   // Never freed: records may be destroyed during static destruction.
   static Shared* const part = [] {
     Shared* made = new Shared;
@@ -91,7 +91,8 @@ void KxResidue::ShareRecentFields() {
 }
 
 bool KxResidue::SameChain(const KxResidue& other) const {
-  return m_shared == other.m_shared || (m_shared->model == other.m_shared->model && m_shared->chain == other.m_shared->chain);
+  return m_shared == other.m_shared ||
+         (m_shared->model == other.m_shared->model && m_shared->chain == other.m_shared->chain);
 }
 
 bool KxResidue::IsAminoAcid() const {

@@ -19,7 +19,7 @@ namespace KxChem {
 // Copies may be made and destroyed on any threads.
 class KxResidue {
 public:
-  KxResidue() noexcept : m_shared(DefaultFields()) {}
+  KxResidue() : m_shared(DefaultFields()) {}
   KxResidue(const KxResidue& other) noexcept
       : m_shared(other.m_shared), m_occupancy(other.m_occupancy), m_bfactor(other.m_bfactor),
         m_serial(other.m_serial), m_secstruct(other.m_secstruct), m_altloc(other.m_altloc),
@@ -121,7 +121,7 @@ private:
     bool SameFields(const Shared& other) const;
   };
 
-  static Shared* DefaultFields() noexcept;
+  static Shared* DefaultFields();
   static void Retain(Shared* part) noexcept {
     if (!part->immortal) part->refs.fetch_add(1, std::memory_order_relaxed);
   }
