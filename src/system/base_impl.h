@@ -19,9 +19,11 @@ class KxEntryListPool;
 // linear scans; a longer list finds each tag's first entry through an index, so that a list
 // filled with many tags (a container read from a document adds thousands, each looked up before
 // it is added) is filled in linear time. The first entries are built in storage of the list
-// itself, so that an atom's name, residue record and temperature factors cost one allocation
-// with the list and one load after it; later ones go to the heap. Storage of deleted entries
-// is used again once the list holds no stored entry, so it never grows beyond its own size.
+// itself, so that an atom's name and residue record cost one allocation with the list and one
+// load after it; later ones (the temperature factors of the few files that give them) go to the
+// heap, as room kept for them would cost every atom of every other file. Storage of deleted
+// entries is used again once the list holds no stored entry, so it never grows beyond its own
+// size.
 class KxBaseImpl {
  public:
   KxBaseImpl() = default;
@@ -91,8 +93,8 @@ class KxBaseImpl {
   }
 
  private:
-  // Room for a name, a residue record and an array of six factors.
-  static constexpr std::size_t kStorageBytes = 288;
+  // Room for a name (48 bytes) and a residue record (48).
+  static constexpr std::size_t kStorageBytes = 96;
   // Lists of up to this many entries have no index (a scan of a few pointers costs less).
   static constexpr std::size_t kScannedEntries = 16;
 

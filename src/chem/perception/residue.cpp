@@ -27,8 +27,72 @@ bool IdLess(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+KxResidue::Shared::Shared(const Shared& other)
+    : name(other.name), subchain(other.subchain), chain(other.chain), entity(other.entity),
+      resnum(other.resnum), model(other.model), fragment(other.fragment), labelSeq(other.labelSeq),
+      icode(other.icode) {}
+
+bool KxResidue::Shared::SameFields(const Shared& other) const {
+  return resnum == other.resnum && model == other.model && fragment == other.fragment &&
+         labelSeq == other.labelSeq && icode == other.icode && name == other.name && chain == other.chain &&
+         subchain == other.subchain && entity == other.entity;
+}
+
+KxResidue::Shared* KxResidue::DefaultFields() {
+  // Never freed: records may be destroyed during static destruction.
+  static Shared* const part = [] {
+    Shared* made = new Shared;
+    made->immortal = true;
+    return made;
+  }();
+  return part;
+}
+
+KxResidue::Shared& KxResidue::Edit() {
+  if (m_shared->immortal || m_shared->refs.load(std::memory_order_acquire) != 1) {
+    Shared* own = new Shared(*m_shared);
+    Release(m_shared);
+    m_shared = own;
+  }
+  return *m_shared;
+}
+
+// The part of the record this thread stored last, counted while it is kept.
+class KxResidueFieldsMemo {
+ public:
+  KxResidueFieldsMemo() = default;
+  KxResidueFieldsMemo(const KxResidueFieldsMemo&) = delete;
+  KxResidueFieldsMemo& operator=(const KxResidueFieldsMemo&) = delete;
+  ~KxResidueFieldsMemo() {
+    if (m_part) KxResidue::Release(m_part);
+  }
+
+  void Share(KxResidue& record) {
+    KxResidue::Shared* part = record.m_shared;
+    if (part == m_part || part->immortal) return;
+    if (m_part && m_part->SameFields(*part)) {
+      KxResidue::Retain(m_part);
+      KxResidue::Release(part);
+      record.m_shared = m_part;
+      return;
+    }
+    KxResidue::Retain(part);
+    if (m_part) KxResidue::Release(m_part);
+    m_part = part;
+  }
+
+ private:
+  KxResidue::Shared* m_part = nullptr;
+};
+
+void KxResidue::ShareRecentFields() {
+  thread_local KxResidueFieldsMemo memo;
+  memo.Share(*this);
+}
+
 bool KxResidue::SameChain(const KxResidue& other) const {
-  return m_model == other.m_model && m_chain == other.m_chain;
+  return m_shared == other.m_shared ||
+         (m_shared->model == other.m_shared->model && m_shared->chain == other.m_shared->chain);
 }
 
 bool KxResidue::IsAminoAcid() const {
@@ -52,6 +116,7 @@ bool KxResidueLess(const KxResidue& a, const KxResidue& b) {
 // The fields KxResidueLess orders by, each tested for equality once: the order sees a
 // difference in any of them except in fragment numbers that are not both positive.
 bool KxSameResidue(const KxResidue& a, const KxResidue& b) {
+  if (a.m_shared == b.m_shared) return true;  // every field compared lies in the shared part
   const int fa = a.GetFragmentNumber(), fb = b.GetFragmentNumber();
   return a.GetResidueNumber() == b.GetResidueNumber() && a.GetModelNumber() == b.GetModelNumber() &&
          a.GetInsertCode() == b.GetInsertCode() && (fa == fb || fa <= 0 || fb <= 0) &&

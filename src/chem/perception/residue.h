@@ -1,72 +1,146 @@
 // The residue record: which residue, chain, entity and model an atom belongs to.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "system/shared_text.h"
 #include "system/type_id.h"
 
 namespace KxChem {
 
-// A plain value type; an atom keeps one as generic data under tag 35.
+// A plain value type; an atom keeps one as generic data under tag 35. The fields that atoms of
+// one residue hold alike (names, ids, numbers) live in a counted part that copies share, so that
+// a record costs its atom a few words and its residue one part, whose texts are shared in turn.
+// A setter that changes such a field of a shared part changes a copy of the part of its own.
+// Copies may be made and destroyed on any threads.
 class KxResidue {
 public:
-  KxResidue() = default;
+  KxResidue() : m_shared(DefaultFields()) {}
+  KxResidue(const KxResidue& other) noexcept
+      : m_shared(other.m_shared), m_occupancy(other.m_occupancy), m_bfactor(other.m_bfactor),
+        m_serial(other.m_serial), m_secstruct(other.m_secstruct), m_altloc(other.m_altloc),
+        m_hetatm(other.m_hetatm) {
+    Retain(m_shared);
+  }
+  KxResidue& operator=(const KxResidue& other) noexcept {
+    Retain(other.m_shared);  // before the release: other may be this record
+    Release(m_shared);
+    m_shared = other.m_shared;
+    m_occupancy = other.m_occupancy;
+    m_bfactor = other.m_bfactor;
+    m_serial = other.m_serial;
+    m_secstruct = other.m_secstruct;
+    m_altloc = other.m_altloc;
+    m_hetatm = other.m_hetatm;
+    return *this;
+  }
+  ~KxResidue() { Release(m_shared); }
 
-  const std::string& GetName() const { return m_name; }
+  const std::string& GetName() const { return m_shared->name.Get(); }
   float GetOccupancy() const { return m_occupancy; }
   float GetBFactor() const { return m_bfactor; }
-  int GetResidueNumber() const { return m_resnum; }
+  int GetResidueNumber() const { return m_shared->resnum; }
   int GetSerialNumber() const { return m_serial; }
-  int GetModelNumber() const { return m_model; }
-  int GetFragmentNumber() const { return m_fragment; }
+  int GetModelNumber() const { return m_shared->model; }
+  int GetFragmentNumber() const { return m_shared->fragment; }
   uint32_t GetSecondaryStructure() const { return m_secstruct; }
   char GetAlternateLocation() const { return m_altloc; }
-  char GetInsertCode() const { return m_icode; }
+  char GetInsertCode() const { return m_shared->icode; }
   bool IsHetAtom() const { return m_hetatm; }
-  int GetLabelSeqNumber() const { return m_labelSeq; }
-  const std::string& GetSubchainID() const { return m_subchain; }
-  const std::string& GetChainID() const { return m_chain; }
-  const std::string& GetEntityID() const { return m_entity; }
+  int GetLabelSeqNumber() const { return m_shared->labelSeq; }
+  const std::string& GetSubchainID() const { return m_shared->subchain.Get(); }
+  const std::string& GetChainID() const { return m_shared->chain.Get(); }
+  const std::string& GetEntityID() const { return m_shared->entity.Get(); }
 
-  void SetName(const std::string& name) { m_name = name; }
+  // A setter given the value the record holds changes nothing, so that its part stays shared.
+  void SetName(const std::string& name) {
+    if (m_shared->name.Get() != name) Edit().name.Assign(name);
+  }
   void SetOccupancy(float v) { m_occupancy = v; }
   void SetBFactor(float v) { m_bfactor = v; }
-  void SetResidueNumber(int v) { m_resnum = v; }
+  void SetResidueNumber(int v) {
+    if (m_shared->resnum != v) Edit().resnum = v;
+  }
   void SetSerialNumber(int v) { m_serial = v; }
-  void SetModelNumber(int v) { m_model = v; }
-  void SetFragmentNumber(int v) { m_fragment = v; }
+  void SetModelNumber(int v) {
+    if (m_shared->model != v) Edit().model = v;
+  }
+  void SetFragmentNumber(int v) {
+    if (m_shared->fragment != v) Edit().fragment = v;
+  }
   void SetSecondaryStructure(uint32_t v) { m_secstruct = v; }
   void SetAlternateLocation(char c) { m_altloc = c; }
-  void SetInsertCode(char c) { m_icode = c; }
+  void SetInsertCode(char c) {
+    if (m_shared->icode != c) Edit().icode = c;
+  }
   void SetHetAtom(bool v) { m_hetatm = v; }
-  void SetLabelSeqNumber(int v) { m_labelSeq = v; }
-  void SetSubchainID(const std::string& id) { m_subchain = id; }
-  void SetChainID(const std::string& id) { m_chain = id; }
-  void SetEntityID(const std::string& id) { m_entity = id; }
+  void SetLabelSeqNumber(int v) {
+    if (m_shared->labelSeq != v) Edit().labelSeq = v;
+  }
+  void SetSubchainID(const std::string& id) {
+    if (m_shared->subchain.Get() != id) Edit().subchain.Assign(id);
+  }
+  void SetChainID(const std::string& id) {
+    if (m_shared->chain.Get() != id) Edit().chain.Assign(id);
+  }
+  void SetEntityID(const std::string& id) {
+    if (m_shared->entity.Get() != id) Edit().entity.Assign(id);
+  }
 
   // Equal model numbers and byte-identical chain ids.
   bool SameChain(const KxResidue& other) const;
   // The residue index of the name is that of an amino acid.
   bool IsAminoAcid() const;
 
+  // Takes the shared part of the record last given to this call on this thread when that part
+  // holds the same fields, and keeps this record's otherwise: records stored atom by atom, each
+  // made afresh, then share one part per residue. What any getter returns stays the same.
+  void ShareRecentFields();
+
 private:
-  std::string m_name = "UNL";
+  // The fields atoms of one residue hold alike.
+  struct Shared {
+    std::atomic<std::size_t> refs{1};
+    KxSystem::KxSharedText name{"UNL"};
+    KxSystem::KxSharedText subchain{" "};
+    KxSystem::KxSharedText chain{" "};
+    KxSystem::KxSharedText entity{" "};
+    int resnum = 1;
+    int model = 0;
+    int fragment = 0;
+    int labelSeq = -1;
+    char icode = ' ';
+    bool immortal = false;  // the default part, never counted nor freed
+
+    Shared() = default;
+    Shared(const Shared& other);
+    bool SameFields(const Shared& other) const;
+  };
+
+  static Shared* DefaultFields();
+  static void Retain(Shared* part) noexcept {
+    if (!part->immortal) part->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  static void Release(Shared* part) noexcept {
+    if (!part->immortal && part->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete part;
+  }
+  // The part, made this record's own first when others share it.
+  Shared& Edit();
+
+  friend bool KxSameResidue(const KxResidue& a, const KxResidue& b);
+  friend class KxResidueFieldsMemo;
+
+  Shared* m_shared;
   float m_occupancy = 1.0f;
   float m_bfactor = 20.0f;
-  int m_resnum = 1;
   int m_serial = 0;
-  int m_model = 0;
-  int m_fragment = 0;
   uint32_t m_secstruct = 0;
   char m_altloc = ' ';
-  char m_icode = ' ';
   bool m_hetatm = false;
-  int m_labelSeq = -1;
-  std::string m_subchain = " ";
-  std::string m_chain = " ";
-  std::string m_entity = " ";
 };
 
 // Model, chain (" " last), fragment (only when both are positive), entity (" " last),

@@ -34,7 +34,10 @@ const KxResidue& KxAtomGetResidue(const KxAtomBase& atom) {
 
 bool KxAtomSetResidue(KxAtomBase& atom, const KxResidue& residue) {
   if (KxMolBase* mol = atom.GetParent()) mol->NoteChange();
-  return atom.SetData<KxResidue>(KxTagResidue, residue);
+  if (!atom.SetData<KxResidue>(KxTagResidue, residue)) return false;
+  // Callers that build a record afresh for each atom then keep one shared part per residue.
+  if (KxResidue* stored = atom.GetDataPtr<KxResidue>(KxTagResidue)) stored->ShareRecentFields();
+  return true;
 }
 
 KxResidue* KxAtomEditResidue(KxAtomBase& atom) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace KxChem {
 namespace residue_atom_test {
@@ -77,6 +78,37 @@ TEST(KxAtomSetResidue, StoresInPlaceUnderTag35) {
   // Only one entry: deleting it leaves the atom without a record.
   EXPECT_TRUE(a->DeleteData(KxTagResidue));
   EXPECT_FALSE(KxHasResidue(*a));
+}
+
+// Atoms given records made afresh, one per atom, share their residue's fields: a change to one
+// atom's record, through the edit pointer or a store, leaves the others' as they were.
+TEST(KxAtomSetResidue, AtomsOfOneResidueChangeOneAtATime) {
+  KxDefaultMol mol;
+  std::vector<KxAtomBase*> atoms;
+  for (int i = 0; i < 4; ++i) {
+    atoms.push_back(mol.NewAtom(6));
+    KxResidue r = Named("SER", 9, "B");
+    r.SetSerialNumber(i + 1);
+    ASSERT_TRUE(KxAtomSetResidue(*atoms.back(), r));
+  }
+  KxAtomEditResidue(*atoms[1])->SetName("THR");
+  KxAtomEditResidue(*atoms[2])->SetSecondaryStructure(5);
+  KxResidue moved = KxAtomGetResidue(*atoms[3]);
+  moved.SetChainID("C");
+  ASSERT_TRUE(KxAtomSetResidue(*atoms[3], moved));
+  const struct { const char* name; const char* chain; uint32_t secondary; } want[] = {
+      {"SER", "B", 0}, {"THR", "B", 0}, {"SER", "B", 5}, {"SER", "C", 0}};
+  for (int i = 0; i < 4; ++i) {
+    const KxResidue& r = KxAtomGetResidue(*atoms[size_t(i)]);
+    EXPECT_EQ(r.GetName(), want[i].name) << i;
+    EXPECT_EQ(r.GetChainID(), want[i].chain) << i;
+    EXPECT_EQ(r.GetSecondaryStructure(), want[i].secondary) << i;
+    EXPECT_EQ(r.GetResidueNumber(), 9) << i;
+    EXPECT_EQ(r.GetSerialNumber(), i + 1) << i;
+  }
+  EXPECT_TRUE(KxAtomsInSameResidue(*atoms[0], *atoms[2]));
+  EXPECT_FALSE(KxAtomsInSameResidue(*atoms[0], *atoms[1]));
+  EXPECT_FALSE(KxAtomsInSameResidue(*atoms[0], *atoms[3]));
 }
 
 TEST(KxAtomSetResidue, ForeignValueUnderTag35IsRefusedWithAWarning) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace KxChem {
@@ -38,6 +39,96 @@ TEST(KxResidue, DefaultsAreTheDocumentedOnes) {
   EXPECT_EQ(r.GetSubchainID(), " ");
   EXPECT_EQ(r.GetChainID(), " ");
   EXPECT_EQ(r.GetEntityID(), " ");
+}
+
+// Every field as the getters give it, so that two records can be compared whole.
+std::string Fields(const KxResidue& r) {
+  return r.GetName() + "|" + std::to_string(r.GetOccupancy()) + "|" + std::to_string(r.GetBFactor()) + "|" +
+         std::to_string(r.GetResidueNumber()) + "|" + std::to_string(r.GetSerialNumber()) + "|" +
+         std::to_string(r.GetModelNumber()) + "|" + std::to_string(r.GetFragmentNumber()) + "|" +
+         std::to_string(r.GetSecondaryStructure()) + "|" + r.GetAlternateLocation() + "|" + r.GetInsertCode() + "|" +
+         (r.IsHetAtom() ? "H" : "-") + "|" + std::to_string(r.GetLabelSeqNumber()) + "|" + r.GetSubchainID() + "|" +
+         r.GetChainID() + "|" + r.GetEntityID();
+}
+
+// Copies share the fields a residue's atoms hold alike: a change through any setter of a copy
+// leaves the original, and every other copy, as it was, also when it starts from the defaults.
+TEST(KxResidue, ChangingACopyLeavesTheOthers) {
+  struct Case { const char* what; void (*set)(KxResidue&); };
+  const std::vector<Case> cases = {
+      {"name", [](KxResidue& r) { r.SetName("GLY"); }},
+      {"occupancy", [](KxResidue& r) { r.SetOccupancy(0.5f); }},
+      {"b-factor", [](KxResidue& r) { r.SetBFactor(7.0f); }},
+      {"number", [](KxResidue& r) { r.SetResidueNumber(-4); }},
+      {"serial", [](KxResidue& r) { r.SetSerialNumber(99); }},
+      {"model", [](KxResidue& r) { r.SetModelNumber(3); }},
+      {"fragment", [](KxResidue& r) { r.SetFragmentNumber(-2); }},
+      {"secondary structure", [](KxResidue& r) { r.SetSecondaryStructure(0x10203u); }},
+      {"alternate location", [](KxResidue& r) { r.SetAlternateLocation('B'); }},
+      {"insert code", [](KxResidue& r) { r.SetInsertCode('Z'); }},
+      {"hetero", [](KxResidue& r) { r.SetHetAtom(true); }},
+      {"label number", [](KxResidue& r) { r.SetLabelSeqNumber(12); }},
+      {"subchain", [](KxResidue& r) { r.SetSubchainID("AB"); }},
+      {"chain", [](KxResidue& r) { r.SetChainID("long chain id beyond sixteen bytes"); }},
+      {"entity", [](KxResidue& r) { r.SetEntityID("2"); }},
+  };
+  for (const KxResidue& original : {KxResidue(), Make("ALA", 7, "A", 1, 'C', "1", 2)}) {
+    const std::string before = Fields(original);
+    for (const Case& c : cases) {
+      KxResidue copy = original, other = original;
+      c.set(copy);
+      EXPECT_NE(Fields(copy), before) << c.what;
+      EXPECT_EQ(Fields(original), before) << c.what;
+      EXPECT_EQ(Fields(other), before) << c.what;
+      // The same change made on a fresh copy gives the same record; setting a field to the value
+      // it holds changes nothing.
+      KxResidue again = original;
+      c.set(again);
+      c.set(again);
+      EXPECT_EQ(Fields(again), Fields(copy)) << c.what;
+      other = copy;
+      EXPECT_EQ(Fields(other), Fields(copy)) << c.what;
+      const KxResidue& alias = copy;
+      copy = alias;
+      EXPECT_EQ(Fields(copy), Fields(other)) << c.what;
+    }
+  }
+}
+
+// A record may be handed a text of its own, or of a record it shares its fields with.
+TEST(KxResidue, SettersTakeTextsOfTheRecordItself) {
+  KxResidue r = Make("HOH", 5, "W");
+  const KxResidue shared = r;
+  r.SetSubchainID(r.GetChainID());
+  r.SetChainID(shared.GetName());
+  r.SetName(r.GetChainID() + "X");
+  EXPECT_EQ(r.GetSubchainID(), "W");
+  EXPECT_EQ(r.GetChainID(), "HOH");
+  EXPECT_EQ(r.GetName(), "HOHX");
+  EXPECT_EQ(Fields(shared), Fields(Make("HOH", 5, "W")));
+}
+
+// Records made and changed on several threads from copies of one record: each thread's records
+// keep their own values, and every copy is released once (the sanitizer build sees a fault).
+TEST(KxResidue, CopiesLiveOnAnyThread) {
+  const KxResidue base = Make("LYS", 1, "A");
+  std::vector<std::vector<KxResidue>> made(4);
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < made.size(); ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) {
+        KxResidue r = base;
+        if (i % 3 == 0) r.SetResidueNumber(int(t) * 10000 + i);
+        r.ShareRecentFields();
+        made[t].push_back(r);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (unsigned t = 0; t < made.size(); ++t)
+    for (int i = 0; i < 2000; ++i)
+      ASSERT_EQ(made[t][size_t(i)].GetResidueNumber(), i % 3 == 0 ? int(t) * 10000 + i : 1);
+  made.clear();  // copies made on the other threads go on this one
+  EXPECT_EQ(Fields(base), Fields(Make("LYS", 1, "A")));
 }
 
 TEST(KxResidueLess, KeyOrder) {
