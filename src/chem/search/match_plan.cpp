@@ -211,6 +211,7 @@ KxPlanStep* KxSubSearchImpl::BuildSteps() {
       step->kind = KxPlanStepKind::Root;
       step->first = atom->GetIdx();
       step->atomExpr = atom->GetExpr();
+      ExprFixesElement(step->atomExpr, step->rootElement);
       visited[atom->GetIdx()] = 1;
     } else if (haveAtom && atoms[ia].first == bonds[ib].first) {
       const KxQAtomBase* atom = m_atoms[atoms[ia++].second];
@@ -306,6 +307,7 @@ KxPlanStep* KxSubSearchImpl::CopyPlan(const KxPlanStep* first, const std::vector
     if (from->kind == KxPlanStepKind::Root) {
       step->first = from->first;
       step->atomExpr = atoms[from->first]->GetExpr();
+      step->rootElement = from->rootElement;
     } else if (from->kind == KxPlanStepKind::Extension) {
       step->first = from->first;
       step->second = from->second;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "chem/search/match_target.h"
 #include "chem/search/used_flags.h"
 #include "platform/temp_array.h"
 #include "system/iter_base.h"
@@ -27,11 +28,16 @@ constexpr int Single = 2;
 }  // namespace KxMatchMode
 
 // One choice point: the step it performs, where its candidates stand, and what it placed.
+// With a target view the candidates are the view's ranges instead of iterators.
 struct KxMatchFrame {
   const KxPlanStep* step;
   KxIterBase<KxAtomBase>* roots;  // root step: the target's atoms
   KxIterBase<KxBondBase>* bonds;  // extension step: the placed atom's bonds
   KxAtomBase* placed;
+  KxAtomBase* const* rootAt = nullptr;
+  KxAtomBase* const* rootEnd = nullptr;
+  const KxMatchArc* arcAt = nullptr;
+  const KxMatchArc* arcEnd = nullptr;
 };
 
 class KxMatchRun {
@@ -55,6 +61,8 @@ class KxMatchRun {
   const KxMolBase& target;
   const int mode;
   std::vector<KxMatchBase*>* const collector;
+  // The view of a scope open on the target, or null.
+  const KxMatchTargetView* const view;
   KxAtomBase** atomImages;  // by pattern atom index
   KxBondBase** bondImages;  // by pattern bond index
   uint8_t* used;            // by target atom index

@@ -42,7 +42,7 @@ uint64_t HashIndices(const std::vector<uint32_t>& indices) {
 }  // namespace
 
 KxMatchRun::KxMatchRun(const KxSubSearchImpl& s, const KxMolBase& t, int m, std::vector<KxMatchBase*>* c)
-    : search(s), target(t), mode(m), collector(c), m_scratch(ScratchBytes(s)), m_usedLease(t.GetMaxAtomIdx()) {
+    : search(s), target(t), mode(m), collector(c), view(KxFindMatchTargetView(t)), m_scratch(ScratchBytes(s)), m_usedLease(t.GetMaxAtomIdx()) {
   auto* base = static_cast<unsigned char*>(m_scratch.data());
   atomImages = reinterpret_cast<KxAtomBase**>(base);
   bondImages = reinterpret_cast<KxBondBase**>(atomImages + s.m_atomSlots);
@@ -117,9 +117,14 @@ KxAtomBase* NextCandidate(KxMatchRun& run, KxMatchFrame& f) {
   if (step.kind == KxPlanStepKind::Root) {
     const bool components = !run.search.m_componentConstraints.empty();
     const bool roles = !run.search.m_roleConstraints.empty();
-    while (f.roots->IsValid()) {
-      KxAtomBase* t = f.roots->Target();
-      f.roots->Next();
+    while (f.roots ? f.roots->IsValid() : f.rootAt != f.rootEnd) {
+      KxAtomBase* t;
+      if (f.roots) {
+        t = f.roots->Target();
+        f.roots->Next();
+      } else {
+        t = *f.rootAt++;
+      }
       const unsigned idx = t->GetIdx();
       if (idx >= run.usedSize || run.used[idx] || Rejects(step.atomExpr, t)) continue;
       if (components && !KeepsComponents(run, step.first, *t)) continue;
@@ -129,10 +134,18 @@ KxAtomBase* NextCandidate(KxMatchRun& run, KxMatchFrame& f) {
     return nullptr;
   }
   const KxAtomBase* from = run.atomImages[step.first];
-  while (f.bonds->IsValid()) {
-    KxBondBase* bond = f.bonds->Target();
-    f.bonds->Next();
-    KxAtomBase* n = bond->GetNbr(from);
+  while (f.bonds ? f.bonds->IsValid() : f.arcAt != f.arcEnd) {
+    KxBondBase* bond;
+    KxAtomBase* n;
+    if (f.bonds) {
+      bond = f.bonds->Target();
+      f.bonds->Next();
+      n = bond->GetNbr(from);
+    } else {
+      bond = f.arcAt->bond;
+      n = f.arcAt->nbr;
+      ++f.arcAt;
+    }
     const unsigned idx = n ? n->GetIdx() : ~0u;
     if (idx >= run.usedSize || run.used[idx] || Rejects(step.atomExpr, n) || Rejects(step.bondExpr, bond)) continue;
     run.bondImages[step.bond] = bond;
@@ -178,8 +191,18 @@ bool KxSubSearchImpl::MatchRecursive(KxMatchRun& run, const KxPlanStep* step) co
       if (ok && (next->kind == KxPlanStepKind::Root || next->kind == KxPlanStepKind::Extension)) {
         KxMatchFrame& f = run.frames[run.numFrames++];
         f = {next, nullptr, nullptr, nullptr};
-        if (next->kind == KxPlanStepKind::Root) f.roots = run.target.GetAtoms();
-        else f.bonds = run.atomImages[next->first]->GetBonds();
+        if (run.view) {
+          if (next->kind == KxPlanStepKind::Extension) {
+            run.view->Arcs(run.atomImages[next->first]->GetIdx(), f.arcAt, f.arcEnd);
+          } else if (next->rootElement == 0 || !run.view->ElementAtoms(next->rootElement, f.rootAt, f.rootEnd)) {
+            f.rootAt = run.view->Atoms().data();
+            f.rootEnd = f.rootAt + run.view->Atoms().size();
+          }
+        } else if (next->kind == KxPlanStepKind::Root) {
+          f.roots = run.target.GetAtoms();
+        } else {
+          f.bonds = run.atomImages[next->first]->GetBonds();
+        }
       }
     }
     if (run.numFrames == 0) return false;

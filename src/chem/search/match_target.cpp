@@ -1,0 +1,84 @@
+#include "chem/search/match_target.h"
+
+#include <algorithm>
+
+#include "chem/model/atom_base.h"
+#include "chem/model/bond_base.h"
+#include "chem/model/mol_base.h"
+#include "system/iter_handle.h"
+
+namespace KxChem {
+
+using KxSystem::KxIter;
+
+namespace {
+
+// Atomic numbers below this are indexed; a molecule with a larger one indexes none.
+constexpr uint32_t kIndexedElements = 128;
+
+}  // namespace
+
+KxMatchTargetView::KxMatchTargetView(const KxMolBase& mol) : m_mol(mol) {
+  unsigned slots = mol.GetMaxAtomIdx();
+  bool indexed = true;
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+    m_atoms.push_back(*a);
+    slots = std::max(slots, a->GetIdx() + 1);
+    indexed = indexed && a->GetAtomicNum() < kIndexedElements;
+  }
+  if (indexed) {
+    m_elementStart.assign(kIndexedElements + 1, 0);
+    for (const KxAtomBase* a : m_atoms) ++m_elementStart[a->GetAtomicNum() + 1];
+    for (uint32_t z = 1; z <= kIndexedElements; ++z) m_elementStart[z] += m_elementStart[z - 1];
+    std::vector<uint32_t> fill(m_elementStart.begin(), m_elementStart.end() - 1);
+    m_byElement.resize(m_atoms.size());
+    for (KxAtomBase* a : m_atoms) m_byElement[fill[a->GetAtomicNum()]++] = a;
+  }
+  m_arcBegin.assign(slots, 0);
+  m_arcEnd.assign(slots, 0);
+  for (KxAtomBase* a : m_atoms) {
+    const unsigned idx = a->GetIdx();
+    m_arcBegin[idx] = static_cast<uint32_t>(m_arcs.size());
+    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) m_arcs.push_back({*b, b->GetNbr(a)});
+    m_arcEnd[idx] = static_cast<uint32_t>(m_arcs.size());
+  }
+}
+
+bool KxMatchTargetView::ElementAtoms(int32_t z, KxAtomBase* const*& begin, KxAtomBase* const*& end) const {
+  if (m_elementStart.empty() || z < 0 || uint32_t(z) >= kIndexedElements) return false;
+  begin = m_byElement.data() + m_elementStart[size_t(z)];
+  end = m_byElement.data() + m_elementStart[size_t(z) + 1];
+  return true;
+}
+
+void KxMatchTargetView::Arcs(unsigned idx, const KxMatchArc*& begin, const KxMatchArc*& end) const {
+  begin = end = m_arcs.data();
+  if (idx >= m_arcBegin.size()) return;
+  begin = m_arcs.data() + m_arcBegin[idx];
+  end = m_arcs.data() + m_arcEnd[idx];
+}
+
+struct KxMatchTargetScope::Link {
+  KxMatchTargetView view;
+  Link* outer;
+};
+
+namespace {
+
+thread_local KxMatchTargetScope::Link* t_innermost = nullptr;
+
+}  // namespace
+
+KxMatchTargetScope::KxMatchTargetScope(const KxMolBase& mol) : m_link(new Link{KxMatchTargetView(mol), t_innermost}) {
+  t_innermost = m_link.get();
+}
+
+KxMatchTargetScope::~KxMatchTargetScope() { t_innermost = m_link->outer; }
+
+const KxMatchTargetView* KxFindMatchTargetView(const KxMolBase& mol) {
+  for (const KxMatchTargetScope::Link* l = t_innermost; l; l = l->outer)
+    if (&l->view.GetMol() == &mol) return &l->view;
+  return nullptr;
+}
+
+}  // namespace KxChem
