@@ -39,7 +39,10 @@ KxMatchTargetView::KxMatchTargetView(const KxMolBase& mol) : m_mol(mol) {
   for (KxAtomBase* a : m_atoms) {
     const unsigned idx = a->GetIdx();
     m_arcBegin[idx] = static_cast<uint32_t>(m_arcs.size());
-    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) m_arcs.push_back({*b, b->GetNbr(a)});
+    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) {
+      KxAtomBase* nbr = b->GetNbr(a);
+      m_arcs.push_back({*b, nbr, nbr ? nbr->GetAtomicNum() : 0});
+    }
     m_arcEnd[idx] = static_cast<uint32_t>(m_arcs.size());
   }
 }

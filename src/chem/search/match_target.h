@@ -19,10 +19,12 @@ class KxAtomBase;
 class KxBondBase;
 class KxMolBase;
 
-// A bond of an atom and the neighbour it leads to (GetNbr of the atom; may be null).
+// A bond of an atom, the neighbour it leads to (GetNbr of the atom; may be null) and the
+// neighbour's atomic number (0 without neighbour).
 struct KxMatchArc {
   KxBondBase* bond;
   KxAtomBase* nbr;
+  uint32_t nbrElement;
 };
 
 class KxMatchTargetView {

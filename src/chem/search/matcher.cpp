@@ -142,9 +142,10 @@ KxAtomBase* NextCandidate(KxMatchRun& run, KxMatchFrame& f) {
       f.bonds->Next();
       n = bond->GetNbr(from);
     } else {
-      bond = f.arcAt->bond;
-      n = f.arcAt->nbr;
-      ++f.arcAt;
+      const KxMatchArc& arc = *f.arcAt++;
+      if (step.element != 0 && arc.nbrElement != uint32_t(step.element)) continue;
+      bond = arc.bond;
+      n = arc.nbr;
     }
     const unsigned idx = n ? n->GetIdx() : ~0u;
     if (idx >= run.usedSize || run.used[idx] || Rejects(step.atomExpr, n) || Rejects(step.bondExpr, bond)) continue;
@@ -194,7 +195,7 @@ bool KxSubSearchImpl::MatchRecursive(KxMatchRun& run, const KxPlanStep* step) co
         if (run.view) {
           if (next->kind == KxPlanStepKind::Extension) {
             run.view->Arcs(run.atomImages[next->first]->GetIdx(), f.arcAt, f.arcEnd);
-          } else if (next->rootElement == 0 || !run.view->ElementAtoms(next->rootElement, f.rootAt, f.rootEnd)) {
+          } else if (next->element == 0 || !run.view->ElementAtoms(next->element, f.rootAt, f.rootEnd)) {
             f.rootAt = run.view->Atoms().data();
             f.rootEnd = f.rootAt + run.view->Atoms().size();
           }
