@@ -42,7 +42,8 @@ struct KxMatchFrame {
 
 class KxMatchRun {
  public:
-  // Scratch for the search's pattern on target; collector null for mode single.
+  // Scratch for the search's pattern on target; collector null for mode single, and in the other
+  // modes for a run that only counts its matches (in counted).
   KxMatchRun(const KxSubSearchImpl& search, const KxMolBase& target, int mode,
              std::vector<KxMatchBase*>* collector);
   // Clears every used flag still set (the flags are lent cleared and given back cleared) and
@@ -72,6 +73,7 @@ class KxMatchRun {
   unsigned componentCount = 0;
   std::vector<unsigned> components;  // by target atom index, with component constraints only
   uint64_t placements = 0;
+  size_t counted = 0;
   bool cut = false;
 
  private:

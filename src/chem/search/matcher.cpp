@@ -177,7 +177,8 @@ bool KxSubSearchImpl::MatchRecursive(KxMatchRun& run, const KxPlanStep* step) co
         run.bondImages[next->bond] = bond;
         next = next->next;
       }
-      if (run.collector && m_maxMatches != 0 && run.collector->size() >= m_maxMatches) return false;
+      if (!single && m_maxMatches != 0 && (run.collector ? run.collector->size() : run.counted) >= m_maxMatches)
+        return false;
       if (ok)
         for (const KxQAtomBase* a : m_stereoAtoms)
           if (run.atomImages[a->GetIdx()] &&
@@ -241,8 +242,11 @@ bool KxSubSearchImpl::CompleteMatch(KxMatchRun& run) const {
   for (const KxQBondBase* b : m_stereoBonds)
     if (KxEvalBondStereoExpr(b->GetExpr(), *b, run.atomImages, run.bondImages) == KxExprTriState::False) return false;
   if (run.mode == KxMatchMode::Single) return true;
-  if (!run.collector) return false;
   if (run.mode == KxMatchMode::Unique && run.SeenAtomSet()) return false;
+  if (!run.collector) {
+    ++run.counted;
+    return true;
+  }
   auto atoms = std::make_unique<KxAtomPairs>();
   atoms->reserve(m_atoms.size());
   for (KxQAtomBase* a : m_atoms) atoms->push_back({a, run.atomImages[a->GetIdx()]});

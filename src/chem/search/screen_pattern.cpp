@@ -37,9 +37,7 @@ KxScreenPatternBase::~KxScreenPatternBase() = default;
 bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const { return m_search->SingleMatch(mol); }
 
 unsigned KxScreenPatternBase::CountUniqueMatches(const KxMolBase& mol) const {
-  unsigned n = 0;
-  for (KxIter<KxMatchBase> m(m_search->Match(mol, true)); m; ++m) ++n;
-  return n;
+  return static_cast<unsigned>(m_search->CountMatches(mol, true));
 }
 
 bool KxScreenPatternBase::HasDefinedMatch(const KxQMolBase& query) const {

@@ -50,6 +50,11 @@ TEST(SubSearch, MatchLimitAndItsWarning) {
     EXPECT_EQ(CountWarnings(kLimitWarning, [&] { matches = CountMatches(search, target, false); }), c.warnings)
         << c.carbons << " carbons, limit " << c.limit;
     EXPECT_EQ(matches, c.matches);
+    // Counting without making the matches stops and warns alike.
+    size_t counted = 0;
+    EXPECT_EQ(CountWarnings(kLimitWarning, [&] { counted = search.CountMatches(target, false); }), c.warnings);
+    EXPECT_EQ(counted, c.matches);
+    EXPECT_EQ(search.CountMatches(target, true), c.matches);
   }
   // Set explicitly to 1024 it is the default, warning included.
   KxDefaultMol target;
