@@ -34,8 +34,9 @@ struct KxMatchFrame {
   KxIterBase<KxAtomBase>* roots;  // root step: the target's atoms
   KxIterBase<KxBondBase>* bonds;  // extension step: the placed atom's bonds
   KxAtomBase* placed;
-  KxAtomBase* const* rootAt = nullptr;
-  KxAtomBase* const* rootEnd = nullptr;
+  uint32_t placedIdx = 0;  // placed's index
+  const KxMatchSlot* rootAt = nullptr;
+  const KxMatchSlot* rootEnd = nullptr;
   const KxMatchArc* arcAt = nullptr;
   const KxMatchArc* arcEnd = nullptr;
 };
@@ -66,6 +67,7 @@ class KxMatchRun {
   const KxMatchTargetView* const view;
   KxAtomBase** atomImages;  // by pattern atom index
   KxBondBase** bondImages;  // by pattern bond index
+  uint32_t* imageIdx;       // by pattern atom index: the index of its image, when placed
   uint8_t* used;            // by target atom index
   unsigned usedSize = 0;
   KxMatchFrame* frames;     // one per root or extension step at most

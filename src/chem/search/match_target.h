@@ -19,11 +19,18 @@ class KxAtomBase;
 class KxBondBase;
 class KxMolBase;
 
-// A bond of an atom, the neighbour it leads to (GetNbr of the atom; may be null) and the
-// neighbour's atomic number (0 without neighbour).
+// An atom and its index.
+struct KxMatchSlot {
+  KxAtomBase* atom;
+  uint32_t idx;
+};
+
+// A bond of an atom, the neighbour it leads to (GetNbr of the atom; may be null), the
+// neighbour's index (~0u without neighbour) and atomic number (0 without neighbour).
 struct KxMatchArc {
   KxBondBase* bond;
   KxAtomBase* nbr;
+  uint32_t nbrIdx;
   uint32_t nbrElement;
 };
 
@@ -33,18 +40,18 @@ class KxMatchTargetView {
 
   const KxMolBase& GetMol() const { return m_mol; }
   // The atoms in GetAtoms order.
-  const std::vector<KxAtomBase*>& Atoms() const { return m_atoms; }
+  const std::vector<KxMatchSlot>& Atoms() const { return m_atoms; }
   // The atoms of element z in GetAtoms order, false when z is not indexed (out of the table, or
   // the molecule has an atomic number beyond it).
-  bool ElementAtoms(int32_t z, KxAtomBase* const*& begin, KxAtomBase* const*& end) const;
+  bool ElementAtoms(int32_t z, const KxMatchSlot*& begin, const KxMatchSlot*& end) const;
   // The arcs of the atom of index idx in GetBonds order; empty for an index without atom.
   void Arcs(unsigned idx, const KxMatchArc*& begin, const KxMatchArc*& end) const;
 
  private:
   const KxMolBase& m_mol;
-  std::vector<KxAtomBase*> m_atoms;
+  std::vector<KxMatchSlot> m_atoms;
   std::vector<uint32_t> m_elementStart;  // by atomic number, one past the table at the end
-  std::vector<KxAtomBase*> m_byElement;
+  std::vector<KxMatchSlot> m_byElement;
   std::vector<uint32_t> m_arcBegin, m_arcEnd;  // by atom index
   std::vector<KxMatchArc> m_arcs;
 };

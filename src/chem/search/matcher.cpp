@@ -19,7 +19,8 @@ namespace KxChem {
 namespace {
 
 size_t ScratchBytes(const KxSubSearchImpl& search) {
-  return size_t(search.m_atomSlots + search.m_bondSlots) * sizeof(void*) + search.m_atoms.size() * sizeof(KxMatchFrame);
+  return size_t(search.m_atomSlots + search.m_bondSlots) * sizeof(void*) + search.m_atoms.size() * sizeof(KxMatchFrame) +
+         size_t(search.m_atomSlots) * sizeof(uint32_t);
 }
 
 bool Rejects(const KxExprBase* expr, const KxAtomBase* atom) {
@@ -42,11 +43,18 @@ uint64_t HashIndices(const std::vector<uint32_t>& indices) {
 }  // namespace
 
 KxMatchRun::KxMatchRun(const KxSubSearchImpl& s, const KxMolBase& t, int m, std::vector<KxMatchBase*>* c)
-    : search(s), target(t), mode(m), collector(c), view(KxFindMatchTargetView(t)), m_scratch(ScratchBytes(s)), m_usedLease(t.GetMaxAtomIdx()) {
+    : search(s),
+      target(t),
+      mode(m),
+      collector(c),
+      view(KxFindMatchTargetView(t)),
+      m_scratch(ScratchBytes(s)),
+      m_usedLease(t.GetMaxAtomIdx()) {
   auto* base = static_cast<unsigned char*>(m_scratch.data());
   atomImages = reinterpret_cast<KxAtomBase**>(base);
   bondImages = reinterpret_cast<KxBondBase**>(atomImages + s.m_atomSlots);
   frames = reinterpret_cast<KxMatchFrame*>(bondImages + s.m_bondSlots);
+  imageIdx = reinterpret_cast<uint32_t*>(frames + s.m_atoms.size());
   std::fill(atomImages, atomImages + s.m_atomSlots, nullptr);
   std::fill(bondImages, bondImages + s.m_bondSlots, nullptr);
   used = m_usedLease.data();
@@ -59,7 +67,7 @@ KxMatchRun::KxMatchRun(const KxSubSearchImpl& s, const KxMolBase& t, int m, std:
 
 KxMatchRun::~KxMatchRun() {
   for (unsigned i = 0; i < numFrames; ++i) {
-    if (frames[i].placed) used[frames[i].placed->GetIdx()] = 0;
+    if (frames[i].placed) used[frames[i].placedIdx] = 0;
     delete frames[i].roots;
     delete frames[i].bonds;
   }
@@ -69,6 +77,7 @@ KxMatchRun::~KxMatchRun() {
 void KxMatchRun::Anchor(unsigned patternIdx, KxAtomBase* atom) {
   atomImages[patternIdx] = atom;
   m_anchor = atom->GetIdx();
+  imageIdx[patternIdx] = m_anchor;
   used[m_anchor] = 1;
 }
 
@@ -112,7 +121,7 @@ bool KeepsRoles(const KxMatchRun& run, uint32_t rootIdx, const KxAtomBase& t) {
 }
 
 // The next candidate of the frame's step, with the walked bond's image set for an extension.
-KxAtomBase* NextCandidate(KxMatchRun& run, KxMatchFrame& f) {
+KxAtomBase* NextCandidate(KxMatchRun& run, KxMatchFrame& f, unsigned& idx) {
   const KxPlanStep& step = *f.step;
   if (step.kind == KxPlanStepKind::Root) {
     const bool components = !run.search.m_componentConstraints.empty();
@@ -122,10 +131,12 @@ KxAtomBase* NextCandidate(KxMatchRun& run, KxMatchFrame& f) {
       if (f.roots) {
         t = f.roots->Target();
         f.roots->Next();
+        idx = t->GetIdx();
       } else {
-        t = *f.rootAt++;
+        t = f.rootAt->atom;
+        idx = f.rootAt->idx;
+        ++f.rootAt;
       }
-      const unsigned idx = t->GetIdx();
       if (idx >= run.usedSize || run.used[idx] || Rejects(step.atomExpr, t)) continue;
       if (components && !KeepsComponents(run, step.first, *t)) continue;
       if (roles && !KeepsRoles(run, step.first, *t)) continue;
@@ -141,13 +152,14 @@ KxAtomBase* NextCandidate(KxMatchRun& run, KxMatchFrame& f) {
       bond = f.bonds->Target();
       f.bonds->Next();
       n = bond->GetNbr(from);
+      idx = n ? n->GetIdx() : ~0u;
     } else {
       const KxMatchArc& arc = *f.arcAt++;
       if (step.element != 0 && arc.nbrElement != uint32_t(step.element)) continue;
       bond = arc.bond;
       n = arc.nbr;
+      idx = arc.nbrIdx;
     }
-    const unsigned idx = n ? n->GetIdx() : ~0u;
     if (idx >= run.usedSize || run.used[idx] || Rejects(step.atomExpr, n) || Rejects(step.bondExpr, bond)) continue;
     run.bondImages[step.bond] = bond;
     return n;
@@ -195,7 +207,7 @@ bool KxSubSearchImpl::MatchRecursive(KxMatchRun& run, const KxPlanStep* step) co
         f = {next, nullptr, nullptr, nullptr};
         if (run.view) {
           if (next->kind == KxPlanStepKind::Extension) {
-            run.view->Arcs(run.atomImages[next->first]->GetIdx(), f.arcAt, f.arcEnd);
+            run.view->Arcs(run.imageIdx[next->first], f.arcAt, f.arcEnd);
           } else if (next->element == 0 || !run.view->ElementAtoms(next->element, f.rootAt, f.rootEnd)) {
             f.rootAt = run.view->Atoms().data();
             f.rootEnd = f.rootAt + run.view->Atoms().size();
@@ -211,11 +223,12 @@ bool KxSubSearchImpl::MatchRecursive(KxMatchRun& run, const KxPlanStep* step) co
     KxMatchFrame& f = run.frames[run.numFrames - 1];
     const uint32_t placedIdx = f.step->kind == KxPlanStepKind::Root ? f.step->first : f.step->second;
     if (f.placed) {
-      run.used[f.placed->GetIdx()] = 0;
+      run.used[f.placedIdx] = 0;
       run.atomImages[placedIdx] = nullptr;
       f.placed = nullptr;
     }
-    if (KxAtomBase* candidate = NextCandidate(run, f)) {
+    unsigned candidateIdx = 0;
+    if (KxAtomBase* candidate = NextCandidate(run, f, candidateIdx)) {
       if (m_maxPlacements != 0 && run.placements >= m_maxPlacements) {
         run.cut = true;
         if (!m_capWarned.exchange(true))
@@ -225,8 +238,10 @@ bool KxSubSearchImpl::MatchRecursive(KxMatchRun& run, const KxPlanStep* step) co
       }
       ++run.placements;
       run.atomImages[placedIdx] = candidate;
-      run.used[candidate->GetIdx()] = 1;
+      run.imageIdx[placedIdx] = candidateIdx;
+      run.used[candidateIdx] = 1;
       f.placed = candidate;
+      f.placedIdx = candidateIdx;
       next = f.step->next;
       descend = true;
       continue;
