@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "chem/search/match_target.h"
@@ -82,10 +82,12 @@ class KxMatchRun {
   KxPlatform::KxTempArray m_scratch;
   KxUsedFlagsLease m_usedLease;
   unsigned m_anchor = ~0u;
-  // Unique mode: sorted target atom indices of each kept match, found by their hash.
+  // Unique mode: sorted target atom indices of each kept match, found by their hash in an open
+  // table (a power of two of slots, at most half full; offset + 1 into m_keys, 0 when free).
   std::vector<uint32_t> m_keys;
   std::vector<uint32_t> m_sorted;
-  std::unordered_multimap<uint64_t, size_t> m_seen;
+  std::vector<std::pair<uint64_t, size_t>> m_slots;
+  size_t m_kept = 0;
 };
 
 }  // namespace KxChem

@@ -87,11 +87,26 @@ bool KxMatchRun::SeenAtomSet() {
   std::sort(m_sorted.begin(), m_sorted.end());
   const uint64_t hash = HashIndices(m_sorted);
   const size_t n = m_sorted.size();
-  auto range = m_seen.equal_range(hash);
-  for (auto it = range.first; it != range.second; ++it)
-    if (std::equal(m_sorted.begin(), m_sorted.end(), m_keys.begin() + ptrdiff_t(it->second))) return true;
-  m_seen.emplace(hash, m_keys.size());
+  if (m_slots.empty()) m_slots.assign(16, {0, 0});
+  size_t mask = m_slots.size() - 1;
+  size_t i = size_t(hash) & mask;
+  for (; m_slots[i].second != 0; i = (i + 1) & mask)
+    if (m_slots[i].first == hash &&
+        std::equal(m_sorted.begin(), m_sorted.end(), m_keys.begin() + ptrdiff_t(m_slots[i].second - 1)))
+      return true;
+  m_slots[i] = {hash, m_keys.size() + 1};
   m_keys.insert(m_keys.end(), m_sorted.begin(), m_sorted.begin() + ptrdiff_t(n));
+  if (2 * ++m_kept > m_slots.size()) {
+    std::vector<std::pair<uint64_t, size_t>> grown(2 * m_slots.size(), {0, 0});
+    mask = grown.size() - 1;
+    for (const auto& slot : m_slots) {
+      if (slot.second == 0) continue;
+      size_t j = size_t(slot.first) & mask;
+      while (grown[j].second != 0) j = (j + 1) & mask;
+      grown[j] = slot;
+    }
+    m_slots.swap(grown);
+  }
   return false;
 }
 
