@@ -76,6 +76,9 @@ class KxMatchRun {
   std::vector<unsigned> components;  // by target atom index, with component constraints only
   uint64_t placements = 0;
   size_t counted = 0;
+  // The most matches the run collects or counts (0: no limit), the search's own unless the
+  // question caps it lower.
+  size_t limit = 0;
   bool cut = false;
 
  private:

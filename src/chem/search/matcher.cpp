@@ -50,6 +50,7 @@ KxMatchRun::KxMatchRun(const KxSubSearchImpl& s, const KxMolBase& t, int m, std:
       view(KxFindMatchTargetView(t)),
       m_scratch(ScratchBytes(s)),
       m_usedLease(t.GetMaxAtomIdx()) {
+  limit = s.m_maxMatches;
   auto* base = static_cast<unsigned char*>(m_scratch.data());
   atomImages = reinterpret_cast<KxAtomBase**>(base);
   bondImages = reinterpret_cast<KxBondBase**>(atomImages + s.m_atomSlots);
@@ -204,8 +205,7 @@ bool KxSubSearchImpl::MatchRecursive(KxMatchRun& run, const KxPlanStep* step) co
         run.bondImages[next->bond] = bond;
         next = next->next;
       }
-      if (!single && m_maxMatches != 0 && (run.collector ? run.collector->size() : run.counted) >= m_maxMatches)
-        return false;
+      if (!single && run.limit != 0 && (run.collector ? run.collector->size() : run.counted) >= run.limit) return false;
       if (ok)
         for (const KxQAtomBase* a : m_stereoAtoms)
           if (run.atomImages[a->GetIdx()] &&

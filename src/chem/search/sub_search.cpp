@@ -31,8 +31,8 @@ KxIterBase<KxMatchBase>* KxSubSearch::Match(const KxMolBase& target, bool unique
   return m_impl->Match(target, unique, cut);
 }
 
-size_t KxSubSearch::CountMatches(const KxMolBase& target, bool unique, bool* cut) const {
-  return m_impl->CountMatches(target, unique, cut);
+size_t KxSubSearch::CountMatches(const KxMolBase& target, bool unique, size_t limit, bool* cut) const {
+  return m_impl->CountMatches(target, unique, limit, cut);
 }
 
 bool KxSubSearch::SingleMatch(const KxMolBase& target, bool* cut) const { return m_impl->SingleMatch(target, cut); }
