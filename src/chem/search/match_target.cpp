@@ -54,13 +54,6 @@ bool KxMatchTargetView::ElementAtoms(int32_t z, const KxMatchSlot*& begin, const
   return true;
 }
 
-void KxMatchTargetView::Arcs(unsigned idx, const KxMatchArc*& begin, const KxMatchArc*& end) const {
-  begin = end = m_arcs.data();
-  if (idx >= m_arcBegin.size()) return;
-  begin = m_arcs.data() + m_arcBegin[idx];
-  end = m_arcs.data() + m_arcEnd[idx];
-}
-
 struct KxMatchTargetScope::Link {
   KxMatchTargetView view;
   Link* outer;

@@ -45,7 +45,12 @@ class KxMatchTargetView {
   // the molecule has an atomic number beyond it).
   bool ElementAtoms(int32_t z, const KxMatchSlot*& begin, const KxMatchSlot*& end) const;
   // The arcs of the atom of index idx in GetBonds order; empty for an index without atom.
-  void Arcs(unsigned idx, const KxMatchArc*& begin, const KxMatchArc*& end) const;
+  void Arcs(unsigned idx, const KxMatchArc*& begin, const KxMatchArc*& end) const {
+    begin = end = m_arcs.data();
+    if (idx >= m_arcBegin.size()) return;
+    begin = m_arcs.data() + m_arcBegin[idx];
+    end = m_arcs.data() + m_arcEnd[idx];
+  }
 
  private:
   const KxMolBase& m_mol;
