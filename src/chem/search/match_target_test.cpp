@@ -12,13 +12,13 @@
 namespace KxChemTest {
 namespace {
 
-struct Answers {
+struct SearchAnswers {
   std::vector<std::vector<unsigned>> unique, all;
   bool single;
   size_t uniqueCount, allCount;
 };
 
-Answers Ask(const KxSubSearch& search, const KxMolBase& target) {
+SearchAnswers Ask(const KxSubSearch& search, const KxMolBase& target) {
   return {TargetIndices(search, target, true), TargetIndices(search, target, false), search.SingleMatch(target),
           search.CountMatches(target, true), search.CountMatches(target, false)};
 }
@@ -34,12 +34,12 @@ TEST(MatchTarget, ScopedQuestionsAnswerAsUnscoped) {
     auto target = Smiles(t);
     for (const char* p : patterns) {
       KxSubSearch search(p);
-      const Answers plain = Ask(search, *target);
+      const SearchAnswers plain = Ask(search, *target);
       EXPECT_EQ(plain.uniqueCount, plain.unique.size()) << p << " on " << t;
       EXPECT_EQ(plain.allCount, plain.all.size()) << p << " on " << t;
       const KxMatchTargetScope scope(*target);
       ASSERT_NE(KxFindMatchTargetView(*target), nullptr);
-      const Answers scoped = Ask(search, *target);
+      const SearchAnswers scoped = Ask(search, *target);
       EXPECT_EQ(scoped.unique, plain.unique) << p << " on " << t;
       EXPECT_EQ(scoped.all, plain.all) << p << " on " << t;
       EXPECT_EQ(scoped.single, plain.single) << p << " on " << t;
