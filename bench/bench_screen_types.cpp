@@ -1,5 +1,5 @@
 // The registered screen types over the WEHI set, beside RDKit (bench/screen_types_rdkit.py):
-// the type-2 molecule screens beside PatternFingerprint, and the 480 PAINS searched over the
+// the type-1 and type-2 molecule screens beside PatternFingerprint, and the 480 PAINS searched over the
 // 10,000 molecules with screens beside a SubstructLibrary with a PatternHolder.
 //
 // The screened search: the targets are prepared once and screened once per type (timed apart); each
@@ -80,46 +80,70 @@ std::vector<std::unique_ptr<KxDefaultMol>> ReadTargets() {
   return out;
 }
 
-const KxSubSearchScreenCreatorBase& MDLCreator() { return *KxGetScreenTypeRegistry().FindCreator(2); }
-
-double ourScreens = 0;
-
-void BM_MDLMoleculeScreens(benchmark::State& state) {
-  auto targets = ReadTargets();
-  const double start = CpuSeconds();
-  for (auto& t : targets) MDLCreator().PrepareMolecule(*t);
-  const double prepared = CpuSeconds() - start;
-  double bits = 0;
-  std::vector<double> times;
-  for (auto _ : state) {
-    const double begin = CpuSeconds();
-    bits = 0;
-    for (const auto& t : targets) {
-      KxSubSearchScreen screen;
-      MDLCreator().SetMoleculeScreen(screen, *t);
-      bits += screen.CountBits();
-    }
-    times.push_back(CpuSeconds() - begin);
+double ScreenPass(const KxSubSearchScreenCreatorBase& creator, const std::vector<std::unique_ptr<KxDefaultMol>>& targets,
+                  double& bits) {
+  const double begin = CpuSeconds();
+  bits = 0;
+  for (const auto& t : targets) {
+    KxSubSearchScreen screen;
+    creator.SetMoleculeScreen(screen, *t);
+    bits += screen.CountBits();
   }
-  ourScreens = Median(times);
-  state.counters["molecules_per_s"] = double(targets.size()) / ourScreens;
-  state.counters["first_molecules_per_s"] = double(targets.size()) / times.front();
-  state.counters["prepared_per_s"] = double(targets.size()) / prepared;
-  state.counters["bits_per_molecule"] = bits / double(targets.size());
+  return CpuSeconds() - begin;
 }
-BENCHMARK(BM_MDLMoleculeScreens)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_RDKitPatternFingerprint(benchmark::State& state) {
-  const auto figures = Script("fingerprint");
-  if (!figures.count("seconds")) {
+// The type-1 and type-2 molecule screens beside PatternFingerprint, rounds interleaved with the
+// order turning each round so that a busy machine favours neither side. Each round of ours reads
+// and prepares fresh molecules per type (untimed), then times the first pass over them and a
+// repeated pass; each RDKit round is a fresh process (its first pass and the median of three).
+// Figures are medians over the rounds, all on one thread.
+void BM_MoleculeScreensBesideRDKit(benchmark::State& state) {
+  constexpr int kRounds = 3;
+  const auto& registry = KxGetScreenTypeRegistry();
+  std::vector<double> first[2], repeated[2], peerFirst, peer;
+  double bits[2] = {0, 0}, molecules = 0, peerMolecules = 0;
+  for (auto _ : state) {
+    for (int r = 0; r < kRounds; ++r) {
+      auto peerRound = [&] {
+        const auto figures = Script("fingerprint");
+        if (!figures.count("seconds")) return false;
+        peer.push_back(figures.at("seconds"));
+        peerFirst.push_back(figures.at("first"));
+        peerMolecules = figures.at("molecules");
+        return true;
+      };
+      if (r % 2 == 1 && !peerRound()) break;
+      for (int type = 1; type <= 2; ++type) {
+        const KxSubSearchScreenCreatorBase& creator = *registry.FindCreator(static_cast<uint32_t>(type));
+        auto targets = ReadTargets();
+        for (auto& t : targets) creator.PrepareMolecule(*t);
+        molecules = double(targets.size());
+        first[type - 1].push_back(ScreenPass(creator, targets, bits[type - 1]));
+        repeated[type - 1].push_back(ScreenPass(creator, targets, bits[type - 1]));
+      }
+      if (r % 2 == 0 && !peerRound()) break;
+    }
+  }
+  if (peer.empty()) {
     state.SkipWithError("bench/screen_types_rdkit.py gave no time (python3-rdkit missing?)");
     return;
   }
-  for (auto _ : state) state.SetIterationTime(figures.at("seconds"));
-  state.counters["molecules_per_s"] = figures.at("molecules") / figures.at("seconds");
-  if (ourScreens > 0) state.counters["mdl_screens_over_rdkit"] = ourScreens / figures.at("seconds");
+  const double rdkit = Median(peer), rdkitFirst = Median(peerFirst);
+  state.counters["rdkit_s"] = rdkit;
+  state.counters["rdkit_first_s"] = rdkitFirst;
+  state.counters["rdkit_molecules"] = peerMolecules;
+  state.counters["molecules"] = molecules;
+  for (int type = 1; type <= 2; ++type) {
+    const std::string t = "type" + std::to_string(type);
+    const double again = Median(repeated[type - 1]), once = Median(first[type - 1]);
+    state.counters[t + "_s"] = again;
+    state.counters[t + "_first_s"] = once;
+    state.counters[t + "_over_rdkit"] = again / rdkit;
+    state.counters[t + "_first_over_rdkit"] = once / rdkitFirst;
+    state.counters[t + "_bits_per_molecule"] = bits[type - 1] / molecules;
+  }
 }
-BENCHMARK(BM_RDKitPatternFingerprint)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoleculeScreensBesideRDKit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 double ourSearch = 0, ourFirstSearch = 0, ourThreadSearch = 0;
 

@@ -4,8 +4,8 @@ type-2 molecule screens, and the 480 PAINS SMARTS searched over it through a Sub
 with a PatternHolder, the peer of the screened search. Times are process CPU seconds of one thread,
 the median of three rounds, unless said otherwise.
 
-"fingerprint" prints "seconds <s> molecules <n>": Chem.PatternFingerprint of every molecule,
-parsing excluded. "library" prints "build <s> search <s> hits <n>": the library filled with the
+"fingerprint" prints "seconds <s> first <s> molecules <n>": Chem.PatternFingerprint of every
+molecule, parsing excluded; "first" is the first of the rounds. "library" prints "build <s> search <s> hits <n>": the library filled with the
 molecules and their pattern fingerprints, then every PAINS query (MolFromSmarts, hydrogens not
 merged) counted over it on one thread; "first" is the first of the search rounds, on a library
 never searched. "threads <s>" is the same search with GetMatches on every core, in wall-clock
@@ -47,7 +47,7 @@ def main():
     mols = molecules()
     if sys.argv[1] == "fingerprint":
         times, _ = rounds(lambda: [Chem.PatternFingerprint(m) for m in mols])
-        print("seconds %.6f molecules %d" % (median(times), len(mols)))
+        print("seconds %.6f first %.6f molecules %d" % (median(times), times[0], len(mols)))
         return
     with open(PAINS) as f:
         queries = [Chem.MolFromSmarts(row[0]) for row in csv.reader(f)]

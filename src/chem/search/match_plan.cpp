@@ -211,6 +211,7 @@ KxPlanStep* KxSubSearchImpl::BuildSteps() {
       step->kind = KxPlanStepKind::Root;
       step->first = atom->GetIdx();
       step->atomExpr = atom->GetExpr();
+      ExprFixesElement(step->atomExpr, step->element);
       visited[atom->GetIdx()] = 1;
     } else if (haveAtom && atoms[ia].first == bonds[ib].first) {
       const KxQAtomBase* atom = m_atoms[atoms[ia++].second];
@@ -221,6 +222,7 @@ KxPlanStep* KxSubSearchImpl::BuildSteps() {
       step->bond = bond->GetIdx();
       step->atomExpr = atom->GetExpr();
       step->bondExpr = bond->GetExpr();
+      ExprFixesElement(step->atomExpr, step->element);
       visited[atom->GetIdx()] = 1;
     } else {
       const KxQBondBase* bond = m_bonds[bonds[ib++].second];
@@ -306,12 +308,14 @@ KxPlanStep* KxSubSearchImpl::CopyPlan(const KxPlanStep* first, const std::vector
     if (from->kind == KxPlanStepKind::Root) {
       step->first = from->first;
       step->atomExpr = atoms[from->first]->GetExpr();
+      step->element = from->element;
     } else if (from->kind == KxPlanStepKind::Extension) {
       step->first = from->first;
       step->second = from->second;
       step->bond = from->bond;
       step->atomExpr = atoms[from->second]->GetExpr();
       step->bondExpr = bonds[from->bond]->GetExpr();
+      step->element = from->element;
     } else {
       const KxQBondBase* bond = bonds[from->bond];
       step->first = bond->GetBgnIdx();

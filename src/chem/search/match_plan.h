@@ -35,6 +35,10 @@ struct KxPlanStep {
   const KxExprBase* atomExpr = nullptr;
   const KxExprBase* bondExpr = nullptr;
   KxPlanStep* next = nullptr;
+  // Root and extension: the element the atom expression fixes, 0 when it fixes none. With a
+  // target view a root is offered only the atoms of that element, and an extension skips the
+  // other neighbours before testing the expression.
+  int32_t element = 0;
 };
 
 // The cells of a search's plans: the first 64 inside the owner, more in blocks of 64 as the

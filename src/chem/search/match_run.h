@@ -4,9 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "chem/search/match_target.h"
 #include "chem/search/used_flags.h"
 #include "platform/temp_array.h"
 #include "system/iter_base.h"
@@ -27,16 +28,23 @@ constexpr int Single = 2;
 }  // namespace KxMatchMode
 
 // One choice point: the step it performs, where its candidates stand, and what it placed.
+// With a target view the candidates are the view's ranges instead of iterators.
 struct KxMatchFrame {
   const KxPlanStep* step;
   KxIterBase<KxAtomBase>* roots;  // root step: the target's atoms
   KxIterBase<KxBondBase>* bonds;  // extension step: the placed atom's bonds
   KxAtomBase* placed;
+  uint32_t placedIdx = 0;  // placed's index
+  const KxMatchSlot* rootAt = nullptr;
+  const KxMatchSlot* rootEnd = nullptr;
+  const KxMatchArc* arcAt = nullptr;
+  const KxMatchArc* arcEnd = nullptr;
 };
 
 class KxMatchRun {
  public:
-  // Scratch for the search's pattern on target; collector null for mode single.
+  // Scratch for the search's pattern on target; collector null for mode single, and in the other
+  // modes for a run that only counts its matches (in counted).
   KxMatchRun(const KxSubSearchImpl& search, const KxMolBase& target, int mode,
              std::vector<KxMatchBase*>* collector);
   // Clears every used flag still set (the flags are lent cleared and given back cleared) and
@@ -55,8 +63,11 @@ class KxMatchRun {
   const KxMolBase& target;
   const int mode;
   std::vector<KxMatchBase*>* const collector;
+  // The view of a scope open on the target, or null.
+  const KxMatchTargetView* const view;
   KxAtomBase** atomImages;  // by pattern atom index
   KxBondBase** bondImages;  // by pattern bond index
+  uint32_t* imageIdx;       // by pattern atom index: the index of its image, when placed
   uint8_t* used;            // by target atom index
   unsigned usedSize = 0;
   KxMatchFrame* frames;     // one per root or extension step at most
@@ -64,16 +75,22 @@ class KxMatchRun {
   unsigned componentCount = 0;
   std::vector<unsigned> components;  // by target atom index, with component constraints only
   uint64_t placements = 0;
+  size_t counted = 0;
+  // The most matches the run collects or counts (0: no limit), the search's own unless the
+  // question caps it lower.
+  size_t limit = 0;
   bool cut = false;
 
  private:
   KxPlatform::KxTempArray m_scratch;
   KxUsedFlagsLease m_usedLease;
   unsigned m_anchor = ~0u;
-  // Unique mode: sorted target atom indices of each kept match, found by their hash.
+  // Unique mode: sorted target atom indices of each kept match, found by their hash in an open
+  // table (a power of two of slots, at most half full; offset + 1 into m_keys, 0 when free).
   std::vector<uint32_t> m_keys;
   std::vector<uint32_t> m_sorted;
-  std::unordered_multimap<uint64_t, size_t> m_seen;
+  std::vector<std::pair<uint64_t, size_t>> m_slots;
+  size_t m_kept = 0;
 };
 
 }  // namespace KxChem

@@ -19,7 +19,8 @@ namespace KxChem {
 namespace {
 
 size_t ScratchBytes(const KxSubSearchImpl& search) {
-  return size_t(search.m_atomSlots + search.m_bondSlots) * sizeof(void*) + search.m_atoms.size() * sizeof(KxMatchFrame);
+  return size_t(search.m_atomSlots + search.m_bondSlots) * sizeof(void*) + search.m_atoms.size() * sizeof(KxMatchFrame) +
+         size_t(search.m_atomSlots) * sizeof(uint32_t);
 }
 
 bool Rejects(const KxExprBase* expr, const KxAtomBase* atom) {
@@ -42,11 +43,19 @@ uint64_t HashIndices(const std::vector<uint32_t>& indices) {
 }  // namespace
 
 KxMatchRun::KxMatchRun(const KxSubSearchImpl& s, const KxMolBase& t, int m, std::vector<KxMatchBase*>* c)
-    : search(s), target(t), mode(m), collector(c), m_scratch(ScratchBytes(s)), m_usedLease(t.GetMaxAtomIdx()) {
+    : search(s),
+      target(t),
+      mode(m),
+      collector(c),
+      view(KxFindMatchTargetView(t)),
+      m_scratch(ScratchBytes(s)),
+      m_usedLease(t.GetMaxAtomIdx()) {
+  limit = s.m_maxMatches;
   auto* base = static_cast<unsigned char*>(m_scratch.data());
   atomImages = reinterpret_cast<KxAtomBase**>(base);
   bondImages = reinterpret_cast<KxBondBase**>(atomImages + s.m_atomSlots);
   frames = reinterpret_cast<KxMatchFrame*>(bondImages + s.m_bondSlots);
+  imageIdx = reinterpret_cast<uint32_t*>(frames + s.m_atoms.size());
   std::fill(atomImages, atomImages + s.m_atomSlots, nullptr);
   std::fill(bondImages, bondImages + s.m_bondSlots, nullptr);
   used = m_usedLease.data();
@@ -59,7 +68,7 @@ KxMatchRun::KxMatchRun(const KxSubSearchImpl& s, const KxMolBase& t, int m, std:
 
 KxMatchRun::~KxMatchRun() {
   for (unsigned i = 0; i < numFrames; ++i) {
-    if (frames[i].placed) used[frames[i].placed->GetIdx()] = 0;
+    if (frames[i].placed) used[frames[i].placedIdx] = 0;
     delete frames[i].roots;
     delete frames[i].bonds;
   }
@@ -69,6 +78,7 @@ KxMatchRun::~KxMatchRun() {
 void KxMatchRun::Anchor(unsigned patternIdx, KxAtomBase* atom) {
   atomImages[patternIdx] = atom;
   m_anchor = atom->GetIdx();
+  imageIdx[patternIdx] = m_anchor;
   used[m_anchor] = 1;
 }
 
@@ -78,11 +88,26 @@ bool KxMatchRun::SeenAtomSet() {
   std::sort(m_sorted.begin(), m_sorted.end());
   const uint64_t hash = HashIndices(m_sorted);
   const size_t n = m_sorted.size();
-  auto range = m_seen.equal_range(hash);
-  for (auto it = range.first; it != range.second; ++it)
-    if (std::equal(m_sorted.begin(), m_sorted.end(), m_keys.begin() + ptrdiff_t(it->second))) return true;
-  m_seen.emplace(hash, m_keys.size());
+  if (m_slots.empty()) m_slots.assign(16, {0, 0});
+  size_t mask = m_slots.size() - 1;
+  size_t i = size_t(hash) & mask;
+  for (; m_slots[i].second != 0; i = (i + 1) & mask)
+    if (m_slots[i].first == hash &&
+        std::equal(m_sorted.begin(), m_sorted.end(), m_keys.begin() + ptrdiff_t(m_slots[i].second - 1)))
+      return true;
+  m_slots[i] = {hash, m_keys.size() + 1};
   m_keys.insert(m_keys.end(), m_sorted.begin(), m_sorted.begin() + ptrdiff_t(n));
+  if (2 * ++m_kept > m_slots.size()) {
+    std::vector<std::pair<uint64_t, size_t>> grown(2 * m_slots.size(), {0, 0});
+    mask = grown.size() - 1;
+    for (const auto& slot : m_slots) {
+      if (slot.second == 0) continue;
+      size_t j = size_t(slot.first) & mask;
+      while (grown[j].second != 0) j = (j + 1) & mask;
+      grown[j] = slot;
+    }
+    m_slots.swap(grown);
+  }
   return false;
 }
 
@@ -112,15 +137,22 @@ bool KeepsRoles(const KxMatchRun& run, uint32_t rootIdx, const KxAtomBase& t) {
 }
 
 // The next candidate of the frame's step, with the walked bond's image set for an extension.
-KxAtomBase* NextCandidate(KxMatchRun& run, KxMatchFrame& f) {
+KxAtomBase* NextCandidate(KxMatchRun& run, KxMatchFrame& f, unsigned& idx) {
   const KxPlanStep& step = *f.step;
   if (step.kind == KxPlanStepKind::Root) {
     const bool components = !run.search.m_componentConstraints.empty();
     const bool roles = !run.search.m_roleConstraints.empty();
-    while (f.roots->IsValid()) {
-      KxAtomBase* t = f.roots->Target();
-      f.roots->Next();
-      const unsigned idx = t->GetIdx();
+    while (f.roots ? f.roots->IsValid() : f.rootAt != f.rootEnd) {
+      KxAtomBase* t;
+      if (f.roots) {
+        t = f.roots->Target();
+        f.roots->Next();
+        idx = t->GetIdx();
+      } else {
+        t = f.rootAt->atom;
+        idx = f.rootAt->idx;
+        ++f.rootAt;
+      }
       if (idx >= run.usedSize || run.used[idx] || Rejects(step.atomExpr, t)) continue;
       if (components && !KeepsComponents(run, step.first, *t)) continue;
       if (roles && !KeepsRoles(run, step.first, *t)) continue;
@@ -129,11 +161,21 @@ KxAtomBase* NextCandidate(KxMatchRun& run, KxMatchFrame& f) {
     return nullptr;
   }
   const KxAtomBase* from = run.atomImages[step.first];
-  while (f.bonds->IsValid()) {
-    KxBondBase* bond = f.bonds->Target();
-    f.bonds->Next();
-    KxAtomBase* n = bond->GetNbr(from);
-    const unsigned idx = n ? n->GetIdx() : ~0u;
+  while (f.bonds ? f.bonds->IsValid() : f.arcAt != f.arcEnd) {
+    KxBondBase* bond;
+    KxAtomBase* n;
+    if (f.bonds) {
+      bond = f.bonds->Target();
+      f.bonds->Next();
+      n = bond->GetNbr(from);
+      idx = n ? n->GetIdx() : ~0u;
+    } else {
+      const KxMatchArc& arc = *f.arcAt++;
+      if (step.element != 0 && arc.nbrElement != uint32_t(step.element)) continue;
+      bond = arc.bond;
+      n = arc.nbr;
+      idx = arc.nbrIdx;
+    }
     if (idx >= run.usedSize || run.used[idx] || Rejects(step.atomExpr, n) || Rejects(step.bondExpr, bond)) continue;
     run.bondImages[step.bond] = bond;
     return n;
@@ -163,7 +205,7 @@ bool KxSubSearchImpl::MatchRecursive(KxMatchRun& run, const KxPlanStep* step) co
         run.bondImages[next->bond] = bond;
         next = next->next;
       }
-      if (run.collector && m_maxMatches != 0 && run.collector->size() >= m_maxMatches) return false;
+      if (!single && run.limit != 0 && (run.collector ? run.collector->size() : run.counted) >= run.limit) return false;
       if (ok)
         for (const KxQAtomBase* a : m_stereoAtoms)
           if (run.atomImages[a->GetIdx()] &&
@@ -178,19 +220,30 @@ bool KxSubSearchImpl::MatchRecursive(KxMatchRun& run, const KxPlanStep* step) co
       if (ok && (next->kind == KxPlanStepKind::Root || next->kind == KxPlanStepKind::Extension)) {
         KxMatchFrame& f = run.frames[run.numFrames++];
         f = {next, nullptr, nullptr, nullptr};
-        if (next->kind == KxPlanStepKind::Root) f.roots = run.target.GetAtoms();
-        else f.bonds = run.atomImages[next->first]->GetBonds();
+        if (run.view) {
+          if (next->kind == KxPlanStepKind::Extension) {
+            run.view->Arcs(run.imageIdx[next->first], f.arcAt, f.arcEnd);
+          } else if (next->element == 0 || !run.view->ElementAtoms(next->element, f.rootAt, f.rootEnd)) {
+            f.rootAt = run.view->Atoms().data();
+            f.rootEnd = f.rootAt + run.view->Atoms().size();
+          }
+        } else if (next->kind == KxPlanStepKind::Root) {
+          f.roots = run.target.GetAtoms();
+        } else {
+          f.bonds = run.atomImages[next->first]->GetBonds();
+        }
       }
     }
     if (run.numFrames == 0) return false;
     KxMatchFrame& f = run.frames[run.numFrames - 1];
     const uint32_t placedIdx = f.step->kind == KxPlanStepKind::Root ? f.step->first : f.step->second;
     if (f.placed) {
-      run.used[f.placed->GetIdx()] = 0;
+      run.used[f.placedIdx] = 0;
       run.atomImages[placedIdx] = nullptr;
       f.placed = nullptr;
     }
-    if (KxAtomBase* candidate = NextCandidate(run, f)) {
+    unsigned candidateIdx = 0;
+    if (KxAtomBase* candidate = NextCandidate(run, f, candidateIdx)) {
       if (m_maxPlacements != 0 && run.placements >= m_maxPlacements) {
         run.cut = true;
         if (!m_capWarned.exchange(true))
@@ -200,8 +253,10 @@ bool KxSubSearchImpl::MatchRecursive(KxMatchRun& run, const KxPlanStep* step) co
       }
       ++run.placements;
       run.atomImages[placedIdx] = candidate;
-      run.used[candidate->GetIdx()] = 1;
+      run.imageIdx[placedIdx] = candidateIdx;
+      run.used[candidateIdx] = 1;
       f.placed = candidate;
+      f.placedIdx = candidateIdx;
       next = f.step->next;
       descend = true;
       continue;
@@ -217,8 +272,11 @@ bool KxSubSearchImpl::CompleteMatch(KxMatchRun& run) const {
   for (const KxQBondBase* b : m_stereoBonds)
     if (KxEvalBondStereoExpr(b->GetExpr(), *b, run.atomImages, run.bondImages) == KxExprTriState::False) return false;
   if (run.mode == KxMatchMode::Single) return true;
-  if (!run.collector) return false;
   if (run.mode == KxMatchMode::Unique && run.SeenAtomSet()) return false;
+  if (!run.collector) {
+    ++run.counted;
+    return true;
+  }
   auto atoms = std::make_unique<KxAtomPairs>();
   atoms->reserve(m_atoms.size());
   for (KxQAtomBase* a : m_atoms) atoms->push_back({a, run.atomImages[a->GetIdx()]});

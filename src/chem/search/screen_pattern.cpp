@@ -1,5 +1,7 @@
 #include "chem/search/screen_pattern.h"
 
+#include <algorithm>
+
 #include "chem/model/query_mol.h"
 #include "chem/model/query_mol_handle.h"
 #include "chem/search/expr_walks.h"
@@ -36,10 +38,8 @@ KxScreenPatternBase::~KxScreenPatternBase() = default;
 
 bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const { return m_search->SingleMatch(mol); }
 
-unsigned KxScreenPatternBase::CountUniqueMatches(const KxMolBase& mol) const {
-  unsigned n = 0;
-  for (KxIter<KxMatchBase> m(m_search->Match(mol, true)); m; ++m) ++n;
-  return n;
+unsigned KxScreenPatternBase::CountUniqueMatches(const KxMolBase& mol, unsigned limit) const {
+  return static_cast<unsigned>(m_search->CountMatches(mol, true, limit));
 }
 
 bool KxScreenPatternBase::HasDefinedMatch(const KxQMolBase& query) const {
@@ -62,8 +62,15 @@ bool KxScreenPattern::SetBits(KxSubSearchScreen& screen, const KxMolBase& mol) c
   return matched;
 }
 
+KxMultiScreenPattern::KxMultiScreenPattern(const std::string& text,
+                                           const std::vector<std::pair<int, int>>& bitThresholds)
+    : KxScreenPatternBase(text), m_bitThresholds(bitThresholds) {
+  for (const auto& bitThreshold : m_bitThresholds)
+    m_countLimit = std::max(m_countLimit, static_cast<unsigned>(std::max(bitThreshold.second, 1)));
+}
+
 bool KxMultiScreenPattern::SetBits(KxSubSearchScreen& screen, const KxMolBase& mol) const {
-  const unsigned n = CountUniqueMatches(mol);
+  const unsigned n = CountUniqueMatches(mol, m_countLimit);
   if (n == 0) return false;
   for (const auto& [bit, threshold] : m_bitThresholds)
     screen.SetBit(static_cast<unsigned>(bit), n, static_cast<unsigned>(threshold));

@@ -31,8 +31,8 @@ class KxScreenPatternBase {
   virtual bool SetBits(KxSubSearchScreen& screen, const KxMolBase& mol) const = 0;
 
   bool HasMatch(const KxMolBase& mol) const;
-  // Matches over distinct target atom sets, at most 16384.
-  unsigned CountUniqueMatches(const KxMolBase& mol) const;
+  // Matches over distinct target atom sets, at most 16384, and at most limit when it is not 0.
+  unsigned CountUniqueMatches(const KxMolBase& mol, unsigned limit = 0) const;
   // The same on a query's own graph, counting only matches whose every target atom is a query
   // atom that fixes its element.
   bool HasDefinedMatch(const KxQMolBase& query) const;
@@ -61,13 +61,14 @@ class KxScreenPattern : public KxScreenPatternBase {
 // (bit, threshold) pairs: each bit is set when the unique matches reach its threshold.
 class KxMultiScreenPattern : public KxScreenPatternBase {
  public:
-  KxMultiScreenPattern(const std::string& text, const std::vector<std::pair<int, int>>& bitThresholds)
-      : KxScreenPatternBase(text), m_bitThresholds(bitThresholds) {}
+  KxMultiScreenPattern(const std::string& text, const std::vector<std::pair<int, int>>& bitThresholds);
   bool SetBits(KxSubSearchScreen& screen, const KxMolBase& mol) const override;
   const std::vector<std::pair<int, int>>& GetBitThresholds() const { return m_bitThresholds; }
 
  private:
   std::vector<std::pair<int, int>> m_bitThresholds;
+  // The largest threshold: counting stops there, as no bit tells more matches apart.
+  unsigned m_countLimit = 1;
 };
 
 using KxScreenPatternList = std::vector<std::unique_ptr<KxScreenPatternBase>>;

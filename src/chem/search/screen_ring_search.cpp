@@ -13,6 +13,7 @@
 #include "chem/perception/rings.h"
 #include "chem/search/expr_analysis.h"
 #include "chem/search/match.h"
+#include "chem/search/match_target.h"
 #include "chem/search/screen_predicates.h"
 #include "chem/search/screen_query_parts.h"
 #include "chem/search/sub_search.h"
@@ -171,7 +172,7 @@ bool IsQueryAromaticRing(const KxAtomBondSet& ring, int n, int screenType) {
 }  // namespace
 
 KxScreenRingScope::KxScreenRingScope(const KxMolBase& mol)
-    : m_memory(new Memory{&mol, t_innermost, {}, {}, {}, {}, {}}) {
+    : m_memory(new Memory{&mol, t_innermost, {}, {}, {}, {}, {}}), m_targets(new KxMatchTargetScope(mol)) {
   t_innermost = m_memory.get();
 }
 

@@ -40,6 +40,7 @@ class KxAtomBondSet;
 class KxMolBase;
 class KxQMolBase;
 class KxSubSearch;
+class KxMatchTargetScope;
 
 using KxSystem::KxIterBase;
 
@@ -54,7 +55,9 @@ constexpr unsigned KxScreenSaturated = UINT_MAX;
 // the thread that made the scope, are found once and then answered from memory, with the same
 // rings in the same order and the same cut flags. mol must not change and must outlive the
 // scope. Scopes nest (a query screen opens one inside a molecule's); each answers for its own
-// molecule. The iterators handed out under a scope must be deleted before it ends.
+// molecule. The iterators handed out under a scope must be deleted before it ends. The scope also
+// opens a match-target scope on mol (match_target.h), so the screen patterns' searches walk its
+// flat view.
 class KxScreenRingScope {
  public:
   explicit KxScreenRingScope(const KxMolBase& mol);
@@ -66,6 +69,7 @@ class KxScreenRingScope {
 
  private:
   std::unique_ptr<Memory> m_memory;
+  std::unique_ptr<KxMatchTargetScope> m_targets;
 };
 
 // Under a scope on mol (made on this thread), the answer kept for key, found by answer on the

@@ -31,6 +31,10 @@ KxIterBase<KxMatchBase>* KxSubSearch::Match(const KxMolBase& target, bool unique
   return m_impl->Match(target, unique, cut);
 }
 
+size_t KxSubSearch::CountMatches(const KxMolBase& target, bool unique, size_t limit, bool* cut) const {
+  return m_impl->CountMatches(target, unique, limit, cut);
+}
+
 bool KxSubSearch::SingleMatch(const KxMolBase& target, bool* cut) const { return m_impl->SingleMatch(target, cut); }
 
 bool KxSubSearch::AtomMatch(const KxAtomBase& atom, bool* cut) const { return m_impl->AtomMatch(atom, cut); }

@@ -15,6 +15,7 @@
 // Lifetime: a match refers to the pattern of its search and to the target; both must outlive it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "system/iter_base.h"
@@ -65,6 +66,9 @@ class KxSubSearch {
   // first match over each set of target atoms only. cut (when given) tells whether the
   // placement cap stopped the search.
   KxIterBase<KxMatchBase>* Match(const KxMolBase& target, bool unique, bool* cut = nullptr) const;
+  // How many matches Match would hand out, with its warnings, without making them; with limit
+  // (not 0) below the search's own, at most limit, and no warning for reaching it.
+  size_t CountMatches(const KxMolBase& target, bool unique, size_t limit = 0, bool* cut = nullptr) const;
   bool SingleMatch(const KxMolBase& target, bool* cut = nullptr) const;
   bool AtomMatch(const KxAtomBase& atom, bool* cut = nullptr) const;
 

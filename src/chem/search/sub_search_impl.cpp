@@ -199,6 +199,30 @@ KxIterBase<KxMatchBase>* KxSubSearchImpl::Match(const KxMolBase& target, bool un
   return found.Release();
 }
 
+size_t KxSubSearchImpl::CountMatches(const KxMolBase& target, bool unique, size_t limit, bool* cut) const {
+  if (cut) *cut = false;
+  if (!target.HasAtoms() || m_refused) return 0;
+  if (m_atoms.empty()) return 1;
+  if (m_elementTotal != 0 && !CheckElementMinimums(target)) {
+    CheckTarget(target, "KxSubSearch::Match()");
+    return 0;
+  }
+  if (KxSkipSubSearchForGridRing(target, m_pattern)) return 0;
+  size_t counted = 0;
+  {
+    KxMatchRun run(*this, target, unique ? KxMatchMode::Unique : KxMatchMode::All, nullptr);
+    const bool capped = limit != 0 && (run.limit == 0 || limit < run.limit);
+    if (capped) run.limit = limit;
+    CheckTarget(target, "KxSubSearch::Match()");
+    MatchRecursive(run, m_mainPlan);
+    if (cut) *cut = run.cut;
+    counted = run.counted;
+    if (capped) return counted;
+  }
+  if (m_maxMatches == 1024 && counted == 1024) KxWarning("default number of matches limit reached in substructure search");
+  return counted;
+}
+
 bool KxSubSearchImpl::SingleMatch(const KxMolBase& target, bool* cut) const {
   if (cut) *cut = false;
   if (!target.HasAtoms() || m_refused) return false;

@@ -59,6 +59,7 @@ class KxSubSearchImpl {
 
   // The questions; cut (when given) is set when the placement cap stopped the walk.
   KxIterBase<KxMatchBase>* Match(const KxMolBase& target, bool unique, bool* cut) const;
+  size_t CountMatches(const KxMolBase& target, bool unique, size_t limit, bool* cut) const;
   bool SingleMatch(const KxMolBase& target, bool* cut) const;
   bool AtomMatch(const KxAtomBase& atom, bool* cut) const;
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "chem/search/search_test_util.h"
 
 namespace KxChemTest {
@@ -50,6 +52,15 @@ TEST(SubSearch, MatchLimitAndItsWarning) {
     EXPECT_EQ(CountWarnings(kLimitWarning, [&] { matches = CountMatches(search, target, false); }), c.warnings)
         << c.carbons << " carbons, limit " << c.limit;
     EXPECT_EQ(matches, c.matches);
+    // Counting without making the matches stops and warns alike.
+    size_t counted = 0;
+    EXPECT_EQ(CountWarnings(kLimitWarning, [&] { counted = search.CountMatches(target, false); }), c.warnings);
+    EXPECT_EQ(counted, c.matches);
+    EXPECT_EQ(search.CountMatches(target, true), c.matches);
+    // A count capped lower stops at the cap without the limit's warning; a higher cap is no cap.
+    EXPECT_EQ(CountWarnings(kLimitWarning, [&] { counted = search.CountMatches(target, true, 3); }), 0u);
+    EXPECT_EQ(counted, std::min(3u, c.matches));
+    EXPECT_EQ(search.CountMatches(target, false, c.matches + 7), c.matches);
   }
   // Set explicitly to 1024 it is the default, warning included.
   KxDefaultMol target;

@@ -1,0 +1,80 @@
+// A flat view of one target molecule for the questions of substructure searches: its atoms in
+// iteration order, the atoms of each element, and each atom's bonds with the neighbour across.
+//
+// A caller that asks many searches about the same target (a screen asks hundreds of patterns
+// per molecule) opens a KxMatchTargetScope on it; every question on that target on this thread
+// then walks the view instead of the molecule's iterators, which costs a heap-allocated
+// iterator per choice point. The view keeps the molecule's own orders, so matches come out as
+// without it. The molecule must not change, nor be destroyed, while the scope is open; a scope
+// is seen only by its own thread and scopes nest.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace KxChem {
+
+class KxAtomBase;
+class KxBondBase;
+class KxMolBase;
+
+// An atom and its index.
+struct KxMatchSlot {
+  KxAtomBase* atom;
+  uint32_t idx;
+};
+
+// A bond of an atom, the neighbour it leads to (GetNbr of the atom; may be null), the
+// neighbour's index (~0u without neighbour) and atomic number (0 without neighbour).
+struct KxMatchArc {
+  KxBondBase* bond;
+  KxAtomBase* nbr;
+  uint32_t nbrIdx;
+  uint32_t nbrElement;
+};
+
+class KxMatchTargetView {
+ public:
+  explicit KxMatchTargetView(const KxMolBase& mol);
+
+  const KxMolBase& GetMol() const { return m_mol; }
+  // The atoms in GetAtoms order.
+  const std::vector<KxMatchSlot>& Atoms() const { return m_atoms; }
+  // The atoms of element z in GetAtoms order, false when z is not indexed (out of the table, or
+  // the molecule has an atomic number beyond it).
+  bool ElementAtoms(int32_t z, const KxMatchSlot*& begin, const KxMatchSlot*& end) const;
+  // The arcs of the atom of index idx in GetBonds order; empty for an index without atom.
+  void Arcs(unsigned idx, const KxMatchArc*& begin, const KxMatchArc*& end) const {
+    begin = end = m_arcs.data();
+    if (idx >= m_arcBegin.size()) return;
+    begin = m_arcs.data() + m_arcBegin[idx];
+    end = m_arcs.data() + m_arcEnd[idx];
+  }
+
+ private:
+  const KxMolBase& m_mol;
+  std::vector<KxMatchSlot> m_atoms;
+  std::vector<uint32_t> m_elementStart;  // by atomic number, one past the table at the end
+  std::vector<KxMatchSlot> m_byElement;
+  std::vector<uint32_t> m_arcBegin, m_arcEnd;  // by atom index
+  std::vector<KxMatchArc> m_arcs;
+};
+
+class KxMatchTargetScope {
+ public:
+  explicit KxMatchTargetScope(const KxMolBase& mol);
+  ~KxMatchTargetScope();
+  KxMatchTargetScope(const KxMatchTargetScope&) = delete;
+  KxMatchTargetScope& operator=(const KxMatchTargetScope&) = delete;
+
+  struct Link;
+
+ private:
+  std::unique_ptr<Link> m_link;
+};
+
+// The view of the innermost scope open on mol on this thread, else null.
+const KxMatchTargetView* KxFindMatchTargetView(const KxMolBase& mol);
+
+}  // namespace KxChem
