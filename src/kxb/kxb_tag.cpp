@@ -33,6 +33,7 @@ class KXBTagCodeIndex {
     for (unsigned i = 0; i < kKXBTagCodeCount; ++i) {
       const std::string_view name = kKXBTagCodes[i].name;
       if (name.size() > m_longest) m_longest = name.size();
+      m_leads[static_cast<unsigned char>(name[0])] = true;
       char text[kKXBTagNameSize];
       name.copy(text, name.size());
       text[name.size()] = 0;
@@ -44,7 +45,8 @@ class KXBTagCodeIndex {
   }
 
   unsigned char Find(const char* name, size_t length) const {
-    if (length > m_longest) return 0;
+    // Data item names seldom share a coded name's first letter or fit its length.
+    if (length == 0 || length > m_longest || !m_leads[static_cast<unsigned char>(name[0])]) return 0;
     char text[kKXBTagNameSize];
     std::memcpy(text, name, length);
     text[length] = 0;
@@ -69,6 +71,7 @@ class KXBTagCodeIndex {
   };
   Slot m_slots[kSlots];
   size_t m_longest = 0;
+  bool m_leads[256] = {};
 };
 
 unsigned char KXBTagCodeOf(const char* name, size_t length) {
