@@ -75,9 +75,9 @@ std::uint64_t TagDataItemsSize(const KxBase& object, KxTagDataKind kind) {
   return size;
 }
 
-bool WriteTagDataItems(KxPlatform::kxostream& out, const KxBase& object, KxTagDataKind kind) {
+bool WriteTagDataItems(KxPlatform::kxostream& out, const KxBase& object, KxTagDataKind kind, bool warn = false) {
   bool ok = true;
-  ForEachTagDataItem(object, kind, false, [&out, &ok](const char* name, size_t, const std::string& value) {
+  ForEachTagDataItem(object, kind, warn, [&out, &ok](const char* name, size_t, const std::string& value) {
     ok = KXBWriteTag(out, name) && ok;
     ok = KXBWriteDataLength(out, static_cast<std::uint64_t>(value.size())) && ok;
     ok = out.write(value.data(), value.size()) == value.size() && ok;
@@ -143,10 +143,14 @@ bool ReadTagDataValue(KxPlatform::kxistream& in, std::uint64_t length, std::stri
 bool KxWriteTagDataItems(KxPlatform::kxostream& out, const KxBase& object, KxTagDataKind kind, const char* recordTag) {
   if (!recordTag || !*recordTag) return WriteTagDataItems(out, object, kind);
   if (!KxChem::KxHasTagDataPairs(object, TagDataContainer(kind))) return true;
-  const std::uint64_t size = TagDataItemsSize(object, kind);
+  // The items are gathered once, warned about once, and framed by the size they took: a pass
+  // that sized them first walked every pair twice.
+  KxKXBOutputLoan items;
+  if (!WriteTagDataItems(items.stream(), object, kind, true)) return false;
+  const std::uint64_t size = items.size();
   if (size == 0) return true;
   if (!WriteTagDataHead(out, recordTag, size)) return false;
-  return WriteTagDataItems(out, object, kind);
+  return items.MoveTo(out);
 }
 
 KXBReturn KxReadTagDataItems(KxPlatform::kxistream& in, KxBase& target, KxTagDataKind kind) {
