@@ -161,6 +161,9 @@ KXBReturn KxReadTagDataItems(KxPlatform::kxistream& in, KxBase& target, KxTagDat
   // to the stored text would copy the text so far once per item.
   std::string block;
   bool anyBlockItem = false;
+  // The bag the first pair went to takes the others: nothing else changes the target's data
+  // meanwhile, so looking the bag up again for every pair would find the same one.
+  KxChem::KxTagData* bag = nullptr;
   KXBReturn status = KXBSuccess;
   while (status == KXBSuccess && in.peek() >= 0) {
     std::uint64_t length;
@@ -182,8 +185,10 @@ KXBReturn KxReadTagDataItems(KxPlatform::kxistream& in, KxBase& target, KxTagDat
       value.clear();
       if (length != 0 && !ReadTagDataValue(in, length, value))
         status = KXBIncorrectSize;
-      else
-        KxChem::KxAddTagDataPair(target, KxGetTag(name), value, container);
+      else if (bag)
+        bag->AddData<std::string>(KxGetTag(name), value);
+      else if (KxChem::KxAddTagDataPair(target, KxGetTag(name), value, container))
+        bag = KxChem::KxGetTagData(target, container);
     }
   }
   if (anyBlockItem) KxChem::KxAppendCIFBlockData(target, std::move(block));
