@@ -330,17 +330,11 @@ bool kxmolistream::openstring(const void* data, size_t length) {
   ClearCache();
   m_fileName.clear();
   if (!m_string) m_string = new kxisstream();
-  if (!data || length == 0) {
-    m_string->reset();
+  if (!data || length == 0 || !m_string->open(data, length, true)) {
     if (length != 0) KxWarning("Unable to open kxmolistream string from buffer");
     return false;
   }
-  // One copy of the caller's bytes: the stream reads the kept text in place, as a rewind does.
   m_text.assign(static_cast<const char*>(data), length);
-  if (!m_string->open(m_text.data(), m_text.size(), false)) {
-    KxWarning("Unable to open kxmolistream string from buffer");
-    return false;
-  }
   NewSource();
   if (m_ownsActive) delete m_active;
   m_ownsActive = false;
