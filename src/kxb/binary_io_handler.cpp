@@ -1,5 +1,6 @@
 #include "kxb/binary_io_handler.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -7,6 +8,7 @@
 #include "platform/byte_stream.h"
 #include "system/error_handler.h"
 #include "system/index_iters.h"
+#include "system/type_id.h"
 
 namespace KxSystem {
 
@@ -24,6 +26,8 @@ bool HandlerTagFits(const Fxn& fxn, const char* refusal) {
 }
 
 bool SameHandlerTag(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
+
+std::uint64_t ReaderKey(const char* tag, std::uint64_t typeId) { return KxFnv1a64(tag ? tag : "", typeId); }
 
 template <class Fxn>
 void DeleteAll(std::vector<Fxn*>& list) {
@@ -57,6 +61,13 @@ bool Holds(const std::vector<Fxn*>& list, const Fxn& fxn) {
   return false;
 }
 
+// Room for one more pointer before a functor is released into the list, growing geometrically
+// (the standard set is a hundred functors, registered one by one for every stream).
+template <class Fxn>
+void Reserve(std::vector<Fxn*>& list) {
+  if (list.size() == list.capacity()) list.reserve(std::max<size_t>(16, 2 * list.size()));
+}
+
 template <class Fxn>
 bool Add(std::vector<Fxn*>& list, Fxn*& byDefault, const Fxn& fxn, bool asDefault) {
   std::unique_ptr<Fxn> copy(static_cast<Fxn*>(fxn.CreateCopy()));
@@ -64,7 +75,7 @@ bool Add(std::vector<Fxn*>& list, Fxn*& byDefault, const Fxn& fxn, bool asDefaul
     delete byDefault;
     byDefault = copy.release();
   } else {
-    list.reserve(list.size() + 1);
+    Reserve(list);
     list.push_back(copy.release());
   }
   return true;
@@ -97,9 +108,41 @@ void KxBinaryIOHandler::CopyFunctors(const KxBinaryIOHandler& other) {
   CopyAll(other.m_readers, m_readers);
   CopyAll(other.m_writers, m_writers);
   CopyAll(other.m_typedWriters, m_typedWriters);
+  RebuildReaderIndex(other.m_readerIndex.size());
+}
+
+void KxBinaryIOHandler::IndexReader(std::uint32_t position) {
+  if (2 * (size_t(position) + 1) > m_readerIndex.size()) {
+    RebuildReaderIndex(std::max<size_t>(64, 2 * m_readerIndex.size()));
+    return;
+  }
+  const KxReadFxnBase& reader = *m_readers[position];
+  const std::uint64_t key = ReaderKey(reader.GetTag(), reader.GetTypeId());
+  const size_t mask = m_readerIndex.size() - 1;
+  for (size_t slot = key & mask;; slot = (slot + 1) & mask) {
+    ReaderSlot& at = m_readerIndex[slot];
+    if (at.reader == 0) {
+      at = {key, position + 1};
+      return;
+    }
+    // The first registered stays the one found.
+    const KxReadFxnBase& held = *m_readers[at.reader - 1];
+    if (at.key == key && held.GetTypeId() == reader.GetTypeId() && SameHandlerTag(held.GetTag(), reader.GetTag()))
+      return;
+  }
+}
+
+void KxBinaryIOHandler::RebuildReaderIndex(size_t slots) {
+  m_readerIndex.clear();
+  if (m_readers.empty()) return;
+  size_t size = 64;
+  while (size < slots || size < 2 * m_readers.size()) size *= 2;
+  m_readerIndex.resize(size);
+  for (std::uint32_t i = 0; i < m_readers.size(); ++i) IndexReader(i);
 }
 
 void KxBinaryIOHandler::DeleteFunctors() {
+  m_readerIndex.clear();
   DeleteAll(m_readers);
   DeleteAll(m_writers);
   DeleteAll(m_typedWriters);
@@ -121,7 +164,9 @@ KxBinaryIOHandler* KxBinaryIOHandler::CreateCopy() const { return new KxBinaryIO
 bool KxBinaryIOHandler::AddReader(const KxReadFxnBase& reader, bool asDefault) {
   if (!HandlerTagFits(reader, "Attempt to register reader function which has a tag length of > 1024 bytes"))
     return false;
-  return Add(m_readers, m_defaultReader, reader, asDefault);
+  const bool added = Add(m_readers, m_defaultReader, reader, asDefault);
+  if (!asDefault) IndexReader(static_cast<std::uint32_t>(m_readers.size() - 1));
+  return added;
 }
 
 bool KxBinaryIOHandler::AddWriter(const KxWriteFxnBase& writer, bool asDefault) {
@@ -133,13 +178,16 @@ bool KxBinaryIOHandler::AddWriter(const KxWriteFxnBase& writer, bool asDefault) 
 bool KxBinaryIOHandler::AddTypedWriter(const KxWriteFxn<KxBaseData>& writer) {
   if (!HandlerTagFits(writer, "Attempt to register writer function which has a tag length of > 1024 bytes"))
     return false;
-  m_typedWriters.reserve(m_typedWriters.size() + 1);
+  Reserve(m_typedWriters);
   m_typedWriters.push_back(static_cast<KxWriteFxn<KxBaseData>*>(writer.CreateCopy()));
   return true;
 }
 
 bool KxBinaryIOHandler::ReplaceReader(const KxReadFxnBase& reader, std::string name) {
-  return Replace(m_readers, reader, name);
+  if (!Replace(m_readers, reader, name)) return false;
+  // The new reader may bear another tag than the one it replaces.
+  RebuildReaderIndex(m_readerIndex.size());
+  return true;
 }
 
 bool KxBinaryIOHandler::ReplaceWriter(const KxWriteFxnBase& writer, std::string name) {
@@ -163,8 +211,14 @@ KxIterBase<KxWriteFxn<KxBaseData>>* KxBinaryIOHandler::GetTypedWriters() const {
 }
 
 const KxReadFxnBase* KxBinaryIOHandler::FindReader(const char* tag, std::uint64_t typeId) const {
-  for (const KxReadFxnBase* reader : m_readers)
+  if (m_readerIndex.empty()) return nullptr;
+  const std::uint64_t key = ReaderKey(tag, typeId);
+  const size_t mask = m_readerIndex.size() - 1;
+  for (size_t slot = key & mask; m_readerIndex[slot].reader != 0; slot = (slot + 1) & mask) {
+    if (m_readerIndex[slot].key != key) continue;
+    const KxReadFxnBase* reader = m_readers[m_readerIndex[slot].reader - 1];
     if (reader->GetTypeId() == typeId && SameHandlerTag(reader->GetTag(), tag)) return reader;
+  }
   return nullptr;
 }
 

@@ -105,8 +105,20 @@ class KxBinaryIOHandler : public KxBinaryIOHandlerBase {
  private:
   void CopyFunctors(const KxBinaryIOHandler& other);
   void DeleteFunctors();
+  // The reader index: every record read looks its reader up by tag and type id, among a
+  // hundred readers in the standard set.
+  void IndexReader(std::uint32_t position);
+  void RebuildReaderIndex(size_t slots);
+
+  struct ReaderSlot {
+    std::uint64_t key = 0;
+    // One more than the reader's position in m_readers; 0 for an empty slot.
+    std::uint32_t reader = 0;
+  };
 
   std::vector<KxReadFxnBase*> m_readers;
+  // Open addressing, at most half full; for each tag and type id the first reader registered.
+  std::vector<ReaderSlot> m_readerIndex;
   std::vector<KxWriteFxnBase*> m_writers;
   std::vector<KxWriteFxn<KxBaseData>*> m_typedWriters;
   KxReadFxnBase* m_defaultReader = nullptr;

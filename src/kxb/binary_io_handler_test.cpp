@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -103,6 +104,50 @@ TEST(BinaryIOHandler, ListsKeepRegistrationOrder) {
   EXPECT_FALSE(handler.ReplaceReader(MarkedReader<KxBitVector>("x", 25), ""));
   EXPECT_FALSE(handler.ReplaceReader(MarkedReader<KxBase>("a", 25), "")) << "another type id";
   EXPECT_EQ(Marks(handler), (std::vector<unsigned>{24, 23, 22}));
+}
+
+// The reader lookup against a scan of the list, for every tag and type id met, through enough
+// registrations to grow the lookup several times, a replacement under another tag, copies and
+// a clear.
+TEST(BinaryIOHandler, FoundReaderIsTheFirstOfTheListWithTagAndTypeId) {
+  const std::vector<std::string> tags = {"", "a", "b", "KxMolBase", "KxMolCT", "zz"};
+  const std::uint64_t types[] = {KxTypeId<KxBitVector>(), KxTypeId<KxBase>()};
+  auto scan = [](const KxBinaryIOHandler& h, const std::string& tag, std::uint64_t type) -> const KxReadFxnBase* {
+    std::unique_ptr<KxIterBase<KxReadFxnBase>> it(h.GetReaders());
+    for (; it->IsValid(); it->Next())
+      if ((*it)->GetTypeId() == type && tag == (*it)->GetTag()) return &**it;
+    return nullptr;
+  };
+  auto agree = [&](const KxBinaryIOHandler& h, const char* when) {
+    for (const std::string& tag : tags)
+      for (std::uint64_t type : types) EXPECT_EQ(h.FindReader(tag.c_str(), type), scan(h, tag, type)) << when << " " << tag;
+    EXPECT_EQ(h.FindReader("unregistered", types[0]), nullptr) << when;
+  };
+  KxBinaryIOHandler handler;
+  agree(handler, "empty");
+  for (unsigned i = 0; i < 300; ++i) {
+    const std::string& tag = tags[(i * 7) % (tags.size() - 1)];
+    if (i % 3 == 0) {
+      handler.AddReader(MarkedReader<KxBase>(tag + std::to_string(i % 40), i));
+    } else {
+      handler.AddReader(MarkedReader<KxBitVector>(tag, i));
+    }
+    if (i == 1 || i == 40 || i == 299) agree(handler, "filling");
+  }
+  // The first "a" bit-vector reader becomes "zz", unseen before: "a" now finds the next one.
+  const KxReadFxnBase* firstA = handler.FindReader("a", types[0]);
+  ASSERT_TRUE(handler.ReplaceReader(MarkedReader<KxBitVector>("zz", 1000), "a"));
+  EXPECT_NE(handler.FindReader("a", types[0]), firstA);
+  agree(handler, "replaced");
+  KxBinaryIOHandler assigned;
+  assigned = handler;
+  std::unique_ptr<KxBinaryIOHandler> copy(handler.CreateCopy());
+  handler.Clear();
+  agree(handler, "cleared");
+  agree(assigned, "assigned");
+  agree(*copy, "copied");
+  handler.AddReader(MarkedReader<KxBitVector>("a", 1));
+  agree(handler, "refilled");
 }
 
 TEST(BinaryIOHandler, WritersReplaceAndClear) {

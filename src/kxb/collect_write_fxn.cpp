@@ -36,7 +36,7 @@ KxCollectWriteFxn<T>::~KxCollectWriteFxn() {
 template <class T>
 bool KxCollectWriteFxn<T>::AddWriter(const KxWriteFxnBase& writer) {
   std::unique_ptr<KxWriteFxnBase> copy(writer.CreateCopy());
-  m_writers.reserve(m_writers.size() + 1);
+  if (m_writers.size() == m_writers.capacity()) m_writers.reserve(2 * m_writers.size() + 4);
   m_writers.push_back(copy.release());
   return true;
 }

@@ -10,7 +10,7 @@ namespace KxSystem {
 
 namespace {
 
-enum : unsigned { kConfMayCodeFloats = 1 };
+constexpr unsigned kConfMayCodeFloats = 1;
 
 template <class W>
 constexpr std::unique_ptr<KxWriteFxn<KxChem::KxMCMolBase>> (*kNewConfAlternative)() =

@@ -151,9 +151,13 @@ TEST(KxReadCartConfs, KeepsEveryWholeBlockAndChecksTheCount) {
     Fixture f;
     EXPECT_EQ(Decode(KxReadCartConfs<float>, c.payload, f.mol), c.status);
     EXPECT_EQ(f.mol.NumConfs(), c.confs);
-    if (c.active != -2) EXPECT_EQ(ActiveIdx(f.mol), c.active);
+    if (c.active != -2) {
+      EXPECT_EQ(ActiveIdx(f.mol), c.active);
+    }
     const auto coords = Coords(f.mol);
-    if (c.payload.size() > 3 + b0.size()) EXPECT_EQ(coords[0][5], 2.5);
+    if (c.payload.size() > 3 + b0.size()) {
+      EXPECT_EQ(coords[0][5], 2.5);
+    }
   }
 }
 

@@ -198,13 +198,20 @@ bool NestedBytes(KxBaseData& entry, const char* name, const KxBinaryIOHandler& h
   return !made.bytes().empty();
 }
 
+// The entry's name when a record may carry it, else null: the model's own tags have no name,
+// and a reader takes a handled name for the start of a nested record.
+const char* WrittenName(const KxBaseData& entry, size_t& nameSize) {
+  const char* name = KxGetTagName(entry.GetTag());
+  nameSize = std::strlen(name);
+  if (nameSize == 0 || nameSize >= kKXBTagNameSize) return nullptr;
+  return StartsWith(name, kHandledPrefix, kHandledPrefixSize) ? nullptr : name;
+}
+
 // Appends one entry to the payload; false only for an "UnknownKXB" name that no code byte holds.
 bool PutEntry(kxostream& payload, KxBaseData& entry, const KxBinaryIOHandler& handler) {
-  const char* name = KxGetTagName(entry.GetTag());
-  const size_t nameSize = std::strlen(name);
-  if (nameSize == 0 || nameSize >= kKXBTagNameSize) return true;
-  // A reader takes such a name for the start of a nested record.
-  if (StartsWith(name, kHandledPrefix, kHandledPrefixSize)) return true;
+  size_t nameSize;
+  const char* name = WrittenName(entry, nameSize);
+  if (!name) return true;
   const KxGenericDataCode* row = KxFindGenericDataType(entry.GetType());
   if (row && row->code == 2) {
     const bool* value = KxDataValue<bool>(&entry, false);
@@ -443,10 +450,20 @@ KXBReturn ReadEntry(Payload& p, KxBase& object, const KxBinaryIOHandler& handler
 
 }  // namespace
 
+bool KxHasKXBGenericData(const KxBase& object) {
+  const KxBaseImpl* list = object.GetImpl();
+  if (!list) return false;
+  size_t nameSize;
+  for (const KxBaseData* entry : list->GetEntries())
+    if (WrittenName(*entry, nameSize)) return true;
+  return false;
+}
+
 bool KxWriteGenericDataKXB(kxostream& out, const KxBase& object, const std::string& recordName,
                            const KxBinaryIOHandler& handler) {
+  // Most atoms and bonds hold only the model's own unnamed entries: no payload stream for them.
+  if (!KxHasKXBGenericData(object)) return true;
   const KxBaseImpl* list = object.GetImpl();
-  if (!list) return true;
   KxKXBOutputLoan payload;
   for (KxBaseData* entry : list->GetEntries())
     if (!PutEntry(payload.stream(), *entry, handler)) return false;

@@ -19,6 +19,10 @@ namespace KxSystem {
 class KxBase;
 class KxBinaryIOHandler;
 
+// Whether the object holds an entry that KxWriteGenericDataKXB would consider; false means it
+// writes nothing for the object.
+bool KxHasKXBGenericData(const KxBase& object);
+
 // Writes the entries in insertion order; with a record name as one record of that name (its
 // length is the payload's, marks included), else the payload alone for the caller to frame.
 // Left out: entries whose tag has no name, false bools and values of other types that no typed

@@ -309,7 +309,9 @@ TEST(HandlerDefaults, MultiConformerWriterForms) {
       const std::unique_ptr<KxCollectWriteFxn<KxMCMolBase>> writer(KxMakeMCMolWriter(c.gzip, c.zstd, coded));
       EXPECT_STREQ(writer->GetTag(), c.tag);
       EXPECT_EQ(writer->GetCompress(), c.compress);
-      if (c.compress) EXPECT_EQ(writer->GetMethod(), c.method);
+      if (c.compress) {
+        EXPECT_EQ(writer->GetMethod(), c.method);
+      }
       EXPECT_EQ(writer->GetNumWriters(), 13u);
       EXPECT_EQ(ConformerAlternatives(*writer), ConformerAlternativeTags(coded));
     }

@@ -185,7 +185,9 @@ TEST(KxHuffmanDecoder, DamagedDictionariesDecodeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kxisstream in;
-    if (!c.bytes.empty()) ASSERT_TRUE(in.open(c.bytes));
+    if (!c.bytes.empty()) {
+      ASSERT_TRUE(in.open(c.bytes));
+    }
     CaptureStderr();
     KxHuffmanDecoder<float> decoder(in);
     EXPECT_EQ(GetCapturedStderr(), c.warnings);

@@ -163,7 +163,9 @@ TEST(KXBStreamDamage, ASuccessfulReadWithoutConformersIsAFailedRecord) {
     const std::string warnings = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(ok) << multiConformer;
     EXPECT_STREQ(multiConformer ? mc->GetTitle() : graph->GetTitle(), "after");
-    if (!multiConformer) EXPECT_NE(warnings.find("Error reading from KxBinary v2"), std::string::npos) << warnings;
+    if (!multiConformer) {
+      EXPECT_NE(warnings.find("Error reading from KxBinary v2"), std::string::npos) << warnings;
+    }
   }
 }
 

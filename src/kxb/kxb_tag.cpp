@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_tag_code_table.h"
 #include "platform/byte_stream.h"
 #include "system/error_handler.h"
+#include "system/type_id.h"
 
 namespace KxSystem {
 
@@ -23,10 +25,58 @@ const char* KXBTagCodeName(unsigned char code) {
   return names.byCode[code];
 }
 
+// The coded names by hash, for the lookup that every written tag makes: most names written
+// (data item names) have no code, and a scan of the whole list per tag showed in every write.
+class KXBTagCodeIndex {
+ public:
+  KXBTagCodeIndex() {
+    for (unsigned i = 0; i < kKXBTagCodeCount; ++i) {
+      const std::string_view name = kKXBTagCodes[i].name;
+      if (name.size() > m_longest) m_longest = name.size();
+      m_leads[static_cast<unsigned char>(name[0])] = true;
+      char text[kKXBTagNameSize];
+      name.copy(text, name.size());
+      text[name.size()] = 0;
+      const std::uint64_t hash = KxFnv1a64(text);
+      size_t slot = hash & kMask;
+      while (m_slots[slot].entry) slot = (slot + 1) & kMask;
+      m_slots[slot] = {hash, &kKXBTagCodes[i]};
+    }
+  }
+
+  unsigned char Find(const char* name, size_t length) const {
+    // Data item names seldom share a coded name's first letter or fit its length.
+    if (length == 0 || length > m_longest || !m_leads[static_cast<unsigned char>(name[0])]) return 0;
+    char text[kKXBTagNameSize];
+    std::memcpy(text, name, length);
+    text[length] = 0;
+    const std::uint64_t hash = KxFnv1a64(text);
+    for (size_t slot = hash & kMask; m_slots[slot].entry; slot = (slot + 1) & kMask) {
+      const KxKXBTagCode& entry = *m_slots[slot].entry;
+      if (m_slots[slot].hash == hash && entry.name.size() == length &&
+          std::memcmp(entry.name.data(), name, length) == 0)
+        return entry.code;
+    }
+    return 0;
+  }
+
+ private:
+  // At most half full, so that every probe ends soon at an empty slot.
+  static constexpr size_t kSlots = 256;
+  static_assert(2 * kKXBTagCodeCount <= kSlots);
+  static constexpr size_t kMask = kSlots - 1;
+  struct Slot {
+    std::uint64_t hash = 0;
+    const KxKXBTagCode* entry = nullptr;
+  };
+  Slot m_slots[kSlots];
+  size_t m_longest = 0;
+  bool m_leads[256] = {};
+};
+
 unsigned char KXBTagCodeOf(const char* name, size_t length) {
-  for (const KxKXBTagCode& entry : kKXBTagCodes)
-    if (entry.name.size() == length && std::memcmp(entry.name.data(), name, length) == 0) return entry.code;
-  return 0;
+  static const KXBTagCodeIndex index;
+  return index.Find(name, length);
 }
 
 void PutKXBCodeName(unsigned char code, char* name) {

@@ -124,11 +124,12 @@ TEST(KxMCMolBaseRecords, ConformerPairsAndGroupsTravelInTheContainer) {
   for (KxMCMolCompression form : kForms) {
     const KxBinaryIOHandler& handler = KxMCMolRecordTestHandler(false, form);
     const std::string bytes = Written(*mol, handler);
-    if (form == KxMCMolCompression::kNone)
+    if (form == KxMCMolCompression::kNone) {
       EXPECT_EQ(kxb_test::KxNestedRecordNames(bytes),
                 (std::vector<std::string>{"KxMolBase", "KxMCMolCartConf", "KxConfSDData", "KxConfPDBData", "KxConfPOD",
                                           "KxConfPOD", "KxConfPOD", "KxConfEnergy", "KxConfDimension", "KxGroup",
                                           "KxGroupPOD"}));
+    }
     std::unique_ptr<KxMCMolBase> back(KxChem::KxCreateMCMol(1));
     ASSERT_EQ(ReadInto(bytes, *back, handler), 0u);
     std::vector<KxConfBase*> read;

@@ -38,7 +38,8 @@ KXBReturn KxMolBaseReadFxn::Read(KxPlatform::kxistream& in, KxChem::KxMolBase& m
 
 namespace {
 
-enum : unsigned { kMolWritesAtomIntTypes = 1, kMolWritesBondIntTypes = 2 };
+constexpr unsigned kMolWritesAtomIntTypes = 1;
+constexpr unsigned kMolWritesBondIntTypes = 2;
 
 template <class W>
 constexpr std::unique_ptr<KxWriteFxnBase> (*kNewMolSubWriter)() = &KxNewSubWriter<KxWriteFxnBase, W>;

@@ -98,17 +98,20 @@ unsigned char CTBondFlags(const KxBondBase& bond, const std::vector<unsigned>& p
   return flags;
 }
 
-void PutCTIndex(KxPlatform::kxostream& out, unsigned value, unsigned width) {
+// In host byte order, as the stream writes a value.
+void PutCTIndex(std::string& out, unsigned value, unsigned width) {
+  char bytes[4];
   if (width == 1) {
     const auto v = static_cast<std::uint8_t>(value);
-    out.write(&v, 1);
+    std::memcpy(bytes, &v, 1);
   } else if (width == 2) {
     const auto v = static_cast<std::uint16_t>(value);
-    out.write(&v, 2);
+    std::memcpy(bytes, &v, 2);
   } else {
     const auto v = static_cast<std::uint32_t>(value);
-    out.write(&v, 4);
+    std::memcpy(bytes, &v, 4);
   }
+  out.append(bytes, width);
 }
 
 // ---- reading ----
@@ -287,13 +290,16 @@ bool KxMolCTWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol, co
   const unsigned width = CTIndexWidth(numAtoms);
   const unsigned char mark = 1;
   if (width == 4) p.write(&mark, 1);
+  // The bond table is gathered first: three stream writes a bond showed in every write.
+  std::string bonds;
+  bonds.reserve(size_t(mol.NumBonds()) * (2 * width + 1));
   for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
     const KxBondBase& bond = **it;
-    PutCTIndex(p, position[bond.GetBgnIdx()], width);
-    PutCTIndex(p, position[bond.GetEndIdx()], width);
-    const unsigned char flags = CTBondFlags(bond, position);
-    p.write(&flags, 1);
+    PutCTIndex(bonds, position[bond.GetBgnIdx()], width);
+    PutCTIndex(bonds, position[bond.GetEndIdx()], width);
+    bonds.push_back(static_cast<char>(CTBondFlags(bond, position)));
   }
+  p.write(bonds);
   if (width == 2) p.write(&mark, 1);
   KXBWriteTag(out, GetTag());
   KXBWriteDataLength(out, payload.size());

@@ -421,7 +421,9 @@ TEST(MolCTRecords, ByteOrderMarks) {
     KxDefaultMol back;
     EXPECT_EQ(ReadCT(c.payload, back), c.status) << c.what;
     if (c.atoms) ExpectChain(back, c.atoms, c.what);
-    if (!c.atoms) EXPECT_EQ(back.NumBonds(), 0u) << c.what;
+    if (!c.atoms) {
+      EXPECT_EQ(back.NumBonds(), 0u) << c.what;
+    }
   }
 }
 

@@ -56,6 +56,8 @@ template <class E>
 bool WritePODRecords(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler& handler) {
   unsigned position = 0;
   for (KxIter<E> e(KxMolElements<E>::Walk(mol)); e; ++e, ++position) {
+    // Most atoms and bonds write nothing: no payload stream for them.
+    if (!KxHasKXBGenericData(**e)) continue;
     KxKXBOutputLoan block;
     if (!KxWriteGenericDataKXB(block.stream(), **e, "", handler)) return false;
     const std::string& bytes = block.bytes();

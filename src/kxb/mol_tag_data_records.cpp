@@ -75,9 +75,9 @@ std::uint64_t TagDataItemsSize(const KxBase& object, KxTagDataKind kind) {
   return size;
 }
 
-bool WriteTagDataItems(KxPlatform::kxostream& out, const KxBase& object, KxTagDataKind kind) {
+bool WriteTagDataItems(KxPlatform::kxostream& out, const KxBase& object, KxTagDataKind kind, bool warn = false) {
   bool ok = true;
-  ForEachTagDataItem(object, kind, false, [&out, &ok](const char* name, size_t, const std::string& value) {
+  ForEachTagDataItem(object, kind, warn, [&out, &ok](const char* name, size_t, const std::string& value) {
     ok = KXBWriteTag(out, name) && ok;
     ok = KXBWriteDataLength(out, static_cast<std::uint64_t>(value.size())) && ok;
     ok = out.write(value.data(), value.size()) == value.size() && ok;
@@ -143,10 +143,14 @@ bool ReadTagDataValue(KxPlatform::kxistream& in, std::uint64_t length, std::stri
 bool KxWriteTagDataItems(KxPlatform::kxostream& out, const KxBase& object, KxTagDataKind kind, const char* recordTag) {
   if (!recordTag || !*recordTag) return WriteTagDataItems(out, object, kind);
   if (!KxChem::KxHasTagDataPairs(object, TagDataContainer(kind))) return true;
-  const std::uint64_t size = TagDataItemsSize(object, kind);
+  // The items are gathered once, warned about once, and framed by the size they took: a pass
+  // that sized them first walked every pair twice.
+  KxKXBOutputLoan items;
+  if (!WriteTagDataItems(items.stream(), object, kind, true)) return false;
+  const std::uint64_t size = items.size();
   if (size == 0) return true;
   if (!WriteTagDataHead(out, recordTag, size)) return false;
-  return WriteTagDataItems(out, object, kind);
+  return items.MoveTo(out);
 }
 
 KXBReturn KxReadTagDataItems(KxPlatform::kxistream& in, KxBase& target, KxTagDataKind kind) {
@@ -157,6 +161,9 @@ KXBReturn KxReadTagDataItems(KxPlatform::kxistream& in, KxBase& target, KxTagDat
   // to the stored text would copy the text so far once per item.
   std::string block;
   bool anyBlockItem = false;
+  // The bag the first pair went to takes the others: nothing else changes the target's data
+  // meanwhile, so looking the bag up again for every pair would find the same one.
+  KxChem::KxTagData* bag = nullptr;
   KXBReturn status = KXBSuccess;
   while (status == KXBSuccess && in.peek() >= 0) {
     std::uint64_t length;
@@ -178,8 +185,10 @@ KXBReturn KxReadTagDataItems(KxPlatform::kxistream& in, KxBase& target, KxTagDat
       value.clear();
       if (length != 0 && !ReadTagDataValue(in, length, value))
         status = KXBIncorrectSize;
-      else
-        KxChem::KxAddTagDataPair(target, KxGetTag(name), value, container);
+      else if (bag)
+        bag->AddData<std::string>(KxGetTag(name), value);
+      else if (KxChem::KxAddTagDataPair(target, KxGetTag(name), value, container))
+        bag = KxChem::KxGetTagData(target, container);
     }
   }
   if (anyBlockItem) KxChem::KxAppendCIFBlockData(target, std::move(block));

@@ -163,7 +163,9 @@ TEST(ScreenRecords, UnknownTypesAndWrongCountsFailTheRecord) {
         Captured([&] { EXPECT_EQ(ReadOnto(Rec("KxSubSearchScreen", c.payload), screen), c.status) << c.what; });
     EXPECT_EQ(screen.GetScreenType(), c.typeAfter) << c.what;
     EXPECT_EQ(screen.CountBits(), c.typeAfter ? 0 : 1) << c.what;
-    if (c.warning) EXPECT_NE(warnings.find(c.warning), std::string::npos) << c.what;
+    if (c.warning) {
+      EXPECT_NE(warnings.find(c.warning), std::string::npos) << c.what;
+    }
   }
 }
 
