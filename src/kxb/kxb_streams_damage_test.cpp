@@ -128,43 +128,49 @@ class OutOfMemory : public KxReadFxn<KxMCMolBase> {
   }
 };
 
+// One read of a damaged record followed by a good one, through a stream whose handler also holds
+// the test's reader: the read succeeds with the good record.
+struct PastDamage {
+  bool ok;
+  std::string title;
+  std::string warnings;
+  unsigned errors;
+};
+
+PastDamage ReadPast(const std::string& bytes, const KxReadFxn<KxMCMolBase>& reader, bool multiConformer) {
+  kxmolistream in;
+  in.SetFormat(KXB);
+  in.openstring(bytes);
+  in.GetBinaryIOHandler().AddReader(reader);
+  testing::internal::CaptureStderr();
+  KxChem::KxGraphMol graph;
+  KxChem::KxMol mc;
+  const bool ok = multiConformer ? KxChem::KxReadMolecule(in, *mc) : KxChem::KxReadMolecule(in, *graph);
+  const std::string warnings = testing::internal::GetCapturedStderr();
+  return {ok, multiConformer ? mc->GetTitle() : graph->GetTitle(), warnings, in.GetErrorCount()};
+}
+
 TEST(KXBStreamDamage, AnAllocationFailureFailsItsRecordOnly) {
   const std::string bytes = Rec("KxMCMolBase", Rec("KxTestOutOfMemory", "x")) + Record(KXB, "CCN", "after", 1);
   for (bool multiConformer : {false, true}) {
-    kxmolistream in;
-    in.SetFormat(KXB);
-    in.openstring(bytes);
-    in.GetBinaryIOHandler().AddReader(OutOfMemory());
-    testing::internal::CaptureStderr();
-    KxChem::KxGraphMol graph;
-    KxChem::KxMol mc;
-    const bool ok = multiConformer ? KxChem::KxReadMolecule(in, *mc) : KxChem::KxReadMolecule(in, *graph);
-    const std::string warnings = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(ok) << multiConformer;
-    EXPECT_STREQ(multiConformer ? mc->GetTitle() : graph->GetTitle(), "after");
-    EXPECT_NE(warnings.find("Warning: Reading KXB file failed due to insufficient memory\n"), std::string::npos)
-        << warnings;
-    EXPECT_NE(warnings.find("\"Incorrect Size\""), std::string::npos) << warnings;
-    EXPECT_EQ(in.GetErrorCount(), 1u) << multiConformer;
+    const PastDamage read = ReadPast(bytes, OutOfMemory(), multiConformer);
+    EXPECT_TRUE(read.ok) << multiConformer;
+    EXPECT_EQ(read.title, "after");
+    EXPECT_NE(read.warnings.find("Warning: Reading KXB file failed due to insufficient memory\n"), std::string::npos)
+        << read.warnings;
+    EXPECT_NE(read.warnings.find("\"Incorrect Size\""), std::string::npos) << read.warnings;
+    EXPECT_EQ(read.errors, 1u) << multiConformer;
   }
 }
 
 TEST(KXBStreamDamage, ASuccessfulReadWithoutConformersIsAFailedRecord) {
   const std::string bytes = Rec("KxTestDropConformers", "x") + Record(KXB, "CCN", "after", 1);
   for (bool multiConformer : {false, true}) {
-    kxmolistream in;
-    in.SetFormat(KXB);
-    in.openstring(bytes);
-    in.GetBinaryIOHandler().AddReader(DropConformers());
-    testing::internal::CaptureStderr();
-    KxChem::KxGraphMol graph;
-    KxChem::KxMol mc;
-    const bool ok = multiConformer ? KxChem::KxReadMolecule(in, *mc) : KxChem::KxReadMolecule(in, *graph);
-    const std::string warnings = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(ok) << multiConformer;
-    EXPECT_STREQ(multiConformer ? mc->GetTitle() : graph->GetTitle(), "after");
+    const PastDamage read = ReadPast(bytes, DropConformers(), multiConformer);
+    EXPECT_TRUE(read.ok) << multiConformer;
+    EXPECT_EQ(read.title, "after");
     if (!multiConformer) {
-      EXPECT_NE(warnings.find("Error reading from KxBinary v2"), std::string::npos) << warnings;
+      EXPECT_NE(read.warnings.find("Error reading from KxBinary v2"), std::string::npos) << read.warnings;
     }
   }
 }
