@@ -9,9 +9,11 @@
 
 namespace KxSystem {
 
-// Objects carry a few entries each, so the first four pointers live in the list itself and
-// a lookup reads no separate block. The list neither owns nor deletes the entries (its
-// KxBaseImpl does) and is neither copied nor moved: its inline pointers point into itself.
+// Objects carry a few entries each (an atom its name and residue record, now and then its
+// temperature factors), so the first three pointers live in the list itself and a lookup reads
+// no separate block; a fourth slot would cost every atom 8 bytes for the few that use it. The
+// list neither owns nor deletes the entries (its KxBaseImpl does) and is neither copied nor
+// moved: its inline pointers point into itself.
 // Like a vector, it may be read while it is appended to, by index, with the size re-read.
 class KxBaseEntries {
  public:
@@ -55,7 +57,7 @@ class KxBaseEntries {
   void clear() { m_size = 0; }
 
  private:
-  static constexpr std::uint32_t kInline = 4;
+  static constexpr std::uint32_t kInline = 3;
 
   void Grow(std::size_t count) {
     KxBaseData** grown = new KxBaseData*[count];

@@ -95,6 +95,7 @@ class KxBaseImpl {
  private:
   // Room for a name (48 bytes) and a residue record (48).
   static constexpr std::size_t kStorageBytes = 96;
+  static_assert(kStorageBytes <= 255, "m_used counts the storage's bytes in one byte");
   // Lists of up to this many entries have no index (a scan of a few pointers costs less).
   static constexpr std::size_t kScannedEntries = 16;
 
@@ -115,7 +116,7 @@ class KxBaseImpl {
   // Room in the storage, or null when it is used up.
   void* Place(std::size_t size, std::size_t align) {
     unsigned char* place = static_cast<unsigned char*>(const_cast<void*>(NextPlace(size, align)));
-    if (place) m_used = static_cast<std::uint32_t>(place - m_storage + size);
+    if (place) m_used = static_cast<std::uint8_t>(place - m_storage + size);
     return place;
   }
   bool Stored(const KxBaseData* entry) const {
@@ -126,13 +127,17 @@ class KxBaseImpl {
   void Destroy(KxBaseData* entry);
 
   KxBaseEntries m_entries;
-  std::uint32_t m_used = 0;    // bytes of the storage handed out
-  std::uint32_t m_stored = 0;  // entries living in the storage
+  // Bytes fit: the header of a list in a pool is paid by every atom, so it stays within 64.
+  std::uint8_t m_used = 0;    // bytes of the storage handed out
+  std::uint8_t m_stored = 0;  // entries living in the storage
   KxEntryListPool* m_pool = nullptr;  // where the list lives, null for the heap
-  alignas(std::max_align_t) unsigned char m_storage[kStorageBytes];
-  // Behind the storage, so that the fields a short list reads share their cache lines as before;
-  // null while the list is short (or when making it failed: lookups then scan).
+  // Null while the list is short (or when making it failed: lookups then scan). Before the
+  // storage, which the header then fills up to its alignment: behind it, it cost a padded 16.
   TagIndex* m_index = nullptr;
+  alignas(std::max_align_t) unsigned char m_storage[kStorageBytes];
 };
+
+// An atom pays for its list in full: a field added to the header should be a deliberate cost.
+static_assert(sizeof(KxBaseImpl) <= 160, "the entry list of an atom grew");
 
 }  // namespace KxSystem

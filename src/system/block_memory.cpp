@@ -25,11 +25,18 @@ std::size_t MappedBytes(std::size_t bytes) {
 // high-water mark, so that a release costs no system call; past it the oldest ones are marked
 // MADV_FREE, which lets the system take their pages back when memory is short, so that kept
 // memory never starves the process.
+//
+// A block an array grew out of is freed just after its successor was allocated: kept, it would
+// stay resident beside the array while the molecule lives (about a tenth of a big read's peak).
+// Such blocks of huge-page size are given back to the system once the cache holds kGrowthBytes:
+// a few calls for a read of a million atoms, none for reads whose arrays stay small, and the
+// next read of that size still finds the first ones warm.
 class BlockCache {
  public:
   static constexpr std::size_t kMaxBytes = std::size_t{1024} << 20;
   static constexpr std::size_t kWarmBytes = kKxWarmBlockBytes;
   static constexpr int kMaxBlocks = 256;
+  static constexpr std::size_t kGrowthBytes = std::size_t{8} << 20;
 
   // The block kept last of the length: its pages are the likeliest to be resident and in cache.
   void* Take(std::size_t length) {
@@ -45,9 +52,11 @@ class BlockCache {
     }
     return nullptr;
   }
-  bool Keep(void* block, std::size_t length) {
+  // grownOut: the block's successor was allocated just before (see above).
+  bool Keep(void* block, std::size_t length, bool grownOut) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_count == kMaxBlocks || m_bytes + length > kMaxBytes) return false;
+    if (grownOut && length >= kKxHugeBlockBytes && m_bytes + length > kGrowthBytes) return false;
     m_blocks[m_count++] = {block, length, false};
     m_bytes += length;
     m_warm += length;
@@ -88,11 +97,16 @@ BlockCache& Cache() {
   return *cache;
 }
 
+// The length of the last mapped block this thread allocated, 0 once it freed one since: a block
+// freed while it is larger than the freed one is taken for the successor the freed one grew into.
+thread_local std::size_t t_lastMapped = 0;
+
 }  // namespace
 
 void* KxAllocateBlock(std::size_t bytes) {
   if (bytes < kKxMappedBlockBytes) return ::operator new(bytes);
   const std::size_t length = MappedBytes(bytes);
+  t_lastMapped = length;
   if (void* kept = Cache().Take(length)) return kept;
   if (bytes < kKxHugeBlockBytes) {
     void* mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -119,7 +133,9 @@ void KxFreeBlock(void* block, std::size_t bytes) noexcept {
     return;
   }
   const std::size_t length = MappedBytes(bytes);
-  if (!Cache().Keep(block, length)) munmap(block, length);
+  const bool grownOut = t_lastMapped > length;
+  t_lastMapped = 0;
+  if (!Cache().Keep(block, length, grownOut)) munmap(block, length);
 }
 
 void KxReleaseBlockCache() noexcept { Cache().Release(); }

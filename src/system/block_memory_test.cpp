@@ -1,6 +1,7 @@
 #include "system/block_memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 #include <fstream>
@@ -58,6 +59,37 @@ TEST(BlockMemory, KeptWarmUpToTheMarkAndLastKeptDrawnFirst) {
   EXPECT_EQ(KxAllocateBlock(kBytes), blocks[blocks.size() - 2]);
   KxFreeBlock(blocks[blocks.size() - 2], kBytes);
   KxFreeBlock(again, kBytes);
+  KxReleaseBlockCache();
+}
+
+bool Mapped(void* block) {
+  unsigned char resident = 0;
+  return mincore(block, 1, &resident) == 0;
+}
+
+// A block freed just after a larger one was allocated is the one an array grew out of: kept
+// while the cache is small, given back once it holds more, so that it does not stay resident
+// beside its successor. Blocks freed otherwise (a molecule going) are kept as before.
+TEST(BlockMemory, BlocksGrownOutOfGoBackPastTheMark) {
+  constexpr std::size_t kHuge = kKxHugeBlockBytes;
+  KxReleaseBlockCache();
+  void* first = KxAllocateBlock(kHuge);
+  void* grown = KxAllocateBlock(2 * kHuge);
+  KxFreeBlock(first, kHuge);
+  EXPECT_TRUE(Mapped(first));
+  EXPECT_EQ(KxAllocateBlock(kHuge), first);
+
+  KxFreeBlock(grown, 2 * kHuge);
+  void* filler = KxAllocateBlock(8 * kHuge);
+  KxFreeBlock(filler, 8 * kHuge);  // the cache now holds 20 MB
+  EXPECT_EQ(KxAllocateBlock(2 * kHuge), grown);
+  KxFreeBlock(first, kHuge);
+  EXPECT_FALSE(Mapped(first));
+
+  KxFreeBlock(grown, 2 * kHuge);
+  EXPECT_TRUE(Mapped(grown));
+  EXPECT_EQ(KxAllocateBlock(2 * kHuge), grown);
+  KxFreeBlock(grown, 2 * kHuge);
   KxReleaseBlockCache();
 }
 
