@@ -8,6 +8,7 @@
 
 #include "chem/perception/residue.h"
 #include "chem/perception/residue_atom.h"
+#include "chem/perception/residue_test_util.h"
 #include "kxb/kxb_test_util.h"
 #include "kxb/mol_attribute_records_test_util.h"
 
@@ -23,15 +24,7 @@ using kxb_test::Len;
 using kxb_test::Rec;
 using kxb_test::Tag;
 
-// Every field, for comparing records.
-std::string Fields(const KxResidue& r) {
-  return r.GetName() + "|" + std::to_string(r.GetOccupancy()) + "|" + std::to_string(r.GetBFactor()) + "|" +
-         std::to_string(r.GetResidueNumber()) + "|" + std::to_string(r.GetSerialNumber()) + "|" +
-         std::to_string(r.GetModelNumber()) + "|" + std::to_string(r.GetFragmentNumber()) + "|" +
-         std::to_string(r.GetSecondaryStructure()) + "|" + r.GetAlternateLocation() + "|" + r.GetInsertCode() + "|" +
-         (r.IsHetAtom() ? "H" : "-") + "|" + std::to_string(r.GetLabelSeqNumber()) + "|" + r.GetSubchainID() + "|" +
-         r.GetChainID() + "|" + r.GetEntityID();
-}
+using KxResidueTest::Fields;
 
 KxResidue Sample(const std::string& name, int number) {
   KxResidue r;

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "chem/perception/residue_test_util.h"
+
 namespace KxChem {
 namespace {
 
@@ -41,15 +43,7 @@ TEST(KxResidue, DefaultsAreTheDocumentedOnes) {
   EXPECT_EQ(r.GetEntityID(), " ");
 }
 
-// Every field as the getters give it, so that two records can be compared whole.
-std::string Fields(const KxResidue& r) {
-  return r.GetName() + "|" + std::to_string(r.GetOccupancy()) + "|" + std::to_string(r.GetBFactor()) + "|" +
-         std::to_string(r.GetResidueNumber()) + "|" + std::to_string(r.GetSerialNumber()) + "|" +
-         std::to_string(r.GetModelNumber()) + "|" + std::to_string(r.GetFragmentNumber()) + "|" +
-         std::to_string(r.GetSecondaryStructure()) + "|" + r.GetAlternateLocation() + "|" + r.GetInsertCode() + "|" +
-         (r.IsHetAtom() ? "H" : "-") + "|" + std::to_string(r.GetLabelSeqNumber()) + "|" + r.GetSubchainID() + "|" +
-         r.GetChainID() + "|" + r.GetEntityID();
-}
+using KxResidueTest::Fields;
 
 // Copies share the fields a residue's atoms hold alike: a change through any setter of a copy
 // leaves the original, and every other copy, as it was, also when it starts from the defaults.
