@@ -10,7 +10,9 @@ namespace {
 // Smaller strings come cheaply from the heap; a block above the upper size is not held on to.
 constexpr size_t kSpareFrom = size_t(64) << 10;
 constexpr size_t kSpareUpTo = size_t(64) << 20;
-constexpr size_t kFourFoldFrom = size_t(128) << 10;
+// Past one stream buffer a string grows eight-fold, past a megabyte four-fold, past the spare
+// block's upper size two-fold again, so that its address space stays within a small multiple.
+constexpr size_t kFourFoldFrom = size_t(1) << 20;
 
 // Set when the thread's spare block is gone at thread exit, for streams destroyed after it.
 thread_local bool t_spareGone = false;
@@ -167,8 +169,9 @@ void KxGrowStreamBytes(std::string& bytes, size_t wanted) {
     std::string().swap(*spare);
     return;
   }
-  const size_t factor = bytes.capacity() >= kFourFoldFrom ? 4 : 2;
-  const size_t grown = bytes.capacity() > bytes.max_size() / factor ? bytes.max_size() : bytes.capacity() * factor;
+  const size_t capacity = bytes.capacity();
+  const size_t factor = capacity < kSpareFrom ? 2 : capacity < kFourFoldFrom ? 8 : capacity < kSpareUpTo ? 4 : 2;
+  const size_t grown = capacity > bytes.max_size() / factor ? bytes.max_size() : capacity * factor;
   bytes.reserve(std::max(wanted, grown));
 }
 

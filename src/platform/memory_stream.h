@@ -69,8 +69,8 @@ void KxAppendStreamBlock(std::string& bytes, const void* block, size_t n);
 void KxReserveStreamBytes(std::string& bytes, size_t pending, uint64_t more);
 
 // Gives the string room for wanted bytes, keeping what it holds. A large string takes the
-// thread's spare block when that is large enough, else grows four-fold: the pages past what is
-// written are never touched, while each copy into a fresh mapping costs a fault per page.
+// thread's spare block when that is large enough, else grows in large steps: the pages past
+// what is written are never touched, while each copy into a fresh mapping costs a fault per page.
 void KxGrowStreamBytes(std::string& bytes, size_t wanted);
 
 // Empties the string and frees its storage, or keeps it as the thread's spare block for the
