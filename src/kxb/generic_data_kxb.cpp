@@ -454,8 +454,11 @@ bool KxHasKXBGenericData(const KxBase& object) {
   const KxBaseImpl* list = object.GetImpl();
   if (!list) return false;
   size_t nameSize;
-  for (const KxBaseData* entry : list->GetEntries())
+  for (const KxBaseData* entry : list->GetEntries()) {
+    // The model's own entries, on nearly every atom and bond, have no name to measure.
+    if (!*KxGetTagName(entry->GetTag())) continue;
     if (WrittenName(*entry, nameSize)) return true;
+  }
   return false;
 }
 

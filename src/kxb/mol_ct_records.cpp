@@ -71,6 +71,7 @@ const KxAtomBase* FirstPlacedNbr(const KxAtomBase& atom, const KxAtomBase* exclu
 unsigned CTChirality(const KxAtomBase& atom, const std::vector<unsigned>& position) {
   if (!atom.HasStereoSpecified(KxChem::KxStereoAny)) return 0;
   std::vector<KxAtomBase*> nbrs;
+  nbrs.reserve(atom.GetDegree());
   for (KxIter<KxAtomBase> it(atom.GetAtoms()); it; ++it) nbrs.push_back(*it);
   if (nbrs.size() < 3) return 0;
   std::sort(nbrs.begin(), nbrs.end(), [&position](const KxAtomBase* a, const KxAtomBase* b) {
@@ -147,6 +148,13 @@ struct CTReadState {
   std::vector<unsigned char> chirality;
   std::vector<unsigned> orderSum;
   std::vector<std::pair<KxBondBase*, unsigned>> cisTrans;
+
+  void Reserve(size_t atomCount) {
+    atoms.reserve(atomCount);
+    bracket.reserve(atomCount);
+    chirality.reserve(atomCount);
+    orderSum.reserve(atomCount);
+  }
 };
 
 bool AddCTAtom(KxMolBase& mol, const KxCTAtomEntry& entry, CTReadState& state) {
@@ -263,6 +271,8 @@ KXBReturn KxMolCTReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol, size_t
   const size_t textAt = static_cast<size_t>(p.tell());
   if (size - textAt < textLength || !p.skip(static_cast<size_t>(textLength))) return KXBIncorrectSize;
   CTReadState state;
+  // Every atom takes a character or more of the text, which lies within the payload.
+  state.Reserve(static_cast<size_t>(textLength));
   const char* text = reinterpret_cast<const char*>(bytes + textAt);
   ParseCTAtoms(mol, text, text + textLength, state);
   std::uint64_t count = 0;

@@ -1,8 +1,34 @@
 #include "platform/memory_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace KxPlatform {
+
+namespace {
+
+// Smaller strings come cheaply from the heap; a block above the upper size is not held on to.
+constexpr size_t kSpareFrom = size_t(64) << 10;
+constexpr size_t kSpareUpTo = size_t(64) << 20;
+// Past one stream buffer a string grows eight-fold, past a megabyte four-fold, past the spare
+// block's upper size two-fold again, so that its address space stays within a small multiple.
+constexpr size_t kFourFoldFrom = size_t(1) << 20;
+
+// Set when the thread's spare block is gone at thread exit, for streams destroyed after it.
+thread_local bool t_spareGone = false;
+
+struct SpareBlock {
+  std::string bytes;
+  ~SpareBlock() { t_spareGone = true; }
+};
+
+std::string* Spare() {
+  if (t_spareGone) return nullptr;
+  thread_local SpareBlock spare;
+  return &spare.bytes;
+}
+
+}  // namespace
 
 // ---- kxisstream ----
 
@@ -78,11 +104,12 @@ bool kxisstream::fill() {
 
 kxosstream::kxosstream() { m_sizeKnown = true; }
 
-kxosstream::~kxosstream() = default;
+kxosstream::~kxosstream() { KxKeepSpareStreamBlock(m_string); }
 
 bool kxosstream::flush() {
   if (!hasRoom()) return false;
   size_t n = size_t(m_cur - m_start);
+  KxGrowStreamBytes(m_string, m_string.size() + n);
   m_string.append(reinterpret_cast<const char*>(m_start), n);
   m_offset += int64_t(n);
   m_cur = m_start;
@@ -102,7 +129,7 @@ size_t kxosstream::writeBlock(const unsigned char* src, size_t n) {
 
 bool kxosstream::OpenTarget(const char*) { return true; }
 
-void kxosstream::ReleaseString() { std::string().swap(m_string); }
+void kxosstream::ReleaseString() { KxKeepSpareStreamBlock(m_string); }
 
 std::string kxosstream::str() {
   flush();
@@ -121,6 +148,7 @@ void kxosstream::clear() {
 
 void KxAppendStreamBlock(std::string& bytes, const void* block, size_t n) {
   if (bytes.capacity() - bytes.size() < n) KxReserveStreamBytes(bytes, n, kKxStreamBufferSize);
+  KxGrowStreamBytes(bytes, bytes.size() + n);
   bytes.append(static_cast<const char*>(block), n);
 }
 
@@ -128,8 +156,33 @@ void KxReserveStreamBytes(std::string& bytes, size_t pending, uint64_t more) {
   const uint64_t room = uint64_t(bytes.max_size() - bytes.size());
   if (more > room || pending > room - more) return;
   const size_t wanted = bytes.size() + pending + size_t(more);
+  KxGrowStreamBytes(bytes, wanted);
+}
+
+void KxGrowStreamBytes(std::string& bytes, size_t wanted) {
   // A smaller request than the capacity would shrink the string before C++20.
-  if (wanted > bytes.capacity()) bytes.reserve(wanted);
+  if (wanted <= bytes.capacity()) return;
+  std::string* spare = Spare();
+  if (spare && wanted >= kSpareFrom && spare->capacity() >= wanted) {
+    spare->assign(bytes);
+    bytes.swap(*spare);
+    std::string().swap(*spare);
+    return;
+  }
+  const size_t capacity = bytes.capacity();
+  const size_t factor = capacity < kSpareFrom ? 2 : capacity < kFourFoldFrom ? 8 : capacity < kSpareUpTo ? 4 : 2;
+  const size_t grown = capacity > bytes.max_size() / factor ? bytes.max_size() : capacity * factor;
+  bytes.reserve(std::max(wanted, grown));
+}
+
+void KxKeepSpareStreamBlock(std::string& bytes) {
+  std::string* spare = Spare();
+  if (spare && bytes.capacity() >= kSpareFrom && bytes.capacity() <= kSpareUpTo &&
+      bytes.capacity() > spare->capacity()) {
+    bytes.clear();
+    bytes.swap(*spare);
+  }
+  std::string().swap(bytes);
 }
 
 }  // namespace KxPlatform

@@ -68,4 +68,15 @@ void KxAppendStreamBlock(std::string& bytes, const void* block, size_t n);
 // buffer holds (pending), as far as the string can grow.
 void KxReserveStreamBytes(std::string& bytes, size_t pending, uint64_t more);
 
+// Gives the string room for wanted bytes, keeping what it holds. A large string takes the
+// thread's spare block when that is large enough, else grows in large steps: the pages past
+// what is written are never touched, while each copy into a fresh mapping costs a fault per page.
+void KxGrowStreamBytes(std::string& bytes, size_t wanted);
+
+// Empties the string and frees its storage, or keeps it as the thread's spare block for the
+// next large stream string when it is larger than the spare. A stream written into a string
+// and one then reading that text each hold a whole file: handing the block on spares the
+// second one, and every later pass, the page faults of fresh memory.
+void KxKeepSpareStreamBlock(std::string& bytes);
+
 }  // namespace KxPlatform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace KxPlatform;
@@ -76,4 +77,55 @@ TEST(MemoryStream, StringOutputCollectsEverything) {
   EXPECT_EQ(out.str(), "fresh");
   out.ReleaseString();
   EXPECT_EQ(out.str(), "");
+}
+
+namespace {
+
+std::string Pattern(char first, size_t n) {
+  std::string s(n, first);
+  for (size_t i = 0; i < n; i += 997) s[i] = char(first + 1 + i % 7);
+  return s;
+}
+
+// Writes the text in pieces of the given size: single bytes go through the buffer, pieces of a
+// buffer's size or more straight into the string.
+void WriteInPieces(kxosstream& out, const std::string& text, size_t piece) {
+  for (size_t at = 0; at < text.size(); at += piece)
+    out.write(text.data() + at, std::min(piece, text.size() - at));
+}
+
+}  // namespace
+
+// Large strings of one thread pass their storage on: a stream that takes a block keeps what it
+// had written, and none sees another's bytes, whatever order they grow and end in.
+TEST(MemoryStream, StringsPassingTheirStorageOnKeepTheirOwnBytes) {
+  const std::string big = Pattern('a', 700000), mid = Pattern('k', 300000), small = Pattern('u', 10000);
+  {
+    kxosstream first;
+    WriteInPieces(first, big, 1);
+    EXPECT_EQ(first.str(), big);
+  }  // its block is now the spare
+  kxosstream second, third;
+  WriteInPieces(second, small, 3);
+  WriteInPieces(third, mid, 70000);
+  WriteInPieces(second, mid, 100000);  // grows past its capacity, into the spare if it takes it
+  third.reserve(big.size());
+  WriteInPieces(third, big, 5000);
+  EXPECT_EQ(second.str(), small + mid);
+  EXPECT_EQ(third.str(), mid + big);
+
+  second.clear();
+  WriteInPieces(third, small, 1);
+  WriteInPieces(second, small, 2);
+  EXPECT_EQ(second.str(), small);
+  EXPECT_EQ(third.str(), mid + big + small);
+
+  std::string grown = small;
+  third.ReleaseString();
+  KxGrowStreamBytes(grown, big.size());
+  EXPECT_EQ(grown, small);
+  EXPECT_GE(grown.capacity(), big.size());
+  std::string kept = mid;
+  KxKeepSpareStreamBlock(kept);
+  EXPECT_TRUE(kept.empty());
 }

@@ -254,7 +254,9 @@ void kxmolistream::ReportMissingReader() {
 bool kxmolistream::open(const char* path) {
   m_csvHeader.clear();
   ClearCache();
-  m_text.clear();
+  // The memory stream may still point into the text.
+  if (m_string) m_string->reset();
+  KxPlatform::KxKeepSpareStreamBlock(m_text);
   m_fileName.clear();
   if (m_gzipStream) m_gzipStream->detach();
   bool realPath = path && std::strcmp(path, "-") != 0 && !KxIsBareExtension(path);
@@ -329,11 +331,19 @@ bool kxmolistream::openstring(const void* data, size_t length) {
   ClearCache();
   m_fileName.clear();
   if (!m_string) m_string = new kxisstream();
-  if (!data || length == 0 || !m_string->open(data, length, true)) {
+  if (!data || length == 0) {
+    m_string->reset();
     if (length != 0) KxWarning("Unable to open kxmolistream string from buffer");
     return false;
   }
+  // One copy of the caller's bytes, read in place as a rewind reads it, in the thread's spare
+  // block when it holds them.
+  KxPlatform::KxGrowStreamBytes(m_text, length);
   m_text.assign(static_cast<const char*>(data), length);
+  if (!m_string->open(m_text.data(), m_text.size(), false)) {
+    KxWarning("Unable to open kxmolistream string from buffer");
+    return false;
+  }
   NewSource();
   if (m_ownsActive) delete m_active;
   m_ownsActive = false;
@@ -366,7 +376,7 @@ void kxmolistream::close() {
     m_raw->close();
   }
   if (m_string) m_string->close();
-  m_text.clear();
+  KxPlatform::KxKeepSpareStreamBlock(m_text);
   m_fileName.clear();
   if (m_ownsActive) {
     m_active->close();

@@ -20,35 +20,50 @@ void WarnOnce(std::once_flag& flag, const char* text) {
 
 std::once_flag getAxialOnce, setAxialOnce, alphaBetaOnce;
 
-// Neighbours in bond order, heavy ones first: the order stored stereo values refer to.
-std::vector<const KxAtomBase*> ReferenceOrder(const KxAtomBase& atom) {
-  std::vector<const KxAtomBase*> heavy, hydrogens;
+// Neighbours in bond order, heavy ones first: the order stored stereo values refer to. Only the
+// first four are kept (stereo needs three or four), in place: this runs for every stereo atom a
+// reader sets or a writer asks about.
+struct ReferenceAtoms {
+  const KxAtomBase* atoms[4];
+  size_t count = 0;  // all the neighbours, also those beyond the four kept
+};
+
+ReferenceAtoms ReferenceOrder(const KxAtomBase& atom) {
+  ReferenceAtoms ref;
+  const KxAtomBase* hydrogens[4];
+  size_t heavy = 0, light = 0;
   for (KxIter<KxAtomBase> it(atom.GetAtoms()); it; ++it) {
-    if ((*it)->GetAtomicNum() == 1)
-      hydrogens.push_back(*it);
-    else
-      heavy.push_back(*it);
+    if ((*it)->GetAtomicNum() == 1) {
+      if (light < 4) hydrogens[light] = *it;
+      ++light;
+    } else {
+      if (heavy < 4) ref.atoms[heavy] = *it;
+      ++heavy;
+    }
   }
-  heavy.insert(heavy.end(), hydrogens.begin(), hydrogens.end());
-  return heavy;
+  for (size_t h = 0; h < light && heavy + h < 4; ++h) ref.atoms[heavy + h] = hydrogens[h];
+  ref.count = heavy + light;
+  return ref;
 }
 
 // 1 when the first three given atoms are an even permutation of the reference, 2 when odd, 0 when
 // they are not the reference atoms; with four reference atoms the missing one is the fourth.
 unsigned PermutationParity(const KxAtomBase& atom, const std::vector<KxAtomBase*>& given) {
-  std::vector<const KxAtomBase*> ref = ReferenceOrder(atom);
-  if (ref.size() < 3 || ref.size() > 4 || given.size() < 3) return 0;
+  const ReferenceAtoms order = ReferenceOrder(atom);
+  const KxAtomBase* const* ref = order.atoms;
+  const size_t refSize = order.count;
+  if (refSize < 3 || refSize > 4 || given.size() < 3) return 0;
   unsigned pos[4];
   bool used[4] = {false, false, false, false};
   for (unsigned i = 0; i < 3; ++i) {
     unsigned p = 0;
-    while (p < ref.size() && (ref[p] != given[i] || used[p])) ++p;
-    if (p == ref.size()) return 0;
+    while (p < refSize && (ref[p] != given[i] || used[p])) ++p;
+    if (p == refSize) return 0;
     used[p] = true;
     pos[i] = p;
   }
   unsigned n = 3;
-  if (ref.size() == 4) {
+  if (refSize == 4) {
     for (unsigned p = 0; p < 4; ++p)
       if (!used[p]) pos[3] = p;
     n = 4;
