@@ -61,4 +61,10 @@ unsigned KXBDataLengthSize(unsigned value) {
   return n;
 }
 
+unsigned KXBDataLengthSize(uint64_t value) {
+  unsigned n = 1;
+  for (; value >= 0x80; value >>= 7) ++n;
+  return n;
+}
+
 }  // namespace KxSystem

@@ -23,7 +23,8 @@ std::uint64_t KXBReadDataLength(KxPlatform::kxistream& in, std::uint64_t maximum
 bool KXBWriteDataLength(KxPlatform::kxostream& out, unsigned value);
 bool KXBWriteDataLength(KxPlatform::kxostream& out, std::uint64_t value);
 
-// The number of bytes the 32-bit writer gives for value.
+// The number of bytes the 32-bit (64-bit) writer gives for value.
 unsigned KXBDataLengthSize(unsigned value);
+unsigned KXBDataLengthSize(std::uint64_t value);
 
 }  // namespace KxSystem
