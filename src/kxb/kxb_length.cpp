@@ -7,7 +7,7 @@ namespace KxSystem {
 
 namespace {
 
-constexpr unsigned kMaxLengthBytes = 10;
+constexpr unsigned kMaxLengthBytes = kKXBLengthBytesMax;
 
 template <class U>
 unsigned EncodeKXBLength(U value, unsigned char* bytes) {
@@ -54,6 +54,8 @@ bool KXBWriteDataLength(KxPlatform::kxostream& out, uint64_t value) {
   const unsigned n = EncodeKXBLength(value, bytes);
   return out.write(bytes, n) == n;
 }
+
+unsigned KXBEncodeDataLength(uint64_t value, unsigned char* into) { return EncodeKXBLength(value, into); }
 
 unsigned KXBDataLengthSize(unsigned value) {
   unsigned n = 1;
