@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 #include "chem/model/mcmol_base.h"
 #include "chem/model/mol_base.h"
 #include "chem/model/query_mol.h"
+#include "kxb/mol_write_survey.h"
 #include "kxb/payload_streams.h"
 #include "kxb/whole_record_write.h"
 #include "platform/buffer_compression.h"
@@ -43,6 +46,9 @@ bool KxCollectWriteFxn<T>::AddWriter(const KxWriteFxnBase& writer) {
 
 template <class T>
 bool KxCollectWriteFxn<T>::Write(KxPlatform::kxostream& out, const T& object, const KxBinaryIOHandler& handler) const {
+  // A molecule's sub-writers share one survey of what its atoms hold.
+  std::optional<KxMolWriteSurveyScope> survey;
+  if constexpr (std::is_same_v<T, KxChem::KxMolBase>) survey.emplace(object);
   KxKXBOutputLoan records;
   for (const KxWriteFxnBase* w : m_writers)
     if (!w->WriteObject(records.stream(), &object, handler)) return false;

@@ -450,6 +450,22 @@ KXBReturn ReadEntry(Payload& p, KxBase& object, const KxBinaryIOHandler& handler
 
 }  // namespace
 
+bool KxHasKXBGenericData(const KxBase& object, KxUnnamedTagMemo& memo) {
+  const KxBaseImpl* list = object.GetImpl();
+  if (!list) return false;
+  size_t nameSize;
+  for (const KxBaseData* entry : list->GetEntries()) {
+    const unsigned tag = entry->GetTag();
+    if (memo.Holds(tag)) continue;
+    if (!*KxGetTagName(tag)) {
+      memo.Add(tag);
+      continue;
+    }
+    if (WrittenName(*entry, nameSize)) return true;
+  }
+  return false;
+}
+
 bool KxHasKXBGenericData(const KxBase& object) {
   const KxBaseImpl* list = object.GetImpl();
   if (!list) return false;

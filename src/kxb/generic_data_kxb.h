@@ -23,6 +23,29 @@ class KxBinaryIOHandler;
 // writes nothing for the object.
 bool KxHasKXBGenericData(const KxBase& object);
 
+// Tags met without a name while the entries of many objects are looked at in a row (every atom
+// of a molecule): the model's own few tags, on nearly every atom and bond, then skip the name
+// lookup. A handed-out tag keeps its name, so a memo is good for the walk it was made for.
+class KxUnnamedTagMemo {
+ public:
+  bool Holds(unsigned tag) const {
+    for (unsigned i = 0; i < m_count; ++i)
+      if (m_tags[i] == tag) return true;
+    return false;
+  }
+  void Add(unsigned tag) {
+    if (m_count < kSize) m_tags[m_count++] = tag;
+  }
+
+ private:
+  static constexpr unsigned kSize = 4;
+  unsigned m_tags[kSize] = {};
+  unsigned m_count = 0;
+};
+
+// The same, with the memo's tags known to have no name and those found so added to it.
+bool KxHasKXBGenericData(const KxBase& object, KxUnnamedTagMemo& memo);
+
 // Writes the entries in insertion order; with a record name as one record of that name (its
 // length is the payload's, marks included), else the payload alone for the caller to frame.
 // Left out: entries whose tag has no name, false bools and values of other types that no typed

@@ -94,6 +94,28 @@ TEST(WriteGenericDataKXB, ExactBytes) {
   }
 }
 
+// One memo over a walk of objects, as over a molecule's atoms: it answers as a fresh look at
+// each object, also once more unnamed tags were met than it keeps, and named tags after unnamed
+// ones on the same object still count.
+TEST(HasKXBGenericData, TheUnnamedTagMemoAnswersAsAFreshLook) {
+  const std::vector<std::function<void(KxContainer&)>> walk = {
+      [](KxContainer& c) { c.AddData<bool>(13u, true); c.AddData<int>(14u, 1); },
+      [](KxContainer& c) { c.AddData<int>(14u, 2); c.AddData<int>("gdMemo", 3); },
+      [](KxContainer& c) { for (unsigned t = 15; t < 21; ++t) c.AddData<int>(t, 1); },
+      [](KxContainer& c) { c.AddData<int>(20u, 1); c.AddData<int>("!HandledKXBTag:gd", 1); },
+      [](KxContainer& c) { c.AddData<int>(19u, 1); c.AddData<int>("gdMemo", 4); },
+      [](KxContainer& c) { c.AddData<int>(13u, 1); },
+  };
+  const std::vector<bool> expected = {false, true, false, false, true, false};
+  KxUnnamedTagMemo memo;
+  for (size_t i = 0; i < walk.size(); ++i) {
+    KxContainer object;
+    walk[i](object);
+    EXPECT_EQ(KxHasKXBGenericData(object), expected[i]) << i;
+    EXPECT_EQ(KxHasKXBGenericData(object, memo), expected[i]) << i;
+  }
+}
+
 TEST(WriteGenericDataKXB, RecordFormCountsTheMarks) {
   KxContainer c;
   c.AddData<int>("gdInt", 1);

@@ -39,6 +39,10 @@ TEST(KXBLength, ReadsAndWritesTheEndMarkedGroups) {
     KxPlatform::kxosstream out64;
     EXPECT_TRUE(KXBWriteDataLength(out64, c.value));
     EXPECT_EQ(out64.str(), c.bytes);
+    unsigned char encoded[kKXBLengthBytesMax];
+    const unsigned n = KXBEncodeDataLength(c.value, encoded);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(encoded), n), c.bytes);
+    EXPECT_EQ(KXBDataLengthSize(c.value), c.bytes.size());
     if (c.value <= UINT32_MAX) {
       KxPlatform::kxosstream out32;
       EXPECT_TRUE(KXBWriteDataLength(out32, static_cast<unsigned>(c.value)));
@@ -155,6 +159,7 @@ TEST(KXBTag, WritesCompactWhenTheNameHasACode) {
       {"KxMolResidueV3", true, Bytes({0x00, 0x8E}) + "KxMolResidueV3"},
       {"kxmolct", true, Bytes({0x00, 0x87}) + "kxmolct"},
       {"KxMolC", true, Bytes({0x00, 0x86}) + "KxMolC"},
+      {std::string(1023, 'a'), true, Bytes({0x00, 0x7F, 0x87}) + std::string(1023, 'a')},
       {"", false, ""},
       {std::string(1024, 'a'), false, ""},
   };
@@ -163,6 +168,10 @@ TEST(KXBTag, WritesCompactWhenTheNameHasACode) {
     KxPlatform::kxosstream out;
     EXPECT_EQ(KXBWriteTag(out, c.name.c_str()), c.ok);
     EXPECT_EQ(out.str(), c.bytes);
+    // The encoded form, for writers that join a tag with what follows, is the same bytes.
+    unsigned char encoded[kKXBTagBytesMax];
+    const size_t n = KXBEncodeTag(c.name.c_str(), c.name.size(), encoded);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(encoded), n), c.bytes);
     EXPECT_EQ(KXBHasTagCode(c.name.c_str(), c.name.size()), c.bytes.size() == 1);
   }
 }

@@ -23,7 +23,15 @@ std::uint64_t KXBReadDataLength(KxPlatform::kxistream& in, std::uint64_t maximum
 bool KXBWriteDataLength(KxPlatform::kxostream& out, unsigned value);
 bool KXBWriteDataLength(KxPlatform::kxostream& out, std::uint64_t value);
 
-// The number of bytes the 32-bit writer gives for value.
+// The most bytes a length takes.
+constexpr unsigned kKXBLengthBytesMax = 10;
+
+// The bytes the 64-bit writer writes for value, put into into (room for kKXBLengthBytesMax);
+// their count.
+unsigned KXBEncodeDataLength(std::uint64_t value, unsigned char* into);
+
+// The number of bytes the 32-bit (64-bit) writer gives for value.
 unsigned KXBDataLengthSize(unsigned value);
+unsigned KXBDataLengthSize(std::uint64_t value);
 
 }  // namespace KxSystem

@@ -34,10 +34,7 @@ class KXBTagCodeIndex {
       const std::string_view name = kKXBTagCodes[i].name;
       if (name.size() > m_longest) m_longest = name.size();
       m_leads[static_cast<unsigned char>(name[0])] = true;
-      char text[kKXBTagNameSize];
-      name.copy(text, name.size());
-      text[name.size()] = 0;
-      const std::uint64_t hash = KxFnv1a64(text);
+      const std::uint64_t hash = NameHash(name.data(), name.size());
       size_t slot = hash & kMask;
       while (m_slots[slot].entry) slot = (slot + 1) & kMask;
       m_slots[slot] = {hash, &kKXBTagCodes[i]};
@@ -47,10 +44,7 @@ class KXBTagCodeIndex {
   unsigned char Find(const char* name, size_t length) const {
     // Data item names seldom share a coded name's first letter or fit its length.
     if (length == 0 || length > m_longest || !m_leads[static_cast<unsigned char>(name[0])]) return 0;
-    char text[kKXBTagNameSize];
-    std::memcpy(text, name, length);
-    text[length] = 0;
-    const std::uint64_t hash = KxFnv1a64(text);
+    const std::uint64_t hash = NameHash(name, length);
     for (size_t slot = hash & kMask; m_slots[slot].entry; slot = (slot + 1) & kMask) {
       const KxKXBTagCode& entry = *m_slots[slot].entry;
       if (m_slots[slot].hash == hash && entry.name.size() == length &&
@@ -61,6 +55,16 @@ class KXBTagCodeIndex {
   }
 
  private:
+  // FNV-1a over the name's bytes, where they lie.
+  static std::uint64_t NameHash(const char* name, size_t length) {
+    std::uint64_t hash = KxFnv1aOffset;
+    for (size_t i = 0; i < length; ++i) {
+      hash ^= static_cast<unsigned char>(name[i]);
+      hash *= KxFnv1aPrime;
+    }
+    return hash;
+  }
+
   // At most half full, so that every probe ends soon at an empty slot.
   static constexpr size_t kSlots = 256;
   static_assert(2 * kKXBTagCodeCount <= kSlots);
@@ -87,10 +91,22 @@ void PutKXBCodeName(unsigned char code, char* name) {
   }
 }
 
+// The byte 0, the name's length and its bytes; length is below kKXBTagNameSize.
+size_t EncodeNamedKXBTag(const char* name, size_t length, unsigned char* into) {
+  into[0] = 0;
+  size_t n = 1;
+  unsigned rest = static_cast<unsigned>(length);
+  for (; rest >= 0x80; rest >>= 7) into[n++] = static_cast<unsigned char>(rest & 0x7F);
+  into[n++] = static_cast<unsigned char>(rest | 0x80);
+  std::memcpy(into + n, name, length);
+  return n + length;
+}
+
+// One write for the whole tag: a record head is otherwise several small writes.
 bool WriteNamedKXBTag(KxPlatform::kxostream& out, const char* name, size_t length) {
-  const unsigned char zero = 0;
-  return out.write(&zero, 1) == 1 && KXBWriteDataLength(out, static_cast<unsigned>(length)) &&
-         out.write(name, length) == length;
+  unsigned char bytes[kKXBTagBytesMax];
+  const size_t n = EncodeNamedKXBTag(name, length, bytes);
+  return out.write(bytes, n) == n;
 }
 
 }  // namespace
@@ -130,6 +146,15 @@ bool KXBPeekTag(KxPlatform::kxistream& in, char* name) {
     PutKXBCodeName(static_cast<unsigned char>(c), name);
   }
   return true;
+}
+
+size_t KXBEncodeTag(const char* name, size_t length, unsigned char* into) {
+  if (!name || length == 0 || length >= kKXBTagNameSize) return 0;
+  if (const unsigned char code = KXBTagCodeOf(name, length)) {
+    into[0] = code;
+    return 1;
+  }
+  return EncodeNamedKXBTag(name, length, into);
 }
 
 bool KXBWriteTag(KxPlatform::kxostream& out, const char* name) {

@@ -30,6 +30,14 @@ bool KXBPeekTag(KxPlatform::kxistream& in, char* name);
 // written) an empty name and one of 1024 characters or more; false too when the stream fails.
 bool KXBWriteTag(KxPlatform::kxostream& out, const char* name);
 
+// The most bytes a written tag takes: the byte 0, a two-byte length and 1023 name bytes.
+constexpr size_t kKXBTagBytesMax = kKXBTagNameSize + 2;
+
+// The bytes KXBWriteTag writes for the name's first length bytes, put into into (room for
+// kKXBTagBytesMax), for writers that join a tag with what follows it into one write. Their
+// count, or 0 for a name KXBWriteTag refuses.
+size_t KXBEncodeTag(const char* name, size_t length, unsigned char* into);
+
 // Writes the given code byte, and after a code 0 the name's length and bytes: a record is
 // written back in the form it was read. Refuses a name of 1024 characters or more.
 bool KXBWriteTag(KxPlatform::kxostream& out, const char* name, unsigned char code);

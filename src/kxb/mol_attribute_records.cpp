@@ -11,6 +11,7 @@
 #include "chem/model/mol_base.h"
 #include "kxb/byte_order_marks.h"
 #include "kxb/mol_attribute_elements.h"
+#include "kxb/mol_write_survey.h"
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_payload.h"
 #include "kxb/kxb_tag.h"
@@ -28,8 +29,7 @@ using KxChem::KxMolBase;
 
 namespace {
 
-// A non-zero value makes the record worth writing; NaN compares unequal to nothing here.
-bool AttributeValueSet(double v) { return v < 0 || v > 0; }
+// A non-zero bond type makes the record worth writing.
 bool AttributeValueSet(int v) { return v != 0; }
 
 template <class T>
@@ -37,13 +37,19 @@ unsigned char AttributeMark() {
   return std::is_same_v<T, float> ? KxHostFloatOrderMark() : static_cast<unsigned char>(1);
 }
 
-// V is what the record stores (int or float), Get what the element answers.
+// Whether some bond holds the value: the atoms' attributes come from the molecule's survey.
+template <class Get>
+bool SomeBondHolds(const KxMolBase& mol, Get get) {
+  for (KxIter<KxBondBase> b(mol.GetBonds()); b; ++b)
+    if (AttributeValueSet(get(**b))) return true;
+  return false;
+}
+
+// V is what the record stores (int or float), Get what the element answers; held tells whether
+// some element holds a value.
 template <class E, class V, class Get>
-void WriteAttributeNumbers(KxPlatform::kxostream& out, const KxMolBase& mol, const char* tag, Get get) {
-  if (!mol.HasAtoms()) return;
-  bool any = false;
-  for (KxIter<E> e(KxMolElements<E>::Walk(mol)); e && !any; ++e) any = AttributeValueSet(get(**e));
-  if (!any) return;
+void WriteAttributeNumbers(KxPlatform::kxostream& out, const KxMolBase& mol, const char* tag, bool held, Get get) {
+  if (!held) return;
   std::vector<V> values;
   values.reserve(KxMolElements<E>::Count(mol));
   for (KxIter<E> e(KxMolElements<E>::Walk(mol)); e; ++e) values.push_back(static_cast<V>(get(**e)));
@@ -78,14 +84,9 @@ KXBReturn ReadAttributeNumbers(KxPlatform::kxistream& in, KxMolBase& mol, size_t
 }
 
 template <class Get>
-void WriteAttributeTexts(KxPlatform::kxostream& out, const KxMolBase& mol, const char* tag, Get get) {
-  if (!mol.HasAtoms()) return;
-  bool any = false;
-  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a && !any; ++a) {
-    const char* text = get(**a);
-    any = text && *text;
-  }
-  if (!any) return;
+void WriteAttributeTexts(KxPlatform::kxostream& out, const KxMolBase& mol, const char* tag, KxAtomAttribute attribute,
+                         Get get) {
+  if (!mol.HasAtoms() || !KxMolAtomsHold(mol, attribute)) return;
   std::string texts;
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
     if (const char* text = get(**a)) texts += text;
@@ -121,7 +122,7 @@ KXBReturn KxMolAtomNamesReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol,
 }
 
 bool KxMolAtomNamesWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler&) const {
-  WriteAttributeTexts(out, mol, GetTag(), [](const KxAtomBase& a) { return a.GetName(); });
+  WriteAttributeTexts(out, mol, GetTag(), kKxAtomNames, [](const KxAtomBase& a) { return a.GetName(); });
   return true;
 }
 
@@ -131,7 +132,7 @@ KXBReturn KxMolAtomTypesReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol,
 }
 
 bool KxMolAtomTypesWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler&) const {
-  WriteAttributeTexts(out, mol, GetTag(), [](const KxAtomBase& a) { return a.GetType(); });
+  WriteAttributeTexts(out, mol, GetTag(), kKxAtomTypes, [](const KxAtomBase& a) { return a.GetType(); });
   return true;
 }
 
@@ -142,7 +143,8 @@ KXBReturn KxMolAtomIntTypeReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mo
 }
 
 bool KxMolAtomIntTypeWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler&) const {
-  WriteAttributeNumbers<KxAtomBase, std::int32_t>(out, mol, GetTag(), [](const KxAtomBase& a) { return a.GetIntType(); });
+  WriteAttributeNumbers<KxAtomBase, std::int32_t>(out, mol, GetTag(), mol.HasAtoms() && KxMolAtomsHold(mol, kKxAtomIntTypes),
+                                                  [](const KxAtomBase& a) { return a.GetIntType(); });
   return true;
 }
 
@@ -153,7 +155,8 @@ KXBReturn KxMolBondIntTypeReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mo
 }
 
 bool KxMolBondIntTypeWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler&) const {
-  WriteAttributeNumbers<KxBondBase, std::int32_t>(out, mol, GetTag(), [](const KxBondBase& b) { return b.GetIntType(); });
+  const auto get = [](const KxBondBase& b) { return b.GetIntType(); };
+  WriteAttributeNumbers<KxBondBase, std::int32_t>(out, mol, GetTag(), mol.HasAtoms() && SomeBondHolds(mol, get), get);
   return true;
 }
 
@@ -164,7 +167,8 @@ KXBReturn KxMolPartialChargeReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& 
 }
 
 bool KxMolPartialChargeWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler&) const {
-  WriteAttributeNumbers<KxAtomBase, float>(out, mol, GetTag(), [](const KxAtomBase& a) { return a.GetPartialCharge(); });
+  WriteAttributeNumbers<KxAtomBase, float>(out, mol, GetTag(), mol.HasAtoms() && KxMolAtomsHold(mol, kKxAtomPartialCharges),
+                                           [](const KxAtomBase& a) { return a.GetPartialCharge(); });
   return true;
 }
 
@@ -175,7 +179,8 @@ KXBReturn KxMolRadiiReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol, siz
 }
 
 bool KxMolRadiiWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler&) const {
-  WriteAttributeNumbers<KxAtomBase, float>(out, mol, GetTag(), [](const KxAtomBase& a) { return a.GetRadius(); });
+  WriteAttributeNumbers<KxAtomBase, float>(out, mol, GetTag(), mol.HasAtoms() && KxMolAtomsHold(mol, kKxAtomRadii),
+                                           [](const KxAtomBase& a) { return a.GetRadius(); });
   return true;
 }
 

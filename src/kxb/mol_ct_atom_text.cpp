@@ -1,7 +1,9 @@
 #include "kxb/mol_ct_atom_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstring>
 
 #include "chem/model/atom_base.h"
 #include "chem/model/elements.h"
@@ -157,25 +159,35 @@ void KxAppendCTAtom(std::string& text, const KxChem::KxAtomBase& atom, unsigned 
     text += ']';
     return;
   }
-  std::string symbol = KxChem::KxGetAtomicSymbol(z);
-  const bool aromatic = !symbol.empty() && atom.IsAromatic();
+  // Symbols have one or two letters; the buffer bounds the copy all the same.
+  char symbol[4] = {};
+  const char* const known = KxChem::KxGetAtomicSymbol(z);
+  size_t length = known ? std::strlen(known) : 0;
+  const bool hasSymbol = length != 0;
+  const bool aromatic = hasSymbol && atom.IsAromatic();
   // An element without a symbol is written, and read back, as atomic number 0.
-  const unsigned rowZ = symbol.empty() ? 0 : z;
-  if (symbol.empty()) symbol = "*";
+  const unsigned rowZ = hasSymbol ? z : 0;
+  if (!hasSymbol) {
+    symbol[0] = '*';
+    length = 1;
+  } else {
+    length = std::min(length, sizeof symbol);
+    std::memcpy(symbol, known, length);
+  }
   const unsigned isotope = atom.GetIsotope();
   const int charge = atom.GetFormalCharge();
   const unsigned implicitH = atom.GetImplicitHCount();
   if (isotope == 0 && charge == 0 && chirality == 0 && map == 0 &&
-      KxCTOrganicAllowed(rowZ, aromatic, atom.GetValence(), atom.GetTotalHCount()) &&
+      KxCTOrganicAllowed(rowZ, aromatic, atom.GetValence(), [&atom] { return atom.GetTotalHCount(); }) &&
       KxCTImplicitHydrogens(rowZ, aromatic && ReadsAromatic(rowZ), atom.GetExplicitValence()) == implicitH) {
     if (aromatic && LowerCasedOrganic(rowZ)) symbol[0] = static_cast<char>(symbol[0] - 'A' + 'a');
-    text += symbol;
+    text.append(symbol, length);
     return;
   }
   text += '[';
   if (isotope) AppendCTNumber(text, isotope);
   if (aromatic) symbol[0] = static_cast<char>(symbol[0] - 'A' + 'a');
-  text += symbol;
+  text.append(symbol, length);
   KxChem::KxAppendBracketAtomEnd(text, static_cast<int>(chirality), implicitH, charge, map);
 }
 

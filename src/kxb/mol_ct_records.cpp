@@ -99,20 +99,18 @@ unsigned char CTBondFlags(const KxBondBase& bond, const std::vector<unsigned>& p
   return flags;
 }
 
-// In host byte order, as the stream writes a value.
-void PutCTIndex(std::string& out, unsigned value, unsigned width) {
-  char bytes[4];
+// In host byte order, as the stream writes a value; gives the byte after it.
+char* PutCTIndex(char* at, unsigned value, unsigned width) {
   if (width == 1) {
-    const auto v = static_cast<std::uint8_t>(value);
-    std::memcpy(bytes, &v, 1);
+    *at = static_cast<char>(static_cast<std::uint8_t>(value));
   } else if (width == 2) {
     const auto v = static_cast<std::uint16_t>(value);
-    std::memcpy(bytes, &v, 2);
+    std::memcpy(at, &v, 2);
   } else {
     const auto v = static_cast<std::uint32_t>(value);
-    std::memcpy(bytes, &v, 4);
+    std::memcpy(at, &v, 4);
   }
-  out.append(bytes, width);
+  return at + width;
 }
 
 // ---- reading ----
@@ -292,28 +290,31 @@ bool KxMolCTWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol, co
   text.reserve(2 * static_cast<size_t>(numAtoms));
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) KxAppendCTAtom(text, **it, CTChirality(**it, position));
 
-  KxKXBOutputLoan payload;
-  KxPlatform::kxostream& p = payload.stream();
-  KXBWriteDataLength(p, static_cast<std::uint64_t>(text.size()));
-  p.write(text);
-  KXBWriteDataLength(p, mol.NumBonds());
   const unsigned width = CTIndexWidth(numAtoms);
-  const unsigned char mark = 1;
-  if (width == 4) p.write(&mark, 1);
   // The bond table is gathered first: three stream writes a bond showed in every write.
   std::string bonds;
   bonds.reserve(size_t(mol.NumBonds()) * (2 * width + 1));
   for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
     const KxBondBase& bond = **it;
-    PutCTIndex(bonds, position[bond.GetBgnIdx()], width);
-    PutCTIndex(bonds, position[bond.GetEndIdx()], width);
-    bonds.push_back(static_cast<char>(CTBondFlags(bond, position)));
+    char entry[9];
+    char* at = PutCTIndex(entry, position[bond.GetBgnIdx()], width);
+    at = PutCTIndex(at, position[bond.GetEndIdx()], width);
+    *at++ = static_cast<char>(CTBondFlags(bond, position));
+    bonds.append(entry, static_cast<size_t>(at - entry));
   }
-  p.write(bonds);
-  if (width == 2) p.write(&mark, 1);
+  // The payload's size is known before any of it is written, so it goes straight to out.
+  const unsigned char mark = 1;
+  const unsigned numBonds = mol.NumBonds();
+  const std::uint64_t size = KXBDataLengthSize(std::uint64_t(text.size())) + text.size() + KXBDataLengthSize(numBonds) +
+                             (width == 1 ? 0 : 1) + bonds.size();
   KXBWriteTag(out, GetTag());
-  KXBWriteDataLength(out, payload.size());
-  payload.MoveTo(out);
+  KXBWriteDataLength(out, size);
+  KXBWriteDataLength(out, static_cast<std::uint64_t>(text.size()));
+  out.write(text);
+  KXBWriteDataLength(out, numBonds);
+  if (width == 4) out.write(&mark, 1);
+  out.write(bonds);
+  if (width == 2) out.write(&mark, 1);
   return true;
 }
 

@@ -57,18 +57,6 @@ const KxCTValenceSteps* KxFindCTValenceSteps(unsigned atomicNum) {
   return nullptr;
 }
 
-bool KxCTOrganicAllowed(unsigned atomicNum, bool aromatic, unsigned valence, unsigned totalH) {
-  const KxCTOrganicForm* row = KxFindCTOrganicForm(atomicNum);
-  if (!row) return false;
-  if (row->always) return true;
-  for (size_t i = 0; i < std::size(row->valence) && row->valence[i] != 0; ++i) {
-    if (row->valence[i] != valence) continue;
-    const unsigned limit = aromatic ? row->aromaticMaxH[i] : row->maxH[i];
-    return limit == KxCTOrganicForm::kAnyH || totalH <= limit;
-  }
-  return row->hFreeFrom != KxCTOrganicForm::kNever && valence >= row->hFreeFrom && totalH == 0;
-}
-
 unsigned KxCTImplicitHydrogens(unsigned atomicNum, bool aromatic, unsigned orderSum) {
   const KxCTValenceSteps* row = KxFindCTValenceSteps(atomicNum);
   if (!row) return 0;

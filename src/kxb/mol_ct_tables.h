@@ -2,6 +2,8 @@
 // brackets, and how many implicit hydrogens the reader gives such an atom.
 #pragma once
 
+#include <cstddef>
+
 namespace KxSystem {
 
 // An element written without brackets when its valence (explicit valence plus implicit
@@ -33,8 +35,21 @@ struct KxCTValenceSteps {
 const KxCTOrganicForm* KxFindCTOrganicForm(unsigned atomicNum);
 const KxCTValenceSteps* KxFindCTValenceSteps(unsigned atomicNum);
 
-// Whether an atom of the element may be written without brackets.
-bool KxCTOrganicAllowed(unsigned atomicNum, bool aromatic, unsigned valence, unsigned totalH);
+// Whether an atom of the element may be written without brackets. totalH() gives the atom's
+// total hydrogen count; it is asked only when the element's rule limits the hydrogens, since
+// counting them walks the atom's neighbours.
+template <class TotalH>
+bool KxCTOrganicAllowed(unsigned atomicNum, bool aromatic, unsigned valence, TotalH totalH) {
+  const KxCTOrganicForm* row = KxFindCTOrganicForm(atomicNum);
+  if (!row) return false;
+  if (row->always) return true;
+  for (size_t i = 0; i < sizeof row->valence && row->valence[i] != 0; ++i) {
+    if (row->valence[i] != valence) continue;
+    const unsigned limit = aromatic ? row->aromaticMaxH[i] : row->maxH[i];
+    return limit == KxCTOrganicForm::kAnyH || totalH() <= limit;
+  }
+  return row->hFreeFrom != KxCTOrganicForm::kNever && valence >= row->hFreeFrom && totalH() == 0;
+}
 
 // The implicit hydrogens the reader gives an atom without brackets whose bond orders sum to
 // orderSum.

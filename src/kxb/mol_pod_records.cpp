@@ -55,9 +55,10 @@ KXBReturn ReadPODRecord(KxPlatform::kxistream& in, KxMolBase& mol, size_t length
 template <class E>
 bool WritePODRecords(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler& handler) {
   unsigned position = 0;
+  KxUnnamedTagMemo unnamed;
   for (KxIter<E> e(KxMolElements<E>::Walk(mol)); e; ++e, ++position) {
     // Most atoms and bonds write nothing: no payload stream for them.
-    if (!KxHasKXBGenericData(**e)) continue;
+    if (!KxHasKXBGenericData(**e, unnamed)) continue;
     KxKXBOutputLoan block;
     if (!KxWriteGenericDataKXB(block.stream(), **e, "", handler)) return false;
     const std::string& bytes = block.bytes();

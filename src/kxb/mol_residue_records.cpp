@@ -12,6 +12,7 @@
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_payload.h"
 #include "kxb/kxb_tag.h"
+#include "kxb/mol_write_survey.h"
 #include "platform/byte_stream.h"
 #include "platform/byte_swap_io.h"
 #include "system/error_handler.h"
@@ -208,7 +209,7 @@ void PutResidueEntry(KxPlatform::kxostream& out, const KxResidue& r, int version
 // The entries go straight to the output behind a length counted first, rather than through a
 // string of their own that a large structure would regrow many times.
 bool WriteResidueRecord(KxPlatform::kxostream& out, const KxMolBase& mol, const char* tag, int version) {
-  if (!mol.HasAtoms() || !KxChem::KxHasResidues(mol)) return true;
+  if (!mol.HasAtoms() || !KxMolAtomsHold(mol, kKxAtomResidues)) return true;
   std::uint64_t entries = 0;
   for (KxIter<KxAtomBase> atom(mol.GetAtoms()); atom; ++atom) {
     const KxResidue& r = KxChem::KxAtomGetResidue(**atom);

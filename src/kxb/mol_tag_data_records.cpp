@@ -77,9 +77,13 @@ std::uint64_t TagDataItemsSize(const KxBase& object, KxTagDataKind kind) {
 
 bool WriteTagDataItems(KxPlatform::kxostream& out, const KxBase& object, KxTagDataKind kind, bool warn = false) {
   bool ok = true;
-  ForEachTagDataItem(object, kind, warn, [&out, &ok](const char* name, size_t, const std::string& value) {
-    ok = KXBWriteTag(out, name) && ok;
-    ok = KXBWriteDataLength(out, static_cast<std::uint64_t>(value.size())) && ok;
+  ForEachTagDataItem(object, kind, warn, [&out, &ok](const char* name, size_t nameLength, const std::string& value) {
+    // The item's tag and length in one write: an item is mostly small.
+    unsigned char head[kKXBTagBytesMax + kKXBLengthBytesMax];
+    size_t n = KXBEncodeTag(name, nameLength, head);
+    ok = n != 0 && ok;
+    n += KXBEncodeDataLength(static_cast<std::uint64_t>(value.size()), head + n);
+    ok = out.write(head, n) == n && ok;
     ok = out.write(value.data(), value.size()) == value.size() && ok;
   });
   return ok;

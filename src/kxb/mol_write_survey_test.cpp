@@ -1,0 +1,80 @@
+#include "kxb/mol_write_survey.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "chem/perception/residue.h"
+#include "chem/perception/residue_atom.h"
+#include "kxb/mol_attribute_records_test_util.h"
+
+namespace KxSystem {
+namespace mol_write_survey_test {
+
+using namespace mol_records_test;
+
+struct Held {
+  KxAtomAttribute attribute;
+  std::function<void(KxAtomBase&)> set;
+};
+
+const std::vector<Held>& Attributes() {
+  static const std::vector<Held> all = {
+      {kKxAtomNames, [](KxAtomBase& a) { a.SetName("O1"); }},
+      {kKxAtomTypes, [](KxAtomBase& a) { a.SetType("O.3"); }},
+      {kKxAtomIntTypes, [](KxAtomBase& a) { a.SetIntType(-2); }},
+      {kKxAtomPartialCharges, [](KxAtomBase& a) { a.SetPartialCharge(-0.25); }},
+      {kKxAtomRadii, [](KxAtomBase& a) { a.SetRadius(1.5); }},
+      {kKxAtomResidues, [](KxAtomBase& a) { KxChem::KxAtomSetResidue(a, KxChem::KxResidue()); }},
+  };
+  return all;
+}
+
+// Answers for every attribute, in the order of Attributes().
+std::vector<bool> Answers(const KxMolBase& mol) {
+  std::vector<bool> held;
+  for (const Held& h : Attributes()) held.push_back(KxMolAtomsHold(mol, h.attribute));
+  return held;
+}
+
+// The one atom holding an attribute is the last: the walk must not stop at the first attribute
+// it finds, nor let one attribute answer for another, in a survey or without one.
+TEST(MolWriteSurvey, EachAttributeFoundOnTheLastAtomAlone) {
+  for (size_t i = 0; i < Attributes().size(); ++i) {
+    auto mol = FromSmiles("CCO");
+    Atoms(*mol)[1]->SetPartialCharge(std::numeric_limits<double>::quiet_NaN());
+    Attributes()[i].set(*Atoms(*mol)[2]);
+    std::vector<bool> expected(Attributes().size(), false);
+    expected[i] = true;
+    EXPECT_EQ(Answers(*mol), expected) << "attribute " << i << " without a survey";
+    const KxMolWriteSurveyScope scope(*mol);
+    EXPECT_EQ(Answers(*mol), expected) << "attribute " << i << " in a survey";
+  }
+  auto bare = FromSmiles("CCO");
+  EXPECT_EQ(Answers(*bare), std::vector<bool>(Attributes().size(), false));
+}
+
+// A molecule written inside another's record (held in its generic data) has its own survey, and
+// the outer molecule's answers come back once the inner write ends.
+TEST(MolWriteSurvey, NestedScopesAnswerForTheirOwnMolecule) {
+  auto outer = FromSmiles("CC");
+  auto inner = FromSmiles("NN");
+  Atoms(*outer)[0]->SetName("C1");
+  Atoms(*inner)[1]->SetType("N.3");
+  const KxMolWriteSurveyScope outerScope(*outer);
+  EXPECT_TRUE(KxMolAtomsHold(*outer, kKxAtomNames));
+  EXPECT_FALSE(KxMolAtomsHold(*inner, kKxAtomNames));
+  {
+    const KxMolWriteSurveyScope innerScope(*inner);
+    EXPECT_FALSE(KxMolAtomsHold(*inner, kKxAtomNames));
+    EXPECT_TRUE(KxMolAtomsHold(*inner, kKxAtomTypes));
+    EXPECT_FALSE(KxMolAtomsHold(*outer, kKxAtomTypes));
+  }
+  EXPECT_TRUE(KxMolAtomsHold(*outer, kKxAtomNames));
+  EXPECT_FALSE(KxMolAtomsHold(*outer, kKxAtomTypes));
+}
+
+}  // namespace mol_write_survey_test
+}  // namespace KxSystem
