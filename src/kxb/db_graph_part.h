@@ -128,6 +128,10 @@ class KxDBGraphPart {
     return Refused("KxMolBase::NewAtom()") ? nullptr : m_graph->NewAtom(atomicNum);
   }
   KxAtomBase* NewAtom(const KxAtomBase& src) { return Refused("KxMolBase::NewAtom()") ? nullptr : m_graph->NewAtom(src); }
+  // A hint: a compact molecule has no lists to make room in.
+  void ReserveAtoms(unsigned count) {
+    if (m_graph) m_graph->ReserveAtoms(count);
+  }
   KxBondBase* NewBond(KxAtomBase* bgn, KxAtomBase* end, unsigned order) {
     return Refused("KxMolBase::NewBond()") ? nullptr : m_graph->NewBond(bgn, end, order);
   }

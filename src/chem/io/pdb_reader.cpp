@@ -1,5 +1,7 @@
 #include "chem/io/pdb_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include "chem/perception/link_bonds.h"
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/secondary_structure.h"
+#include "platform/file_stream.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 #include "system/base_data.h"
@@ -79,6 +82,23 @@ class SerialTable {
   std::vector<KxAtomBase*> m_atoms;
 };
 
+// An entry this large takes room for its atoms at once from the bytes left in the file, at the
+// density of atom records so far: the lists and columns then never grow, and neither the
+// blocks they would grow out of nor the copy of a last step are held beside them. Smaller
+// entries grow as before, so that a file of many small entries reserves nothing.
+constexpr uint32_t kRoomPlanAtoms = 16384;
+
+// The bytes of the regular file the stream reads plainly, -1 when that is not known cheaply (a
+// compressed stream knows its size only at its end, and a pipe not at all).
+int64_t PlainFileBytes(kxmolistream& in) {
+  if (in.GetGzip()) return -1;
+  const auto* file = dynamic_cast<const KxPlatform::kxifstream*>(&in.GetStream());
+  struct stat info;
+  if (!file || file->descriptor() < 0 || fstat(file->descriptor(), &info) != 0 || !S_ISREG(info.st_mode))
+    return -1;
+  return int64_t(info.st_size);
+}
+
 struct EntryState {
   explicit EntryState(const KxMolBase& mol) : indexes(mol) {}
 
@@ -96,7 +116,29 @@ struct EntryState {
   KxPDBElementMemo elements;
   KxPDBEntryIndexes indexes;
   KxAtomFieldRecorder fields;  // what the atoms were given, for the selection columns
+  // The file's bytes and where the entry began in them, for the room taken at kRoomPlanAtoms
+  // atoms; -1 bytes when no room is to be planned.
+  int64_t fileBytes = -1;
+  int64_t entryBegin = 0;
 };
+
+// The room for the entry's atoms, planned once at kRoomPlanAtoms. Only for the first entry of a
+// file that is not a set of models: the bytes left are then the entry's own.
+void PlanAtomRoom(kxmolistream& in, KxMolBase& mol, EntryState& st) {
+  const int64_t here = in.GetStream().tell();
+  const int64_t read = here - st.entryBegin, left = st.fileBytes - here;
+  st.fileBytes = -1;
+  if (st.model != 0 || read <= 0 || left <= 0) return;
+  // A thirty-second more than the density so far gives, but never more atoms than the lines the
+  // bytes left can hold: an atom record reaches the end of its coordinates.
+  const double atoms = kRoomPlanAtoms;
+  const double expected = atoms + double(left) / double(read) * atoms * (33.0 / 32.0);
+  const double most = atoms + double(left) / double(kCoordinatesEnd + 1);
+  const double room = std::min({expected, most, double(UINT32_MAX / 2)});
+  if (room <= 2 * atoms) return;  // the next growth step holds them
+  mol.ReserveAtoms(static_cast<unsigned>(room));
+  st.fields.Reserve(static_cast<uint32_t>(room));
+}
 
 std::string TrimBlanks(const std::string& s) {
   size_t b = s.find_first_not_of(' ');
@@ -164,6 +206,7 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const KxPDBLine&
   name[4] = 0;
   KxAtomBase* atom = mol.NewAtom(0u);
   if (!atom) return;
+  if (atom->GetIdx() + 1 == kRoomPlanAtoms && st.fileBytes >= 0) PlanAtomRoom(in, mol, st);
   const KxPDBElement element = st.elements.Of(line.text, line.length);
   if (element.shifted && in.FirstReportOf("pdb shifted atom names"))
     KxSystem::KxWarning("Atom names of standard residues in %s start one column early (\"%.4s\" in %.3s): their "
@@ -487,6 +530,8 @@ bool KxReadPDBFile(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
 
 bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
   EntryState st(mol);
+  st.entryBegin = in.GetStream().tell();
+  if (st.entryBegin == 0 && mol.NumAtoms() == 0) st.fileBytes = PlainFileBytes(in);
   static_assert(kLineSize <= kKxExpandedLineSize, "a line read must fit an expanded line");
   // Lines are read as views into the stream's buffer where they lie whole in it; the buffer
   // holds those that do not, and lines whose tabs are expanded.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -194,6 +195,84 @@ std::unique_ptr<KxMolBase> Reference(const Edit* edit) {
   EXPECT_FALSE(KxChem::KxHasReadAtomFields(*ref));
   if (edit) edit->edit(*ref);
   return ref;
+}
+
+// Every molecule of the text read from a memory stream, where no room is taken ahead.
+std::vector<std::unique_ptr<KxMolBase>> ReadText(const std::string& text, unsigned flavor) {
+  KxChem::kxmolistream in;
+  EXPECT_TRUE(in.openstring(text));
+  EXPECT_TRUE(in.SetFormat(KxChem::KxFormat::PDB));
+  EXPECT_TRUE(in.SetFlavor(KxChem::KxFormat::PDB, flavor));
+  std::vector<std::unique_ptr<KxMolBase>> mols;
+  for (;;) {
+    std::unique_ptr<KxMolBase> mol(KxChem::KxCreateMol(1));
+    if (!KxChem::KxReadMolecule(in, *mol)) break;
+    mols.push_back(std::move(mol));
+  }
+  return mols;
+}
+
+std::vector<float> Coordinates(const KxMolBase& mol) {
+  std::vector<float> xyz;
+  for (KxSystem::KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+    float p[3];
+    mol.GetAtomCoords(*it, p);
+    xyz.insert(xyz.end(), p, p + 3);
+  }
+  return xyz;
+}
+
+// A large first entry of a plain file takes room for its atoms from the bytes left in the file
+// at the density of its atom records so far; what it reads must not depend on how good that
+// guess was. 4JSV as it stands (too small for a guess), its atom records twice (the guess
+// holds), once with a trailer of remarks as long as the atoms (the guess is long), three times
+// after such remarks (the guess is short: the lists grow past it) and as two models (no guess).
+TEST(ReadAtomFields, AnEntryReadAsFromAFileTakingRoomAheadReadsAsFromMemory) {
+  std::string whole, atoms;
+  {
+    std::FILE* f = std::fopen(k4JSV.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+      whole += line;
+      if (std::strncmp(line, "ATOM  ", 6) == 0 || std::strncmp(line, "HETATM", 6) == 0) atoms += line;
+    }
+    std::fclose(f);
+  }
+  std::string remarks;
+  while (remarks.size() < atoms.size()) remarks += "REMARK 999 A LINE OF TEXT THAT HOLDS NO ATOM AT ALL, AS LONG AS AN ATOM RECORD\n";
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {{"4JSV", whole},
+               {"atoms twice", atoms + atoms + "END\n"},
+               {"atoms and remarks", atoms + remarks + "END\n"},
+               {"remarks and atoms three times", remarks + atoms + atoms + atoms + "END\n"},
+               {"two models", "MODEL        1\n" + atoms + "ENDMDL\nMODEL        2\n" + atoms + "ENDMDL\nEND\n"}};
+  const std::string path = ::testing::TempDir() + "read_atom_fields_room.pdb";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(c.text.data(), 1, c.text.size(), out), c.text.size());
+    std::fclose(out);
+    for (const unsigned flavor : {0x16u, 0x7F16u}) {
+      auto fromFile = ReadAll(path, flavor);
+      auto fromMemory = ReadText(c.text, flavor);
+      ASSERT_FALSE(fromFile.empty());
+      ASSERT_EQ(fromFile.size(), fromMemory.size());
+      for (size_t m = 0; m < fromFile.size(); ++m) {
+        KxMolBase& mol = *fromFile[m];
+        KxMolBase& ref = *fromMemory[m];
+        ASSERT_GT(mol.NumAtoms(), 16384u);
+        EXPECT_EQ(mol.NumAtoms(), ref.NumAtoms());
+        EXPECT_EQ(Coordinates(mol), Coordinates(ref));
+        EXPECT_EQ(Rows(mol), Rows(ref));
+        for (const char* text : kTexts) EXPECT_EQ(Picked(mol, text), Picked(ref, text)) << text;
+      }
+    }
+  }
+  std::remove(path.c_str());
 }
 
 TEST(ReadAtomFields, AnEditAfterReadingGetsFreshColumns) {

@@ -96,6 +96,7 @@ class KxMolForwarder : public Base {
   }
   KxAtomBase* NewAtom(const KxAtomBase& src) override { return m_part.NewAtom(src); }
   KxAtomBase* NewAtom(unsigned atomicNum) override { return m_part.NewAtom(atomicNum); }
+  void ReserveAtoms(unsigned count) override { m_part.ReserveAtoms(count); }
   KxBondBase* NewBond(KxAtomBase* bgn, KxAtomBase* end, unsigned order) override {
     return m_part.NewBond(bgn, end, order);
   }

@@ -70,6 +70,9 @@ class KxMolBase : public KxBase {
   virtual bool GetAtomCoords(const KxAtomBase* atom, KxHalfFloat* xyz) const = 0;
   virtual KxAtomBase* NewAtom(const KxAtomBase& src) = 0;
   virtual KxAtomBase* NewAtom(unsigned atomicNum) = 0;
+  // Makes room for atoms up to `count` in all, so that a reader that knows about how many come
+  // need not grow the lists step by step; a hint only, which may be refused.
+  virtual void ReserveAtoms(unsigned count) { (void)count; }
   virtual KxBondBase* NewBond(KxAtomBase* bgn, KxAtomBase* end, unsigned order) = 0;
   virtual bool DeleteAtom(KxAtomBase* atom) = 0;
   virtual bool DeleteBond(KxBondBase* bond) = 0;

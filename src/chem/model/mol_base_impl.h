@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,7 @@ class KxMolBaseImpl {
   KxBondBase* GetBond(const KxUnaryPredicate<KxBondBase>& pred) const;
 
   KxAtomBase* NewAtom(unsigned atomicNum);
+  void ReserveAtoms(unsigned count);
   KxAtomBase* NewAtom(const KxAtomBase& src);
   KxBondBase* NewBond(KxAtomBase* bgn, KxAtomBase* end, unsigned order);
   bool DeleteAtom(KxAtomBase* atom);
@@ -311,6 +313,21 @@ KxBondBase* KxMolBaseImpl<A, B>::GetBond(const KxUnaryPredicate<KxBondBase>& pre
     if (pred(*b)) return b;
   }
   return nullptr;
+}
+
+// The lists and the coordinates take their room at once; growing them step by step would leave
+// the blocks they grew out of beside them. Only address space is taken ahead: the pages of the
+// room not used yet are never touched.
+template <class A, class B>
+void KxMolBaseImpl<A, B>::ReserveAtoms(unsigned count) {
+  if (count <= m_atoms.capacity() && count <= m_capacity) return;
+  try {
+    m_atoms.reserve(count);
+    m_atomByIdx.reserve(count);
+    if (count > m_capacity) GrowCoords(count);
+  } catch (const std::bad_alloc&) {
+    // The lists grow as atoms come instead.
+  }
 }
 
 template <class A, class B>

@@ -1,5 +1,6 @@
 #include "chem/model/read_atom_fields.h"
 
+#include <new>
 #include <utility>
 
 #include "chem/model/mol_base.h"
@@ -133,6 +134,25 @@ void KxAtomFieldRecorder::Note(uint32_t index, unsigned atomicNum, std::string_v
   Put(c.chain, index, residue.chain);
   Put(c.alt, index, residue.alt);
   Put(c.insertCode, index, residue.insertCode);
+}
+
+void KxAtomFieldRecorder::Reserve(uint32_t count) {
+  KxAtomFieldColumns& c = *m_columns;
+  try {
+    c.order.reserve(count);
+    c.atomicNum.reserve(count);
+    c.nameId.reserve(count);
+    c.resnId.reserve(count);
+    c.resi.reserve(count);
+    c.serial.reserve(count);
+    c.fragment.reserve(count);
+    c.bFactor.reserve(count);
+    c.chain.reserve(count);
+    c.alt.reserve(count);
+    c.insertCode.reserve(count);
+  } catch (const std::bad_alloc&) {
+    // The columns grow as atoms come instead.
+  }
 }
 
 void KxAtomFieldRecorder::KeepOn(KxMolBase& mol) {

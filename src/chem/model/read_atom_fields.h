@@ -104,6 +104,9 @@ class KxAtomFieldRecorder {
   // The atom just made, with its index, element, name (as set, untrimmed) and residue fields.
   void Note(uint32_t index, unsigned atomicNum, std::string_view name, const Residue& residue);
 
+  // Makes room for `count` atoms in every column, as KxMolBase::ReserveAtoms does (a hint).
+  void Reserve(uint32_t count);
+
   // Keeps what was noted on the molecule (see KxSealReadAtomFields) and starts afresh.
   void KeepOn(KxMolBase& mol);
 

@@ -23,19 +23,20 @@ constexpr unsigned kNoBond = ~0u;
 
 }  // namespace
 
-KxAromaticRingSearch::KxAromaticRingSearch(KxMolBase& mol, unsigned model) {
+KxAromaticRingSearch::KxAromaticRingSearch(KxMolBase& mol, unsigned model) : m_mol(mol) {
   const unsigned na = mol.GetMaxAtomIdx();
   const unsigned nb = mol.GetMaxBondIdx();
-  m_molAtoms.reserve(mol.NumAtoms());
   std::vector<KxAtomBase*> ringAtoms;
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-    m_molAtoms.push_back(*it);
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
     if (it->IsInRing()) ringAtoms.push_back(*it);
-  }
   m_ringAtomCount = static_cast<unsigned>(ringAtoms.size());
+  // Without ring atoms the marks are applied from the molecule itself: a copy of its member
+  // lists would be the largest block of a big read, held at the read's peak.
+  if (ringAtoms.empty()) return;
+  m_molAtoms.reserve(mol.NumAtoms());
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) m_molAtoms.push_back(*it);
   m_bondOrder.reserve(mol.NumBonds());
   for (KxIter<KxBondBase> b(mol.GetBonds()); b; ++b) m_bondOrder.push_back(*b);
-  if (ringAtoms.empty()) return;
 
   m_atoms.assign(na, nullptr);
   m_value.assign(na, 3);
@@ -244,6 +245,13 @@ bool KxAromaticRingSearch::ExcludeExocyclicDoubleBonds() {
 }
 
 void KxAromaticRingSearch::ApplyMarks(bool replace) const {
+  if (m_ringAtomCount == 0) {
+    // Nothing is marked.
+    if (!replace) return;
+    for (KxIter<KxAtomBase> it(m_mol.GetAtoms()); it; ++it) it->SetAromatic(false);
+    for (KxIter<KxBondBase> b(m_mol.GetBonds()); b; ++b) b->SetAromatic(false);
+    return;
+  }
   for (KxAtomBase* atom : m_molAtoms) {
     const unsigned idx = atom->GetIdx();
     const bool mark = idx < m_atomMark.size() && m_atomMark[idx];

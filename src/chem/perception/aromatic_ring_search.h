@@ -67,9 +67,10 @@ class KxAromaticRingSearch {
   // nothing (the search is over), true when a pass found no new ring.
   bool StartPasses(unsigned steps);
 
-  std::vector<KxAtomBase*> m_molAtoms;           // every atom in molecule order
+  KxMolBase& m_mol;
+  std::vector<KxAtomBase*> m_molAtoms;           // every atom in molecule order, with ring atoms
   std::vector<unsigned> m_order;                 // ring atom indices in molecule order
-  std::vector<KxBondBase*> m_bondOrder;          // every bond in molecule order
+  std::vector<KxBondBase*> m_bondOrder;          // every bond in molecule order, with ring atoms
   std::vector<Edge> m_edges;                     // ring bonds of each atom in bond order
   std::vector<std::pair<unsigned, unsigned>> m_ringRange;  // by atom index: its run of m_edges
   std::vector<unsigned char> m_value;

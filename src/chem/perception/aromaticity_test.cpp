@@ -178,6 +178,30 @@ TEST(Aromaticity, AddingFlagsWithoutReplace) {
   EXPECT_FALSE(chain->IsAromatic());
 }
 
+// Without ring atoms nothing is searched and every flag is cleared from the molecule itself: a
+// chain and a structure without bonds (atom 1 deleted, so indices have a gap).
+TEST(Aromaticity, FlagsOfMoleculesWithoutRings) {
+  for (const bool bonded : {true, false}) {
+    SCOPED_TRACE(bonded ? "chain" : "no bonds");
+    KxDefaultMol mol;
+    std::vector<KxAtomBase*> atoms;
+    for (unsigned e : {6, 7, 6, 8}) atoms.push_back(mol.NewAtom(e));
+    std::vector<KxBondBase*> bonds;
+    if (bonded)
+      for (size_t i = 0; i + 1 < atoms.size(); ++i) bonds.push_back(mol.NewBond(atoms[i], atoms[i + 1], 1));
+    for (KxAtomBase* a : atoms) a->SetAromatic(true);
+    for (KxBondBase* b : bonds) b->SetAromatic(true);
+    if (!bonded) {
+      mol.DeleteAtom(atoms[1]);
+      atoms.erase(atoms.begin() + 1);
+    }
+    KxAssignAromaticFlags(mol, KxAromaticityCorvane, true, 0, false);
+    for (KxAtomBase* a : atoms) EXPECT_FALSE(a->IsAromatic());
+    for (KxBondBase* b : bonds) EXPECT_FALSE(b->IsAromatic());
+    for (KxAtomBase* a : atoms) EXPECT_FALSE(a->IsInRing());
+  }
+}
+
 TEST(Aromaticity, AtomClasses) {
   RingMol pyrrole;
   BuildRing(pyrrole, {7, 6, 6, 6, 6}, {1, 2, 1, 2, 1});

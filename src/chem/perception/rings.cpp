@@ -199,7 +199,9 @@ bool RingPathOfLength(KxAtomBase* x, const KxAtomBase* start, const KxBondBase* 
 void KxPerceiveRings(KxMolBase& mol) {
   if (mol.IsPerceived(KxPerceivedRings)) return;
   mol.SetPerceived(KxPerceivedRings, true);
-  std::vector<unsigned> depth(mol.GetMaxAtomIdx(), 0);
+  // Made at the first atom with bonds: a structure read without perception has none, and the
+  // array would be a block the size of the atom list at the read's peak.
+  std::vector<unsigned> depth;
   std::vector<DfsFrame> stack;
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
     // Most atoms of a structure read without perception have no bonds: no walk to set up, and
@@ -208,6 +210,7 @@ void KxPerceiveRings(KxMolBase& mol) {
       (*it)->SetInRing(false);
       continue;
     }
+    if (depth.empty()) depth.assign(mol.GetMaxAtomIdx(), 0);
     unsigned& d = depth[(*it)->GetIdx()];
     if (d != 0) continue;
     d = 1;
