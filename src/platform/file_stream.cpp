@@ -126,10 +126,16 @@ int64_t kxifstream::size() {
   if (m_fd == -1 || m_fd == 0) return 0;
   // The buffer stays as it is: only the descriptor moves, and it goes back where it was.
   off_t here = ::lseek(m_fd, 0, SEEK_CUR);
+  // A pipe or terminal has no size; what it still holds must stay readable.
+  if (here < 0) {
+    m_size = 0;
+    m_sizeKnown = true;
+    return 0;
+  }
   off_t length = ::lseek(m_fd, 0, SEEK_END);
   m_size = length < 0 ? 0 : int64_t(length);
   m_sizeKnown = true;
-  if (here < 0 || ::lseek(m_fd, here, SEEK_SET) < 0) {
+  if (::lseek(m_fd, here, SEEK_SET) < 0) {
     m_cur = m_end;
     m_eof = true;
     m_size = 0;

@@ -130,6 +130,20 @@ TEST(FileStream, ClosedAndStandardStreams) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "to standard output 1.500000\n");
 }
 
+TEST(FileStream, PipeHasNoSizeAndKeepsItsData) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::string text = "HETATM    1 ZN    ZN A   1\nEND\n";
+  ASSERT_EQ(::write(ends[1], text.data(), text.size()), ssize_t(text.size()));
+  ::close(ends[1]);
+  kxifstream in(ends[0]);
+  EXPECT_EQ(in.size(), 0);
+  EXPECT_FALSE(in.eof());
+  std::string all;
+  in >> all;
+  EXPECT_EQ(all, text);
+}
+
 TEST(FileStream, ReadWriteFileIsCreatedReadable) {
   std::string path = TempPath("rw.bin");
   {
