@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/memory_stream.h"
@@ -63,7 +64,10 @@ using OutputPool = StreamPool<KxKXBPayloadSink>;
 }  // namespace
 
 const unsigned char* KxKXBLoanedBytes(KxPlatform::kxistream& in, std::uint64_t length) {
-  auto* memory = dynamic_cast<KxPlatform::kxisstream*>(&in);
+  // The exact class is tested first: payloads are nearly always read from memory streams, and
+  // the test costs a fraction of the cast's search of the class tree.
+  auto* memory = typeid(in) == typeid(KxPlatform::kxisstream) ? static_cast<KxPlatform::kxisstream*>(&in)
+                                                                : dynamic_cast<KxPlatform::kxisstream*>(&in);
   if (!memory || length > SIZE_MAX) return nullptr;
   return memory->take(static_cast<size_t>(length));
 }
