@@ -164,7 +164,8 @@ bool AddCTAtom(KxMolBase& mol, const KxCTAtomEntry& entry, CTReadState& state) {
   if (entry.charge) atom->SetFormalCharge(entry.charge);
   if (entry.map) atom->SetMapIdx(entry.map);
   if (entry.aromatic) atom->SetAromatic(true);
-  atom->SetImplicitHCount(entry.hydrogens);
+  // The others have theirs set once the bonds are read.
+  if (entry.bracket) atom->SetImplicitHCount(entry.hydrogens);
   state.atoms.push_back(atom);
   state.bracket.push_back(entry.bracket ? 1 : 0);
   state.chirality.push_back(static_cast<unsigned char>(entry.chirality));
