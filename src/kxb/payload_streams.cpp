@@ -194,8 +194,11 @@ bool KxKXBPayloadSink::MoveTo(KxPlatform::kxostream& out) {
 }
 
 KxKXBInputLoan::KxKXBInputLoan(const void* bytes, size_t size) : m_stream(InputPool::Take()) {
-  m_stream->reset();
-  if (size > 0) m_stream->open(bytes, size, false);
+  // Opening resets the stream first.
+  if (size > 0)
+    m_stream->open(bytes, size, false);
+  else
+    m_stream->reset();
 }
 
 KxKXBInputLoan::~KxKXBInputLoan() {
