@@ -147,15 +147,16 @@ TEST(KXBTag, ReadsBothForms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    KxPlatform::kxisstream in;
-    ASSERT_TRUE(in.open(c.bytes));
-    char name[kKXBTagNameSize];
-    std::memset(name, 'z', sizeof name);
-    name[kKXBTagNameSize - 1] = 0;
-    unsigned char code = 0xEE;
-    EXPECT_EQ(KXBReadTag(in, name, &code), c.ok);
-    EXPECT_EQ(code, c.code);
-    EXPECT_STREQ(name, c.name);
+    ForEachInput(c.bytes, [&](KxPlatform::kxistream& in, const char* how) {
+      char name[kKXBTagNameSize];
+      std::memset(name, 'z', sizeof name);
+      name[kKXBTagNameSize - 1] = 0;
+      unsigned char code = 0xEE;
+      EXPECT_EQ(KXBReadTag(in, name, &code), c.ok) << how;
+      EXPECT_EQ(code, c.code) << how;
+      EXPECT_STREQ(name, c.name) << how;
+      EXPECT_EQ(in.get(), c.ok ? static_cast<unsigned char>(c.bytes.back()) : -1) << how << ": reads exactly the tag";
+    });
   }
   KxPlatform::kxisstream empty;
   char name[kKXBTagNameSize];
@@ -164,13 +165,14 @@ TEST(KXBTag, ReadsBothForms) {
 
 TEST(KXBTag, NamedLengthsOutsideTheBufferAreRefused) {
   for (const std::string& bytes : {Bytes({0x00, 0x80, 'a'}), Bytes({0x00, 0x00, 0x88}) + std::string(1100, 'a')}) {
-    KxPlatform::kxisstream in;
-    ASSERT_TRUE(in.open(bytes));
-    char name[kKXBTagNameSize];
-    CaptureStderr();
-    EXPECT_FALSE(KXBReadTag(in, name));
-    const std::string len = bytes[1] == '\x80' ? "0" : "1024";
-    EXPECT_EQ(GetCapturedStderr(), "Warning: error occurred while reading tag in KxBinary file (len = " + len + ")\n");
+    ForEachInput(bytes, [&](KxPlatform::kxistream& in, const char* how) {
+      char name[kKXBTagNameSize];
+      CaptureStderr();
+      EXPECT_FALSE(KXBReadTag(in, name)) << how;
+      const std::string len = bytes[1] == '\x80' ? "0" : "1024";
+      EXPECT_EQ(GetCapturedStderr(), "Warning: error occurred while reading tag in KxBinary file (len = " + len + ")\n")
+          << how;
+    });
   }
 }
 
