@@ -43,14 +43,22 @@ class StreamPool {
   }
 
  private:
-  ~StreamPool() { Gone() = true; }
-  // Trivially destructible, so it still answers after the pool's destruction.
-  static bool& Gone() {
-    thread_local bool gone = false;
-    return gone;
+  ~StreamPool() { Current() = Gone(); }
+  // The thread's pool, null before its first loan, Gone() after its destruction: one
+  // thread-local pointer, trivially destructible so that it still answers then, is all a loan
+  // reads (a flag and the pool itself cost three thread-local lookups a loan).
+  static StreamPool*& Current() {
+    thread_local StreamPool* current = nullptr;
+    return current;
   }
+  static StreamPool* Gone() { return reinterpret_cast<StreamPool*>(alignof(StreamPool)); }
   static StreamPool* Live() {
-    if (Gone()) return nullptr;
+    StreamPool*& current = Current();
+    if (current == Gone()) return nullptr;
+    if (!current) current = Start();
+    return current;
+  }
+  static StreamPool* Start() {
     thread_local StreamPool pool;
     return &pool;
   }
