@@ -511,7 +511,10 @@ KXBReturn KxReadGenericDataKXB(kxistream& in, KxBase& object, std::uint64_t leng
 }
 
 KXBReturn KxReadGenericDataKXBDefault(kxistream& in, KxBase& object, std::uint64_t length) {
-  const KxBinaryIOHandler handler;
+  // One for the process, as reads only look into it: a handler made per call cost two functors
+  // made and destroyed for every atom record read. Never destroyed, so that reads from the
+  // destructors of other static objects still find it.
+  static const KxBinaryIOHandler& handler = *new KxBinaryIOHandler;
   return KxReadGenericDataKXB(in, object, length, handler);
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_return.h"
@@ -19,6 +21,43 @@ std::string Bytes(std::initializer_list<int> bytes) {
   std::string s;
   for (int b : bytes) s.push_back(static_cast<char>(b));
   return s;
+}
+
+// A source that hands out its bytes a few at a time, so that a number runs past the buffer.
+class ChunkedInput : public KxPlatform::kxistream {
+ public:
+  ChunkedInput(std::string data, size_t chunk) : m_data(std::move(data)), m_chunk(chunk) { m_eof = false; }
+  bool fill() override {
+    if (m_pos >= m_data.size()) {
+      m_cur = m_end = m_start;
+      m_eof = true;
+      return false;
+    }
+    const size_t n = std::min(m_chunk, m_data.size() - m_pos);
+    std::memcpy(m_buffer, m_data.data() + m_pos, n);
+    m_offset += m_cur - m_start;
+    m_pos += n;
+    m_cur = m_start = m_buffer;
+    m_end = m_buffer + n;
+    return true;
+  }
+
+ private:
+  std::string m_data;
+  size_t m_chunk;
+  size_t m_pos = 0;
+};
+
+// The bytes in one block, and handed out 1, 2 and 3 at a time.
+template <class F>
+void ForEachInput(const std::string& bytes, F&& check) {
+  KxPlatform::kxisstream whole;
+  ASSERT_TRUE(whole.open(bytes));
+  check(static_cast<KxPlatform::kxistream&>(whole), "whole");
+  for (size_t chunk : {1, 2, 3}) {
+    ChunkedInput in(bytes, chunk);
+    check(static_cast<KxPlatform::kxistream&>(in), chunk == 1 ? "by 1" : chunk == 2 ? "by 2" : "by 3");
+  }
 }
 
 TEST(KXBLength, ReadsAndWritesTheEndMarkedGroups) {
@@ -49,10 +88,10 @@ TEST(KXBLength, ReadsAndWritesTheEndMarkedGroups) {
       EXPECT_EQ(out32.str(), c.bytes);
       EXPECT_EQ(KXBDataLengthSize(static_cast<unsigned>(c.value)), c.bytes.size());
     }
-    KxPlatform::kxisstream in;
-    ASSERT_TRUE(in.open(c.bytes + "x"));
-    EXPECT_EQ(KXBReadDataLength(in, UINT64_MAX), c.value);
-    EXPECT_EQ(in.get(), 'x') << "reads exactly its bytes";
+    ForEachInput(c.bytes + "x", [&](KxPlatform::kxistream& in, const char* how) {
+      EXPECT_EQ(KXBReadDataLength(in, UINT64_MAX), c.value) << how;
+      EXPECT_EQ(in.get(), 'x') << how << ": reads exactly its bytes";
+    });
   }
   // A longer form of the same value reads too.
   KxPlatform::kxisstream in;
@@ -66,23 +105,30 @@ TEST(KXBLength, DamageGivesZeroWithAWarning) {
     std::string bytes;
     uint64_t maximum;
     const char* warning;
+    int next;  // the byte read after the number
   };
   const char* corrupt = "Warning: data size corrupt in KxBinary file\n";
   const Case cases[] = {
-      {"ten bytes without an end", std::string(10, '\0') + "\x80", UINT64_MAX, corrupt},
-      {"2^32 above 4294967295", Bytes({0x00, 0x00, 0x00, 0x00, 0x90}), 4294967295u, corrupt},
-      {"a tenth byte with more than bit 63", Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0x82}), UINT64_MAX, corrupt},
+      {"ten bytes without an end", std::string(10, '\0') + "\x80", UINT64_MAX, corrupt, 0x80},
+      {"2^32 above 4294967295", Bytes({0x00, 0x00, 0x00, 0x00, 0x90}), 4294967295u, corrupt, 'x'},
+      {"a tenth byte with more than bit 63", Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0x82}), UINT64_MAX, corrupt, 'x'},
       {"the input ends", Bytes({0x05}), UINT64_MAX,
-       "Warning: end of file reached in KXBReadDataLength(KxPlatform::kxistream &)\n"},
+       "Warning: end of file reached in KXBReadDataLength(KxPlatform::kxistream &)\n", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    KxPlatform::kxisstream in;
-    ASSERT_TRUE(in.open(c.bytes));
-    CaptureStderr();
-    EXPECT_EQ(KXBReadDataLength(in, c.maximum), 0u);
-    EXPECT_EQ(GetCapturedStderr(), c.warning);
+    ForEachInput(c.bytes + "x", [&](KxPlatform::kxistream& in, const char* how) {
+      CaptureStderr();
+      EXPECT_EQ(KXBReadDataLength(in, c.maximum), 0u) << how;
+      EXPECT_EQ(GetCapturedStderr(), c.warning) << how;
+      // A damaged number is taken whole, up to its tenth byte; a cut one to the end.
+      EXPECT_EQ(in.get(), c.next) << how;
+    });
   }
+  KxPlatform::kxisstream empty;
+  CaptureStderr();
+  EXPECT_EQ(KXBReadDataLength(empty, UINT64_MAX), 0u);
+  EXPECT_EQ(GetCapturedStderr(), "Warning: end of file reached in KXBReadDataLength(KxPlatform::kxistream &)\n");
 }
 
 TEST(KXBTag, ReadsBothForms) {
@@ -105,15 +151,16 @@ TEST(KXBTag, ReadsBothForms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    KxPlatform::kxisstream in;
-    ASSERT_TRUE(in.open(c.bytes));
-    char name[kKXBTagNameSize];
-    std::memset(name, 'z', sizeof name);
-    name[kKXBTagNameSize - 1] = 0;
-    unsigned char code = 0xEE;
-    EXPECT_EQ(KXBReadTag(in, name, &code), c.ok);
-    EXPECT_EQ(code, c.code);
-    EXPECT_STREQ(name, c.name);
+    ForEachInput(c.bytes, [&](KxPlatform::kxistream& in, const char* how) {
+      char name[kKXBTagNameSize];
+      std::memset(name, 'z', sizeof name);
+      name[kKXBTagNameSize - 1] = 0;
+      unsigned char code = 0xEE;
+      EXPECT_EQ(KXBReadTag(in, name, &code), c.ok) << how;
+      EXPECT_EQ(code, c.code) << how;
+      EXPECT_STREQ(name, c.name) << how;
+      EXPECT_EQ(in.get(), c.ok ? static_cast<unsigned char>(c.bytes.back()) : -1) << how << ": reads exactly the tag";
+    });
   }
   KxPlatform::kxisstream empty;
   char name[kKXBTagNameSize];
@@ -122,13 +169,14 @@ TEST(KXBTag, ReadsBothForms) {
 
 TEST(KXBTag, NamedLengthsOutsideTheBufferAreRefused) {
   for (const std::string& bytes : {Bytes({0x00, 0x80, 'a'}), Bytes({0x00, 0x00, 0x88}) + std::string(1100, 'a')}) {
-    KxPlatform::kxisstream in;
-    ASSERT_TRUE(in.open(bytes));
-    char name[kKXBTagNameSize];
-    CaptureStderr();
-    EXPECT_FALSE(KXBReadTag(in, name));
-    const std::string len = bytes[1] == '\x80' ? "0" : "1024";
-    EXPECT_EQ(GetCapturedStderr(), "Warning: error occurred while reading tag in KxBinary file (len = " + len + ")\n");
+    ForEachInput(bytes, [&](KxPlatform::kxistream& in, const char* how) {
+      char name[kKXBTagNameSize];
+      CaptureStderr();
+      EXPECT_FALSE(KXBReadTag(in, name)) << how;
+      const std::string len = bytes[1] == '\x80' ? "0" : "1024";
+      EXPECT_EQ(GetCapturedStderr(), "Warning: error occurred while reading tag in KxBinary file (len = " + len + ")\n")
+          << how;
+    });
   }
 }
 

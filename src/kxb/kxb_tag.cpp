@@ -112,13 +112,27 @@ bool WriteNamedKXBTag(KxPlatform::kxostream& out, const char* name, size_t lengt
 }  // namespace
 
 bool KXBReadTag(KxPlatform::kxistream& in, char* name, unsigned char* code) {
-  const int c = in.get();
-  if (c < 0) return false;
-  *code = static_cast<unsigned char>(c);
+  // Read in the buffer where the tag and the byte after it lie whole there (every record of a
+  // memory stream): a named tag took five stream calls.
+  const std::string_view held = in.buffered();
+  if (held.empty()) return false;
+  const auto byte = [&held](size_t i) { return static_cast<unsigned char>(held[i]); };
+  *code = byte(0);
+  in.consume(1);
   // The name is filled even when the input ends here, for callers that take a tag alone.
-  if (c != 0) {
+  if (*code != 0) {
     PutKXBCodeName(*code, name);
-    return in.peek() >= 0;
+    return held.size() > 1 || in.peek() >= 0;
+  }
+  if (held.size() > 2) {
+    const size_t lengthBytes = (byte(1) & 0x80) ? 1 : (byte(2) & 0x80) ? 2 : 0;
+    const size_t length = lengthBytes == 1 ? (byte(1) & 0x7F) : ((byte(1) & 0x7F) | size_t(byte(2) & 0x7F) << 7);
+    if (lengthBytes && length > 0 && length < kKXBTagNameSize && 1 + lengthBytes + length < held.size()) {
+      std::memcpy(name, held.data() + 1 + lengthBytes, length);
+      name[length] = 0;
+      in.consume(lengthBytes + length);
+      return true;
+    }
   }
   name[0] = 0;
   if (in.peek() < 0) return false;

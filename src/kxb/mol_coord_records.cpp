@@ -10,6 +10,7 @@
 #include "kxb/byte_order_marks.h"
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_tag.h"
+#include "kxb/payload_streams.h"
 #include "platform/byte_stream.h"
 #include "platform/byte_swap_io.h"
 #include "system/error_handler.h"
@@ -32,13 +33,18 @@ KXBReturn KxMolFloatCoordReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol
     KxWarning("size of coordinate array appears to be corrupt");
     return KXBIncorrectSize;
   }
-  // Sized by the molecule, which the payload was just checked to match.
-  std::vector<float> stored(3 * atoms);
-  if (!KxPlatform::KxReadSwapped32(in, stored.data(), stored.size() * sizeof(float), KxFloatOrderDiffers(mark)))
-    return KXBIncorrectSize;
+  // Where the stream holds them in the host's order, read in place; else copied out, into room
+  // sized by the molecule, which the payload was just checked to match.
+  const bool swap = KxFloatOrderDiffers(mark);
+  const unsigned char* next = swap ? nullptr : KxKXBLoanedBytes(in, 12 * atoms);
+  std::vector<float> stored;
+  if (!next) {
+    stored.resize(3 * atoms);
+    if (!KxPlatform::KxReadSwapped32(in, stored.data(), stored.size() * sizeof(float), swap)) return KXBIncorrectSize;
+    next = reinterpret_cast<const unsigned char*>(stored.data());
+  }
   std::vector<float> xyz(3 * std::size_t(mol.GetMaxAtomIdx()), 0.0f);
-  const float* next = stored.data();
-  for (KxIter<KxAtomBase> atom(mol.GetAtoms()); atom; ++atom, next += 3)
+  for (KxIter<KxAtomBase> atom(mol.GetAtoms()); atom; ++atom, next += 3 * sizeof(float))
     std::memcpy(&xyz[3 * std::size_t(atom->GetIdx())], next, 3 * sizeof(float));
   mol.SetCoords(xyz.data());
   mol.SetDimension(3);

@@ -141,18 +141,15 @@ std::uint32_t GetCTIndex(const unsigned char* p, unsigned width, bool swap) {
 
 // What the bonds leave for the atoms to be finished with.
 struct CTReadState {
-  std::vector<KxAtomBase*> atoms;
-  std::vector<unsigned char> bracket;
-  std::vector<unsigned char> chirality;
-  std::vector<unsigned> orderSum;
+  struct Atom {
+    KxAtomBase* atom;
+    unsigned orderSum;
+    bool bracket;
+    unsigned char chirality;
+  };
+  // In one block: four arrays were four allocations a molecule.
+  std::vector<Atom> atoms;
   std::vector<std::pair<KxBondBase*, unsigned>> cisTrans;
-
-  void Reserve(size_t atomCount) {
-    atoms.reserve(atomCount);
-    bracket.reserve(atomCount);
-    chirality.reserve(atomCount);
-    orderSum.reserve(atomCount);
-  }
 };
 
 bool AddCTAtom(KxMolBase& mol, const KxCTAtomEntry& entry, CTReadState& state) {
@@ -162,11 +159,9 @@ bool AddCTAtom(KxMolBase& mol, const KxCTAtomEntry& entry, CTReadState& state) {
   if (entry.charge) atom->SetFormalCharge(entry.charge);
   if (entry.map) atom->SetMapIdx(entry.map);
   if (entry.aromatic) atom->SetAromatic(true);
-  atom->SetImplicitHCount(entry.hydrogens);
-  state.atoms.push_back(atom);
-  state.bracket.push_back(entry.bracket ? 1 : 0);
-  state.chirality.push_back(static_cast<unsigned char>(entry.chirality));
-  state.orderSum.push_back(0);
+  // The others have theirs set once the bonds are read.
+  if (entry.bracket) atom->SetImplicitHCount(entry.hydrogens);
+  state.atoms.push_back({atom, 0, entry.bracket, static_cast<unsigned char>(entry.chirality)});
   return true;
 }
 
@@ -190,17 +185,17 @@ KxAtomBase* LowestIndexNbr(const KxAtomBase& atom, const KxAtomBase* exclude) {
 }
 
 void FinishCTAtoms(const CTReadState& state) {
-  for (size_t i = 0; i < state.atoms.size(); ++i) {
-    KxAtomBase& atom = *state.atoms[i];
-    if (!state.bracket[i])
-      atom.SetImplicitHCount(KxCTImplicitHydrogens(atom.GetAtomicNum(), atom.IsAromatic(), state.orderSum[i]));
-    if (state.chirality[i] == 0) continue;
+  for (const CTReadState::Atom& read : state.atoms) {
+    KxAtomBase& atom = *read.atom;
+    if (!read.bracket)
+      atom.SetImplicitHCount(KxCTImplicitHydrogens(atom.GetAtomicNum(), atom.IsAromatic(), read.orderSum));
+    if (read.chirality == 0) continue;
     std::vector<KxAtomBase*> nbrs;
     for (KxIter<KxBondBase> it(atom.GetBonds()); it; ++it)
       if (KxAtomBase* nbr = (*it)->GetNbr(&atom)) nbrs.push_back(nbr);
     if (nbrs.size() < 3) continue;
     std::sort(nbrs.begin(), nbrs.end(), [](const KxAtomBase* a, const KxAtomBase* b) { return a->GetIdx() < b->GetIdx(); });
-    atom.SetStereo(nbrs, KxChem::KxStereoTetra, state.chirality[i]);
+    atom.SetStereo(nbrs, KxChem::KxStereoTetra, read.chirality);
   }
   for (const auto& [bond, value] : state.cisTrans) {
     KxAtomBase* bgn = bond->GetBgn();
@@ -226,7 +221,6 @@ KXBReturn ReadCTBonds(KxMolBase& mol, const unsigned char* bytes, size_t size, s
     swap = pos >= size || KxIntOrderDiffers(bytes[pos]);
     if (pos < size) ++pos;
   }
-  state.cisTrans.reserve(std::min<std::uint64_t>(count, (size - pos) / entryBytes));
   for (std::uint64_t i = 0; i < count; ++i, pos += entryBytes) {
     if (size - pos < entryBytes) return KXBIncorrectSize;
     const std::uint32_t bgn = GetCTIndex(bytes + pos, width, swap);
@@ -234,19 +228,23 @@ KXBReturn ReadCTBonds(KxMolBase& mol, const unsigned char* bytes, size_t size, s
     const unsigned char flags = bytes[pos + 2 * width];
     const unsigned order = CTOrderOfFlags(flags);
     if (bgn >= state.atoms.size() || end >= state.atoms.size()) return KXBIncorrectSize;
-    state.orderSum[bgn] += order;
-    state.orderSum[end] += order;
+    state.atoms[bgn].orderSum += order;
+    state.atoms[end].orderSum += order;
     if (bgn == end) return KXBCheckFailed;
-    KxBondBase* bond = mol.NewBond(state.atoms[bgn], state.atoms[end], order);
+    KxBondBase* bond = mol.NewBond(state.atoms[bgn].atom, state.atoms[end].atom, order);
     if (!bond) return KXBCheckFailed;
     if (bond->GetIdx() >= count) return KXBIncorrectSize;
-    if (flags & (kCTCis | kCTTrans))
+    if (flags & (kCTCis | kCTTrans)) {
+      // Room for the rest at the first: most molecules have none, and reserved ahead the room
+      // was an allocation for each.
+      if (state.cisTrans.empty()) state.cisTrans.reserve(std::min<std::uint64_t>(count - i, (size - pos) / entryBytes));
       state.cisTrans.emplace_back(bond, (flags & kCTTrans) ? KxChem::KxStereoTrans : KxChem::KxStereoCis);
+    }
     if (flags & kCTAromatic) bond->SetAromatic(true);
     if (flags & kCTRing) {
       bond->SetInRing(true);
-      state.atoms[bgn]->SetInRing(true);
-      state.atoms[end]->SetInRing(true);
+      state.atoms[bgn].atom->SetInRing(true);
+      state.atoms[end].atom->SetInRing(true);
     }
   }
   return KXBSuccess;
@@ -270,7 +268,7 @@ KXBReturn KxMolCTReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol, size_t
   if (size - textAt < textLength || !p.skip(static_cast<size_t>(textLength))) return KXBIncorrectSize;
   CTReadState state;
   // Every atom takes a character or more of the text, which lies within the payload.
-  state.Reserve(static_cast<size_t>(textLength));
+  state.atoms.reserve(static_cast<size_t>(textLength));
   const char* text = reinterpret_cast<const char*>(bytes + textAt);
   ParseCTAtoms(mol, text, text + textLength, state);
   std::uint64_t count = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/memory_stream.h"
@@ -42,14 +43,22 @@ class StreamPool {
   }
 
  private:
-  ~StreamPool() { Gone() = true; }
-  // Trivially destructible, so it still answers after the pool's destruction.
-  static bool& Gone() {
-    thread_local bool gone = false;
-    return gone;
+  ~StreamPool() { Current() = Gone(); }
+  // The thread's pool, null before its first loan, Gone() after its destruction: one
+  // thread-local pointer, trivially destructible so that it still answers then, is all a loan
+  // reads (a flag and the pool itself cost three thread-local lookups a loan).
+  static StreamPool*& Current() {
+    thread_local StreamPool* current = nullptr;
+    return current;
   }
+  static StreamPool* Gone() { return reinterpret_cast<StreamPool*>(alignof(StreamPool)); }
   static StreamPool* Live() {
-    if (Gone()) return nullptr;
+    StreamPool*& current = Current();
+    if (current == Gone()) return nullptr;
+    if (!current) current = Start();
+    return current;
+  }
+  static StreamPool* Start() {
     thread_local StreamPool pool;
     return &pool;
   }
@@ -63,7 +72,10 @@ using OutputPool = StreamPool<KxKXBPayloadSink>;
 }  // namespace
 
 const unsigned char* KxKXBLoanedBytes(KxPlatform::kxistream& in, std::uint64_t length) {
-  auto* memory = dynamic_cast<KxPlatform::kxisstream*>(&in);
+  // The exact class is tested first: payloads are nearly always read from memory streams, and
+  // the test costs a fraction of the cast's search of the class tree.
+  auto* memory = typeid(in) == typeid(KxPlatform::kxisstream) ? static_cast<KxPlatform::kxisstream*>(&in)
+                                                                : dynamic_cast<KxPlatform::kxisstream*>(&in);
   if (!memory || length > SIZE_MAX) return nullptr;
   return memory->take(static_cast<size_t>(length));
 }
@@ -190,8 +202,11 @@ bool KxKXBPayloadSink::MoveTo(KxPlatform::kxostream& out) {
 }
 
 KxKXBInputLoan::KxKXBInputLoan(const void* bytes, size_t size) : m_stream(InputPool::Take()) {
-  m_stream->reset();
-  if (size > 0) m_stream->open(bytes, size, false);
+  // Opening resets the stream first.
+  if (size > 0)
+    m_stream->open(bytes, size, false);
+  else
+    m_stream->reset();
 }
 
 KxKXBInputLoan::~KxKXBInputLoan() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chem/model/atom_base.h"
@@ -192,6 +193,50 @@ TEST(KXBPayloadStreams, PayloadsOfMemoryStreamsAreReadInPlace) {
   EXPECT_EQ(KxKXBLoanedBytes(loan.stream(), 8), reinterpret_cast<const unsigned char*>(bytes.data()) + 2);
   KxPlatform::kxifstream file;
   EXPECT_EQ(KxKXBLoanedBytes(file, 0), nullptr) << "only memory streams lend their bytes";
+}
+
+// Each thread lends from its own pool, loans nested; a loan from a thread-local object that the
+// thread destroys after its pool (made before the thread's first loan) is served from the heap
+// and reads and writes as any other.
+TEST(KXBPayloadStreams, LoansOnThreadsAndAfterTheirPoolIsGone) {
+  struct LateLoan {
+    std::string* seen = nullptr;
+    ~LateLoan() {
+      const std::string bytes = "late";
+      KxKXBInputLoan in(bytes.data(), bytes.size());
+      std::string got(bytes.size(), '\0');
+      got.resize(in.stream().read(&got[0], got.size()));
+      KxKXBOutputLoan out;
+      out.stream().write(got);
+      if (seen) *seen = out.bytes();
+    }
+  };
+  constexpr int kThreads = 4;
+  std::vector<std::string> seen(kThreads), mismatches(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&seen, &mismatches, t] {
+      thread_local LateLoan late;
+      late.seen = &seen[t];
+      const std::string outer = "outer " + std::to_string(t);
+      for (int round = 0; round < 200; ++round) {
+        KxKXBInputLoan a(outer.data(), outer.size());
+        KxKXBInputLoan b("inner", 5);
+        KxKXBOutputLoan sink;
+        char first[5] = {};
+        b.stream().read(first, 5);
+        sink.stream().write(first, 5);
+        std::string rest(outer.size(), '\0');
+        a.stream().read(&rest[0], rest.size());
+        sink.stream().write(rest);
+        if (sink.bytes() != "inner" + outer) mismatches[t] = sink.bytes();
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(mismatches[t], "") << "thread " << t;
+    EXPECT_EQ(seen[t], "late") << "thread " << t;
+  }
 }
 
 // Large grids and molecules come out byte for byte as before the payloads held and moved their

@@ -1,14 +1,77 @@
 #include "system/base_impl.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
-#include <unordered_map>
 
 #include "system/entry_list_pool.h"
 
 namespace KxSystem {
 
-class KxBaseImpl::TagIndex : public std::unordered_map<unsigned, KxBaseData*> {};
+// Each tag's first entry as its position in the list, in one block of open-addressed slots
+// kept at most half full: a node per tag made a bag of SD items cost an allocation per item,
+// and its lookups a pointer chase. Positions shift when entries go, so a deletion refills the
+// slots in place.
+class KxBaseImpl::TagIndex {
+ public:
+  // Room for the distinct tags of count entries; null past what 32-bit slots can number.
+  static TagIndex* Make(std::size_t count) {
+    if (count > (std::size_t(1) << 30)) return nullptr;
+    unsigned bits = 5;
+    while ((std::size_t(1) << bits) < 2 * count) ++bits;
+    void* block = ::operator new(sizeof(TagIndex) + (std::size_t(1) << bits) * sizeof(Slot));
+    return new (block) TagIndex(bits);
+  }
+  static void Destroy(TagIndex* index) {
+    if (index) ::operator delete(index);
+  }
+
+  // The position of the tag's first entry, or kNone.
+  std::uint32_t Find(unsigned tag) const {
+    const Slot* slots = Slots();
+    for (std::uint32_t i = Home(tag);; i = (i + 1) & m_mask) {
+      if (slots[i].position == kNone || slots[i].tag == tag) return slots[i].position;
+    }
+  }
+  // False when the table is too full to take a tag it does not hold; a tag held already keeps
+  // its earlier position.
+  bool Insert(unsigned tag, std::uint32_t position) {
+    Slot* slots = Slots();
+    std::uint32_t i = Home(tag);
+    for (; slots[i].position != kNone; i = (i + 1) & m_mask)
+      if (slots[i].tag == tag) return true;
+    if (2 * (m_used + 1) > m_mask + 1) return false;
+    slots[i] = {tag, position};
+    ++m_used;
+    return true;
+  }
+  // Every entry of the list, in order; false when they do not fit.
+  bool Fill(const KxBaseEntries& entries) {
+    std::memset(static_cast<void*>(Slots()), 0xFF, (std::size_t(m_mask) + 1) * sizeof(Slot));
+    m_used = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (!Insert(entries[i]->GetTag(), static_cast<std::uint32_t>(i))) return false;
+    return true;
+  }
+
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+ private:
+  struct Slot {
+    unsigned tag;
+    std::uint32_t position;  // kNone: empty
+  };
+  explicit TagIndex(unsigned bits) : m_mask((std::uint32_t(1) << bits) - 1), m_shift(32 - bits) {}
+
+  // Tags are mostly consecutive ids: a multiplicative hash spreads them over the whole table.
+  std::uint32_t Home(unsigned tag) const { return std::uint32_t(tag * 2654435769u) >> m_shift; }
+  Slot* Slots() { return reinterpret_cast<Slot*>(this + 1); }
+  const Slot* Slots() const { return reinterpret_cast<const Slot*>(this + 1); }
+
+  std::uint32_t m_mask;
+  std::uint32_t m_shift;
+  std::uint32_t m_used = 0;
+};
 
 KxBaseImpl::KxBaseImpl(const KxBaseImpl& other) { Append(other); }
 
@@ -46,27 +109,28 @@ void KxBaseImpl::Clear() {
 
 KxBaseData* KxBaseImpl::FindIndexed(unsigned tag) const {
   if (!m_index) return Scan(tag);
-  const auto found = m_index->find(tag);
-  return found == m_index->end() ? nullptr : found->second;
+  const std::uint32_t position = m_index->Find(tag);
+  return position == TagIndex::kNone ? nullptr : m_entries[position];
 }
 
 void KxBaseImpl::Index(KxBaseData* entry) {
-  // The index is a cache of the scan: when it cannot be made or grown, lookups scan again.
+  const auto position = static_cast<std::uint32_t>(m_entries.size() - 1);
+  if (m_index && m_index->Insert(entry->GetTag(), position)) return;
+  // Made, or made larger, from the whole list. The index is a cache of the scan: when it
+  // cannot be made, lookups scan again.
+  DropIndex();
   try {
-    if (!m_index) {
-      std::unique_ptr<TagIndex> index(new TagIndex);
-      for (KxBaseData* e : m_entries) index->try_emplace(e->GetTag(), e);
-      m_index = index.release();
-    } else {
-      m_index->try_emplace(entry->GetTag(), entry);
-    }
+    TagIndex* index = TagIndex::Make(m_entries.size());
+    if (index && index->Fill(m_entries))
+      m_index = index;
+    else
+      TagIndex::Destroy(index);
   } catch (const std::bad_alloc&) {
-    DropIndex();
   }
 }
 
 void KxBaseImpl::DropIndex() {
-  delete m_index;
+  TagIndex::Destroy(m_index);
   m_index = nullptr;
 }
 
@@ -81,13 +145,11 @@ bool KxBaseImpl::DeleteTag(unsigned tag) {
       entries[kept++] = entries[i];
   }
   m_entries.resize_down(kept);
-  // Every entry of the tag went; a list short again scans, and has its index made anew when it
-  // grows long.
-  if (kept <= kScannedEntries)
-    DropIndex();
-  else if (m_index)
-    m_index->erase(tag);
-  return kept != count;
+  if (kept == count) return false;
+  // A list short again scans, and has its index made anew when it grows long; a long one has
+  // its positions filled in again, the entries behind the deleted ones having moved up.
+  if (kept <= kScannedEntries || (m_index && !m_index->Fill(m_entries))) DropIndex();
+  return true;
 }
 
 bool KxBaseImpl::AddCopy(const KxBaseData& entry) {

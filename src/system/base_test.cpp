@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,14 @@ class SubThing : public Thing {
 struct VirtualOnly {
   virtual ~VirtualOnly() = default;
 };
+
+// The first entry of the tag as a walk of the list finds it.
+const KxBaseData* ScannedEntry(const KxBase& obj, unsigned tag) {
+  if (const KxBaseImpl* list = obj.GetImpl())
+    for (const KxBaseData* entry : list->GetEntries())
+      if (entry->GetTag() == tag) return entry;
+  return nullptr;
+}
 
 std::vector<std::string> Texts(const KxBase& obj, unsigned tag) {
   std::vector<std::string> out;
@@ -276,12 +285,7 @@ TEST(GenericData, ManyEntriesComingAndGoing) {
 // copies and merges a list goes through, growing past the index threshold and shrinking below
 // it, every lookup finds the first entry of its tag in the list's order, as a scan does.
 TEST(GenericData, LookupsFindTheFirstEntryOfLongAndShortLists) {
-  const auto scanned = [](const KxBase& obj, unsigned tag) -> const KxBaseData* {
-    if (const KxBaseImpl* list = obj.GetImpl())
-      for (const KxBaseData* entry : list->GetEntries())
-        if (entry->GetTag() == tag) return entry;
-    return nullptr;
-  };
+  const auto scanned = ScannedEntry;
   const auto expectFound = [&](const KxBase& obj, const char* when) {
     for (unsigned tag = 100; tag < 160; ++tag) ASSERT_EQ(obj.FindEntry(tag), scanned(obj, tag)) << when << " tag " << tag;
   };
@@ -317,6 +321,67 @@ TEST(GenericData, LookupsFindTheFirstEntryOfLongAndShortLists) {
   for (unsigned tag = 100; tag < 160; ++tag) ASSERT_TRUE(many.SetData<int>(tag, int(tag)));
   EXPECT_EQ(many.GetImpl()->GetEntries().size(), 60u);
   for (unsigned tag = 100; tag < 160; ++tag) EXPECT_EQ(many.GetData<int>(tag), int(tag));
+}
+
+// The index of a long list holds positions in the list: thousands of tags (the extremes, runs of
+// consecutive ids, ids spread over the whole range), each stored twice, and deletions that move
+// the entries behind them up, while the list stays long and after it went short and grew again.
+TEST(GenericData, LookupsInListsOfThousandsOfTags) {
+  std::vector<unsigned> tags = {0, 1, UINT32_MAX, UINT32_MAX - 1, 1u << 31};
+  for (unsigned tag = 1024; tag < 3072; ++tag) tags.push_back(tag);
+  unsigned seed = 11;
+  for (int i = 0; i < 1500; ++i) tags.push_back(seed = seed * 1103515245u + 12345u);
+  std::sort(tags.begin(), tags.end());
+  tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+  std::vector<unsigned> absent;
+  for (int i = 0; i < 200; ++i) {
+    const unsigned tag = seed = seed * 1103515245u + 12345u;
+    if (!std::binary_search(tags.begin(), tags.end(), tag)) absent.push_back(tag);
+  }
+  const auto expectFound = [&](const KxBase& obj, const std::vector<unsigned>& held, const char* when) {
+    std::map<unsigned, const KxBaseData*> first;  // one walk of the list for all the tags
+    for (const KxBaseData* entry : obj.GetImpl()->GetEntries()) first.emplace(entry->GetTag(), entry);
+    for (unsigned tag : held) {
+      const KxBaseData* found = obj.FindEntry(tag);
+      ASSERT_NE(found, nullptr) << when << " tag " << tag;
+      ASSERT_EQ(found, first[tag]) << when << " tag " << tag;
+    }
+    for (unsigned tag : absent) ASSERT_EQ(obj.FindEntry(tag), nullptr) << when << " tag " << tag;
+  };
+
+  Thing t;
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t i = 0; i < tags.size(); ++i) t.AddData<int>(tags[(i * 7919) % tags.size()], pass);
+  expectFound(t, tags, "filled");
+  for (unsigned tag : {0u, UINT32_MAX, 2000u}) EXPECT_EQ(t.GetData<int>(tag), 0);
+
+  std::vector<unsigned> kept;
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    if (i % 3 == 0) {
+      ASSERT_TRUE(t.DeleteData(tags[i]));
+      absent.push_back(tags[i]);
+    } else {
+      kept.push_back(tags[i]);
+    }
+  }
+  EXPECT_FALSE(t.DeleteData(absent.front()));
+  EXPECT_EQ(t.GetImpl()->GetEntries().size(), 2 * kept.size());
+  expectFound(t, kept, "after deletions");
+  Thing copy(t);
+  expectFound(copy, kept, "copy");
+  ASSERT_TRUE(t.SetData<int>(kept.back(), 7));
+  EXPECT_EQ(t.GetData<int>(kept.back()), 7);
+  EXPECT_EQ(copy.GetData<int>(kept.back()), 0);
+
+  // Down to a short list, and long again.
+  for (std::size_t i = 5; i < kept.size(); ++i) ASSERT_TRUE(t.DeleteData(kept[i]));
+  kept.resize(5);
+  expectFound(t, kept, "short again");
+  for (unsigned tag = 5000; tag < 5040; ++tag) {
+    t.AddData<int>(tag, 1);
+    kept.push_back(tag);
+  }
+  expectFound(t, kept, "long again");
 }
 
 TEST(GenericData, OwnedArrays) {

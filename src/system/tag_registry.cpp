@@ -73,17 +73,32 @@ TagTable& Table() {
 // The thread's copy of the index. Kept behind a plain pointer so that lookups made by other
 // thread-exit code after the copy is gone fall back to the locked path instead of touching a
 // destroyed object.
+constexpr unsigned kRecentBits = 9;
+
 struct Snapshot {
   std::vector<unsigned> ids;
   // Ids of names looked up lately, by a hash of the name: readers ask for the same names
-  // record after record. 0 is an empty slot.
-  unsigned recent[64] = {};
+  // record after record, a record of SD items some twenty of them, which in fewer slots kept
+  // pushing each other out. 0 is an empty slot.
+  unsigned recent[1u << kRecentBits] = {};
 };
 
 unsigned RecentSlot(std::string_view name) {
-  uint32_t h = 2166136261u;
-  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return h & 63;
+  // Eight bytes a step: the names of SD items run to tens of characters.
+  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  const char* p = name.data();
+  std::size_t n = name.size();
+  std::uint64_t h = n * kMix;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * kMix;
+    h ^= h >> 29;
+  }
+  std::uint64_t tail = 0;
+  for (std::size_t i = 0; i < n; ++i) tail |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+  h = (h ^ tail) * kMix;
+  return static_cast<unsigned>(h >> (64 - kRecentBits));
 }
 thread_local Snapshot* tlSnapshot = nullptr;
 thread_local bool tlSnapshotGone = false;
