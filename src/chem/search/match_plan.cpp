@@ -6,6 +6,7 @@
 
 #include "chem/search/expr_analysis.h"
 #include "chem/search/expr_walks.h"
+#include "chem/search/pattern_symmetry.h"
 #include "chem/search/root_weights.h"
 #include "chem/search/sub_search_impl.h"
 #include "platform/merge_sort.h"
@@ -351,6 +352,35 @@ void KxSubSearchImpl::BuildPlan() {
   for (KxQBondBase* b : m_bonds)
     if (KxExprHasCisTransStereo(b->GetExpr())) m_stereoBonds.push_back(b);
   BuildElementMinimums();
+  BuildSymmetryOrder();
+}
+
+void KxSubSearchImpl::BuildSymmetryOrder() {
+  if (!m_stereoAtoms.empty() || !m_stereoBonds.empty() || !m_componentConstraints.empty() ||
+      !m_roleConstraints.empty())
+    return;
+  std::vector<KxQAtomBase*> walked;
+  std::vector<bool> seen(m_atomSlots, false);
+  auto take = [&](uint32_t idx) {
+    if (idx >= m_atomSlots || seen[idx]) return;
+    for (KxQAtomBase* a : m_atoms)
+      if (a->GetIdx() == idx) {
+        seen[idx] = true;
+        walked.push_back(a);
+        return;
+      }
+  };
+  for (const KxPlanStep* s = m_mainPlan; s; s = s->next)
+    if (s->kind == KxPlanStepKind::Root) take(s->first);
+    else if (s->kind == KxPlanStepKind::Extension) take(s->second);
+  for (const KxQAtomBase* a : m_atoms) take(a->GetIdx());
+  const auto order = KxPatternSymmetryOrder(walked, m_bonds);
+  if (order.empty()) return;
+  m_symmetryOrder.assign(m_atomSlots, {});
+  for (const auto& [lower, higher] : order) {
+    m_symmetryOrder[lower].emplace_back(higher, false);
+    m_symmetryOrder[higher].emplace_back(lower, true);
+  }
 }
 
 }  // namespace KxChem

@@ -118,6 +118,7 @@ KxSubSearchImpl::KxSubSearchImpl(const KxSubSearchImpl& other)
   m_elementMinimums = other.m_elementMinimums;
   m_elementNeeds = other.m_elementNeeds;
   m_elementTotal = other.m_elementTotal;
+  m_symmetryOrder = other.m_symmetryOrder;
 }
 
 bool KxSubSearchImpl::CheckQuery(const KxQMolBase& query, const char* caller) {

@@ -92,11 +92,16 @@ class KxSubSearchImpl {
   std::vector<KxQBondBase*> m_bonds;
   unsigned m_atomSlots = 0;
   unsigned m_bondSlots = 0;
+  // Symmetry order by pattern atom index: the other atom of each order constraint and whether
+  // the other's image must have the lower index. Kept only where unique counts may use it: a
+  // pattern without stereo, component or role constraints.
+  std::vector<std::vector<std::pair<uint32_t, bool>>> m_symmetryOrder;
   // The cap's warning goes out once per search, whichever thread meets it first.
   mutable std::atomic<bool> m_capWarned{false};
 
  private:
   void IndexPattern();
+  void BuildSymmetryOrder();
 };
 
 }  // namespace KxChem
