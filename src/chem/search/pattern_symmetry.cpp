@@ -123,8 +123,11 @@ struct Graph {
   std::vector<bool> bondFixed;  // by pair: the bond's own ends must stay where they are
 };
 
-// Every automorphism, at most limit + 1 of them.
-void Automorphisms(const Graph& g, size_t limit, std::vector<std::vector<uint32_t>>& out) {
+// Every automorphism, at most limit + 1 of them; false when the walk took more than
+// kMaxSymmetrySteps candidate images, which a pattern of many like atoms with few symmetries can
+// ask for.
+bool Automorphisms(const Graph& g, size_t limit, std::vector<std::vector<uint32_t>>& out) {
+  size_t steps = 0;
   std::vector<uint32_t> image(g.n, 0);
   std::vector<bool> taken(g.n, false);
   std::vector<uint32_t> next(g.n + 1, 0);  // by depth: the next candidate image to try
@@ -138,6 +141,7 @@ void Automorphisms(const Graph& g, size_t limit, std::vector<std::vector<uint32_
     }
     bool placed = false;
     for (uint32_t c = next[depth]; c < g.n && !placed; ++c) {
+      if (++steps > kMaxSymmetrySteps) return false;
       if (taken[c] || g.atomClass[c] != g.atomClass[depth] || (g.atomFixed[depth] && c != depth)) continue;
       bool fits = true;
       for (size_t j = 0; j < depth && fits; ++j) {
@@ -154,10 +158,11 @@ void Automorphisms(const Graph& g, size_t limit, std::vector<std::vector<uint32_
       placed = true;
     }
     if (placed) continue;
-    if (depth == 0) return;
+    if (depth == 0) return true;
     --depth;
     taken[image[depth]] = false;
   }
+  return true;
 }
 
 }  // namespace
@@ -190,8 +195,7 @@ std::vector<std::pair<uint32_t, uint32_t>> KxPatternSymmetryOrder(const std::vec
     g.bondFixed[i * g.n + j] = g.bondFixed[j * g.n + i] = fixedBonds[k];
   }
   std::vector<std::vector<uint32_t>> group;
-  Automorphisms(g, kMaxAutomorphisms, group);
-  if (group.size() > kMaxAutomorphisms) return order;
+  if (!Automorphisms(g, kMaxAutomorphisms, group) || group.size() > kMaxAutomorphisms) return order;
   // Down the chain of stabilisers, atoms in pattern order: the atom of each level must take the
   // lowest target atom of its orbit.
   for (size_t v = 0; v < g.n && group.size() > 1; ++v) {

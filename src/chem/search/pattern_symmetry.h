@@ -9,7 +9,8 @@
 // count as the same only when their trees are equal node by node over the node classes whose
 // fields can be read; any other node makes its atom or bond unlike every other, which costs
 // symmetry, never a match. A pattern with more than kMaxSymmetryAtoms atoms is left without
-// constraints, as is one whose automorphisms pass kMaxAutomorphisms.
+// constraints, as is one whose automorphisms pass kMaxAutomorphisms or take more than
+// kMaxSymmetrySteps steps to find.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@ class KxQBondBase;
 
 constexpr unsigned kMaxSymmetryAtoms = 24;
 constexpr unsigned kMaxAutomorphisms = 5040;
+constexpr unsigned kMaxSymmetrySteps = 1u << 20;
 
 // Whether two expression trees are equal node by node (null equals only null). Nodes of a class
 // this does not read are never equal, not even to themselves.

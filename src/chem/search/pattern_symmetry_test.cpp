@@ -44,6 +44,9 @@ TEST(PatternSymmetry, ConstraintsDownTheStabiliserChain) {
       // Recursive SMARTS are not read, so their atoms stay where they are.
       {"[$(*~N)]~[$(*~N)]", 0},
       {"[$(*~N)]~*(~*)~*", 1},
+      // Seven like leaves give 5040 automorphisms, the most that are read; eight are left alone.
+      {"*(~*)(~*)(~*)(~*)(~*)(~*)~*", 21},
+      {"*(~*)(~*)(~*)(~*)(~*)(~*)(~*)~*", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(OrderOf(c.smarts).size(), c.constraints) << c.smarts;
   // The ring's root takes the lowest image of all, then its first neighbour one below the other.
