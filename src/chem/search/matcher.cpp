@@ -60,7 +60,8 @@ KxMatchRun::KxMatchRun(const KxSubSearchImpl& s, const KxMolBase& t, int m, std:
   std::fill(bondImages, bondImages + s.m_bondSlots, nullptr);
   used = m_usedLease.data();
   usedSize = t.GetMaxAtomIdx();
-  symmetry = m == KxMatchMode::Unique && !c && s.m_maxPlacements == 0 && !s.m_symmetryOrder.empty();
+  symmetry = (m == KxMatchMode::Single || (m == KxMatchMode::Unique && !c)) && s.m_maxPlacements == 0 &&
+             !s.m_symmetryOrder.empty();
   if (!s.m_componentConstraints.empty()) {
     components.assign(usedSize, 0);
     componentCount = KxLabelComponents(t, components.data());
@@ -79,6 +80,8 @@ KxMatchRun::~KxMatchRun() {
 void KxMatchRun::Anchor(unsigned patternIdx, KxAtomBase* atom) {
   atomImages[patternIdx] = atom;
   m_anchor = atom->GetIdx();
+  // The anchor fixes which pattern atom lies on it, so no symmetric placement may stand in.
+  symmetry = false;
   imageIdx[patternIdx] = m_anchor;
   used[m_anchor] = 1;
 }

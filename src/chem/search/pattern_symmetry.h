@@ -1,5 +1,6 @@
 // Order constraints that break a pattern's symmetry, so that a count of matches over distinct
-// target atom sets walks one placement of each set of equivalent ones instead of all of them.
+// target atom sets, or the question whether there is one, walks one placement of each set of
+// equivalent ones instead of all of them.
 //
 // An automorphism of the pattern maps atoms onto atoms of the same expression and bonds onto
 // bonds of the same expression; every match composed with one is a match over the same target

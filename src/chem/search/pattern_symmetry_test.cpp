@@ -1,6 +1,7 @@
-// The symmetry order: its constraints on small patterns, and unique counts under it equal to the
-// distinct atom sets of every match, on targets where one atom set is met from several centres
-// or several cycles (cages, bicyclobutane, K4, fused rings).
+// The symmetry order: its constraints on small patterns, and unique counts and SingleMatch under
+// it agreeing with the distinct atom sets of every match (AtomMatch with the first atoms), on
+// targets where one atom set is met from several centres or several cycles (cages,
+// bicyclobutane, K4, fused rings).
 #include "chem/search/pattern_symmetry.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,8 @@ TEST(PatternSymmetry, ConstraintsDownTheStabiliserChain) {
       {"*(~*)(~*)~*", 3},       // leaves: 2 + 1
       {"*(~*)(~*)(~*)~*", 6},   // 3 + 2 + 1
       {"*1~*~*~*~*~*~1", 6},    // dihedral: 5 rotations, then the mirror
-      {"*1~*~*~*2~*~1~*~*~*~*~2", 3},
+      {"*1~*~*~*2~*~1~*~*~*~*~2", 1},  // a 5-ring fused to a 7-ring: one mirror
+      {"*1~*~*~*2~*~*~*~*~*~2~*~1", 3},  // naphthalene from a beta atom: its orbit of four
       {"C(~C)(~C)~N", 1},
       {"[#6]~[#7]", 0},
       {"*~*~[#7]", 0},
@@ -86,6 +88,7 @@ TEST(PatternSymmetry, UniqueCountsKeepEveryAtomSet) {
   const char* const patterns[] = {
       "*~*", "*~*~*", "*~*~*~*", "*(~*)(~*)~*", "*(~*)(~*)(~*)~*", "*1~*~*~1", "*1~*~*~*~1", "*1~*~*~*~*~1",
       "*1~*~*~*~*~*~1", "*1-*-*-*-*-*-1", "a1:a:a:a:a:a:1", "*1~*~*~*2~*~1~*~*~*~*~2", "*1~*~*~*~*2~*~1~*~*~*~*~2",
+      "*1~*~*~*2~*~*~*~*~*~2~*~1",
       "C(~C)(~C)~C", "[#6](~[#7])(~[#7])~[#6]", "*~*(~*)~*~*", "[$(*~N)]~*(~*)~*", "[#6;R]~*~[#6;R]",
   };
   const char* const targets[] = {
@@ -110,6 +113,12 @@ TEST(PatternSymmetry, UniqueCountsKeepEveryAtomSet) {
       // found) agree, and a cap stops the count at the same number.
       EXPECT_EQ(CountMatches(search, *target, true), expected) << p << " on " << t;
       EXPECT_EQ(search.CountMatches(*target, true, 3), std::min<size_t>(expected, 3)) << p << " on " << t;
+      EXPECT_EQ(search.SingleMatch(*target), expected > 0) << p << " on " << t;
+      // Anchored at an atom, the pattern's first atom must lie there: no symmetric stand-in.
+      std::set<unsigned> firsts;
+      for (const auto& m : TargetIndices(search, *target, false)) firsts.insert(m.front());
+      for (KxIter<KxAtomBase> a(target->GetAtoms()); a; ++a)
+        EXPECT_EQ(search.AtomMatch(**a), firsts.count(a->GetIdx()) == 1) << p << " on " << t << " at " << a->GetIdx();
     }
   }
 }

@@ -93,8 +93,8 @@ class KxSubSearchImpl {
   unsigned m_atomSlots = 0;
   unsigned m_bondSlots = 0;
   // Symmetry order by pattern atom index: the other atom of each order constraint and whether
-  // the other's image must have the lower index. Kept only where unique counts may use it: a
-  // pattern without stereo, component or role constraints.
+  // the other's image must have the lower index. Kept only where unique counts and SingleMatch
+  // may use it: a pattern without stereo, component or role constraints.
   std::vector<std::vector<std::pair<uint32_t, bool>>> m_symmetryOrder;
   // A one-atom pattern whose expression is an Or of recursive SMARTS only, none with a ring:
   // the searches of the alternatives. Some atom matches it exactly when one alternative matches
