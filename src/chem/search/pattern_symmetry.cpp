@@ -1,6 +1,7 @@
 #include "chem/search/pattern_symmetry.h"
 
 #include <algorithm>
+#include <array>
 
 #include "chem/model/atom_base.h"
 #include "chem/model/bond_base.h"
@@ -64,11 +65,27 @@ bool SameLeaf(const KxExprBase* a, const KxExprBase* b) {
 }  // namespace
 
 bool KxSameExprTree(const KxExprBase* a, const KxExprBase* b) {
-  // An explicit stack of node pairs: trees from outside input may be tall.
-  std::vector<std::pair<const KxExprBase*, const KxExprBase*>> pending{{a, b}};
-  while (!pending.empty()) {
-    const auto [x, y] = pending.back();
-    pending.pop_back();
+  // An explicit stack of node pairs, as trees from outside input may be tall; most trees fit the
+  // first few places, which need no allocation.
+  using Pair = std::pair<const KxExprBase*, const KxExprBase*>;
+  std::array<Pair, 16> first;
+  std::vector<Pair> more;
+  size_t size = 0;
+  auto push = [&](const KxExprBase* x, const KxExprBase* y) {
+    if (size < first.size()) first[size] = {x, y};
+    else more.emplace_back(x, y);
+    ++size;
+  };
+  auto pop = [&] {
+    --size;
+    if (size < first.size()) return first[size];
+    const Pair top = more.back();
+    more.pop_back();
+    return top;
+  };
+  push(a, b);
+  while (size != 0) {
+    const auto [x, y] = pop();
     if (!x || !y) {
       if (x != y) return false;
       continue;
@@ -76,17 +93,17 @@ bool KxSameExprTree(const KxExprBase* a, const KxExprBase* b) {
     if (const auto* n = KxExprAs<KxAndExpr>(x)) {
       const auto* m = KxExprAs<KxAndExpr>(y);
       if (!m) return false;
-      pending.emplace_back(n->GetLeft(), m->GetLeft());
-      pending.emplace_back(n->GetRight(), m->GetRight());
+      push(n->GetLeft(), m->GetLeft());
+      push(n->GetRight(), m->GetRight());
     } else if (const auto* n = KxExprAs<KxOrExpr>(x)) {
       const auto* m = KxExprAs<KxOrExpr>(y);
       if (!m) return false;
-      pending.emplace_back(n->GetLeft(), m->GetLeft());
-      pending.emplace_back(n->GetRight(), m->GetRight());
+      push(n->GetLeft(), m->GetLeft());
+      push(n->GetRight(), m->GetRight());
     } else if (const auto* n = KxExprAs<KxNotExpr>(x)) {
       const auto* m = KxExprAs<KxNotExpr>(y);
       if (!m) return false;
-      pending.emplace_back(n->GetOperand(), m->GetOperand());
+      push(n->GetOperand(), m->GetOperand());
     } else if (!SameLeaf(x, y)) {
       return false;
     }
@@ -101,6 +118,7 @@ namespace {
 std::vector<int> ExprClasses(const std::vector<const KxExprBase*>& exprs, std::vector<bool>& fixed) {
   std::vector<int> classes(exprs.size(), -1);
   fixed.assign(exprs.size(), false);
+  std::vector<size_t> representatives;  // the first member of each readable class
   int next = 0;
   for (size_t i = 0; i < exprs.size(); ++i) {
     if (!KxSameExprTree(exprs[i], exprs[i])) {
@@ -108,9 +126,15 @@ std::vector<int> ExprClasses(const std::vector<const KxExprBase*>& exprs, std::v
       classes[i] = next++;
       continue;
     }
-    for (size_t j = 0; j < i && classes[i] < 0; ++j)
-      if (!fixed[j] && KxSameExprTree(exprs[i], exprs[j])) classes[i] = classes[j];
-    if (classes[i] < 0) classes[i] = next++;
+    for (const size_t r : representatives)
+      if (KxSameExprTree(exprs[i], exprs[r])) {
+        classes[i] = classes[r];
+        break;
+      }
+    if (classes[i] < 0) {
+      classes[i] = next++;
+      representatives.push_back(i);
+    }
   }
   return classes;
 }
@@ -176,6 +200,10 @@ std::vector<std::pair<uint32_t, uint32_t>> KxPatternSymmetryOrder(const std::vec
   std::vector<const KxExprBase*> exprs;
   for (const KxQAtomBase* a : atoms) exprs.push_back(a->GetExpr());
   g.atomClass = ExprClasses(exprs, g.atomFixed);
+  // Atoms all unlike each other admit no automorphism but the identity.
+  std::vector<int> sorted = g.atomClass;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) return order;
   exprs.clear();
   for (const KxQBondBase* b : bonds) exprs.push_back(b->GetExpr());
   std::vector<bool> fixedBonds;
