@@ -84,8 +84,8 @@ void BM_ScreenHashes(benchmark::State& state) {
   const auto& creators = KxGetScreenTypeRegistry().GetCreators();
   const char* path = std::getenv("KX_SCREEN_HASHES");
   std::ofstream out(path ? path : "screen_hashes.txt");
-  const std::vector<std::string> frags = Lines(std::string("cd " KX_BENCH_DIR " && /usr/bin/python3 molecule_screen_rdkit.py fragments ") +
-                                               std::to_string(kFragments));
+  const std::vector<std::string> frags =
+      Lines("cd " KX_BENCH_DIR " && /usr/bin/python3 molecule_screen_rdkit.py fragments " + std::to_string(kFragments));
   const std::vector<std::string> pains = Pains();
   if (WehiSmiles().empty() || pains.empty() || frags.size() != size_t(kFragments)) {
     state.SkipWithError("the WEHI set, the PAINS or the fragments are missing (rdkit-data, python3-rdkit)");
