@@ -4,9 +4,15 @@
 #include <array>
 #include <vector>
 
+#include "chem/perception/components.h"
 #include "chem/search/expr_analysis.h"
+#include "chem/search/expr_cast.h"
 #include "chem/search/expr_walks.h"
+#include "chem/search/logic_exprs.h"
+#include "chem/search/pattern_symmetry.h"
+#include "chem/search/recurs_expr.h"
 #include "chem/search/root_weights.h"
+#include "chem/search/sub_search.h"
 #include "chem/search/sub_search_impl.h"
 #include "platform/merge_sort.h"
 #include "system/iter_handle.h"
@@ -351,6 +357,62 @@ void KxSubSearchImpl::BuildPlan() {
   for (KxQBondBase* b : m_bonds)
     if (KxExprHasCisTransStereo(b->GetExpr())) m_stereoBonds.push_back(b);
   BuildElementMinimums();
+  BuildSymmetryOrder();
+  BuildAlternatives();
+}
+
+void KxSubSearchImpl::BuildAlternatives() {
+  if (m_atoms.size() != 1 || !m_bonds.empty() || !m_stereoAtoms.empty() || !m_componentConstraints.empty() ||
+      !m_roleConstraints.empty())
+    return;
+  std::vector<const KxSubSearch*> found;
+  std::vector<const KxExprBase*> pending{m_atoms.front()->GetExpr()};
+  while (!pending.empty()) {
+    const KxExprBase* expr = pending.back();
+    pending.pop_back();
+    if (const auto* n = KxExprAs<KxOrExpr>(expr)) {
+      pending.push_back(n->GetRight());
+      pending.push_back(n->GetLeft());
+      continue;
+    }
+    const auto* recurs = KxExprAs<KxRecursExpr>(expr);
+    const KxSubSearch* search = recurs ? recurs->GetSubSearch() : nullptr;
+    if (!search || !search->GetPattern().HasAtoms()) return;
+    // A ring in an alternative would let a grid-shaped target skip its search, which anchoring
+    // never does.
+    std::vector<unsigned> labels(search->GetPattern().GetMaxAtomIdx() + 1, 0);
+    if (KxLabelRingSystems(search->GetPattern(), labels.data()) != 0) return;
+    found.push_back(search);
+  }
+  m_alternatives = std::move(found);
+}
+
+void KxSubSearchImpl::BuildSymmetryOrder() {
+  if (!m_stereoAtoms.empty() || !m_stereoBonds.empty() || !m_componentConstraints.empty() ||
+      !m_roleConstraints.empty())
+    return;
+  std::vector<KxQAtomBase*> walked;
+  std::vector<bool> seen(m_atomSlots, false);
+  auto take = [&](uint32_t idx) {
+    if (idx >= m_atomSlots || seen[idx]) return;
+    for (KxQAtomBase* a : m_atoms)
+      if (a->GetIdx() == idx) {
+        seen[idx] = true;
+        walked.push_back(a);
+        return;
+      }
+  };
+  for (const KxPlanStep* s = m_mainPlan; s; s = s->next)
+    if (s->kind == KxPlanStepKind::Root) take(s->first);
+    else if (s->kind == KxPlanStepKind::Extension) take(s->second);
+  for (const KxQAtomBase* a : m_atoms) take(a->GetIdx());
+  const auto order = KxPatternSymmetryOrder(walked, m_bonds);
+  if (order.empty()) return;
+  m_symmetryOrder.assign(m_atomSlots, {});
+  for (const auto& [lower, higher] : order) {
+    m_symmetryOrder[lower].emplace_back(higher, false);
+    m_symmetryOrder[higher].emplace_back(lower, true);
+  }
 }
 
 }  // namespace KxChem

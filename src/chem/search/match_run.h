@@ -80,6 +80,10 @@ class KxMatchRun {
   // question caps it lower.
   size_t limit = 0;
   bool cut = false;
+  // Whether placements keep the pattern's symmetry order: only while counting unique matches or
+  // asking whether one exists, without a placement cap or an anchor, where one placement of each
+  // symmetric set answers the same.
+  bool symmetry = false;
 
  private:
   KxPlatform::KxTempArray m_scratch;

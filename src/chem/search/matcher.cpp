@@ -60,6 +60,8 @@ KxMatchRun::KxMatchRun(const KxSubSearchImpl& s, const KxMolBase& t, int m, std:
   std::fill(bondImages, bondImages + s.m_bondSlots, nullptr);
   used = m_usedLease.data();
   usedSize = t.GetMaxAtomIdx();
+  symmetry = (m == KxMatchMode::Single || (m == KxMatchMode::Unique && !c)) && s.m_maxPlacements == 0 &&
+             !s.m_symmetryOrder.empty();
   if (!s.m_componentConstraints.empty()) {
     components.assign(usedSize, 0);
     componentCount = KxLabelComponents(t, components.data());
@@ -78,6 +80,8 @@ KxMatchRun::~KxMatchRun() {
 void KxMatchRun::Anchor(unsigned patternIdx, KxAtomBase* atom) {
   atomImages[patternIdx] = atom;
   m_anchor = atom->GetIdx();
+  // The anchor fixes which pattern atom lies on it, so no symmetric placement may stand in.
+  symmetry = false;
   imageIdx[patternIdx] = m_anchor;
   used[m_anchor] = 1;
 }
@@ -128,6 +132,14 @@ bool KeepsComponents(const KxMatchRun& run, uint32_t rootIdx, const KxAtomBase& 
   return true;
 }
 
+// Whether target atom idx as the image of pattern atom p keeps the symmetry order with the atoms
+// placed so far.
+bool KeepsSymmetryOrder(const KxMatchRun& run, uint32_t p, uint32_t idx) {
+  for (const auto& [other, lower] : run.search.m_symmetryOrder[p])
+    if (run.atomImages[other] && (run.imageIdx[other] < idx) != lower) return false;
+  return true;
+}
+
 bool KeepsRoles(const KxMatchRun& run, uint32_t rootIdx, const KxAtomBase& t) {
   const unsigned role = t.GetRxnRole();
   if (role == 0) return true;
@@ -153,7 +165,9 @@ KxAtomBase* NextCandidate(KxMatchRun& run, KxMatchFrame& f, unsigned& idx) {
         idx = f.rootAt->idx;
         ++f.rootAt;
       }
-      if (idx >= run.usedSize || run.used[idx] || Rejects(step.atomExpr, t)) continue;
+      if (idx >= run.usedSize || run.used[idx]) continue;
+      if (run.symmetry && !KeepsSymmetryOrder(run, step.first, idx)) continue;
+      if (Rejects(step.atomExpr, t)) continue;
       if (components && !KeepsComponents(run, step.first, *t)) continue;
       if (roles && !KeepsRoles(run, step.first, *t)) continue;
       return t;
@@ -176,7 +190,9 @@ KxAtomBase* NextCandidate(KxMatchRun& run, KxMatchFrame& f, unsigned& idx) {
       n = arc.nbr;
       idx = arc.nbrIdx;
     }
-    if (idx >= run.usedSize || run.used[idx] || Rejects(step.atomExpr, n) || Rejects(step.bondExpr, bond)) continue;
+    if (idx >= run.usedSize || run.used[idx]) continue;
+    if (run.symmetry && !KeepsSymmetryOrder(run, step.second, idx)) continue;
+    if (Rejects(step.atomExpr, n) || Rejects(step.bondExpr, bond)) continue;
     run.bondImages[step.bond] = bond;
     return n;
   }

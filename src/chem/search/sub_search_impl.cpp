@@ -118,6 +118,9 @@ KxSubSearchImpl::KxSubSearchImpl(const KxSubSearchImpl& other)
   m_elementMinimums = other.m_elementMinimums;
   m_elementNeeds = other.m_elementNeeds;
   m_elementTotal = other.m_elementTotal;
+  m_symmetryOrder = other.m_symmetryOrder;
+  // The alternatives' searches belong to the copied pattern's expressions.
+  BuildAlternatives();
 }
 
 bool KxSubSearchImpl::CheckQuery(const KxQMolBase& query, const char* caller) {
@@ -232,6 +235,12 @@ bool KxSubSearchImpl::SingleMatch(const KxMolBase& target, bool* cut) const {
     return false;
   }
   if (KxSkipSubSearchForGridRing(target, m_pattern)) return false;
+  if (!m_alternatives.empty() && m_maxPlacements == 0) {
+    CheckTarget(target, "KxSubSearch::SingleMatch()");
+    for (const KxSubSearch* alternative : m_alternatives)
+      if (alternative->SingleMatch(target)) return true;
+    return false;
+  }
   KxMatchRun run(*this, target, KxMatchMode::Single, nullptr);
   CheckTarget(target, "KxSubSearch::SingleMatch()");
   const bool found = MatchRecursive(run, m_mainPlan);

@@ -92,11 +92,22 @@ class KxSubSearchImpl {
   std::vector<KxQBondBase*> m_bonds;
   unsigned m_atomSlots = 0;
   unsigned m_bondSlots = 0;
+  // Symmetry order by pattern atom index: the other atom of each order constraint and whether
+  // the other's image must have the lower index. Kept only where unique counts and SingleMatch
+  // may use it: a pattern without stereo, component or role constraints.
+  std::vector<std::vector<std::pair<uint32_t, bool>>> m_symmetryOrder;
+  // A one-atom pattern whose expression is an Or of recursive SMARTS only, none with a ring:
+  // the searches of the alternatives. Some atom matches it exactly when one alternative matches
+  // at all, so SingleMatch asks them, each walking from its own best root, instead of anchoring
+  // every alternative at every atom.
+  std::vector<const KxSubSearch*> m_alternatives;
   // The cap's warning goes out once per search, whichever thread meets it first.
   mutable std::atomic<bool> m_capWarned{false};
 
  private:
   void IndexPattern();
+  void BuildSymmetryOrder();
+  void BuildAlternatives();
 };
 
 }  // namespace KxChem

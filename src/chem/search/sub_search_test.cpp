@@ -206,5 +206,41 @@ TEST(SubSearch, GridShapedTargetsAreSkipped) {
   EXPECT_FALSE(found);
 }
 
+// A one-atom pattern of recursive alternatives answers SingleMatch by asking the alternatives
+// whole; the answer must stay that of anchoring it at every atom, on a grid-shaped sheet too,
+// where a ring alternative asked whole would be skipped.
+TEST(SubSearch, RecursiveAlternativesAnswerAsAnchored) {
+  KxDefaultMol sheet;
+  const int w = 14, h = 14;
+  std::vector<KxAtomBase*> grid;
+  for (int i = 0; i < w * h; ++i) grid.push_back(sheet.NewAtom(6));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (x + 1 < w) sheet.NewBond(grid[y * w + x], grid[y * w + x + 1], 1);
+      if (y + 1 < h) sheet.NewBond(grid[y * w + x], grid[(y + 1) * w + x], 1);
+    }
+  KxPerceiveRings(sheet);
+  std::vector<std::unique_ptr<KxDefaultMol>> targets;
+  for (const char* smiles : {"CCO", "c1ccccc1N", "OCC(=O)N", "ClC(Cl)Cl", "C1CC1O"}) {
+    targets.push_back(Smiles(smiles));
+    KxPerceiveRings(*targets.back());
+  }
+  const char* const patterns[] = {
+      "[$([#6]~[#8]),$([#7]~[#6]=[#8])]", "[$([#7]~[#6]=[#8]),$([#6]~[#17])]", "[$([#9]),$([#35]~[#6])]",
+      "[$([#6]~[#6]~[#8]),$([#8]~[#6]~[#6])]", "[$(C1CCC1),$(N)]", "[$(C1CC1),$([#8])]", "[!$([#6]~[#8])]",
+      "[$([#6]~[#8]);R]",
+  };
+  for (const char* p : patterns) {
+    const KxSubSearch search(p);
+    std::vector<const KxMolBase*> all{&sheet};
+    for (const auto& t : targets) all.push_back(t.get());
+    for (const KxMolBase* t : all) {
+      bool anchored = false;
+      for (KxIter<KxAtomBase> a(t->GetAtoms()); a && !anchored; ++a) anchored = search.AtomMatch(**a);
+      EXPECT_EQ(search.SingleMatch(*t), anchored) << p << " on a target of " << t->NumAtoms() << " atoms";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace KxChemTest
