@@ -9,6 +9,7 @@
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_return.h"
 #include "kxb/kxb_tag.h"
+#include "platform/chunked_stream_test_util.h"
 #include "platform/memory_stream.h"
 
 namespace KxSystem {
@@ -23,30 +24,7 @@ std::string Bytes(std::initializer_list<int> bytes) {
   return s;
 }
 
-// A source that hands out its bytes a few at a time, so that a number runs past the buffer.
-class ChunkedInput : public KxPlatform::kxistream {
- public:
-  ChunkedInput(std::string data, size_t chunk) : m_data(std::move(data)), m_chunk(chunk) { m_eof = false; }
-  bool fill() override {
-    if (m_pos >= m_data.size()) {
-      m_cur = m_end = m_start;
-      m_eof = true;
-      return false;
-    }
-    const size_t n = std::min(m_chunk, m_data.size() - m_pos);
-    std::memcpy(m_buffer, m_data.data() + m_pos, n);
-    m_offset += m_cur - m_start;
-    m_pos += n;
-    m_cur = m_start = m_buffer;
-    m_end = m_buffer + n;
-    return true;
-  }
-
- private:
-  std::string m_data;
-  size_t m_chunk;
-  size_t m_pos = 0;
-};
+using KxPlatformTest::ChunkedStream;
 
 // The bytes in one block, and handed out 1, 2 and 3 at a time.
 template <class F>
@@ -55,7 +33,7 @@ void ForEachInput(const std::string& bytes, F&& check) {
   ASSERT_TRUE(whole.open(bytes));
   check(static_cast<KxPlatform::kxistream&>(whole), "whole");
   for (size_t chunk : {1, 2, 3}) {
-    ChunkedInput in(bytes, chunk);
+    ChunkedStream in(bytes, chunk);
     check(static_cast<KxPlatform::kxistream&>(in), chunk == 1 ? "by 1" : chunk == 2 ? "by 2" : "by 3");
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/chunked_stream_test_util.h"
 #include "platform/memory_stream.h"
 #include "platform/wrapper_stream.h"
 
@@ -13,32 +14,7 @@ using namespace KxPlatform;
 
 namespace {
 
-// A source that hands out its bytes a few at a time, so that every read crosses refills.
-class ChunkedStream : public kxistream {
-public:
-  ChunkedStream(std::string data, size_t chunk) : m_data(std::move(data)), m_chunk(chunk) {
-    m_eof = false;
-  }
-  bool fill() override {
-    if (m_pos >= m_data.size()) {
-      m_cur = m_end = m_start;
-      m_eof = true;
-      return false;
-    }
-    size_t n = std::min(m_chunk, m_data.size() - m_pos);
-    std::memcpy(m_buffer, m_data.data() + m_pos, n);
-    m_offset += m_cur - m_start;
-    m_pos += n;
-    m_cur = m_start = m_buffer;
-    m_end = m_buffer + n;
-    return true;
-  }
-
-private:
-  std::string m_data;
-  size_t m_chunk;
-  size_t m_pos = 0;
-};
+using KxPlatformTest::ChunkedStream;
 
 std::vector<std::string> Lines(kxistream& in) {
   std::vector<std::string> out;
