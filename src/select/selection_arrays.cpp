@@ -187,7 +187,9 @@ const std::vector<uint8_t>& SelectionArrays::Components(KxChem::KxMolBase& mol) 
   std::vector<uint8_t> byName(a.resNames.size());
   for (size_t r = 0; r < a.resNames.size(); ++r) byName[r] = static_cast<uint8_t>(GetResidueComponent(a.resNames[r]));
   m_components.assign(a.size, 0);
-  a.resnId.With([&](const auto* resnId) { columns.live.ForEach([&](uint32_t i) { m_components[i] = byName[resnId[i]]; }); });
+  a.resnId.With([&](const auto* resnId) {
+    columns.live.ForEach([&](uint32_t i) { m_components[i] = byName[resnId[i]]; });
+  });
   if (m_atomsUnlabelled)
     DeferComponents(mol, m_components, std::shared_ptr<const KxChem::KxAtomOrder>(columns.fields, &a.order));
   else
