@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "chem/model/compact_columns.h"
 #include "chem/model/mol_base.h"
 #include "chem/perception/residue_atom.h"
 #include "select/residue_name_sets.h"
@@ -95,7 +96,7 @@ void StoreLabels(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes) {
 // fetched where the previous atom's went, together with the head, instead of waiting for the
 // head to tell it.
 void AppendLabels(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes,
-                  const std::vector<uint32_t>& order) {
+                  const KxChem::KxAtomOrder& order) {
   using Label = KxSystem::KxBaseDataT<unsigned>;
   const unsigned tag = ComponentTag();
   const std::vector<KxChem::KxAtomBase*> atoms = AtomList(mol);
@@ -128,7 +129,7 @@ void StoreComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes) 
 }
 
 void DeferComponents(KxChem::KxMolBase& mol, std::vector<uint8_t> codes,
-                     std::shared_ptr<const std::vector<uint32_t>> order) {
+                     std::shared_ptr<const KxChem::KxAtomOrder> order) {
   KxChem::KxMolBase* target = &mol;
   auto write = [target, codes = std::move(codes), order = std::move(order)] { AppendLabels(*target, codes, *order); };
   if (!mol.DeferAtomDataWrite(write)) write();

@@ -8,6 +8,7 @@
 
 namespace KxChem {
 class KxAtomBase;
+class KxAtomOrder;
 class KxMolBase;
 }  // namespace KxChem
 
@@ -53,7 +54,7 @@ void StoreComponents(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes);
 // (KxMolBase::DeferAtomDataWrite), so that selections reading the codes from their own arrays
 // write nothing on the atoms; at once on a molecule that cannot put it off.
 void DeferComponents(KxChem::KxMolBase& mol, std::vector<uint8_t> codes,
-                     std::shared_ptr<const std::vector<uint32_t>> order);
+                     std::shared_ptr<const KxChem::KxAtomOrder> order);
 // Marks the molecule labelled for its current state, for a copy whose atoms carry labels that
 // were current on its source.
 void MarkLabelled(KxChem::KxMolBase& mol);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <type_traits>
 #include <vector>
 #include <utility>
 
@@ -58,51 +59,68 @@ AtomIndexSet Expand(EvaluationContext& context, const Predicate& child) {
   const KxChem::KxAtomFieldColumns& arrays = *columns.fields;
   const AtomMask live = columns.live;
   const AtomMask matched = SelectAtoms(context, child, live);
-  const Keys keyAt(arrays);
-  std::vector<uint64_t> matchedKeys;
-  matched.ForEach([&](uint32_t i) {
-    const uint64_t key = keyAt(i);
-    if (matchedKeys.empty() || key != matchedKeys.back()) matchedKeys.push_back(key);
+  return Keys::With(arrays, [&](const auto& keyAt) {
+    std::vector<uint64_t> matchedKeys;
+    matched.ForEach([&](uint32_t i) {
+      const uint64_t key = keyAt(i);
+      if (matchedKeys.empty() || key != matchedKeys.back()) matchedKeys.push_back(key);
+    });
+    if (matchedKeys.empty()) return AtomIndexSet();
+    const PackedKeys keys(std::move(matchedKeys));
+    std::vector<uint64_t> words((static_cast<size_t>(arrays.size) + 63) / 64, 0);
+    uint64_t* const bits = words.data();
+    const size_t numWords = words.size();
+    bool havePrevious = false, previousIn = false;
+    uint64_t previous = 0;
+    arrays.order.ForEach([&](uint32_t i) {
+      const uint64_t key = keyAt(i);
+      if (!havePrevious || key != previous) {
+        previousIn = keys.Has(key);
+        previous = key;
+        havePrevious = true;
+      }
+      if (previousIn && i / 64 < numWords) bits[i / 64] |= uint64_t{1} << (i % 64);
+    });
+    return AtomIndexSet::FromWords(std::move(words));
   });
-  if (matchedKeys.empty()) return AtomIndexSet();
-  const PackedKeys keys(std::move(matchedKeys));
-  std::vector<uint64_t> words((static_cast<size_t>(arrays.size) + 63) / 64, 0);
-  uint64_t* const bits = words.data();
-  const size_t numWords = words.size();
-  bool havePrevious = false, previousIn = false;
-  uint64_t previous = 0;
-  for (const uint32_t i : arrays.order) {
-    const uint64_t key = keyAt(i);
-    if (!havePrevious || key != previous) {
-      previousIn = keys.Has(key);
-      previous = key;
-      havePrevious = true;
-    }
-    if (previousIn && i / 64 < numWords) bits[i / 64] |= uint64_t{1} << (i % 64);
-  }
-  return AtomIndexSet::FromWords(std::move(words));
 }
 
-// Chain character, insert code and residue number: equal exactly when the ResidueKeys are.
-class ResidueKeys {
+// Chain character, insert code and residue number: equal exactly when the ResidueKeys are. The
+// numbers are read as the column holds them (`Number`), so the walk tests the width once.
+template <class Number>
+class ResidueKeysOf {
  public:
-  explicit ResidueKeys(const KxChem::KxAtomFieldColumns& columns)
-      : m_chain(columns.chain.data()), m_insertCode(columns.insertCode.data()), m_resi(columns.resi.data()) {}
+  ResidueKeysOf(const KxChem::KxAtomFieldColumns& columns, const Number* resi)
+      : m_chain(columns.chain.data()), m_insertCode(columns.insertCode.data()), m_resi(resi) {}
   uint64_t operator()(uint32_t i) const {
     return uint64_t{static_cast<uint8_t>(m_chain[i])} | uint64_t{static_cast<uint8_t>(m_insertCode[i])} << 8 |
-           uint64_t{static_cast<uint32_t>(m_resi[i])} << 16;
+           uint64_t{static_cast<uint32_t>(int32_t{m_resi[i]})} << 16;
   }
 
  private:
   const char* m_chain;
   const char* m_insertCode;
-  const int32_t* m_resi;
+  const Number* m_resi;
+};
+
+struct ResidueKeys {
+  template <class Walk>
+  static AtomIndexSet With(const KxChem::KxAtomFieldColumns& columns, Walk walk) {
+    return columns.resi.With([&](const auto* resi) {
+      using Number = std::remove_cv_t<std::remove_pointer_t<decltype(resi)>>;
+      return walk(ResidueKeysOf<Number>(columns, resi));
+    });
+  }
 };
 
 class ChainKeys {
  public:
   explicit ChainKeys(const KxChem::KxAtomFieldColumns& columns) : m_chain(columns.chain.data()) {}
   uint64_t operator()(uint32_t i) const { return static_cast<uint8_t>(m_chain[i]); }
+  template <class Walk>
+  static AtomIndexSet With(const KxChem::KxAtomFieldColumns& columns, Walk walk) {
+    return walk(ChainKeys(columns));
+  }
 
  private:
   const char* m_chain;

@@ -48,7 +48,7 @@ std::vector<float> KeptPoints::CurrentCoords(const KxChem::KxMolBase& mol) {
 }
 
 KeptPoints::KeptPoints(const KxChem::KxMolBase& mol, std::vector<float> coords,
-                       std::shared_ptr<const std::vector<uint32_t>> order)
+                       std::shared_ptr<const KxChem::KxAtomOrder> order)
     : m_coords(std::move(coords)),
       m_cloud(std::make_unique<const MoleculePointCloud>(mol, m_coords, std::move(order))) {}
 
@@ -66,7 +66,7 @@ std::shared_ptr<const KeptPoints> KeptPoints::Of(KxChem::KxMolBase& mol) {
   const std::shared_ptr<const SelectionArrays> arrays = SelectionArrays::Of(mol);
   const std::shared_ptr<const KxChem::KxAtomFieldColumns>& fields = (*arrays)->fields;
   auto points = std::make_shared<const KeptPoints>(
-      mol, std::move(coords), std::shared_ptr<const std::vector<uint32_t>>(fields, &fields->order));
+      mol, std::move(coords), std::shared_ptr<const KxChem::KxAtomOrder>(fields, &fields->order));
   mol.DeleteData(PointsTag());
   mol.AddData<KeptAt>(PointsTag(), KeptAt{stamp, points});
   return points;

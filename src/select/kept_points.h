@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace KxChem {
+class KxAtomOrder;
 class KxMolBase;
 }
 
@@ -34,7 +35,7 @@ class KeptPoints {
 
   // `order`: the molecule's atom indices in iteration order.
   KeptPoints(const KxChem::KxMolBase& mol, std::vector<float> coords,
-             std::shared_ptr<const std::vector<uint32_t>> order);
+             std::shared_ptr<const KxChem::KxAtomOrder> order);
   ~KeptPoints();
 
   const MoleculePointCloud& Cloud() const { return *m_cloud; }

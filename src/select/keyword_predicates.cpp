@@ -51,8 +51,8 @@ void FilterProteinName(EvaluationContext& context, const AtomMask& candidates, A
   const std::vector<uint8_t>& codes = context.GetArrays().Components(context.GetMol());
   const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kNames).fields;
   const std::vector<uint8_t> named = SelectionArrays::Decide(a.names, test);
-  candidates.Filter(out, [&](uint32_t i) {
-    return (codes[i] & ComponentProtein) != 0 && named[a.nameId[i]] != 0;
+  a.nameId.With([&](const auto* nameId) {
+    candidates.Filter(out, [&](uint32_t i) { return (codes[i] & ComponentProtein) != 0 && named[nameId[i]] != 0; });
   });
 }
 
@@ -66,7 +66,9 @@ bool IsMetal(unsigned z) {
 template <class Test>
 void FilterElement(EvaluationContext& context, const AtomMask& candidates, AtomMask& out, Test test) {
   const SelectionArrays& a = context.GetArrays();
-  candidates.Filter(out, [&](uint32_t i) { return test(a->fields->atomicNum[i]); });
+  a->fields->atomicNum.With([&](const auto* atomicNum) {
+    candidates.Filter(out, [&](uint32_t i) { return test(unsigned{atomicNum[i]}); });
+  });
 }
 
 void FilterSecondary(EvaluationContext& context, const AtomMask& candidates, AtomMask& out,
@@ -122,7 +124,7 @@ void CappingPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& c
   const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueNames).fields;
   const std::vector<uint8_t> cap = SelectionArrays::Decide(
       a.resNames, [](const std::string& name) { return name == "ACE" || name == "NME"; });
-  candidates.Filter(out, [&](uint32_t i) { return cap[a.resnId[i]] != 0; });
+  a.resnId.With([&](const auto* resnId) { candidates.Filter(out, [&](uint32_t i) { return cap[resnId[i]] != 0; }); });
 }
 
 void HeavyPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,

@@ -77,7 +77,9 @@ bool FragmentPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& a
 void ResiPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                 AtomMask& out) const {
   const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueFields).fields;
-  candidates.Filter(out, [&](uint32_t i) { return Holds<int32_t>(m_comparison, a.resi[i]); });
+  a.resi.With([&](const auto* resi) {
+    candidates.Filter(out, [&](uint32_t i) { return Holds<int32_t>(m_comparison, resi[i]); });
+  });
 }
 
 void IndexPredicate::EvaluateSet(EvaluationContext&, const AtomMask& candidates,
@@ -88,7 +90,9 @@ void IndexPredicate::EvaluateSet(EvaluationContext&, const AtomMask& candidates,
 void IdPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                               AtomMask& out) const {
   const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueFields).fields;
-  candidates.Filter(out, [&](uint32_t i) { return Holds<int32_t>(m_comparison, a.serial[i]); });
+  a.serial.With([&](const auto* serial) {
+    candidates.Filter(out, [&](uint32_t i) { return Holds<int32_t>(m_comparison, serial[i]); });
+  });
 }
 
 void BFactorPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
@@ -100,7 +104,9 @@ void BFactorPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& c
 void FragmentPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                     AtomMask& out) const {
   const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueFields).fields;
-  candidates.Filter(out, [&](uint32_t i) { return Holds<uint32_t>(m_comparison, a.fragment[i]); });
+  a.fragment.With([&](const auto* fragment) {
+    candidates.Filter(out, [&](uint32_t i) { return Holds<uint32_t>(m_comparison, fragment[i]); });
+  });
 }
 
 ResiPredicate::ResiPredicate(int32_t value, ComparisonKind kind) : m_comparison{value, 0, kind} {}

@@ -60,8 +60,9 @@ std::vector<uint32_t> KxSelect::SelectedIndices() const {
   const AtomMask selected = SelectAll();
   std::vector<uint32_t> out;
   out.reserve(selected.Count());
-  for (uint32_t i : m_record->context.GetArrays()->fields->order)
+  m_record->context.GetArrays()->fields->order.ForEach([&](uint32_t i) {
     if (selected.Test(i)) out.push_back(i);
+  });
   return out;
 }
 

@@ -76,17 +76,17 @@ void ReadColumns(SelectionColumns& columns, const KxChem::KxMolBase& mol, bool b
     if (base) {
       a->order.push_back(i);
       columns.live.Set(i);
-      a->atomicNum[i] = atom.GetAtomicNum();
+      a->atomicNum.Set(i, atom.GetAtomicNum());
     }
-    if (names) a->nameId[i] = nameIds->Id(TrimmedAtomName(atom));
+    if (names) a->nameId.Set(i, nameIds->Id(TrimmedAtomName(atom)));
     if (!resNames && !fields && !secondary) return;
     const KxChem::KxResidue& residue = KxChem::KxAtomGetResidue(atom);
-    if (resNames) a->resnId[i] = resNameIds->Id(residue.GetName());
+    if (resNames) a->resnId.Set(i, resNameIds->Id(residue.GetName()));
     if (secondary) columns.secondary[i] = residue.GetSecondaryStructure();
     if (!fields) return;
-    a->resi[i] = residue.GetResidueNumber();
-    a->serial[i] = residue.GetSerialNumber();
-    a->fragment[i] = static_cast<uint32_t>(residue.GetFragmentNumber());
+    a->resi.Set(i, residue.GetResidueNumber());
+    a->serial.Set(i, residue.GetSerialNumber());
+    a->fragment.Set(i, static_cast<uint32_t>(residue.GetFragmentNumber()));
     a->bFactor[i] = residue.GetBFactor();
     a->chain[i] = ChainCharacter(residue);
     a->alt[i] = residue.GetAlternateLocation();
@@ -119,7 +119,7 @@ std::shared_ptr<SelectionColumns> AdoptedColumns(KxChem::KxMolBase& mol, unsigne
     columns->live = AtomMask::Full(f.size);
   } else {
     columns->live = AtomMask(f.size);
-    for (const uint32_t i : f.order) columns->live.Set(i);
+    f.order.ForEach([&](uint32_t i) { columns->live.Set(i); });
   }
   if (groups & SelectionColumns::kSecondary) ReadColumns(*columns, mol, false, SelectionColumns::kSecondary);
   const unsigned adopted = SelectionColumns::kNames | SelectionColumns::kResidueNames | SelectionColumns::kResidueFields;
@@ -187,9 +187,11 @@ const std::vector<uint8_t>& SelectionArrays::Components(KxChem::KxMolBase& mol) 
   std::vector<uint8_t> byName(a.resNames.size());
   for (size_t r = 0; r < a.resNames.size(); ++r) byName[r] = static_cast<uint8_t>(GetResidueComponent(a.resNames[r]));
   m_components.assign(a.size, 0);
-  columns.live.ForEach([&](uint32_t i) { m_components[i] = byName[a.resnId[i]]; });
+  a.resnId.With([&](const auto* resnId) {
+    columns.live.ForEach([&](uint32_t i) { m_components[i] = byName[resnId[i]]; });
+  });
   if (m_atomsUnlabelled)
-    DeferComponents(mol, m_components, std::shared_ptr<const std::vector<uint32_t>>(columns.fields, &a.order));
+    DeferComponents(mol, m_components, std::shared_ptr<const KxChem::KxAtomOrder>(columns.fields, &a.order));
   else
     StoreComponents(mol, m_components);
   m_atomsUnlabelled = false;

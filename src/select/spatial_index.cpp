@@ -56,7 +56,7 @@ void MoleculePointCloud::TakeInOrder(const KxChem::KxMolBase& mol) {
 
 // A default molecule answers GetAtomCoords from the array GetCoords copies, entry for entry.
 MoleculePointCloud::MoleculePointCloud(const KxChem::KxMolBase& mol, const std::vector<float>& coords,
-                                       std::shared_ptr<const std::vector<uint32_t>> order) {
+                                       std::shared_ptr<const KxChem::KxAtomOrder> order) {
   const unsigned limit = mol.GetMaxAtomIdx();
   const bool inPlace = typeid(mol) == typeid(KxChem::KxDefaultMol) && order && order->size() == mol.NumAtoms() &&
                        coords.size() == 3 * static_cast<size_t>(limit) &&
@@ -70,14 +70,29 @@ MoleculePointCloud::MoleculePointCloud(const KxChem::KxMolBase& mol, const std::
   m_numPoints = m_order->size();
 }
 
+namespace {
+
+std::shared_ptr<const KxChem::KxAtomOrder> OrderOf(const std::shared_ptr<const std::vector<uint32_t>>& list) {
+  if (!list) return nullptr;
+  auto order = std::make_shared<KxChem::KxAtomOrder>();
+  for (const uint32_t i : *list) order->push_back(i);
+  return order;
+}
+
+}  // namespace
+
+MoleculePointCloud::MoleculePointCloud(const KxChem::KxMolBase& mol, const std::vector<float>& coords,
+                                       const std::shared_ptr<const std::vector<uint32_t>>& order)
+    : MoleculePointCloud(mol, coords, OrderOf(order)) {}
+
 MoleculePointCloud::~MoleculePointCloud() = default;
 
 const MoleculePointCloud::Points& MoleculePointCloud::Ordered() const {
   std::call_once(m_orderedMade, [this] {
     m_ordered.points.resize(3 * m_numPoints);
-    m_ordered.atomIndices = *m_order;
+    m_ordered.atomIndices.assign(m_order->begin(), m_order->end());
     for (size_t k = 0; k < m_numPoints; ++k)
-      std::copy_n(&(*m_coords)[3 * size_t((*m_order)[k])], 3, &m_ordered.points[3 * k]);
+      std::copy_n(&(*m_coords)[3 * size_t(m_ordered.atomIndices[k])], 3, &m_ordered.points[3 * k]);
   });
   return m_ordered;
 }

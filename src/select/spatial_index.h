@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "chem/model/compact_columns.h"
+
 namespace KxChem {
 class KxAtomBase;
 class KxMolBase;
@@ -25,7 +27,10 @@ class MoleculePointCloud {
   // coordinates are known to be the atoms' own (a default molecule's), the points are not
   // copied out until something asks for them by number: ForEachPoint reads them in place.
   MoleculePointCloud(const KxChem::KxMolBase& mol, const std::vector<float>& coords,
-                     std::shared_ptr<const std::vector<uint32_t>> order);
+                     std::shared_ptr<const KxChem::KxAtomOrder> order);
+  // The same with the order as a plain list of indices.
+  MoleculePointCloud(const KxChem::KxMolBase& mol, const std::vector<float>& coords,
+                     const std::shared_ptr<const std::vector<uint32_t>>& order);
   ~MoleculePointCloud();
   MoleculePointCloud(const MoleculePointCloud&) = delete;
   MoleculePointCloud& operator=(const MoleculePointCloud&) = delete;
@@ -39,7 +44,7 @@ class MoleculePointCloud {
   void ForEachPoint(Visit visit) const {
     if (m_order) {
       const float* const coords = m_coords->data();
-      for (const uint32_t i : *m_order) visit(coords + 3 * size_t(i), i);
+      m_order->ForEach([&](uint32_t i) { visit(coords + 3 * size_t(i), i); });
       return;
     }
     const Points& ordered = Ordered();
@@ -61,8 +66,12 @@ class MoleculePointCloud {
     const size_t end = std::min(m_numPoints, (b + 1) * kBlockSize);
     if (m_order) {
       const float* const coords = m_coords->data();
-      const uint32_t* const order = m_order->data();
-      for (size_t k = b * kBlockSize; k < end; ++k) visit(coords + 3 * size_t(order[k]), order[k]);
+      const KxChem::KxAtomOrder& order = *m_order;
+      if (order.IsPlain()) {
+        for (size_t k = b * kBlockSize; k < end; ++k) visit(coords + 3 * k, static_cast<uint32_t>(k));
+      } else {
+        for (size_t k = b * kBlockSize; k < end; ++k) visit(coords + 3 * size_t(order[k]), order[k]);
+      }
       return;
     }
     const Points& ordered = Ordered();
@@ -85,7 +94,7 @@ class MoleculePointCloud {
 
   // Read in place when both are set; the points in order are then made from them on demand.
   const std::vector<float>* m_coords = nullptr;
-  std::shared_ptr<const std::vector<uint32_t>> m_order;
+  std::shared_ptr<const KxChem::KxAtomOrder> m_order;
   size_t m_numPoints = 0;
   mutable std::once_flag m_orderedMade;
   mutable Points m_ordered;

@@ -51,7 +51,7 @@ void NamePredicate::EvaluateSet(EvaluationContext& context, const AtomMask& cand
   const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kNames).fields;
   const std::vector<uint8_t> match = SelectionArrays::Decide(
       a.names, [&](const std::string& name) { return MatchPattern(m_pattern, m_hasWildcard, name); });
-  candidates.Filter(out, [&](uint32_t i) { return match[a.nameId[i]] != 0; });
+  a.nameId.With([&](const auto* nameId) { candidates.Filter(out, [&](uint32_t i) { return match[nameId[i]] != 0; }); });
 }
 
 std::string NamePredicate::ToString() const { return "name " + m_pattern; }
@@ -68,7 +68,7 @@ void ResnPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& cand
   const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueNames).fields;
   const std::vector<uint8_t> match = SelectionArrays::Decide(
       a.resNames, [&](const std::string& name) { return MatchPattern(m_pattern, m_hasWildcard, name); });
-  candidates.Filter(out, [&](uint32_t i) { return match[a.resnId[i]] != 0; });
+  a.resnId.With([&](const auto* resnId) { candidates.Filter(out, [&](uint32_t i) { return match[resnId[i]] != 0; }); });
 }
 
 std::string ResnPredicate::ToString() const { return "resn " + m_pattern; }
@@ -112,7 +112,9 @@ bool ElemPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom)
 void ElemPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                 AtomMask& out) const {
   const SelectionArrays& a = context.GetArrays();
-  candidates.Filter(out, [&](uint32_t i) { return static_cast<int64_t>(a->fields->atomicNum[i]) == m_atomicNum; });
+  a->fields->atomicNum.With([&](const auto* atomicNum) {
+    candidates.Filter(out, [&](uint32_t i) { return static_cast<int64_t>(atomicNum[i]) == m_atomicNum; });
+  });
 }
 
 std::string ElemPredicate::ToString() const { return "elem " + m_symbol; }

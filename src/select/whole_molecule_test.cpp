@@ -11,6 +11,7 @@
 #include "select/components.h"
 #include "select/select.h"
 #include "select/select_test_fixtures.h"
+#include "select/selection_arrays.h"
 #include "select/text_helpers.h"
 
 using namespace KxSelTest;
@@ -96,6 +97,57 @@ TEST(WholeMolecule, DictionaryTellsEveryTextApart) {
       EXPECT_FALSE(whole.empty()) << query;
     }
   }
+}
+
+// Columns start one byte an entry and widen as values outgrow them: residue numbers, serials,
+// fragments, elements and dictionary ids past one and two bytes, some only after the first
+// thousand atoms, answer as atom by atom, and the columns did widen.
+TEST(WholeMolecule, ColumnsThatOutgrowTheirWidthAnswerAsAtomByAtom) {
+  KxDefaultMol mol;
+  Generate(mol, 2000, 2, 5);
+  std::vector<KxAtomBase*> atoms = Atoms(mol);
+  for (size_t k = 0; k < atoms.size(); ++k) {
+    KxResidue residue = KxChem::KxAtomGetResidue(*atoms[k]);
+    const int wide = k >= 1000 ? 1 : 0;
+    const int tenth = int(k / 10);
+    residue.SetResidueNumber(wide ? (k % 20 < 10 ? 40000 + tenth : -40000 - tenth) : int(k % 90) - 30);
+    residue.SetSerialNumber(wide ? 70000 + int(k) : int(k));
+    residue.SetFragmentNumber(wide ? int(k / 3) : int(k / 100));
+    residue.SetBFactor(float(k % 50));
+    if (k % 5 == 0) residue.SetName("R" + std::to_string(k / 5));  // 400 residue names
+    KxChem::KxAtomSetResidue(*atoms[k], residue);
+    if (k % 3 == 0) atoms[k]->SetName("X" + std::to_string(k));  // 700 atom names
+  }
+  atoms[1500]->SetAtomicNum(300);
+  const char* const texts[] = {"resi > 40000", "resi < 0", "resi 0-20", "resi 40050-40100",
+                               "id > 70500", "id 1000-1500", "id < 70000", "frag 333", "frag > 300",
+                               "frag 0-9", "name X1*", "name X1998", "resn R39*", "resn R3",
+                               "byres (name X1500)", "byres (resi < 10)", "bychain (resn R350)",
+                               "elem C", "heavy", "metal", "protein", "not water", "backbone"};
+  const auto check = [&](const char* what) {
+    for (const char* text : texts) EXPECT_EQ(Whole(mol, text), AtomByAtom(mol, text)) << what << ": " << text;
+    ExpectAgreement(mol, what);
+  };
+  check("wide");
+  const auto arrays = KxSel::SelectionArrays::Of(mol);
+  const KxChem::KxAtomFieldColumns& columns = *arrays->Need(mol, KxSel::SelectionColumns::kNames |
+                                                                     KxSel::SelectionColumns::kResidueFields)
+                                                   .fields;
+  EXPECT_EQ(columns.resi.Width(), 4u);
+  EXPECT_EQ(columns.serial.Width(), 4u);
+  EXPECT_EQ(columns.fragment.Width(), 2u);
+  EXPECT_EQ(columns.nameId.Width(), 2u);
+  EXPECT_EQ(columns.resnId.Width(), 2u);
+  EXPECT_EQ(columns.atomicNum.Width(), 2u);
+  EXPECT_TRUE(columns.order.IsPlain());
+
+  // The order stops being plain once atoms go or move.
+  for (size_t k = 0; k < atoms.size(); k += 9) mol.DeleteAtom(atoms[k]);
+  atoms = Atoms(mol);
+  std::rotate(atoms.begin(), atoms.begin() + 100, atoms.end());
+  ASSERT_TRUE(mol.OrderAtoms(atoms));
+  check("edited");
+  EXPECT_FALSE((*KxSel::SelectionArrays::Of(mol))->fields->order.IsPlain());
 }
 
 // The arrays answer for the molecule as it is at each call, also through one functor, and a

@@ -97,6 +97,14 @@ void Put(KxSystem::KxBulkVector<T>& column, uint32_t index, T value) {
     column.push_back(value);
 }
 
+template <class T>
+void Put(KxNarrowColumn<T>& column, uint32_t index, T value) {
+  if (index < column.size())
+    column.Set(index, value);
+  else
+    column.push_back(value);
+}
+
 }  // namespace
 
 // An index past the end (atoms read after a gap in the indices) pads every column up to it.

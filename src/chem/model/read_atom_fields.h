@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "chem/model/compact_columns.h"
 #include "system/block_memory.h"
 
 namespace KxChem {
@@ -69,18 +70,19 @@ class KxTextIds {
 
 // One entry per atom index below `size`; entries of indices without an atom are zero (blank
 // for the characters). Texts are held once each and the columns hold their ids. The columns of
-// a large structure are megabytes each, so they take the molecule's block memory.
+// a large structure are megabytes each, so they take the molecule's block memory, and the
+// integer ones are held as narrow as their values allow (chem/model/compact_columns.h).
 struct KxAtomFieldColumns {
   uint32_t size = 0;  // one more than the largest atom index
-  std::vector<uint32_t> order;  // atom indices in the molecule's iteration order
-  KxSystem::KxBulkVector<uint32_t> atomicNum;
-  KxSystem::KxBulkVector<uint32_t> nameId;  // into names: the atom name trimmed of spaces
+  KxAtomOrder order;  // atom indices in the molecule's iteration order
+  KxNarrowColumn<uint32_t> atomicNum;
+  KxNarrowColumn<uint32_t> nameId;  // into names: the atom name trimmed of spaces
   std::vector<std::string> names;
-  KxSystem::KxBulkVector<uint32_t> resnId;  // into resNames: the residue name as stored
+  KxNarrowColumn<uint32_t> resnId;  // into resNames: the residue name as stored
   std::vector<std::string> resNames;
-  KxSystem::KxBulkVector<int32_t> resi;
-  KxSystem::KxBulkVector<int32_t> serial;
-  KxSystem::KxBulkVector<uint32_t> fragment;
+  KxNarrowColumn<int32_t> resi;
+  KxNarrowColumn<int32_t> serial;
+  KxNarrowColumn<uint32_t> fragment;
   KxSystem::KxBulkVector<float> bFactor;
   KxSystem::KxBulkVector<char> chain;  // the chain character (a space for an empty chain id)
   KxSystem::KxBulkVector<char> alt;
