@@ -33,10 +33,8 @@ const std::string k4JSV = "/usr/lib/python3/dist-packages/pdbfixer/tests/data/4J
 constexpr unsigned kEveryGroup = SelectionColumns::kNames | SelectionColumns::kResidueNames |
                                  SelectionColumns::kResidueFields | SelectionColumns::kSecondary;
 
-// Every molecule of the file read with the flavour.
-std::vector<std::unique_ptr<KxMolBase>> ReadAll(const std::string& path, unsigned flavor) {
-  KxChem::kxmolistream in;
-  EXPECT_TRUE(in.open(path.c_str())) << path;
+// Every molecule the open stream holds, read with the flavour.
+std::vector<std::unique_ptr<KxMolBase>> ReadEvery(KxChem::kxmolistream& in, unsigned flavor) {
   EXPECT_TRUE(in.SetFlavor(KxChem::KxFormat::PDB, flavor));
   std::vector<std::unique_ptr<KxMolBase>> mols;
   for (;;) {
@@ -45,6 +43,13 @@ std::vector<std::unique_ptr<KxMolBase>> ReadAll(const std::string& path, unsigne
     mols.push_back(std::move(mol));
   }
   return mols;
+}
+
+// Every molecule of the file read with the flavour.
+std::vector<std::unique_ptr<KxMolBase>> ReadAll(const std::string& path, unsigned flavor) {
+  KxChem::kxmolistream in;
+  EXPECT_TRUE(in.open(path.c_str())) << path;
+  return ReadEvery(in, flavor);
 }
 
 // The molecule without the reader's columns, so that its selection columns come from its atoms.
@@ -202,14 +207,7 @@ std::vector<std::unique_ptr<KxMolBase>> ReadText(const std::string& text, unsign
   KxChem::kxmolistream in;
   EXPECT_TRUE(in.openstring(text));
   EXPECT_TRUE(in.SetFormat(KxChem::KxFormat::PDB));
-  EXPECT_TRUE(in.SetFlavor(KxChem::KxFormat::PDB, flavor));
-  std::vector<std::unique_ptr<KxMolBase>> mols;
-  for (;;) {
-    std::unique_ptr<KxMolBase> mol(KxChem::KxCreateMol(1));
-    if (!KxChem::KxReadMolecule(in, *mol)) break;
-    mols.push_back(std::move(mol));
-  }
-  return mols;
+  return ReadEvery(in, flavor);
 }
 
 std::vector<float> Coordinates(const KxMolBase& mol) {
