@@ -1,5 +1,7 @@
 #include "system/base.h"
 
+#include <typeinfo>
+
 #include "system/empty_iter.h"
 #include "system/entry_list_pool.h"
 #include "system/equal_tag.h"
@@ -67,6 +69,22 @@ void KxBase::CopyData(const KxBase& other) {
   if (this == &other) return;
   if (KxBaseImpl* list = List()) list->Clear();
   MergeData(other);
+}
+
+bool KxBase::SetSharedText(unsigned tag, std::string_view text) {
+  KxBaseData* entry = Impl().FindEntry(tag);
+  if (!entry) {
+    List()->Emplace<KxBaseDataSharedText>(tag, text);
+    return true;
+  }
+  if (typeid(*entry) == typeid(KxBaseDataSharedText)) {
+    static_cast<KxBaseDataSharedText*>(entry)->Set(text);
+    return true;
+  }
+  std::string* held = KxDataValue<std::string>(entry, true);
+  if (!held) return KxWarnDataTypeMismatch();
+  held->assign(text.data(), text.size());
+  return true;
 }
 
 bool KxBase::AddData(const KxBaseData& entry) { return Impl().AddCopy(entry); }

@@ -10,11 +10,15 @@ namespace {
 // Texts this long or shorter are looked up among the thread's recent ones; longer ones are rare
 // in the fields that use them and not worth the compare.
 constexpr std::size_t kCachedBytes = 15;
-constexpr std::size_t kCacheSlots = 64;
+// A structure's atom names and residue fields are a hundred or so texts set over and over:
+// with one slot per hash, texts taking turns in a slot made a node for about one atom in six.
+// Four ways to a set, the most recently found first, keep that many apart.
+constexpr std::size_t kCacheSets = 128;
+constexpr std::size_t kCacheWays = 4;
 
 }  // namespace
 
-// The thread's recently set short texts, one per slot by hash, each counted while it is kept.
+// The thread's recently set short texts, a few per set by hash, each counted while it is kept.
 class KxSharedTextCache {
  public:
   using Node = KxSharedText::Node;
@@ -23,27 +27,35 @@ class KxSharedTextCache {
   KxSharedTextCache(const KxSharedTextCache&) = delete;
   KxSharedTextCache& operator=(const KxSharedTextCache&) = delete;
   ~KxSharedTextCache() {
-    for (Node* node : m_slots)
-      if (node) KxSharedText::Release(node);
+    for (Node* (&set)[kCacheWays] : m_sets)
+      for (Node* node : set)
+        if (node) KxSharedText::Release(node);
   }
 
   Node* Find(std::string_view text) {
     std::uint64_t h = 0xcbf29ce484222325ULL;
     for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ULL;
-    Node*& slot = m_slots[(h ^ (h >> 29)) % kCacheSlots];
-    if (slot && std::string_view(slot->text) == text) {
-      KxSharedText::Retain(slot);
-      return slot;
+    Node** set = m_sets[(h ^ (h >> 29)) % kCacheSets];
+    for (std::size_t way = 0; way < kCacheWays; ++way) {
+      Node* node = set[way];
+      if (!node) break;
+      if (std::string_view(node->text) == text) {
+        for (; way > 0; --way) set[way] = set[way - 1];
+        set[0] = node;
+        KxSharedText::Retain(node);
+        return node;
+      }
     }
     Node* fresh = new Node(text, false);
-    fresh->refs.store(2, std::memory_order_relaxed);  // the caller's and the slot's
-    if (slot) KxSharedText::Release(slot);
-    slot = fresh;
+    fresh->refs.store(2, std::memory_order_relaxed);  // the caller's and the set's
+    if (Node* oldest = set[kCacheWays - 1]) KxSharedText::Release(oldest);
+    for (std::size_t way = kCacheWays - 1; way > 0; --way) set[way] = set[way - 1];
+    set[0] = fresh;
     return fresh;
   }
 
  private:
-  Node* m_slots[kCacheSlots] = {};
+  Node* m_sets[kCacheSets][kCacheWays] = {};
 };
 
 namespace {

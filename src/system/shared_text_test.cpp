@@ -48,10 +48,11 @@ TEST(KxSharedText, HoldsWhatWasGivenThroughCopiesAndAssignments) {
 // keeps its own text when another takes its slot.
 TEST(KxSharedText, RecentTextsGivenUpKeepTheirHolders) {
   std::vector<KxSharedText> held;
+  constexpr int kTexts = 5000;
   for (int round = 0; round < 2; ++round)
-    for (int i = 0; i < 500; ++i) held.emplace_back("t" + std::to_string(i));
+    for (int i = 0; i < kTexts; ++i) held.emplace_back("t" + std::to_string(i));
   for (int round = 0; round < 2; ++round)
-    for (int i = 0; i < 500; ++i) ASSERT_EQ(held[size_t(round * 500 + i)].Get(), "t" + std::to_string(i));
+    for (int i = 0; i < kTexts; ++i) ASSERT_EQ(held[size_t(round * kTexts + i)].Get(), "t" + std::to_string(i));
 }
 
 // Holders copied from one another on several threads, each thread also setting texts of its
