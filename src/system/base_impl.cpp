@@ -39,26 +39,28 @@ void KxBaseImpl::Destroy(KxBaseData* entry) {
 }
 
 void KxBaseImpl::Clear() {
-  for (KxBaseData* entry : m_entries) Destroy(entry);
-  m_entries.clear();
+  for (KxBaseData* entry : GetEntries()) Destroy(entry);
+  clear();
   DropIndex();
 }
 
 KxBaseData* KxBaseImpl::FindIndexed(unsigned tag) const {
-  if (!m_index) return Scan(tag);
-  const auto found = m_index->find(tag);
-  return found == m_index->end() ? nullptr : found->second;
+  const TagIndex* index = GetIndex();
+  if (!index) return Scan(tag);
+  const auto found = index->find(tag);
+  return found == index->end() ? nullptr : found->second;
 }
 
 void KxBaseImpl::Index(KxBaseData* entry) {
   // The index is a cache of the scan: when it cannot be made or grown, lookups scan again.
+  // Only a list that has grown out of its inline pointers is long enough to be indexed.
   try {
-    if (!m_index) {
-      std::unique_ptr<TagIndex> index(new TagIndex);
-      for (KxBaseData* e : m_entries) index->try_emplace(e->GetTag(), e);
-      m_index = index.release();
+    if (TagIndex* kept = GetIndex()) {
+      kept->try_emplace(entry->GetTag(), entry);
     } else {
-      m_index->try_emplace(entry->GetTag(), entry);
+      std::unique_ptr<TagIndex> index(new TagIndex);
+      for (KxBaseData* e : GetEntries()) index->try_emplace(e->GetTag(), e);
+      GrownWord() = index.release();
     }
   } catch (const std::bad_alloc&) {
     DropIndex();
@@ -66,13 +68,14 @@ void KxBaseImpl::Index(KxBaseData* entry) {
 }
 
 void KxBaseImpl::DropIndex() {
-  delete m_index;
-  m_index = nullptr;
+  if (!Grown()) return;
+  delete GetIndex();
+  GrownWord() = nullptr;
 }
 
 bool KxBaseImpl::DeleteTag(unsigned tag) {
-  KxBaseData** entries = m_entries.mutable_data();
-  const std::size_t count = m_entries.size();
+  KxBaseData** entries = mutable_data();
+  const std::size_t count = size();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (entries[i]->GetTag() == tag)
@@ -80,13 +83,13 @@ bool KxBaseImpl::DeleteTag(unsigned tag) {
     else
       entries[kept++] = entries[i];
   }
-  m_entries.resize_down(kept);
+  resize_down(kept);
   // Every entry of the tag went; a list short again scans, and has its index made anew when it
   // grows long.
   if (kept <= kScannedEntries)
     DropIndex();
-  else if (m_index)
-    m_index->erase(tag);
+  else if (TagIndex* index = GetIndex())
+    index->erase(tag);
   return kept != count;
 }
 
@@ -97,18 +100,18 @@ bool KxBaseImpl::AddCopy(const KxBaseData& entry) {
 
 void KxBaseImpl::Adopt(KxBaseData* entry) {
   std::unique_ptr<KxBaseData> owned(entry);
-  m_entries.push_back(owned.get());
+  push_back(owned.get());
   owned.release();
-  if (m_entries.size() > kScannedEntries) Index(entry);
+  if (size() > kScannedEntries) Index(entry);
 }
 
 void KxBaseImpl::Append(const KxBaseImpl& other) {
   // Counted first, and indexed, so appending a list to itself copies each entry once.
-  const std::size_t count = other.m_entries.size();
-  m_entries.reserve(m_entries.size() + count);
+  const std::size_t count = other.size();
+  reserve(size() + count);
   for (std::size_t i = 0; i < count; ++i) {
-    m_entries.push_back(other.m_entries[i]->CreateCopy());
-    if (m_entries.size() > kScannedEntries) Index(m_entries.back());
+    push_back(other[i]->CreateCopy());
+    if (size() > kScannedEntries) Index(back());
   }
 }
 
