@@ -83,11 +83,25 @@ const FixedNodes& Fixed() {
 
 KxSharedText::Node* KxSharedText::Empty() { return Fixed().empty; }
 
+namespace {
+
+// Texts are set in destructors too: those of objects with static storage and of a thread's
+// objects destroyed after its cache. Past the cache's end the flag, which needs no destructor,
+// stays readable, and texts are then made without it.
+thread_local bool t_cacheGone = false;
+
+struct CacheOwner {
+  KxSharedTextCache cache;
+  ~CacheOwner() { t_cacheGone = true; }
+};
+
+}  // namespace
+
 KxSharedText::Node* KxSharedText::Find(std::string_view text) {
   if (text.size() <= 1) return text.empty() ? Fixed().empty : Fixed().bytes[static_cast<unsigned char>(text[0])];
-  if (text.size() > kCachedBytes) return new Node(text, false);
-  thread_local KxSharedTextCache cache;
-  return cache.Find(text);
+  if (text.size() > kCachedBytes || t_cacheGone) return new Node(text, false);
+  thread_local CacheOwner owner;
+  return owner.cache.Find(text);
 }
 
 }  // namespace KxSystem

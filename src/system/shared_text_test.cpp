@@ -77,4 +77,25 @@ TEST(KxSharedText, CopiesLiveOnAnyThread) {
   EXPECT_EQ(base.Get(), "GLU");
 }
 
+// A thread's object destroyed after the thread's recent texts (made before them, so destroyed
+// after) sets and compares texts as any other: the texts given up with the recent ones are not
+// read again.
+TEST(KxSharedText, TextsSetAfterTheThreadsRecentOnesWent) {
+  struct LateHolder {
+    bool* ok;
+    ~LateHolder() {
+      KxSharedText a("HG21"), b(std::string("HG21"));
+      b.Assign("HG22");
+      *ok = a.Get() == "HG21" && b.Get() == "HG22" && a != b;
+    }
+  };
+  bool ok = false;
+  std::thread([&ok] {
+    thread_local LateHolder late{nullptr};
+    late.ok = &ok;
+    KxSharedText early("HG21");  // the recent texts begin after the late holder
+  }).join();
+  EXPECT_TRUE(ok);
+}
+
 }  // namespace shared_text_test
