@@ -45,7 +45,7 @@ KxBaseImpl& KxBase::MakeList() {
   KxBaseImpl* list;
   if (m_impl & kPoolTag) {
     KxEntryListPool* pool = reinterpret_cast<KxEntryListPool*>(m_impl & ~kPoolTag);
-    list = pool->Make(pool);
+    list = pool->Make();
   } else {
     // Default-initialised: the entry storage is only written as entries are built in it.
     list = new KxBaseImpl;

@@ -23,11 +23,13 @@ KxBaseImpl& KxBaseImpl::operator=(const KxBaseImpl& other) {
 KxBaseImpl::~KxBaseImpl() { Clear(); }
 
 void KxBaseImpl::Dispose(KxBaseImpl* list) {
-  if (KxEntryListPool* pool = list->m_pool)
-    pool->Destroy(list);
+  if (list->m_pooled)
+    KxEntryListPool::Of(list)->Destroy(list);
   else
     delete list;
 }
+
+KxEntryListPool* KxBaseImpl::GetPool() const { return m_pooled ? KxEntryListPool::Of(this) : nullptr; }
 
 void KxBaseImpl::Destroy(KxBaseData* entry) {
   if (!Stored(entry)) {

@@ -26,9 +26,15 @@ class KxEntryListPool;
 // size.
 class KxBaseImpl : private KxBaseEntries {
  public:
+  // A list living in a pool lies in a segment of this many bytes, aligned to its size, that
+  // begins with the pool's address (KxEntryListPool).
+  static constexpr std::size_t kPoolSegmentBytes = 4096;
+  struct InPool {};
+  static constexpr InPool kInPool{};
+
   KxBaseImpl() = default;
-  // A list living in the pool, given back to it by Dispose.
-  explicit KxBaseImpl(KxEntryListPool* pool) : m_pool(pool) {}
+  // A list living in a pool (KxEntryListPool::Make), given back to it by Dispose.
+  explicit KxBaseImpl(InPool) noexcept : m_pooled(true) {}
   // A copy lives on the heap, whatever pool the other lives in.
   KxBaseImpl(const KxBaseImpl& other);
   KxBaseImpl& operator=(const KxBaseImpl& other);
@@ -82,7 +88,7 @@ class KxBaseImpl : private KxBaseEntries {
 
   const KxBaseEntries& GetEntries() const { return *this; }
   // The pool the list lives in, null for the heap.
-  KxEntryListPool* GetPool() const { return m_pool; }
+  KxEntryListPool* GetPool() const;
 
   // Where Emplace would build an entry of the size and alignment next, or null when it would go
   // to the heap: for walks that append to many lists and fetch that place ahead.
@@ -131,15 +137,15 @@ class KxBaseImpl : private KxBaseEntries {
   }
   void Destroy(KxBaseData* entry);
 
-  // The header of a list in a pool is paid by every atom: the two counters sit in the entry
-  // pointers' padding, and with the pool the header is 40 bytes.
+  // The header of a list in a pool is paid by every atom: these sit in the entry pointers'
+  // padding, and the header is 32 bytes.
   std::uint8_t m_used = 0;    // bytes of the storage handed out
   std::uint8_t m_stored = 0;  // entries living in the storage
-  KxEntryListPool* m_pool = nullptr;  // where the list lives, null for the heap
+  bool m_pooled = false;      // made by a pool, which its segment names
   alignas(kStorageAlign) unsigned char m_storage[kStorageBytes];
 };
 
 // An atom pays for its list in full: a field added to the header should be a deliberate cost.
-static_assert(sizeof(KxBaseImpl) <= 112, "the entry list of an atom grew");
+static_assert(sizeof(KxBaseImpl) <= 104, "the entry list of an atom grew");
 
 }  // namespace KxSystem
