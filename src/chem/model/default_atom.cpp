@@ -294,6 +294,9 @@ const KxBondList* KxFindBondList(const KxAtomBase& atom) {
   return part.GetDegree() == part.BondList().size() ? &part.BondList() : nullptr;
 }
 
+// Every atom of every structure pays for its record: a field added should be a deliberate cost.
+static_assert(sizeof(KxDefaultAtom) <= 72, "the default atom grew");
+
 template class KxAtomForwarder<KxAtomBase, KxAtomBaseImpl>;
 template class KxAtomTmplt<KxAtomBaseImpl>;
 
