@@ -72,12 +72,13 @@ void KxBase::CopyData(const KxBase& other) {
 }
 
 bool KxBase::SetSharedText(unsigned tag, std::string_view text) {
-  KxBaseData* entry = Impl().FindEntry(tag);
+  KxBaseImpl& list = Impl();
+  KxBaseData* entry = list.FindEntry(tag);
   if (!entry) {
-    List()->Emplace<KxBaseDataSharedText>(tag, text);
+    list.Emplace<KxBaseDataSharedText>(tag, text);
     return true;
   }
-  if (typeid(*entry) == typeid(KxBaseDataSharedText)) {
+  if (KxIsSharedTextFast(*entry) || typeid(*entry) == typeid(KxBaseDataSharedText)) {
     static_cast<KxBaseDataSharedText*>(entry)->Set(text);
     return true;
   }

@@ -147,12 +147,7 @@ class KxBaseDataSharedText final : public KxBaseData {
   KxBaseDataSharedText(unsigned tag, std::string_view text) : KxBaseData(tag), m_shared(text) {}
   KxBaseDataSharedText(const KxBaseDataSharedText&) = delete;
   KxBaseDataSharedText& operator=(const KxBaseDataSharedText&) = delete;
-  ~KxBaseDataSharedText() override {
-    if (m_owned)
-      delete m_own;
-    else
-      m_shared.~KxSharedText();
-  }
+  ~KxBaseDataSharedText() override;  // the class's key function, in base_data.cpp
 
   std::uint64_t GetType() const override { return KxTypeId<std::string>(); }
   unsigned GetSize() const override { return 1; }
@@ -190,6 +185,13 @@ class KxBaseDataSharedText final : public KxBaseData {
   };
 };
 
+// Whether the entry is a shared text, by the address of its class's type information, which the
+// key function makes one object: a failed type_info comparison compares the class names. False
+// answers are rechecked by a full comparison where it matters.
+inline bool KxIsSharedTextFast(const KxBaseData& entry) {
+  return &typeid(entry) == &typeid(KxBaseDataSharedText);
+}
+
 // Emits the type-mismatch warning; returns false, the result of every refused typed operation.
 bool KxWarnDataTypeMismatch();
 
@@ -202,14 +204,18 @@ T* KxDataValue(KxBaseData* entry, bool forWrite) {
   if constexpr (std::is_pointer_v<T>) {
     if (forWrite && dynamic_cast<KxBaseDataTPtr<T>*>(entry)) return nullptr;
   }
+  // A read is handed the shared text itself, which no caller changes: reads must not copy.
+  const auto sharedText = [forWrite](KxBaseData* e) {
+    auto* text = static_cast<KxBaseDataSharedText*>(e);
+    return forWrite ? &text->GetWritable() : const_cast<std::string*>(&text->Get());
+  };
+  if constexpr (std::is_same_v<T, std::string>) {
+    if (KxIsSharedTextFast(*entry)) return sharedText(entry);
+  }
   // The plain holder is by far the most common: an exact class test avoids the cast search.
   if (typeid(*entry) == typeid(KxBaseDataT<T>)) return &static_cast<KxBaseDataT<T>*>(entry)->GetValue();
   if constexpr (std::is_same_v<T, std::string>) {
-    if (typeid(*entry) == typeid(KxBaseDataSharedText)) {
-      auto* text = static_cast<KxBaseDataSharedText*>(entry);
-      // A read is handed the shared text itself, which no caller changes: reads must not copy.
-      return forWrite ? &text->GetWritable() : const_cast<std::string*>(&text->Get());
-    }
+    if (typeid(*entry) == typeid(KxBaseDataSharedText)) return sharedText(entry);
   }
   if (auto* held = dynamic_cast<KxBaseDataT<T>*>(entry)) return &held->GetValue();
   // int and unsigned int share their type id: either reads the other's value.

@@ -39,7 +39,7 @@ class KxSharedTextCache {
     for (std::size_t way = 0; way < kCacheWays; ++way) {
       Node* node = set[way];
       if (!node) break;
-      if (std::string_view(node->text) == text) {
+      if (Same(node->text, text)) {
         for (; way > 0; --way) set[way] = set[way - 1];
         set[0] = node;
         KxSharedText::Retain(node);
@@ -55,6 +55,15 @@ class KxSharedTextCache {
   }
 
  private:
+  // Texts of a few bytes: a call to memcmp would cost more than the bytes.
+  static bool Same(const std::string& held, std::string_view text) {
+    if (held.size() != text.size()) return false;
+    const char* a = held.data();
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (a[i] != text[i]) return false;
+    return true;
+  }
+
   Node* m_sets[kCacheSets][kCacheWays] = {};
 };
 
@@ -85,23 +94,39 @@ KxSharedText::Node* KxSharedText::Empty() { return Fixed().empty; }
 
 namespace {
 
-// Texts are set in destructors too: those of objects with static storage and of a thread's
-// objects destroyed after its cache. Past the cache's end the flag, which needs no destructor,
-// stays readable, and texts are then made without it.
-thread_local bool t_cacheGone = false;
+// The thread's cache, reached through one plain thread-local (each is a call in a shared
+// library). Texts are set in destructors too: those of objects with static storage and of a
+// thread's objects destroyed after its cache; the state, which needs no destructor, stays
+// readable past the cache's end, and texts are then made without it.
+struct ThreadCache {
+  KxSharedTextCache* cache;
+  bool gone;
+};
+thread_local ThreadCache t_cache = {nullptr, false};
 
 struct CacheOwner {
-  KxSharedTextCache cache;
-  ~CacheOwner() { t_cacheGone = true; }
+  ~CacheOwner() {
+    delete t_cache.cache;
+    t_cache = {nullptr, true};
+  }
 };
+
+KxSharedTextCache* MakeThreadCache(ThreadCache& state) {
+  if (state.gone) return nullptr;
+  thread_local CacheOwner owner;  // destroys the cache when the thread ends
+  (void)owner;
+  state.cache = new KxSharedTextCache;
+  return state.cache;
+}
 
 }  // namespace
 
 KxSharedText::Node* KxSharedText::Find(std::string_view text) {
   if (text.size() <= 1) return text.empty() ? Fixed().empty : Fixed().bytes[static_cast<unsigned char>(text[0])];
-  if (text.size() > kCachedBytes || t_cacheGone) return new Node(text, false);
-  thread_local CacheOwner owner;
-  return owner.cache.Find(text);
+  if (text.size() > kCachedBytes) return new Node(text, false);
+  ThreadCache& state = t_cache;
+  KxSharedTextCache* cache = state.cache ? state.cache : MakeThreadCache(state);
+  return cache ? cache->Find(text) : new Node(text, false);
 }
 
 }  // namespace KxSystem
