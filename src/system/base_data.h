@@ -192,6 +192,12 @@ inline bool KxIsSharedTextFast(const KxBaseData& entry) {
   return &typeid(entry) == &typeid(KxBaseDataSharedText);
 }
 
+// A read is handed the shared text itself, which no caller changes: reads must not copy.
+inline std::string* KxSharedTextValue(KxBaseData* entry, bool forWrite) {
+  auto* text = static_cast<KxBaseDataSharedText*>(entry);
+  return forWrite ? &text->GetWritable() : const_cast<std::string*>(&text->Get());
+}
+
 // Emits the type-mismatch warning; returns false, the result of every refused typed operation.
 bool KxWarnDataTypeMismatch();
 
@@ -204,18 +210,13 @@ T* KxDataValue(KxBaseData* entry, bool forWrite) {
   if constexpr (std::is_pointer_v<T>) {
     if (forWrite && dynamic_cast<KxBaseDataTPtr<T>*>(entry)) return nullptr;
   }
-  // A read is handed the shared text itself, which no caller changes: reads must not copy.
-  const auto sharedText = [forWrite](KxBaseData* e) {
-    auto* text = static_cast<KxBaseDataSharedText*>(e);
-    return forWrite ? &text->GetWritable() : const_cast<std::string*>(&text->Get());
-  };
   if constexpr (std::is_same_v<T, std::string>) {
-    if (KxIsSharedTextFast(*entry)) return sharedText(entry);
+    if (KxIsSharedTextFast(*entry)) return KxSharedTextValue(entry, forWrite);
   }
   // The plain holder is by far the most common: an exact class test avoids the cast search.
   if (typeid(*entry) == typeid(KxBaseDataT<T>)) return &static_cast<KxBaseDataT<T>*>(entry)->GetValue();
   if constexpr (std::is_same_v<T, std::string>) {
-    if (typeid(*entry) == typeid(KxBaseDataSharedText)) return sharedText(entry);
+    if (typeid(*entry) == typeid(KxBaseDataSharedText)) return KxSharedTextValue(entry, forWrite);
   }
   if (auto* held = dynamic_cast<KxBaseDataT<T>*>(entry)) return &held->GetValue();
   // int and unsigned int share their type id: either reads the other's value.
