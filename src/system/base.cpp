@@ -1,5 +1,7 @@
 #include "system/base.h"
 
+#include <typeinfo>
+
 #include "system/empty_iter.h"
 #include "system/entry_list_pool.h"
 #include "system/equal_tag.h"
@@ -43,7 +45,7 @@ KxBaseImpl& KxBase::MakeList() {
   KxBaseImpl* list;
   if (m_impl & kPoolTag) {
     KxEntryListPool* pool = reinterpret_cast<KxEntryListPool*>(m_impl & ~kPoolTag);
-    list = pool->Make(pool);
+    list = pool->Make();
   } else {
     // Default-initialised: the entry storage is only written as entries are built in it.
     list = new KxBaseImpl;
@@ -67,6 +69,23 @@ void KxBase::CopyData(const KxBase& other) {
   if (this == &other) return;
   if (KxBaseImpl* list = List()) list->Clear();
   MergeData(other);
+}
+
+bool KxBase::SetSharedText(unsigned tag, std::string_view text) {
+  KxBaseImpl& list = Impl();
+  KxBaseData* entry = list.FindEntry(tag);
+  if (!entry) {
+    list.Emplace<KxBaseDataSharedText>(tag, text);
+    return true;
+  }
+  if (KxIsSharedTextFast(*entry) || typeid(*entry) == typeid(KxBaseDataSharedText)) {
+    static_cast<KxBaseDataSharedText*>(entry)->Set(text);
+    return true;
+  }
+  std::string* held = KxDataValue<std::string>(entry, true);
+  if (!held) return KxWarnDataTypeMismatch();
+  held->assign(text.data(), text.size());
+  return true;
 }
 
 bool KxBase::AddData(const KxBaseData& entry) { return Impl().AddCopy(entry); }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "system/base_data.h"
@@ -82,6 +83,10 @@ class KxBase {
     *held = value;
     return true;
   }
+  // Sets a text that many objects hold alike (an atom name) in an entry whose copies share it
+  // (KxBaseDataSharedText); it reads and changes as the std::string entry SetData<std::string>
+  // makes, and a tag already holding such an entry keeps it. text may be the held text itself.
+  bool SetSharedText(unsigned tag, std::string_view text);
   // The owned array of the first entry of the tag replaced by a copy of count elements of
   // source, or a new one appended (KxBaseImpl::SetData); P is the pointer type: SetData<float*>.
   template <class P>

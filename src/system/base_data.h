@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
 
+#include "system/shared_text.h"
 #include "system/type_id.h"
 
 namespace KxSystem {
@@ -133,19 +136,88 @@ class KxBaseDataTPtr<T*> : public KxBaseDataT<T*> {
   alignas(T) unsigned char m_inline[kInlineCount ? kInlineCount * sizeof(T) : 1];
 };
 
+// A text entry whose copies share the text (KxSharedText), for texts that repeat across many
+// objects, such as atom names: 24 bytes where a std::string entry takes 48, and nothing more for
+// a text the thread set recently. It is read and written as a std::string entry (KxDataValue):
+// a write through the value first gives the entry a text of its own, so that it reaches no
+// other holder, and the entry then keeps that string for as long as it lives. Until then a
+// text read from it is the shared one, good until the entry's text is replaced.
+class KxBaseDataSharedText final : public KxBaseData {
+ public:
+  KxBaseDataSharedText(unsigned tag, std::string_view text) : KxBaseData(tag), m_shared(text) {}
+  KxBaseDataSharedText(const KxBaseDataSharedText&) = delete;
+  KxBaseDataSharedText& operator=(const KxBaseDataSharedText&) = delete;
+  ~KxBaseDataSharedText() override;  // the class's key function, in base_data.cpp
+
+  std::uint64_t GetType() const override { return KxTypeId<std::string>(); }
+  unsigned GetSize() const override { return 1; }
+  KxBaseData* CreateCopy() const override {
+    return m_owned ? new KxBaseDataSharedText(GetTag(), *m_own) : new KxBaseDataSharedText(GetTag(), m_shared);
+  }
+
+  // Valid until the entry's text is replaced or the entry destroyed.
+  const std::string& Get() const { return m_owned ? *m_own : m_shared.Get(); }
+  // text may be the held text itself.
+  void Set(std::string_view text) {
+    if (m_owned)
+      m_own->assign(text.data(), text.size());
+    else
+      m_shared.Assign(text);
+  }
+  // The text for changing in place, the entry's own from now on.
+  std::string& GetWritable() {
+    if (!m_owned) {
+      std::string* own = new std::string(m_shared.Get());
+      m_shared.~KxSharedText();
+      m_own = own;
+      m_owned = true;
+    }
+    return *m_own;
+  }
+
+ private:
+  KxBaseDataSharedText(unsigned tag, const KxSharedText& shared) : KxBaseData(tag), m_shared(shared) {}
+
+  bool m_owned = false;  // in the padding after the tag
+  union {
+    KxSharedText m_shared;
+    std::string* m_own;
+  };
+};
+
+// Whether the entry is a shared text, by the address of its class's type information, which the
+// key function makes one object: a failed type_info comparison compares the class names. False
+// answers are rechecked by a full comparison where it matters.
+inline bool KxIsSharedTextFast(const KxBaseData& entry) {
+  return &typeid(entry) == &typeid(KxBaseDataSharedText);
+}
+
+// A read is handed the shared text itself, which no caller changes: reads must not copy.
+inline std::string* KxSharedTextValue(KxBaseData* entry, bool forWrite) {
+  auto* text = static_cast<KxBaseDataSharedText*>(entry);
+  return forWrite ? &text->GetWritable() : const_cast<std::string*>(&text->Get());
+}
+
 // Emits the type-mismatch warning; returns false, the result of every refused typed operation.
 bool KxWarnDataTypeMismatch();
 
 // The value of entry as a T, or null when the entry holds another type. With forWrite, an
 // owned array is refused as well: overwriting its pointer would lose or double-free the array.
+// Without it the value is only to be read: a shared text is handed out as the sharers hold it.
 template <class T>
 T* KxDataValue(KxBaseData* entry, bool forWrite) {
   if (entry->GetType() != KxTypeId<T>()) return nullptr;
   if constexpr (std::is_pointer_v<T>) {
     if (forWrite && dynamic_cast<KxBaseDataTPtr<T>*>(entry)) return nullptr;
   }
+  if constexpr (std::is_same_v<T, std::string>) {
+    if (KxIsSharedTextFast(*entry)) return KxSharedTextValue(entry, forWrite);
+  }
   // The plain holder is by far the most common: an exact class test avoids the cast search.
   if (typeid(*entry) == typeid(KxBaseDataT<T>)) return &static_cast<KxBaseDataT<T>*>(entry)->GetValue();
+  if constexpr (std::is_same_v<T, std::string>) {
+    if (typeid(*entry) == typeid(KxBaseDataSharedText)) return KxSharedTextValue(entry, forWrite);
+  }
   if (auto* held = dynamic_cast<KxBaseDataT<T>*>(entry)) return &held->GetValue();
   // int and unsigned int share their type id: either reads the other's value.
   if constexpr (std::is_same_v<T, int> || std::is_same_v<T, unsigned>) {

@@ -86,11 +86,13 @@ KxBaseImpl& KxBaseImpl::operator=(const KxBaseImpl& other) {
 KxBaseImpl::~KxBaseImpl() { Clear(); }
 
 void KxBaseImpl::Dispose(KxBaseImpl* list) {
-  if (KxEntryListPool* pool = list->m_pool)
-    pool->Destroy(list);
+  if (list->m_pooled)
+    KxEntryListPool::Of(list)->Destroy(list);
   else
     delete list;
 }
+
+KxEntryListPool* KxBaseImpl::GetPool() const { return m_pooled ? KxEntryListPool::Of(this) : nullptr; }
 
 void KxBaseImpl::Destroy(KxBaseData* entry) {
   if (!Stored(entry)) {
@@ -102,27 +104,29 @@ void KxBaseImpl::Destroy(KxBaseData* entry) {
 }
 
 void KxBaseImpl::Clear() {
-  for (KxBaseData* entry : m_entries) Destroy(entry);
-  m_entries.clear();
+  for (KxBaseData* entry : GetEntries()) Destroy(entry);
+  clear();
   DropIndex();
 }
 
 KxBaseData* KxBaseImpl::FindIndexed(unsigned tag) const {
-  if (!m_index) return Scan(tag);
-  const std::uint32_t position = m_index->Find(tag);
-  return position == TagIndex::kNone ? nullptr : m_entries[position];
+  const TagIndex* index = GetIndex();
+  if (!index) return Scan(tag);
+  const std::uint32_t position = index->Find(tag);
+  return position == TagIndex::kNone ? nullptr : (*this)[position];
 }
 
 void KxBaseImpl::Index(KxBaseData* entry) {
-  const auto position = static_cast<std::uint32_t>(m_entries.size() - 1);
-  if (m_index && m_index->Insert(entry->GetTag(), position)) return;
+  // Only a list that has grown out of its inline pointers is long enough to be indexed.
+  const auto position = static_cast<std::uint32_t>(size() - 1);
+  if (TagIndex* kept = GetIndex(); kept && kept->Insert(entry->GetTag(), position)) return;
   // Made, or made larger, from the whole list. The index is a cache of the scan: when it
   // cannot be made, lookups scan again.
   DropIndex();
   try {
-    TagIndex* index = TagIndex::Make(m_entries.size());
-    if (index && index->Fill(m_entries))
-      m_index = index;
+    TagIndex* index = TagIndex::Make(size());
+    if (index && index->Fill(GetEntries()))
+      GrownWord() = index;
     else
       TagIndex::Destroy(index);
   } catch (const std::bad_alloc&) {
@@ -130,13 +134,14 @@ void KxBaseImpl::Index(KxBaseData* entry) {
 }
 
 void KxBaseImpl::DropIndex() {
-  TagIndex::Destroy(m_index);
-  m_index = nullptr;
+  if (!Grown()) return;
+  TagIndex::Destroy(GetIndex());
+  GrownWord() = nullptr;
 }
 
 bool KxBaseImpl::DeleteTag(unsigned tag) {
-  KxBaseData** entries = m_entries.mutable_data();
-  const std::size_t count = m_entries.size();
+  KxBaseData** entries = mutable_data();
+  const std::size_t count = size();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (entries[i]->GetTag() == tag)
@@ -144,11 +149,15 @@ bool KxBaseImpl::DeleteTag(unsigned tag) {
     else
       entries[kept++] = entries[i];
   }
-  m_entries.resize_down(kept);
+  resize_down(kept);
   if (kept == count) return false;
   // A list short again scans, and has its index made anew when it grows long; a long one has
   // its positions filled in again, the entries behind the deleted ones having moved up.
-  if (kept <= kScannedEntries || (m_index && !m_index->Fill(m_entries))) DropIndex();
+  if (kept <= kScannedEntries) {
+    DropIndex();
+  } else if (TagIndex* index = GetIndex(); index && !index->Fill(GetEntries())) {
+    DropIndex();
+  }
   return true;
 }
 
@@ -159,18 +168,18 @@ bool KxBaseImpl::AddCopy(const KxBaseData& entry) {
 
 void KxBaseImpl::Adopt(KxBaseData* entry) {
   std::unique_ptr<KxBaseData> owned(entry);
-  m_entries.push_back(owned.get());
+  push_back(owned.get());
   owned.release();
-  if (m_entries.size() > kScannedEntries) Index(entry);
+  if (size() > kScannedEntries) Index(entry);
 }
 
 void KxBaseImpl::Append(const KxBaseImpl& other) {
   // Counted first, and indexed, so appending a list to itself copies each entry once.
-  const std::size_t count = other.m_entries.size();
-  m_entries.reserve(m_entries.size() + count);
+  const std::size_t count = other.size();
+  reserve(size() + count);
   for (std::size_t i = 0; i < count; ++i) {
-    m_entries.push_back(other.m_entries[i]->CreateCopy());
-    if (m_entries.size() > kScannedEntries) Index(m_entries.back());
+    push_back(other[i]->CreateCopy());
+    if (size() > kScannedEntries) Index(back());
   }
 }
 

@@ -24,11 +24,17 @@ class KxEntryListPool;
 // heap, as room kept for them would cost every atom of every other file. Storage of deleted
 // entries is used again once the list holds no stored entry, so it never grows beyond its own
 // size.
-class KxBaseImpl {
+class KxBaseImpl : private KxBaseEntries {
  public:
+  // A list living in a pool lies in a segment of this many bytes, aligned to its size, that
+  // begins with the pool's address (KxEntryListPool).
+  static constexpr std::size_t kPoolSegmentBytes = 4096;
+  struct InPool {};
+  static constexpr InPool kInPool{};
+
   KxBaseImpl() = default;
-  // A list living in the pool, given back to it by Dispose.
-  explicit KxBaseImpl(KxEntryListPool* pool) : m_pool(pool) {}
+  // A list living in a pool (KxEntryListPool::Make), given back to it by Dispose.
+  explicit KxBaseImpl(InPool) noexcept : m_pooled(true) {}
   // A copy lives on the heap, whatever pool the other lives in.
   KxBaseImpl(const KxBaseImpl& other);
   KxBaseImpl& operator=(const KxBaseImpl& other);
@@ -40,7 +46,7 @@ class KxBaseImpl {
   void Clear();
   // The first entry with the tag, or null.
   KxBaseData* FindEntry(unsigned tag) const {
-    if (m_entries.size() > kScannedEntries) return FindIndexed(tag);
+    if (size() > kScannedEntries) return FindIndexed(tag);
     return Scan(tag);
   }
   // Deletes every entry with the tag, keeping the order of the others; true when any went.
@@ -52,12 +58,12 @@ class KxBaseImpl {
   // Appends a new entry of class Holder made from args.
   template <class Holder, class... Args>
   Holder* Emplace(Args&&... args) {
-    m_entries.reserve_one();  // a full list cannot leave the new entry unowned
+    reserve_one();  // a full list cannot leave the new entry unowned
     void* place = Place(sizeof(Holder), alignof(Holder));
     Holder* entry = place ? new (place) Holder(std::forward<Args>(args)...) : new Holder(std::forward<Args>(args)...);
     if (place) ++m_stored;
-    m_entries.push_back(entry);
-    if (m_entries.size() > kScannedEntries) Index(entry);
+    push_back(entry);
+    if (size() > kScannedEntries) Index(entry);
     return entry;
   }
   // Replaces the array of the first entry of the tag by a copy of count elements of source,
@@ -80,21 +86,23 @@ class KxBaseImpl {
   // Appends copies of the other's entries; the other may be this list itself.
   void Append(const KxBaseImpl& other);
 
-  const KxBaseEntries& GetEntries() const { return m_entries; }
+  const KxBaseEntries& GetEntries() const { return *this; }
   // The pool the list lives in, null for the heap.
-  KxEntryListPool* GetPool() const { return m_pool; }
+  KxEntryListPool* GetPool() const;
 
   // Where Emplace would build an entry of the size and alignment next, or null when it would go
   // to the heap: for walks that append to many lists and fetch that place ahead.
   const void* NextPlace(std::size_t size, std::size_t align) const {
     const std::size_t at = (m_used + align - 1) & ~(align - 1);
-    if (align > alignof(std::max_align_t) || at + size > kStorageBytes) return nullptr;
+    if (align > kStorageAlign || at + size > kStorageBytes) return nullptr;
     return m_storage + at;
   }
 
  private:
-  // Room for a name (48 bytes) and a residue record (48).
-  static constexpr std::size_t kStorageBytes = 96;
+  // Room for a name (24 bytes) and a residue record (48). Entries aligned beyond a pointer (none
+  // that atoms hold) go to the heap: the storage follows the header without padding.
+  static constexpr std::size_t kStorageBytes = 72;
+  static constexpr std::size_t kStorageAlign = alignof(void*);
   static_assert(kStorageBytes <= 255, "m_used counts the storage's bytes in one byte");
   // Lists of up to this many entries have no index (a scan of a few pointers costs less).
   static constexpr std::size_t kScannedEntries = 16;
@@ -103,7 +111,7 @@ class KxBaseImpl {
   class TagIndex;
 
   KxBaseData* Scan(unsigned tag) const {
-    for (KxBaseData* entry : m_entries)
+    for (KxBaseData* entry : GetEntries())
       if (entry->GetTag() == tag) return entry;
     return nullptr;
   }
@@ -112,6 +120,9 @@ class KxBaseImpl {
   // the whole list first when it has none.
   void Index(KxBaseData* entry);
   void DropIndex();
+  // Null while the list is short (or when making it failed: lookups then scan); a long list has
+  // grown out of its inline pointers, whose bytes then hold it.
+  TagIndex* GetIndex() const { return Grown() ? static_cast<TagIndex*>(GrownWord()) : nullptr; }
 
   // Room in the storage, or null when it is used up.
   void* Place(std::size_t size, std::size_t align) {
@@ -126,18 +137,15 @@ class KxBaseImpl {
   }
   void Destroy(KxBaseData* entry);
 
-  KxBaseEntries m_entries;
-  // Bytes fit: the header of a list in a pool is paid by every atom, so it stays within 64.
+  // The header of a list in a pool is paid by every atom: these sit in the entry pointers'
+  // padding, and the header is 32 bytes.
   std::uint8_t m_used = 0;    // bytes of the storage handed out
   std::uint8_t m_stored = 0;  // entries living in the storage
-  KxEntryListPool* m_pool = nullptr;  // where the list lives, null for the heap
-  // Null while the list is short (or when making it failed: lookups then scan). Before the
-  // storage, which the header then fills up to its alignment: behind it, it cost a padded 16.
-  TagIndex* m_index = nullptr;
-  alignas(std::max_align_t) unsigned char m_storage[kStorageBytes];
+  bool m_pooled = false;      // made by a pool, which its segment names
+  alignas(kStorageAlign) unsigned char m_storage[kStorageBytes];
 };
 
 // An atom pays for its list in full: a field added to the header should be a deliberate cost.
-static_assert(sizeof(KxBaseImpl) <= 160, "the entry list of an atom grew");
+static_assert(sizeof(KxBaseImpl) <= 104, "the entry list of an atom grew");
 
 }  // namespace KxSystem

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/half_float.h"
@@ -382,6 +383,64 @@ TEST(GenericData, LookupsInListsOfThousandsOfTags) {
     kept.push_back(tag);
   }
   expectFound(t, kept, "long again");
+}
+
+// A shared text reads and changes as a std::string entry: objects given equal texts hold one,
+// a write through one object's value (or a store over it) reaches no other object and no copy,
+// and the value's address stays good through later stores, as a std::string entry's does.
+TEST(GenericData, SharedTextsReadAndChangeAsTextEntries) {
+  const std::vector<std::string> texts = {"", "C", " CA ", "HG21", "sixteen bytes..!", std::string(300, 'x')};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 20));
+    Thing a, b;
+    ASSERT_TRUE(a.SetSharedText(43, text));
+    ASSERT_TRUE(b.SetSharedText(43, std::string(text)));
+    EXPECT_EQ(a.GetData<std::string>(43), text);
+    EXPECT_EQ(a.FindEntry(43)->GetType(), KxTypeId<std::string>());
+    EXPECT_EQ(a.FindEntry(43)->GetSize(), 1u);
+    if (text.size() <= 15) EXPECT_EQ(&a.GetData<std::string>(43), &b.GetData<std::string>(43));
+    const Thing before(a);
+
+    std::string* held = a.GetDataPtr<std::string>(43);
+    ASSERT_NE(held, nullptr);
+    *held += "!";
+    EXPECT_EQ(a.GetData<std::string>(43), text + "!");
+    EXPECT_EQ(b.GetData<std::string>(43), text);
+    EXPECT_EQ(before.GetData<std::string>(43), text);
+    ASSERT_TRUE(a.SetSharedText(43, "N"));
+    EXPECT_EQ(*held, "N");
+    ASSERT_TRUE(a.SetData<std::string>(43, "O"));
+    EXPECT_EQ(*held, "O");
+    const Thing after(a);
+    held->assign("changed");
+    EXPECT_EQ(after.GetData<std::string>(43), "O");
+
+    // A store over a text still shared changes this object only.
+    ASSERT_TRUE(b.SetData<std::string>(43, "CB"));
+    EXPECT_EQ(b.GetData<std::string>(43), "CB");
+    EXPECT_EQ(before.GetData<std::string>(43), text);
+    // The text given may be the held one, or part of it.
+    Thing c(before);
+    ASSERT_TRUE(c.SetSharedText(43, c.GetData<std::string>(43)));
+    EXPECT_EQ(c.GetData<std::string>(43), text);
+    const std::string& own = c.GetData<std::string>(43);
+    ASSERT_TRUE(c.SetSharedText(43, std::string_view(own).substr(own.empty() ? 0 : 1)));
+    EXPECT_EQ(c.GetData<std::string>(43), text.empty() ? "" : text.substr(1));
+    EXPECT_EQ(before.GetData<std::string>(43), text);
+  }
+
+  // A plain text entry stays one; an entry of another type is left alone with the warning.
+  Thing plain;
+  plain.AddData<std::string>(43, "plain");
+  ASSERT_TRUE(plain.SetSharedText(43, "x"));
+  EXPECT_NE(dynamic_cast<const KxBaseDataT<std::string>*>(plain.FindEntry(43)), nullptr);
+  EXPECT_EQ(plain.GetData<std::string>(43), "x");
+  Thing number;
+  number.SetData<int>(43, 5);
+  CaptureStderr();
+  EXPECT_FALSE(number.SetSharedText(43, "x"));
+  EXPECT_EQ(GetCapturedStderr(), kMismatch);
+  EXPECT_EQ(number.GetData<int>(43), 5);
 }
 
 TEST(GenericData, OwnedArrays) {

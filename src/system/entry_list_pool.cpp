@@ -1,6 +1,12 @@
 #include "system/entry_list_pool.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
 #include <utility>
+
+#include "system/block_memory.h"
 
 namespace KxSystem {
 namespace detail {
@@ -14,6 +20,67 @@ using detail::g_deferringPools;
 thread_local const KxEntryListPool* t_writing = nullptr;
 
 }  // namespace
+
+KxBaseImpl* KxEntryListPool::Make() {
+  if (Slot* slot = m_free) {
+    Slot* next = slot->next;  // the list overwrites the link
+    KxBaseImpl* list = new (slot->raw) KxBaseImpl(KxBaseImpl::kInPool);
+    m_free = next;
+    return list;
+  }
+  if (m_fresh == m_freshEnd) StartSegment();
+  return new ((m_fresh++)->raw) KxBaseImpl(KxBaseImpl::kInPool);
+}
+
+void KxEntryListPool::Destroy(KxBaseImpl* list) {
+  list->~KxBaseImpl();
+  Slot* slot = reinterpret_cast<Slot*>(list);
+  slot->next = m_free;
+  m_free = slot;
+}
+
+void KxEntryListPool::Reset() {
+  FreeBlocks();
+  m_blocks.clear();
+  m_free = m_fresh = m_freshEnd = nullptr;
+  m_nextSegment = m_segmentsEnd = nullptr;
+}
+
+KxEntryListPool* KxEntryListPool::Of(const KxBaseImpl* list) {
+  const std::uintptr_t segment = reinterpret_cast<std::uintptr_t>(list) & ~std::uintptr_t(kSegmentBytes - 1);
+  KxEntryListPool* pool;
+  std::memcpy(&pool, reinterpret_cast<const void*>(segment), sizeof pool);
+  return pool;
+}
+
+void KxEntryListPool::StartSegment() {
+  if (m_nextSegment == m_segmentsEnd) AddBlock();
+  unsigned char* segment = m_nextSegment;
+  m_nextSegment += kSegmentBytes;
+  KxEntryListPool* self = this;
+  std::memcpy(segment, &self, sizeof self);
+  m_fresh = reinterpret_cast<Slot*>(segment + kHeadBytes);
+  m_freshEnd = m_fresh + kSlotsPerSegment;
+}
+
+void KxEntryListPool::AddBlock() {
+  // Room first, so that the push cannot throw with the new block in hand; doubled, so that
+  // filling a pool costs linear time however many blocks it grows.
+  if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(2 * m_blocks.size() + 1);
+  const std::size_t segments =
+      m_blocks.empty() ? kFirstSegments : std::min(2 * (m_blocks.back().size / kSegmentBytes), kMaxSegments);
+  const std::size_t size = segments * kSegmentBytes;
+  unsigned char* bytes = static_cast<unsigned char*>(KxAllocateBlock(size));
+  m_blocks.push_back({bytes, size});
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(bytes);
+  const std::uintptr_t first = (at + kSegmentBytes - 1) & ~std::uintptr_t(kSegmentBytes - 1);
+  m_nextSegment = bytes + (first - at);
+  m_segmentsEnd = m_nextSegment + (at + size - first) / kSegmentBytes * kSegmentBytes;
+}
+
+void KxEntryListPool::FreeBlocks() noexcept {
+  for (const Block& b : m_blocks) KxFreeBlock(b.bytes, b.size);
+}
 
 bool KxEntryListPool::WritingOnThisThread() { return t_writing != nullptr; }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,46 @@ struct Pooled {
     });
   }
 };
+
+// Lists of two pools made in turns through several blocks of each: every list names its own
+// pool and keeps its entries, lists given back are the ones drawn next, copies live on the heap,
+// and a pool serves again after a reset (the sanitizers see a list given to the wrong place).
+TEST(EntryListPool, ListsFindTheirPoolFromTheirAddress) {
+  KxEntryListPool pools[2];
+  const auto poolOf = [&pools](size_t i) { return &pools[i % 3 ? 0 : 1]; };
+  std::vector<std::unique_ptr<PooledThing>> things(20000);
+  const auto make = [&](size_t i, unsigned tag) {
+    things[i] = std::make_unique<PooledThing>();
+    things[i]->DrawEntryListFrom(poolOf(i));
+    things[i]->AddData<int>(tag, static_cast<int>(i));
+  };
+  for (size_t i = 0; i < things.size(); ++i) make(i, kOld);
+  std::set<const KxBaseImpl*> freed[2];
+  for (size_t i = 0; i < things.size(); i += 2) {
+    freed[poolOf(i) - pools].insert(things[i]->GetImpl());
+    things[i].reset();
+  }
+  std::set<const KxBaseImpl*> drawn[2];
+  for (size_t i = 0; i < things.size(); i += 2) {
+    make(i, kNew);
+    drawn[poolOf(i) - pools].insert(things[i]->GetImpl());
+  }
+  EXPECT_EQ(drawn[0], freed[0]);
+  EXPECT_EQ(drawn[1], freed[1]);
+  for (size_t i = 0; i < things.size(); ++i) {
+    ASSERT_EQ(things[i]->GetImpl()->GetPool(), poolOf(i)) << i;
+    ASSERT_EQ(things[i]->GetData<int>(i % 2 ? kOld : kNew), static_cast<int>(i)) << i;
+  }
+  const PooledThing copy(*things[1]);
+  EXPECT_EQ(copy.GetImpl()->GetPool(), nullptr);
+  EXPECT_EQ(copy.GetData<int>(kOld), 1);
+  things.clear();
+  pools[0].Reset();
+  PooledThing again;
+  again.DrawEntryListFrom(&pools[0]);
+  again.AddData<int>(kOld, 7);
+  EXPECT_EQ(again.GetImpl()->GetPool(), &pools[0]);
+}
 
 // Whichever access comes first, and whatever it asks, it finds every object as if the write
 // had run when it was put off; the write runs once.

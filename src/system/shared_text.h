@@ -11,8 +11,8 @@ namespace KxSystem {
 // Holds its text in a counted node that copies share: a record of several such texts is a few
 // pointers wide, and the atoms of one residue, which hold equal texts, hold them once. Texts of
 // at most one byte live in nodes that are never freed; a short text set on a thread is looked
-// up among the last few that thread set and shares their node when equal. Copies may be made
-// and destroyed on any threads; one object is not to be changed on two threads at once.
+// up among the last few hundred that thread set and shares their node when equal. Copies may be
+// made and destroyed on any threads; one object is not to be changed on two threads at once.
 class KxSharedText {
  public:
   KxSharedText() : m_node(Empty()) {}

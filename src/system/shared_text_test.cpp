@@ -48,10 +48,11 @@ TEST(KxSharedText, HoldsWhatWasGivenThroughCopiesAndAssignments) {
 // keeps its own text when another takes its slot.
 TEST(KxSharedText, RecentTextsGivenUpKeepTheirHolders) {
   std::vector<KxSharedText> held;
+  constexpr int kTexts = 5000;
   for (int round = 0; round < 2; ++round)
-    for (int i = 0; i < 500; ++i) held.emplace_back("t" + std::to_string(i));
+    for (int i = 0; i < kTexts; ++i) held.emplace_back("t" + std::to_string(i));
   for (int round = 0; round < 2; ++round)
-    for (int i = 0; i < 500; ++i) ASSERT_EQ(held[size_t(round * 500 + i)].Get(), "t" + std::to_string(i));
+    for (int i = 0; i < kTexts; ++i) ASSERT_EQ(held[size_t(round * kTexts + i)].Get(), "t" + std::to_string(i));
 }
 
 // Holders copied from one another on several threads, each thread also setting texts of its
@@ -74,6 +75,27 @@ TEST(KxSharedText, CopiesLiveOnAnyThread) {
     for (int i = 0; i < 3000; ++i) ASSERT_EQ(made[t][size_t(i)].Get(), i % 2 ? "r" + std::to_string(i % 70) : "GLU");
   made.clear();
   EXPECT_EQ(base.Get(), "GLU");
+}
+
+// A thread's object destroyed after the thread's recent texts (made before them, so destroyed
+// after) sets and compares texts as any other: the texts given up with the recent ones are not
+// read again.
+TEST(KxSharedText, TextsSetAfterTheThreadsRecentOnesWent) {
+  struct LateHolder {
+    bool* ok;
+    ~LateHolder() {
+      KxSharedText a("HG21"), b(std::string("HG21"));
+      b.Assign("HG22");
+      *ok = a.Get() == "HG21" && b.Get() == "HG22" && a != b;
+    }
+  };
+  bool ok = false;
+  std::thread([&ok] {
+    thread_local LateHolder late{nullptr};
+    late.ok = &ok;
+    KxSharedText early("HG21");  // the recent texts begin after the late holder
+  }).join();
+  EXPECT_TRUE(ok);
 }
 
 }  // namespace shared_text_test

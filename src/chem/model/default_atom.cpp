@@ -32,8 +32,7 @@ namespace {
 uint32_t BondRoom(unsigned atomicNum) { return atomicNum == 1 ? 1 : 4; }
 }  // namespace
 
-KxAtomBaseImpl::KxAtomBaseImpl(KxAtomBase* self, KxMolBase* parent, unsigned idx)
-    : m_self(self), m_parent(parent), m_index(idx) {}
+KxAtomBaseImpl::KxAtomBaseImpl(KxMolBase* parent, unsigned idx) : m_parent(parent), m_index(idx) {}
 
 bool KxAtomBaseImpl::SameStorage(const KxAtomBase& src) {
   const uint64_t id = src.GetClassId();
@@ -42,11 +41,11 @@ bool KxAtomBaseImpl::SameStorage(const KxAtomBase& src) {
 
 KxAtomBaseImpl::KxAtomBaseImpl(KxAtomBase* self, KxMolBase* parent, const KxAtomBase& src,
                                bool sameStorage)
-    : m_self(self), m_parent(parent), m_index(src.GetIdx()) {
-  TakeProperties(src, sameStorage);
+    : m_parent(parent), m_index(src.GetIdx()) {
+  TakeProperties(self, src, sameStorage);
 }
 
-void KxAtomBaseImpl::TakeProperties(const KxAtomBase& src, bool sameStorage) {
+void KxAtomBaseImpl::TakeProperties(KxAtomBase* self, const KxAtomBase& src, bool sameStorage) {
   m_mapIdx = src.GetMapIdx();
   m_symClass = src.GetSymmetryClass();
   m_atomicNum = src.GetAtomicNum();
@@ -58,11 +57,11 @@ void KxAtomBaseImpl::TakeProperties(const KxAtomBase& src, bool sameStorage) {
   m_inRing = src.IsInRing();
   if (!sameStorage) {
     // Another class may keep these outside its generic data.
-    SetPartialCharge(static_cast<float>(src.GetPartialCharge()));
-    SetIntType(src.GetIntType());
-    SetType(src.GetType());
-    SetName(src.GetName());
-    m_self->SetChiral(src.IsChiral());
+    SetPartialCharge(self, static_cast<float>(src.GetPartialCharge()));
+    SetIntType(self, src.GetIntType());
+    SetType(self, src.GetType());
+    SetName(self, src.GetName());
+    self->SetChiral(src.IsChiral());
   }
 }
 
@@ -74,12 +73,12 @@ void KxAtomBaseImpl::Clear() {
   m_bonds.clear();
 }
 
-bool KxAtomBaseImpl::Copy(const KxAtomBase& src, bool sameStorage) {
-  if (&src == m_self) return true;  // emptying our own bond list would cut us off the molecule
-  *static_cast<KxBase*>(m_self) = src;
+bool KxAtomBaseImpl::Copy(KxAtomBase* self, const KxAtomBase& src, bool sameStorage) {
+  if (&src == self) return true;  // emptying our own bond list would cut us off the molecule
+  *static_cast<KxBase*>(self) = src;
   m_bonds.clear();
   m_pending = 0;
-  TakeProperties(src, sameStorage);
+  TakeProperties(self, src, sameStorage);
   NoteParentChange();
   return true;
 }
@@ -101,7 +100,7 @@ bool KxAtomBaseImpl::RemoveBond(KxBondBase*) {
   return true;
 }
 
-bool KxAtomBaseImpl::IsDeleted() const { return m_self->GetData<bool>(KxTagDeleted); }
+bool KxAtomBaseImpl::IsDeleted(const KxAtomBase* self) const { return self->GetData<bool>(KxTagDeleted); }
 
 bool KxAtomBaseImpl::SetHyb(unsigned hyb) {
   m_hyb = static_cast<uint8_t>(hyb);
@@ -135,22 +134,22 @@ bool KxAtomBaseImpl::SetFormalCharge(int charge) {
   return true;
 }
 
-bool KxAtomBaseImpl::SetPartialCharge(float charge) {
-  m_self->SetData<float>(KxTagPartialCharge, charge);
+bool KxAtomBaseImpl::SetPartialCharge(KxAtomBase* self, float charge) {
+  self->SetData<float>(KxTagPartialCharge, charge);
   return true;
 }
 
-bool KxAtomBaseImpl::SetIntType(int type) {
-  m_self->SetData<int>(KxTagIntType, type);
+bool KxAtomBaseImpl::SetIntType(KxAtomBase* self, int type) {
+  self->SetData<int>(KxTagIntType, type);
   return true;
 }
 
-bool KxAtomBaseImpl::SetType(const char* type) {
-  return m_self->SetData<std::string>(KxTagAtomType, std::string(type ? type : ""));
+bool KxAtomBaseImpl::SetType(KxAtomBase* self, const char* type) {
+  return self->SetData<std::string>(KxTagAtomType, std::string(type ? type : ""));
 }
 
-bool KxAtomBaseImpl::SetName(const char* name) {
-  m_self->SetData<std::string>(KxTagAtomName, std::string(name ? name : ""));
+bool KxAtomBaseImpl::SetName(KxAtomBase* self, const char* name) {
+  self->SetSharedText(KxTagAtomName, name ? name : "");
   NoteParentChange();
   return true;
 }
@@ -186,18 +185,18 @@ bool KxAtomBaseImpl::SetInRing(bool inRing) {
   return true;
 }
 
-double KxAtomBaseImpl::GetPartialCharge() const {
-  return m_self->GetData<float>(KxTagPartialCharge);
+double KxAtomBaseImpl::GetPartialCharge(const KxAtomBase* self) const {
+  return self->GetData<float>(KxTagPartialCharge);
 }
 
-int KxAtomBaseImpl::GetIntType() const { return m_self->GetData<int>(KxTagIntType); }
+int KxAtomBaseImpl::GetIntType(const KxAtomBase* self) const { return self->GetData<int>(KxTagIntType); }
 
-const char* KxAtomBaseImpl::GetType() const {
-  return m_self->GetData<std::string>(KxTagAtomType).c_str();
+const char* KxAtomBaseImpl::GetType(const KxAtomBase* self) const {
+  return self->GetData<std::string>(KxTagAtomType).c_str();
 }
 
-const char* KxAtomBaseImpl::GetName() const {
-  return m_self->GetData<std::string>(KxTagAtomName).c_str();
+const char* KxAtomBaseImpl::GetName(const KxAtomBase* self) const {
+  return self->GetData<std::string>(KxTagAtomName).c_str();
 }
 
 bool KxAtomBaseImpl::Skipped(const KxBondBase* bond) const {
@@ -220,33 +219,35 @@ unsigned KxAtomBaseImpl::GetExplicitValence() const {
   return sum;
 }
 
-unsigned KxAtomBaseImpl::GetExplicitHCount() const {
+unsigned KxAtomBaseImpl::GetExplicitHCount(const KxAtomBase* self) const {
   unsigned count = 0;
   for (const KxBondBase* b : m_bonds) {
     if (Skipped(b)) continue;
-    const KxAtomBase* nbr = b->GetNbr(m_self);
+    const KxAtomBase* nbr = b->GetNbr(self);
     if (nbr && nbr->GetAtomicNum() == 1) ++count;
   }
   return count;
 }
 
-unsigned KxAtomBaseImpl::GetHvyDegree() const {
+unsigned KxAtomBaseImpl::GetHvyDegree(const KxAtomBase* self) const {
   unsigned count = 0;
   for (const KxBondBase* b : m_bonds) {
     if (Skipped(b)) continue;
-    const KxAtomBase* nbr = b->GetNbr(m_self);
+    const KxAtomBase* nbr = b->GetNbr(self);
     if (nbr && !nbr->IsHydrogen()) ++count;
   }
   return count;
 }
 
-KxBondBase* KxAtomBaseImpl::GetBond(const KxAtomBase* nbr) const {
+KxBondBase* KxAtomBaseImpl::GetBond(const KxAtomBase* self, const KxAtomBase* nbr) const {
   for (KxBondBase* b : m_bonds)
-    if (!Skipped(b) && b->GetNbr(m_self) == nbr) return b;
+    if (!Skipped(b) && b->GetNbr(self) == nbr) return b;
   return nullptr;
 }
 
-bool KxAtomBaseImpl::IsConnected(const KxAtomBase* nbr) const { return GetBond(nbr) != nullptr; }
+bool KxAtomBaseImpl::IsConnected(const KxAtomBase* self, const KxAtomBase* nbr) const {
+  return GetBond(self, nbr) != nullptr;
+}
 
 bool KxAtomBaseImpl::OrderBonds(const std::vector<KxBondBase*>& order) {
   std::vector<char> taken(m_bonds.size(), 0);
@@ -265,15 +266,15 @@ bool KxAtomBaseImpl::OrderBonds(const std::vector<KxBondBase*>& order) {
   return true;
 }
 
-KxIterBase<KxAtomBase>* KxAtomBaseImpl::GetAtoms() const {
-  if (m_pending == 0) return new KxDerefVectorPtrIter<KxGetNbrAtom, KxBondList>(KxGetNbrAtom(m_self), &m_bonds);
+KxIterBase<KxAtomBase>* KxAtomBaseImpl::GetAtoms(KxAtomBase* self) const {
+  if (m_pending == 0) return new KxDerefVectorPtrIter<KxGetNbrAtom, KxBondList>(KxGetNbrAtom(self), &m_bonds);
   return new KxDerefPtrIter<KxGetNbrAtom>(
-      KxGetNbrAtom(m_self),
+      KxGetNbrAtom(self),
       new KxPredVectorPtrIter<NotDeleted<KxBondBase>, KxBondList>(&m_bonds, NotDeleted<KxBondBase>()));
 }
 
-KxIterBase<KxAtomBase>* KxAtomBaseImpl::GetAtoms(const KxUnaryPredicate<KxAtomBase>& pred) const {
-  return new KxPredIter<KxUnaryPredicate<KxAtomBase>>(GetAtoms(), pred);
+KxIterBase<KxAtomBase>* KxAtomBaseImpl::GetAtoms(KxAtomBase* self, const KxUnaryPredicate<KxAtomBase>& pred) const {
+  return new KxPredIter<KxUnaryPredicate<KxAtomBase>>(GetAtoms(self), pred);
 }
 
 KxIterBase<KxBondBase>* KxAtomBaseImpl::GetBonds() const {
@@ -292,6 +293,9 @@ const KxBondList* KxFindBondList(const KxAtomBase& atom) {
   const KxAtomBaseImpl& part = static_cast<const KxDefaultAtom&>(atom).GetPart();
   return part.GetDegree() == part.BondList().size() ? &part.BondList() : nullptr;
 }
+
+// Every atom of every structure pays for its record: a field added should be a deliberate cost.
+static_assert(sizeof(KxDefaultAtom) <= 72, "the default atom grew");
 
 template class KxAtomForwarder<KxAtomBase, KxAtomBaseImpl>;
 template class KxAtomTmplt<KxAtomBaseImpl>;

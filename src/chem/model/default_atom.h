@@ -13,7 +13,9 @@ namespace KxChem {
 // Storage and behaviour shared by the default atom and the query atom.
 class KxAtomBaseImpl {
  public:
-  KxAtomBaseImpl(KxAtomBase* self, KxMolBase* parent, unsigned idx);
+  // The atom the part belongs to is given to each operation that needs it: the part lies inside
+  // the atom, and a pointer back would cost every atom 8 bytes.
+  KxAtomBaseImpl(KxMolBase* parent, unsigned idx);
   // True when src is built on this storage (a default or a query atom): its name, types,
   // partial charge and chirality then travel with the generic data, and an atom of another
   // class has them set from its getters.
@@ -22,19 +24,19 @@ class KxAtomBaseImpl {
   KxAtomBaseImpl(KxAtomBase* self, KxMolBase* parent, const KxAtomBase& src, bool sameStorage);
 
   void Clear();
-  bool Copy(const KxAtomBase& src, bool sameStorage);
+  bool Copy(KxAtomBase* self, const KxAtomBase& src, bool sameStorage);
   bool Sweep();
   bool AddBond(KxBondBase* bond);
   bool RemoveBond(KxBondBase* bond);
-  bool IsDeleted() const;
+  bool IsDeleted(const KxAtomBase* self) const;
   bool SetHyb(unsigned hyb);
   bool SetAtomicNum(unsigned num);
   bool SetIsotope(unsigned mass);
   bool SetFormalCharge(int charge);
-  bool SetPartialCharge(float charge);
-  bool SetIntType(int type);
-  bool SetType(const char* type);
-  bool SetName(const char* name);
+  bool SetPartialCharge(KxAtomBase* self, float charge);
+  bool SetIntType(KxAtomBase* self, int type);
+  bool SetType(KxAtomBase* self, const char* type);
+  bool SetName(KxAtomBase* self, const char* name);
   bool SetImplicitHCount(unsigned count);
   bool SetIdx(unsigned idx);
   bool SetMapIdx(unsigned idx);
@@ -42,7 +44,7 @@ class KxAtomBaseImpl {
   bool SetAromatic(bool aromatic);
   bool SetInRing(bool inRing);
   int GetFormalCharge() const { return m_charge; }
-  double GetPartialCharge() const;
+  double GetPartialCharge(const KxAtomBase* self) const;
   unsigned GetIdx() const { return m_index; }
   unsigned GetMapIdx() const { return m_mapIdx; }
   unsigned GetAtomicNum() const { return m_atomicNum; }
@@ -50,23 +52,23 @@ class KxAtomBaseImpl {
   unsigned GetHyb() const { return m_hyb; }
   unsigned GetImplicitHCount() const { return m_implicitH; }
   unsigned GetSymmetryClass() const { return m_symClass; }
-  int GetIntType() const;
-  const char* GetType() const;
+  int GetIntType(const KxAtomBase* self) const;
+  const char* GetType(const KxAtomBase* self) const;
   KxMolBase* GetParent() const { return m_parent; }
-  const char* GetName() const;
+  const char* GetName(const KxAtomBase* self) const;
   unsigned GetValence() const;
   unsigned GetTotalDegree() const;
   unsigned GetExplicitValence() const;
   unsigned GetDegree() const;
-  unsigned GetExplicitHCount() const;
-  unsigned GetHvyDegree() const;
-  KxBondBase* GetBond(const KxAtomBase* nbr) const;
+  unsigned GetExplicitHCount(const KxAtomBase* self) const;
+  unsigned GetHvyDegree(const KxAtomBase* self) const;
+  KxBondBase* GetBond(const KxAtomBase* self, const KxAtomBase* nbr) const;
   bool IsAromatic() const { return m_aromatic != 0; }
   bool IsInRing() const { return m_inRing != 0; }
-  bool IsConnected(const KxAtomBase* nbr) const;
+  bool IsConnected(const KxAtomBase* self, const KxAtomBase* nbr) const;
   bool OrderBonds(const std::vector<KxBondBase*>& order);
-  KxIterBase<KxAtomBase>* GetAtoms(const KxUnaryPredicate<KxAtomBase>& pred) const;
-  KxIterBase<KxAtomBase>* GetAtoms() const;
+  KxIterBase<KxAtomBase>* GetAtoms(KxAtomBase* self, const KxUnaryPredicate<KxAtomBase>& pred) const;
+  KxIterBase<KxAtomBase>* GetAtoms(KxAtomBase* self) const;
   KxIterBase<KxBondBase>* GetBonds(const KxUnaryPredicate<KxBondBase>& pred) const;
   KxIterBase<KxBondBase>* GetBonds() const;
 
@@ -76,14 +78,13 @@ class KxAtomBaseImpl {
   void DrawBondListFrom(KxBondListPool* pool) { m_bonds.DrawFrom(pool); }
 
  private:
-  void TakeProperties(const KxAtomBase& src, bool sameStorage);
+  void TakeProperties(KxAtomBase* self, const KxAtomBase& src, bool sameStorage);
   void ClearParentBits(unsigned bits) const;
   void NoteParentChange() const;
   // True for a bond the counting and iterating operations must pass over.
   bool Skipped(const KxBondBase* bond) const;
 
   KxBondList m_bonds;
-  KxAtomBase* m_self;
   KxMolBase* m_parent;
   uint32_t m_pending = 0;
   uint32_t m_index = 0;
@@ -121,20 +122,20 @@ class KxAtomForwarder : public Base {
   bool Sweep() override { return m_part.Sweep(); }
   bool AddBond(KxBondBase* bond) override { return m_part.AddBond(bond); }
   bool RemoveBond(KxBondBase* bond) override { return m_part.RemoveBond(bond); }
-  bool IsDeleted() const override { return m_part.IsDeleted(); }
+  bool IsDeleted() const override { return m_part.IsDeleted(this); }
   bool SetHyb(unsigned hyb) override { return m_part.SetHyb(hyb); }
   bool SetAtomicNum(unsigned num) override { return m_part.SetAtomicNum(num); }
   bool SetIsotope(unsigned mass) override { return m_part.SetIsotope(mass); }
   bool SetFormalCharge(int charge) override { return m_part.SetFormalCharge(charge); }
   bool SetPartialCharge(double charge) override {
-    return m_part.SetPartialCharge(static_cast<float>(charge));
+    return m_part.SetPartialCharge(this, static_cast<float>(charge));
   }
-  bool SetPartialCharge(float charge) override { return m_part.SetPartialCharge(charge); }
-  bool SetIntType(int type) override { return m_part.SetIntType(type); }
-  bool SetType(const char* type) override { return m_part.SetType(type); }
-  bool SetType(const std::string& type) override { return m_part.SetType(type.c_str()); }
-  bool SetName(const char* name) override { return m_part.SetName(name); }
-  bool SetName(const std::string& name) override { return m_part.SetName(name.c_str()); }
+  bool SetPartialCharge(float charge) override { return m_part.SetPartialCharge(this, charge); }
+  bool SetIntType(int type) override { return m_part.SetIntType(this, type); }
+  bool SetType(const char* type) override { return m_part.SetType(this, type); }
+  bool SetType(const std::string& type) override { return m_part.SetType(this, type.c_str()); }
+  bool SetName(const char* name) override { return m_part.SetName(this, name); }
+  bool SetName(const std::string& name) override { return m_part.SetName(this, name.c_str()); }
   bool SetImplicitHCount(unsigned count) override { return m_part.SetImplicitHCount(count); }
   bool SetIdx(unsigned idx) override { return m_part.SetIdx(idx); }
   bool SetMapIdx(unsigned idx) override { return m_part.SetMapIdx(idx); }
@@ -142,7 +143,7 @@ class KxAtomForwarder : public Base {
   bool SetAromatic(bool aromatic) override { return m_part.SetAromatic(aromatic); }
   bool SetInRing(bool inRing) override { return m_part.SetInRing(inRing); }
   int GetFormalCharge() const override { return m_part.GetFormalCharge(); }
-  double GetPartialCharge() const override { return m_part.GetPartialCharge(); }
+  double GetPartialCharge() const override { return m_part.GetPartialCharge(this); }
   unsigned GetIdx() const override { return m_part.GetIdx(); }
   unsigned GetMapIdx() const override { return m_part.GetMapIdx(); }
   unsigned GetAtomicNum() const override { return m_part.GetAtomicNum(); }
@@ -150,26 +151,26 @@ class KxAtomForwarder : public Base {
   unsigned GetHyb() const override { return m_part.GetHyb(); }
   unsigned GetImplicitHCount() const override { return m_part.GetImplicitHCount(); }
   unsigned GetSymmetryClass() const override { return m_part.GetSymmetryClass(); }
-  int GetIntType() const override { return m_part.GetIntType(); }
-  const char* GetType() const override { return m_part.GetType(); }
+  int GetIntType() const override { return m_part.GetIntType(this); }
+  const char* GetType() const override { return m_part.GetType(this); }
   KxMolBase* GetParent() const override { return m_part.GetParent(); }
-  const char* GetName() const override { return m_part.GetName(); }
+  const char* GetName() const override { return m_part.GetName(this); }
   unsigned GetValence() const override { return m_part.GetValence(); }
   unsigned GetTotalDegree() const override { return m_part.GetTotalDegree(); }
-  unsigned GetHvyDegree() const override { return m_part.GetHvyDegree(); }
+  unsigned GetHvyDegree() const override { return m_part.GetHvyDegree(this); }
   unsigned GetExplicitValence() const override { return m_part.GetExplicitValence(); }
   unsigned GetDegree() const override { return m_part.GetDegree(); }
-  unsigned GetExplicitHCount() const override { return m_part.GetExplicitHCount(); }
-  KxBondBase* GetBond(const KxAtomBase* nbr) const override { return m_part.GetBond(nbr); }
+  unsigned GetExplicitHCount() const override { return m_part.GetExplicitHCount(this); }
+  KxBondBase* GetBond(const KxAtomBase* nbr) const override { return m_part.GetBond(this, nbr); }
   bool IsHydrogen() const override { return m_part.GetAtomicNum() == 1; }
   bool IsAromatic() const override { return m_part.IsAromatic(); }
   bool IsInRing() const override { return m_part.IsInRing(); }
-  bool IsConnected(const KxAtomBase* nbr) const override { return m_part.IsConnected(nbr); }
+  bool IsConnected(const KxAtomBase* nbr) const override { return m_part.IsConnected(this, nbr); }
   bool OrderBonds(const std::vector<KxBondBase*>& order) override { return m_part.OrderBonds(order); }
   KxIterBase<KxAtomBase>* GetAtoms(const KxUnaryPredicate<KxAtomBase>& pred) const override {
-    return m_part.GetAtoms(pred);
+    return m_part.GetAtoms(Self(), pred);
   }
-  KxIterBase<KxAtomBase>* GetAtoms() const override { return m_part.GetAtoms(); }
+  KxIterBase<KxAtomBase>* GetAtoms() const override { return m_part.GetAtoms(Self()); }
   KxIterBase<KxBondBase>* GetBonds(const KxUnaryPredicate<KxBondBase>& pred) const override {
     return m_part.GetBonds(pred);
   }
@@ -179,12 +180,15 @@ class KxAtomForwarder : public Base {
   void DrawBondListFrom(KxBondListPool* pool) { m_part.DrawBondListFrom(pool); }
 
  protected:
-  KxAtomForwarder(KxMolBase* parent, unsigned idx) : m_part(this, parent, idx) {}
+  KxAtomForwarder(KxMolBase* parent, unsigned idx) : m_part(parent, idx) {}
   // sameStorage: src keeps its properties the way Part does (KxAtomBaseImpl::SameStorage).
   // The generic data goes to a list drawn from entryLists (null: the heap).
   KxAtomForwarder(const KxAtomBase& src, KxMolBase* parent, bool sameStorage,
                   KxSystem::KxEntryListPool* entryLists)
       : Base(src, entryLists), m_part(this, parent, src, sameStorage) {}
+
+  // The atom as the part's iterators hold it: they hand out non-const neighbours.
+  KxAtomBase* Self() const { return const_cast<KxAtomForwarder*>(this); }
 
   Part m_part;
 };
@@ -206,7 +210,7 @@ class KxAtomTmplt final : public KxAtomForwarder<KxAtomBase, Part> {
   uint64_t GetClassId() const override { return KxClassId; }
   bool IsA(uint64_t id) const override { return id == KxClassId || KxAtomBase::IsA(id); }
   KxAtomTmplt* CreateCopy() const override { return new KxAtomTmplt(*this, this->GetParent()); }
-  bool Copy(const KxAtomBase& src) override { return this->m_part.Copy(src, Part::SameStorage(src)); }
+  bool Copy(const KxAtomBase& src) override { return this->m_part.Copy(this, src, Part::SameStorage(src)); }
 };
 
 using KxDefaultAtom = KxAtomTmplt<KxAtomBaseImpl>;

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "chem/model/default_bond.h"
 #include "chem/model/default_mol.h"
+#include "chem/model/mini_mol.h"
+#include "chem/model/mol_factory.h"
+#include "chem/model/model_tags.h"
+#include "chem/model/query_mol.h"
 
 using namespace KxChem;
 using KxSystem::KxIter;
@@ -47,6 +53,38 @@ TEST(DefaultAtom, RecordFieldsKeepTheirWidths) {
   EXPECT_TRUE(a->HasData(45));
   EXPECT_EQ(a->GetRxnRole(), 2u);
   EXPECT_EQ(a->GetRadius(), 1.7);
+}
+
+// Atoms of one molecule named alike hold one text; the name read as generic data, changed
+// through its value or set again, is the atom's own, in every molecule class and in copies.
+TEST(DefaultAtom, NamesAreSharedTextsThatChangeForOneAtomOnly) {
+  std::vector<std::unique_ptr<KxMolBase>> mols;
+  mols.emplace_back(new KxDefaultMol);
+  mols.emplace_back(new KxDefaultQMol);
+  mols.emplace_back(new KxMiniMol);
+  for (const auto& mol : mols) {
+    SCOPED_TRACE(mol->GetClassId());
+    KxAtomBase* a = mol->NewAtom(6);
+    KxAtomBase* b = mol->NewAtom(6);
+    a->SetName(" CA ");
+    b->SetName(std::string(" CA "));
+    EXPECT_EQ(a->GetName(), b->GetName());
+    std::string* name = a->GetDataPtr<std::string>(KxTagAtomName);
+    ASSERT_NE(name, nullptr);
+    name->replace(1, 2, "CB");
+    EXPECT_STREQ(a->GetName(), " CB ");
+    EXPECT_STREQ(b->GetName(), " CA ");
+    a->SetName(" N  ");
+    EXPECT_EQ(*name, " N  ");
+    std::unique_ptr<KxMolBase> copy(KxCreateMol(*mol, 1));
+    ASSERT_TRUE(b->SetData<std::string>(KxTagAtomName, "OXT"));
+    std::vector<std::string> copied;
+    for (KxIter<KxAtomBase> atom(copy->GetAtoms()); atom; ++atom) copied.emplace_back((*atom)->GetName());
+    EXPECT_EQ(copied, (std::vector<std::string>{" N  ", " CA "}));
+    EXPECT_STREQ(b->GetName(), "OXT");
+    b->SetName(b->GetName() + 1);
+    EXPECT_STREQ(b->GetName(), "XT");
+  }
 }
 
 TEST(DefaultAtom, TypeTextOverAnEntryOfAnotherTypeIsRefused) {

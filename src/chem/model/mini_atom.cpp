@@ -104,7 +104,7 @@ bool KxMiniAtom::SetType(const char* type) {
 }
 
 bool KxMiniAtom::SetName(const char* name) {
-  SetData<std::string>(KxTagAtomName, std::string(name ? name : ""));
+  SetSharedText(KxTagAtomName, name ? name : "");
   NoteParentChange();
   return true;
 }

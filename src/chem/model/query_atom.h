@@ -74,7 +74,7 @@ class KxQAtomTmplt final : public KxAtomForwarder<KxQAtomBase, Part> {
   // The expression stays as it is.
   bool Copy(const KxAtomBase& src) override {
     m_source = &src;
-    return this->m_part.Copy(src, Part::SameStorage(src));
+    return this->m_part.Copy(this, src, Part::SameStorage(src));
   }
   const KxAtomBase* GetSourceAtom() const override { return m_source; }
   bool SetExpr(const KxExprBase& expr) override { return m_expr.Set(&expr); }
