@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "chem/model/bond_side.h"
 #include "chem/model/chem_predicates.h"
@@ -56,17 +57,21 @@ class RingDistance {
   RingDistance(const Labels& bondLabels, int n, int k)
       : m_inGroup(new KxSystem::KxPartPredT<KxBondBase>(bondLabels.data(), unsigned(bondLabels.size()), 0)),
         m_outside(m_inGroup),
-        m_labels(bondLabels),
         m_n(n),
-        m_k(k) {}
+        m_k(k) {
+    // The pair first, so that keys that differ tell it early; the labelling last. Only the pair
+    // and the group change between asks, so the rest of the key is written once.
+    m_key = {0, 0, 0, unsigned(m_n), unsigned(m_k)};
+    m_key.insert(m_key.end(), bondLabels.begin(), bondLabels.end());
+  }
 
   bool operator()(const KxAtomBase& a, const KxAtomBase& b, unsigned group) const {
     const KxMolBase* mol = a.GetParent();
     if (!mol) return Find(a, b, group);
-    // The pair first, so that keys that differ tell it early; the labelling last.
-    std::vector<unsigned> key = {a.GetIdx(), b.GetIdx(), group, unsigned(m_n), unsigned(m_k)};
-    key.insert(key.end(), m_labels.begin(), m_labels.end());
-    return KxScreenRingScopeAnswer(*mol, key, [&] { return Find(a, b, group); });
+    m_key[0] = a.GetIdx();
+    m_key[1] = b.GetIdx();
+    m_key[2] = group;
+    return KxScreenRingScopeAnswer(*mol, m_key, [&] { return Find(a, b, group); });
   }
 
  private:
@@ -86,9 +91,9 @@ class RingDistance {
 
   KxSystem::KxPartPredT<KxBondBase>* m_inGroup;  // owned by m_outside
   KxSystem::KxNot<KxBondBase> m_outside;
-  const Labels& m_labels;
   int m_n;
   int m_k;
+  mutable std::vector<unsigned> m_key;
 };
 
 // Calls visit(group, s1, s2) for every pair of substituted atoms of a group (s1 first in atom
