@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -30,9 +31,9 @@ unsigned TakeAnyAtoms(const std::string& text, size_t& at) {
 }
 
 bool Take(const std::string& text, size_t& at, const char* token) {
-  const std::string t(token);
-  if (text.compare(at, t.size(), t) != 0) return false;
-  at += t.size();
+  const size_t n = std::strlen(token);
+  if (text.compare(at, n, token) != 0) return false;
+  at += n;
   return true;
 }
 
