@@ -17,8 +17,7 @@ using KxSystem::KxIter;
 
 // The atoms within r bonds of a centre, found layer by layer. One ball serves every centre of
 // a molecule: a stamp per atom index marks what this centre's walk has reached. Under a match
-// target scope on the molecule (a screen opens one) the walk reads the flat view's arcs, which
-// hold the neighbours in the order the atoms' own iterators give them, without allocating one.
+// target scope on the molecule (a screen opens one) the walk reads the flat view.
 class Ball {
  public:
   explicit Ball(const KxMolBase* mol)
@@ -35,23 +34,14 @@ class Ball {
     m_layer.assign(1, &centre);
     for (int d = 0; d < radius && !m_layer.empty(); ++d) {
       m_next.clear();
-      for (const KxAtomBase* atom : m_layer) {
-        if (m_view) {
-          const KxMatchArc *arc, *end;
-          m_view->Arcs(atom->GetIdx(), arc, end);
-          for (; arc != end; ++arc)
-            if (arc->nbr && Reach(*arc->nbr)) {
-              m_next.push_back(arc->nbr);
-              visit(*arc->nbr);
-            }
-          continue;
-        }
-        for (KxIter<KxAtomBase> n(atom->GetAtoms()); n; ++n)
-          if (Reach(**n)) {
-            m_next.push_back(*n);
-            visit(**n);
+      for (const KxAtomBase* atom : m_layer)
+        KxVisitNeighbours(m_view, *atom, [&](const KxAtomBase& n) {
+          if (Reach(n)) {
+            m_next.push_back(&n);
+            visit(n);
           }
-      }
+          return true;
+        });
       m_layer.swap(m_next);
     }
   }
