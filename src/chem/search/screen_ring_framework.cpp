@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -20,20 +19,23 @@ constexpr unsigned kMinRing = 3;
 constexpr unsigned kMaxRing = 8;
 constexpr unsigned kMaxChain = 8;
 
-// "~*" repeated: the atoms written after the first of a ring or chain.
-unsigned TakeAnyAtoms(const std::string& text, size_t& at) {
+// "~*" repeated: the atoms written after the first of a ring or chain. text ends in a NUL, so
+// no look ahead runs past it.
+unsigned TakeAnyAtoms(const char*& at) {
   unsigned n = 0;
-  while (text.compare(at, 2, "~*") == 0 && text.compare(at, 3, "~*1") != 0 && text.compare(at, 3, "~*2") != 0) {
+  while (at[0] == '~' && at[1] == '*' && at[2] != '1' && at[2] != '2') {
     at += 2;
     ++n;
   }
   return n;
 }
 
-bool Take(const std::string& text, size_t& at, const char* token) {
-  const size_t n = std::strlen(token);
-  if (text.compare(at, n, token) != 0) return false;
-  at += n;
+bool Take(const char*& at, const char* token) {
+  const char* t = token;
+  const char* p = at;
+  for (; *t; ++t, ++p)
+    if (*p != *t) return false;
+  at = p;
   return true;
 }
 
@@ -198,14 +200,14 @@ class ChainFinder {
 }  // namespace
 
 bool KxScreenParseRingFramework(const std::string& text, KxScreenRingFrameworkShape& shape) {
-  size_t at = 0;
-  if (!Take(text, at, "*1")) return false;
-  const unsigned ring1 = TakeAnyAtoms(text, at);
-  if (!Take(text, at, "~1")) return false;
-  const unsigned chain = TakeAnyAtoms(text, at);
-  if (!Take(text, at, "~*2")) return false;
-  const unsigned ring2 = TakeAnyAtoms(text, at);
-  if (!Take(text, at, "~2") || at != text.size()) return false;
+  const char* at = text.c_str();
+  if (!Take(at, "*1")) return false;
+  const unsigned ring1 = TakeAnyAtoms(at);
+  if (!Take(at, "~1")) return false;
+  const unsigned chain = TakeAnyAtoms(at);
+  if (!Take(at, "~*2")) return false;
+  const unsigned ring2 = TakeAnyAtoms(at);
+  if (!Take(at, "~2") || at != text.c_str() + text.size()) return false;
   shape = {ring1 + 1, ring2 + 1, chain + 1};
   const auto ringOk = [](unsigned n) { return n >= kMinRing && n <= kMaxRing; };
   return ringOk(shape.ring1) && ringOk(shape.ring2) && shape.chain <= kMaxChain;
