@@ -115,7 +115,7 @@ class RingSearch {
  public:
   RingSearch(const KxMolBase& mol, const std::vector<int>& ring, const std::vector<bool>& atomSet)
       : m_mol(mol), m_ring(ring), m_size(unsigned(ring.size() / 2)), m_allowance(KxScreenAromaticAllowance(ring)),
-        m_marks(mol) {
+        m_marks(mol), m_view(KxFindMatchTargetView(mol)) {
     for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
       if (a->GetIdx() >= atomSet.size() || !atomSet[a->GetIdx()]) m_marks.Set(**a, true);
   }
@@ -145,15 +145,23 @@ class RingSearch {
     if (depth == m_size) return &atom == m_start;
     if (m_marks.Visited(atom) || !Side::Is(atom, m_ring[2 * depth])) return false;
     const int code = m_ring[2 * depth + 1];
-    for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b) {
-      if (!b->IsInRing() || !Side::Has(*b, code, m_allowance)) continue;
-      const KxAtomBase* next = b->GetNbr(&atom);
-      if (!next) continue;
+    const auto step = [&](const KxBondBase* b, const KxAtomBase* next) {
+      if (!b->IsInRing() || !Side::Has(b, code, m_allowance) || !next) return false;
       m_marks.Set(atom, true);
       const bool found = Close(*next, depth + 1);
       m_marks.Set(atom, false);
-      if (found) return true;
+      return found;
+    };
+    if (m_view) {
+      // The view's arcs are the atom's bonds in their own order, each with its far atom.
+      const KxMatchArc *arc, *end;
+      m_view->Arcs(atom.GetIdx(), arc, end);
+      for (; arc != end; ++arc)
+        if (step(arc->bond, arc->nbr)) return true;
+      return false;
     }
+    for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b)
+      if (step(*b, b->GetNbr(&atom))) return true;
     return false;
   }
 
@@ -162,6 +170,7 @@ class RingSearch {
   unsigned m_size;
   bool m_allowance;
   VisitMarks m_marks;
+  const KxMatchTargetView* m_view;
   const KxAtomBase* m_start = nullptr;
 };
 
