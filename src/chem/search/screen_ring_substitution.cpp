@@ -117,7 +117,13 @@ class RingDistance {
     m_key[0] = a.GetIdx();
     m_key[1] = b.GetIdx();
     m_key[2] = group;
-    return KxScreenRingScopeAnswer(*mol, m_key, [&] { return Find(a, b, group); });
+    // One reference captured, so that the std::function keeps it in place instead of allocating.
+    const struct {
+      const RingDistance* self;
+      const KxAtomBase *a, *b;
+      unsigned group;
+    } ask{this, &a, &b, group};
+    return KxScreenRingScopeAnswer(*mol, m_key, [&ask] { return ask.self->Find(*ask.a, *ask.b, ask.group); });
   }
 
  private:
