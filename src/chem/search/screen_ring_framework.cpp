@@ -18,6 +18,10 @@ namespace {
 constexpr unsigned kMinRing = 3;
 constexpr unsigned kMaxRing = 8;
 constexpr unsigned kMaxChain = 8;
+// More cycles than this (a cage or a dense made-up graph, where they grow as a power of the atom
+// count) leave the target to the searches, which stop at the first match, so that neither the
+// cycle list nor the pairs of it grow without bound.
+constexpr size_t kMaxCycles = 1024;
 
 // "~*" repeated: the atoms written after the first of a ring or chain. text ends in a NUL, so
 // no look ahead runs past it.
@@ -108,24 +112,28 @@ class CycleFinder {
       }
   }
 
-  void Run() {
-    for (uint32_t s = 0; s < m_graph.Slots(); ++s) {
+  // False when the cycles outnumber kMaxCycles.
+  bool Run() {
+    for (uint32_t s = 0; s < m_graph.Slots() && m_count <= kMaxCycles; ++s) {
       if (!m_graph.Ring(s)) continue;
       m_path[0] = s;
       m_on[s] = 1;
       Extend(1);
       m_on[s] = 0;
     }
+    return m_count <= kMaxCycles;
   }
 
  private:
   void Extend(unsigned placed) {
     const uint32_t start = m_path[0], last = m_path[placed - 1];
-    for (const uint32_t* n = m_graph.RingNbrsBegin(last); n != m_graph.RingNbrsEnd(last); ++n) {
+    for (const uint32_t* n = m_graph.RingNbrsBegin(last); n != m_graph.RingNbrsEnd(last) && m_count <= kMaxCycles;
+         ++n) {
       if (*n == start && placed >= kMinRing && (m_sizes & (1u << placed)) && m_path[1] < last) {
         Cycle c{placed, {}};
         std::copy(m_path.begin(), m_path.begin() + placed, c.atoms.begin());
         m_out[placed].push_back(c);
+        ++m_count;
       }
       if (*n <= start || m_on[*n] || placed == m_longest) continue;
       m_path[placed] = *n;
@@ -141,6 +149,7 @@ class CycleFinder {
   std::vector<uint8_t> m_on;
   std::array<uint32_t, kMaxRing> m_path{};
   unsigned m_longest = 0;
+  size_t m_count = 0;
 };
 
 // The chain lengths (bit k for k bonds, up to the highest bit of wanted) at which paths join two
@@ -228,12 +237,11 @@ void KxScreenRunRingFrameworkPatterns(KxSubSearchScreen& screen, const KxMolBase
   const KxMatchTargetView* view = KxFindMatchTargetView(mol);
   if (!view && sizes) view = &own.emplace(mol);
   FrameworkGraph graph;
-  if (!sizes || !graph.Build(*view)) {
+  std::vector<Cycle> cycles[kMaxRing + 1];
+  if (!sizes || !graph.Build(*view) || !CycleFinder(graph, sizes, cycles).Run()) {
     for (const auto& p : patterns) p->SetBits(screen, mol);
     return;
   }
-  std::vector<Cycle> cycles[kMaxRing + 1];
-  CycleFinder(graph, sizes, cycles).Run();
   // Chain lengths wanted and found by ring-size pair, the smaller size first.
   unsigned wanted[kMaxRing + 1][kMaxRing + 1] = {};
   for (const auto& shape : shapes)

@@ -6,7 +6,8 @@
 // lie on neither cycle, both ends of the path of degree three or more. The answer below asks
 // exactly that of the same atom and bond flags, so it sets the bits a search would; a target where
 // the search reads the graph differently (a bond without a far atom, a bond to the atom itself,
-// two bonds between one pair of atoms) is left to the search.
+// two bonds between one pair of atoms), or one of more than a thousand small cycles, is left to
+// the search.
 #pragma once
 
 #include <string>

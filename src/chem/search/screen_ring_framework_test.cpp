@@ -155,5 +155,21 @@ TEST(ScreenRingFramework, TwoBondsBetweenOnePairLeftToTheSearch) {
   EXPECT_EQ(FromCycles(patterns, *mol), Searched(patterns, *mol));
 }
 
+TEST(ScreenRingFramework, ManyCyclesLeftToTheSearch) {
+  // Eleven atoms bonded each to each: 1,155 cycles of three and four atoms, beyond what the
+  // cycles answer, and every framework of them there.
+  KxScreenPatternList patterns;
+  patterns.push_back(std::make_unique<KxScreenPattern>(FrameworkText(3, 1, 4), 0));
+  patterns.push_back(std::make_unique<KxScreenPattern>(FrameworkText(3, 2, 3), 1));
+  KxDefaultMol clique;
+  std::vector<KxAtomBase*> atoms;
+  for (int i = 0; i < 11; ++i) atoms.push_back(clique.NewAtom(6));
+  for (size_t i = 0; i < atoms.size(); ++i)
+    for (size_t j = i + 1; j < atoms.size(); ++j) clique.NewBond(atoms[i], atoms[j], 1);
+  KxPerceiveRings(clique);
+  EXPECT_EQ(Searched(patterns, clique), (std::vector<unsigned>{0, 1}));
+  EXPECT_EQ(FromCycles(patterns, clique), (std::vector<unsigned>{0, 1}));
+}
+
 }  // namespace screen_ring_framework_test
 }  // namespace KxChemTest
