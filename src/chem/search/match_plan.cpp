@@ -299,6 +299,8 @@ const std::array<uint8_t, 119>& TargetElementCounts(const KxMolBase& target) {
 }  // namespace
 
 bool KxSubSearchImpl::CheckElementMinimums(const KxMolBase& target) const {
+  // Most screen patterns need no element: they skip the thread's table and the target's stamp.
+  if (m_elementNeeds.empty()) return true;
   const std::array<uint8_t, 119>& counts = TargetElementCounts(target);
   for (const auto& [z, n] : m_elementNeeds)
     if (counts[z] < n) return false;

@@ -13,9 +13,11 @@
 #include <memory>
 #include <vector>
 
+#include "chem/model/atom_base.h"
+#include "system/iter_handle.h"
+
 namespace KxChem {
 
-class KxAtomBase;
 class KxBondBase;
 class KxMolBase;
 
@@ -76,5 +78,23 @@ class KxMatchTargetScope {
 
 // The view of the innermost scope open on mol on this thread, else null.
 const KxMatchTargetView* KxFindMatchTargetView(const KxMolBase& mol);
+
+// Calls visit(neighbour) for the neighbours of atom in the order of its own neighbour iterator,
+// read from view (a view of atom's molecule, or null) without allocating an iterator, while
+// visit answers true; answers false when a visit stopped the walk. A bond without an atom across
+// gives no neighbour.
+template <class Visit>
+bool KxVisitNeighbours(const KxMatchTargetView* view, const KxAtomBase& atom, Visit visit) {
+  if (view) {
+    const KxMatchArc *arc, *end;
+    view->Arcs(atom.GetIdx(), arc, end);
+    for (; arc != end; ++arc)
+      if (arc->nbr && !visit(*arc->nbr)) return false;
+    return true;
+  }
+  for (KxSystem::KxIter<KxAtomBase> n(atom.GetAtoms()); n; ++n)
+    if (*n && !visit(**n)) return false;
+  return true;
+}
 
 }  // namespace KxChem

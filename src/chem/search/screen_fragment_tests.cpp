@@ -5,6 +5,7 @@
 
 #include "chem/model/query_mol.h"
 #include "chem/search/expr_analysis.h"
+#include "chem/search/match_target.h"
 #include "chem/search/screen_query_parts.h"
 #include "platform/temp_array.h"
 #include "system/iter_handle.h"
@@ -72,7 +73,7 @@ class PathSearch {
  public:
   PathSearch(const KxMolBase& mol, const std::vector<int>& path)
       : m_mol(mol), m_path(path), m_steps(unsigned(path.size() / 2)), m_allowance(KxScreenAromaticAllowance(path)),
-        m_marks(mol) {}
+        m_marks(mol), m_view(KxFindMatchTargetView(mol)) {}
 
   bool Run() {
     if (m_path.empty()) return false;
@@ -91,15 +92,14 @@ class PathSearch {
   bool From(const KxAtomBase& atom, unsigned depth) {
     if (depth == m_steps) return true;
     const int code = m_path[2 * depth + 1], element = m_path[2 * depth + 2];
-    for (KxIter<KxAtomBase> b(atom.GetAtoms()); b; ++b) {
-      if (m_marks.Visited(**b) || !Side::Is(**b, element)) continue;
-      if (!Side::Has(m_mol.GetBond(&atom, *b), code, m_allowance)) continue;
-      m_marks.Set(**b, true);
-      const bool found = From(**b, depth + 1);
-      m_marks.Set(**b, false);
-      if (found) return true;
-    }
-    return false;
+    return !KxVisitNeighbours(m_view, atom, [&](const KxAtomBase& b) {
+      if (m_marks.Visited(b) || !Side::Is(b, element)) return true;
+      if (!Side::Has(m_mol.GetBond(&atom, &b), code, m_allowance)) return true;
+      m_marks.Set(b, true);
+      const bool found = From(b, depth + 1);
+      m_marks.Set(b, false);
+      return !found;
+    });
   }
 
   const KxMolBase& m_mol;
@@ -107,6 +107,7 @@ class PathSearch {
   unsigned m_steps;
   bool m_allowance;
   VisitMarks m_marks;
+  const KxMatchTargetView* m_view;
 };
 
 template <class Side>
@@ -114,7 +115,7 @@ class RingSearch {
  public:
   RingSearch(const KxMolBase& mol, const std::vector<int>& ring, const std::vector<bool>& atomSet)
       : m_mol(mol), m_ring(ring), m_size(unsigned(ring.size() / 2)), m_allowance(KxScreenAromaticAllowance(ring)),
-        m_marks(mol) {
+        m_marks(mol), m_view(KxFindMatchTargetView(mol)) {
     for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
       if (a->GetIdx() >= atomSet.size() || !atomSet[a->GetIdx()]) m_marks.Set(**a, true);
   }
@@ -144,15 +145,23 @@ class RingSearch {
     if (depth == m_size) return &atom == m_start;
     if (m_marks.Visited(atom) || !Side::Is(atom, m_ring[2 * depth])) return false;
     const int code = m_ring[2 * depth + 1];
-    for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b) {
-      if (!b->IsInRing() || !Side::Has(*b, code, m_allowance)) continue;
-      const KxAtomBase* next = b->GetNbr(&atom);
-      if (!next) continue;
+    const auto step = [&](const KxBondBase* b, const KxAtomBase* next) {
+      if (!b->IsInRing() || !Side::Has(b, code, m_allowance) || !next) return false;
       m_marks.Set(atom, true);
       const bool found = Close(*next, depth + 1);
       m_marks.Set(atom, false);
-      if (found) return true;
+      return found;
+    };
+    if (m_view) {
+      // The view's arcs are the atom's bonds in their own order, each with its far atom.
+      const KxMatchArc *arc, *end;
+      m_view->Arcs(atom.GetIdx(), arc, end);
+      for (; arc != end; ++arc)
+        if (step(arc->bond, arc->nbr)) return true;
+      return false;
     }
+    for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b)
+      if (step(*b, b->GetNbr(&atom))) return true;
     return false;
   }
 
@@ -161,6 +170,7 @@ class RingSearch {
   unsigned m_size;
   bool m_allowance;
   VisitMarks m_marks;
+  const KxMatchTargetView* m_view;
   const KxAtomBase* m_start = nullptr;
 };
 
@@ -184,27 +194,27 @@ struct QueryBranches {
 // first free neighbour that fits, for good.
 template <class Side>
 bool PlaceBranches(const KxAtomBase& centre, const std::vector<int>& branches, bool ringOnly, bool coded,
-                   VisitMarks& marks) {
+                   VisitMarks& marks, const KxMatchTargetView* view) {
   for (size_t i = 0; i + 1 < branches.size(); i += 2) {
     const int code = branches[i], element = branches[i + 1];
     if ((code != 0) != coded) continue;
-    bool placed = false;
-    for (KxIter<KxAtomBase> n(centre.GetAtoms()); n && !placed; ++n) {
-      if (marks.Visited(**n) || !Side::Is(**n, element) || (ringOnly && !n->IsInRing())) continue;
-      if (code != 0 && !Side::Has(centre.GetBond(*n), code)) continue;
-      marks.Set(**n, true);
-      placed = true;
-    }
+    const bool placed = !KxVisitNeighbours(view, centre, [&](const KxAtomBase& n) {
+      if (marks.Visited(n) || !Side::Is(n, element) || (ringOnly && !n.IsInRing())) return true;
+      if (code != 0 && !Side::Has(centre.GetBond(&n), code)) return true;
+      marks.Set(n, true);
+      return false;
+    });
     if (!placed) return false;
   }
   return true;
 }
 
 template <class Side>
-bool CarriesBranches(const KxAtomBase& centre, const std::vector<int>& branches, bool ringOnly, VisitMarks& marks) {
+bool CarriesBranches(const KxAtomBase& centre, const std::vector<int>& branches, bool ringOnly, VisitMarks& marks,
+                     const KxMatchTargetView* view) {
   marks.Clear();
-  return PlaceBranches<Side>(centre, branches, ringOnly, true, marks) &&
-         PlaceBranches<Side>(centre, branches, ringOnly, false, marks);
+  return PlaceBranches<Side>(centre, branches, ringOnly, true, marks, view) &&
+         PlaceBranches<Side>(centre, branches, ringOnly, false, marks, view);
 }
 
 // A one-atom query of recursive SMARTS alternatives holds a fragment when each alternative does.
@@ -263,9 +273,10 @@ bool KxScreenQueryHasRingFragmentInAtomSet(const KxQMolBase& query, const std::v
 
 bool KxScreenHasBranchedFragment(const KxMolBase& mol, int centre, const std::vector<int>& branches, bool ringOnly) {
   VisitMarks marks(mol);
+  const KxMatchTargetView* view = KxFindMatchTargetView(mol);
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
     if (MoleculeSide::Is(**a, centre) && a->GetHvyDegree() > 2 &&
-        CarriesBranches<MoleculeBranches>(**a, branches, ringOnly, marks))
+        CarriesBranches<MoleculeBranches>(**a, branches, ringOnly, marks, view))
       return true;
   return false;
 }
@@ -278,9 +289,10 @@ bool KxScreenQueryHasBranchedFragment(const KxQMolBase& query, int centre, const
       }))
     return answer;
   VisitMarks marks(query);
+  const KxMatchTargetView* view = KxFindMatchTargetView(query);
   for (KxIter<KxQAtomBase> a(query.GetQAtoms()); a; ++a)
     if (a->GetHvyDegree() >= 3 && (!ringOnly || a->IsInRing()) && AtomFixesElement(**a, centre) &&
-        CarriesBranches<QueryBranches>(**a, branches, ringOnly, marks))
+        CarriesBranches<QueryBranches>(**a, branches, ringOnly, marks, view))
       return true;
   return false;
 }

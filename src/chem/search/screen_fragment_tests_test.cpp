@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "chem/search/bond_exprs.h"
+#include "chem/search/match_target.h"
 #include "chem/search/screen_test_util.h"
 #include "chem/search/shared_exprs.h"
 
@@ -49,6 +50,8 @@ TEST(ScreenFragmentTests, Paths) {
   };
   for (const Row& r : rows) {
     auto mol = Prepared(r.smiles);
+    EXPECT_EQ(KxScreenHasPathFragment(*mol, r.path), r.found) << r.smiles;
+    const KxMatchTargetScope scope(*mol);  // the walk over the flat view
     EXPECT_EQ(KxScreenHasPathFragment(*mol, r.path), r.found) << r.smiles;
   }
 }
@@ -142,6 +145,9 @@ TEST(ScreenFragmentTests, RingsInsideAtomSets) {
   EXPECT_TRUE(KxScreenHasRingFragmentInAtomSet(*benzene, {6, 1, 6, 1, 6, 2, 6, 1, 6, 2, 6, 1}, AllAtoms(*benzene)));
   EXPECT_FALSE(KxScreenHasRingFragmentInAtomSet(*benzene, {6, 1, 6, 1, 6, 1, 6, 1, 6, 1, 6, 1}, AllAtoms(*benzene)));
   EXPECT_TRUE(KxScreenHasRingFragmentInAtomSet(*benzene, {6, 1, 6, 1, 6, 1, 6, 1, 6, 1, 6, 0}, AllAtoms(*benzene)));
+  const KxMatchTargetScope scope(*benzene);
+  EXPECT_TRUE(KxScreenHasRingFragmentInAtomSet(*benzene, {6, 1, 6, 1, 6, 2, 6, 1, 6, 2, 6, 1}, AllAtoms(*benzene)));
+  EXPECT_FALSE(KxScreenHasRingFragmentInAtomSet(*benzene, {6, 1, 6, 1, 6, 1, 6, 1, 6, 1, 6, 1}, AllAtoms(*benzene)));
 }
 
 TEST(ScreenFragmentTests, QueryRingsInsideAtomSets) {
@@ -191,9 +197,12 @@ TEST(ScreenFragmentTests, BranchedCentres) {
       {"C1CC12CC2", 6, {0, 6, 0, 6, 0, 6, 0, 6}, true, true},
       {"NC(O)C", 7, {}, false, false},
   };
-  for (const Row& r : rows)
-    EXPECT_EQ(KxScreenHasBranchedFragment(*Prepared(r.smiles), r.centre, r.branches, r.ringOnly), r.found)
-        << r.smiles;
+  for (const Row& r : rows) {
+    auto mol = Prepared(r.smiles);
+    EXPECT_EQ(KxScreenHasBranchedFragment(*mol, r.centre, r.branches, r.ringOnly), r.found) << r.smiles;
+    const KxMatchTargetScope scope(*mol);
+    EXPECT_EQ(KxScreenHasBranchedFragment(*mol, r.centre, r.branches, r.ringOnly), r.found) << r.smiles;
+  }
 }
 
 TEST(ScreenFragmentTests, QueryBranchedCentres) {

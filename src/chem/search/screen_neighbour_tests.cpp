@@ -6,6 +6,7 @@
 
 #include "chem/model/query_mol.h"
 #include "chem/search/expr_analysis.h"
+#include "chem/search/match_target.h"
 #include "chem/search/screen_element_sets.h"
 #include "chem/search/screen_query_parts.h"
 #include "system/iter_handle.h"
@@ -17,8 +18,15 @@ using KxSystem::KxIter;
 
 bool Marked(const std::vector<bool>& atomSet, unsigned idx) { return idx < atomSet.size() && atomSet[idx]; }
 
-unsigned RingBonds(const KxAtomBase& atom) {
+unsigned RingBonds(const KxAtomBase& atom, const KxMatchTargetView* view = nullptr) {
   unsigned n = 0;
+  if (view) {
+    const KxMatchArc *arc, *end;
+    view->Arcs(atom.GetIdx(), arc, end);
+    for (; arc != end; ++arc)
+      if (arc->bond->IsInRing()) ++n;
+    return n;
+  }
   for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b)
     if (b->IsInRing()) ++n;
   return n;
@@ -42,14 +50,14 @@ bool QueryInSet(const KxQAtomBase& atom, const KxBitVector& elements) {
 
 bool KxScreenHasExoBond(const KxMolBase& mol, const KxAtomBase& atom, int order, bool onlyInSet,
                         const std::vector<bool>& atomSet) {
-  for (KxIter<KxAtomBase> y(atom.GetAtoms()); y; ++y) {
-    if (!y->IsInRing()) continue;
-    if (onlyInSet && !Marked(atomSet, y->GetIdx())) continue;
-    const KxBondBase* bond = mol.GetBond(&atom, *y);
-    if (!bond || bond->GetOrder() != static_cast<unsigned>(order)) continue;
-    if (LeavesRing(RingBonds(**y), *bond)) return true;
-  }
-  return false;
+  const KxMatchTargetView* view = KxFindMatchTargetView(mol);
+  return !KxVisitNeighbours(view, atom, [&](const KxAtomBase& y) {
+    if (!y.IsInRing()) return true;
+    if (onlyInSet && !Marked(atomSet, y.GetIdx())) return true;
+    const KxBondBase* bond = mol.GetBond(&atom, &y);
+    if (!bond || bond->GetOrder() != static_cast<unsigned>(order)) return true;
+    return !LeavesRing(RingBonds(y, view), *bond);
+  });
 }
 
 bool KxScreenQueryHasExoBond(const KxQMolBase& query, const KxQAtomBase& atom, int order, bool onlyInSet,

@@ -6,6 +6,7 @@
 
 #include "chem/model/query_mol.h"
 #include "chem/search/expr_analysis.h"
+#include "chem/search/match_target.h"
 #include "chem/search/screen_element_sets.h"
 #include "system/iter_handle.h"
 
@@ -15,10 +16,12 @@ namespace {
 using KxSystem::KxIter;
 
 // The atoms within r bonds of a centre, found layer by layer. One ball serves every centre of
-// a molecule: a stamp per atom index marks what this centre's walk has reached.
+// a molecule: a stamp per atom index marks what this centre's walk has reached. Under a match
+// target scope on the molecule (a screen opens one) the walk reads the flat view.
 class Ball {
  public:
-  explicit Ball(const KxMolBase* mol) : m_stamps(mol ? mol->GetMaxAtomIdx() : 0, 0) {}
+  explicit Ball(const KxMolBase* mol)
+      : m_stamps(mol ? mol->GetMaxAtomIdx() : 0, 0), m_view(mol ? KxFindMatchTargetView(*mol) : nullptr) {}
 
   // Calls visit on every atom of the centre's neighbourhood of radius r, once each.
   template <class Visit>
@@ -32,11 +35,13 @@ class Ball {
     for (int d = 0; d < radius && !m_layer.empty(); ++d) {
       m_next.clear();
       for (const KxAtomBase* atom : m_layer)
-        for (KxIter<KxAtomBase> n(atom->GetAtoms()); n; ++n)
-          if (Reach(**n)) {
-            m_next.push_back(*n);
-            visit(**n);
+        KxVisitNeighbours(m_view, *atom, [&](const KxAtomBase& n) {
+          if (Reach(n)) {
+            m_next.push_back(&n);
+            visit(n);
           }
+          return true;
+        });
       m_layer.swap(m_next);
     }
   }
@@ -61,6 +66,7 @@ class Ball {
   std::vector<unsigned> m_stamps;
   unsigned m_stamp = 0;
   std::vector<const KxAtomBase*> m_layer, m_next;
+  const KxMatchTargetView* m_view;
 };
 
 bool IsNonCarbon(const KxAtomBase& atom) { return atom.GetAtomicNum() != 6; }

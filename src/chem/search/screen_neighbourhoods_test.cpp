@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "chem/perception/ring_predicates.h"
+#include "chem/search/match_target.h"
 #include "chem/search/screen_test_util.h"
 #include "system/predicates.h"
 
@@ -43,7 +44,12 @@ TEST(ScreenNeighbourhoods, MoleculeCountsAndTheirTwins) {
       {"CCCC", 1, 3, 0},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(KxScreenCountAtomsNeighbourhoodMin(*Prepared(r.smiles), r.minimum, r.radius), r.atoms) << r.smiles;
+    auto mol = Prepared(r.smiles);
+    EXPECT_EQ(KxScreenCountAtomsNeighbourhoodMin(*mol, r.minimum, r.radius), r.atoms) << r.smiles;
+    {
+      const KxMatchTargetScope scope(*mol);  // the walk over the flat view
+      EXPECT_EQ(KxScreenCountAtomsNeighbourhoodMin(*mol, r.minimum, r.radius), r.atoms) << r.smiles;
+    }
     EXPECT_EQ(KxScreenQueryCountAtomsNeighbourhoodMin(*SmartsQuery(r.smiles), r.minimum, r.radius), r.atoms)
         << r.smiles;
   }
@@ -58,8 +64,12 @@ TEST(ScreenNeighbourhoods, MoleculeCountsAndTheirTwins) {
       {"SCC1CCSC1", 16, 1, 2, 2}, {"SCC1CCSC1", 16, 1, 1, 1},
   };
   for (const RingRow& r : ringRows) {
-    EXPECT_EQ(KxScreenCountRingElementNeighbourhood(*Prepared(r.smiles), r.element, r.minimum, r.radius), r.atoms)
-        << r.smiles;
+    auto mol = Prepared(r.smiles);
+    EXPECT_EQ(KxScreenCountRingElementNeighbourhood(*mol, r.element, r.minimum, r.radius), r.atoms) << r.smiles;
+    {
+      const KxMatchTargetScope scope(*mol);
+      EXPECT_EQ(KxScreenCountRingElementNeighbourhood(*mol, r.element, r.minimum, r.radius), r.atoms) << r.smiles;
+    }
     EXPECT_EQ(KxScreenQueryCountRingElementNeighbourhood(*SmartsQuery(r.smiles), r.element, r.minimum, r.radius),
               r.atoms)
         << r.smiles;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chem/search/match_target.h"
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screen_ring_test_util.h"
 #include "chem/search/screen_test_util.h"
@@ -50,6 +51,8 @@ TEST(ScreenRingGroups, RingAttachments) {
     EXPECT_EQ(KxScreenCountExoElement(*mol, c.element, c.order, c.n), c.count) << c.smiles;
     std::vector<bool> ringAtoms;
     if (c.n != 0) KxScreenMarkRingsOfSize(*mol, c.n, ringAtoms);
+    EXPECT_EQ(KxScreenCountExoElementInSet(*mol, c.element, c.order, c.n, ringAtoms), c.count) << c.smiles;
+    const KxMatchTargetScope scope(*mol);  // neighbours and their ring bonds from the flat view
     EXPECT_EQ(KxScreenCountExoElementInSet(*mol, c.element, c.order, c.n, ringAtoms), c.count) << c.smiles;
   }
   // Next to a fusion atom a ring carbon passes through its ring bond: every carbon bonded to a

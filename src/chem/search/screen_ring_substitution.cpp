@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "chem/model/bond_side.h"
 #include "chem/model/chem_predicates.h"
@@ -23,23 +25,68 @@ using Labels = std::vector<unsigned>;
 
 unsigned LabelOf(const Labels& labels, unsigned idx) { return idx < labels.size() ? labels[idx] : 0; }
 
-struct Group {
-  std::vector<const KxAtomBase*> atoms;        // in atom order
-  std::vector<const KxAtomBase*> substituted;  // heavy degree not 2, in atom order
+// Atoms of one group: a range of an array that all groups of a gathering share.
+struct AtomRange {
+  const KxAtomBase* const* first = nullptr;
+  const KxAtomBase* const* last = nullptr;
+  size_t size() const { return size_t(last - first); }
+  const KxAtomBase* const* begin() const { return first; }
+  const KxAtomBase* const* end() const { return last; }
+  const KxAtomBase* operator[](size_t i) const { return first[i]; }
 };
 
-// The groups 1 to count, gathered in one pass over the atoms (index 0 unused).
-std::vector<Group> Gather(const KxMolBase& mol, unsigned count, const Labels& atomLabels) {
-  std::vector<Group> groups(count + 1);
-  const KxHasHvyDegree plainRingAtom(2);
-  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
-    const unsigned label = LabelOf(atomLabels, a->GetIdx());
-    if (label == 0 || label > count) continue;
-    groups[label].atoms.push_back(*a);
-    if (!plainRingAtom(**a)) groups[label].substituted.push_back(*a);
+struct Group {
+  AtomRange atoms;        // in atom order
+  AtomRange substituted;  // heavy degree not 2, in atom order
+};
+
+// The groups 1 to count, gathered in one pass over the atoms (index 0 unused) and laid out
+// group after group in two arrays, so that a gathering allocates the same few blocks however
+// many atoms its groups hold.
+class Groups {
+ public:
+  Groups(const KxMolBase& mol, unsigned count, const Labels& atomLabels) : m_groups(count + 1) {
+    const KxHasHvyDegree plainRingAtom(2);
+    std::vector<std::pair<unsigned, const KxAtomBase*>> labelled;  // label, atom; bit 31 of label: substituted
+    labelled.reserve(mol.NumAtoms());
+    std::vector<uint32_t> atomStart(count + 2, 0), substitutedStart(count + 2, 0);
+    for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+      const unsigned label = LabelOf(atomLabels, a->GetIdx());
+      if (label == 0 || label > count) continue;
+      const bool substituted = !plainRingAtom(**a);
+      labelled.emplace_back(label | (substituted ? kSubstituted : 0u), *a);
+      ++atomStart[label + 1];
+      if (substituted) ++substitutedStart[label + 1];
+    }
+    for (unsigned g = 1; g <= count; ++g) {
+      atomStart[g + 1] += atomStart[g];
+      substitutedStart[g + 1] += substitutedStart[g];
+    }
+    m_atoms.resize(labelled.size());
+    m_substituted.resize(substitutedStart[count + 1]);
+    std::vector<uint32_t> atomFill(atomStart), substitutedFill(substitutedStart);
+    for (const auto& [tagged, atom] : labelled) {
+      const unsigned label = tagged & ~kSubstituted;
+      m_atoms[atomFill[label]++] = atom;
+      if (tagged & kSubstituted) m_substituted[substitutedFill[label]++] = atom;
+    }
+    for (unsigned g = 1; g <= count; ++g) {
+      m_groups[g].atoms = {m_atoms.data() + atomStart[g], m_atoms.data() + atomStart[g + 1]};
+      m_groups[g].substituted = {m_substituted.data() + substitutedStart[g],
+                                 m_substituted.data() + substitutedStart[g + 1]};
+    }
   }
-  return groups;
-}
+  Groups(const Groups&) = delete;
+  Groups& operator=(const Groups&) = delete;
+
+  const Group& operator[](unsigned g) const { return m_groups[g]; }
+
+ private:
+  static constexpr unsigned kSubstituted = 1u << 31;
+
+  std::vector<const KxAtomBase*> m_atoms, m_substituted;
+  std::vector<Group> m_groups;
+};
 
 std::vector<const KxAtomBase*> ShortestPath(const KxAtomBase& a, const KxAtomBase& b,
                                             const KxUnaryPredicate<KxBondBase>& blocked) {
@@ -56,17 +103,27 @@ class RingDistance {
   RingDistance(const Labels& bondLabels, int n, int k)
       : m_inGroup(new KxSystem::KxPartPredT<KxBondBase>(bondLabels.data(), unsigned(bondLabels.size()), 0)),
         m_outside(m_inGroup),
-        m_labels(bondLabels),
         m_n(n),
-        m_k(k) {}
+        m_k(k) {
+    // The pair first, so that keys that differ tell it early; the labelling last. Only the pair
+    // and the group change between asks, so the rest of the key is written once.
+    m_key = {0, 0, 0, unsigned(m_n), unsigned(m_k)};
+    m_key.insert(m_key.end(), bondLabels.begin(), bondLabels.end());
+  }
 
   bool operator()(const KxAtomBase& a, const KxAtomBase& b, unsigned group) const {
     const KxMolBase* mol = a.GetParent();
     if (!mol) return Find(a, b, group);
-    // The pair first, so that keys that differ tell it early; the labelling last.
-    std::vector<unsigned> key = {a.GetIdx(), b.GetIdx(), group, unsigned(m_n), unsigned(m_k)};
-    key.insert(key.end(), m_labels.begin(), m_labels.end());
-    return KxScreenRingScopeAnswer(*mol, key, [&] { return Find(a, b, group); });
+    m_key[0] = a.GetIdx();
+    m_key[1] = b.GetIdx();
+    m_key[2] = group;
+    // One reference captured, so that the std::function keeps it in place instead of allocating.
+    const struct {
+      const RingDistance* self;
+      const KxAtomBase *a, *b;
+      unsigned group;
+    } ask{this, &a, &b, group};
+    return KxScreenRingScopeAnswer(*mol, m_key, [&ask] { return ask.self->Find(*ask.a, *ask.b, ask.group); });
   }
 
  private:
@@ -86,9 +143,9 @@ class RingDistance {
 
   KxSystem::KxPartPredT<KxBondBase>* m_inGroup;  // owned by m_outside
   KxSystem::KxNot<KxBondBase> m_outside;
-  const Labels& m_labels;
   int m_n;
   int m_k;
+  mutable std::vector<unsigned> m_key;
 };
 
 // Calls visit(group, s1, s2) for every pair of substituted atoms of a group (s1 first in atom
@@ -97,7 +154,7 @@ template <class Visit>
 bool AnyPair(const KxMolBase& mol, int k, int n, unsigned count, const Labels& atomLabels, const Labels& bondLabels,
              Visit visit) {
   if (count == 0) return false;
-  const std::vector<Group> groups = Gather(mol, count, atomLabels);
+  const Groups groups(mol, count, atomLabels);
   const RingDistance atDistance(bondLabels, n, k);
   for (unsigned g = 1; g <= count; ++g) {
     const auto& s = groups[g].substituted;
@@ -151,7 +208,7 @@ template <class Elements>
 bool HasSubstitutionElement(const KxMolBase& mol, int k, int n, int ringElement, int substituent, unsigned count,
                             const Labels& atomLabels, const Labels& bondLabels) {
   if (count == 0) return false;
-  const std::vector<Group> groups = Gather(mol, count, atomLabels);
+  const Groups groups(mol, count, atomLabels);
   const RingDistance atDistance(bondLabels, n, k);
   for (unsigned g = 1; g <= count; ++g) {
     std::vector<const KxAtomBase*> ringAtoms;

@@ -7,6 +7,7 @@
 #include "chem/search/screen_fragment_sizes.h"
 #include "chem/search/screen_query_graph.h"
 #include "chem/search/screen_ring_counts.h"
+#include "chem/search/screen_ring_framework.h"
 #include "chem/search/screen_ring_groups.h"
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screen_type.h"
@@ -104,7 +105,11 @@ void KxMoleculeSubSearchScreenCreator::FillScreen(KxSubSearchScreen& screen, con
     for (unsigned p = 46; p <= 48; ++p) screen.SetBit(Bit(p), fused, 2 * p - 91);
     screen.SetBit(Bit(49), KxScreenCountAtomsWith4RingBonds(side.Graph()), 1);
     KxScreenRunPatterns(screen, side.PatternTarget(), m_fusedRing);
-    KxScreenRunPatterns(screen, side.PatternTarget(), m_ringFramework);
+    // A molecule's answers come from its cycles at once; a query's graph keeps the searches.
+    if constexpr (Side::kMolecule)
+      KxScreenRunRingFrameworkPatterns(screen, side.PatternTarget(), m_ringFramework);
+    else
+      KxScreenRunPatterns(screen, side.PatternTarget(), m_ringFramework);
   }
   for (int n = 3; n <= 4; ++n) {
     const unsigned p = n == 3 ? 50 : 52;

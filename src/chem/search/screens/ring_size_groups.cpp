@@ -11,6 +11,7 @@
 #include "chem/search/screen_fragment_sizes.h"
 #include "chem/search/screen_neighbourhoods.h"
 #include "chem/search/screen_ring_counts.h"
+#include "chem/search/screen_ring_framework.h"
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screens/screen_sides.h"
 #include "system/predicates.h"
@@ -116,7 +117,11 @@ void KxScreenSetRingSystemGroup(KxSubSearchScreen& screen, const Side& side, con
   SetFeatureRunAt(screen, features, 43, 45, KxScreenCountAtomsWith3RingBonds(side.Graph()), 1, 2);
   SetFeatureAt(screen, features, 46, KxScreenCountAtomsWith4RingBonds(side.Graph()), 1);
   KxScreenRunPatterns(screen, side.PatternTarget(), fusedRing);
-  KxScreenRunPatterns(screen, side.PatternTarget(), ringFramework);
+  // A molecule's answers come from its cycles at once; a query's graph keeps the searches.
+  if constexpr (Side::kMolecule)
+    KxScreenRunRingFrameworkPatterns(screen, side.PatternTarget(), ringFramework);
+  else
+    KxScreenRunPatterns(screen, side.PatternTarget(), ringFramework);
 }
 
 template <class Side>
