@@ -184,9 +184,9 @@ TEST(SubSearch, AtomMatchAnchorsTheFirstPatternAtom) {
   for (KxAtomBase* a : atoms) EXPECT_TRUE(unknown.AtomMatch(*a));
 }
 
-TEST(SubSearch, GridShapedTargetsAreSkipped) {
-  // A large all-carbon sheet: a ring pattern is not searched there (the skip warns).
-  KxDefaultMol sheet;
+// A 14 x 14 all-carbon sheet with its rings perceived: large and grid-shaped enough that ring
+// patterns are not searched there.
+void CarbonSheet(KxDefaultMol& sheet) {
   const int w = 14, h = 14;
   std::vector<KxAtomBase*> grid;
   for (int i = 0; i < w * h; ++i) grid.push_back(sheet.NewAtom(6));
@@ -196,6 +196,12 @@ TEST(SubSearch, GridShapedTargetsAreSkipped) {
       if (y + 1 < h) sheet.NewBond(grid[y * w + x], grid[(y + 1) * w + x], 1);
     }
   KxPerceiveRings(sheet);
+}
+
+TEST(SubSearch, GridShapedTargetsAreSkipped) {
+  // A large all-carbon sheet: a ring pattern is not searched there (the skip warns).
+  KxDefaultMol sheet;
+  CarbonSheet(sheet);
   auto ring = Query("C1CCC1", KxQueryExprOptions::AtomicNumber, 0);
   KxPerceiveRings(*ring);
   KxSubSearch search(*ring);
@@ -211,15 +217,7 @@ TEST(SubSearch, GridShapedTargetsAreSkipped) {
 // where a ring alternative asked whole would be skipped.
 TEST(SubSearch, RecursiveAlternativesAnswerAsAnchored) {
   KxDefaultMol sheet;
-  const int w = 14, h = 14;
-  std::vector<KxAtomBase*> grid;
-  for (int i = 0; i < w * h; ++i) grid.push_back(sheet.NewAtom(6));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if (x + 1 < w) sheet.NewBond(grid[y * w + x], grid[y * w + x + 1], 1);
-      if (y + 1 < h) sheet.NewBond(grid[y * w + x], grid[(y + 1) * w + x], 1);
-    }
-  KxPerceiveRings(sheet);
+  CarbonSheet(sheet);
   std::vector<std::unique_ptr<KxDefaultMol>> targets;
   for (const char* smiles : {"CCO", "c1ccccc1N", "OCC(=O)N", "ClC(Cl)Cl", "C1CC1O"}) {
     targets.push_back(Smiles(smiles));
