@@ -17,6 +17,7 @@ namespace KxChem {
 
 class KxMatchBase;
 class KxMatchRun;
+class KxSubSearch;
 
 class KxSubSearchImpl {
  public:
