@@ -392,10 +392,11 @@ template <class A, class B>
 KxBondBase* KxMolBaseImpl<A, B>::NewBond(KxAtomBase* bgn, KxAtomBase* end, unsigned order) {
   m_entryLists.Settle();
   ReserveOne(m_bonds);
-  B* bond = m_bondPool.Make(m_owner, bgn, end, m_nextBond);
+  // The order comes with the bond: SetOrder would note the change through the owner, a
+  // round trip for what the edit below notes anyway.
+  B* bond = m_bondPool.Make(m_owner, bgn, end, m_nextBond, order);
   PushReserved(m_bonds, bond);
   ++m_nextBond;
-  bond->SetOrder(order);
   m_word = 0;
   Changed();
   if (bgn) bgn->AddBond(bond);
