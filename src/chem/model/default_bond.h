@@ -11,9 +11,10 @@ namespace KxChem {
 // Storage and behaviour shared by the default bond and the query bond.
 class KxBondBaseImpl {
  public:
+  // The order given here notes no change on the parent: the molecule making the bond notes it.
   KxBondBaseImpl(KxBondBase* self, KxMolBase* parent, KxAtomBase* bgn, KxAtomBase* end,
-                 unsigned idx)
-      : m_self(self), m_parent(parent), m_bgn(bgn), m_end(end), m_index(idx) {}
+                 unsigned idx, unsigned order = 0)
+      : m_self(self), m_parent(parent), m_bgn(bgn), m_end(end), m_index(idx), m_order(order) {}
   // Copy of a bond of the same class, for CreateCopy: generic data are already in self.
   KxBondBaseImpl(KxBondBase* self, const KxBondBaseImpl& src)
       : m_self(self), m_parent(src.m_parent), m_bgn(src.m_bgn), m_end(src.m_end), m_index(src.m_index),
@@ -108,8 +109,8 @@ class KxBondForwarder : public Base {
   const Part& GetPart() const { return m_part; }
 
  protected:
-  KxBondForwarder(KxMolBase* parent, KxAtomBase* bgn, KxAtomBase* end, unsigned idx)
-      : m_part(this, parent, bgn, end, idx) {}
+  KxBondForwarder(KxMolBase* parent, KxAtomBase* bgn, KxAtomBase* end, unsigned idx, unsigned order = 0)
+      : m_part(this, parent, bgn, end, idx, order) {}
   KxBondForwarder(const KxBondForwarder& src) : Base(src), m_part(this, src.m_part) {}
 
   Part m_part;
@@ -124,8 +125,8 @@ class KxBondTmplt final : public KxBondForwarder<KxBondBase, Part> {
   static constexpr const char* KxTypeText = KxBondTmpltId<Part>::text;
   static constexpr uint64_t KxClassId = KxSystem::KxFnv1a64(KxTypeText);
 
-  KxBondTmplt(KxMolBase* parent, KxAtomBase* bgn, KxAtomBase* end, unsigned idx)
-      : Forwarder(parent, bgn, end, idx) {}
+  KxBondTmplt(KxMolBase* parent, KxAtomBase* bgn, KxAtomBase* end, unsigned idx, unsigned order = 0)
+      : Forwarder(parent, bgn, end, idx, order) {}
   KxBondTmplt(const KxBondTmplt& src) = default;
 
   uint64_t GetClassId() const override { return KxClassId; }

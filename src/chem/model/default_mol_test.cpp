@@ -454,6 +454,70 @@ TEST(DefaultMol, ClearEmptiesEverything) {
   EXPECT_EQ(Atoms(mol)[39]->GetIdx(), 39u);
 }
 
+// A molecule cleared and filled again, as a reader does, keeps its room below a bound; nothing
+// of what it held before may show through the reused slots, lists and coordinates.
+TEST(DefaultMol, ClearedMoleculeFilledAgainAnswersAsAFreshOne) {
+  // A ring of n atoms with a branch at atom 0, data on every third atom, coordinates on the
+  // even ones when asked, one atom deleted but not swept.
+  auto fill = [](KxMolBase& mol, unsigned n, bool coords) {
+    std::vector<KxAtomBase*> ring;
+    for (unsigned i = 0; i < n; ++i) {
+      ring.push_back(mol.NewAtom(6 + i % 3));
+      if (i % 3 == 0) ring.back()->SetData<int>(2001, int(i));
+      float xyz[3] = {float(i), 1, 2};
+      if (coords && i % 2 == 0) mol.SetAtomCoords(ring.back(), xyz);
+    }
+    for (unsigned i = 0; i < n; ++i) mol.NewBond(ring[i], ring[(i + 1) % n], 1 + i % 2);
+    mol.NewBond(ring[0], mol.NewAtom(8), 2);
+    mol.DeleteAtom(ring[n / 2]);
+  };
+  auto state = [](const KxMolBase& mol) {
+    std::vector<std::vector<float>> out;
+    for (KxAtomBase* a : Atoms(mol)) {
+      std::vector<float> row = Coords(mol, a);
+      row.push_back(float(a->GetIdx()));
+      row.push_back(float(a->GetAtomicNum()));
+      row.push_back(float(a->GetDegree()));
+      row.push_back(a->HasData(2001) ? float(a->GetData<int>(2001)) : -1.0f);
+      for (KxBondBase* b : BondsOf(*a)) row.push_back(float(b->GetIdx() * 10 + b->GetOrder()));
+      out.push_back(row);
+    }
+    return out;
+  };
+  const struct { unsigned before, after; } cases[] = {{40, 40}, {40, 12}, {12, 40}, {1500, 40}, {40, 1500}};
+  for (const auto& c : cases) {
+    for (int coords = 0; coords < 4; ++coords) {
+      const bool coordsBefore = coords & 1, coordsAfter = coords & 2;
+      KxDefaultMol mol, fresh;
+      fill(mol, c.before, coordsBefore);
+      std::vector<KxAtomBase*> oldByIdx(c.before + 1, nullptr);  // the deleted one's left out
+      for (KxAtomBase* a : Atoms(mol)) oldByIdx[a->GetIdx()] = a;
+      mol.Clear();
+      fill(mol, c.after, coordsAfter);
+      fill(fresh, c.after, coordsAfter);
+      const std::string what =
+          std::to_string(c.before) + " then " + std::to_string(c.after) + ", coordinates " + std::to_string(coords);
+      EXPECT_EQ(mol.NumAtoms(), fresh.NumAtoms()) << what;
+      EXPECT_EQ(mol.NumBonds(), fresh.NumBonds()) << what;
+      EXPECT_EQ(mol.GetPart().GetCoordCapacity(), fresh.GetPart().GetCoordCapacity()) << what;
+      EXPECT_EQ(state(mol), state(fresh)) << what;
+      std::vector<double> all(3 * mol.GetMaxAtomIdx(), -1.0), freshAll(all.size(), -2.0);
+      ASSERT_TRUE(mol.GetCoords(all.data()));
+      ASSERT_TRUE(fresh.GetCoords(freshAll.data()));
+      EXPECT_EQ(all, freshAll) << what;
+      // A small molecule's slots, those beyond the inline block too, come back in the order
+      // they were first handed out.
+      if (c.before <= KxDefaultMolImpl::kKeptRoom) {
+        for (KxAtomBase* a : Atoms(mol))
+          if (a->GetIdx() < oldByIdx.size() && oldByIdx[a->GetIdx()])
+            ASSERT_EQ(a, oldByIdx[a->GetIdx()]) << what << " atom " << a->GetIdx();
+      }
+      ASSERT_TRUE(mol.Sweep());
+      EXPECT_EQ(mol.NumAtoms(), c.after) << what;
+    }
+  }
+}
+
 TEST(DefaultMol, ClearCoordsOfAnEmptyMoleculeOnlyResetsTheDimension) {
   KxDefaultMol mol;
   mol.SetDimension(3);

@@ -122,6 +122,9 @@ class KxMolBaseImpl {
 
   unsigned GetCoordCapacity() const { return m_capacity; }
 
+  // Members a cleared molecule keeps room for (see ClearStorage).
+  static constexpr size_t kKeptRoom = 1024;
+
  private:
   // Member lists in iteration order, deleted members included until Sweep; like the pools they
   // grow to megabytes on large structures.
@@ -152,6 +155,14 @@ class KxMolBaseImpl {
   template <class V>
   static void ReserveOne(V& v) {
     if (v.size() == v.capacity()) v.reserve(std::max<size_t>(8, 2 * v.size()));
+  }
+  // A push into the room ReserveOne made, with no call out of this storage in between (nothing
+  // else can have taken it). Without the growth path the push is small enough to inline: a
+  // member is made in a few dozen instructions, and the call was a fair share of them.
+  template <class V>
+  static void PushReserved(V& v, typename V::value_type x) {
+    if (v.size() == v.capacity()) __builtin_unreachable();
+    v.push_back(x);
   }
 
   KxMolBase* m_owner;
@@ -184,8 +195,10 @@ class KxMolBaseImpl {
 template <class A, class B>
 void KxMolBaseImpl<A, B>::DestroyMembers() {
   m_entryLists.Drop();
-  for (KxAtomBase* a : m_atoms) m_atomPool.Destroy(static_cast<A*>(a));
-  for (KxBondBase* b : m_bonds) m_bondPool.Destroy(static_cast<B*>(b));
+  // Last first: the pools hand freed slots back last first, so the next molecule made in this
+  // storage gets its members (and their lists) in the order a fresh pool would give them.
+  for (size_t k = m_atoms.size(); k-- > 0;) m_atomPool.Destroy(static_cast<A*>(m_atoms[k]));
+  for (size_t k = m_bonds.size(); k-- > 0;) m_bondPool.Destroy(static_cast<B*>(m_bonds[k]));
   m_atoms.clear();
   m_atomByIdx.clear();
   m_bonds.clear();
@@ -193,18 +206,27 @@ void KxMolBaseImpl<A, B>::DestroyMembers() {
 
 template <class A, class B>
 void KxMolBaseImpl<A, B>::ClearStorage() {
+  // A molecule cleared to be filled again (a reader's) keeps the room it had, pooled slots and
+  // lists included, unless it held a large structure: that room goes back, so that reading one
+  // huge entry does not hold its memory for the small ones after it. The atom index list and
+  // the bond list never shrink between clears, so their room bounds what the pools hold.
+  const bool keepRoom = m_atomByIdx.capacity() <= kKeptRoom && m_bonds.capacity() <= kKeptRoom;
   bool hadAtoms = !m_atoms.empty(), hadBonds = !m_bonds.empty();
   DestroyMembers();
-  if (hadAtoms) {
-    m_atomPool.Reset();
-    m_entryLists.Reset();
-    m_bondLists.Reset();
+  if (keepRoom) {
+    m_coords.clear();
+  } else {
+    if (hadAtoms) {
+      m_atomPool.Reset();
+      m_entryLists.Reset();
+      m_bondLists.Reset();
+    }
+    if (hadBonds) m_bondPool.Reset();
+    m_atoms.shrink_to_fit();
+    m_atomByIdx.shrink_to_fit();
+    m_bonds.shrink_to_fit();
+    KxSystem::KxBulkVector<float>().swap(m_coords);
   }
-  if (hadBonds) m_bondPool.Reset();
-  m_atoms.shrink_to_fit();
-  m_atomByIdx.shrink_to_fit();
-  m_bonds.shrink_to_fit();
-  KxSystem::KxBulkVector<float>().swap(m_coords);
   m_energy = 0;
   m_title.clear();
   m_deletedAtoms = m_deletedBonds = 0;
@@ -332,17 +354,19 @@ void KxMolBaseImpl<A, B>::ReserveAtoms(unsigned count) {
 
 template <class A, class B>
 KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(unsigned atomicNum) {
+  // A write put off runs on the molecule as it was; the settles of the edit below find none.
+  m_entryLists.Settle();
   ReserveOne(m_atoms);
   ReserveOne(m_atomByIdx);
   A* atom = m_atomPool.Make(m_owner, m_nextAtom);
   atom->DrawEntryListFrom(&m_entryLists);
   atom->DrawBondListFrom(&m_bondLists);
+  PushReserved(m_atoms, atom);
+  PushReserved(m_atomByIdx, atom);
   ++m_nextAtom;
   atom->SetAtomicNum(atomicNum);
   m_word = 0;
   Changed();
-  m_atoms.push_back(atom);
-  m_atomByIdx.push_back(atom);
   return atom;
 }
 
@@ -366,15 +390,17 @@ KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(const KxAtomBase& src) {
 
 template <class A, class B>
 KxBondBase* KxMolBaseImpl<A, B>::NewBond(KxAtomBase* bgn, KxAtomBase* end, unsigned order) {
+  m_entryLists.Settle();
   ReserveOne(m_bonds);
-  B* bond = m_bondPool.Make(m_owner, bgn, end, m_nextBond);
+  // The order comes with the bond: SetOrder would note the change through the owner, a
+  // round trip for what the edit below notes anyway.
+  B* bond = m_bondPool.Make(m_owner, bgn, end, m_nextBond, order);
+  PushReserved(m_bonds, bond);
   ++m_nextBond;
-  bond->SetOrder(order);
   m_word = 0;
   Changed();
   if (bgn) bgn->AddBond(bond);
   if (end) end->AddBond(bond);
-  m_bonds.push_back(bond);
   return bond;
 }
 
@@ -530,7 +556,8 @@ bool KxMolBaseImpl<A, B>::OrderBonds(const std::vector<KxBondBase*>& order) {
   for (size_t k = 0; k < m_bonds.size(); ++k)
     if (!taken[k]) result.push_back(m_bonds[k]);
   for (size_t k = 0; k < result.size(); ++k) result[k]->SetIdx(static_cast<unsigned>(k));
-  m_bonds.swap(result);
+  // Copied back rather than swapped: the list's room must not shrink (see ClearStorage).
+  std::copy(result.begin(), result.end(), m_bonds.begin());
   return true;
 }
 

@@ -45,8 +45,8 @@ class KxQBondTmplt final : public KxBondForwarder<KxQBondBase, Part> {
   static constexpr uint64_t KxClassId = KxSystem::KxFnv1a64(KxTypeText);
 
   // No expression and no source bond.
-  KxQBondTmplt(KxMolBase* parent, KxAtomBase* bgn, KxAtomBase* end, unsigned idx)
-      : Forwarder(parent, bgn, end, idx) {}
+  KxQBondTmplt(KxMolBase* parent, KxAtomBase* bgn, KxAtomBase* end, unsigned idx, unsigned order = 0)
+      : Forwarder(parent, bgn, end, idx, order) {}
 
   uint64_t GetClassId() const override { return KxClassId; }
   bool IsA(uint64_t id) const override { return id == KxClassId || KxQBondBase::IsA(id); }
