@@ -34,7 +34,7 @@ unsigned TakeAnyAtoms(const char*& at) {
   return n;
 }
 
-bool Take(const char*& at, const char* token) {
+bool TakeToken(const char*& at, const char* token) {
   const char* t = token;
   const char* p = at;
   for (; *t; ++t, ++p)
@@ -210,13 +210,13 @@ class ChainFinder {
 
 bool KxScreenParseRingFramework(const std::string& text, KxScreenRingFrameworkShape& shape) {
   const char* at = text.c_str();
-  if (!Take(at, "*1")) return false;
+  if (!TakeToken(at, "*1")) return false;
   const unsigned ring1 = TakeAnyAtoms(at);
-  if (!Take(at, "~1")) return false;
+  if (!TakeToken(at, "~1")) return false;
   const unsigned chain = TakeAnyAtoms(at);
-  if (!Take(at, "~*2")) return false;
+  if (!TakeToken(at, "~*2")) return false;
   const unsigned ring2 = TakeAnyAtoms(at);
-  if (!Take(at, "~2") || at != text.c_str() + text.size()) return false;
+  if (!TakeToken(at, "~2") || at != text.c_str() + text.size()) return false;
   shape = {ring1 + 1, ring2 + 1, chain + 1};
   const auto ringOk = [](unsigned n) { return n >= kMinRing && n <= kMaxRing; };
   return ringOk(shape.ring1) && ringOk(shape.ring2) && shape.chain <= kMaxChain;
