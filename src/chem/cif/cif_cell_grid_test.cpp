@@ -87,7 +87,9 @@ TEST(CifCellGrid, NearHoldsEverySiteWithinTheDistance) {
         for (size_t j = 0; j < sites.size(); ++j) {
           const bool close = KxCifSiteDistance(sites[i].frac, sites[j].frac, l.m) < distance ||
                              KxCifSiteDirectDistance(sites[i].frac, sites[j].frac, l.m) < distance;
-          if (close) EXPECT_TRUE(std::binary_search(near.begin(), near.end(), j)) << l.what << " " << i << " " << j;
+          if (close) {
+            EXPECT_TRUE(std::binary_search(near.begin(), near.end(), j)) << l.what << " " << i << " " << j;
+          }
         }
       }
     }

@@ -318,7 +318,9 @@ TEST(PDBReader, EntriesOverTheRecordLimitAreSkipped) {
     const bool skipped = c.entries.size() < 3;
     EXPECT_EQ(Occurrences(err, said(c.limit)), skipped ? 1u : 0u) << c.name << "\n" << err;
     EXPECT_EQ(in.GetErrorCount(), skipped ? 1u : 0u) << c.name << "\n" << err;
-    if (!skipped) EXPECT_EQ(err, "") << c.name;
+    if (!skipped) {
+      EXPECT_EQ(err, "") << c.name;
+    }
   }
 }
 

@@ -25,8 +25,9 @@ TEST(MovingCellGrid, NearFindsEveryCloseIndexAfterMoves) {
       std::sort(found.begin(), found.end());
       EXPECT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end());  // each index once
       for (unsigned i = 0; i < n; ++i)
-        if (std::hypot(x[i] - x[q], y[i] - y[q]) < 1.0f)
+        if (std::hypot(x[i] - x[q], y[i] - y[q]) < 1.0f) {
           EXPECT_TRUE(std::binary_search(found.begin(), found.end(), i)) << q << " " << i;
+        }
     }
   }
 }

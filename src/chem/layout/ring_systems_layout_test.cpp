@@ -111,8 +111,9 @@ TEST(RingSystemsLayout, BridgedSystemsLeaveRoomForTheirSubstituents) {
     const std::vector<KxAtomBase*> atoms = Atoms(*mol);
     for (size_t i = 0; i < atoms.size(); ++i)
       for (size_t j = i + 1; j < atoms.size(); ++j)
-        if (!atoms[i]->IsConnected(atoms[j]))
+        if (!atoms[i]->IsConnected(atoms[j])) {
           EXPECT_GE(Distance(*mol, i, j), 0.5) << smiles << " atoms " << i << " and " << j;
+        }
   }
 }
 

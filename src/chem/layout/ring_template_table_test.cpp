@@ -119,7 +119,9 @@ TEST(RingTemplateTable, EveryTemplateIsACleanDrawing) {
       for (size_t y = x + 1; y < atoms.size(); ++y)
         if (!bonded.count({x, y})) g.closest = std::min(g.closest, Dist(xyz[x].data(), xyz[y].data()));
     // The nine-ring stereo row keeps the drawing it has always had, whose median bond is 1.07.
-    if (g.key != "C/1/C=C\\C/C=C\\C/C=C1") EXPECT_NEAR(g.median, 1.0, 0.02) << g.key;
+    if (g.key != "C/1/C=C\\C/C=C\\C/C=C1") {
+      EXPECT_NEAR(g.median, 1.0, 0.02) << g.key;
+    }
     EXPECT_GE(g.shortest, 0.5) << g.key;
     EXPECT_LE(g.longest, 2.0) << g.key;
     EXPECT_GE(g.closest, 0.4) << g.key;

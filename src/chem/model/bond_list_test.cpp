@@ -38,8 +38,9 @@ TEST(KxBondList, ArraysComeFromAndGoBackToTheirSource) {
       }
       EXPECT_EQ(list, expected);
       EXPECT_GE(list.capacity(), n);
-      if (source && n && list.capacity() <= KxBondListPool::kLargestRoom)
+      if (source && n && list.capacity() <= KxBondListPool::kLargestRoom) {
         EXPECT_EQ(KxBondListPool::Of(list.data()), source);
+      }
       list.clear();
       EXPECT_TRUE(list.empty());
       list.push_back(Bond(99));

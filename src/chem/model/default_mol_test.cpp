@@ -509,8 +509,9 @@ TEST(DefaultMol, ClearedMoleculeFilledAgainAnswersAsAFreshOne) {
       // they were first handed out.
       if (c.before <= KxDefaultMolImpl::kKeptRoom) {
         for (KxAtomBase* a : Atoms(mol))
-          if (a->GetIdx() < oldByIdx.size() && oldByIdx[a->GetIdx()])
+          if (a->GetIdx() < oldByIdx.size() && oldByIdx[a->GetIdx()]) {
             ASSERT_EQ(a, oldByIdx[a->GetIdx()]) << what << " atom " << a->GetIdx();
+          }
       }
       ASSERT_TRUE(mol.Sweep());
       EXPECT_EQ(mol.NumAtoms(), c.after) << what;
