@@ -124,7 +124,7 @@ TEST(CCP4Map, WholeCellAxesGainTheirFirstPlane) {
     EXPECT_EQ(Value(g, 3, 10, 10), Value(g, 3, 0, 0));
     EXPECT_EQ(Value(g, 3, 10, 10), 3.0f);
     EXPECT_EQ(Value(g, 9, 9, 9), 999.0f);
-    if (c.xdim == 11) EXPECT_EQ(Value(g, 10, 4, 2), Value(g, 0, 4, 2));
+    if (c.xdim == 11) { EXPECT_EQ(Value(g, 10, 4, 2), Value(g, 0, 4, 2)); }
     // The extended block spans the cell, so its centre is the cell's.
     EXPECT_FLOAT_EQ(g.GetYMid(), 25.0f);
     EXPECT_FLOAT_EQ(g.GetXMid(), c.xdim == 11 ? 25.0f : 22.5f);

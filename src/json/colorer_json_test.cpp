@@ -152,7 +152,7 @@ TEST(ColorerJSON, Reads) {
     std::string warnings;
     EXPECT_EQ(ReadColorer(c.text, colorer, warnings), c.ok) << c.text;
     EXPECT_EQ(warnings.rfind(c.warning, 0), 0u) << c.text << "\n" << warnings;
-    if (c.warning[0] == '\0') EXPECT_EQ(warnings, "") << c.text;
+    if (c.warning[0] == '\0') { EXPECT_EQ(warnings, "") << c.text; }
     if (!c.ok) {
       EXPECT_TRUE(colorer == before) << c.text;
       continue;

@@ -88,7 +88,7 @@ TEST(DisplayStyleJSON, Reads) {
     std::string warnings;
     EXPECT_EQ(ReadStyle(c.text, style, warnings), c.ok) << c.text;
     EXPECT_EQ(warnings, c.warning) << c.text;
-    if (c.ok) EXPECT_TRUE(style == c.style) << c.text << " read as " << WrittenJSON(style);
+    if (c.ok) { EXPECT_TRUE(style == c.style) << c.text << " read as " << WrittenJSON(style); }
   }
 }
 

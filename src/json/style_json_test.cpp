@@ -225,7 +225,7 @@ TEST(StyleJSON, ReadsTheStylesObject) {
       continue;
     }
     EXPECT_EQ(KxGetStyleList(mol).size(), c.styles) << c.text;
-    if (!c.ids.empty()) EXPECT_EQ(AtomIds(mol), c.ids) << c.text;
+    if (!c.ids.empty()) { EXPECT_EQ(AtomIds(mol), c.ids) << c.text; }
   }
 }
 

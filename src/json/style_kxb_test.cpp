@@ -233,7 +233,7 @@ TEST(StyleKXB, RealMultiConformerRoundTrips) {
     const KxSystem::KxBinaryIOHandler& handler = KxSystem::kxb_test::KxMCMolRecordTestHandler(false, form);
     KxPlatform::kxosstream out;
     ASSERT_TRUE(KxSystem::KxWriteKXBObject(out, static_cast<const KxMCMolBase&>(mol), handler));
-    if (form == KxSystem::KxMCMolCompression::kNone) EXPECT_NE(out.str().find(record), std::string::npos);
+    if (form == KxSystem::KxMCMolCompression::kNone) { EXPECT_NE(out.str().find(record), std::string::npos); }
     KxMCMolOf<float> back;
     KxPlatform::kxisstream in;
     ASSERT_TRUE(in.open(out.str()));

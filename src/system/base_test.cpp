@@ -313,7 +313,7 @@ TEST(GenericData, LookupsFindTheFirstEntryOfLongAndShortLists) {
     }
     expectFound(t, "after a step");
     if (t.GetImpl()) longest = std::max(longest, t.GetImpl()->GetEntries().size());
-    if (t.HasData(tag)) EXPECT_EQ(t.GetData<int>(tag), static_cast<const KxBaseDataT<int>*>(scanned(t, tag))->GetValue());
+    if (t.HasData(tag)) { EXPECT_EQ(t.GetData<int>(tag), static_cast<const KxBaseDataT<int>*>(scanned(t, tag))->GetValue()); }
   }
   EXPECT_GT(longest, 64u);  // the walk went well past the threshold
   // Each tag its own entry: a store finds it, and one entry per tag remains.
@@ -398,7 +398,7 @@ TEST(GenericData, SharedTextsReadAndChangeAsTextEntries) {
     EXPECT_EQ(a.GetData<std::string>(43), text);
     EXPECT_EQ(a.FindEntry(43)->GetType(), KxTypeId<std::string>());
     EXPECT_EQ(a.FindEntry(43)->GetSize(), 1u);
-    if (text.size() <= 15) EXPECT_EQ(&a.GetData<std::string>(43), &b.GetData<std::string>(43));
+    if (text.size() <= 15) { EXPECT_EQ(&a.GetData<std::string>(43), &b.GetData<std::string>(43)); }
     const Thing before(a);
 
     std::string* held = a.GetDataPtr<std::string>(43);

@@ -274,7 +274,7 @@ TEST(RecordTokenizer, RecordsOverTheRecordLimitAreSkipped) {
     unsigned format;
     unsigned flags;
     std::string first, over, last;
-    Records records;  // when they are not first, "(cut)" and last
+    Records records{};  // when they are not first, "(cut)" and last
   } cases[] = {
       {"SMILES, a long comment after", KxFormat::SMI, 0, "C a\n", "C" + x + " b\n#" + x + "\n", "N c\n"},
       {"InChI, a long other line after", KxFormat::INCHI, 0, "InChI=1S/CH4/h1H4 a\n", "InChI=1S/" + x + "\n" + x + "\n",

@@ -169,7 +169,7 @@ std::unique_ptr<KxDefaultQMol> SmartsQuery(const std::string& smarts) {
 }
 
 std::set<std::string> QueryBits(KxQMolBase& query, bool check = true) {
-  if (check) EXPECT_TRUE(Creator().CheckQuery(query, nullptr));
+  if (check) { EXPECT_TRUE(Creator().CheckQuery(query, nullptr)); }
   Creator().PrepareQuery(query);
   KxSubSearchScreen screen;
   EXPECT_TRUE(Creator().SetQueryScreen(screen, query));
