@@ -337,12 +337,21 @@ KxPlanStep* KxSubSearchImpl::CopyPlan(const KxPlanStep* first, const std::vector
   return head;
 }
 
+void KxMarkOpenTests(KxPlanStep* first) {
+  for (KxPlanStep* step = first; step; step = step->next) {
+    step->anyAtom = KxExprAs<KxConstExpr>(step->atomExpr) != nullptr;
+    step->anyBond = KxExprAs<KxConstExpr>(step->bondExpr) != nullptr;
+  }
+}
+
 void KxSubSearchImpl::BuildPlan() {
   if (m_atoms.empty()) return;
   OrderAtoms(true);
   m_mainPlan = BuildSteps();
   OrderAtoms(false);
   m_anchoredPlan = BuildSteps();
+  KxMarkOpenTests(m_mainPlan);
+  KxMarkOpenTests(m_anchoredPlan);
   for (KxQAtomBase* a : m_atoms)
     if (const unsigned group = a->GetData<unsigned>(KxTagComponentGroup))
       m_componentConstraints.emplace_back(a->GetIdx(), group);

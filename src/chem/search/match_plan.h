@@ -39,7 +39,13 @@ struct KxPlanStep {
   // target view a root is offered only the atoms of that element, and an extension skips the
   // other neighbours before testing the expression.
   int32_t element = 0;
+  // The atom (bond) expression admits every target atom (bond): the walk does not ask it.
+  bool anyAtom = false;
+  bool anyBond = false;
 };
+
+// Sets the steps' anyAtom and anyBond from their expressions.
+void KxMarkOpenTests(KxPlanStep* first);
 
 // The cells of a search's plans: the first 64 inside the owner, more in blocks of 64 as the
 // plans grow; all live until the pool is destroyed.

@@ -8,6 +8,8 @@
 
 #include "chem/model/has_idx.h"
 #include "chem/notation/smarts/smarts_parser.h"
+#include "chem/search/expr_kinds.h"
+#include "chem/search/match_target.h"
 #include "chem/search/search_test_util.h"
 #include "chem/search/sub_search_impl.h"
 #include "system/string_split.h"
@@ -207,6 +209,49 @@ TEST(MatchPlan, CopiesReCreateThePlansOnTheirOwnPattern) {
   EXPECT_EQ(steps, 151u);
   KxSubSearchImpl bigCopy(big);
   EXPECT_EQ(DumpPlan(bigCopy.m_mainPlan), DumpPlan(big.m_mainPlan));
+}
+
+// Steps whose expression admits everything are not asked by the walk: only constant-true
+// expressions are marked, on copies too, and the walk answers as when it asks every expression,
+// with and without a target view.
+TEST(MatchPlan, OpenTestsAnswerAsAsked) {
+  auto target = Smiles("c1ccc2c(c1)CC(N)C2C(=O)O.CCl");
+  const char* const patterns[] = {"*~*", "*1~*~*~*~*~1", "[#6]~*(~*)~[#8]", "*-[#7]", "c~*", "[#6]:[#6]", "*.*"};
+  unsigned open = 0;
+  for (const char* p : patterns) {
+    KxDefaultQMol query;
+    ASSERT_TRUE(KxParseSmarts(query, p, 3)) << p;
+    KxSubSearchImpl impl(query);
+    KxSubSearchImpl copy(impl);
+    for (const KxSubSearchImpl* s : {&impl, &copy})
+      for (const KxPlanStep* st = s->m_mainPlan; st; st = st->next) {
+        EXPECT_EQ(st->anyAtom, st->atomExpr && st->atomExpr->GetKind() == KxExprKind::Const) << p;
+        EXPECT_EQ(st->anyBond, st->bondExpr && st->bondExpr->GetKind() == KxExprKind::Const) << p;
+        open += st->anyAtom + st->anyBond;
+      }
+    auto matches = [&](const KxSubSearchImpl& s) {
+      std::vector<std::vector<unsigned>> out;
+      for (bool unique : {false, true})
+        for (KxIter<KxMatchBase> m(s.Match(*target, unique, nullptr)); m; ++m) {
+          out.emplace_back();
+          for (KxIter<KxAtomBase> a(m->GetTargetAtoms()); a; ++a) out.back().push_back(a->GetIdx());
+          for (KxIter<KxBondBase> b(m->GetTargetBonds()); b; ++b) out.back().push_back(1000 + b->GetIdx());
+        }
+      out.push_back({s.SingleMatch(*target, nullptr) ? 1u : 0u, unsigned(s.CountMatches(*target, true, 0, nullptr))});
+      return out;
+    };
+    const auto skipping = matches(impl);
+    std::vector<std::vector<unsigned>> scoped;
+    {
+      const KxMatchTargetScope scope(*target);
+      scoped = matches(impl);
+    }
+    for (KxPlanStep* st = impl.m_mainPlan; st; st = st->next) st->anyAtom = st->anyBond = false;
+    EXPECT_EQ(skipping, matches(impl)) << p;
+    EXPECT_EQ(scoped, skipping) << p;
+  }
+  // The ring pass gives ring atoms and bonds a ring test: only the chain patterns skip.
+  EXPECT_GT(open, 0u);
 }
 
 }  // namespace match_plan_test

@@ -35,6 +35,7 @@ struct KxMatchFrame {
   KxIterBase<KxBondBase>* bonds;  // extension step: the placed atom's bonds
   KxAtomBase* placed;
   uint32_t placedIdx = 0;  // placed's index
+  uint32_t placing = 0;    // the pattern atom the step places
   const KxMatchSlot* rootAt = nullptr;
   const KxMatchSlot* rootEnd = nullptr;
   const KxMatchArc* arcAt = nullptr;

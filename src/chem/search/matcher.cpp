@@ -88,7 +88,9 @@ void KxMatchRun::Anchor(unsigned patternIdx, KxAtomBase* atom) {
 
 bool KxMatchRun::SeenAtomSet() {
   m_sorted.clear();
-  for (const KxQAtomBase* a : search.m_atoms) m_sorted.push_back(atomImages[a->GetIdx()]->GetIdx());
+  // Room once per question: the walk asks here for every complete placement.
+  if (m_sorted.capacity() == 0) m_sorted.reserve(search.m_atoms.size());
+  for (const KxQAtomBase* a : search.m_atoms) m_sorted.push_back(imageIdx[a->GetIdx()]);
   std::sort(m_sorted.begin(), m_sorted.end());
   const uint64_t hash = HashIndices(m_sorted);
   const size_t n = m_sorted.size();
@@ -148,61 +150,70 @@ bool KeepsRoles(const KxMatchRun& run, uint32_t rootIdx, const KxAtomBase& t) {
   return true;
 }
 
-// The next candidate of the frame's step, with the walked bond's image set for an extension.
-KxAtomBase* NextCandidate(KxMatchRun& run, KxMatchFrame& f, unsigned& idx) {
+// The next root candidate of the frame, from the view's slots or the target's atom iterator.
+template <bool kView>
+KxAtomBase* NextRoot(KxMatchRun& run, KxMatchFrame& f, unsigned& idx) {
   const KxPlanStep& step = *f.step;
-  if (step.kind == KxPlanStepKind::Root) {
-    const bool components = !run.search.m_componentConstraints.empty();
-    const bool roles = !run.search.m_roleConstraints.empty();
-    while (f.roots ? f.roots->IsValid() : f.rootAt != f.rootEnd) {
-      KxAtomBase* t;
-      if (f.roots) {
-        t = f.roots->Target();
-        f.roots->Next();
-        idx = t->GetIdx();
-      } else {
-        t = f.rootAt->atom;
-        idx = f.rootAt->idx;
-        ++f.rootAt;
-      }
-      if (idx >= run.usedSize || run.used[idx]) continue;
-      if (run.symmetry && !KeepsSymmetryOrder(run, step.first, idx)) continue;
-      if (Rejects(step.atomExpr, t)) continue;
-      if (components && !KeepsComponents(run, step.first, *t)) continue;
-      if (roles && !KeepsRoles(run, step.first, *t)) continue;
-      return t;
+  const bool components = !run.search.m_componentConstraints.empty();
+  const bool roles = !run.search.m_roleConstraints.empty();
+  while (kView ? f.rootAt != f.rootEnd : f.roots->IsValid()) {
+    KxAtomBase* t;
+    if constexpr (kView) {
+      t = f.rootAt->atom;
+      idx = f.rootAt->idx;
+      ++f.rootAt;
+    } else {
+      t = f.roots->Target();
+      f.roots->Next();
+      idx = t->GetIdx();
     }
-    return nullptr;
+    if (idx >= run.usedSize || run.used[idx]) continue;
+    if (run.symmetry && !KeepsSymmetryOrder(run, step.first, idx)) continue;
+    if (!step.anyAtom && Rejects(step.atomExpr, t)) continue;
+    if (components && !KeepsComponents(run, step.first, *t)) continue;
+    if (roles && !KeepsRoles(run, step.first, *t)) continue;
+    return t;
   }
-  const KxAtomBase* from = run.atomImages[step.first];
-  while (f.bonds ? f.bonds->IsValid() : f.arcAt != f.arcEnd) {
+  return nullptr;
+}
+
+// The next neighbour of the frame's placed atom, with the walked bond's image set.
+template <bool kView>
+KxAtomBase* NextNeighbour(KxMatchRun& run, KxMatchFrame& f, unsigned& idx) {
+  const KxPlanStep& step = *f.step;
+  const KxAtomBase* from = kView ? nullptr : run.atomImages[step.first];
+  while (kView ? f.arcAt != f.arcEnd : f.bonds->IsValid()) {
     KxBondBase* bond;
     KxAtomBase* n;
-    if (f.bonds) {
+    if constexpr (kView) {
+      const KxMatchArc& arc = *f.arcAt++;
+      if (step.element != 0 && arc.nbrElement != uint32_t(step.element)) continue;
+      idx = arc.nbrIdx;
+      if (idx >= run.usedSize || run.used[idx]) continue;
+      bond = arc.bond;
+      n = arc.nbr;
+    } else {
       bond = f.bonds->Target();
       f.bonds->Next();
       n = bond->GetNbr(from);
       idx = n ? n->GetIdx() : ~0u;
-    } else {
-      const KxMatchArc& arc = *f.arcAt++;
-      if (step.element != 0 && arc.nbrElement != uint32_t(step.element)) continue;
-      bond = arc.bond;
-      n = arc.nbr;
-      idx = arc.nbrIdx;
+      if (idx >= run.usedSize || run.used[idx]) continue;
     }
-    if (idx >= run.usedSize || run.used[idx]) continue;
     if (run.symmetry && !KeepsSymmetryOrder(run, step.second, idx)) continue;
-    if (Rejects(step.atomExpr, n) || Rejects(step.bondExpr, bond)) continue;
+    if ((!step.anyAtom && Rejects(step.atomExpr, n)) || (!step.anyBond && Rejects(step.bondExpr, bond))) continue;
     run.bondImages[step.bond] = bond;
     return n;
   }
   return nullptr;
 }
 
-}  // namespace
-
-bool KxSubSearchImpl::MatchRecursive(KxMatchRun& run, const KxPlanStep* step) const {
+// The walk, over the target view's arrays (kView) or the molecule's iterators.
+template <bool kView>
+bool Walk(const KxSubSearchImpl& s, KxMatchRun& run, const KxPlanStep* step) {
   const bool single = run.mode == KxMatchMode::Single;
+  const bool limited = !single && run.limit != 0;
+  const bool stereo = !s.m_stereoAtoms.empty();
+  const uint64_t cap = s.m_maxPlacements;
   const KxPlanStep* next = step;
   bool descend = true;
   for (;;) {
@@ -214,62 +225,66 @@ bool KxSubSearchImpl::MatchRecursive(KxMatchRun& run, const KxPlanStep* step) co
         KxAtomBase* a = run.atomImages[next->first];
         KxAtomBase* b = run.atomImages[next->second];
         KxBondBase* bond = a && b ? a->GetBond(b) : nullptr;
-        if (!bond || Rejects(next->bondExpr, bond)) {
+        if (!bond || (!next->anyBond && Rejects(next->bondExpr, bond))) {
           ok = false;
           break;
         }
         run.bondImages[next->bond] = bond;
         next = next->next;
       }
-      if (!single && run.limit != 0 && (run.collector ? run.collector->size() : run.counted) >= run.limit) return false;
-      if (ok)
-        for (const KxQAtomBase* a : m_stereoAtoms)
+      if (limited && (run.collector ? run.collector->size() : run.counted) >= run.limit) return false;
+      if (ok && stereo)
+        for (const KxQAtomBase* a : s.m_stereoAtoms)
           if (run.atomImages[a->GetIdx()] &&
               KxEvalAtomStereoExpr(a->GetExpr(), *a, run.atomImages) != KxExprTriState::True) {
             ok = false;
             break;
           }
       if (ok && !next) {
-        if (CompleteMatch(run) && single) return true;
+        if (s.CompleteMatch(run) && single) return true;
         ok = false;
       }
       if (ok && (next->kind == KxPlanStepKind::Root || next->kind == KxPlanStepKind::Extension)) {
         KxMatchFrame& f = run.frames[run.numFrames++];
         f = {next, nullptr, nullptr, nullptr};
-        if (run.view) {
-          if (next->kind == KxPlanStepKind::Extension) {
-            run.view->Arcs(run.imageIdx[next->first], f.arcAt, f.arcEnd);
-          } else if (next->element == 0 || !run.view->ElementAtoms(next->element, f.rootAt, f.rootEnd)) {
-            f.rootAt = run.view->Atoms().data();
-            f.rootEnd = f.rootAt + run.view->Atoms().size();
-          }
-        } else if (next->kind == KxPlanStepKind::Root) {
-          f.roots = run.target.GetAtoms();
+        if (next->kind == KxPlanStepKind::Extension) {
+          f.placing = next->second;
+          if constexpr (kView) run.view->Arcs(run.imageIdx[next->first], f.arcAt, f.arcEnd);
+          else f.bonds = run.atomImages[next->first]->GetBonds();
         } else {
-          f.bonds = run.atomImages[next->first]->GetBonds();
+          f.placing = next->first;
+          if constexpr (kView) {
+            if (next->element == 0 || !run.view->ElementAtoms(next->element, f.rootAt, f.rootEnd)) {
+              f.rootAt = run.view->Atoms().data();
+              f.rootEnd = f.rootAt + run.view->Atoms().size();
+            }
+          } else {
+            f.roots = run.target.GetAtoms();
+          }
         }
       }
     }
     if (run.numFrames == 0) return false;
     KxMatchFrame& f = run.frames[run.numFrames - 1];
-    const uint32_t placedIdx = f.step->kind == KxPlanStepKind::Root ? f.step->first : f.step->second;
     if (f.placed) {
       run.used[f.placedIdx] = 0;
-      run.atomImages[placedIdx] = nullptr;
+      run.atomImages[f.placing] = nullptr;
       f.placed = nullptr;
     }
     unsigned candidateIdx = 0;
-    if (KxAtomBase* candidate = NextCandidate(run, f, candidateIdx)) {
-      if (m_maxPlacements != 0 && run.placements >= m_maxPlacements) {
+    KxAtomBase* candidate = f.step->kind == KxPlanStepKind::Root ? NextRoot<kView>(run, f, candidateIdx)
+                                                                 : NextNeighbour<kView>(run, f, candidateIdx);
+    if (candidate) {
+      if (cap != 0 && run.placements >= cap) {
         run.cut = true;
-        if (!m_capWarned.exchange(true))
+        if (!s.m_capWarned.exchange(true))
           KxSystem::KxWarning("KxSubSearch: a question reached the cap of %llu candidate placements; its answer is cut",
-                              static_cast<unsigned long long>(m_maxPlacements));
+                              static_cast<unsigned long long>(cap));
         return false;
       }
       ++run.placements;
-      run.atomImages[placedIdx] = candidate;
-      run.imageIdx[placedIdx] = candidateIdx;
+      run.atomImages[f.placing] = candidate;
+      run.imageIdx[f.placing] = candidateIdx;
       run.used[candidateIdx] = 1;
       f.placed = candidate;
       f.placedIdx = candidateIdx;
@@ -277,10 +292,18 @@ bool KxSubSearchImpl::MatchRecursive(KxMatchRun& run, const KxPlanStep* step) co
       descend = true;
       continue;
     }
-    delete f.roots;
-    delete f.bonds;
+    if constexpr (!kView) {
+      delete f.roots;
+      delete f.bonds;
+    }
     --run.numFrames;
   }
+}
+
+}  // namespace
+
+bool KxSubSearchImpl::MatchRecursive(KxMatchRun& run, const KxPlanStep* step) const {
+  return run.view ? Walk<true>(*this, run, step) : Walk<false>(*this, run, step);
 }
 
 bool KxSubSearchImpl::CompleteMatch(KxMatchRun& run) const {

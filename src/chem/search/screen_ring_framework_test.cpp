@@ -23,7 +23,7 @@ TEST(ScreenRingFramework, ShapesFromTexts) {
   struct Case {
     const char* text;
     bool framework;
-    unsigned ring1, ring2, chain;
+    unsigned ring1 = 0, ring2 = 0, chain = 0;
   };
   const Case cases[] = {
       {"*1~*~*~*~*~1~*2~*~*~*~*~2", true, 5, 5, 1},

@@ -73,12 +73,71 @@ RingList SearchRings(const KxMolBase& mol, int n) {
 
 }  // namespace
 
+namespace {
+
+// The kept answers by key, in an open table (a power of two of slots, at most half full) whose
+// keys lie length first in one array: a screen asks thousands of them per molecule.
+class AnswerTable {
+ public:
+  // The answer kept for key, or null.
+  const bool* Find(const std::vector<unsigned>& key) const {
+    if (m_slots.empty()) return nullptr;
+    const uint64_t hash = Hash(key);
+    for (size_t i = size_t(hash) & (m_slots.size() - 1); m_slots[i].at != 0; i = (i + 1) & (m_slots.size() - 1))
+      if (m_slots[i].hash == hash && Equal(m_slots[i].at - 1, key)) return &m_slots[i].answer;
+    return nullptr;
+  }
+  // Keeps answer for a key not kept yet.
+  void Add(const std::vector<unsigned>& key, bool answer) {
+    if (2 * (m_count + 1) > m_slots.size()) Grow();
+    const uint64_t hash = Hash(key);
+    size_t i = size_t(hash) & (m_slots.size() - 1);
+    while (m_slots[i].at != 0) i = (i + 1) & (m_slots.size() - 1);
+    m_slots[i] = {hash, m_keys.size() + 1, answer};
+    m_keys.push_back(static_cast<unsigned>(key.size()));
+    m_keys.insert(m_keys.end(), key.begin(), key.end());
+    ++m_count;
+  }
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    size_t at = 0;  // offset + 1 of the key's length in m_keys, 0 when free
+    bool answer = false;
+  };
+
+  static uint64_t Hash(const std::vector<unsigned>& key) {
+    uint64_t h = 1469598103934665603ull ^ key.size();
+    for (const unsigned k : key) h = (h ^ k) * 1099511628211ull;
+    return h ^ (h >> 29);
+  }
+  bool Equal(size_t at, const std::vector<unsigned>& key) const {
+    return m_keys[at] == key.size() && std::equal(key.begin(), key.end(), m_keys.begin() + ptrdiff_t(at + 1));
+  }
+  void Grow() {
+    std::vector<Slot> grown(m_slots.empty() ? 64 : 2 * m_slots.size());
+    for (const Slot& slot : m_slots) {
+      if (slot.at == 0) continue;
+      size_t j = size_t(slot.hash) & (grown.size() - 1);
+      while (grown[j].at != 0) j = (j + 1) & (grown.size() - 1);
+      grown[j] = slot;
+    }
+    m_slots.swap(grown);
+  }
+
+  std::vector<Slot> m_slots;
+  std::vector<unsigned> m_keys;
+  size_t m_count = 0;
+};
+
+}  // namespace
+
 struct KxScreenRingScope::Memory {
   const KxMolBase* mol;
   Memory* outer;
   std::map<int, RingList> rings;
   std::map<int, RingMarks> marks;
-  std::map<std::vector<unsigned>, bool> answers;
+  AnswerTable answers;
   // Ring sizes 3 to 31 by atom index: which have been asked, and the answers.
   std::vector<uint32_t> sizesAsked, sizesOn;
 };
@@ -182,10 +241,10 @@ bool KxScreenRingScopeAnswer(const KxMolBase& mol, const std::vector<unsigned>& 
                              const std::function<bool()>& answer) {
   KxScreenRingScope::Memory* memory = MemoryOf(mol);
   if (!memory) return answer();
-  const auto found = memory->answers.find(key);
-  if (found != memory->answers.end()) return found->second;
+  if (const bool* kept = memory->answers.Find(key)) return *kept;
   const bool value = answer();
-  memory->answers.emplace(key, value);
+  // The answer may have asked and kept others (the table may have grown), and this key too.
+  if (!memory->answers.Find(key)) memory->answers.Add(key, value);
   return value;
 }
 

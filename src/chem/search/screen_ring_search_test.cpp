@@ -258,5 +258,49 @@ TEST(ScreenRingSearch, AScopeAnswersAsTheSearchesDo) {
   }
 }
 
+// Kept answers: each key answered once under a scope, keys that are prefixes of one another or
+// differ only in length kept apart, an answer that asks others (and its own key) inside it, and
+// thousands of keys; without a scope every ask is answered afresh.
+TEST(ScreenRingSearch, ScopeAnswersKeepEachKeyOnce) {
+  auto mol = Prepared("c1ccccc1CC");
+  std::vector<std::vector<unsigned>> keys{{}, {0}, {0, 0}, {1, 2}, {1, 2, 0}, {12}, {2, 1}};
+  for (unsigned i = 0; i < 3000; ++i) keys.push_back({i % 7, i, i * 2654435761u});
+  // The answer of key k: a fixed function of its contents.
+  auto truth = [](const std::vector<unsigned>& k) {
+    unsigned sum = unsigned(k.size());
+    for (unsigned v : k) sum = sum * 31 + v;
+    return sum % 3 == 0;
+  };
+  unsigned calls = 0;
+  auto ask = [&](const std::vector<unsigned>& k) {
+    return KxScreenRingScopeAnswer(*mol, k, [&] {
+      ++calls;
+      return truth(k);
+    });
+  };
+  {
+    const KxScreenRingScope scope(*mol);
+    for (int round = 0; round < 2; ++round)
+      for (const auto& k : keys) EXPECT_EQ(ask(k), truth(k));
+    EXPECT_EQ(calls, keys.size());
+    // Asked inside another's answer: both kept, the inner first.
+    const std::vector<unsigned> outer{77, 1}, inner{77, 2};
+    const bool answered = KxScreenRingScopeAnswer(*mol, outer, [&] {
+      ++calls;
+      EXPECT_EQ(ask(inner), truth(inner));
+      EXPECT_EQ(KxScreenRingScopeAnswer(*mol, outer, [&] { ++calls; return true; }), true);
+      return false;
+    });
+    EXPECT_FALSE(answered);
+    calls = 0;
+    EXPECT_EQ(ask(inner), truth(inner));
+    EXPECT_TRUE(ask(outer));  // the inner ask of the outer key was kept first
+    EXPECT_EQ(calls, 0u);
+  }
+  calls = 0;
+  for (int round = 0; round < 2; ++round) ask(keys[3]);
+  EXPECT_EQ(calls, 2u);
+}
+
 }  // namespace
 }  // namespace KxChemTest

@@ -108,6 +108,8 @@ KxSubSearchImpl::KxSubSearchImpl(const KxSubSearchImpl& other)
   for (KxQBondBase* b : m_bonds) bonds[b->GetIdx()] = b;
   m_mainPlan = CopyPlan(other.m_mainPlan, atoms, bonds);
   m_anchoredPlan = CopyPlan(other.m_anchoredPlan, atoms, bonds);
+  KxMarkOpenTests(m_mainPlan);
+  KxMarkOpenTests(m_anchoredPlan);
   m_componentConstraints = other.m_componentConstraints;
   m_roleConstraints = other.m_roleConstraints;
   for (const KxQAtomBase* a : other.m_stereoAtoms) m_stereoAtoms.push_back(atoms[a->GetIdx()]);
