@@ -70,18 +70,6 @@ const KxAtomBase* FirstPlacedNbr(const KxAtomBase& atom, const KxAtomBase* exclu
   return best;
 }
 
-unsigned CTChirality(const KxAtomBase& atom, const std::vector<unsigned>& position) {
-  if (!atom.HasStereoSpecified(KxChem::KxStereoAny)) return 0;
-  std::vector<KxAtomBase*> nbrs;
-  nbrs.reserve(atom.GetDegree());
-  for (KxIter<KxAtomBase> it(atom.GetAtoms()); it; ++it) nbrs.push_back(*it);
-  if (nbrs.size() < 3) return 0;
-  std::sort(nbrs.begin(), nbrs.end(), [&position](const KxAtomBase* a, const KxAtomBase* b) {
-    return position[a->GetIdx()] < position[b->GetIdx()];
-  });
-  return atom.GetStereo(nbrs, KxChem::KxStereoTetra);
-}
-
 unsigned char CTBondStereoFlags(const KxBondBase& bond, const std::vector<unsigned>& position) {
   if (!bond.HasStereoSpecified(KxChem::KxStereoAny)) return 0;
   const KxAtomBase* bgn = bond.GetBgn();
@@ -116,6 +104,9 @@ struct AnyMembers {
             atom.GetImplicitHCount(), atom.GetValence(), atom.GetExplicitValence(), atom.IsAromatic()};
   }
   static bool MayHoldStereo(const KxAtomBase&) { return true; }
+  static void Neighbours(const KxAtomBase& atom, std::vector<KxAtomBase*>& nbrs) {
+    for (KxIter<KxAtomBase> it(atom.GetAtoms()); it; ++it) nbrs.push_back(*it);
+  }
   static unsigned BgnIdx(const KxBondBase& bond) { return bond.GetBgnIdx(); }
   static unsigned EndIdx(const KxBondBase& bond) { return bond.GetEndIdx(); }
   static unsigned Order(const KxBondBase& bond) { return bond.GetOrder(); }
@@ -135,9 +126,22 @@ struct DefaultMembers {
     return static_cast<const KxChem::KxDefaultBond&>(bond).GetPart();
   }
   static unsigned Idx(const KxAtomBase& atom) { return Part(atom).GetIdx(); }
+  // Without removals pending every listed bond counts, and each is a default bond.
+  static bool WholeList(const KxChem::KxAtomBaseImpl& part) { return part.GetDegree() == part.BondList().size(); }
+  static unsigned ExplicitValence(const KxChem::KxAtomBaseImpl& part) {
+    if (!WholeList(part)) return part.GetExplicitValence();
+    unsigned sum = 0;
+    for (const KxBondBase* bond : part.BondList()) sum += Part(*bond).GetOrder();
+    return sum;
+  }
+  static void Neighbours(const KxAtomBase& atom, std::vector<KxAtomBase*>& nbrs) {
+    const KxChem::KxAtomBaseImpl& part = Part(atom);
+    if (!WholeList(part)) return AnyMembers::Neighbours(atom, nbrs);
+    for (const KxBondBase* bond : part.BondList()) nbrs.push_back(Part(*bond).GetNbr(&atom));
+  }
   static KxCTAtomFacts Facts(const KxAtomBase& atom) {
     const KxChem::KxAtomBaseImpl& part = Part(atom);
-    const unsigned explicitValence = part.GetExplicitValence();
+    const unsigned explicitValence = ExplicitValence(part);
     return {part.GetAtomicNum(),  part.GetMapIdx(), part.GetIsotope(),  part.GetFormalCharge(),
             part.GetImplicitHCount(), part.GetImplicitHCount() + explicitValence, explicitValence, part.IsAromatic()};
   }
@@ -149,6 +153,19 @@ struct DefaultMembers {
   static bool IsInRing(const KxBondBase& bond) { return Part(bond).IsInRing(); }
   static bool MayHoldStereo(const KxBondBase& bond) { return bond.FindEntry(KxChem::KxStereoCisTrans) != nullptr; }
 };
+
+// nbrs is room the caller keeps across atoms.
+template <class Members>
+unsigned CTChirality(const KxAtomBase& atom, const std::vector<unsigned>& position, std::vector<KxAtomBase*>& nbrs) {
+  if (!atom.HasStereoSpecified(KxChem::KxStereoAny)) return 0;
+  nbrs.clear();
+  Members::Neighbours(atom, nbrs);
+  if (nbrs.size() < 3) return 0;
+  std::sort(nbrs.begin(), nbrs.end(), [&position](const KxAtomBase* a, const KxAtomBase* b) {
+    return position[Members::Idx(*a)] < position[Members::Idx(*b)];
+  });
+  return atom.GetStereo(nbrs, KxChem::KxStereoTetra);
+}
 
 template <class Members>
 unsigned char CTBondFlags(const KxBondBase& bond, const std::vector<unsigned>& position) {
@@ -168,8 +185,9 @@ bool WriteCT(KxPlatform::kxostream& out, const KxMolBase& mol, const char* tag, 
   walkAtoms([&](const KxAtomBase& atom) { position[Members::Idx(atom)] = numAtoms++; });
   std::string text;
   text.reserve(2 * static_cast<size_t>(numAtoms));
+  std::vector<KxAtomBase*> nbrs;
   walkAtoms([&](const KxAtomBase& atom) {
-    const unsigned chirality = Members::MayHoldStereo(atom) ? CTChirality(atom, position) : 0;
+    const unsigned chirality = Members::MayHoldStereo(atom) ? CTChirality<Members>(atom, position, nbrs) : 0;
     KxAppendCTAtom(text, atom, Members::Facts(atom), chirality);
   });
 
