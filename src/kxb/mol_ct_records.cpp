@@ -282,26 +282,39 @@ void ParseCTAtoms(KxMolBase& mol, const char* text, const char* end, CTReadState
   }
 }
 
+// The atom's neighbours in bond order, after what nbrs held: a default atom's from its bond list,
+// without an iterator made for each.
+void AppendNeighbours(KxAtomBase& atom, std::vector<KxAtomBase*>& nbrs) {
+  if (const KxChem::KxBondList* bonds = KxChem::KxFindBondList(atom)) {
+    for (KxBondBase* bond : *bonds)
+      if (KxAtomBase* nbr = bond->GetNbr(&atom)) nbrs.push_back(nbr);
+    return;
+  }
+  for (KxIter<KxBondBase> it(atom.GetBonds()); it; ++it)
+    if (KxAtomBase* nbr = (*it)->GetNbr(&atom)) nbrs.push_back(nbr);
+}
+
 // The neighbour of atom with the lowest index, other than exclude; null when there is none.
-KxAtomBase* LowestIndexNbr(const KxAtomBase& atom, const KxAtomBase* exclude) {
+KxAtomBase* LowestIndexNbr(KxAtomBase& atom, const KxAtomBase* exclude, std::vector<KxAtomBase*>& nbrs) {
+  nbrs.clear();
+  AppendNeighbours(atom, nbrs);
   KxAtomBase* best = nullptr;
-  for (KxIter<KxBondBase> it(atom.GetBonds()); it; ++it) {
-    KxAtomBase* nbr = (*it)->GetNbr(&atom);
-    if (!nbr || nbr == exclude) continue;
+  for (KxAtomBase* nbr : nbrs) {
+    if (nbr == exclude) continue;
     if (!best || nbr->GetIdx() < best->GetIdx()) best = nbr;
   }
   return best;
 }
 
 void FinishCTAtoms(const CTReadState& state) {
+  std::vector<KxAtomBase*> nbrs;
   for (const CTReadState::Atom& read : state.atoms) {
     KxAtomBase& atom = *read.atom;
     if (!read.bracket)
       atom.SetImplicitHCount(KxCTImplicitHydrogens(atom.GetAtomicNum(), atom.IsAromatic(), read.orderSum));
     if (read.chirality == 0) continue;
-    std::vector<KxAtomBase*> nbrs;
-    for (KxIter<KxBondBase> it(atom.GetBonds()); it; ++it)
-      if (KxAtomBase* nbr = (*it)->GetNbr(&atom)) nbrs.push_back(nbr);
+    nbrs.clear();
+    AppendNeighbours(atom, nbrs);
     if (nbrs.size() < 3) continue;
     std::sort(nbrs.begin(), nbrs.end(), [](const KxAtomBase* a, const KxAtomBase* b) { return a->GetIdx() < b->GetIdx(); });
     atom.SetStereo(nbrs, KxChem::KxStereoTetra, read.chirality);
@@ -309,8 +322,8 @@ void FinishCTAtoms(const CTReadState& state) {
   for (const auto& [bond, value] : state.cisTrans) {
     KxAtomBase* bgn = bond->GetBgn();
     KxAtomBase* end = bond->GetEnd();
-    KxAtomBase* bgnRef = LowestIndexNbr(*bgn, end);
-    KxAtomBase* endRef = LowestIndexNbr(*end, bgn);
+    KxAtomBase* bgnRef = LowestIndexNbr(*bgn, end, nbrs);
+    KxAtomBase* endRef = LowestIndexNbr(*end, bgn, nbrs);
     if (bgnRef && endRef) bond->SetStereo({bgnRef, endRef}, KxChem::KxStereoCisTrans, value);
   }
 }
