@@ -11,6 +11,7 @@
 
 #include "chem/model/default_mol.h"
 #include "chem/model/mcmol_base.h"
+#include "chem/model/mini_mol.h"
 #include "chem/model/mol_factory.h"
 #include "chem/model/model_tags.h"
 #include "chem/model/model_test_util.h"
@@ -465,16 +466,20 @@ TEST(MolCTRecords, StereoSurvivesAWriteAndARead) {
     KxDefaultMol back;
     ASSERT_EQ(ReadCT(CTPayload(mol), back), KXBSuccess) << s;
     EXPECT_EQ(StereoValues(back), values) << s;
-    // A molecule of another class has its neighbours walked through its iterators.
-    const std::unique_ptr<KxMolBase> other(KxChem::KxCreateMCMol(1));
-    ASSERT_EQ(ReadCT(CTPayload(mol), *other), KXBSuccess) << s;
-    EXPECT_EQ(StereoValues(*other), values) << s;
+    // Molecules of other classes: the same storage, and atoms of another class, whose
+    // neighbours are walked through their iterators.
+    const std::unique_ptr<KxMolBase> multi(KxChem::KxCreateMCMol(1));
+    ASSERT_EQ(ReadCT(CTPayload(mol), *multi), KXBSuccess) << s;
+    EXPECT_EQ(StereoValues(*multi), values) << s;
+    KxChem::KxMiniMol mini;
+    ASSERT_EQ(ReadCT(CTPayload(mol), mini), KXBSuccess) << s;
+    EXPECT_EQ(StereoValues(mini), values) << s;
   }
 }
 
-// A default molecule's atoms and bonds are read from its member lists and their parts; any
-// other molecule, and a default one holding deleted atoms or bonds, through the virtual getters.
-// Both give the same record.
+// A default molecule's atoms and bonds (and a multi-conformer molecule's, kept in the same
+// storage) are read from its member lists and their parts; any other molecule, and a default one
+// holding deleted atoms or bonds, through the virtual getters. All give the same record.
 TEST(MolCTRecords, EveryMoleculeClassAndStateWritesTheSameRecord) {
   const char* const smiles[] = {
       "N[C@@H](C)C(=O)O", "C[C@](F)(Cl)Br", "F/C=C/F", "C/C(F)=C(/Cl)Br", "O[C@@H]1CC[C@H](C)CC1",
@@ -484,9 +489,10 @@ TEST(MolCTRecords, EveryMoleculeClassAndStateWritesTheSameRecord) {
   for (const char* s : smiles) {
     const KxDefaultMol mol = FromSmiles(s);
     const std::string expected = CTPayload(mol);
-    const std::unique_ptr<KxMolBase> other(KxChem::KxCreateMCMol(mol, 1));
-    ASSERT_NE(other->GetClassId(), mol.GetClassId());
-    EXPECT_EQ(CTPayload(*other), expected) << s;
+    const std::unique_ptr<KxMolBase> multi(KxChem::KxCreateMCMol(mol, 1));
+    EXPECT_EQ(CTPayload(*multi), expected) << s;
+    const KxChem::KxMiniMol mini(mol);
+    EXPECT_EQ(CTPayload(mini), expected) << s;
 
     // An extra atom and bond, deleted and not swept: the walk passes over them.
     KxDefaultMol withDeleted;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chem/model/mcmol_base.h"
+#include "chem/model/mini_mol.h"
 #include "chem/model/mol_factory.h"
 #include "chem/perception/residue.h"
 #include "chem/perception/residue_atom.h"
@@ -60,8 +61,9 @@ TEST(MolWriteSurvey, EachAttributeFoundOnTheLastAtomAlone) {
 }
 
 // The answers come from the attributes' values, not from the entries holding them: every
-// attribute set to its unset value on the first atom answers as if absent, and a molecule of
-// another class (its atoms walked through their getters) answers as the default molecule does.
+// attribute set to its unset value on the first atom answers as if absent, and molecules of
+// other classes (one over the same storage, one whose atoms answer through their getters)
+// answer as the default molecule does.
 TEST(MolWriteSurvey, UnsetValuesAndOtherMoleculeClassesAnswerAlike) {
   for (size_t i = 0; i <= Attributes().size(); ++i) {
     auto mol = FromSmiles("CCO");
@@ -76,9 +78,10 @@ TEST(MolWriteSurvey, UnsetValuesAndOtherMoleculeClassesAnswerAlike) {
       Attributes()[i].set(*Atoms(*mol)[2]);
       expected[i] = true;
     }
-    const std::unique_ptr<KxMolBase> other(KxChem::KxCreateMCMol(*mol, 1));
-    ASSERT_NE(other->GetClassId(), mol->GetClassId());
-    for (const KxMolBase* m : {static_cast<const KxMolBase*>(mol.get()), static_cast<const KxMolBase*>(other.get())}) {
+    const std::unique_ptr<KxMolBase> multi(KxChem::KxCreateMCMol(*mol, 1));
+    const KxChem::KxMiniMol mini(*mol);
+    for (const KxMolBase* m : {static_cast<const KxMolBase*>(mol.get()), static_cast<const KxMolBase*>(multi.get()),
+                               static_cast<const KxMolBase*>(&mini)}) {
       EXPECT_EQ(Answers(*m), expected) << "attribute " << i << " without a survey";
       const KxMolWriteSurveyScope scope(*m);
       EXPECT_EQ(Answers(*m), expected) << "attribute " << i << " in a survey";

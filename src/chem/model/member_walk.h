@@ -9,8 +9,10 @@
 
 namespace KxChem {
 
-// The atoms (bonds) of mol in the order its iterators give them, when mol is a default
-// molecule without deleted members; false for any other, whose iterators must be used.
+// The atoms (bonds) of mol in the order its iterators give them, when mol keeps them in a
+// default molecule's storage (a default molecule, a multi-conformer molecule over it) and holds
+// no deleted ones; false for any other, whose iterators must be used. The members are then
+// default atoms and bonds.
 bool KxFindAtomArray(const KxMolBase& mol, KxAtomBase* const*& atoms, size_t& count);
 bool KxFindBondArray(const KxMolBase& mol, KxBondBase* const*& bonds, size_t& count);
 
