@@ -148,6 +148,12 @@ bool ReadCTBracket(const char*& p, const char* end, KxCTAtomEntry& out) {
   return false;
 }
 
+KxCTAtomRead AromaticCTAtom(unsigned atomicNum, KxCTAtomEntry& out) {
+  out.atomicNum = atomicNum;
+  out.aromatic = true;
+  return KxCTAtomRead::kAtom;
+}
+
 }  // namespace
 
 void KxAppendCTAtom(std::string& text, const KxChem::KxAtomBase& atom, unsigned chirality) {
@@ -237,14 +243,11 @@ KxCTAtomRead KxReadCTAtom(const char*& p, const char* end, KxCTAtomEntry& out) {
       case 'F': out.atomicNum = 9; return KxCTAtomRead::kAtom;
       case 'I': out.atomicNum = 53; return KxCTAtomRead::kAtom;
       case 'H': out.atomicNum = 1; return KxCTAtomRead::kAtom;
-      case 'c':
-      case 'n':
-      case 'o':
-      case 'p':
-      case 's':
-        out.atomicNum = KxChem::KxElementFromSymbol(CTUpper(c), 0);
-        out.aromatic = true;
-        return KxCTAtomRead::kAtom;
+      case 'c': return AromaticCTAtom(6, out);
+      case 'n': return AromaticCTAtom(7, out);
+      case 'o': return AromaticCTAtom(8, out);
+      case 'p': return AromaticCTAtom(15, out);
+      case 's': return AromaticCTAtom(16, out);
       default: break;  // not an entry: skipped
     }
   }
