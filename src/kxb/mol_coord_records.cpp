@@ -6,6 +6,7 @@
 
 #include "chem/model/atom_base.h"
 #include "chem/model/mcmol_base.h"
+#include "chem/model/member_walk.h"
 #include "chem/model/mol_base.h"
 #include "kxb/byte_order_marks.h"
 #include "kxb/kxb_length.h"
@@ -44,8 +45,10 @@ KXBReturn KxMolFloatCoordReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol
     next = reinterpret_cast<const unsigned char*>(stored.data());
   }
   std::vector<float> xyz(3 * std::size_t(mol.GetMaxAtomIdx()), 0.0f);
-  for (KxIter<KxAtomBase> atom(mol.GetAtoms()); atom; ++atom, next += 3 * sizeof(float))
-    std::memcpy(&xyz[3 * std::size_t(atom->GetIdx())], next, 3 * sizeof(float));
+  KxChem::KxForEachAtom(mol, [&](const KxAtomBase& atom) {
+    std::memcpy(&xyz[3 * std::size_t(atom.GetIdx())], next, 3 * sizeof(float));
+    next += 3 * sizeof(float);
+  });
   mol.SetCoords(xyz.data());
   mol.SetDimension(3);
   return KXBSuccess;
@@ -58,13 +61,13 @@ bool KxMolFloatCoordWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase&
   std::vector<float> xyz;
   xyz.reserve(3 * std::size_t(mol.NumAtoms()));
   bool placed = false;
-  for (KxIter<KxAtomBase> atom(mol.GetAtoms()); atom; ++atom) {
-    const float* p = &all[3 * std::size_t(atom->GetIdx())];
+  KxChem::KxForEachAtom(mol, [&](const KxAtomBase& atom) {
+    const float* p = &all[3 * std::size_t(atom.GetIdx())];
     std::uint32_t bits[3];
     std::memcpy(bits, p, sizeof bits);
     placed = placed || (bits[0] | bits[1] | bits[2]) != 0;
     xyz.insert(xyz.end(), p, p + 3);
-  }
+  });
   if (!placed) return true;
   KXBWriteTag(out, "KxMolFloatCoord");
   KXBWriteDataLength(out, std::uint64_t(xyz.size()) * sizeof(float) + 1);

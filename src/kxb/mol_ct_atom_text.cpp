@@ -148,11 +148,25 @@ bool ReadCTBracket(const char*& p, const char* end, KxCTAtomEntry& out) {
   return false;
 }
 
+KxCTAtomRead AromaticCTAtom(unsigned atomicNum, KxCTAtomEntry& out) {
+  out.atomicNum = atomicNum;
+  out.aromatic = true;
+  return KxCTAtomRead::kAtom;
+}
+
 }  // namespace
 
 void KxAppendCTAtom(std::string& text, const KxChem::KxAtomBase& atom, unsigned chirality) {
-  const unsigned z = atom.GetAtomicNum();
-  const unsigned map = atom.GetMapIdx();
+  const KxCTAtomFacts facts = {atom.GetAtomicNum(),     atom.GetMapIdx(),   atom.GetIsotope(),
+                               atom.GetFormalCharge(),  atom.GetImplicitHCount(), atom.GetValence(),
+                               atom.GetExplicitValence(), atom.IsAromatic()};
+  KxAppendCTAtom(text, atom, facts, chirality);
+}
+
+void KxAppendCTAtom(std::string& text, const KxChem::KxAtomBase& atom, const KxCTAtomFacts& facts,
+                    unsigned chirality) {
+  const unsigned z = facts.atomicNum;
+  const unsigned map = facts.map;
   if (z == 0 && map != 0) {
     text += "[R";
     AppendCTNumber(text, map);
@@ -164,7 +178,7 @@ void KxAppendCTAtom(std::string& text, const KxChem::KxAtomBase& atom, unsigned 
   const char* const known = KxChem::KxGetAtomicSymbol(z);
   size_t length = known ? std::strlen(known) : 0;
   const bool hasSymbol = length != 0;
-  const bool aromatic = hasSymbol && atom.IsAromatic();
+  const bool aromatic = hasSymbol && facts.aromatic;
   // An element without a symbol is written, and read back, as atomic number 0.
   const unsigned rowZ = hasSymbol ? z : 0;
   if (!hasSymbol) {
@@ -174,12 +188,12 @@ void KxAppendCTAtom(std::string& text, const KxChem::KxAtomBase& atom, unsigned 
     length = std::min(length, sizeof symbol);
     std::memcpy(symbol, known, length);
   }
-  const unsigned isotope = atom.GetIsotope();
-  const int charge = atom.GetFormalCharge();
-  const unsigned implicitH = atom.GetImplicitHCount();
+  const unsigned isotope = facts.isotope;
+  const int charge = facts.charge;
+  const unsigned implicitH = facts.implicitH;
   if (isotope == 0 && charge == 0 && chirality == 0 && map == 0 &&
-      KxCTOrganicAllowed(rowZ, aromatic, atom.GetValence(), [&atom] { return atom.GetTotalHCount(); }) &&
-      KxCTImplicitHydrogens(rowZ, aromatic && ReadsAromatic(rowZ), atom.GetExplicitValence()) == implicitH) {
+      KxCTOrganicAllowed(rowZ, aromatic, facts.valence, [&atom] { return atom.GetTotalHCount(); }) &&
+      KxCTImplicitHydrogens(rowZ, aromatic && ReadsAromatic(rowZ), facts.explicitValence) == implicitH) {
     if (aromatic && LowerCasedOrganic(rowZ)) symbol[0] = static_cast<char>(symbol[0] - 'A' + 'a');
     text.append(symbol, length);
     return;
@@ -229,14 +243,11 @@ KxCTAtomRead KxReadCTAtom(const char*& p, const char* end, KxCTAtomEntry& out) {
       case 'F': out.atomicNum = 9; return KxCTAtomRead::kAtom;
       case 'I': out.atomicNum = 53; return KxCTAtomRead::kAtom;
       case 'H': out.atomicNum = 1; return KxCTAtomRead::kAtom;
-      case 'c':
-      case 'n':
-      case 'o':
-      case 'p':
-      case 's':
-        out.atomicNum = KxChem::KxElementFromSymbol(CTUpper(c), 0);
-        out.aromatic = true;
-        return KxCTAtomRead::kAtom;
+      case 'c': return AromaticCTAtom(6, out);
+      case 'n': return AromaticCTAtom(7, out);
+      case 'o': return AromaticCTAtom(8, out);
+      case 'p': return AromaticCTAtom(15, out);
+      case 's': return AromaticCTAtom(16, out);
       default: break;  // not an entry: skipped
     }
   }

@@ -20,6 +20,23 @@ namespace KxSystem {
 // without a symbol is "*".
 void KxAppendCTAtom(std::string& text, const KxChem::KxAtomBase& atom, unsigned chirality);
 
+// What the entry is made of, as the atom's getters give it; valence is the explicit valence
+// plus the implicit hydrogens.
+struct KxCTAtomFacts {
+  unsigned atomicNum;
+  unsigned map;
+  unsigned isotope;
+  int charge;
+  unsigned implicitH;
+  unsigned valence;
+  unsigned explicitValence;
+  bool aromatic;
+};
+// The same from facts gathered by a writer that reads them without the virtual getters; atom
+// is asked only for its total hydrogen count.
+void KxAppendCTAtom(std::string& text, const KxChem::KxAtomBase& atom, const KxCTAtomFacts& facts,
+                    unsigned chirality);
+
 // One entry of the text as read.
 struct KxCTAtomEntry {
   unsigned atomicNum = 0;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "chem/model/default_mol.h"
+#include "chem/model/member_walk.h"
 #include "chem/model/model_tags.h"
 #include "kxb/byte_order_marks.h"
 #include "kxb/kxb_length.h"
@@ -68,35 +70,16 @@ const KxAtomBase* FirstPlacedNbr(const KxAtomBase& atom, const KxAtomBase* exclu
   return best;
 }
 
-unsigned CTChirality(const KxAtomBase& atom, const std::vector<unsigned>& position) {
-  if (!atom.HasStereoSpecified(KxChem::KxStereoAny)) return 0;
-  std::vector<KxAtomBase*> nbrs;
-  nbrs.reserve(atom.GetDegree());
-  for (KxIter<KxAtomBase> it(atom.GetAtoms()); it; ++it) nbrs.push_back(*it);
-  if (nbrs.size() < 3) return 0;
-  std::sort(nbrs.begin(), nbrs.end(), [&position](const KxAtomBase* a, const KxAtomBase* b) {
-    return position[a->GetIdx()] < position[b->GetIdx()];
-  });
-  return atom.GetStereo(nbrs, KxChem::KxStereoTetra);
-}
-
-unsigned char CTBondFlags(const KxBondBase& bond, const std::vector<unsigned>& position) {
-  unsigned char flags = CTOrderBit(bond.GetOrder());
-  if (bond.IsAromatic()) flags |= kCTAromatic;
-  if (bond.IsInRing()) flags |= kCTRing;
-  if (bond.HasStereoSpecified(KxChem::KxStereoAny)) {
-    const KxAtomBase* bgn = bond.GetBgn();
-    const KxAtomBase* end = bond.GetEnd();
-    const KxAtomBase* bgnRef = FirstPlacedNbr(*bgn, end, position);
-    const KxAtomBase* endRef = FirstPlacedNbr(*end, bgn, position);
-    if (bgnRef && endRef) {
-      const std::vector<KxAtomBase*> refs = {const_cast<KxAtomBase*>(bgnRef), const_cast<KxAtomBase*>(endRef)};
-      const unsigned value = bond.GetStereo(refs, KxChem::KxStereoCisTrans);
-      if (value == KxChem::KxStereoCis) flags |= kCTCis;
-      if (value == KxChem::KxStereoTrans) flags |= kCTTrans;
-    }
-  }
-  return flags;
+unsigned char CTBondStereoFlags(const KxBondBase& bond, const std::vector<unsigned>& position) {
+  if (!bond.HasStereoSpecified(KxChem::KxStereoAny)) return 0;
+  const KxAtomBase* bgn = bond.GetBgn();
+  const KxAtomBase* end = bond.GetEnd();
+  const KxAtomBase* bgnRef = FirstPlacedNbr(*bgn, end, position);
+  const KxAtomBase* endRef = FirstPlacedNbr(*end, bgn, position);
+  if (!bgnRef || !endRef) return 0;
+  const std::vector<KxAtomBase*> refs = {const_cast<KxAtomBase*>(bgnRef), const_cast<KxAtomBase*>(endRef)};
+  const unsigned value = bond.GetStereo(refs, KxChem::KxStereoCisTrans);
+  return value == KxChem::KxStereoCis ? kCTCis : value == KxChem::KxStereoTrans ? kCTTrans : 0;
 }
 
 // In host byte order, as the stream writes a value; gives the byte after it.
@@ -111,6 +94,132 @@ char* PutCTIndex(char* at, unsigned value, unsigned width) {
     std::memcpy(at, &v, 4);
   }
   return at + width;
+}
+
+// What the writer asks of atoms and bonds, through the virtual getters for any molecule.
+struct AnyMembers {
+  static unsigned Idx(const KxAtomBase& atom) { return atom.GetIdx(); }
+  static KxCTAtomFacts Facts(const KxAtomBase& atom) {
+    return {atom.GetAtomicNum(),  atom.GetMapIdx(),         atom.GetIsotope(), atom.GetFormalCharge(),
+            atom.GetImplicitHCount(), atom.GetValence(), atom.GetExplicitValence(), atom.IsAromatic()};
+  }
+  static bool MayHoldStereo(const KxAtomBase&) { return true; }
+  static void Neighbours(const KxAtomBase& atom, std::vector<KxAtomBase*>& nbrs) {
+    for (KxIter<KxAtomBase> it(atom.GetAtoms()); it; ++it) nbrs.push_back(*it);
+  }
+  static unsigned BgnIdx(const KxBondBase& bond) { return bond.GetBgnIdx(); }
+  static unsigned EndIdx(const KxBondBase& bond) { return bond.GetEndIdx(); }
+  static unsigned Order(const KxBondBase& bond) { return bond.GetOrder(); }
+  static bool IsAromatic(const KxBondBase& bond) { return bond.IsAromatic(); }
+  static bool IsInRing(const KxBondBase& bond) { return bond.IsInRing(); }
+  static bool MayHoldStereo(const KxBondBase&) { return true; }
+};
+
+// The same read from the parts of a default molecule's members, which are final classes whose
+// getters answer from those parts; stereo is generic data there, so a member without an entry
+// under the stereo tag holds none.
+struct DefaultMembers {
+  static const KxChem::KxAtomBaseImpl& Part(const KxAtomBase& atom) {
+    return static_cast<const KxChem::KxDefaultAtom&>(atom).GetPart();
+  }
+  static const KxChem::KxBondBaseImpl& Part(const KxBondBase& bond) {
+    return static_cast<const KxChem::KxDefaultBond&>(bond).GetPart();
+  }
+  static unsigned Idx(const KxAtomBase& atom) { return Part(atom).GetIdx(); }
+  // Without removals pending every listed bond counts, and each is a default bond.
+  static bool WholeList(const KxChem::KxAtomBaseImpl& part) { return part.GetDegree() == part.BondList().size(); }
+  static unsigned ExplicitValence(const KxChem::KxAtomBaseImpl& part) {
+    if (!WholeList(part)) return part.GetExplicitValence();
+    unsigned sum = 0;
+    for (const KxBondBase* bond : part.BondList()) sum += Part(*bond).GetOrder();
+    return sum;
+  }
+  static void Neighbours(const KxAtomBase& atom, std::vector<KxAtomBase*>& nbrs) {
+    const KxChem::KxAtomBaseImpl& part = Part(atom);
+    if (!WholeList(part)) return AnyMembers::Neighbours(atom, nbrs);
+    for (const KxBondBase* bond : part.BondList()) nbrs.push_back(Part(*bond).GetNbr(&atom));
+  }
+  static KxCTAtomFacts Facts(const KxAtomBase& atom) {
+    const KxChem::KxAtomBaseImpl& part = Part(atom);
+    const unsigned explicitValence = ExplicitValence(part);
+    return {part.GetAtomicNum(),  part.GetMapIdx(), part.GetIsotope(),  part.GetFormalCharge(),
+            part.GetImplicitHCount(), part.GetImplicitHCount() + explicitValence, explicitValence, part.IsAromatic()};
+  }
+  static bool MayHoldStereo(const KxAtomBase& atom) { return atom.FindEntry(KxChem::KxStereoTetra) != nullptr; }
+  static unsigned BgnIdx(const KxBondBase& bond) { return Idx(*Part(bond).GetBgn()); }
+  static unsigned EndIdx(const KxBondBase& bond) { return Idx(*Part(bond).GetEnd()); }
+  static unsigned Order(const KxBondBase& bond) { return Part(bond).GetOrder(); }
+  static bool IsAromatic(const KxBondBase& bond) { return Part(bond).IsAromatic(); }
+  static bool IsInRing(const KxBondBase& bond) { return Part(bond).IsInRing(); }
+  static bool MayHoldStereo(const KxBondBase& bond) { return bond.FindEntry(KxChem::KxStereoCisTrans) != nullptr; }
+};
+
+// nbrs is room the caller keeps across atoms.
+template <class Members>
+unsigned CTChirality(const KxAtomBase& atom, const std::vector<unsigned>& position, std::vector<KxAtomBase*>& nbrs) {
+  if (!atom.HasStereoSpecified(KxChem::KxStereoAny)) return 0;
+  nbrs.clear();
+  Members::Neighbours(atom, nbrs);
+  if (nbrs.size() < 3) return 0;
+  std::sort(nbrs.begin(), nbrs.end(), [&position](const KxAtomBase* a, const KxAtomBase* b) {
+    return position[Members::Idx(*a)] < position[Members::Idx(*b)];
+  });
+  return atom.GetStereo(nbrs, KxChem::KxStereoTetra);
+}
+
+template <class Members>
+unsigned char CTBondFlags(const KxBondBase& bond, const std::vector<unsigned>& position) {
+  unsigned char flags = CTOrderBit(Members::Order(bond));
+  if (Members::IsAromatic(bond)) flags |= kCTAromatic;
+  if (Members::IsInRing(bond)) flags |= kCTRing;
+  if (Members::MayHoldStereo(bond)) flags |= CTBondStereoFlags(bond, position);
+  return flags;
+}
+
+// walkAtoms(f) and walkBonds(f) call f for every member in iteration order.
+template <class Members, class AtomWalk, class BondWalk>
+bool WriteCT(KxPlatform::kxostream& out, const KxMolBase& mol, const char* tag, AtomWalk walkAtoms,
+             BondWalk walkBonds) {
+  std::vector<unsigned> position(mol.GetMaxAtomIdx(), 0);
+  unsigned numAtoms = 0;
+  walkAtoms([&](const KxAtomBase& atom) { position[Members::Idx(atom)] = numAtoms++; });
+  std::string text;
+  text.reserve(2 * static_cast<size_t>(numAtoms));
+  std::vector<KxAtomBase*> nbrs;
+  walkAtoms([&](const KxAtomBase& atom) {
+    const unsigned chirality = Members::MayHoldStereo(atom) ? CTChirality<Members>(atom, position, nbrs) : 0;
+    KxAppendCTAtom(text, atom, Members::Facts(atom), chirality);
+  });
+
+  const unsigned width = CTIndexWidth(numAtoms);
+  const size_t entryBytes = 2 * width + 1;
+  const unsigned numBonds = mol.NumBonds();
+  // The bond table is gathered first: three stream writes a bond showed in every write. It is
+  // sized once and filled in place; a walk giving more bonds than counted grows it.
+  std::string table(size_t(numBonds) * entryBytes, '\0');
+  size_t used = 0;
+  walkBonds([&](const KxBondBase& bond) {
+    if (table.size() - used < entryBytes) table.resize(used + entryBytes);
+    char* at = &table[used];
+    at = PutCTIndex(at, position[Members::BgnIdx(bond)], width);
+    at = PutCTIndex(at, position[Members::EndIdx(bond)], width);
+    *at = static_cast<char>(CTBondFlags<Members>(bond, position));
+    used += entryBytes;
+  });
+  table.resize(used);
+  // The payload's size is known before any of it is written, so it goes straight to out.
+  const unsigned char mark = 1;
+  const std::uint64_t size = KXBDataLengthSize(std::uint64_t(text.size())) + text.size() + KXBDataLengthSize(numBonds) +
+                             (width == 1 ? 0 : 1) + table.size();
+  KXBWriteTag(out, tag);
+  KXBWriteDataLength(out, size);
+  KXBWriteDataLength(out, static_cast<std::uint64_t>(text.size()));
+  out.write(text);
+  KXBWriteDataLength(out, numBonds);
+  if (width == 4) out.write(&mark, 1);
+  out.write(table);
+  if (width == 2) out.write(&mark, 1);
+  return true;
 }
 
 // ---- reading ----
@@ -173,26 +282,39 @@ void ParseCTAtoms(KxMolBase& mol, const char* text, const char* end, CTReadState
   }
 }
 
+// The atom's neighbours in bond order, after what nbrs held: a default atom's from its bond list,
+// without an iterator made for each.
+void AppendNeighbours(KxAtomBase& atom, std::vector<KxAtomBase*>& nbrs) {
+  if (const KxChem::KxBondList* bonds = KxChem::KxFindBondList(atom)) {
+    for (KxBondBase* bond : *bonds)
+      if (KxAtomBase* nbr = bond->GetNbr(&atom)) nbrs.push_back(nbr);
+    return;
+  }
+  for (KxIter<KxBondBase> it(atom.GetBonds()); it; ++it)
+    if (KxAtomBase* nbr = (*it)->GetNbr(&atom)) nbrs.push_back(nbr);
+}
+
 // The neighbour of atom with the lowest index, other than exclude; null when there is none.
-KxAtomBase* LowestIndexNbr(const KxAtomBase& atom, const KxAtomBase* exclude) {
+KxAtomBase* LowestIndexNbr(KxAtomBase& atom, const KxAtomBase* exclude, std::vector<KxAtomBase*>& nbrs) {
+  nbrs.clear();
+  AppendNeighbours(atom, nbrs);
   KxAtomBase* best = nullptr;
-  for (KxIter<KxBondBase> it(atom.GetBonds()); it; ++it) {
-    KxAtomBase* nbr = (*it)->GetNbr(&atom);
-    if (!nbr || nbr == exclude) continue;
+  for (KxAtomBase* nbr : nbrs) {
+    if (nbr == exclude) continue;
     if (!best || nbr->GetIdx() < best->GetIdx()) best = nbr;
   }
   return best;
 }
 
 void FinishCTAtoms(const CTReadState& state) {
+  std::vector<KxAtomBase*> nbrs;
   for (const CTReadState::Atom& read : state.atoms) {
     KxAtomBase& atom = *read.atom;
     if (!read.bracket)
       atom.SetImplicitHCount(KxCTImplicitHydrogens(atom.GetAtomicNum(), atom.IsAromatic(), read.orderSum));
     if (read.chirality == 0) continue;
-    std::vector<KxAtomBase*> nbrs;
-    for (KxIter<KxBondBase> it(atom.GetBonds()); it; ++it)
-      if (KxAtomBase* nbr = (*it)->GetNbr(&atom)) nbrs.push_back(nbr);
+    nbrs.clear();
+    AppendNeighbours(atom, nbrs);
     if (nbrs.size() < 3) continue;
     std::sort(nbrs.begin(), nbrs.end(), [](const KxAtomBase* a, const KxAtomBase* b) { return a->GetIdx() < b->GetIdx(); });
     atom.SetStereo(nbrs, KxChem::KxStereoTetra, read.chirality);
@@ -200,8 +322,8 @@ void FinishCTAtoms(const CTReadState& state) {
   for (const auto& [bond, value] : state.cisTrans) {
     KxAtomBase* bgn = bond->GetBgn();
     KxAtomBase* end = bond->GetEnd();
-    KxAtomBase* bgnRef = LowestIndexNbr(*bgn, end);
-    KxAtomBase* endRef = LowestIndexNbr(*end, bgn);
+    KxAtomBase* bgnRef = LowestIndexNbr(*bgn, end, nbrs);
+    KxAtomBase* endRef = LowestIndexNbr(*end, bgn, nbrs);
     if (bgnRef && endRef) bond->SetStereo({bgnRef, endRef}, KxChem::KxStereoCisTrans, value);
   }
 }
@@ -281,39 +403,22 @@ KXBReturn KxMolCTReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol, size_t
 
 bool KxMolCTWriteFxn::Write(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler&) const {
   if (!mol.HasAtoms()) return true;
-  std::vector<unsigned> position(mol.GetMaxAtomIdx(), 0);
-  unsigned numAtoms = 0;
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) position[(*it)->GetIdx()] = numAtoms++;
-  std::string text;
-  text.reserve(2 * static_cast<size_t>(numAtoms));
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) KxAppendCTAtom(text, **it, CTChirality(**it, position));
-
-  const unsigned width = CTIndexWidth(numAtoms);
-  // The bond table is gathered first: three stream writes a bond showed in every write.
-  std::string bonds;
-  bonds.reserve(size_t(mol.NumBonds()) * (2 * width + 1));
-  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
-    const KxBondBase& bond = **it;
-    char entry[9];
-    char* at = PutCTIndex(entry, position[bond.GetBgnIdx()], width);
-    at = PutCTIndex(at, position[bond.GetEndIdx()], width);
-    *at++ = static_cast<char>(CTBondFlags(bond, position));
-    bonds.append(entry, static_cast<size_t>(at - entry));
+  KxAtomBase* const* atoms = nullptr;
+  KxBondBase* const* bonds = nullptr;
+  size_t numAtoms = 0, numBonds = 0;
+  if (KxChem::KxFindAtomArray(mol, atoms, numAtoms) && KxChem::KxFindBondArray(mol, bonds, numBonds)) {
+    return WriteCT<DefaultMembers>(
+        out, mol, GetTag(),
+        [&](auto&& f) {
+          for (size_t i = 0; i < numAtoms; ++i) f(*atoms[i]);
+        },
+        [&](auto&& f) {
+          for (size_t i = 0; i < numBonds; ++i) f(*bonds[i]);
+        });
   }
-  // The payload's size is known before any of it is written, so it goes straight to out.
-  const unsigned char mark = 1;
-  const unsigned numBonds = mol.NumBonds();
-  const std::uint64_t size = KXBDataLengthSize(std::uint64_t(text.size())) + text.size() + KXBDataLengthSize(numBonds) +
-                             (width == 1 ? 0 : 1) + bonds.size();
-  KXBWriteTag(out, GetTag());
-  KXBWriteDataLength(out, size);
-  KXBWriteDataLength(out, static_cast<std::uint64_t>(text.size()));
-  out.write(text);
-  KXBWriteDataLength(out, numBonds);
-  if (width == 4) out.write(&mark, 1);
-  out.write(bonds);
-  if (width == 2) out.write(&mark, 1);
-  return true;
+  return WriteCT<AnyMembers>(
+      out, mol, GetTag(), [&](auto&& f) { KxChem::KxForEachAtom(mol, f); },
+      [&](auto&& f) { KxChem::KxForEachBond(mol, f); });
 }
 
 }  // namespace KxSystem

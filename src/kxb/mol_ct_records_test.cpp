@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "chem/model/default_mol.h"
+#include "chem/model/mcmol_base.h"
+#include "chem/model/mini_mol.h"
+#include "chem/model/mol_factory.h"
 #include "chem/model/model_tags.h"
 #include "chem/model/model_test_util.h"
 #include "chem/notation/smiles/smiles_parser.h"
@@ -462,6 +466,41 @@ TEST(MolCTRecords, StereoSurvivesAWriteAndARead) {
     KxDefaultMol back;
     ASSERT_EQ(ReadCT(CTPayload(mol), back), KXBSuccess) << s;
     EXPECT_EQ(StereoValues(back), values) << s;
+    // Molecules of other classes: the same storage, and atoms of another class, whose
+    // neighbours are walked through their iterators.
+    const std::unique_ptr<KxMolBase> multi(KxChem::KxCreateMCMol(1));
+    ASSERT_EQ(ReadCT(CTPayload(mol), *multi), KXBSuccess) << s;
+    EXPECT_EQ(StereoValues(*multi), values) << s;
+    KxChem::KxMiniMol mini;
+    ASSERT_EQ(ReadCT(CTPayload(mol), mini), KXBSuccess) << s;
+    EXPECT_EQ(StereoValues(mini), values) << s;
+  }
+}
+
+// A default molecule's atoms and bonds (and a multi-conformer molecule's, kept in the same
+// storage) are read from its member lists and their parts; any other molecule, and a default one
+// holding deleted atoms or bonds, through the virtual getters. All give the same record.
+TEST(MolCTRecords, EveryMoleculeClassAndStateWritesTheSameRecord) {
+  const char* const smiles[] = {
+      "N[C@@H](C)C(=O)O", "C[C@](F)(Cl)Br", "F/C=C/F", "C/C(F)=C(/Cl)Br", "O[C@@H]1CC[C@H](C)CC1",
+      "c1ccccc1O", "[13CH3][NH3+]", "[2H]C([2H])Cl", "[CH2:3]=[O:1]", "c1cc[nH]c1", "[Fe+2].[O-]C#N",
+      "B1OC=CO1", "[se]1cccc1", "*C(=O)[O-]",
+  };
+  for (const char* s : smiles) {
+    const KxDefaultMol mol = FromSmiles(s);
+    const std::string expected = CTPayload(mol);
+    const std::unique_ptr<KxMolBase> multi(KxChem::KxCreateMCMol(mol, 1));
+    EXPECT_EQ(CTPayload(*multi), expected) << s;
+    const KxChem::KxMiniMol mini(mol);
+    EXPECT_EQ(CTPayload(mini), expected) << s;
+
+    // An extra atom and bond, deleted and not swept: the walk passes over them.
+    KxDefaultMol withDeleted;
+    withDeleted.Copy(mol);
+    KxAtomBase* extra = withDeleted.NewAtom(6);
+    withDeleted.NewBond(Atoms(withDeleted)[0], extra, 1);
+    ASSERT_TRUE(withDeleted.DeleteAtom(extra)) << s;
+    EXPECT_EQ(CTPayload(withDeleted), expected) << s;
   }
 }
 

@@ -2,7 +2,8 @@
 // the writer and the implicit-hydrogen valences of the reader.
 #include "kxb/mol_ct_tables.h"
 
-#include <iterator>
+#include <array>
+#include <cstddef>
 
 namespace KxSystem {
 
@@ -43,18 +44,45 @@ constexpr KxCTValenceSteps kValenceSteps[] = {
     {53, N, {1, 0, 0}},   // I
 };
 
+// Each table's first row of an element by atomic number (the row's place plus one, 0 for none):
+// every atom written or read asks, and a scan of the rows was a dozen compares each time.
+constexpr unsigned kIndexedElements = 128;
+
+template <class Row, size_t N>
+constexpr std::array<unsigned char, kIndexedElements> RowIndex(const Row (&rows)[N]) {
+  std::array<unsigned char, kIndexedElements> index{};
+  for (size_t i = 0; i < N; ++i)
+    if (rows[i].atomicNum < kIndexedElements && index[rows[i].atomicNum] == 0)
+      index[rows[i].atomicNum] = static_cast<unsigned char>(i + 1);
+  return index;
+}
+
+template <class Row, size_t N>
+constexpr bool AllIndexed(const Row (&rows)[N]) {
+  for (const Row& row : rows)
+    if (row.atomicNum >= kIndexedElements) return false;
+  return N < 255;
+}
+static_assert(AllIndexed(kOrganicForms) && AllIndexed(kValenceSteps), "a row lies beyond the index");
+
+constexpr auto kOrganicIndex = RowIndex(kOrganicForms);
+constexpr auto kValenceIndex = RowIndex(kValenceSteps);
+
+template <class Row, size_t N>
+const Row* FindRow(const Row (&rows)[N], const std::array<unsigned char, kIndexedElements>& index, unsigned atomicNum) {
+  if (atomicNum >= kIndexedElements) return nullptr;
+  const unsigned at = index[atomicNum];
+  return at ? &rows[at - 1] : nullptr;
+}
+
 }  // namespace
 
 const KxCTOrganicForm* KxFindCTOrganicForm(unsigned atomicNum) {
-  for (const KxCTOrganicForm& row : kOrganicForms)
-    if (row.atomicNum == atomicNum) return &row;
-  return nullptr;
+  return FindRow(kOrganicForms, kOrganicIndex, atomicNum);
 }
 
 const KxCTValenceSteps* KxFindCTValenceSteps(unsigned atomicNum) {
-  for (const KxCTValenceSteps& row : kValenceSteps)
-    if (row.atomicNum == atomicNum) return &row;
-  return nullptr;
+  return FindRow(kValenceSteps, kValenceIndex, atomicNum);
 }
 
 unsigned KxCTImplicitHydrogens(unsigned atomicNum, bool aromatic, unsigned orderSum) {

@@ -56,19 +56,24 @@ template <class E>
 bool WritePODRecords(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler& handler) {
   unsigned position = 0;
   KxUnnamedTagMemo unnamed;
-  for (KxIter<E> e(KxMolElements<E>::Walk(mol)); e; ++e, ++position) {
+  bool written = true;
+  KxMolElements<E>::ForEach(mol, [&](const E& e) {
+    const unsigned at = position++;
     // Most atoms and bonds write nothing: no payload stream for them.
-    if (!KxHasKXBGenericData(**e, unnamed)) continue;
+    if (!written || !KxHasKXBGenericData(e, unnamed)) return;
     KxKXBOutputLoan block;
-    if (!KxWriteGenericDataKXB(block.stream(), **e, "", handler)) return false;
+    if (!KxWriteGenericDataKXB(block.stream(), e, "", handler)) {
+      written = false;
+      return;
+    }
     const std::string& bytes = block.bytes();
-    if (bytes.empty()) continue;
+    if (bytes.empty()) return;
     KXBWriteTag(out, PODRecord<E>::kTag);
-    KXBWriteDataLength(out, std::uint64_t(KXBDataLengthSize(position)) + bytes.size());
-    KXBWriteDataLength(out, position);
+    KXBWriteDataLength(out, std::uint64_t(KXBDataLengthSize(at)) + bytes.size());
+    KXBWriteDataLength(out, at);
     out.write(bytes);
-  }
-  return true;
+  });
+  return written;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "chem/model/bond_base.h"
 #include "chem/model/has_idx.h"
+#include "chem/model/member_walk.h"
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_payload.h"
 #include "kxb/payload_streams.h"
@@ -26,8 +27,10 @@ bool KxMolRotorWriteFxn::Write(KxPlatform::kxostream& out, const KxChem::KxMolBa
   const unsigned tag = KxGetRotorTag();
   std::vector<std::pair<unsigned, const KxBondBase*>> marked;
   unsigned position = 0;
-  for (KxIter<KxBondBase> bond(mol.GetBonds()); bond; ++bond, ++position)
-    if (bond->HasData(tag)) marked.emplace_back(position, *bond);
+  KxChem::KxForEachBond(mol, [&](const KxBondBase& bond) {
+    if (bond.HasData(tag)) marked.emplace_back(position, &bond);
+    ++position;
+  });
   if (marked.empty()) return true;
   KxKXBOutputLoan payload;
   KXBWriteDataLength(payload.stream(), unsigned(marked.size()));

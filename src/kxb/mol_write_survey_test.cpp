@@ -4,8 +4,12 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
+#include "chem/model/mcmol_base.h"
+#include "chem/model/mini_mol.h"
+#include "chem/model/mol_factory.h"
 #include "chem/perception/residue.h"
 #include "chem/perception/residue_atom.h"
 #include "kxb/mol_attribute_records_test_util.h"
@@ -54,6 +58,35 @@ TEST(MolWriteSurvey, EachAttributeFoundOnTheLastAtomAlone) {
   }
   auto bare = FromSmiles("CCO");
   EXPECT_EQ(Answers(*bare), std::vector<bool>(Attributes().size(), false));
+}
+
+// The answers come from the attributes' values, not from the entries holding them: every
+// attribute set to its unset value on the first atom answers as if absent, and molecules of
+// other classes (one over the same storage, one whose atoms answer through their getters)
+// answer as the default molecule does.
+TEST(MolWriteSurvey, UnsetValuesAndOtherMoleculeClassesAnswerAlike) {
+  for (size_t i = 0; i <= Attributes().size(); ++i) {
+    auto mol = FromSmiles("CCO");
+    KxAtomBase& first = *Atoms(*mol)[0];
+    first.SetName("");
+    first.SetType("");
+    first.SetIntType(0);
+    first.SetPartialCharge(0.0);
+    first.SetRadius(0.0);
+    std::vector<bool> expected(Attributes().size(), false);
+    if (i < Attributes().size()) {
+      Attributes()[i].set(*Atoms(*mol)[2]);
+      expected[i] = true;
+    }
+    const std::unique_ptr<KxMolBase> multi(KxChem::KxCreateMCMol(*mol, 1));
+    const KxChem::KxMiniMol mini(*mol);
+    for (const KxMolBase* m : {static_cast<const KxMolBase*>(mol.get()), static_cast<const KxMolBase*>(multi.get()),
+                               static_cast<const KxMolBase*>(&mini)}) {
+      EXPECT_EQ(Answers(*m), expected) << "attribute " << i << " without a survey";
+      const KxMolWriteSurveyScope scope(*m);
+      EXPECT_EQ(Answers(*m), expected) << "attribute " << i << " in a survey";
+    }
+  }
 }
 
 // A molecule written inside another's record (held in its generic data) has its own survey, and

@@ -618,6 +618,9 @@ class KxMCMolTmplt final : public KxMCMolForwarder<T, D, Graph, ConfPart, Conf> 
   uint64_t GetClassId() const override { return KxClassId; }
   bool IsA(uint64_t id) const override { return id == KxClassId || KxMCMolBase::IsA(id); }
   KxMCMolBase* CreateCopy() const override { return new KxMCMolTmplt(*this); }
+
+  // The graph part, for walks over its member lists (member_walk.h).
+  const Graph& GetGraphPart() const { return this->graph_; }
 };
 
 template <class T>

@@ -122,6 +122,20 @@ class KxMolBaseImpl {
 
   unsigned GetCoordCapacity() const { return m_capacity; }
 
+  // The member lists as the iterators walk them, while no member is deleted; false otherwise.
+  bool MemberAtoms(KxAtomBase* const*& atoms, size_t& count) const {
+    if (m_deletedAtoms) return false;
+    atoms = m_atoms.data();
+    count = m_atoms.size();
+    return true;
+  }
+  bool MemberBonds(KxBondBase* const*& bonds, size_t& count) const {
+    if (m_deletedBonds) return false;
+    bonds = m_bonds.data();
+    count = m_bonds.size();
+    return true;
+  }
+
   // Members a cleared molecule keeps room for (see ClearStorage).
   static constexpr size_t kKeptRoom = 1024;
 
