@@ -228,6 +228,12 @@ const KxWriteFxnBase* KxBinaryIOHandler::FindWriter(std::uint64_t typeId) const 
   return nullptr;
 }
 
+const KxWriteFxn<KxBaseData>* KxBinaryIOHandler::FindTypedWriter(std::uint64_t typeId) const {
+  for (const KxWriteFxn<KxBaseData>* writer : m_typedWriters)
+    if (writer->GetTypeId() == typeId) return writer;
+  return nullptr;
+}
+
 KXBReturn KxDefaultReader::ReadRecord(KxPlatform::kxistream& in, void*, size_t length, const KxBinaryIOHandler&) const {
   in.skip(static_cast<int64_t>(length));
   return KXBSuccess;

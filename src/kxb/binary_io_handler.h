@@ -83,6 +83,8 @@ class KxBinaryIOHandler : public KxBinaryIOHandlerBase {
   // null when there is none.
   const KxReadFxnBase* FindReader(const char* tag, std::uint64_t typeId) const;
   const KxWriteFxnBase* FindWriter(std::uint64_t typeId) const;
+  // The first typed writer of generic-data values of typeId, without an iterator; null when none.
+  const KxWriteFxn<KxBaseData>* FindTypedWriter(std::uint64_t typeId) const;
 
   // Registers the typed writer and then the reader of generic-data values of type T under
   // tag ("KxBase" and a type name), each holding its own copy of the tag.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "kxb/kxb_tag_code_table.h"
 #include "kxb/payload_streams.h"
 #include "kxb/record_nesting.h"
+#include "kxb/tag_id_memo.h"
 #include "kxb/unknown_kxb_data.h"
 #include "platform/byte_stream.h"
 #include "platform/byte_swap_io.h"
@@ -136,13 +138,6 @@ bool PutValue(kxostream& out, const KxGenericDataCode& row, KxBaseData& entry) {
   }
 }
 
-const KxWriteFxn<KxBaseData>* FindTypedWriter(const KxBinaryIOHandler& handler, std::uint64_t typeId) {
-  std::unique_ptr<KxIterBase<KxWriteFxn<KxBaseData>>> it(handler.GetTypedWriters());
-  for (; it->IsValid(); it->Next())
-    if ((**it).GetTypeId() == typeId) return &**it;
-  return nullptr;
-}
-
 bool CodeHasName(unsigned char code) {
   for (const KxKXBTagCode& assigned : kKXBTagCodes)
     if (assigned.code == code) return true;
@@ -188,7 +183,7 @@ bool NestedBytes(KxBaseData& entry, const char* name, const KxBinaryIOHandler& h
     kept = &unknown->GetBytes();
     return !kept->empty();
   }
-  const KxWriteFxn<KxBaseData>* writer = FindTypedWriter(handler, entry.GetType());
+  const KxWriteFxn<KxBaseData>* writer = handler.FindTypedWriter(entry.GetType());
   if (!writer) return false;
   if (!writer->Write(made.stream(), entry, handler)) {
     KxWarning("Warning: Failed to write KxBase data for tag %s.  Skipping...", name);
@@ -207,30 +202,63 @@ const char* WrittenName(const KxBaseData& entry, size_t& nameSize) {
   return StartsWith(name, kHandledPrefix, kHandledPrefixSize) ? nullptr : name;
 }
 
-// Appends one entry to the payload; false only for an "UnknownKXB" name that no code byte holds.
-bool PutEntry(kxostream& payload, KxBaseData& entry, const KxBinaryIOHandler& handler) {
-  size_t nameSize;
-  const char* name = WrittenName(entry, nameSize);
-  if (!name) return true;
+// What an entry's tag comes to in a payload, worked out once per named tag: the same few names
+// recur on every molecule and atom written, and their lookup, measure, classification and
+// encoding showed in every entry.
+struct EntryTagForm {
+  // Null when a record may not carry the name (WrittenName).
+  const char* name = nullptr;
+  size_t nameSize = 0;
+  EntryTag kind = EntryTag::kNamed;
+  // The tag as written before the entry's value: the code byte, or the name's tag.
+  std::string bytes;
+};
+
+using EntryTagMemo = KxTagIdMemo<EntryTagForm>;
+
+// The entry's tag form; null for a tag without a name, which no record carries. A tag the memo
+// does not keep is worked out into unkept, the caller's own: a nested writer may come back here.
+const EntryTagForm* EntryTagOf(EntryTagMemo& memo, const KxBaseData& entry, EntryTagForm& unkept) {
+  const unsigned tag = entry.GetTag();
+  if (const EntryTagForm* form = memo.Find(tag)) return form;
+  const char* name = KxGetTagName(tag);
+  if (!*name) return nullptr;
+  EntryTagForm* form = memo.Keep(tag);
+  if (!form) form = &unkept;
+  form->name = WrittenName(entry, form->nameSize);
+  form->bytes.clear();
+  if (!form->name) return form;
+  unsigned char code = 0;
+  form->kind = ClassifyEntryTag(form->name, code);
+  if (form->kind == EntryTag::kCode) {
+    form->bytes.assign(1, static_cast<char>(code));
+  } else if (form->kind == EntryTag::kNamed) {
+    unsigned char bytes[kKXBTagBytesMax];
+    form->bytes.assign(reinterpret_cast<const char*>(bytes), KXBEncodeTag(form->name, form->nameSize, bytes));
+  }
+  return form;
+}
+
+// Appends one entry to the payload, its value made in value (emptied first); false only for an
+// "UnknownKXB" name that no code byte holds.
+bool PutEntry(kxostream& payload, KxBaseData& entry, const EntryTagForm& form, const KxBinaryIOHandler& handler,
+              KxKXBOutputLoan& value) {
+  const char* name = form.name;
   const KxGenericDataCode* row = KxFindGenericDataType(entry.GetType());
   if (row && row->code == 2) {
-    const bool* value = KxDataValue<bool>(&entry, false);
-    if (!value || !*value) row = nullptr;
+    const bool* flag = KxDataValue<bool>(&entry, false);
+    if (!flag || !*flag) row = nullptr;
   }
   // The value goes first into its own buffer, so that an entry left out leaves no trace.
-  KxKXBOutputLoan value;
+  value.Clear();
   const std::vector<unsigned char>* kept = nullptr;
   if (row) {
     if (!PutValue(value.stream(), *row, entry)) return true;
-  } else if (kHandledPrefixSize + nameSize >= kKXBTagNameSize || !NestedBytes(entry, name, handler, value, kept)) {
+  } else if (kHandledPrefixSize + form.nameSize >= kKXBTagNameSize || !NestedBytes(entry, name, handler, value, kept)) {
     return true;
   }
-  unsigned char code = 0;
-  switch (ClassifyEntryTag(name, code)) {
-    case EntryTag::kRefused: return false;
-    case EntryTag::kCode: PutByte(payload, code); break;
-    case EntryTag::kNamed: KXBWriteTag(payload, name); break;
-  }
+  if (form.kind == EntryTag::kRefused) return false;
+  payload.write(form.bytes);
   const std::string& bytes = value.bytes();
   if (row) {
     PutByte(payload, row->code);
@@ -480,13 +508,26 @@ bool KxHasKXBGenericData(const KxBase& object) {
 
 bool KxWriteGenericDataKXB(kxostream& out, const KxBase& object, const std::string& recordName,
                            const KxBinaryIOHandler& handler) {
-  // Most atoms and bonds hold only the model's own unnamed entries: no payload stream for them.
-  if (!KxHasKXBGenericData(object)) return true;
   const KxBaseImpl* list = object.GetImpl();
-  KxKXBOutputLoan payload;
-  for (KxBaseData* entry : list->GetEntries())
-    if (!PutEntry(payload.stream(), *entry, handler)) return false;
-  const std::uint64_t size = payload.size();
+  if (!list) return true;
+  EntryTagMemo own;
+  EntryTagMemo* thread = KxThreadMemo<EntryTagMemo>::Get();
+  EntryTagMemo& memo = thread ? *thread : own;
+  // Most atoms and bonds hold only the model's own unnamed entries: the streams are taken at the
+  // first entry a record may carry.
+  std::optional<KxKXBOutputLoan> payload, value;
+  EntryTagForm unkept;
+  for (KxBaseData* entry : list->GetEntries()) {
+    const EntryTagForm* form = EntryTagOf(memo, *entry, unkept);
+    if (!form || !form->name) continue;
+    if (!payload) {
+      payload.emplace();
+      value.emplace();
+    }
+    if (!PutEntry(payload->stream(), *entry, *form, handler, *value)) return false;
+  }
+  if (!payload) return true;
+  const std::uint64_t size = payload->size();
   if (size == 0) return true;
   if (size > UINT32_MAX - 2) return false;
   if (!recordName.empty()) {
@@ -495,7 +536,7 @@ bool KxWriteGenericDataKXB(kxostream& out, const KxBase& object, const std::stri
   }
   PutByte(out, kHostIntOrderMark);
   PutByte(out, KxHostFloatOrderMark());
-  return payload.MoveTo(out);
+  return payload->MoveTo(out);
 }
 
 KXBReturn KxReadGenericDataKXB(kxistream& in, KxBase& object, std::uint64_t length, const KxBinaryIOHandler& handler) {

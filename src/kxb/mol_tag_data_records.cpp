@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +14,10 @@
 #include "kxb/kxb_payload.h"
 #include "kxb/kxb_tag.h"
 #include "kxb/payload_streams.h"
+#include "kxb/tag_id_memo.h"
 #include "platform/memory_stream.h"
+#include "system/base_data.h"
+#include "system/base_impl.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 #include "system/tag_data.h"
@@ -39,54 +43,109 @@ unsigned TagDataContainer(KxTagDataKind kind) {
   return KxChem::KxGetCIFBlockDataTag();
 }
 
-std::uint64_t TagDataLengthSize(std::uint64_t value) {
-  std::uint64_t n = 1;
-  for (; value >= 0x80; value >>= 7) ++n;
-  return n;
+// A pair's item tag as written, by tag id: the molecules of a file repeat the same names, and
+// the name lookup, its length, the test for a compact code and the encoding each showed in every
+// item written. Empty when the name cannot be an item's: none, or too long for a tag (warned
+// about when warn is set). Good until the next call with the same memo.
+struct ItemTagMemo {
+  KxTagIdMemo<std::string> kept;
+  std::string unkept;
+};
+
+std::string_view ItemTag(ItemTagMemo& memo, unsigned tag, bool warn) {
+  if (const std::string* bytes = memo.kept.Find(tag)) return *bytes;
+  const char* name = KxGetTagName(tag);
+  const size_t length = name ? std::strlen(name) : 0;
+  if (length == 0) return {};
+  if (length >= kKXBTagNameSize) {
+    if (warn) KxWarning("unable to write tag data to KxBinary file -- name too long: %.64s...", name);
+    return {};
+  }
+  unsigned char bytes[kKXBTagBytesMax];
+  const size_t n = KXBEncodeTag(name, length, bytes);
+  std::string* into = memo.kept.Keep(tag);
+  if (!into) into = &memo.unkept;
+  into->assign(reinterpret_cast<const char*>(bytes), n);
+  return *into;
 }
 
-// Calls f(name, nameLength, value) for every pair of the kind that can be written as an item.
-// The sizing pass warns about names too long for a tag; the writing pass, which meets the same
-// pairs again, does not.
+// Calls f(tag, value) for every pair of the kind that can be written as an item, with the bytes
+// of its item tag. The bags are walked where they lie: the general pair iterator cost an
+// allocation per bag and two virtual calls per pair. The sizing pass warns about names too long
+// for a tag; the writing pass, which meets the same pairs again, does not.
 template <class F>
 void ForEachTagDataItem(const KxBase& object, KxTagDataKind kind, bool warn, F&& f) {
-  for (KxIter<KxBaseData> entry(KxChem::KxGetTagDataIter(object, TagDataContainer(kind))); entry; ++entry) {
-    const std::string* value = KxDataValue<std::string>(*entry, false);
-    if (!value) continue;
-    const char* name = KxGetTagName(entry->GetTag());
-    const size_t nameLength = name ? std::strlen(name) : 0;
-    if (nameLength == 0) continue;
-    if (nameLength >= kKXBTagNameSize) {
-      if (warn) KxWarning("unable to write tag data to KxBinary file -- name too long: %.64s...", name);
+  const KxBaseImpl* impl = object.GetImpl();
+  if (!impl) return;
+  const unsigned container = TagDataContainer(kind);
+  ItemTagMemo own;
+  ItemTagMemo* thread = KxThreadMemo<ItemTagMemo>::Get();
+  ItemTagMemo& memo = thread ? *thread : own;
+  for (KxBaseData* held : impl->GetEntries()) {
+    if (held->GetTag() != container) continue;
+    const KxChem::KxTagData* bag = KxDataValue<KxChem::KxTagData>(held, false);
+    if (!bag) {
+      KxWarnDataTypeMismatch();
       continue;
     }
-    f(name, nameLength, *value);
+    if (!bag->GetImpl()) continue;
+    for (KxBaseData* entry : bag->GetImpl()->GetEntries()) {
+      const std::string* value = KxDataValue<std::string>(entry, false);
+      if (!value) continue;
+      const std::string_view tag = ItemTag(memo, entry->GetTag(), warn);
+      if (!tag.empty()) f(tag, *value);
+    }
   }
 }
 
 // The bytes the items of the object take.
 std::uint64_t TagDataItemsSize(const KxBase& object, KxTagDataKind kind) {
   std::uint64_t size = 0;
-  ForEachTagDataItem(object, kind, true, [&size](const char* name, size_t nameLength, const std::string& value) {
-    const std::uint64_t tag =
-        KXBHasTagCode(name, nameLength) ? 1 : 1 + KXBDataLengthSize(static_cast<unsigned>(nameLength)) + nameLength;
-    size += tag + TagDataLengthSize(value.size()) + value.size();
+  ForEachTagDataItem(object, kind, true, [&size](std::string_view tag, const std::string& value) {
+    size += tag.size() + KXBDataLengthSize(static_cast<std::uint64_t>(value.size())) + value.size();
   });
   return size;
 }
 
+// Items gathered into writes of a few kilobytes: an item is mostly a few small pieces, and a
+// stream call per piece showed in every item.
+class ItemBatch {
+ public:
+  explicit ItemBatch(KxPlatform::kxostream& out) : m_out(out) {}
+  void Put(const void* bytes, size_t n) {
+    if (n > sizeof m_bytes - m_used) Flush();
+    if (n >= sizeof m_bytes / 2) {
+      m_ok = m_out.write(bytes, n) == n && m_ok;
+      return;
+    }
+    std::memcpy(m_bytes + m_used, bytes, n);
+    m_used += n;
+  }
+  bool Finish() {
+    Flush();
+    return m_ok;
+  }
+
+ private:
+  void Flush() {
+    if (m_used > 0) m_ok = m_out.write(m_bytes, m_used) == m_used && m_ok;
+    m_used = 0;
+  }
+  KxPlatform::kxostream& m_out;
+  unsigned char m_bytes[4096];
+  size_t m_used = 0;
+  bool m_ok = true;
+};
+
 bool WriteTagDataItems(KxPlatform::kxostream& out, const KxBase& object, KxTagDataKind kind, bool warn = false) {
-  bool ok = true;
-  ForEachTagDataItem(object, kind, warn, [&out, &ok](const char* name, size_t nameLength, const std::string& value) {
-    // The item's tag and length in one write: an item is mostly small.
-    unsigned char head[kKXBTagBytesMax + kKXBLengthBytesMax];
-    size_t n = KXBEncodeTag(name, nameLength, head);
-    ok = n != 0 && ok;
-    n += KXBEncodeDataLength(static_cast<std::uint64_t>(value.size()), head + n);
-    ok = out.write(head, n) == n && ok;
-    ok = out.write(value.data(), value.size()) == value.size() && ok;
+  ItemBatch batch(out);
+  ForEachTagDataItem(object, kind, warn, [&batch](std::string_view tag, const std::string& value) {
+    unsigned char length[kKXBLengthBytesMax];
+    batch.Put(tag.data(), tag.size());
+    batch.Put(length, KXBEncodeDataLength(static_cast<std::uint64_t>(value.size()), length));
+    batch.Put(value.data(), value.size());
   });
-  return ok;
+  return batch.Finish();
 }
 
 // The record's tag and length; false, with nothing written, for a payload no record length
@@ -146,15 +205,12 @@ bool ReadTagDataValue(KxPlatform::kxistream& in, std::uint64_t length, std::stri
 
 bool KxWriteTagDataItems(KxPlatform::kxostream& out, const KxBase& object, KxTagDataKind kind, const char* recordTag) {
   if (!recordTag || !*recordTag) return WriteTagDataItems(out, object, kind);
-  if (!KxChem::KxHasTagDataPairs(object, TagDataContainer(kind))) return true;
-  // The items are gathered once, warned about once, and framed by the size they took: a pass
-  // that sized them first walked every pair twice.
-  KxKXBOutputLoan items;
-  if (!WriteTagDataItems(items.stream(), object, kind, true)) return false;
-  const std::uint64_t size = items.size();
+  // Sized first, so that the items go straight to out after the record's head: the walk that
+  // sizes them is cheap beside gathering the payload apart and copying it over.
+  const std::uint64_t size = TagDataItemsSize(object, kind);
   if (size == 0) return true;
   if (!WriteTagDataHead(out, recordTag, size)) return false;
-  return items.MoveTo(out);
+  return WriteTagDataItems(out, object, kind);
 }
 
 KXBReturn KxReadTagDataItems(KxPlatform::kxistream& in, KxBase& target, KxTagDataKind kind) {
