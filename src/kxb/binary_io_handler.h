@@ -123,6 +123,9 @@ class KxBinaryIOHandler : public KxBinaryIOHandlerBase {
   std::vector<ReaderSlot> m_readerIndex;
   std::vector<KxWriteFxnBase*> m_writers;
   std::vector<KxWriteFxn<KxBaseData>*> m_typedWriters;
+  // Their type ids, in the same order: a value of a type no typed writer takes (on nearly every
+  // molecule written) asked each writer for its id by a virtual call.
+  std::vector<std::uint64_t> m_typedWriterIds;
   KxReadFxnBase* m_defaultReader = nullptr;
   KxWriteFxnBase* m_defaultWriter = nullptr;
 };

@@ -216,15 +216,13 @@ struct EntryTagForm {
 
 using EntryTagMemo = KxTagIdMemo<EntryTagForm>;
 
-// The entry's tag form; null for a tag without a name, which no record carries. A tag the memo
-// does not keep is worked out into unkept, the caller's own: a nested writer may come back here.
-const EntryTagForm* EntryTagOf(EntryTagMemo& memo, const KxBaseData& entry, EntryTagForm& unkept) {
+// The entry's tag form; null for a tag without a name, which no record carries.
+const EntryTagForm* EntryTagOf(EntryTagMemo& memo, const KxBaseData& entry) {
   const unsigned tag = entry.GetTag();
   if (const EntryTagForm* form = memo.Find(tag)) return form;
   const char* name = KxGetTagName(tag);
   if (!*name) return nullptr;
-  EntryTagForm* form = memo.Keep(tag);
-  if (!form) form = &unkept;
+  EntryTagForm* form = &memo.Keep(tag);
   form->name = WrittenName(entry, form->nameSize);
   form->bytes.clear();
   if (!form->name) return form;
@@ -510,15 +508,15 @@ bool KxWriteGenericDataKXB(kxostream& out, const KxBase& object, const std::stri
                            const KxBinaryIOHandler& handler) {
   const KxBaseImpl* list = object.GetImpl();
   if (!list) return true;
-  EntryTagMemo own;
+  // The thread's memo, or one of this call's own once the thread's objects are gone.
+  std::optional<EntryTagMemo> own;
   EntryTagMemo* thread = KxThreadMemo<EntryTagMemo>::Get();
-  EntryTagMemo& memo = thread ? *thread : own;
+  EntryTagMemo& memo = thread ? *thread : own.emplace();
   // Most atoms and bonds hold only the model's own unnamed entries: the streams are taken at the
   // first entry a record may carry.
   std::optional<KxKXBOutputLoan> payload, value;
-  EntryTagForm unkept;
   for (KxBaseData* entry : list->GetEntries()) {
-    const EntryTagForm* form = EntryTagOf(memo, *entry, unkept);
+    const EntryTagForm* form = EntryTagOf(memo, *entry);
     if (!form || !form->name) continue;
     if (!payload) {
       payload.emplace();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <string>
 #include <utility>
@@ -46,14 +47,9 @@ unsigned TagDataContainer(KxTagDataKind kind) {
 // A pair's item tag as written, by tag id: the molecules of a file repeat the same names, and
 // the name lookup, its length, the test for a compact code and the encoding each showed in every
 // item written. Empty when the name cannot be an item's: none, or too long for a tag (warned
-// about when warn is set). Good until the next call with the same memo.
-struct ItemTagMemo {
-  KxTagIdMemo<std::string> kept;
-  std::string unkept;
-};
-
-std::string_view ItemTag(ItemTagMemo& memo, unsigned tag, bool warn) {
-  if (const std::string* bytes = memo.kept.Find(tag)) return *bytes;
+// about when warn is set).
+std::string_view ItemTag(KxTagIdMemo<std::string>& tags, unsigned tag, bool warn) {
+  if (const std::string* bytes = tags.Find(tag)) return *bytes;
   const char* name = KxGetTagName(tag);
   const size_t length = name ? std::strlen(name) : 0;
   if (length == 0) return {};
@@ -63,24 +59,33 @@ std::string_view ItemTag(ItemTagMemo& memo, unsigned tag, bool warn) {
   }
   unsigned char bytes[kKXBTagBytesMax];
   const size_t n = KXBEncodeTag(name, length, bytes);
-  std::string* into = memo.kept.Keep(tag);
-  if (!into) into = &memo.unkept;
-  into->assign(reinterpret_cast<const char*>(bytes), n);
-  return *into;
+  std::string& kept = tags.Keep(tag);
+  kept.assign(reinterpret_cast<const char*>(bytes), n);
+  return kept;
 }
 
-// Calls f(tag, value) for every pair of the kind that can be written as an item, with the bytes
-// of its item tag. The bags are walked where they lie: the general pair iterator cost an
-// allocation per bag and two virtual calls per pair. The sizing pass warns about names too long
-// for a tag; the writing pass, which meets the same pairs again, does not.
-template <class F>
-void ForEachTagDataItem(const KxBase& object, KxTagDataKind kind, bool warn, F&& f) {
+// One item to write: its tag's bytes (kept in the memo) and the pair's value.
+struct Item {
+  std::string_view tag;
+  const std::string* value;
+};
+
+struct ItemMemo {
+  KxTagIdMemo<std::string> tags;
+  // The items of the object last gathered.
+  std::vector<Item> items;
+};
+
+// Gathers into memo.items every pair of the kind that can be written as an item, and gives the
+// bytes they take. One walk serves the record's size and its writing; the bags are walked where
+// they lie, as the general pair iterator cost an allocation per bag and two virtual calls per
+// pair.
+std::uint64_t GatherItems(ItemMemo& memo, const KxBase& object, KxTagDataKind kind, bool warn) {
+  memo.items.clear();
   const KxBaseImpl* impl = object.GetImpl();
-  if (!impl) return;
+  if (!impl) return 0;
   const unsigned container = TagDataContainer(kind);
-  ItemTagMemo own;
-  ItemTagMemo* thread = KxThreadMemo<ItemTagMemo>::Get();
-  ItemTagMemo& memo = thread ? *thread : own;
+  std::uint64_t size = 0;
   for (KxBaseData* held : impl->GetEntries()) {
     if (held->GetTag() != container) continue;
     const KxChem::KxTagData* bag = KxDataValue<KxChem::KxTagData>(held, false);
@@ -92,18 +97,12 @@ void ForEachTagDataItem(const KxBase& object, KxTagDataKind kind, bool warn, F&&
     for (KxBaseData* entry : bag->GetImpl()->GetEntries()) {
       const std::string* value = KxDataValue<std::string>(entry, false);
       if (!value) continue;
-      const std::string_view tag = ItemTag(memo, entry->GetTag(), warn);
-      if (!tag.empty()) f(tag, *value);
+      const std::string_view tag = ItemTag(memo.tags, entry->GetTag(), warn);
+      if (tag.empty()) continue;
+      memo.items.push_back({tag, value});
+      size += tag.size() + KXBDataLengthSize(static_cast<std::uint64_t>(value->size())) + value->size();
     }
   }
-}
-
-// The bytes the items of the object take.
-std::uint64_t TagDataItemsSize(const KxBase& object, KxTagDataKind kind) {
-  std::uint64_t size = 0;
-  ForEachTagDataItem(object, kind, true, [&size](std::string_view tag, const std::string& value) {
-    size += tag.size() + KXBDataLengthSize(static_cast<std::uint64_t>(value.size())) + value.size();
-  });
   return size;
 }
 
@@ -137,15 +136,21 @@ class ItemBatch {
   bool m_ok = true;
 };
 
-bool WriteTagDataItems(KxPlatform::kxostream& out, const KxBase& object, KxTagDataKind kind, bool warn = false) {
+bool PutItems(KxPlatform::kxostream& out, const std::vector<Item>& items) {
   ItemBatch batch(out);
-  ForEachTagDataItem(object, kind, warn, [&batch](std::string_view tag, const std::string& value) {
+  for (const Item& item : items) {
     unsigned char length[kKXBLengthBytesMax];
-    batch.Put(tag.data(), tag.size());
-    batch.Put(length, KXBEncodeDataLength(static_cast<std::uint64_t>(value.size()), length));
-    batch.Put(value.data(), value.size());
-  });
+    batch.Put(item.tag.data(), item.tag.size());
+    batch.Put(length, KXBEncodeDataLength(static_cast<std::uint64_t>(item.value->size()), length));
+    batch.Put(item.value->data(), item.value->size());
+  }
   return batch.Finish();
+}
+
+// The thread's memo, or own once the thread's objects are gone.
+ItemMemo& ItemMemoOf(std::optional<ItemMemo>& own) {
+  if (ItemMemo* thread = KxThreadMemo<ItemMemo>::Get()) return *thread;
+  return own.emplace();
 }
 
 // The record's tag and length; false, with nothing written, for a payload no record length
@@ -162,14 +167,16 @@ bool WriteTagDataHead(KxPlatform::kxostream& out, const char* recordTag, std::ui
 
 bool WriteConfTagData(KxPlatform::kxostream& out, const KxMCMolBase& mol, KxTagDataKind kind, const char* recordTag) {
   if (mol.NumConfs() == 0) return true;
+  std::optional<ItemMemo> own;
+  ItemMemo& memo = ItemMemoOf(own);
   bool ok = true;
   unsigned position = 0;
   for (KxIter<KxConfBase> conf(mol.GetConfs()); conf; ++conf, ++position) {
-    const std::uint64_t items = TagDataItemsSize(**conf, kind);
+    const std::uint64_t items = GatherItems(memo, **conf, kind, true);
     if (items == 0) continue;
     if (!WriteTagDataHead(out, recordTag, items + KXBDataLengthSize(position))) return false;
     ok = KXBWriteDataLength(out, position) && ok;
-    ok = WriteTagDataItems(out, **conf, kind) && ok;
+    ok = PutItems(out, memo.items) && ok;
   }
   return ok;
 }
@@ -204,13 +211,15 @@ bool ReadTagDataValue(KxPlatform::kxistream& in, std::uint64_t length, std::stri
 }  // namespace
 
 bool KxWriteTagDataItems(KxPlatform::kxostream& out, const KxBase& object, KxTagDataKind kind, const char* recordTag) {
-  if (!recordTag || !*recordTag) return WriteTagDataItems(out, object, kind);
-  // Sized first, so that the items go straight to out after the record's head: the walk that
-  // sizes them is cheap beside gathering the payload apart and copying it over.
-  const std::uint64_t size = TagDataItemsSize(object, kind);
-  if (size == 0) return true;
-  if (!WriteTagDataHead(out, recordTag, size)) return false;
-  return WriteTagDataItems(out, object, kind);
+  std::optional<ItemMemo> own;
+  ItemMemo& memo = ItemMemoOf(own);
+  const bool framed = recordTag && *recordTag;
+  // Sized first, so that the items go straight to out after the record's head: gathering the
+  // payload apart and copying it over cost more than the walk that sizes it.
+  const std::uint64_t size = GatherItems(memo, object, kind, framed);
+  if (framed && size == 0) return true;
+  if (framed && !WriteTagDataHead(out, recordTag, size)) return false;
+  return PutItems(out, memo.items);
 }
 
 KXBReturn KxReadTagDataItems(KxPlatform::kxistream& in, KxBase& target, KxTagDataKind kind) {

@@ -5,30 +5,38 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace KxSystem {
 
 // A tag keeps its name once it has one, so a value made from a name stays good for the tag. A tag
-// without a name must not be kept: a name may yet come to it. Not shared between threads: each
-// takes its own (KxThreadMemo).
+// without a name must not be kept: a name may yet come to it. A kept value stays where it is for
+// the memo's life. Not shared between threads: each takes its own (KxThreadMemo).
 template <class T>
 class KxTagIdMemo {
  public:
   // The value kept for the tag; null when none is.
-  const T* Find(unsigned tag) const { return tag < m_values.size() ? m_values[tag].get() : nullptr; }
-  // A value kept for the tag from now on; null for a tag beyond the ids kept (a registry of more
-  // names than any file holds), whose value the caller then makes each time.
-  T* Keep(unsigned tag) {
-    if (tag >= kKeptTags) return nullptr;
+  const T* Find(unsigned tag) const {
+    if (tag < m_values.size()) return m_values[tag].get();
+    if (m_beyond.empty()) return nullptr;
+    const auto found = m_beyond.find(tag);
+    return found == m_beyond.end() ? nullptr : &found->second;
+  }
+  // The value kept for the tag from now on, made empty when there is none yet.
+  T& Keep(unsigned tag) {
+    // Ids up to here by position; the few beyond (a registry of more names than a file holds)
+    // in a map, whose values stay put as it grows.
+    if (tag >= kIndexedTags) return m_beyond[tag];
     if (tag >= m_values.size()) m_values.resize(std::max<size_t>(size_t(tag) + 1, 2 * m_values.size()));
     if (!m_values[tag]) m_values[tag] = std::make_unique<T>();
-    return m_values[tag].get();
+    return *m_values[tag];
   }
 
  private:
-  static constexpr unsigned kKeptTags = 1u << 16;
+  static constexpr unsigned kIndexedTags = 1u << 16;
   std::vector<std::unique_ptr<T>> m_values;
+  std::unordered_map<unsigned, T> m_beyond;
 };
 
 // The thread's own memo of type M; null once the thread's objects are gone (in destructors of
