@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <forward_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "kxb/binary_io_handler.h"
@@ -47,94 +49,180 @@ bool StartsWith(const char* text, const char* prefix, size_t n) { return std::st
 
 // ---- writing ----
 
-void PutByte(kxostream& out, unsigned char byte) { out.write(&byte, 1); }
+
+// Where an entry's value lies, so that its bytes can be counted before any is written.
+struct ValueView {
+  enum class Form : unsigned char { kScalar, kSequence, kBoolArray, kBoolVector };
+  Form form = Form::kScalar;
+  const void* data = nullptr;
+  size_t count = 0;
+  size_t elementSize = 0;
+  const std::vector<bool>* bits = nullptr;
+};
+
+// Each view of a value is false when the entry's holder is not the one its type id names.
+template <class T>
+bool ViewScalar(KxBaseData& entry, ValueView& view) {
+  const T* value = nullptr;
+  // An unsigned holder under the int code (the two share a type id) is taken as it is: the
+  // general lookup failed a cast for it first, on every atom that carries a parity.
+  if constexpr (std::is_same_v<T, int>) {
+    if (&typeid(entry) == &typeid(KxBaseDataT<unsigned>))
+      value = reinterpret_cast<const int*>(&static_cast<KxBaseDataT<unsigned>&>(entry).GetValue());
+  }
+  if (!value) value = KxDataValue<T>(&entry, false);
+  if (!value) return false;
+  view.form = ValueView::Form::kScalar;
+  view.data = value;
+  view.elementSize = sizeof(T);
+  return true;
+}
 
 template <class T>
-void PutElements(kxostream& out, const T* elements, size_t count) {
-  if constexpr (std::is_same_v<T, bool>) {
-    for (size_t i = 0; i < count; ++i) PutByte(out, elements[i] ? 1 : 0);
-  } else if (count > 0) {
-    out.write(elements, count * sizeof(T));
+bool ViewArray(KxBaseData& entry, ValueView& view) {
+  T* const* elements = KxDataValue<T*>(&entry, false);
+  if (!elements) return false;
+  view.form = std::is_same_v<T, bool> ? ValueView::Form::kBoolArray : ValueView::Form::kSequence;
+  view.data = *elements;
+  view.count = *elements ? entry.GetSize() : 0;
+  view.elementSize = sizeof(T);
+  return true;
+}
+
+template <class T>
+bool ViewVector(KxBaseData& entry, ValueView& view) {
+  const std::vector<T>* v = KxDataValue<std::vector<T>>(&entry, false);
+  if (!v) return false;
+  view.form = ValueView::Form::kSequence;
+  view.data = v->data();
+  view.count = v->size();
+  view.elementSize = sizeof(T);
+  return true;
+}
+
+bool ViewBoolVector(KxBaseData& entry, ValueView& view) {
+  const std::vector<bool>* v = KxDataValue<std::vector<bool>>(&entry, false);
+  if (!v) return false;
+  view.form = ValueView::Form::kBoolVector;
+  view.bits = v;
+  view.count = v->size();
+  view.elementSize = 1;
+  return true;
+}
+
+bool ViewString(KxBaseData& entry, ValueView& view) {
+  const std::string* s = KxDataValue<std::string>(&entry, false);
+  if (!s) return false;
+  view.form = ValueView::Form::kSequence;
+  view.data = s->data();
+  view.count = s->size();
+  view.elementSize = 1;
+  return true;
+}
+
+// The value of a code of the table other than 96. Integers and floats go in the host's order,
+// which the payload's marks declare.
+bool ViewValue(const KxGenericDataCode& row, KxBaseData& entry, ValueView& view) {
+  switch (row.code) {
+    case 1: return ViewScalar<int>(entry, view);
+    case 2: return ViewScalar<bool>(entry, view);
+    case 3: return ViewArray<bool>(entry, view);
+    case 4: return ViewScalar<float>(entry, view);
+    case 5: return ViewArray<float>(entry, view);
+    case 6: return ViewArray<char>(entry, view);
+    case 7: return ViewArray<unsigned char>(entry, view);
+    case 8: return ViewScalar<double>(entry, view);
+    case 16: return ViewString(entry, view);
+    case 17: return ViewArray<double>(entry, view);
+    case 18: return ViewArray<KxHalfFloat>(entry, view);
+    case 32: return ViewArray<int>(entry, view);
+    case 64: return ViewArray<unsigned>(entry, view);
+    case 80: return ViewBoolVector(entry, view);
+    case 81: return ViewVector<char>(entry, view);
+    case 82: return ViewVector<unsigned char>(entry, view);
+    case 83: return ViewVector<short>(entry, view);
+    case 84: return ViewVector<unsigned short>(entry, view);
+    case 85: return ViewVector<int>(entry, view);
+    case 86: return ViewVector<unsigned>(entry, view);
+    case 87: return ViewVector<float>(entry, view);
+    case 88: return ViewVector<double>(entry, view);
+    case 97: return ViewVector<KxHalfFloat>(entry, view);
+    default: return false;
   }
 }
 
-// L and the elements, after the entry's own mark where the code has one.
-template <class T>
-void PutSequence(kxostream& out, const KxGenericDataCode& row, const T* elements, size_t count) {
-  if (row.order == KxGenericDataOrder::kEntry) PutByte(out, kHostIntOrderMark);
-  KXBWriteDataLength(out, static_cast<std::uint64_t>(count * sizeof(T)));
-  PutElements(out, elements, count);
+// The bytes PutValue writes for the view.
+std::uint64_t ValueSize(const KxGenericDataCode& row, const ValueView& view) {
+  const std::uint64_t bytes = std::uint64_t(view.count) * view.elementSize;
+  switch (view.form) {
+    case ValueView::Form::kScalar: return view.elementSize;
+    case ValueView::Form::kBoolVector: return KXBDataLengthSize(bytes) + bytes;
+    case ValueView::Form::kSequence:
+    case ValueView::Form::kBoolArray: break;
+  }
+  return (row.order == KxGenericDataOrder::kEntry ? 1 : 0) + KXBDataLengthSize(bytes) + bytes;
 }
 
-// Each writer of a value is false, with nothing written, when the entry's holder is not the
-// one its type id names.
-template <class T>
-bool PutScalar(kxostream& out, KxBaseData& entry) {
-  const T* value = KxDataValue<T>(&entry, false);
-  if (!value) return false;
-  out.write(value, sizeof(T));
-  return true;
-}
+// Writes gathered into a few large ones: an entry is mostly a few small pieces, and a stream
+// call per piece showed in every atom record written.
+class PayloadBatch {
+ public:
+  explicit PayloadBatch(kxostream& out) : m_out(out) {}
+  PayloadBatch(const PayloadBatch&) = delete;
+  PayloadBatch& operator=(const PayloadBatch&) = delete;
 
-template <class T>
-bool PutArray(kxostream& out, const KxGenericDataCode& row, KxBaseData& entry) {
-  T* const* elements = KxDataValue<T*>(&entry, false);
-  if (!elements) return false;
-  PutSequence(out, row, *elements, *elements ? entry.GetSize() : 0);
-  return true;
-}
+  void Put(const void* bytes, size_t n) {
+    // A large piece goes out by itself, after what was gathered before it.
+    if (n >= sizeof m_bytes / 2 || n > sizeof m_bytes - m_used) Flush();
+    if (n >= sizeof m_bytes / 2) {
+      m_ok = m_out.write(bytes, n) == n && m_ok;
+      return;
+    }
+    if (n > 0) std::memcpy(m_bytes + m_used, bytes, n);
+    m_used += n;
+  }
+  void Byte(unsigned char byte) {
+    if (m_used == sizeof m_bytes) Flush();
+    m_bytes[m_used++] = byte;
+  }
+  void Length(std::uint64_t value) {
+    unsigned char bytes[kKXBLengthBytesMax];
+    Put(bytes, KXBEncodeDataLength(value, bytes));
+  }
+  // True unless the stream took fewer bytes than it was given.
+  bool Finish() {
+    Flush();
+    return m_ok;
+  }
 
-template <class T>
-bool PutVector(kxostream& out, const KxGenericDataCode& row, KxBaseData& entry) {
-  const std::vector<T>* v = KxDataValue<std::vector<T>>(&entry, false);
-  if (!v) return false;
-  PutSequence(out, row, v->data(), v->size());
-  return true;
-}
+ private:
+  void Flush() {
+    if (m_used > 0) m_ok = m_out.write(m_bytes, m_used) == m_used && m_ok;
+    m_used = 0;
+  }
 
-bool PutBoolVector(kxostream& out, KxBaseData& entry) {
-  const std::vector<bool>* v = KxDataValue<std::vector<bool>>(&entry, false);
-  if (!v) return false;
-  KXBWriteDataLength(out, static_cast<std::uint64_t>(v->size()));
-  for (bool b : *v) PutByte(out, b ? 1 : 0);
-  return true;
-}
+  kxostream& m_out;
+  unsigned char m_bytes[2048];
+  size_t m_used = 0;
+  bool m_ok = true;
+};
 
-bool PutString(kxostream& out, const KxGenericDataCode& row, KxBaseData& entry) {
-  const std::string* s = KxDataValue<std::string>(&entry, false);
-  if (!s) return false;
-  PutSequence(out, row, s->data(), s->size());
-  return true;
-}
-
-// The value bytes of a code of the table other than 96. Integers and floats go in the host's
-// order, which the payload's marks declare.
-bool PutValue(kxostream& out, const KxGenericDataCode& row, KxBaseData& entry) {
-  switch (row.code) {
-    case 1: return PutScalar<int>(out, entry);
-    case 2: return PutScalar<bool>(out, entry);
-    case 3: return PutArray<bool>(out, row, entry);
-    case 4: return PutScalar<float>(out, entry);
-    case 5: return PutArray<float>(out, row, entry);
-    case 6: return PutArray<char>(out, row, entry);
-    case 7: return PutArray<unsigned char>(out, row, entry);
-    case 8: return PutScalar<double>(out, entry);
-    case 16: return PutString(out, row, entry);
-    case 17: return PutArray<double>(out, row, entry);
-    case 18: return PutArray<KxHalfFloat>(out, row, entry);
-    case 32: return PutArray<int>(out, row, entry);
-    case 64: return PutArray<unsigned>(out, row, entry);
-    case 80: return PutBoolVector(out, entry);
-    case 81: return PutVector<char>(out, row, entry);
-    case 82: return PutVector<unsigned char>(out, row, entry);
-    case 83: return PutVector<short>(out, row, entry);
-    case 84: return PutVector<unsigned short>(out, row, entry);
-    case 85: return PutVector<int>(out, row, entry);
-    case 86: return PutVector<unsigned>(out, row, entry);
-    case 87: return PutVector<float>(out, row, entry);
-    case 88: return PutVector<double>(out, row, entry);
-    case 97: return PutVector<KxHalfFloat>(out, row, entry);
-    default: return false;
+// The value's bytes: L and the elements after the entry's own mark where the code has one, or
+// the scalar's bytes.
+void PutValue(PayloadBatch& out, const KxGenericDataCode& row, const ValueView& view) {
+  if (view.form == ValueView::Form::kScalar) return out.Put(view.data, view.elementSize);
+  if (view.form == ValueView::Form::kBoolVector) {
+    out.Length(view.count);
+    for (bool b : *view.bits) out.Byte(b ? 1 : 0);
+    return;
+  }
+  if (row.order == KxGenericDataOrder::kEntry) out.Byte(kHostIntOrderMark);
+  out.Length(std::uint64_t(view.count) * view.elementSize);
+  if (view.form == ValueView::Form::kBoolArray) {
+    const bool* elements = static_cast<const bool*>(view.data);
+    for (size_t i = 0; i < view.count; ++i) out.Byte(elements[i] ? 1 : 0);
+  } else if (view.count > 0) {
+    out.Put(view.data, view.count * view.elementSize);
   }
 }
 
@@ -161,15 +249,6 @@ EntryTag ClassifyEntryTag(const char* name, unsigned char& code) {
   if (low == 0 || CodeHasName(static_cast<unsigned char>(low))) return EntryTag::kNamed;
   code = static_cast<unsigned char>(low);
   return EntryTag::kCode;
-}
-
-// The nested form after the entry's tag: code 96, the handled tag, the marker, L, the record.
-void PutNested(kxostream& out, const char* name, const void* record, size_t size) {
-  PutByte(out, kGenericDataNestedCode);
-  KXBWriteTag(out, (std::string(kHandledPrefix) + name).c_str());
-  PutByte(out, kNestedMarker);
-  KXBWriteDataLength(out, static_cast<std::uint64_t>(size));
-  out.write(record, size);
 }
 
 // The nested bytes of an entry that no code of the table holds: a kept record's bytes or what
@@ -212,6 +291,9 @@ struct EntryTagForm {
   EntryTag kind = EntryTag::kNamed;
   // The tag as written before the entry's value: the code byte, or the name's tag.
   std::string bytes;
+  // The handled tag of the nested form ("!HandledKXBTag:" and the name); empty when the two do
+  // not fit a tag, and then no nested record is written.
+  std::string handled;
 };
 
 using EntryTagMemo = KxTagIdMemo<EntryTagForm>;
@@ -234,39 +316,99 @@ const EntryTagForm* EntryTagOf(EntryTagMemo& memo, const KxBaseData& entry) {
     unsigned char bytes[kKXBTagBytesMax];
     form->bytes.assign(reinterpret_cast<const char*>(bytes), KXBEncodeTag(form->name, form->nameSize, bytes));
   }
+  form->handled.clear();
+  if (kHandledPrefixSize + form->nameSize < kKXBTagNameSize) {
+    const std::string handled = std::string(kHandledPrefix) + form->name;
+    unsigned char bytes[kKXBTagBytesMax];
+    form->handled.assign(reinterpret_cast<const char*>(bytes), KXBEncodeTag(handled.data(), handled.size(), bytes));
+  }
   return form;
 }
 
-// Appends one entry to the payload, its value made in value (emptied first); false only for an
-// "UnknownKXB" name that no code byte holds.
-bool PutEntry(kxostream& payload, KxBaseData& entry, const EntryTagForm& form, const KxBinaryIOHandler& handler,
-              KxKXBOutputLoan& value) {
-  const char* name = form.name;
-  const KxGenericDataCode* row = KxFindGenericDataType(entry.GetType());
-  if (row && row->code == 2) {
-    const bool* flag = KxDataValue<bool>(&entry, false);
-    if (!flag || !*flag) row = nullptr;
+// An entry that goes into the payload: its tag, and its value as a view (a code of the table)
+// or as the bytes of a nested record.
+struct PlannedEntry {
+  const EntryTagForm* form;
+  const KxGenericDataCode* row;
+  ValueView view;
+  const unsigned char* nested;
+  size_t nestedSize;
+
+  std::uint64_t Size() const {
+    if (row) return form->bytes.size() + 1 + ValueSize(*row, view);
+    return form->bytes.size() + 2 + form->handled.size() + KXBDataLengthSize(std::uint64_t(nestedSize)) + nestedSize;
   }
-  // The value goes first into its own buffer, so that an entry left out leaves no trace.
-  value.Clear();
-  const std::vector<unsigned char>* kept = nullptr;
-  if (row) {
-    if (!PutValue(value.stream(), *row, entry)) return true;
-  } else if (kHandledPrefixSize + form.nameSize >= kKXBTagNameSize || !NestedBytes(entry, name, handler, value, kept)) {
-    return true;
+};
+
+// The entries of one object, the first few in place: an atom or a molecule carries one or two.
+class PlannedEntries {
+ public:
+  PlannedEntries() = default;
+  PlannedEntries(const PlannedEntries&) = delete;
+  PlannedEntries& operator=(const PlannedEntries&) = delete;
+
+  void Add(const PlannedEntry& entry) {
+    if (m_count < kInPlace)
+      m_inPlace[m_count] = entry;
+    else
+      m_more.push_back(entry);
+    ++m_count;
+  }
+  size_t size() const { return m_count; }
+  const PlannedEntry& operator[](size_t i) const { return i < kInPlace ? m_inPlace[i] : m_more[i - kInPlace]; }
+
+ private:
+  static constexpr size_t kInPlace = 8;
+  static_assert(std::is_trivially_copyable_v<PlannedEntry>);
+  PlannedEntry m_inPlace[kInPlace];
+  std::vector<PlannedEntry> m_more;
+  size_t m_count = 0;
+};
+
+// Decides how the entry goes into the payload and adds it to planned: left out (nothing added)
+// or added; false only for an "UnknownKXB" name that no code byte holds. Records made by typed
+// writers are kept in made until the payload is out.
+bool PlanEntry(KxBaseData& entry, const EntryTagForm& form, const KxBinaryIOHandler& handler, PlannedEntries& planned,
+               std::forward_list<std::string>& made) {
+  PlannedEntry plan{&form, KxFindGenericDataType(entry.GetType()), {}, nullptr, 0};
+  if (plan.row && plan.row->code == 2) {
+    const bool* flag = KxDataValue<bool>(&entry, false);
+    if (!flag || !*flag) plan.row = nullptr;
+  }
+  if (plan.row) {
+    if (!ViewValue(*plan.row, entry, plan.view)) return true;
+  } else {
+    if (form.handled.empty()) return true;
+    KxKXBOutputLoan record;
+    const std::vector<unsigned char>* kept = nullptr;
+    if (!NestedBytes(entry, form.name, handler, record, kept)) return true;
+    if (kept) {
+      plan.nested = kept->data();
+      plan.nestedSize = kept->size();
+    } else {
+      const std::string& bytes = made.emplace_front(record.bytes());
+      plan.nested = reinterpret_cast<const unsigned char*>(bytes.data());
+      plan.nestedSize = bytes.size();
+    }
   }
   if (form.kind == EntryTag::kRefused) return false;
-  payload.write(form.bytes);
-  const std::string& bytes = value.bytes();
-  if (row) {
-    PutByte(payload, row->code);
-    payload.write(bytes);
-  } else if (kept) {
-    PutNested(payload, name, kept->data(), kept->size());
-  } else {
-    PutNested(payload, name, bytes.data(), bytes.size());
-  }
+  planned.Add(plan);
   return true;
+}
+
+void PutEntry(PayloadBatch& out, const PlannedEntry& entry) {
+  out.Put(entry.form->bytes.data(), entry.form->bytes.size());
+  if (entry.row) {
+    out.Byte(entry.row->code);
+    PutValue(out, *entry.row, entry.view);
+    return;
+  }
+  // The nested form after the entry's tag: code 96, the handled tag, the marker, L, the record.
+  out.Byte(kGenericDataNestedCode);
+  out.Put(entry.form->handled.data(), entry.form->handled.size());
+  out.Byte(kNestedMarker);
+  out.Length(entry.nestedSize);
+  out.Put(entry.nested, entry.nestedSize);
 }
 
 // ---- reading ----
@@ -512,29 +654,37 @@ bool KxWriteGenericDataKXB(kxostream& out, const KxBase& object, const std::stri
   std::optional<EntryTagMemo> own;
   EntryTagMemo* thread = KxThreadMemo<EntryTagMemo>::Get();
   EntryTagMemo& memo = thread ? *thread : own.emplace();
-  // Most atoms and bonds hold only the model's own unnamed entries: the streams are taken at the
-  // first entry a record may carry.
-  std::optional<KxKXBOutputLoan> payload, value;
+  // Every entry is decided and sized before a byte is written: the record's length comes first,
+  // and an entry that fails the whole write leaves nothing behind. The payload then goes out
+  // without a stream of its own between (most atoms and bonds hold only the model's own unnamed
+  // entries, and most objects that hold more hold one or two).
+  PlannedEntries planned;
+  // A list, which allocates nothing until a record is made and moves none of them after.
+  std::forward_list<std::string> made;
+  std::uint64_t size = 0;
   for (KxBaseData* entry : list->GetEntries()) {
     const EntryTagForm* form = EntryTagOf(memo, *entry);
     if (!form || !form->name) continue;
-    if (!payload) {
-      payload.emplace();
-      value.emplace();
-    }
-    if (!PutEntry(payload->stream(), *entry, *form, handler, *value)) return false;
+    const size_t before = planned.size();
+    if (!PlanEntry(*entry, *form, handler, planned, made)) return false;
+    if (planned.size() != before) size += planned[before].Size();
   }
-  if (!payload) return true;
-  const std::uint64_t size = payload->size();
   if (size == 0) return true;
   if (size > UINT32_MAX - 2) return false;
+  PayloadBatch batch(out);
   if (!recordName.empty()) {
-    if (!KXBWriteTag(out, recordName.c_str())) return false;
-    KXBWriteDataLength(out, static_cast<unsigned>(size + 2));
+    // As a C string, as the tag writers take names.
+    const char* name = recordName.c_str();
+    unsigned char tag[kKXBTagBytesMax];
+    const size_t n = KXBEncodeTag(name, std::strlen(name), tag);
+    if (n == 0) return false;
+    batch.Put(tag, n);
+    batch.Length(size + 2);
   }
-  PutByte(out, kHostIntOrderMark);
-  PutByte(out, KxHostFloatOrderMark());
-  return payload->MoveTo(out);
+  batch.Byte(kHostIntOrderMark);
+  batch.Byte(KxHostFloatOrderMark());
+  for (size_t i = 0; i < planned.size(); ++i) PutEntry(batch, planned[i]);
+  return batch.Finish();
 }
 
 KXBReturn KxReadGenericDataKXB(kxistream& in, KxBase& object, std::uint64_t length, const KxBinaryIOHandler& handler) {

@@ -79,6 +79,17 @@ TEST(WriteGenericDataKXB, ExactBytes) {
        marks + Tag("gdInts") + "\x20\x80"},
       {"short vector with its mark", [](KxContainer& c) { c.AddData<std::vector<short>>("gdShorts", {1}); },
        marks + Tag("gdShorts") + std::string("\x53\x01\x82\x01\x00", 5)},
+      {"unsigned int under the int code", [](KxContainer& c) { c.AddData<unsigned>("gdUnsigned", 0x01020304u); },
+       marks + Tag("gdUnsigned") + std::string("\x01\x04\x03\x02\x01", 5)},
+      {"a long text between short entries, in its place",
+       [](KxContainer& c) {
+         c.AddData<bool>("gdFlag", true);
+         c.AddData<std::string>("gdText", std::string(1500, 't'));
+         c.AddData<std::string>("gdLonger", std::string(3000, 'l'));
+         c.AddData<bool>("gdFlag2", true);
+       },
+       marks + Tag("gdFlag") + "\x02\x01" + Tag("gdText") + "\x10" + Len(1500) + std::string(1500, 't') +
+           Tag("gdLonger") + "\x10" + Len(3000) + std::string(3000, 'l') + Tag("gdFlag2") + "\x02\x01"},
       {"only a reserved tag", [](KxContainer& c) { c.AddData<bool>(13u, true); }, ""},
       {"a false bool", [](KxContainer& c) { c.AddData<bool>("gdFlag", false); }, ""},
       {"a type without code", [](KxContainer& c) { c.AddData<std::uint64_t>("gdWide", 5); }, ""},

@@ -112,7 +112,8 @@ class ItemBatch {
  public:
   explicit ItemBatch(KxPlatform::kxostream& out) : m_out(out) {}
   void Put(const void* bytes, size_t n) {
-    if (n > sizeof m_bytes - m_used) Flush();
+    // A large piece goes out by itself, after what was gathered before it.
+    if (n >= sizeof m_bytes / 2 || n > sizeof m_bytes - m_used) Flush();
     if (n >= sizeof m_bytes / 2) {
       m_ok = m_out.write(bytes, n) == n && m_ok;
       return;
