@@ -646,8 +646,12 @@ bool KxHasKXBGenericData(const KxBase& object) {
   return false;
 }
 
-bool KxWriteGenericDataKXB(kxostream& out, const KxBase& object, const std::string& recordName,
-                           const KxBinaryIOHandler& handler) {
+namespace {
+
+// Writes the object's payload: with a record name as one record of that name whose payload has
+// the position first where one is given, else the payload alone.
+bool WriteGenericData(kxostream& out, const KxBase& object, const char* recordName, const unsigned* position,
+                      const KxBinaryIOHandler& handler) {
   const KxBaseImpl* list = object.GetImpl();
   if (!list) return true;
   // The thread's memo, or one of this call's own once the thread's objects are gone.
@@ -672,19 +676,35 @@ bool KxWriteGenericDataKXB(kxostream& out, const KxBase& object, const std::stri
   if (size == 0) return true;
   if (size > UINT32_MAX - 2) return false;
   PayloadBatch batch(out);
-  if (!recordName.empty()) {
-    // As a C string, as the tag writers take names.
-    const char* name = recordName.c_str();
+  if (*recordName) {
     unsigned char tag[kKXBTagBytesMax];
-    const size_t n = KXBEncodeTag(name, std::strlen(name), tag);
+    const size_t n = KXBEncodeTag(recordName, std::strlen(recordName), tag);
     if (n == 0) return false;
     batch.Put(tag, n);
-    batch.Length(size + 2);
+    if (position) {
+      batch.Length(KXBDataLengthSize(*position) + size + 2);
+      batch.Length(*position);
+    } else {
+      batch.Length(size + 2);
+    }
   }
   batch.Byte(kHostIntOrderMark);
   batch.Byte(KxHostFloatOrderMark());
   for (size_t i = 0; i < planned.size(); ++i) PutEntry(batch, planned[i]);
   return batch.Finish();
+}
+
+}  // namespace
+
+bool KxWriteGenericDataKXB(kxostream& out, const KxBase& object, const std::string& recordName,
+                           const KxBinaryIOHandler& handler) {
+  // As a C string, as the tag writers take names.
+  return WriteGenericData(out, object, recordName.c_str(), nullptr, handler);
+}
+
+bool KxWriteGenericDataKXBAt(kxostream& out, const KxBase& object, const char* recordName, unsigned position,
+                             const KxBinaryIOHandler& handler) {
+  return !recordName || !*recordName || WriteGenericData(out, object, recordName, &position, handler);
 }
 
 KXBReturn KxReadGenericDataKXB(kxistream& in, KxBase& object, std::uint64_t length, const KxBinaryIOHandler& handler) {

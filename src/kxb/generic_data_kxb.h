@@ -60,6 +60,12 @@ bool KxHasKXBGenericData(const KxBase& object, KxUnnamedTagMemo& memo);
 bool KxWriteGenericDataKXB(KxPlatform::kxostream& out, const KxBase& object, const std::string& recordName,
                            const KxBinaryIOHandler& handler);
 
+// The same as one record of recordName whose payload starts with position, as a KXB length,
+// before the marks: the records of atoms and bonds, which give the element's position. Nothing
+// for an object with nothing to write, nor for an empty name.
+bool KxWriteGenericDataKXBAt(KxPlatform::kxostream& out, const KxBase& object, const char* recordName,
+                             unsigned position, const KxBinaryIOHandler& handler);
+
 // Reads one payload of length bytes (marks included) and appends its entries with AddData, so
 // existing entries of the same tags stay and reading twice doubles every entry. A nested record
 // goes to the handler's first reader of its name for KxBase; with none it is kept whole, with

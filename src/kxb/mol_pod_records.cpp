@@ -57,16 +57,9 @@ bool WritePODRecords(KxPlatform::kxostream& out, const KxMolBase& mol, const KxB
   unsigned position = 0;
   KxUnnamedTagMemo unnamed;
   for (KxIter<E> e(KxMolElements<E>::Walk(mol)); e; ++e, ++position) {
-    // Most atoms and bonds write nothing: no payload stream for them.
+    // Most atoms and bonds write nothing, and are told so by a look at their tags alone.
     if (!KxHasKXBGenericData(**e, unnamed)) continue;
-    KxKXBOutputLoan block;
-    if (!KxWriteGenericDataKXB(block.stream(), **e, "", handler)) return false;
-    const std::string& bytes = block.bytes();
-    if (bytes.empty()) continue;
-    KXBWriteTag(out, PODRecord<E>::kTag);
-    KXBWriteDataLength(out, std::uint64_t(KXBDataLengthSize(position)) + bytes.size());
-    KXBWriteDataLength(out, position);
-    out.write(bytes);
+    if (!KxWriteGenericDataKXBAt(out, **e, PODRecord<E>::kTag, position, handler)) return false;
   }
   return true;
 }
