@@ -251,25 +251,31 @@ EntryTag ClassifyEntryTag(const char* name, unsigned char& code) {
   return EntryTag::kCode;
 }
 
-// The nested bytes of an entry that no code of the table holds: a kept record's bytes or what
-// the handler's typed writer made of the value; false when the entry is left out.
-bool NestedBytes(KxBaseData& entry, const char* name, const KxBinaryIOHandler& handler, KxKXBOutputLoan& made,
-                 const std::vector<unsigned char>*& kept) {
+// The nested bytes of an entry that no code of the table holds: a kept record's bytes, or what
+// the handler's typed writer makes of the value, gathered into made; null when the entry is
+// left out. A value no typed writer takes (on nearly every molecule) takes no stream.
+const unsigned char* NestedBytes(KxBaseData& entry, const char* name, const KxBinaryIOHandler& handler,
+                                 std::forward_list<std::string>& made, size_t& size) {
   if (entry.GetType() == KxTypeId<KxUnknownKXBData>()) {
-    if (StartsWith(name, "KxUnknownKXB", 12)) return false;
+    if (StartsWith(name, "KxUnknownKXB", 12)) return nullptr;
     const KxUnknownKXBData* unknown = KxDataValue<KxUnknownKXBData>(&entry, false);
-    if (!unknown) return false;
-    kept = &unknown->GetBytes();
-    return !kept->empty();
+    if (!unknown || unknown->GetBytes().empty()) return nullptr;
+    size = unknown->GetBytes().size();
+    return unknown->GetBytes().data();
   }
   const KxWriteFxn<KxBaseData>* writer = handler.FindTypedWriter(entry.GetType());
-  if (!writer) return false;
-  if (!writer->Write(made.stream(), entry, handler)) {
+  if (!writer) return nullptr;
+  KxKXBOutputLoan record;
+  if (!writer->Write(record.stream(), entry, handler)) {
     KxWarning("Warning: Failed to write KxBase data for tag %s.  Skipping...", name);
-    return false;
+    return nullptr;
   }
   // A writer that succeeded without a record leaves nothing a reader could take.
-  return !made.bytes().empty();
+  const std::string& bytes = record.bytes();
+  if (bytes.empty()) return nullptr;
+  const std::string& kept = made.emplace_front(bytes);
+  size = kept.size();
+  return reinterpret_cast<const unsigned char*>(kept.data());
 }
 
 // The entry's name when a record may carry it, else null: the model's own tags have no name,
@@ -379,17 +385,8 @@ bool PlanEntry(KxBaseData& entry, const EntryTagForm& form, const KxBinaryIOHand
     if (!ViewValue(*plan.row, entry, plan.view)) return true;
   } else {
     if (form.handled.empty()) return true;
-    KxKXBOutputLoan record;
-    const std::vector<unsigned char>* kept = nullptr;
-    if (!NestedBytes(entry, form.name, handler, record, kept)) return true;
-    if (kept) {
-      plan.nested = kept->data();
-      plan.nestedSize = kept->size();
-    } else {
-      const std::string& bytes = made.emplace_front(record.bytes());
-      plan.nested = reinterpret_cast<const unsigned char*>(bytes.data());
-      plan.nestedSize = bytes.size();
-    }
+    plan.nested = NestedBytes(entry, form.name, handler, made, plan.nestedSize);
+    if (!plan.nested) return true;
   }
   if (form.kind == EntryTag::kRefused) return false;
   planned.Add(plan);
