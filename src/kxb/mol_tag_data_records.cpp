@@ -44,34 +44,59 @@ unsigned TagDataContainer(KxTagDataKind kind) {
   return KxChem::KxGetCIFBlockDataTag();
 }
 
-// A pair's item tag as written, by tag id: the molecules of a file repeat the same names, and
-// the name lookup, its length, the test for a compact code and the encoding each showed in every
-// item written. Empty when the name cannot be an item's: none, or too long for a tag (warned
-// about when warn is set).
-std::string_view ItemTag(KxTagIdMemo<std::string>& tags, unsigned tag, bool warn) {
-  if (const std::string* bytes = tags.Find(tag)) return *bytes;
+// A pair's item tag as written. A short one (nearly every name) lies in place, with room to be
+// copied as a block of fixed size.
+struct ItemTag {
+  static constexpr size_t kInPlace = 32;
+  unsigned char inPlace[kInPlace] = {};
+  size_t size = 0;
+  std::string longer;
+
+  const unsigned char* data() const {
+    return size <= kInPlace ? inPlace : reinterpret_cast<const unsigned char*>(longer.data());
+  }
+};
+
+// Works out the item tag of the tag's name into kept; false when the name cannot be an item's:
+// none, or too long for a tag (warned about when warn is set). Apart from the memo's lookup, so
+// that the lookup stays small where it is called.
+[[gnu::noinline]] bool MakeItemTag(unsigned tag, bool warn, KxTagIdMemo<ItemTag>& tags, const ItemTag*& made) {
   const char* name = KxGetTagName(tag);
   const size_t length = name ? std::strlen(name) : 0;
-  if (length == 0) return {};
+  if (length == 0) return false;
   if (length >= kKXBTagNameSize) {
     if (warn) KxWarning("unable to write tag data to KxBinary file -- name too long: %.64s...", name);
-    return {};
+    return false;
   }
   unsigned char bytes[kKXBTagBytesMax];
   const size_t n = KXBEncodeTag(name, length, bytes);
-  std::string& kept = tags.Keep(tag);
-  kept.assign(reinterpret_cast<const char*>(bytes), n);
-  return kept;
+  ItemTag& kept = tags.Keep(tag);
+  kept.size = n;
+  if (n <= ItemTag::kInPlace)
+    std::memcpy(kept.inPlace, bytes, n);
+  else
+    kept.longer.assign(reinterpret_cast<const char*>(bytes), n);
+  made = &kept;
+  return true;
 }
 
-// One item to write: its tag's bytes (kept in the memo) and the pair's value.
+// A pair's item tag by tag id: the molecules of a file repeat the same names, and the name
+// lookup, its length, the test for a compact code and the encoding each showed in every item
+// written. Null when the name cannot be an item's.
+const ItemTag* ItemTagOf(KxTagIdMemo<ItemTag>& tags, unsigned tag, bool warn) {
+  if (const ItemTag* kept = tags.Find(tag)) return kept;
+  const ItemTag* made = nullptr;
+  return MakeItemTag(tag, warn, tags, made) ? made : nullptr;
+}
+
+// One item to write: its tag (kept in the memo) and the pair's value.
 struct Item {
-  std::string_view tag;
+  const ItemTag* tag;
   const std::string* value;
 };
 
 struct ItemMemo {
-  KxTagIdMemo<std::string> tags;
+  KxTagIdMemo<ItemTag> tags;
   // The items of the object last gathered.
   std::vector<Item> items;
 };
@@ -97,10 +122,10 @@ std::uint64_t GatherItems(ItemMemo& memo, const KxBase& object, KxTagDataKind ki
     for (KxBaseData* entry : bag->GetImpl()->GetEntries()) {
       const std::string* value = KxDataValue<std::string>(entry, false);
       if (!value) continue;
-      const std::string_view tag = ItemTag(memo.tags, entry->GetTag(), warn);
-      if (tag.empty()) continue;
+      const ItemTag* tag = ItemTagOf(memo.tags, entry->GetTag(), warn);
+      if (!tag) continue;
       memo.items.push_back({tag, value});
-      size += tag.size() + KXBDataLengthSize(static_cast<std::uint64_t>(value->size())) + value->size();
+      size += tag->size + KXBDataLengthSize(static_cast<std::uint64_t>(value->size())) + value->size();
     }
   }
   return size;
@@ -111,6 +136,22 @@ std::uint64_t GatherItems(ItemMemo& memo, const KxBase& object, KxTagDataKind ki
 class ItemBatch {
  public:
   explicit ItemBatch(KxPlatform::kxostream& out) : m_out(out) {}
+  ItemBatch(const ItemBatch&) = delete;
+  ItemBatch& operator=(const ItemBatch&) = delete;
+
+  // The item's tag and length; a short tag is copied as a block of fixed size, which needs no
+  // call.
+  void Head(const ItemTag& tag, std::uint64_t length) {
+    if (sizeof m_bytes - m_used < ItemTag::kInPlace + kKXBLengthBytesMax) Flush();
+    if (tag.size <= ItemTag::kInPlace) {
+      std::memcpy(m_bytes + m_used, tag.inPlace, ItemTag::kInPlace);
+      m_used += tag.size;
+    } else {
+      Put(tag.data(), tag.size);
+      if (sizeof m_bytes - m_used < kKXBLengthBytesMax) Flush();
+    }
+    m_used += KXBEncodeDataLength(length, m_bytes + m_used);
+  }
   void Put(const void* bytes, size_t n) {
     // A large piece goes out by itself, after what was gathered before it.
     if (n >= sizeof m_bytes / 2 || n > sizeof m_bytes - m_used) Flush();
@@ -140,9 +181,7 @@ class ItemBatch {
 bool PutItems(KxPlatform::kxostream& out, const std::vector<Item>& items) {
   ItemBatch batch(out);
   for (const Item& item : items) {
-    unsigned char length[kKXBLengthBytesMax];
-    batch.Put(item.tag.data(), item.tag.size());
-    batch.Put(length, KXBEncodeDataLength(static_cast<std::uint64_t>(item.value->size()), length));
+    batch.Head(*item.tag, static_cast<std::uint64_t>(item.value->size()));
     batch.Put(item.value->data(), item.value->size());
   }
   return batch.Finish();
