@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -645,10 +646,11 @@ bool KxHasKXBGenericData(const KxBase& object) {
 
 namespace {
 
-// Writes the object's payload: with a record name as one record of that name whose payload has
-// the position first where one is given, else the payload alone.
-bool WriteGenericData(kxostream& out, const KxBase& object, const char* recordName, const unsigned* position,
-                      const KxBinaryIOHandler& handler) {
+// Writes the object's payload: with a record name, or its tag as KXBEncodeTag gives it, as one
+// record whose payload has the position first where one is given; else the payload alone. The
+// name is encoded only once there is something to write, as most objects have nothing.
+bool WriteGenericData(kxostream& out, const KxBase& object, const char* recordName, std::string_view recordTag,
+                      const unsigned* position, const KxBinaryIOHandler& handler) {
   const KxBaseImpl* list = object.GetImpl();
   if (!list) return true;
   // The thread's memo, or one of this call's own once the thread's objects are gone.
@@ -673,11 +675,15 @@ bool WriteGenericData(kxostream& out, const KxBase& object, const char* recordNa
   if (size == 0) return true;
   if (size > UINT32_MAX - 2) return false;
   PayloadBatch batch(out);
+  unsigned char encoded[kKXBTagBytesMax];
   if (*recordName) {
-    unsigned char tag[kKXBTagBytesMax];
-    const size_t n = KXBEncodeTag(recordName, std::strlen(recordName), tag);
+    // As a C string, as the tag writers take names.
+    const size_t n = KXBEncodeTag(recordName, std::strlen(recordName), encoded);
     if (n == 0) return false;
-    batch.Put(tag, n);
+    recordTag = std::string_view(reinterpret_cast<const char*>(encoded), n);
+  }
+  if (!recordTag.empty()) {
+    batch.Put(recordTag.data(), recordTag.size());
     if (position) {
       batch.Length(KXBDataLengthSize(*position) + size + 2);
       batch.Length(*position);
@@ -695,13 +701,12 @@ bool WriteGenericData(kxostream& out, const KxBase& object, const char* recordNa
 
 bool KxWriteGenericDataKXB(kxostream& out, const KxBase& object, const std::string& recordName,
                            const KxBinaryIOHandler& handler) {
-  // As a C string, as the tag writers take names.
-  return WriteGenericData(out, object, recordName.c_str(), nullptr, handler);
+  return WriteGenericData(out, object, recordName.c_str(), {}, nullptr, handler);
 }
 
-bool KxWriteGenericDataKXBAt(kxostream& out, const KxBase& object, const char* recordName, unsigned position,
+bool KxWriteGenericDataKXBAt(kxostream& out, const KxBase& object, std::string_view recordTag, unsigned position,
                              const KxBinaryIOHandler& handler) {
-  return !recordName || !*recordName || WriteGenericData(out, object, recordName, &position, handler);
+  return recordTag.empty() || WriteGenericData(out, object, "", recordTag, &position, handler);
 }
 
 KXBReturn KxReadGenericDataKXB(kxistream& in, KxBase& object, std::uint64_t length, const KxBinaryIOHandler& handler) {

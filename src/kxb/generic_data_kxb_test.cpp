@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "kxb/base_pod_fxn.h"
 #include "kxb/binary_io_handler.h"
 #include "kxb/collect_write_fxn.h"
+#include "kxb/generic_data_codes.h"
 #include "kxb/group_read_fxn.h"
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_tag.h"
@@ -125,6 +127,21 @@ TEST(HasKXBGenericData, TheUnnamedTagMemoAnswersAsAFreshLook) {
     EXPECT_EQ(KxHasKXBGenericData(object), expected[i]) << i;
     EXPECT_EQ(KxHasKXBGenericData(object, memo), expected[i]) << i;
   }
+}
+
+// The lookup by type id answers as a scan of the table in order: the first row of an id (int and
+// unsigned share one), none for ids without a row.
+TEST(GenericDataCodes, TypeLookupAnswersAsTheTable) {
+  for (const KxGenericDataCode& row : kGenericDataCodes) {
+    if (row.typeId == 0) continue;
+    const KxGenericDataCode* first =
+        std::find_if(std::begin(kGenericDataCodes), std::end(kGenericDataCodes),
+                     [&row](const KxGenericDataCode& other) { return other.typeId == row.typeId; });
+    EXPECT_EQ(KxFindGenericDataType(row.typeId), first) << int(row.code);
+  }
+  EXPECT_EQ(KxFindGenericDataType(KxTypeId<unsigned>())->code, 1);
+  for (const std::uint64_t none : {std::uint64_t(0), KxTypeId<std::uint64_t>(), KxTypeId<KxContainer>()})
+    EXPECT_EQ(KxFindGenericDataType(none), nullptr) << none;
 }
 
 TEST(WriteGenericDataKXB, RecordFormCountsTheMarks) {

@@ -1,6 +1,9 @@
 #include "kxb/mol_pod_records.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "kxb/generic_data_kxb.h"
 #include "kxb/kxb_length.h"
@@ -52,14 +55,26 @@ KXBReturn ReadPODRecord(KxPlatform::kxistream& in, KxMolBase& mol, size_t length
   return KxReadGenericDataKXBDefault(loan.stream(), *target, block);
 }
 
+// The record's tag as written, made once.
+template <class E>
+std::string_view PODRecordTag() {
+  static const std::string tag = [] {
+    unsigned char bytes[kKXBTagBytesMax];
+    const size_t n = KXBEncodeTag(PODRecord<E>::kTag, std::strlen(PODRecord<E>::kTag), bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), n);
+  }();
+  return tag;
+}
+
 template <class E>
 bool WritePODRecords(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler& handler) {
+  const std::string_view tag = PODRecordTag<E>();
   unsigned position = 0;
   KxUnnamedTagMemo unnamed;
   for (KxIter<E> e(KxMolElements<E>::Walk(mol)); e; ++e, ++position) {
     // Most atoms and bonds write nothing, and are told so by a look at their tags alone.
     if (!KxHasKXBGenericData(**e, unnamed)) continue;
-    if (!KxWriteGenericDataKXBAt(out, **e, PODRecord<E>::kTag, position, handler)) return false;
+    if (!KxWriteGenericDataKXBAt(out, **e, tag, position, handler)) return false;
   }
   return true;
 }
