@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 #include "kxb/generic_data_kxb.h"
@@ -55,15 +54,21 @@ KXBReturn ReadPODRecord(KxPlatform::kxistream& in, KxMolBase& mol, size_t length
   return KxReadGenericDataKXBDefault(loan.stream(), *target, block);
 }
 
-// The record's tag as written, made once.
+// The record's tag as written, made once; never destroyed (trivially destructible), as molecules
+// may be written from the destructors of static objects.
 template <class E>
 std::string_view PODRecordTag() {
-  static const std::string tag = [] {
-    unsigned char bytes[kKXBTagBytesMax];
-    const size_t n = KXBEncodeTag(PODRecord<E>::kTag, std::strlen(PODRecord<E>::kTag), bytes);
-    return std::string(reinterpret_cast<const char*>(bytes), n);
+  struct Encoded {
+    char bytes[kKXBTagBytesMax];
+    size_t size;
+  };
+  static const Encoded tag = [] {
+    Encoded made{};
+    made.size = KXBEncodeTag(PODRecord<E>::kTag, std::strlen(PODRecord<E>::kTag),
+                             reinterpret_cast<unsigned char*>(made.bytes));
+    return made;
   }();
-  return tag;
+  return std::string_view(tag.bytes, tag.size);
 }
 
 template <class E>
