@@ -108,6 +108,7 @@ void KxBinaryIOHandler::CopyFunctors(const KxBinaryIOHandler& other) {
   CopyAll(other.m_readers, m_readers);
   CopyAll(other.m_writers, m_writers);
   CopyAll(other.m_typedWriters, m_typedWriters);
+  m_typedWriterIds = other.m_typedWriterIds;
   RebuildReaderIndex(other.m_readerIndex.size());
 }
 
@@ -146,6 +147,7 @@ void KxBinaryIOHandler::DeleteFunctors() {
   DeleteAll(m_readers);
   DeleteAll(m_writers);
   DeleteAll(m_typedWriters);
+  m_typedWriterIds.clear();
   delete m_defaultReader;
   delete m_defaultWriter;
   m_defaultReader = nullptr;
@@ -180,6 +182,7 @@ bool KxBinaryIOHandler::AddTypedWriter(const KxWriteFxn<KxBaseData>& writer) {
     return false;
   Reserve(m_typedWriters);
   m_typedWriters.push_back(static_cast<KxWriteFxn<KxBaseData>*>(writer.CreateCopy()));
+  m_typedWriterIds.push_back(m_typedWriters.back()->GetTypeId());
   return true;
 }
 
@@ -225,6 +228,12 @@ const KxReadFxnBase* KxBinaryIOHandler::FindReader(const char* tag, std::uint64_
 const KxWriteFxnBase* KxBinaryIOHandler::FindWriter(std::uint64_t typeId) const {
   for (const KxWriteFxnBase* writer : m_writers)
     if (writer->GetTypeId() == typeId) return writer;
+  return nullptr;
+}
+
+const KxWriteFxn<KxBaseData>* KxBinaryIOHandler::FindTypedWriter(std::uint64_t typeId) const {
+  for (size_t i = 0; i < m_typedWriterIds.size(); ++i)
+    if (m_typedWriterIds[i] == typeId) return m_typedWriters[i];
   return nullptr;
 }
 

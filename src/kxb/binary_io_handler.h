@@ -83,6 +83,8 @@ class KxBinaryIOHandler : public KxBinaryIOHandlerBase {
   // null when there is none.
   const KxReadFxnBase* FindReader(const char* tag, std::uint64_t typeId) const;
   const KxWriteFxnBase* FindWriter(std::uint64_t typeId) const;
+  // The first typed writer of generic-data values of typeId, without an iterator; null when none.
+  const KxWriteFxn<KxBaseData>* FindTypedWriter(std::uint64_t typeId) const;
 
   // Registers the typed writer and then the reader of generic-data values of type T under
   // tag ("KxBase" and a type name), each holding its own copy of the tag.
@@ -121,6 +123,9 @@ class KxBinaryIOHandler : public KxBinaryIOHandlerBase {
   std::vector<ReaderSlot> m_readerIndex;
   std::vector<KxWriteFxnBase*> m_writers;
   std::vector<KxWriteFxn<KxBaseData>*> m_typedWriters;
+  // Their type ids, in the same order: a value of a type no typed writer takes (on nearly every
+  // molecule written) asked each writer for its id by a virtual call.
+  std::vector<std::uint64_t> m_typedWriterIds;
   KxReadFxnBase* m_defaultReader = nullptr;
   KxWriteFxnBase* m_defaultWriter = nullptr;
 };

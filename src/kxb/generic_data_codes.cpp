@@ -51,11 +51,43 @@ const KxGenericDataCode* KxFindGenericDataCode(unsigned char code) {
   return nullptr;
 }
 
+namespace {
+
+// The rows by type id, the first row of an id in table order (int and unsigned share one): every
+// entry written is looked up, and most are of a type no row has, which a scan met only at the
+// table's end.
+class TypeIndex {
+ public:
+  TypeIndex() {
+    for (const KxGenericDataCode& row : kGenericDataCodes) {
+      if (row.typeId == 0) continue;
+      size_t slot = SlotOf(row.typeId);
+      while (m_rows[slot] && m_rows[slot]->typeId != row.typeId) slot = (slot + 1) & kMask;
+      if (!m_rows[slot]) m_rows[slot] = &row;
+    }
+  }
+  const KxGenericDataCode* Find(std::uint64_t typeId) const {
+    for (size_t slot = SlotOf(typeId); m_rows[slot]; slot = (slot + 1) & kMask)
+      if (m_rows[slot]->typeId == typeId) return m_rows[slot];
+    return nullptr;
+  }
+
+ private:
+  // At most half full, so that a probe for an id without a row ends soon.
+  static constexpr size_t kSlots = 64;
+  static_assert(2 * kGenericDataCodeCount <= kSlots);
+  static constexpr size_t kMask = kSlots - 1;
+  // Type ids are hashes already: their high bits serve as the slot.
+  static size_t SlotOf(std::uint64_t typeId) { return size_t(typeId >> 58) & kMask; }
+  const KxGenericDataCode* m_rows[kSlots] = {};
+};
+
+}  // namespace
+
 const KxGenericDataCode* KxFindGenericDataType(std::uint64_t typeId) {
   if (typeId == 0) return nullptr;
-  for (const KxGenericDataCode& row : kGenericDataCodes)
-    if (row.typeId == typeId) return &row;
-  return nullptr;
+  static const TypeIndex index;
+  return index.Find(typeId);
 }
 
 }  // namespace KxSystem

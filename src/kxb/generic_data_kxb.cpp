@@ -3,8 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <forward_list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "kxb/binary_io_handler.h"
@@ -16,6 +20,7 @@
 #include "kxb/kxb_tag_code_table.h"
 #include "kxb/payload_streams.h"
 #include "kxb/record_nesting.h"
+#include "kxb/tag_id_memo.h"
 #include "kxb/unknown_kxb_data.h"
 #include "platform/byte_stream.h"
 #include "platform/byte_swap_io.h"
@@ -45,102 +50,181 @@ bool StartsWith(const char* text, const char* prefix, size_t n) { return std::st
 
 // ---- writing ----
 
-void PutByte(kxostream& out, unsigned char byte) { out.write(&byte, 1); }
 
+// Where an entry's value lies, so that its bytes can be counted before any is written.
+struct ValueView {
+  enum class Form : unsigned char { kScalar, kSequence, kBoolArray, kBoolVector };
+  Form form = Form::kScalar;
+  const void* data = nullptr;
+  size_t count = 0;
+  size_t elementSize = 0;
+  const std::vector<bool>* bits = nullptr;
+};
+
+// Each view of a value is false when the entry's holder is not the one its type id names.
 template <class T>
-void PutElements(kxostream& out, const T* elements, size_t count) {
-  if constexpr (std::is_same_v<T, bool>) {
-    for (size_t i = 0; i < count; ++i) PutByte(out, elements[i] ? 1 : 0);
-  } else if (count > 0) {
-    out.write(elements, count * sizeof(T));
+bool ViewScalar(KxBaseData& entry, ValueView& view) {
+  const T* value = nullptr;
+  // An unsigned holder under the int code (the two share a type id) is taken as it is: the
+  // general lookup failed a cast for it first, on every atom that carries a parity.
+  if constexpr (std::is_same_v<T, int>) {
+    if (&typeid(entry) == &typeid(KxBaseDataT<unsigned>))
+      value = reinterpret_cast<const int*>(&static_cast<KxBaseDataT<unsigned>&>(entry).GetValue());
   }
-}
-
-// L and the elements, after the entry's own mark where the code has one.
-template <class T>
-void PutSequence(kxostream& out, const KxGenericDataCode& row, const T* elements, size_t count) {
-  if (row.order == KxGenericDataOrder::kEntry) PutByte(out, kHostIntOrderMark);
-  KXBWriteDataLength(out, static_cast<std::uint64_t>(count * sizeof(T)));
-  PutElements(out, elements, count);
-}
-
-// Each writer of a value is false, with nothing written, when the entry's holder is not the
-// one its type id names.
-template <class T>
-bool PutScalar(kxostream& out, KxBaseData& entry) {
-  const T* value = KxDataValue<T>(&entry, false);
+  if (!value) value = KxDataValue<T>(&entry, false);
   if (!value) return false;
-  out.write(value, sizeof(T));
+  view.form = ValueView::Form::kScalar;
+  view.data = value;
+  view.elementSize = sizeof(T);
   return true;
 }
 
 template <class T>
-bool PutArray(kxostream& out, const KxGenericDataCode& row, KxBaseData& entry) {
+bool ViewArray(KxBaseData& entry, ValueView& view) {
   T* const* elements = KxDataValue<T*>(&entry, false);
   if (!elements) return false;
-  PutSequence(out, row, *elements, *elements ? entry.GetSize() : 0);
+  view.form = std::is_same_v<T, bool> ? ValueView::Form::kBoolArray : ValueView::Form::kSequence;
+  view.data = *elements;
+  view.count = *elements ? entry.GetSize() : 0;
+  view.elementSize = sizeof(T);
   return true;
 }
 
 template <class T>
-bool PutVector(kxostream& out, const KxGenericDataCode& row, KxBaseData& entry) {
+bool ViewVector(KxBaseData& entry, ValueView& view) {
   const std::vector<T>* v = KxDataValue<std::vector<T>>(&entry, false);
   if (!v) return false;
-  PutSequence(out, row, v->data(), v->size());
+  view.form = ValueView::Form::kSequence;
+  view.data = v->data();
+  view.count = v->size();
+  view.elementSize = sizeof(T);
   return true;
 }
 
-bool PutBoolVector(kxostream& out, KxBaseData& entry) {
+bool ViewBoolVector(KxBaseData& entry, ValueView& view) {
   const std::vector<bool>* v = KxDataValue<std::vector<bool>>(&entry, false);
   if (!v) return false;
-  KXBWriteDataLength(out, static_cast<std::uint64_t>(v->size()));
-  for (bool b : *v) PutByte(out, b ? 1 : 0);
+  view.form = ValueView::Form::kBoolVector;
+  view.bits = v;
+  view.count = v->size();
+  view.elementSize = 1;
   return true;
 }
 
-bool PutString(kxostream& out, const KxGenericDataCode& row, KxBaseData& entry) {
+bool ViewString(KxBaseData& entry, ValueView& view) {
   const std::string* s = KxDataValue<std::string>(&entry, false);
   if (!s) return false;
-  PutSequence(out, row, s->data(), s->size());
+  view.form = ValueView::Form::kSequence;
+  view.data = s->data();
+  view.count = s->size();
+  view.elementSize = 1;
   return true;
 }
 
-// The value bytes of a code of the table other than 96. Integers and floats go in the host's
-// order, which the payload's marks declare.
-bool PutValue(kxostream& out, const KxGenericDataCode& row, KxBaseData& entry) {
+// The value of a code of the table other than 96. Integers and floats go in the host's order,
+// which the payload's marks declare.
+bool ViewValue(const KxGenericDataCode& row, KxBaseData& entry, ValueView& view) {
   switch (row.code) {
-    case 1: return PutScalar<int>(out, entry);
-    case 2: return PutScalar<bool>(out, entry);
-    case 3: return PutArray<bool>(out, row, entry);
-    case 4: return PutScalar<float>(out, entry);
-    case 5: return PutArray<float>(out, row, entry);
-    case 6: return PutArray<char>(out, row, entry);
-    case 7: return PutArray<unsigned char>(out, row, entry);
-    case 8: return PutScalar<double>(out, entry);
-    case 16: return PutString(out, row, entry);
-    case 17: return PutArray<double>(out, row, entry);
-    case 18: return PutArray<KxHalfFloat>(out, row, entry);
-    case 32: return PutArray<int>(out, row, entry);
-    case 64: return PutArray<unsigned>(out, row, entry);
-    case 80: return PutBoolVector(out, entry);
-    case 81: return PutVector<char>(out, row, entry);
-    case 82: return PutVector<unsigned char>(out, row, entry);
-    case 83: return PutVector<short>(out, row, entry);
-    case 84: return PutVector<unsigned short>(out, row, entry);
-    case 85: return PutVector<int>(out, row, entry);
-    case 86: return PutVector<unsigned>(out, row, entry);
-    case 87: return PutVector<float>(out, row, entry);
-    case 88: return PutVector<double>(out, row, entry);
-    case 97: return PutVector<KxHalfFloat>(out, row, entry);
+    case 1: return ViewScalar<int>(entry, view);
+    case 2: return ViewScalar<bool>(entry, view);
+    case 3: return ViewArray<bool>(entry, view);
+    case 4: return ViewScalar<float>(entry, view);
+    case 5: return ViewArray<float>(entry, view);
+    case 6: return ViewArray<char>(entry, view);
+    case 7: return ViewArray<unsigned char>(entry, view);
+    case 8: return ViewScalar<double>(entry, view);
+    case 16: return ViewString(entry, view);
+    case 17: return ViewArray<double>(entry, view);
+    case 18: return ViewArray<KxHalfFloat>(entry, view);
+    case 32: return ViewArray<int>(entry, view);
+    case 64: return ViewArray<unsigned>(entry, view);
+    case 80: return ViewBoolVector(entry, view);
+    case 81: return ViewVector<char>(entry, view);
+    case 82: return ViewVector<unsigned char>(entry, view);
+    case 83: return ViewVector<short>(entry, view);
+    case 84: return ViewVector<unsigned short>(entry, view);
+    case 85: return ViewVector<int>(entry, view);
+    case 86: return ViewVector<unsigned>(entry, view);
+    case 87: return ViewVector<float>(entry, view);
+    case 88: return ViewVector<double>(entry, view);
+    case 97: return ViewVector<KxHalfFloat>(entry, view);
     default: return false;
   }
 }
 
-const KxWriteFxn<KxBaseData>* FindTypedWriter(const KxBinaryIOHandler& handler, std::uint64_t typeId) {
-  std::unique_ptr<KxIterBase<KxWriteFxn<KxBaseData>>> it(handler.GetTypedWriters());
-  for (; it->IsValid(); it->Next())
-    if ((**it).GetTypeId() == typeId) return &**it;
-  return nullptr;
+// The bytes PutValue writes for the view.
+std::uint64_t ValueSize(const KxGenericDataCode& row, const ValueView& view) {
+  const std::uint64_t bytes = std::uint64_t(view.count) * view.elementSize;
+  switch (view.form) {
+    case ValueView::Form::kScalar: return view.elementSize;
+    case ValueView::Form::kBoolVector: return KXBDataLengthSize(bytes) + bytes;
+    case ValueView::Form::kSequence:
+    case ValueView::Form::kBoolArray: break;
+  }
+  return (row.order == KxGenericDataOrder::kEntry ? 1 : 0) + KXBDataLengthSize(bytes) + bytes;
+}
+
+// Writes gathered into a few large ones: an entry is mostly a few small pieces, and a stream
+// call per piece showed in every atom record written.
+class PayloadBatch {
+ public:
+  explicit PayloadBatch(kxostream& out) : m_out(out) {}
+  PayloadBatch(const PayloadBatch&) = delete;
+  PayloadBatch& operator=(const PayloadBatch&) = delete;
+
+  void Put(const void* bytes, size_t n) {
+    // A large piece goes out by itself, after what was gathered before it.
+    if (n >= sizeof m_bytes / 2 || n > sizeof m_bytes - m_used) Flush();
+    if (n >= sizeof m_bytes / 2) {
+      m_ok = m_out.write(bytes, n) == n && m_ok;
+      return;
+    }
+    if (n > 0) std::memcpy(m_bytes + m_used, bytes, n);
+    m_used += n;
+  }
+  void Byte(unsigned char byte) {
+    if (m_used == sizeof m_bytes) Flush();
+    m_bytes[m_used++] = byte;
+  }
+  void Length(std::uint64_t value) {
+    unsigned char bytes[kKXBLengthBytesMax];
+    Put(bytes, KXBEncodeDataLength(value, bytes));
+  }
+  // True unless the stream took fewer bytes than it was given.
+  bool Finish() {
+    Flush();
+    return m_ok;
+  }
+
+ private:
+  void Flush() {
+    if (m_used > 0) m_ok = m_out.write(m_bytes, m_used) == m_used && m_ok;
+    m_used = 0;
+  }
+
+  kxostream& m_out;
+  unsigned char m_bytes[2048];
+  size_t m_used = 0;
+  bool m_ok = true;
+};
+
+// The value's bytes: L and the elements after the entry's own mark where the code has one, or
+// the scalar's bytes.
+void PutValue(PayloadBatch& out, const KxGenericDataCode& row, const ValueView& view) {
+  if (view.form == ValueView::Form::kScalar) return out.Put(view.data, view.elementSize);
+  if (view.form == ValueView::Form::kBoolVector) {
+    out.Length(view.count);
+    for (bool b : *view.bits) out.Byte(b ? 1 : 0);
+    return;
+  }
+  if (row.order == KxGenericDataOrder::kEntry) out.Byte(kHostIntOrderMark);
+  out.Length(std::uint64_t(view.count) * view.elementSize);
+  if (view.form == ValueView::Form::kBoolArray) {
+    const bool* elements = static_cast<const bool*>(view.data);
+    for (size_t i = 0; i < view.count; ++i) out.Byte(elements[i] ? 1 : 0);
+  } else if (view.count > 0) {
+    out.Put(view.data, view.count * view.elementSize);
+  }
 }
 
 bool CodeHasName(unsigned char code) {
@@ -168,34 +252,31 @@ EntryTag ClassifyEntryTag(const char* name, unsigned char& code) {
   return EntryTag::kCode;
 }
 
-// The nested form after the entry's tag: code 96, the handled tag, the marker, L, the record.
-void PutNested(kxostream& out, const char* name, const void* record, size_t size) {
-  PutByte(out, kGenericDataNestedCode);
-  KXBWriteTag(out, (std::string(kHandledPrefix) + name).c_str());
-  PutByte(out, kNestedMarker);
-  KXBWriteDataLength(out, static_cast<std::uint64_t>(size));
-  out.write(record, size);
-}
-
-// The nested bytes of an entry that no code of the table holds: a kept record's bytes or what
-// the handler's typed writer made of the value; false when the entry is left out.
-bool NestedBytes(KxBaseData& entry, const char* name, const KxBinaryIOHandler& handler, KxKXBOutputLoan& made,
-                 const std::vector<unsigned char>*& kept) {
+// The nested bytes of an entry that no code of the table holds: a kept record's bytes, or what
+// the handler's typed writer makes of the value, gathered into made; null when the entry is
+// left out. A value no typed writer takes (on nearly every molecule) takes no stream.
+const unsigned char* NestedBytes(KxBaseData& entry, const char* name, const KxBinaryIOHandler& handler,
+                                 std::forward_list<std::string>& made, size_t& size) {
   if (entry.GetType() == KxTypeId<KxUnknownKXBData>()) {
-    if (StartsWith(name, "KxUnknownKXB", 12)) return false;
+    if (StartsWith(name, "KxUnknownKXB", 12)) return nullptr;
     const KxUnknownKXBData* unknown = KxDataValue<KxUnknownKXBData>(&entry, false);
-    if (!unknown) return false;
-    kept = &unknown->GetBytes();
-    return !kept->empty();
+    if (!unknown || unknown->GetBytes().empty()) return nullptr;
+    size = unknown->GetBytes().size();
+    return unknown->GetBytes().data();
   }
-  const KxWriteFxn<KxBaseData>* writer = FindTypedWriter(handler, entry.GetType());
-  if (!writer) return false;
-  if (!writer->Write(made.stream(), entry, handler)) {
+  const KxWriteFxn<KxBaseData>* writer = handler.FindTypedWriter(entry.GetType());
+  if (!writer) return nullptr;
+  KxKXBOutputLoan record;
+  if (!writer->Write(record.stream(), entry, handler)) {
     KxWarning("Warning: Failed to write KxBase data for tag %s.  Skipping...", name);
-    return false;
+    return nullptr;
   }
   // A writer that succeeded without a record leaves nothing a reader could take.
-  return !made.bytes().empty();
+  const std::string& bytes = record.bytes();
+  if (bytes.empty()) return nullptr;
+  const std::string& kept = made.emplace_front(bytes);
+  size = kept.size();
+  return reinterpret_cast<const unsigned char*>(kept.data());
 }
 
 // The entry's name when a record may carry it, else null: the model's own tags have no name,
@@ -207,40 +288,125 @@ const char* WrittenName(const KxBaseData& entry, size_t& nameSize) {
   return StartsWith(name, kHandledPrefix, kHandledPrefixSize) ? nullptr : name;
 }
 
-// Appends one entry to the payload; false only for an "UnknownKXB" name that no code byte holds.
-bool PutEntry(kxostream& payload, KxBaseData& entry, const KxBinaryIOHandler& handler) {
-  size_t nameSize;
-  const char* name = WrittenName(entry, nameSize);
-  if (!name) return true;
-  const KxGenericDataCode* row = KxFindGenericDataType(entry.GetType());
-  if (row && row->code == 2) {
-    const bool* value = KxDataValue<bool>(&entry, false);
-    if (!value || !*value) row = nullptr;
-  }
-  // The value goes first into its own buffer, so that an entry left out leaves no trace.
-  KxKXBOutputLoan value;
-  const std::vector<unsigned char>* kept = nullptr;
-  if (row) {
-    if (!PutValue(value.stream(), *row, entry)) return true;
-  } else if (kHandledPrefixSize + nameSize >= kKXBTagNameSize || !NestedBytes(entry, name, handler, value, kept)) {
-    return true;
-  }
+// What an entry's tag comes to in a payload, worked out once per named tag: the same few names
+// recur on every molecule and atom written, and their lookup, measure, classification and
+// encoding showed in every entry.
+struct EntryTagForm {
+  // Null when a record may not carry the name (WrittenName).
+  const char* name = nullptr;
+  size_t nameSize = 0;
+  EntryTag kind = EntryTag::kNamed;
+  // The tag as written before the entry's value: the code byte, or the name's tag.
+  std::string bytes;
+  // The handled tag of the nested form ("!HandledKXBTag:" and the name); empty when the two do
+  // not fit a tag, and then no nested record is written.
+  std::string handled;
+};
+
+using EntryTagMemo = KxTagIdMemo<EntryTagForm>;
+
+// The entry's tag form; null for a tag without a name, which no record carries.
+const EntryTagForm* EntryTagOf(EntryTagMemo& memo, const KxBaseData& entry) {
+  const unsigned tag = entry.GetTag();
+  if (const EntryTagForm* form = memo.Find(tag)) return form;
+  const char* name = KxGetTagName(tag);
+  if (!*name) return nullptr;
+  EntryTagForm* form = &memo.Keep(tag);
+  form->name = WrittenName(entry, form->nameSize);
+  form->bytes.clear();
+  if (!form->name) return form;
   unsigned char code = 0;
-  switch (ClassifyEntryTag(name, code)) {
-    case EntryTag::kRefused: return false;
-    case EntryTag::kCode: PutByte(payload, code); break;
-    case EntryTag::kNamed: KXBWriteTag(payload, name); break;
+  form->kind = ClassifyEntryTag(form->name, code);
+  if (form->kind == EntryTag::kCode) {
+    form->bytes.assign(1, static_cast<char>(code));
+  } else if (form->kind == EntryTag::kNamed) {
+    unsigned char bytes[kKXBTagBytesMax];
+    form->bytes.assign(reinterpret_cast<const char*>(bytes), KXBEncodeTag(form->name, form->nameSize, bytes));
   }
-  const std::string& bytes = value.bytes();
-  if (row) {
-    PutByte(payload, row->code);
-    payload.write(bytes);
-  } else if (kept) {
-    PutNested(payload, name, kept->data(), kept->size());
+  form->handled.clear();
+  if (kHandledPrefixSize + form->nameSize < kKXBTagNameSize) {
+    const std::string handled = std::string(kHandledPrefix) + form->name;
+    unsigned char bytes[kKXBTagBytesMax];
+    form->handled.assign(reinterpret_cast<const char*>(bytes), KXBEncodeTag(handled.data(), handled.size(), bytes));
+  }
+  return form;
+}
+
+// An entry that goes into the payload: its tag, and its value as a view (a code of the table)
+// or as the bytes of a nested record.
+struct PlannedEntry {
+  const EntryTagForm* form;
+  const KxGenericDataCode* row;
+  ValueView view;
+  const unsigned char* nested;
+  size_t nestedSize;
+
+  std::uint64_t Size() const {
+    if (row) return form->bytes.size() + 1 + ValueSize(*row, view);
+    return form->bytes.size() + 2 + form->handled.size() + KXBDataLengthSize(std::uint64_t(nestedSize)) + nestedSize;
+  }
+};
+
+// The entries of one object, the first few in place: an atom or a molecule carries one or two.
+class PlannedEntries {
+ public:
+  PlannedEntries() = default;
+  PlannedEntries(const PlannedEntries&) = delete;
+  PlannedEntries& operator=(const PlannedEntries&) = delete;
+
+  void Add(const PlannedEntry& entry) {
+    if (m_count < kInPlace)
+      m_inPlace[m_count] = entry;
+    else
+      m_more.push_back(entry);
+    ++m_count;
+  }
+  size_t size() const { return m_count; }
+  const PlannedEntry& operator[](size_t i) const { return i < kInPlace ? m_inPlace[i] : m_more[i - kInPlace]; }
+
+ private:
+  static constexpr size_t kInPlace = 8;
+  static_assert(std::is_trivially_copyable_v<PlannedEntry>);
+  PlannedEntry m_inPlace[kInPlace];
+  std::vector<PlannedEntry> m_more;
+  size_t m_count = 0;
+};
+
+// Decides how the entry goes into the payload and adds it to planned: left out (nothing added)
+// or added; false only for an "UnknownKXB" name that no code byte holds. Records made by typed
+// writers are kept in made until the payload is out.
+bool PlanEntry(KxBaseData& entry, const EntryTagForm& form, const KxBinaryIOHandler& handler, PlannedEntries& planned,
+               std::forward_list<std::string>& made) {
+  PlannedEntry plan{&form, KxFindGenericDataType(entry.GetType()), {}, nullptr, 0};
+  if (plan.row && plan.row->code == 2) {
+    const bool* flag = KxDataValue<bool>(&entry, false);
+    if (!flag || !*flag) plan.row = nullptr;
+  }
+  if (plan.row) {
+    if (!ViewValue(*plan.row, entry, plan.view)) return true;
   } else {
-    PutNested(payload, name, bytes.data(), bytes.size());
+    if (form.handled.empty()) return true;
+    plan.nested = NestedBytes(entry, form.name, handler, made, plan.nestedSize);
+    if (!plan.nested) return true;
   }
+  if (form.kind == EntryTag::kRefused) return false;
+  planned.Add(plan);
   return true;
+}
+
+void PutEntry(PayloadBatch& out, const PlannedEntry& entry) {
+  out.Put(entry.form->bytes.data(), entry.form->bytes.size());
+  if (entry.row) {
+    out.Byte(entry.row->code);
+    PutValue(out, *entry.row, entry.view);
+    return;
+  }
+  // The nested form after the entry's tag: code 96, the handled tag, the marker, L, the record.
+  out.Byte(kGenericDataNestedCode);
+  out.Put(entry.form->handled.data(), entry.form->handled.size());
+  out.Byte(kNestedMarker);
+  out.Length(entry.nestedSize);
+  out.Put(entry.nested, entry.nestedSize);
 }
 
 // ---- reading ----
@@ -478,24 +644,69 @@ bool KxHasKXBGenericData(const KxBase& object) {
   return false;
 }
 
-bool KxWriteGenericDataKXB(kxostream& out, const KxBase& object, const std::string& recordName,
-                           const KxBinaryIOHandler& handler) {
-  // Most atoms and bonds hold only the model's own unnamed entries: no payload stream for them.
-  if (!KxHasKXBGenericData(object)) return true;
+namespace {
+
+// Writes the object's payload: with a record name, or its tag as KXBEncodeTag gives it, as one
+// record whose payload has the position first where one is given; else the payload alone. The
+// name is encoded only once there is something to write, as most objects have nothing.
+bool WriteGenericData(kxostream& out, const KxBase& object, const char* recordName, std::string_view recordTag,
+                      const unsigned* position, const KxBinaryIOHandler& handler) {
   const KxBaseImpl* list = object.GetImpl();
-  KxKXBOutputLoan payload;
-  for (KxBaseData* entry : list->GetEntries())
-    if (!PutEntry(payload.stream(), *entry, handler)) return false;
-  const std::uint64_t size = payload.size();
+  if (!list) return true;
+  // The thread's memo, or one of this call's own once the thread's objects are gone.
+  std::optional<EntryTagMemo> own;
+  EntryTagMemo* thread = KxThreadMemo<EntryTagMemo>::Get();
+  EntryTagMemo& memo = thread ? *thread : own.emplace();
+  // Every entry is decided and sized before a byte is written: the record's length comes first,
+  // and an entry that fails the whole write leaves nothing behind. The payload then goes out
+  // without a stream of its own between (most atoms and bonds hold only the model's own unnamed
+  // entries, and most objects that hold more hold one or two).
+  PlannedEntries planned;
+  // A list, which allocates nothing until a record is made and moves none of them after.
+  std::forward_list<std::string> made;
+  std::uint64_t size = 0;
+  for (KxBaseData* entry : list->GetEntries()) {
+    const EntryTagForm* form = EntryTagOf(memo, *entry);
+    if (!form || !form->name) continue;
+    const size_t before = planned.size();
+    if (!PlanEntry(*entry, *form, handler, planned, made)) return false;
+    if (planned.size() != before) size += planned[before].Size();
+  }
   if (size == 0) return true;
   if (size > UINT32_MAX - 2) return false;
-  if (!recordName.empty()) {
-    if (!KXBWriteTag(out, recordName.c_str())) return false;
-    KXBWriteDataLength(out, static_cast<unsigned>(size + 2));
+  PayloadBatch batch(out);
+  unsigned char encoded[kKXBTagBytesMax];
+  if (*recordName) {
+    // As a C string, as the tag writers take names.
+    const size_t n = KXBEncodeTag(recordName, std::strlen(recordName), encoded);
+    if (n == 0) return false;
+    recordTag = std::string_view(reinterpret_cast<const char*>(encoded), n);
   }
-  PutByte(out, kHostIntOrderMark);
-  PutByte(out, KxHostFloatOrderMark());
-  return payload.MoveTo(out);
+  if (!recordTag.empty()) {
+    batch.Put(recordTag.data(), recordTag.size());
+    if (position) {
+      batch.Length(KXBDataLengthSize(*position) + size + 2);
+      batch.Length(*position);
+    } else {
+      batch.Length(size + 2);
+    }
+  }
+  batch.Byte(kHostIntOrderMark);
+  batch.Byte(KxHostFloatOrderMark());
+  for (size_t i = 0; i < planned.size(); ++i) PutEntry(batch, planned[i]);
+  return batch.Finish();
+}
+
+}  // namespace
+
+bool KxWriteGenericDataKXB(kxostream& out, const KxBase& object, const std::string& recordName,
+                           const KxBinaryIOHandler& handler) {
+  return WriteGenericData(out, object, recordName.c_str(), {}, nullptr, handler);
+}
+
+bool KxWriteGenericDataKXBAt(kxostream& out, const KxBase& object, std::string_view recordTag, unsigned position,
+                             const KxBinaryIOHandler& handler) {
+  return recordTag.empty() || WriteGenericData(out, object, "", recordTag, &position, handler);
 }
 
 KXBReturn KxReadGenericDataKXB(kxistream& in, KxBase& object, std::uint64_t length, const KxBinaryIOHandler& handler) {

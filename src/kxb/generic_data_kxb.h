@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "kxb/kxb_return.h"
 
@@ -59,6 +60,13 @@ bool KxHasKXBGenericData(const KxBase& object, KxUnnamedTagMemo& memo);
 // not fit a record length.
 bool KxWriteGenericDataKXB(KxPlatform::kxostream& out, const KxBase& object, const std::string& recordName,
                            const KxBinaryIOHandler& handler);
+
+// The same as one record whose payload starts with position, as a KXB length, before the marks:
+// the records of atoms and bonds, which give the element's position. recordTag is the record's
+// tag as KXBEncodeTag gives it, made once by a writer of many records. Nothing for an object with
+// nothing to write, nor for an empty tag.
+bool KxWriteGenericDataKXBAt(KxPlatform::kxostream& out, const KxBase& object, std::string_view recordTag,
+                             unsigned position, const KxBinaryIOHandler& handler);
 
 // Reads one payload of length bytes (marks included) and appends its entries with AddData, so
 // existing entries of the same tags stay and reading twice doubles every entry. A nested record

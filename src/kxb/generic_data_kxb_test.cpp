@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "kxb/base_pod_fxn.h"
 #include "kxb/binary_io_handler.h"
 #include "kxb/collect_write_fxn.h"
+#include "kxb/generic_data_codes.h"
 #include "kxb/group_read_fxn.h"
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_tag.h"
@@ -79,6 +81,17 @@ TEST(WriteGenericDataKXB, ExactBytes) {
        marks + Tag("gdInts") + "\x20\x80"},
       {"short vector with its mark", [](KxContainer& c) { c.AddData<std::vector<short>>("gdShorts", {1}); },
        marks + Tag("gdShorts") + std::string("\x53\x01\x82\x01\x00", 5)},
+      {"unsigned int under the int code", [](KxContainer& c) { c.AddData<unsigned>("gdUnsigned", 0x01020304u); },
+       marks + Tag("gdUnsigned") + std::string("\x01\x04\x03\x02\x01", 5)},
+      {"a long text between short entries, in its place",
+       [](KxContainer& c) {
+         c.AddData<bool>("gdFlag", true);
+         c.AddData<std::string>("gdText", std::string(1500, 't'));
+         c.AddData<std::string>("gdLonger", std::string(3000, 'l'));
+         c.AddData<bool>("gdFlag2", true);
+       },
+       marks + Tag("gdFlag") + "\x02\x01" + Tag("gdText") + "\x10" + Len(1500) + std::string(1500, 't') +
+           Tag("gdLonger") + "\x10" + Len(3000) + std::string(3000, 'l') + Tag("gdFlag2") + "\x02\x01"},
       {"only a reserved tag", [](KxContainer& c) { c.AddData<bool>(13u, true); }, ""},
       {"a false bool", [](KxContainer& c) { c.AddData<bool>("gdFlag", false); }, ""},
       {"a type without code", [](KxContainer& c) { c.AddData<std::uint64_t>("gdWide", 5); }, ""},
@@ -114,6 +127,21 @@ TEST(HasKXBGenericData, TheUnnamedTagMemoAnswersAsAFreshLook) {
     EXPECT_EQ(KxHasKXBGenericData(object), expected[i]) << i;
     EXPECT_EQ(KxHasKXBGenericData(object, memo), expected[i]) << i;
   }
+}
+
+// The lookup by type id answers as a scan of the table in order: the first row of an id (int and
+// unsigned share one), none for ids without a row.
+TEST(GenericDataCodes, TypeLookupAnswersAsTheTable) {
+  for (const KxGenericDataCode& row : kGenericDataCodes) {
+    if (row.typeId == 0) continue;
+    const KxGenericDataCode* first =
+        std::find_if(std::begin(kGenericDataCodes), std::end(kGenericDataCodes),
+                     [&row](const KxGenericDataCode& other) { return other.typeId == row.typeId; });
+    EXPECT_EQ(KxFindGenericDataType(row.typeId), first) << int(row.code);
+  }
+  EXPECT_EQ(KxFindGenericDataType(KxTypeId<unsigned>())->code, 1);
+  for (const std::uint64_t none : {std::uint64_t(0), KxTypeId<std::uint64_t>(), KxTypeId<KxContainer>()})
+    EXPECT_EQ(KxFindGenericDataType(none), nullptr) << none;
 }
 
 TEST(WriteGenericDataKXB, RecordFormCountsTheMarks) {

@@ -9,6 +9,7 @@
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_return.h"
 #include "kxb/kxb_tag.h"
+#include "kxb/kxb_tag_code_table.h"
 #include "platform/chunked_stream_test_util.h"
 #include "platform/memory_stream.h"
 
@@ -199,6 +200,26 @@ TEST(KXBTag, WritesCompactWhenTheNameHasACode) {
     const size_t n = KXBEncodeTag(c.name.c_str(), c.name.size(), encoded);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(encoded), n), c.bytes);
     EXPECT_EQ(KXBHasTagCode(c.name.c_str(), c.name.size()), c.bytes.size() == 1);
+  }
+}
+
+// Every coded name finds its own code, and a name that differs from one in a single byte, at any
+// place, finds none (unless it is another coded name): the lookup samples a few bytes of a name
+// before it compares the whole.
+TEST(KXBTag, EveryCodedNameAndNoNearMiss) {
+  for (const KxKXBTagCode& entry : kKXBTagCodes) {
+    const std::string name(entry.name);
+    unsigned char encoded[kKXBTagBytesMax];
+    ASSERT_EQ(KXBEncodeTag(name.data(), name.size(), encoded), 1u) << name;
+    EXPECT_EQ(encoded[0], entry.code) << name;
+    for (size_t at = 0; at < name.size(); ++at) {
+      std::string near = name;
+      near[at] = near[at] == 'x' ? 'y' : 'x';
+      const bool coded = std::any_of(std::begin(kKXBTagCodes), std::end(kKXBTagCodes),
+                                     [&near](const KxKXBTagCode& other) { return other.name == near; });
+      EXPECT_EQ(KXBHasTagCode(near.data(), near.size()), coded) << near;
+    }
+    EXPECT_FALSE(KXBHasTagCode(name.data(), name.size() - 1)) << name << " cut short";
   }
 }
 

@@ -83,18 +83,4 @@ bool KXBWriteDataLength(KxPlatform::kxostream& out, uint64_t value) {
   return out.write(bytes, n) == n;
 }
 
-unsigned KXBEncodeDataLength(uint64_t value, unsigned char* into) { return EncodeKXBLength(value, into); }
-
-unsigned KXBDataLengthSize(unsigned value) {
-  unsigned n = 1;
-  for (; value >= 0x80; value >>= 7) ++n;
-  return n;
-}
-
-unsigned KXBDataLengthSize(uint64_t value) {
-  unsigned n = 1;
-  for (; value >= 0x80; value >>= 7) ++n;
-  return n;
-}
-
 }  // namespace KxSystem

@@ -27,11 +27,20 @@ bool KXBWriteDataLength(KxPlatform::kxostream& out, std::uint64_t value);
 constexpr unsigned kKXBLengthBytesMax = 10;
 
 // The bytes the 64-bit writer writes for value, put into into (room for kKXBLengthBytesMax);
-// their count.
-unsigned KXBEncodeDataLength(std::uint64_t value, unsigned char* into);
+// their count. Inline, as are the sizes: writers that batch their items meet one per item.
+inline unsigned KXBEncodeDataLength(std::uint64_t value, unsigned char* into) {
+  unsigned n = 0;
+  for (; value >= 0x80; value >>= 7) into[n++] = static_cast<unsigned char>(value & 0x7F);
+  into[n++] = static_cast<unsigned char>(value | 0x80);
+  return n;
+}
 
 // The number of bytes the 32-bit (64-bit) writer gives for value.
-unsigned KXBDataLengthSize(unsigned value);
-unsigned KXBDataLengthSize(std::uint64_t value);
+inline unsigned KXBDataLengthSize(std::uint64_t value) {
+  unsigned n = 1;
+  for (; value >= 0x80; value >>= 7) ++n;
+  return n;
+}
+inline unsigned KXBDataLengthSize(unsigned value) { return KXBDataLengthSize(static_cast<std::uint64_t>(value)); }
 
 }  // namespace KxSystem

@@ -8,7 +8,6 @@
 #include "kxb/kxb_tag_code_table.h"
 #include "platform/byte_stream.h"
 #include "system/error_handler.h"
-#include "system/type_id.h"
 
 namespace KxSystem {
 
@@ -35,7 +34,7 @@ class KXBTagCodeIndex {
       if (name.size() > m_longest) m_longest = name.size();
       m_leads[static_cast<unsigned char>(name[0])] = true;
       const std::uint64_t hash = NameHash(name.data(), name.size());
-      size_t slot = hash & kMask;
+      size_t slot = SlotOf(hash);
       while (m_slots[slot].entry) slot = (slot + 1) & kMask;
       m_slots[slot] = {hash, &kKXBTagCodes[i]};
     }
@@ -45,7 +44,7 @@ class KXBTagCodeIndex {
     // Data item names seldom share a coded name's first letter or fit its length.
     if (length == 0 || length > m_longest || !m_leads[static_cast<unsigned char>(name[0])]) return 0;
     const std::uint64_t hash = NameHash(name, length);
-    for (size_t slot = hash & kMask; m_slots[slot].entry; slot = (slot + 1) & kMask) {
+    for (size_t slot = SlotOf(hash); m_slots[slot].entry; slot = (slot + 1) & kMask) {
       const KxKXBTagCode& entry = *m_slots[slot].entry;
       if (m_slots[slot].hash == hash && entry.name.size() == length &&
           std::memcmp(entry.name.data(), name, length) == 0)
@@ -55,20 +54,20 @@ class KXBTagCodeIndex {
   }
 
  private:
-  // FNV-1a over the name's bytes, where they lie.
+  // The length and three of the name's bytes: the coded names differ there often enough for a
+  // short probe, and a hash over every byte showed in every record tag written (a full
+  // comparison follows in any case).
   static std::uint64_t NameHash(const char* name, size_t length) {
-    std::uint64_t hash = KxFnv1aOffset;
-    for (size_t i = 0; i < length; ++i) {
-      hash ^= static_cast<unsigned char>(name[i]);
-      hash *= KxFnv1aPrime;
-    }
-    return hash;
+    const auto byte = [name](size_t i) { return std::uint64_t(static_cast<unsigned char>(name[i])); };
+    return (length * 0x9E3779B1u) ^ (byte(length - 1) * 0x85EBCA77u) ^ (byte(length / 2) * 0xC2B2AE3Du) ^
+           (byte(length / 3) * 0x27D4EB2Fu);
   }
 
   // At most half full, so that every probe ends soon at an empty slot.
   static constexpr size_t kSlots = 256;
   static_assert(2 * kKXBTagCodeCount <= kSlots);
   static constexpr size_t kMask = kSlots - 1;
+  static size_t SlotOf(std::uint64_t hash) { return size_t(hash ^ (hash >> 17)) & kMask; }
   struct Slot {
     std::uint64_t hash = 0;
     const KxKXBTagCode* entry = nullptr;

@@ -1,6 +1,8 @@
 #include "kxb/mol_pod_records.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "kxb/generic_data_kxb.h"
 #include "kxb/kxb_length.h"
@@ -52,26 +54,34 @@ KXBReturn ReadPODRecord(KxPlatform::kxistream& in, KxMolBase& mol, size_t length
   return KxReadGenericDataKXBDefault(loan.stream(), *target, block);
 }
 
+// The record's tag as written, made once; never destroyed (trivially destructible), as molecules
+// may be written from the destructors of static objects.
+template <class E>
+std::string_view PODRecordTag() {
+  struct Encoded {
+    char bytes[kKXBTagBytesMax];
+    size_t size;
+  };
+  static const Encoded tag = [] {
+    Encoded made{};
+    made.size = KXBEncodeTag(PODRecord<E>::kTag, std::strlen(PODRecord<E>::kTag),
+                             reinterpret_cast<unsigned char*>(made.bytes));
+    return made;
+  }();
+  return std::string_view(tag.bytes, tag.size);
+}
+
 template <class E>
 bool WritePODRecords(KxPlatform::kxostream& out, const KxMolBase& mol, const KxBinaryIOHandler& handler) {
+  const std::string_view tag = PODRecordTag<E>();
   unsigned position = 0;
   KxUnnamedTagMemo unnamed;
   bool written = true;
   KxMolElements<E>::ForEach(mol, [&](const E& e) {
     const unsigned at = position++;
-    // Most atoms and bonds write nothing: no payload stream for them.
+    // Most atoms and bonds write nothing, and are told so by a look at their tags alone.
     if (!written || !KxHasKXBGenericData(e, unnamed)) return;
-    KxKXBOutputLoan block;
-    if (!KxWriteGenericDataKXB(block.stream(), e, "", handler)) {
-      written = false;
-      return;
-    }
-    const std::string& bytes = block.bytes();
-    if (bytes.empty()) return;
-    KXBWriteTag(out, PODRecord<E>::kTag);
-    KXBWriteDataLength(out, std::uint64_t(KXBDataLengthSize(at)) + bytes.size());
-    KXBWriteDataLength(out, at);
-    out.write(bytes);
+    if (!KxWriteGenericDataKXBAt(out, e, tag, at, handler)) written = false;
   });
   return written;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +15,10 @@
 #include "kxb/kxb_payload.h"
 #include "kxb/kxb_tag.h"
 #include "kxb/payload_streams.h"
+#include "kxb/tag_id_memo.h"
 #include "platform/memory_stream.h"
+#include "system/base_data.h"
+#include "system/base_impl.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 #include "system/tag_data.h"
@@ -39,54 +44,153 @@ unsigned TagDataContainer(KxTagDataKind kind) {
   return KxChem::KxGetCIFBlockDataTag();
 }
 
-std::uint64_t TagDataLengthSize(std::uint64_t value) {
-  std::uint64_t n = 1;
-  for (; value >= 0x80; value >>= 7) ++n;
-  return n;
+// A pair's item tag as written. A short one (nearly every name) lies in place, with room to be
+// copied as a block of fixed size.
+struct ItemTag {
+  static constexpr size_t kInPlace = 32;
+  unsigned char inPlace[kInPlace] = {};
+  size_t size = 0;
+  std::string longer;
+
+  const unsigned char* data() const {
+    return size <= kInPlace ? inPlace : reinterpret_cast<const unsigned char*>(longer.data());
+  }
+};
+
+// Works out the item tag of the tag's name into kept; false when the name cannot be an item's:
+// none, or too long for a tag (warned about when warn is set). Apart from the memo's lookup, so
+// that the lookup stays small where it is called.
+[[gnu::noinline]] bool MakeItemTag(unsigned tag, bool warn, KxTagIdMemo<ItemTag>& tags, const ItemTag*& made) {
+  const char* name = KxGetTagName(tag);
+  const size_t length = name ? std::strlen(name) : 0;
+  if (length == 0) return false;
+  if (length >= kKXBTagNameSize) {
+    if (warn) KxWarning("unable to write tag data to KxBinary file -- name too long: %.64s...", name);
+    return false;
+  }
+  unsigned char bytes[kKXBTagBytesMax];
+  const size_t n = KXBEncodeTag(name, length, bytes);
+  ItemTag& kept = tags.Keep(tag);
+  kept.size = n;
+  if (n <= ItemTag::kInPlace)
+    std::memcpy(kept.inPlace, bytes, n);
+  else
+    kept.longer.assign(reinterpret_cast<const char*>(bytes), n);
+  made = &kept;
+  return true;
 }
 
-// Calls f(name, nameLength, value) for every pair of the kind that can be written as an item.
-// The sizing pass warns about names too long for a tag; the writing pass, which meets the same
-// pairs again, does not.
-template <class F>
-void ForEachTagDataItem(const KxBase& object, KxTagDataKind kind, bool warn, F&& f) {
-  for (KxIter<KxBaseData> entry(KxChem::KxGetTagDataIter(object, TagDataContainer(kind))); entry; ++entry) {
-    const std::string* value = KxDataValue<std::string>(*entry, false);
-    if (!value) continue;
-    const char* name = KxGetTagName(entry->GetTag());
-    const size_t nameLength = name ? std::strlen(name) : 0;
-    if (nameLength == 0) continue;
-    if (nameLength >= kKXBTagNameSize) {
-      if (warn) KxWarning("unable to write tag data to KxBinary file -- name too long: %.64s...", name);
+// A pair's item tag by tag id: the molecules of a file repeat the same names, and the name
+// lookup, its length, the test for a compact code and the encoding each showed in every item
+// written. Null when the name cannot be an item's.
+const ItemTag* ItemTagOf(KxTagIdMemo<ItemTag>& tags, unsigned tag, bool warn) {
+  if (const ItemTag* kept = tags.Find(tag)) return kept;
+  const ItemTag* made = nullptr;
+  return MakeItemTag(tag, warn, tags, made) ? made : nullptr;
+}
+
+// One item to write: its tag (kept in the memo) and the pair's value.
+struct Item {
+  const ItemTag* tag;
+  const std::string* value;
+};
+
+struct ItemMemo {
+  KxTagIdMemo<ItemTag> tags;
+  // The items of the object last gathered.
+  std::vector<Item> items;
+};
+
+// Gathers into memo.items every pair of the kind that can be written as an item, and gives the
+// bytes they take. One walk serves the record's size and its writing; the bags are walked where
+// they lie, as the general pair iterator cost an allocation per bag and two virtual calls per
+// pair.
+std::uint64_t GatherItems(ItemMemo& memo, const KxBase& object, KxTagDataKind kind, bool warn) {
+  memo.items.clear();
+  const KxBaseImpl* impl = object.GetImpl();
+  if (!impl) return 0;
+  const unsigned container = TagDataContainer(kind);
+  std::uint64_t size = 0;
+  for (KxBaseData* held : impl->GetEntries()) {
+    if (held->GetTag() != container) continue;
+    const KxChem::KxTagData* bag = KxDataValue<KxChem::KxTagData>(held, false);
+    if (!bag) {
+      KxWarnDataTypeMismatch();
       continue;
     }
-    f(name, nameLength, *value);
+    if (!bag->GetImpl()) continue;
+    for (KxBaseData* entry : bag->GetImpl()->GetEntries()) {
+      const std::string* value = KxDataValue<std::string>(entry, false);
+      if (!value) continue;
+      const ItemTag* tag = ItemTagOf(memo.tags, entry->GetTag(), warn);
+      if (!tag) continue;
+      memo.items.push_back({tag, value});
+      size += tag->size + KXBDataLengthSize(static_cast<std::uint64_t>(value->size())) + value->size();
+    }
   }
-}
-
-// The bytes the items of the object take.
-std::uint64_t TagDataItemsSize(const KxBase& object, KxTagDataKind kind) {
-  std::uint64_t size = 0;
-  ForEachTagDataItem(object, kind, true, [&size](const char* name, size_t nameLength, const std::string& value) {
-    const std::uint64_t tag =
-        KXBHasTagCode(name, nameLength) ? 1 : 1 + KXBDataLengthSize(static_cast<unsigned>(nameLength)) + nameLength;
-    size += tag + TagDataLengthSize(value.size()) + value.size();
-  });
   return size;
 }
 
-bool WriteTagDataItems(KxPlatform::kxostream& out, const KxBase& object, KxTagDataKind kind, bool warn = false) {
-  bool ok = true;
-  ForEachTagDataItem(object, kind, warn, [&out, &ok](const char* name, size_t nameLength, const std::string& value) {
-    // The item's tag and length in one write: an item is mostly small.
-    unsigned char head[kKXBTagBytesMax + kKXBLengthBytesMax];
-    size_t n = KXBEncodeTag(name, nameLength, head);
-    ok = n != 0 && ok;
-    n += KXBEncodeDataLength(static_cast<std::uint64_t>(value.size()), head + n);
-    ok = out.write(head, n) == n && ok;
-    ok = out.write(value.data(), value.size()) == value.size() && ok;
-  });
-  return ok;
+// Items gathered into writes of a few kilobytes: an item is mostly a few small pieces, and a
+// stream call per piece showed in every item.
+class ItemBatch {
+ public:
+  explicit ItemBatch(KxPlatform::kxostream& out) : m_out(out) {}
+  ItemBatch(const ItemBatch&) = delete;
+  ItemBatch& operator=(const ItemBatch&) = delete;
+
+  // The item's tag and length; a short tag is copied as a block of fixed size, which needs no
+  // call.
+  void Head(const ItemTag& tag, std::uint64_t length) {
+    if (sizeof m_bytes - m_used < ItemTag::kInPlace + kKXBLengthBytesMax) Flush();
+    if (tag.size <= ItemTag::kInPlace) {
+      std::memcpy(m_bytes + m_used, tag.inPlace, ItemTag::kInPlace);
+      m_used += tag.size;
+    } else {
+      Put(tag.data(), tag.size);
+      if (sizeof m_bytes - m_used < kKXBLengthBytesMax) Flush();
+    }
+    m_used += KXBEncodeDataLength(length, m_bytes + m_used);
+  }
+  void Put(const void* bytes, size_t n) {
+    // A large piece goes out by itself, after what was gathered before it.
+    if (n >= sizeof m_bytes / 2 || n > sizeof m_bytes - m_used) Flush();
+    if (n >= sizeof m_bytes / 2) {
+      m_ok = m_out.write(bytes, n) == n && m_ok;
+      return;
+    }
+    std::memcpy(m_bytes + m_used, bytes, n);
+    m_used += n;
+  }
+  bool Finish() {
+    Flush();
+    return m_ok;
+  }
+
+ private:
+  void Flush() {
+    if (m_used > 0) m_ok = m_out.write(m_bytes, m_used) == m_used && m_ok;
+    m_used = 0;
+  }
+  KxPlatform::kxostream& m_out;
+  unsigned char m_bytes[4096];
+  size_t m_used = 0;
+  bool m_ok = true;
+};
+
+bool PutItems(KxPlatform::kxostream& out, const std::vector<Item>& items) {
+  ItemBatch batch(out);
+  for (const Item& item : items) {
+    batch.Head(*item.tag, static_cast<std::uint64_t>(item.value->size()));
+    batch.Put(item.value->data(), item.value->size());
+  }
+  return batch.Finish();
+}
+
+// The thread's memo, or own once the thread's objects are gone.
+ItemMemo& ItemMemoOf(std::optional<ItemMemo>& own) {
+  if (ItemMemo* thread = KxThreadMemo<ItemMemo>::Get()) return *thread;
+  return own.emplace();
 }
 
 // The record's tag and length; false, with nothing written, for a payload no record length
@@ -103,14 +207,16 @@ bool WriteTagDataHead(KxPlatform::kxostream& out, const char* recordTag, std::ui
 
 bool WriteConfTagData(KxPlatform::kxostream& out, const KxMCMolBase& mol, KxTagDataKind kind, const char* recordTag) {
   if (mol.NumConfs() == 0) return true;
+  std::optional<ItemMemo> own;
+  ItemMemo& memo = ItemMemoOf(own);
   bool ok = true;
   unsigned position = 0;
   for (KxIter<KxConfBase> conf(mol.GetConfs()); conf; ++conf, ++position) {
-    const std::uint64_t items = TagDataItemsSize(**conf, kind);
+    const std::uint64_t items = GatherItems(memo, **conf, kind, true);
     if (items == 0) continue;
     if (!WriteTagDataHead(out, recordTag, items + KXBDataLengthSize(position))) return false;
     ok = KXBWriteDataLength(out, position) && ok;
-    ok = WriteTagDataItems(out, **conf, kind) && ok;
+    ok = PutItems(out, memo.items) && ok;
   }
   return ok;
 }
@@ -145,16 +251,15 @@ bool ReadTagDataValue(KxPlatform::kxistream& in, std::uint64_t length, std::stri
 }  // namespace
 
 bool KxWriteTagDataItems(KxPlatform::kxostream& out, const KxBase& object, KxTagDataKind kind, const char* recordTag) {
-  if (!recordTag || !*recordTag) return WriteTagDataItems(out, object, kind);
-  if (!KxChem::KxHasTagDataPairs(object, TagDataContainer(kind))) return true;
-  // The items are gathered once, warned about once, and framed by the size they took: a pass
-  // that sized them first walked every pair twice.
-  KxKXBOutputLoan items;
-  if (!WriteTagDataItems(items.stream(), object, kind, true)) return false;
-  const std::uint64_t size = items.size();
-  if (size == 0) return true;
-  if (!WriteTagDataHead(out, recordTag, size)) return false;
-  return items.MoveTo(out);
+  std::optional<ItemMemo> own;
+  ItemMemo& memo = ItemMemoOf(own);
+  const bool framed = recordTag && *recordTag;
+  // Sized first, so that the items go straight to out after the record's head: gathering the
+  // payload apart and copying it over cost more than the walk that sizes it.
+  const std::uint64_t size = GatherItems(memo, object, kind, framed);
+  if (framed && size == 0) return true;
+  if (framed && !WriteTagDataHead(out, recordTag, size)) return false;
+  return PutItems(out, memo.items);
 }
 
 KXBReturn KxReadTagDataItems(KxPlatform::kxistream& in, KxBase& target, KxTagDataKind kind) {

@@ -85,6 +85,27 @@ TEST(MolTagDataRecords, PairsThatCannotBeItemsAreLeftOut) {
   EXPECT_EQ(warned.find(tooLong.substr(0, 65)), std::string::npos) << "only the first 64 bytes are shown";
 }
 
+// Values long enough to go out apart from the items gathered around them keep their place, on the
+// molecule and on a conformer.
+TEST(MolTagDataRecords, LongValuesKeepTheirPlace) {
+  const std::string longValue(5000, 'v'), middling(3000, 'm');
+  auto mol = FromSmiles("CC");
+  KxChem::KxAddSDData(*mol, "short", "1");
+  KxChem::KxAddSDData(*mol, "long", longValue);
+  KxChem::KxAddSDData(*mol, "middling", middling);
+  KxChem::KxAddSDData(*mol, "after", "2");
+  const std::string items = Item("short", "1") + Item("long", longValue) + Item("middling", middling) + Item("after", "2");
+  EXPECT_EQ(Written(KxMolSDDataWriteFxn(), *mol), Rec("KxMolSDData", items));
+
+  auto mc = MCMolWithConfs("CCN", 2);
+  KxConfBase& second = *ConfsOf(*mc)[1];
+  KxChem::KxAddSDData(second, "short", "1");
+  KxChem::KxAddSDData(second, "long", longValue);
+  KxChem::KxAddSDData(second, "middling", middling);
+  KxChem::KxAddSDData(second, "after", "2");
+  EXPECT_EQ(WrittenForMC(KxMCMolConfSDDataWriteFxn(), *mc), Rec("KxConfSDData", Bytes({0x81}) + items));
+}
+
 TEST(MolTagDataRecords, CIFItemsAppendToOneBlockText) {
   auto mol = FromSmiles("O");
   const std::string block = "data_1ABC\n_entry.id 1ABC\n";

@@ -144,8 +144,10 @@ void KxKXBPayloadSink::Reset() {
 }
 
 std::uint64_t KxKXBPayloadSink::Written() {
-  flush();
-  return static_cast<std::uint64_t>(m_offset);
+  // The bytes still in the buffer are counted where they lie: most payloads never leave it
+  // before they are moved on.
+  if (!hasRoom()) return static_cast<std::uint64_t>(m_offset);
+  return static_cast<std::uint64_t>(m_offset) + static_cast<std::uint64_t>(m_cur - m_start);
 }
 
 const std::string& KxKXBPayloadSink::bytes() {
@@ -182,9 +184,20 @@ void KxKXBPayloadSink::Hold(const void* block, size_t n) {
 }
 
 bool KxKXBPayloadSink::MoveTo(KxPlatform::kxostream& out) {
+  if (&out == this) return false;
+  // A payload that never left the buffer (nearly every one: a record of a few hundred bytes)
+  // goes out in one write from there, not first into a block of its own.
+  if (m_offset == 0 && hasRoom()) {
+    const size_t n = size_t(m_cur - m_start);
+    const bool ok = n == 0 || out.write(m_start, n) == n;
+    Reset();
+    return ok;
+  }
   flush();
-  auto* sink = dynamic_cast<KxKXBPayloadSink*>(&out);
-  if (sink == this) return false;
+  // The exact class is tested first, as in KxKXBLoanedBytes: the cast's search of the class tree
+  // showed in every record.
+  auto* sink = typeid(out) == typeid(KxKXBPayloadSink) ? static_cast<KxKXBPayloadSink*>(&out)
+                                                       : dynamic_cast<KxKXBPayloadSink*>(&out);
   // A string stream then grows once for the whole payload.
   if (!sink) out.reserve(static_cast<std::uint64_t>(m_offset));
   bool ok = true;

@@ -93,6 +93,8 @@ class KxKXBOutputLoan {
   std::uint64_t size() { return m_stream->Written(); }
   // Everything written so far, good until the next write or the loan's end.
   const std::string& bytes() { return m_stream->bytes(); }
+  // Empty again, for the next payload made in the same loan.
+  void Clear() { m_stream->Reset(); }
   // Writes the payload to out and empties the loan (KxKXBPayloadSink::MoveTo).
   bool MoveTo(KxPlatform::kxostream& out) { return m_stream->MoveTo(out); }
 

@@ -1,0 +1,72 @@
+// Values worked out once per tag id from the tag's name and kept per thread, for the writers that
+// meet the same few named tags on every molecule, atom and bond they write.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace KxSystem {
+
+// A tag keeps its name once it has one, so a value made from a name stays good for the tag. A tag
+// without a name must not be kept: a name may yet come to it. A kept value stays where it is for
+// the memo's life. Not shared between threads: each takes its own (KxThreadMemo).
+template <class T>
+class KxTagIdMemo {
+ public:
+  // The value kept for the tag; null when none is.
+  const T* Find(unsigned tag) const {
+    if (tag < m_values.size()) return m_values[tag].get();
+    if (m_beyond.empty()) return nullptr;
+    const auto found = m_beyond.find(tag);
+    return found == m_beyond.end() ? nullptr : &found->second;
+  }
+  // The value kept for the tag from now on, made empty when there is none yet.
+  T& Keep(unsigned tag) {
+    // Ids up to here by position; the few beyond (a registry of more names than a file holds)
+    // in a map, whose values stay put as it grows.
+    if (tag >= kIndexedTags) return m_beyond[tag];
+    if (tag >= m_values.size()) m_values.resize(std::max<size_t>(size_t(tag) + 1, 2 * m_values.size()));
+    if (!m_values[tag]) m_values[tag] = std::make_unique<T>();
+    return *m_values[tag];
+  }
+
+ private:
+  static constexpr unsigned kIndexedTags = 1u << 16;
+  std::vector<std::unique_ptr<T>> m_values;
+  std::unordered_map<unsigned, T> m_beyond;
+};
+
+// The thread's own memo of type M; null once the thread's objects are gone (in destructors of
+// static objects, which run after the main thread's thread-local objects), when a caller works
+// its values out in a memo of its own. One thread-local pointer, trivially destructible so that
+// it still answers then, is what a call reads.
+template <class M>
+class KxThreadMemo {
+ public:
+  static M* Get() {
+    M*& current = Current();
+    if (current == Gone()) return nullptr;
+    if (!current) current = &Start().memo;
+    return current;
+  }
+
+ private:
+  struct Holder {
+    M memo;
+    ~Holder() { Current() = Gone(); }
+  };
+  static M*& Current() {
+    thread_local M* current = nullptr;
+    return current;
+  }
+  static M* Gone() { return reinterpret_cast<M*>(alignof(M)); }
+  static Holder& Start() {
+    thread_local Holder holder;
+    return holder;
+  }
+};
+
+}  // namespace KxSystem
