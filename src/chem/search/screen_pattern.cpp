@@ -1,12 +1,18 @@
 #include "chem/search/screen_pattern.h"
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
 
+#include "chem/model/atom_base.h"
 #include "chem/model/query_mol.h"
 #include "chem/model/query_mol_handle.h"
 #include "chem/search/expr_walks.h"
 #include "chem/search/match.h"
 #include "chem/search/screen.h"
+#include "chem/search/screen_graph_shape.h"
 #include "chem/search/screen_query_parts.h"
 #include "chem/search/sub_search.h"
 #include "system/error_handler.h"
@@ -30,15 +36,61 @@ std::unique_ptr<KxSubSearch> Compile(const std::string& text) {
   return search;
 }
 
+// One search per distinct atom text of all patterns, numbered in order of first use. Patterns
+// keep pointers to the searches, so they are never freed; patterns may be made on any thread.
+struct AtomTests {
+  std::mutex lock;
+  std::map<std::string, uint32_t> numbers;
+  std::deque<std::unique_ptr<KxSubSearch>> searches;
+};
+
+std::pair<uint32_t, const KxSubSearch*> AtomTest(const std::string& text) {
+  static AtomTests* const tests = new AtomTests;
+  const std::lock_guard<std::mutex> hold(tests->lock);
+  const auto [it, added] = tests->numbers.emplace(text, static_cast<uint32_t>(tests->searches.size()));
+  if (added) tests->searches.push_back(Compile(text));
+  return {it->second, tests->searches[it->second].get()};
+}
+
+size_t PatternAtoms(const KxSubSearch& search) {
+  size_t n = 0;
+  for (KxIter<KxAtomBase> a(search.GetPattern().GetAtoms()); a; ++a) ++n;
+  return n;
+}
+
 }  // namespace
 
-KxScreenPatternBase::KxScreenPatternBase(const std::string& text) : m_text(text), m_search(Compile(text)) {}
+KxScreenPatternBase::KxScreenPatternBase(const std::string& text)
+    : m_text(text), m_search(Compile(text)), m_shape(std::make_unique<KxScreenGraphShape>(m_search->GetPattern())) {
+  // An atom of the pattern passes no more target atoms than the same atom alone: its place in
+  // the pattern only adds conditions. A lone atom is its own test, and any atom passes "*".
+  std::vector<std::string> atoms;
+  if (!KxScreenSplitSmartsAtoms(text, atoms) || atoms.size() < 2 || PatternAtoms(*m_search) != atoms.size()) return;
+  std::sort(atoms.begin(), atoms.end());
+  atoms.erase(std::unique(atoms.begin(), atoms.end()), atoms.end());
+  for (const std::string& atom : atoms)
+    if (atom != "*") m_atomTests.push_back(AtomTest(atom));
+}
 
 KxScreenPatternBase::~KxScreenPatternBase() = default;
 
-bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const { return m_search->SingleMatch(mol); }
+bool KxScreenPatternBase::MayMatch(const KxMolBase& mol) const {
+  KxScreenTargetScope::Facts* facts = KxFindScreenTargetFacts(mol);
+  if (!facts) return true;
+  if (!m_shape->CanFitInto(facts->shape)) return false;
+  std::vector<uint8_t>& answers = facts->atomAnswers;
+  for (const auto& [number, search] : m_atomTests) {
+    if (number >= answers.size()) answers.resize(size_t(number) + 1, 0);
+    if (answers[number] == 0) answers[number] = search->SingleMatch(mol) ? 1 : 2;
+    if (answers[number] == 2) return false;
+  }
+  return true;
+}
+
+bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const { return MayMatch(mol) && m_search->SingleMatch(mol); }
 
 unsigned KxScreenPatternBase::CountUniqueMatches(const KxMolBase& mol, unsigned limit) const {
+  if (!MayMatch(mol)) return 0;
   return static_cast<unsigned>(m_search->CountMatches(mol, true, limit));
 }
 
@@ -79,6 +131,35 @@ bool KxMultiScreenPattern::SetBits(KxSubSearchScreen& screen, const KxMolBase& m
 
 void KxScreenAppendPatterns(KxScreenPatternList& patterns, const std::vector<std::string>& texts) {
   for (const std::string& text : texts) patterns.push_back(std::make_unique<KxScreenPattern>(text));
+}
+
+bool KxScreenSplitSmartsAtoms(const std::string& text, std::vector<std::string>& atoms) {
+  atoms.clear();
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '[') {
+      // Recursive SMARTS nest brackets inside the atom.
+      size_t depth = 0, j = i;
+      for (; j < text.size(); ++j) {
+        if (text[j] == '[') ++depth;
+        else if (text[j] == ']' && --depth == 0) break;
+      }
+      if (j == text.size()) return false;
+      atoms.push_back(text.substr(i, j + 1 - i));
+      i = j + 1;
+    } else if (text.compare(i, 2, "Cl") == 0 || text.compare(i, 2, "Br") == 0) {
+      atoms.push_back(text.substr(i, 2));
+      i += 2;
+    } else if (c && std::strchr("BCNOPSFIbcnopsAa*", c)) {
+      atoms.emplace_back(1, c);
+      ++i;
+    } else if (c && std::strchr("-=#~:@/\\!,;&().%0123456789", c)) {
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string KxScreenRecursiveOrSmarts(const std::vector<std::string>& texts) {

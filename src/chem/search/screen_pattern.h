@@ -3,8 +3,11 @@
 //
 // A pattern compiles its text once, with the parser's ring and minimum-degree passes and with
 // ring-size primitives meaning some ring of that size (not the smallest ring), and searches
-// with a limit of 16384 matches. Counting and testing search afresh on every call; a pattern
-// is only read while it answers, so several threads may use one at once.
+// with a limit of 16384 matches. Counting and testing search afresh on every call, except on a
+// molecule under a target scope (screen_graph_shape.h) that the pattern provably cannot match:
+// one into which its shape cannot fit, or one where no atom passes one of its atoms asked alone
+// (each distinct atom text of all patterns is asked once per molecule and scope). A pattern is
+// only read while it answers, so several threads may use one at once.
 #pragma once
 
 #include <memory>
@@ -16,6 +19,7 @@ namespace KxChem {
 
 class KxMolBase;
 class KxQMolBase;
+class KxScreenGraphShape;
 class KxSubSearch;
 class KxSubSearchScreen;
 
@@ -41,9 +45,19 @@ class KxScreenPatternBase {
   const std::string& GetText() const { return m_text; }
 
  private:
+  // False only where no match can exist, so the search is not asked.
+  bool MayMatch(const KxMolBase& mol) const;
+
   std::string m_text;
   std::unique_ptr<KxSubSearch> m_search;
+  std::unique_ptr<KxScreenGraphShape> m_shape;
+  // The pattern's distinct atoms as one-atom searches, by their number among all patterns'.
+  std::vector<std::pair<uint32_t, const KxSubSearch*>> m_atomTests;
 };
+
+// The atoms of a SMARTS text in order, bracket atoms whole and bare ones as written; false (and
+// atoms undefined) when the text holds something the split does not know.
+bool KxScreenSplitSmartsAtoms(const std::string& text, std::vector<std::string>& atoms);
 
 // One feature bit, set when the pattern matches at all; a pattern made without a bit (-1) only
 // matches and counts, and sets nothing.

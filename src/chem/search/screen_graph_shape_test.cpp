@@ -1,0 +1,112 @@
+// Graph shapes: degrees, connected parts and cycle blocks of known graphs, graphs without a
+// shape, and screen patterns answering under a shape scope exactly as their plain searches do.
+#include "chem/search/screen_graph_shape.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "chem/search/screen_pattern.h"
+#include "chem/search/screen_test_util.h"
+
+namespace KxChemTest {
+namespace screen_graph_shape_test {
+
+using Parts = std::vector<std::pair<uint32_t, uint32_t>>;
+
+Parts Sorted(const std::vector<KxScreenGraphPart>& parts) {
+  Parts out;
+  for (const KxScreenGraphPart& p : parts) out.emplace_back(p.atoms, p.rank);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(ScreenGraphShape, PartsOfKnownGraphs) {
+  const struct {
+    const char* smiles;
+    std::vector<uint32_t> degrees;
+    Parts components, blocks;
+  } cases[] = {
+      {"CC(C)CC", {3, 2, 1, 1, 1}, {{5, 0}}, {}},
+      {"c1ccc2ccccc2c1", {3, 3, 2, 2, 2, 2, 2, 2, 2, 2}, {{10, 2}}, {{10, 2}}},
+      // Spiro: two blocks meet at one atom.
+      {"C12(CCCC1)CCCCC2", {4, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {{10, 2}}, {{5, 1}, {6, 1}}},
+      // Bridged: one block, three paths between the bridgeheads.
+      {"C1CC2CCC1CC2", {3, 3, 2, 2, 2, 2, 2, 2}, {{8, 2}}, {{8, 2}}},
+      // Two rings joined by a bond, and a second component.
+      {"c1ccccc1-c1ccccc1.CC", {3, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1}, {{2, 0}, {12, 2}}, {{6, 1}, {6, 1}}},
+      // Cubane: twelve bonds on eight atoms.
+      {"C12C3C4C1C5C2C3C45", {3, 3, 3, 3, 3, 3, 3, 3}, {{8, 5}}, {{8, 5}}},
+      {"C1CCCCCCCCCCCCCCCCCC1", std::vector<uint32_t>(19, 2), {{19, 1}}, {{19, 1}}},
+      {"[Na+].[O-]C(=O)C", {3, 1, 1, 1, 0}, {{1, 0}, {4, 0}}, {}},
+  };
+  for (const auto& c : cases) {
+    auto mol = Prepared(c.smiles);
+    const KxScreenGraphShape shape(*mol);
+    ASSERT_TRUE(shape.HasShape()) << c.smiles;
+    EXPECT_EQ(shape.Degrees(), c.degrees) << c.smiles;
+    EXPECT_EQ(Sorted(shape.Components()), c.components) << c.smiles;
+    EXPECT_EQ(Sorted(shape.CycleBlocks()), c.blocks) << c.smiles;
+  }
+}
+
+TEST(ScreenGraphShape, DoubledBondGivesNoShape) {
+  auto mol = Prepared("CCO");
+  KxAtomBase* a = const_cast<KxAtomBase*>(&AtomAt(*mol, 0));
+  KxAtomBase* b = const_cast<KxAtomBase*>(&AtomAt(*mol, 1));
+  ASSERT_NE(mol->NewBond(a, b, 1), nullptr);
+  const KxScreenGraphShape shape(*mol);
+  EXPECT_FALSE(shape.HasShape());
+  // Nothing is refused on it, however large the pattern.
+  auto ring = Prepared("C1CCCCCCCCC1");
+  EXPECT_TRUE(KxScreenGraphShape(*ring).CanFitInto(shape));
+  const KxScreenPattern pattern("*~*");
+  const KxScreenTargetScope scope(*mol);
+  EXPECT_EQ(pattern.CountUniqueMatches(*mol), 2u);
+}
+
+// Every pattern against every molecule: the answers under a scope are those of the plain search,
+// and the shape decides some pairs of each kind of part, so the comparison reaches the shortcut.
+TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
+  const char* const molecules[] = {
+      "c1ccc2ccccc2c1",                 // fused
+      "C12(CCCC1)CCCCC2",               // spiro
+      "C1CC2CCC1CC2",                   // bridged
+      "C1CCCCCCCCCCCC1",                // macrocycle
+      "c1ccc2c(c1)ccc1ccccc12",         // three fused rings
+      "C[N+](C)(C)CC(=O)[O-]",          // charged, a degree-4 centre
+      "[H]C([H])([H])C([H])([H])O[H]",  // explicit hydrogens
+      "CC(C)(C)C1CCC(CC1)C(C)(C)C",     // many symmetric matches
+      "c1ccccc1.c1ccccc1",              // two rings in two components
+      "C",
+  };
+  const char* const patterns[] = {
+      "*1~*~*~*2~*~1~*~*~*~*~2",  "*1~*~*~*~*2~*~1~*~*~*~*~2", "*1~*2~*~*(~*~2)~*~*1",
+      "*12~*~*~*~*~1~*~*~*~2",    "*1~*~*~*~*~*~*~*~*~*~*~*~1",  "*(~*)(~*)(~*)~*",
+      "[#6](~[#6])(~[#6])(~[#6])~[#6]", "*~*~*",                 "[!r0](~[!r0])(~[!r0])~*~*~[#8]",
+      "*1~*~*~*~*~1.*1~*~*~*~*~1", "c1ccccc1.c1ccccc1",          "[#1]~[#6](~[#1])~[#1]",
+      "*1~*~*~*~*~*~1-*1~*~*~*~*~*~1",
+  };
+  unsigned refused = 0;
+  for (const char* text : patterns) {
+    const KxScreenPattern pattern(text);
+    auto query = SmartsQuery(text);
+    for (const char* smiles : molecules) {
+      auto mol = Prepared(smiles);
+      auto explicitH = Smiles(smiles);
+      for (const KxMolBase* target : {static_cast<const KxMolBase*>(mol.get()), static_cast<const KxMolBase*>(explicitH.get())}) {
+        const bool found = pattern.HasMatch(*target);
+        const unsigned count = pattern.CountUniqueMatches(*target), capped = pattern.CountUniqueMatches(*target, 2);
+        refused += !KxScreenGraphShape(*query).CanFitInto(KxScreenGraphShape(*target));
+        const KxScreenTargetScope scope(*target);
+        EXPECT_EQ(pattern.HasMatch(*target), found) << text << " in " << smiles;
+        EXPECT_EQ(pattern.CountUniqueMatches(*target), count) << text << " in " << smiles;
+        EXPECT_EQ(pattern.CountUniqueMatches(*target, 2), capped) << text << " in " << smiles;
+      }
+    }
+  }
+  EXPECT_GT(refused, 50u);
+}
+
+}  // namespace screen_graph_shape_test
+}  // namespace KxChemTest
