@@ -172,7 +172,7 @@ bool KxScreenGraphShape::CanFitInto(const KxScreenGraphShape& target) const {
 }
 
 KxScreenTargetScope::KxScreenTargetScope(const KxMolBase& mol)
-    : m_facts(new Facts{&mol, KxScreenGraphShape(mol), {}, t_innermostFacts}) {
+    : m_facts(new Facts{&mol, KxScreenGraphShape(mol), {}, {}, t_innermostFacts}) {
   t_innermostFacts = m_facts.get();
 }
 

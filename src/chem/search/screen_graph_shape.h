@@ -49,8 +49,9 @@ class KxScreenGraphShape {
 };
 
 // What the screen patterns asked about one molecule on this thread share while the scope is
-// open: the molecule's shape, and the answers to the patterns' atoms asked alone (0 not asked
-// yet, 1 some atom passes, 2 none), by the atom's number (screen_pattern.cpp numbers them). mol
+// open: the molecule's shape, the answers to the patterns' atoms asked alone (0 not asked yet,
+// 1 some atom passes, 2 none) by the atom's number, and what each pattern found of its unique
+// matches by the pattern's number (screen_pattern.cpp numbers both and reads the answers). mol
 // must not change and must outlive the scope.
 class KxScreenTargetScope {
  public:
@@ -63,6 +64,7 @@ class KxScreenTargetScope {
     const KxMolBase* mol;
     KxScreenGraphShape shape;
     std::vector<uint8_t> atomAnswers;
+    std::vector<uint64_t> patternAnswers;
     Facts* outer;
   };
 

@@ -1,5 +1,6 @@
 // Graph shapes: degrees, connected parts and cycle blocks of known graphs, graphs without a
-// shape, and screen patterns answering under a shape scope exactly as their plain searches do.
+// shape; screen patterns answering under a target scope exactly as their plain searches do, and
+// the split of pattern texts into atoms.
 #include "chem/search/screen_graph_shape.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +66,9 @@ TEST(ScreenGraphShape, DoubledBondGivesNoShape) {
   EXPECT_EQ(pattern.CountUniqueMatches(*mol), 2u);
 }
 
-// Every pattern against every molecule: the answers under a scope are those of the plain search,
-// and the shape decides some pairs of each kind of part, so the comparison reaches the shortcut.
+// Every pattern against every molecule: under a scope, in every order of questions, the answers
+// are those of the plain search, and the shape decides some pairs, so the comparison reaches the
+// shortcut. The questions: a match, the whole count, counts capped at 1 to 3.
 TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
   const char* const molecules[] = {
       "c1ccc2ccccc2c1",                 // fused
@@ -77,6 +79,8 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
       "C[N+](C)(C)CC(=O)[O-]",          // charged, a degree-4 centre
       "[H]C([H])([H])C([H])([H])O[H]",  // explicit hydrogens
       "CC(C)(C)C1CCC(CC1)C(C)(C)C",     // many symmetric matches
+      "C12C3C4C1C5C2C3C45",             // cubane: more symmetric matches
+      "C1CC1C1CCC1",                    // three- and four-membered rings
       "c1ccccc1.c1ccccc1",              // two rings in two components
       "C",
   };
@@ -85,8 +89,14 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
       "*12~*~*~*~*~1~*~*~*~2",    "*1~*~*~*~*~*~*~*~*~*~*~*~1",  "*(~*)(~*)(~*)~*",
       "[#6](~[#6])(~[#6])(~[#6])~[#6]", "*~*~*",                 "[!r0](~[!r0])(~[!r0])~*~*~[#8]",
       "*1~*~*~*~*~1.*1~*~*~*~*~1", "c1ccccc1.c1ccccc1",          "[#1]~[#6](~[#1])~[#1]",
-      "*1~*~*~*~*~*~1-*1~*~*~*~*~*~1",
+      "*1~*~*~*~*~*~1-*1~*~*~*~*~*~1", "[r3,r4](~[!r0])(~[!r0])-C", "[$(*=O)]~[#7]",
+      "[N+]~*~*~[O-]",            "[!#6;!#7;!#8]~*",              "*1~*~*~*~1",
   };
+  enum Ask { Has, Whole, Capped1, Capped2, Capped3 };
+  const std::vector<Ask> orders[] = {{Has, Whole, Capped2, Capped1, Capped3},
+                                     {Capped2, Whole, Has, Capped3},
+                                     {Capped3, Has, Capped2, Whole, Capped1},
+                                     {Capped1, Capped3, Whole, Has}};
   unsigned refused = 0;
   for (const char* text : patterns) {
     const KxScreenPattern pattern(text);
@@ -95,17 +105,45 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
       auto mol = Prepared(smiles);
       auto explicitH = Smiles(smiles);
       for (const KxMolBase* target : {static_cast<const KxMolBase*>(mol.get()), static_cast<const KxMolBase*>(explicitH.get())}) {
-        const bool found = pattern.HasMatch(*target);
-        const unsigned count = pattern.CountUniqueMatches(*target), capped = pattern.CountUniqueMatches(*target, 2);
+        auto answer = [&](Ask ask) {
+          return ask == Has ? unsigned(pattern.HasMatch(*target))
+                            : pattern.CountUniqueMatches(*target, ask == Whole ? 0 : unsigned(ask - Whole));
+        };
+        unsigned plain[5];
+        for (const Ask ask : {Has, Whole, Capped1, Capped2, Capped3}) plain[ask] = answer(ask);
         refused += !KxScreenGraphShape(*query).CanFitInto(KxScreenGraphShape(*target));
-        const KxScreenTargetScope scope(*target);
-        EXPECT_EQ(pattern.HasMatch(*target), found) << text << " in " << smiles;
-        EXPECT_EQ(pattern.CountUniqueMatches(*target), count) << text << " in " << smiles;
-        EXPECT_EQ(pattern.CountUniqueMatches(*target, 2), capped) << text << " in " << smiles;
+        for (const auto& order : orders) {
+          const KxScreenTargetScope scope(*target);
+          for (const Ask ask : order) EXPECT_EQ(answer(ask), plain[ask]) << text << " in " << smiles << ", question " << ask;
+        }
       }
     }
   }
   EXPECT_GT(refused, 50u);
+}
+
+TEST(ScreenGraphShape, SplitSmartsAtoms) {
+  const struct {
+    const char* text;
+    bool ok;
+    std::vector<std::string> atoms;
+  } cases[] = {
+      {"[#6]1~[#6]~[$(C=[O,S])]1", true, {"[#6]", "[#6]", "[$(C=[O,S])]"}},
+      {"ClC(Br)=O", true, {"Cl", "C", "Br", "O"}},
+      {"c1ccc%12cc1.*%12", true, {"c", "c", "c", "c", "c", "c", "*"}},
+      {"[r3,r4](~[!r0])(-,:[!r0])!@C", true, {"[r3,r4]", "[!r0]", "[!r0]", "C"}},
+      {"[#6", false, {}},
+      {"[OH]H", false, {}},
+      {"C{1}", false, {}},
+      {"", true, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> atoms;
+    EXPECT_EQ(KxScreenSplitSmartsAtoms(c.text, atoms), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(atoms, c.atoms) << c.text;
+    }
+  }
 }
 
 }  // namespace screen_graph_shape_test

@@ -1,14 +1,17 @@
 #include "chem/search/screen_pattern.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
 
 #include "chem/model/atom_base.h"
+#include "chem/model/bond_base.h"
 #include "chem/model/query_mol.h"
 #include "chem/model/query_mol_handle.h"
+#include "chem/search/expr_analysis.h"
 #include "chem/search/expr_walks.h"
 #include "chem/search/match.h"
 #include "chem/search/screen.h"
@@ -38,21 +41,48 @@ std::unique_ptr<KxSubSearch> Compile(const std::string& text) {
 
 // One search per distinct atom text of all patterns, numbered in order of first use. Patterns
 // keep pointers to the searches, so they are never freed; patterns may be made on any thread.
-struct AtomTests {
+struct ScreenAtomTests {
   std::mutex lock;
   std::map<std::string, uint32_t> numbers;
   std::deque<std::unique_ptr<KxSubSearch>> searches;
 };
 
-std::pair<uint32_t, const KxSubSearch*> AtomTest(const std::string& text) {
-  static AtomTests* const tests = new AtomTests;
+std::pair<uint32_t, const KxSubSearch*> ScreenAtomTest(const std::string& text) {
+  static ScreenAtomTests* const tests = new ScreenAtomTests;
   const std::lock_guard<std::mutex> hold(tests->lock);
   const auto [it, added] = tests->numbers.emplace(text, static_cast<uint32_t>(tests->searches.size()));
   if (added) tests->searches.push_back(Compile(text));
   return {it->second, tests->searches[it->second].get()};
 }
 
-size_t PatternAtoms(const KxSubSearch& search) {
+std::atomic<uint32_t> g_screenPatternNumbers{0};
+
+uint32_t NextScreenPatternNumber() { return g_screenPatternNumbers++; }
+
+// Whether a question of the search may warn about a target: it then always searches, so that the
+// warnings stay as they were.
+bool SearchMayWarnOnTarget(const KxQMolBase& pattern) {
+  bool canMatchH = false, demandsH = false;
+  for (KxIter<KxAtomBase> a(pattern.GetAtoms()); a; ++a) {
+    const KxExprBase* expr = KxQueryAtomTree(**a);
+    if (KxExprHasStereo(expr) || KxExprHasHyb(expr)) return true;
+    canMatchH |= KxExprCanMatchHydrogen(expr);
+    demandsH |= KxExprHasMinHCount(expr);
+  }
+  for (KxIter<KxBondBase> b(pattern.GetBonds()); b; ++b)
+    if (KxExprHasCisTransStereo(KxQueryBondTree(**b))) return true;
+  return canMatchH != demandsH;
+}
+
+// A pattern's answer kept under a scope: the kind in the high half, the count in the low.
+constexpr uint32_t kAnswerUnknown = 0, kAnswerExact = 1, kAnswerAtLeast = 2;
+uint32_t AnswerKind(uint64_t known) { return static_cast<uint32_t>(known >> 32); }
+unsigned AnswerCount(uint64_t known) { return static_cast<unsigned>(known & 0xffffffffu); }
+uint64_t KeptAnswer(const KxScreenTargetScope::Facts& facts, uint32_t number) {
+  return number < facts.patternAnswers.size() ? facts.patternAnswers[number] : 0;
+}
+
+size_t ScreenPatternAtomCount(const KxSubSearch& search) {
   size_t n = 0;
   for (KxIter<KxAtomBase> a(search.GetPattern().GetAtoms()); a; ++a) ++n;
   return n;
@@ -61,37 +91,78 @@ size_t PatternAtoms(const KxSubSearch& search) {
 }  // namespace
 
 KxScreenPatternBase::KxScreenPatternBase(const std::string& text)
-    : m_text(text), m_search(Compile(text)), m_shape(std::make_unique<KxScreenGraphShape>(m_search->GetPattern())) {
+    : m_text(text),
+      m_search(Compile(text)),
+      m_shape(std::make_unique<KxScreenGraphShape>(m_search->GetPattern())),
+      m_number(NextScreenPatternNumber()),
+      m_shares(!SearchMayWarnOnTarget(m_search->GetPattern())) {
   // An atom of the pattern passes no more target atoms than the same atom alone: its place in
   // the pattern only adds conditions. A lone atom is its own test, and any atom passes "*".
   std::vector<std::string> atoms;
-  if (!KxScreenSplitSmartsAtoms(text, atoms) || atoms.size() < 2 || PatternAtoms(*m_search) != atoms.size()) return;
+  if (!m_shares || !KxScreenSplitSmartsAtoms(text, atoms) || atoms.size() < 2 ||
+      ScreenPatternAtomCount(*m_search) != atoms.size())
+    return;
   std::sort(atoms.begin(), atoms.end());
   atoms.erase(std::unique(atoms.begin(), atoms.end()), atoms.end());
-  for (const std::string& atom : atoms)
-    if (atom != "*") m_atomTests.push_back(AtomTest(atom));
+  for (const std::string& atom : atoms) {
+    if (atom == "*") continue;
+    const auto test = ScreenAtomTest(atom);
+    if (!SearchMayWarnOnTarget(test.second->GetPattern())) m_atomTests.push_back(test);
+  }
 }
 
 KxScreenPatternBase::~KxScreenPatternBase() = default;
 
-bool KxScreenPatternBase::MayMatch(const KxMolBase& mol) const {
-  KxScreenTargetScope::Facts* facts = KxFindScreenTargetFacts(mol);
-  if (!facts) return true;
-  if (!m_shape->CanFitInto(facts->shape)) return false;
-  std::vector<uint8_t>& answers = facts->atomAnswers;
+KxScreenTargetScope::Facts* KxScreenPatternBase::SharedFacts(const KxMolBase& mol) const {
+  return m_shares ? KxFindScreenTargetFacts(mol) : nullptr;
+}
+
+bool KxScreenPatternBase::MayMatch(KxScreenTargetScope::Facts& facts, const KxMolBase& mol) const {
+  if (!m_shape->CanFitInto(facts.shape)) return false;
+  std::vector<uint8_t>& answers = facts.atomAnswers;
   for (const auto& [number, search] : m_atomTests) {
-    if (number >= answers.size()) answers.resize(size_t(number) + 1, 0);
+    if (number >= answers.size()) answers.resize(std::max(size_t(number) + 1, 2 * answers.size()), 0);
     if (answers[number] == 0) answers[number] = search->SingleMatch(mol) ? 1 : 2;
     if (answers[number] == 2) return false;
   }
   return true;
 }
 
-bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const { return MayMatch(mol) && m_search->SingleMatch(mol); }
+void KxScreenPatternBase::Keep(KxScreenTargetScope::Facts& facts, bool exact, unsigned count) const {
+  std::vector<uint64_t>& answers = facts.patternAnswers;
+  // Room for every pattern made so far, so that a molecule's answers are allocated once.
+  if (m_number >= answers.size()) answers.resize(std::max<size_t>(m_number + 1, g_screenPatternNumbers.load()), 0);
+  const uint64_t known = answers[m_number];
+  // A bound never replaces the whole count, nor a higher bound.
+  if (AnswerKind(known) == kAnswerExact || (!exact && AnswerKind(known) == kAnswerAtLeast && AnswerCount(known) >= count)) return;
+  answers[m_number] = (uint64_t(exact ? kAnswerExact : kAnswerAtLeast) << 32) | count;
+}
+
+bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const {
+  KxScreenTargetScope::Facts* facts = SharedFacts(mol);
+  if (!facts) return m_search->SingleMatch(mol);
+  const uint64_t known = KeptAnswer(*facts, m_number);
+  if (AnswerKind(known) != kAnswerUnknown) return AnswerCount(known) > 0 || AnswerKind(known) == kAnswerAtLeast;
+  const bool found = MayMatch(*facts, mol) && m_search->SingleMatch(mol);
+  Keep(*facts, !found, found ? 1 : 0);
+  return found;
+}
 
 unsigned KxScreenPatternBase::CountUniqueMatches(const KxMolBase& mol, unsigned limit) const {
-  if (!MayMatch(mol)) return 0;
-  return static_cast<unsigned>(m_search->CountMatches(mol, true, limit));
+  KxScreenTargetScope::Facts* facts = SharedFacts(mol);
+  if (!facts) return static_cast<unsigned>(m_search->CountMatches(mol, true, limit));
+  const uint64_t known = KeptAnswer(*facts, m_number);
+  if (AnswerKind(known) == kAnswerExact) return limit != 0 ? std::min(AnswerCount(known), limit) : AnswerCount(known);
+  if (AnswerKind(known) == kAnswerAtLeast && limit != 0 && AnswerCount(known) >= limit) return limit;
+  if (!MayMatch(*facts, mol)) {
+    Keep(*facts, true, 0);
+    return 0;
+  }
+  const unsigned n = static_cast<unsigned>(m_search->CountMatches(mol, true, limit));
+  // Below the cap the count ran out of matches rather than stopping.
+  const unsigned cap = limit != 0 && limit < kScreenMatchLimit ? limit : kScreenMatchLimit;
+  Keep(*facts, n < cap, n);
+  return n;
 }
 
 bool KxScreenPatternBase::HasDefinedMatch(const KxQMolBase& query) const {

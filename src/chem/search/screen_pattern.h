@@ -4,10 +4,13 @@
 // A pattern compiles its text once, with the parser's ring and minimum-degree passes and with
 // ring-size primitives meaning some ring of that size (not the smallest ring), and searches
 // with a limit of 16384 matches. Counting and testing search afresh on every call, except on a
-// molecule under a target scope (screen_graph_shape.h) that the pattern provably cannot match:
-// one into which its shape cannot fit, or one where no atom passes one of its atoms asked alone
-// (each distinct atom text of all patterns is asked once per molecule and scope). A pattern is
-// only read while it answers, so several threads may use one at once.
+// molecule under a target scope (screen_graph_shape.h): there a pattern answers what an earlier
+// question on the molecule settled (a count that ended below its cap is the whole count, a match
+// found bounds counts from below), and matches nothing without a search where it provably
+// cannot match: where its shape cannot fit, or where no atom passes one of its atoms asked alone
+// (each distinct atom text of all patterns is asked once per molecule). Patterns whose searches
+// may warn about a target (stereo, hybridisation, hydrogens) always search, so that they warn
+// as before. A pattern is only read while it answers, so several threads may use one at once.
 #pragma once
 
 #include <memory>
@@ -15,11 +18,12 @@
 #include <utility>
 #include <vector>
 
+#include "chem/search/screen_graph_shape.h"
+
 namespace KxChem {
 
 class KxMolBase;
 class KxQMolBase;
-class KxScreenGraphShape;
 class KxSubSearch;
 class KxSubSearchScreen;
 
@@ -45,14 +49,19 @@ class KxScreenPatternBase {
   const std::string& GetText() const { return m_text; }
 
  private:
+  // The scope's facts of mol when this pattern may use them, else null.
+  KxScreenTargetScope::Facts* SharedFacts(const KxMolBase& mol) const;
   // False only where no match can exist, so the search is not asked.
-  bool MayMatch(const KxMolBase& mol) const;
+  bool MayMatch(KxScreenTargetScope::Facts& facts, const KxMolBase& mol) const;
+  void Keep(KxScreenTargetScope::Facts& facts, bool exact, unsigned count) const;
 
   std::string m_text;
   std::unique_ptr<KxSubSearch> m_search;
   std::unique_ptr<KxScreenGraphShape> m_shape;
   // The pattern's distinct atoms as one-atom searches, by their number among all patterns'.
   std::vector<std::pair<uint32_t, const KxSubSearch*>> m_atomTests;
+  uint32_t m_number;
+  bool m_shares = false;
 };
 
 // The atoms of a SMARTS text in order, bracket atoms whole and bare ones as written; false (and
