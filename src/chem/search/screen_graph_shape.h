@@ -62,6 +62,9 @@ class KxScreenTargetScope {
 
   struct Facts {
     const KxMolBase* mol;
+    // The searches skip ring patterns on a grid-shaped molecule, warning each time: patterns
+    // then search as without a scope.
+    bool grid;
     KxScreenGraphShape shape;
     std::vector<uint8_t> atomAnswers;
     std::vector<uint64_t> patternAnswers;

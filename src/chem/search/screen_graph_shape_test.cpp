@@ -7,6 +7,7 @@
 
 #include <tuple>
 
+#include "chem/perception/aromaticity.h"
 #include "chem/search/screen_pattern.h"
 #include "chem/search/screen_test_util.h"
 
@@ -120,6 +121,40 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
     }
   }
   EXPECT_GT(refused, 50u);
+}
+
+// The searches' warnings stay as they were: a pattern that may warn about the target searches on,
+// and so does every pattern on a grid-shaped molecule, whose ring searches each warn.
+TEST(ScreenGraphShape, WarningsAsWithoutScope) {
+  auto grid = std::make_unique<KxDefaultMol>();
+  constexpr unsigned kSide = 12;
+  std::vector<KxAtomBase*> atoms;
+  for (unsigned i = 0; i < kSide * kSide; ++i) atoms.push_back(grid->NewAtom(6));
+  for (unsigned r = 0; r < kSide; ++r)
+    for (unsigned c = 0; c < kSide; ++c) {
+      if (c + 1 < kSide) grid->NewBond(atoms[r * kSide + c], atoms[r * kSide + c + 1], 1);
+      if (r + 1 < kSide) grid->NewBond(atoms[r * kSide + c], atoms[(r + 1) * kSide + c], 1);
+    }
+  ASSERT_TRUE(KxIsGridShapedMolecule(*grid));
+  auto ethanol = Prepared("CCO");
+  const struct {
+    const KxMolBase* target;
+    const char* pattern;
+  } cases[] = {{grid.get(), "*1~*~*~*~1"}, {grid.get(), "*1~*~*~*~*~1"}, {ethanol.get(), "[#1]~[#6]~[#8]"}};
+  for (const auto& c : cases) {
+    const KxScreenPattern pattern(c.pattern);
+    auto warnings = [&] {
+      testing::internal::CaptureStderr();
+      pattern.HasMatch(*c.target);
+      pattern.CountUniqueMatches(*c.target);
+      pattern.CountUniqueMatches(*c.target, 1);
+      return testing::internal::GetCapturedStderr();
+    };
+    const std::string plain = warnings();
+    EXPECT_NE(plain.find("Warning: "), std::string::npos) << c.pattern;
+    const KxScreenTargetScope scope(*c.target);
+    EXPECT_EQ(warnings(), plain) << c.pattern;
+  }
 }
 
 TEST(ScreenGraphShape, SplitSmartsAtoms) {

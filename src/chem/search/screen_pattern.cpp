@@ -114,7 +114,8 @@ KxScreenPatternBase::KxScreenPatternBase(const std::string& text)
 KxScreenPatternBase::~KxScreenPatternBase() = default;
 
 KxScreenTargetScope::Facts* KxScreenPatternBase::SharedFacts(const KxMolBase& mol) const {
-  return m_shares ? KxFindScreenTargetFacts(mol) : nullptr;
+  KxScreenTargetScope::Facts* facts = m_shares ? KxFindScreenTargetFacts(mol) : nullptr;
+  return facts && !facts->grid ? facts : nullptr;
 }
 
 bool KxScreenPatternBase::MayMatch(KxScreenTargetScope::Facts& facts, const KxMolBase& mol) const {
