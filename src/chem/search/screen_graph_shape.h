@@ -1,5 +1,6 @@
 // The shape of a graph as bare atoms and bonds, so that a screen pattern that cannot fit into a
-// molecule is answered without a search.
+// molecule is answered without a search, and the scope in which the screen patterns asked
+// about one molecule share its shape and what they found.
 //
 // A match puts the pattern's atoms on distinct atoms and its bonds on distinct bonds, so the
 // pattern's shape is a subgraph of the molecule's: each pattern atom of n bonds needs its own

@@ -105,7 +105,8 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
     for (const char* smiles : molecules) {
       auto mol = Prepared(smiles);
       auto explicitH = Smiles(smiles);
-      for (const KxMolBase* target : {static_cast<const KxMolBase*>(mol.get()), static_cast<const KxMolBase*>(explicitH.get())}) {
+      const KxMolBase* targets[] = {mol.get(), explicitH.get()};
+      for (const KxMolBase* target : targets) {
         auto answer = [&](Ask ask) {
           return ask == Has ? unsigned(pattern.HasMatch(*target))
                             : pattern.CountUniqueMatches(*target, ask == Whole ? 0 : unsigned(ask - Whole));
@@ -115,7 +116,8 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
         refused += !KxScreenGraphShape(*query).CanFitInto(KxScreenGraphShape(*target));
         for (const auto& order : orders) {
           const KxScreenTargetScope scope(*target);
-          for (const Ask ask : order) EXPECT_EQ(answer(ask), plain[ask]) << text << " in " << smiles << ", question " << ask;
+          for (const Ask ask : order)
+            EXPECT_EQ(answer(ask), plain[ask]) << text << " in " << smiles << ", question " << ask;
         }
       }
     }

@@ -106,8 +106,10 @@ KxScreenPatternBase::KxScreenPatternBase(const std::string& text)
   atoms.erase(std::unique(atoms.begin(), atoms.end()), atoms.end());
   for (const std::string& atom : atoms) {
     if (atom == "*") continue;
+    // A text that does not stand alone as one atom would match nothing and prove nothing.
     const auto test = ScreenAtomTest(atom);
-    if (!SearchMayWarnOnTarget(test.second->GetPattern())) m_atomTests.push_back(test);
+    if (ScreenPatternAtomCount(*test.second) == 1 && !SearchMayWarnOnTarget(test.second->GetPattern()))
+      m_atomTests.push_back(test);
   }
 }
 
@@ -135,7 +137,8 @@ void KxScreenPatternBase::Keep(KxScreenTargetScope::Facts& facts, bool exact, un
   if (m_number >= answers.size()) answers.resize(std::max<size_t>(m_number + 1, g_screenPatternNumbers.load()), 0);
   const uint64_t known = answers[m_number];
   // A bound never replaces the whole count, nor a higher bound.
-  if (AnswerKind(known) == kAnswerExact || (!exact && AnswerKind(known) == kAnswerAtLeast && AnswerCount(known) >= count)) return;
+  if (AnswerKind(known) == kAnswerExact) return;
+  if (!exact && AnswerKind(known) == kAnswerAtLeast && AnswerCount(known) >= count) return;
   answers[m_number] = (uint64_t(exact ? kAnswerExact : kAnswerAtLeast) << 32) | count;
 }
 

@@ -7,10 +7,11 @@
 // molecule under a target scope (screen_graph_shape.h): there a pattern answers what an earlier
 // question on the molecule settled (a count that ended below its cap is the whole count, a match
 // found bounds counts from below), and matches nothing without a search where it provably
-// cannot match: where its shape cannot fit, or where no atom passes one of its atoms asked alone
-// (each distinct atom text of all patterns is asked once per molecule). Patterns whose searches
-// may warn about a target (stereo, hybridisation, hydrogens), and all patterns on a grid-shaped
-// molecule (whose ring searches warn), always search, so that they warn as before. A pattern is only read while it answers, so several threads may use one at once.
+// cannot match: where its shape cannot fit, or where no atom passes one of its atoms asked
+// alone (each distinct atom text of all patterns is asked once per molecule). Patterns whose
+// searches may warn about a target (stereo, hybridisation, hydrogens), and all patterns on a
+// grid-shaped molecule (whose ring searches warn), always search, so that they warn as before.
+// A pattern is only read while it answers, so several threads may use one at once.
 #pragma once
 
 #include <memory>
