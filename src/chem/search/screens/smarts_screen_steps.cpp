@@ -2,8 +2,8 @@
 // creator (ring_size_groups.h) or the Molecule creator (ring substitution, fragment paths, the
 // three-atom path), run over this creator's slot table.
 #include "chem/search/screen.h"
-#include "chem/search/screen_graph_shape.h"
 #include "chem/search/screen_fragment_sizes.h"
+#include "chem/search/screen_graph_shape.h"
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screen_type.h"
 #include "chem/search/screens/ring_size_groups.h"
