@@ -125,6 +125,21 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
   EXPECT_GT(refused, 50u);
 }
 
+// A count that reaches the cap of 16384 is only a bound: a later whole count searches again, and
+// a smaller cap is answered from it.
+TEST(ScreenGraphShape, CountAtTheCapStaysABound) {
+  auto chain = Prepared(std::string(17000, 'C'));
+  const KxScreenPattern pattern("*~*~*");
+  const unsigned whole = pattern.CountUniqueMatches(*chain), capped = pattern.CountUniqueMatches(*chain, 100);
+  ASSERT_EQ(whole, 16384u);
+  const KxScreenTargetScope scope(*chain);
+  EXPECT_EQ(pattern.CountUniqueMatches(*chain), whole);
+  EXPECT_EQ(pattern.CountUniqueMatches(*chain, 100), capped);
+  EXPECT_EQ(pattern.CountUniqueMatches(*chain, 20000), whole);
+  EXPECT_TRUE(pattern.HasMatch(*chain));
+  EXPECT_EQ(pattern.CountUniqueMatches(*chain), whole);
+}
+
 // The searches' warnings stay as they were: a pattern that may warn about the target searches on,
 // and so does every pattern on a grid-shaped molecule, whose ring searches each warn.
 TEST(ScreenGraphShape, WarningsAsWithoutScope) {
