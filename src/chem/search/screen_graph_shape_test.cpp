@@ -92,6 +92,8 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
       "*1~*~*~*~*~1.*1~*~*~*~*~1", "c1ccccc1.c1ccccc1",          "[#1]~[#6](~[#1])~[#1]",
       "*1~*~*~*~*~*~1-*1~*~*~*~*~*~1", "[r3,r4](~[!r0])(~[!r0])-C", "[$(*=O)]~[#7]",
       "[N+]~*~*~[O-]",            "[!#6;!#7;!#8]~*",              "*1~*~*~*~1",
+      "[r5,r6]~*",                "[r10]~*",                     "[r7,r8]~*",
+      "[r13]~*",                  "[r3,r4]~[!r0]",
   };
   enum Ask { Has, Whole, Capped1, Capped2, Capped3 };
   const std::vector<Ask> orders[] = {{Has, Whole, Capped2, Capped1, Capped3},

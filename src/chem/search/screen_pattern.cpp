@@ -11,8 +11,11 @@
 #include "chem/model/bond_base.h"
 #include "chem/model/query_mol.h"
 #include "chem/model/query_mol_handle.h"
+#include "chem/search/atom_exprs.h"
 #include "chem/search/expr_analysis.h"
+#include "chem/search/expr_cast.h"
 #include "chem/search/expr_walks.h"
+#include "chem/search/logic_exprs.h"
 #include "chem/search/match.h"
 #include "chem/search/screen.h"
 #include "chem/search/screen_graph_shape.h"
@@ -44,15 +47,43 @@ std::unique_ptr<KxSubSearch> Compile(const std::string& text) {
 struct ScreenAtomTests {
   std::mutex lock;
   std::map<std::string, uint32_t> numbers;
-  std::deque<std::unique_ptr<KxSubSearch>> searches;
+  std::deque<KxScreenAtomTest> tests;
 };
 
-std::pair<uint32_t, const KxSubSearch*> ScreenAtomTest(const std::string& text) {
+// The ring sizes of a tree that only asks for some ring of one of them ("[r3,r4,r7,r8]"), else
+// false.
+bool OnlyRingSizes(const KxExprBase* expr, std::vector<int32_t>& sizes) {
+  if (const auto* size = KxExprAs<KxSizeExpr>(expr)) {
+    if (size->GetSmallestRingOnly() || size->GetSize() < 3) return false;
+    sizes.push_back(size->GetSize());
+    return true;
+  }
+  const auto* any = KxExprAs<KxOrExpr>(expr);
+  return any && OnlyRingSizes(any->GetLeft(), sizes) && OnlyRingSizes(any->GetRight(), sizes);
+}
+
+const KxScreenAtomTest& ScreenAtomTest(const std::string& text) {
   static ScreenAtomTests* const tests = new ScreenAtomTests;
   const std::lock_guard<std::mutex> hold(tests->lock);
-  const auto [it, added] = tests->numbers.emplace(text, static_cast<uint32_t>(tests->searches.size()));
-  if (added) tests->searches.push_back(Compile(text));
-  return {it->second, tests->searches[it->second].get()};
+  const auto [it, added] = tests->numbers.emplace(text, static_cast<uint32_t>(tests->tests.size()));
+  if (added) {
+    KxScreenAtomTest test{it->second, Compile(text), {}};
+    const KxQMolBase& pattern = test.search->GetPattern();
+    KxIter<KxAtomBase> atom(pattern.GetAtoms());
+    if (!atom || !OnlyRingSizes(KxQueryAtomTree(**atom), test.ringSizes)) test.ringSizes.clear();
+    tests->tests.push_back(std::move(test));
+  }
+  return tests->tests[it->second];
+}
+
+// Whether some simple cycle of one of the sizes may exist: a cycle lies within one block, a
+// block of cycle rank 1 is one cycle of its atom count, and a larger block holds no cycle longer
+// than its atoms.
+bool RingSizePossible(const KxScreenGraphShape& shape, const std::vector<int32_t>& sizes) {
+  for (const KxScreenGraphPart& block : shape.CycleBlocks())
+    for (const int32_t size : sizes)
+      if (block.rank == 1 ? block.atoms == uint32_t(size) : block.atoms >= uint32_t(size)) return true;
+  return false;
 }
 
 std::atomic<uint32_t> g_screenPatternNumbers{0};
@@ -107,9 +138,9 @@ KxScreenPatternBase::KxScreenPatternBase(const std::string& text)
   for (const std::string& atom : atoms) {
     if (atom == "*") continue;
     // A text that does not stand alone as one atom would match nothing and prove nothing.
-    const auto test = ScreenAtomTest(atom);
-    if (ScreenPatternAtomCount(*test.second) == 1 && !SearchMayWarnOnTarget(test.second->GetPattern()))
-      m_atomTests.push_back(test);
+    const KxScreenAtomTest& test = ScreenAtomTest(atom);
+    if (ScreenPatternAtomCount(*test.search) == 1 && !SearchMayWarnOnTarget(test.search->GetPattern()))
+      m_atomTests.push_back(&test);
   }
 }
 
@@ -123,9 +154,15 @@ KxScreenTargetScope::Facts* KxScreenPatternBase::SharedFacts(const KxMolBase& mo
 bool KxScreenPatternBase::MayMatch(KxScreenTargetScope::Facts& facts, const KxMolBase& mol) const {
   if (!m_shape->CanFitInto(facts.shape)) return false;
   std::vector<uint8_t>& answers = facts.atomAnswers;
-  for (const auto& [number, search] : m_atomTests) {
+  for (const KxScreenAtomTest* test : m_atomTests) {
+    const uint32_t number = test->number;
     if (number >= answers.size()) answers.resize(std::max(size_t(number) + 1, 2 * answers.size()), 0);
-    if (answers[number] == 0) answers[number] = search->SingleMatch(mol) ? 1 : 2;
+    if (answers[number] == 0) {
+      // Ring sizes that no cycle of the molecule can have spare walking rings from every atom.
+      const bool none =
+          !test->ringSizes.empty() && facts.shape.HasShape() && !RingSizePossible(facts.shape, test->ringSizes);
+      answers[number] = !none && test->search->SingleMatch(mol) ? 1 : 2;
+    }
     if (answers[number] == 2) return false;
   }
   return true;

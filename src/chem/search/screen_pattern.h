@@ -28,6 +28,14 @@ class KxQMolBase;
 class KxSubSearch;
 class KxSubSearchScreen;
 
+// One distinct atom text of the screen patterns asked alone: its number among all patterns'
+// atoms, its one-atom search, and the ring sizes when it asks only for some ring of one of them.
+struct KxScreenAtomTest {
+  uint32_t number;
+  std::unique_ptr<KxSubSearch> search;
+  std::vector<int32_t> ringSizes;
+};
+
 class KxScreenPatternBase {
  public:
   explicit KxScreenPatternBase(const std::string& text);
@@ -59,8 +67,8 @@ class KxScreenPatternBase {
   std::string m_text;
   std::unique_ptr<KxSubSearch> m_search;
   std::unique_ptr<KxScreenGraphShape> m_shape;
-  // The pattern's distinct atoms as one-atom searches, by their number among all patterns'.
-  std::vector<std::pair<uint32_t, const KxSubSearch*>> m_atomTests;
+  // The pattern's distinct atoms as one-atom tests, shared by all patterns.
+  std::vector<const KxScreenAtomTest*> m_atomTests;
   uint32_t m_number;
   bool m_shares = false;
 };
