@@ -1,12 +1,24 @@
 #include "chem/search/screen_pattern.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
 
+#include "chem/model/atom_base.h"
+#include "chem/model/bond_base.h"
 #include "chem/model/query_mol.h"
 #include "chem/model/query_mol_handle.h"
+#include "chem/search/atom_exprs.h"
+#include "chem/search/expr_analysis.h"
+#include "chem/search/expr_cast.h"
 #include "chem/search/expr_walks.h"
+#include "chem/search/logic_exprs.h"
 #include "chem/search/match.h"
 #include "chem/search/screen.h"
+#include "chem/search/screen_graph_shape.h"
 #include "chem/search/screen_query_parts.h"
 #include "chem/search/sub_search.h"
 #include "system/error_handler.h"
@@ -30,16 +42,168 @@ std::unique_ptr<KxSubSearch> Compile(const std::string& text) {
   return search;
 }
 
+// One search per distinct atom text of all patterns, numbered in order of first use. Patterns
+// keep pointers to the searches, so they are never freed; patterns may be made on any thread.
+struct ScreenAtomTests {
+  std::mutex lock;
+  std::map<std::string, uint32_t> numbers;
+  std::deque<KxScreenAtomTest> tests;
+};
+
+// The ring sizes of a tree that only asks for some ring of one of them ("[r3,r4,r7,r8]"), else
+// false.
+bool OnlyRingSizes(const KxExprBase* expr, std::vector<int32_t>& sizes) {
+  if (const auto* size = KxExprAs<KxSizeExpr>(expr)) {
+    if (size->GetSmallestRingOnly() || size->GetSize() < 3) return false;
+    sizes.push_back(size->GetSize());
+    return true;
+  }
+  const auto* any = KxExprAs<KxOrExpr>(expr);
+  return any && OnlyRingSizes(any->GetLeft(), sizes) && OnlyRingSizes(any->GetRight(), sizes);
+}
+
+const KxScreenAtomTest& ScreenAtomTest(const std::string& text) {
+  static ScreenAtomTests* const tests = new ScreenAtomTests;
+  const std::lock_guard<std::mutex> hold(tests->lock);
+  const auto [it, added] = tests->numbers.emplace(text, static_cast<uint32_t>(tests->tests.size()));
+  if (added) {
+    KxScreenAtomTest test{it->second, Compile(text), {}};
+    const KxQMolBase& pattern = test.search->GetPattern();
+    KxIter<KxAtomBase> atom(pattern.GetAtoms());
+    if (!atom || !OnlyRingSizes(KxQueryAtomTree(**atom), test.ringSizes)) test.ringSizes.clear();
+    tests->tests.push_back(std::move(test));
+  }
+  return tests->tests[it->second];
+}
+
+// Whether some simple cycle of one of the sizes may exist: a cycle lies within one block, a
+// block of cycle rank 1 is one cycle of its atom count, and a larger block holds no cycle longer
+// than its atoms.
+bool RingSizePossible(const KxScreenGraphShape& shape, const std::vector<int32_t>& sizes) {
+  for (const KxScreenGraphPart& block : shape.CycleBlocks())
+    for (const int32_t size : sizes)
+      if (block.rank == 1 ? block.atoms == uint32_t(size) : block.atoms >= uint32_t(size)) return true;
+  return false;
+}
+
+std::atomic<uint32_t> g_screenPatternNumbers{0};
+
+uint32_t NextScreenPatternNumber() { return g_screenPatternNumbers++; }
+
+// Whether a question of the search may warn about a target: it then always searches, so that the
+// warnings stay as they were.
+bool SearchMayWarnOnTarget(const KxQMolBase& pattern) {
+  bool canMatchH = false, demandsH = false;
+  for (KxIter<KxAtomBase> a(pattern.GetAtoms()); a; ++a) {
+    const KxExprBase* expr = KxQueryAtomTree(**a);
+    if (KxExprHasStereo(expr) || KxExprHasHyb(expr)) return true;
+    canMatchH |= KxExprCanMatchHydrogen(expr);
+    demandsH |= KxExprHasMinHCount(expr);
+  }
+  for (KxIter<KxBondBase> b(pattern.GetBonds()); b; ++b)
+    if (KxExprHasCisTransStereo(KxQueryBondTree(**b))) return true;
+  return canMatchH != demandsH;
+}
+
+// A pattern's answer kept under a scope: the kind in the high half, the count in the low.
+constexpr uint32_t kAnswerUnknown = 0, kAnswerExact = 1, kAnswerAtLeast = 2;
+uint32_t AnswerKind(uint64_t known) { return static_cast<uint32_t>(known >> 32); }
+unsigned AnswerCount(uint64_t known) { return static_cast<unsigned>(known & 0xffffffffu); }
+uint64_t KeptAnswer(const KxScreenTargetScope::Facts& facts, uint32_t number) {
+  return number < facts.patternAnswers.size() ? facts.patternAnswers[number] : 0;
+}
+
+size_t ScreenPatternAtomCount(const KxSubSearch& search) {
+  size_t n = 0;
+  for (KxIter<KxAtomBase> a(search.GetPattern().GetAtoms()); a; ++a) ++n;
+  return n;
+}
+
 }  // namespace
 
-KxScreenPatternBase::KxScreenPatternBase(const std::string& text) : m_text(text), m_search(Compile(text)) {}
+KxScreenPatternBase::KxScreenPatternBase(const std::string& text)
+    : m_text(text),
+      m_search(Compile(text)),
+      m_shape(std::make_unique<KxScreenGraphShape>(m_search->GetPattern())),
+      m_number(NextScreenPatternNumber()),
+      m_shares(!SearchMayWarnOnTarget(m_search->GetPattern())) {
+  // An atom of the pattern passes no more target atoms than the same atom alone: its place in
+  // the pattern only adds conditions. A lone atom is its own test, and any atom passes "*".
+  std::vector<std::string> atoms;
+  if (!m_shares || !KxScreenSplitSmartsAtoms(text, atoms) || atoms.size() < 2 ||
+      ScreenPatternAtomCount(*m_search) != atoms.size())
+    return;
+  std::sort(atoms.begin(), atoms.end());
+  atoms.erase(std::unique(atoms.begin(), atoms.end()), atoms.end());
+  for (const std::string& atom : atoms) {
+    if (atom == "*") continue;
+    // A text that does not stand alone as one atom would match nothing and prove nothing.
+    const KxScreenAtomTest& test = ScreenAtomTest(atom);
+    if (ScreenPatternAtomCount(*test.search) == 1 && !SearchMayWarnOnTarget(test.search->GetPattern()))
+      m_atomTests.push_back(&test);
+  }
+}
 
 KxScreenPatternBase::~KxScreenPatternBase() = default;
 
-bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const { return m_search->SingleMatch(mol); }
+KxScreenTargetScope::Facts* KxScreenPatternBase::SharedFacts(const KxMolBase& mol) const {
+  KxScreenTargetScope::Facts* facts = m_shares ? KxFindScreenTargetFacts(mol) : nullptr;
+  return facts && !facts->grid ? facts : nullptr;
+}
+
+bool KxScreenPatternBase::MayMatch(KxScreenTargetScope::Facts& facts, const KxMolBase& mol) const {
+  if (!m_shape->CanFitInto(facts.shape)) return false;
+  std::vector<uint8_t>& answers = facts.atomAnswers;
+  for (const KxScreenAtomTest* test : m_atomTests) {
+    const uint32_t number = test->number;
+    if (number >= answers.size()) answers.resize(std::max(size_t(number) + 1, 2 * answers.size()), 0);
+    if (answers[number] == 0) {
+      // Ring sizes that no cycle of the molecule can have spare walking rings from every atom.
+      const bool none =
+          !test->ringSizes.empty() && facts.shape.HasShape() && !RingSizePossible(facts.shape, test->ringSizes);
+      answers[number] = !none && test->search->SingleMatch(mol) ? 1 : 2;
+    }
+    if (answers[number] == 2) return false;
+  }
+  return true;
+}
+
+void KxScreenPatternBase::Keep(KxScreenTargetScope::Facts& facts, bool exact, unsigned count) const {
+  std::vector<uint64_t>& answers = facts.patternAnswers;
+  // Room for every pattern made so far, so that a molecule's answers are allocated once.
+  if (m_number >= answers.size()) answers.resize(std::max<size_t>(m_number + 1, g_screenPatternNumbers.load()), 0);
+  const uint64_t known = answers[m_number];
+  // A bound never replaces the whole count, nor a higher bound.
+  if (AnswerKind(known) == kAnswerExact) return;
+  if (!exact && AnswerKind(known) == kAnswerAtLeast && AnswerCount(known) >= count) return;
+  answers[m_number] = (uint64_t(exact ? kAnswerExact : kAnswerAtLeast) << 32) | count;
+}
+
+bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const {
+  KxScreenTargetScope::Facts* facts = SharedFacts(mol);
+  if (!facts) return m_search->SingleMatch(mol);
+  const uint64_t known = KeptAnswer(*facts, m_number);
+  if (AnswerKind(known) != kAnswerUnknown) return AnswerCount(known) > 0 || AnswerKind(known) == kAnswerAtLeast;
+  const bool found = MayMatch(*facts, mol) && m_search->SingleMatch(mol);
+  Keep(*facts, !found, found ? 1 : 0);
+  return found;
+}
 
 unsigned KxScreenPatternBase::CountUniqueMatches(const KxMolBase& mol, unsigned limit) const {
-  return static_cast<unsigned>(m_search->CountMatches(mol, true, limit));
+  KxScreenTargetScope::Facts* facts = SharedFacts(mol);
+  if (!facts) return static_cast<unsigned>(m_search->CountMatches(mol, true, limit));
+  const uint64_t known = KeptAnswer(*facts, m_number);
+  if (AnswerKind(known) == kAnswerExact) return limit != 0 ? std::min(AnswerCount(known), limit) : AnswerCount(known);
+  if (AnswerKind(known) == kAnswerAtLeast && limit != 0 && AnswerCount(known) >= limit) return limit;
+  if (!MayMatch(*facts, mol)) {
+    Keep(*facts, true, 0);
+    return 0;
+  }
+  const unsigned n = static_cast<unsigned>(m_search->CountMatches(mol, true, limit));
+  // Below the cap the count ran out of matches rather than stopping.
+  const unsigned cap = limit != 0 && limit < kScreenMatchLimit ? limit : kScreenMatchLimit;
+  Keep(*facts, n < cap, n);
+  return n;
 }
 
 bool KxScreenPatternBase::HasDefinedMatch(const KxQMolBase& query) const {
@@ -79,6 +243,35 @@ bool KxMultiScreenPattern::SetBits(KxSubSearchScreen& screen, const KxMolBase& m
 
 void KxScreenAppendPatterns(KxScreenPatternList& patterns, const std::vector<std::string>& texts) {
   for (const std::string& text : texts) patterns.push_back(std::make_unique<KxScreenPattern>(text));
+}
+
+bool KxScreenSplitSmartsAtoms(const std::string& text, std::vector<std::string>& atoms) {
+  atoms.clear();
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '[') {
+      // Recursive SMARTS nest brackets inside the atom.
+      size_t depth = 0, j = i;
+      for (; j < text.size(); ++j) {
+        if (text[j] == '[') ++depth;
+        else if (text[j] == ']' && --depth == 0) break;
+      }
+      if (j == text.size()) return false;
+      atoms.push_back(text.substr(i, j + 1 - i));
+      i = j + 1;
+    } else if (text.compare(i, 2, "Cl") == 0 || text.compare(i, 2, "Br") == 0) {
+      atoms.push_back(text.substr(i, 2));
+      i += 2;
+    } else if (c && std::strchr("BCNOPSFIbcnopsAa*", c)) {
+      atoms.emplace_back(1, c);
+      ++i;
+    } else if (c && std::strchr("-=#~:@/\\!,;&().%0123456789", c)) {
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string KxScreenRecursiveOrSmarts(const std::vector<std::string>& texts) {

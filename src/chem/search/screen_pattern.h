@@ -3,8 +3,15 @@
 //
 // A pattern compiles its text once, with the parser's ring and minimum-degree passes and with
 // ring-size primitives meaning some ring of that size (not the smallest ring), and searches
-// with a limit of 16384 matches. Counting and testing search afresh on every call; a pattern
-// is only read while it answers, so several threads may use one at once.
+// with a limit of 16384 matches. Counting and testing search afresh on every call, except on a
+// molecule under a target scope (screen_graph_shape.h): there a pattern answers what an earlier
+// question on the molecule settled (a count that ended below its cap is the whole count, a match
+// found bounds counts from below), and matches nothing without a search where it provably
+// cannot match: where its shape cannot fit, or where no atom passes one of its atoms asked
+// alone (each distinct atom text of all patterns is asked once per molecule). Patterns whose
+// searches may warn about a target (stereo, hybridisation, hydrogens), and all patterns on a
+// grid-shaped molecule (whose ring searches warn), always search, so that they warn as before.
+// A pattern is only read while it answers, so several threads may use one at once.
 #pragma once
 
 #include <memory>
@@ -12,12 +19,22 @@
 #include <utility>
 #include <vector>
 
+#include "chem/search/screen_graph_shape.h"
+
 namespace KxChem {
 
 class KxMolBase;
 class KxQMolBase;
 class KxSubSearch;
 class KxSubSearchScreen;
+
+// One distinct atom text of the screen patterns asked alone: its number among all patterns'
+// atoms, its one-atom search, and the ring sizes when it asks only for some ring of one of them.
+struct KxScreenAtomTest {
+  uint32_t number;
+  std::unique_ptr<KxSubSearch> search;
+  std::vector<int32_t> ringSizes;
+};
 
 class KxScreenPatternBase {
  public:
@@ -41,9 +58,24 @@ class KxScreenPatternBase {
   const std::string& GetText() const { return m_text; }
 
  private:
+  // The scope's facts of mol when this pattern may use them, else null.
+  KxScreenTargetScope::Facts* SharedFacts(const KxMolBase& mol) const;
+  // False only where no match can exist, so the search is not asked.
+  bool MayMatch(KxScreenTargetScope::Facts& facts, const KxMolBase& mol) const;
+  void Keep(KxScreenTargetScope::Facts& facts, bool exact, unsigned count) const;
+
   std::string m_text;
   std::unique_ptr<KxSubSearch> m_search;
+  std::unique_ptr<KxScreenGraphShape> m_shape;
+  // The pattern's distinct atoms as one-atom tests, shared by all patterns.
+  std::vector<const KxScreenAtomTest*> m_atomTests;
+  uint32_t m_number;
+  bool m_shares = false;
 };
+
+// The atoms of a SMARTS text in order, bracket atoms whole and bare ones as written; false (and
+// atoms undefined) when the text holds something the split does not know.
+bool KxScreenSplitSmartsAtoms(const std::string& text, std::vector<std::string>& atoms);
 
 // One feature bit, set when the pattern matches at all; a pattern made without a bit (-1) only
 // matches and counts, and sets nothing.

@@ -8,6 +8,7 @@
 #include "chem/search/screen.h"
 #include "chem/search/screen_counts.h"
 #include "chem/search/screen_element_sets.h"
+#include "chem/search/screen_graph_shape.h"
 #include "chem/search/screen_neighbour_tests.h"
 #include "chem/search/screen_preparation.h"
 #include "chem/search/screen_query_checks.h"
@@ -198,6 +199,7 @@ bool KxMDLSubSearchScreenCreator::PrepareMolecule(KxMolBase& mol) const {
 
 bool KxMDLSubSearchScreenCreator::SetMoleculeScreen(KxSubSearchScreen& screen, const KxMolBase& mol) const {
   const KxScreenRingScope rings(mol);
+  const KxScreenTargetScope facts(mol);
   FillScreen(screen, KxScreenMoleculeSide(mol));
   return screen.HasScreenType();
 }

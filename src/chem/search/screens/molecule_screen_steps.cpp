@@ -5,6 +5,7 @@
 #include "chem/perception/components.h"
 #include "chem/search/screen.h"
 #include "chem/search/screen_fragment_sizes.h"
+#include "chem/search/screen_graph_shape.h"
 #include "chem/search/screen_query_graph.h"
 #include "chem/search/screen_ring_counts.h"
 #include "chem/search/screen_ring_framework.h"
@@ -147,6 +148,7 @@ void KxMoleculeSubSearchScreenCreator::FillScreen(KxSubSearchScreen& screen, con
 
 bool KxMoleculeSubSearchScreenCreator::SetMoleculeScreen(KxSubSearchScreen& screen, const KxMolBase& mol) const {
   const KxScreenRingScope rings(mol);
+  const KxScreenTargetScope facts(mol);
   FillScreen(screen, KxScreenMoleculeSide(mol));
   return screen.HasScreenType();
 }

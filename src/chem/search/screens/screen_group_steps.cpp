@@ -31,9 +31,11 @@ void KxScreenRunPatterns(KxSubSearchScreen& screen, const KxMolBase& graph, cons
 
 bool KxScreenSetPatternKindBits(KxSubSearchScreen& screen, const KxMolBase& mol, const KxScreenPatternKind& kind,
                                 unsigned uncommonBit, unsigned rareBit, bool residual) {
+  // The residual's whole counts first: under a target scope the bits below read them back
+  // instead of searching again. Without a match of the generic pattern it sets nothing.
+  if (residual) screen.SetResidualBits(mol, *kind.generic, uncommonBit, kind.common, rareBit, kind.uncommon);
   if (!kind.generic->SetBits(screen, mol)) return false;
   KxScreenRunPatterns(screen, mol, kind.common);
-  if (residual) screen.SetResidualBits(mol, *kind.generic, uncommonBit, kind.common, rareBit, kind.uncommon);
   return true;
 }
 
@@ -65,13 +67,14 @@ void KxScreenSetCentreGroupMoleculeBits(KxSubSearchScreen& screen, const KxMolBa
                                         const KxScreenPatternBase& generic, const KxScreenPatternList& common,
                                         const KxScreenPatternList& uncommon, unsigned uncommonBit, unsigned rareBit,
                                         unsigned threeRings) {
-  KxScreenRunPatterns(screen, mol, run);
+  // The residual's whole counts first, which the run reads back under a target scope.
   if (threeRings == 0) {
     screen.SetResidualBits(mol, generic, uncommonBit, common, rareBit, uncommon);
   } else {
     screen.SetBitIf(uncommonBit, true);
     screen.SetBitIf(rareBit, true);
   }
+  KxScreenRunPatterns(screen, mol, run);
 }
 
 void KxScreenSetCentreGroupQueryBits(KxSubSearchScreen& screen, const KxQMolBase& graph, const KxScreenPatternList& run,

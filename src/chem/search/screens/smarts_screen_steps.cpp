@@ -3,6 +3,7 @@
 // three-atom path), run over this creator's slot table.
 #include "chem/search/screen.h"
 #include "chem/search/screen_fragment_sizes.h"
+#include "chem/search/screen_graph_shape.h"
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screen_type.h"
 #include "chem/search/screens/ring_size_groups.h"
@@ -126,6 +127,7 @@ void KxSMARTSSubSearchScreenCreator::FillScreen(KxSubSearchScreen& screen, const
 
 bool KxSMARTSSubSearchScreenCreator::SetMoleculeScreen(KxSubSearchScreen& screen, const KxMolBase& mol) const {
   const KxScreenRingScope rings(mol);
+  const KxScreenTargetScope facts(mol);
   FillScreen(screen, KxScreenMoleculeSide(mol));
   return screen.HasScreenType();
 }

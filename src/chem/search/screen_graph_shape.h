@@ -1,0 +1,82 @@
+// The shape of a graph as bare atoms and bonds, so that a screen pattern that cannot fit into a
+// molecule is answered without a search, and the scope in which the screen patterns asked
+// about one molecule share its shape and what they found.
+//
+// A match puts the pattern's atoms on distinct atoms and its bonds on distinct bonds, so the
+// pattern's shape is a subgraph of the molecule's: each pattern atom of n bonds needs its own
+// atom of at least n bonds, a connected part of the pattern lies within one connected part of
+// the molecule, and a part without cut atom (a block) within one block. Connected parts and
+// blocks are compared by atom count and cycle rank (bonds - atoms + 1), which no subgraph
+// exceeds. Only a graph of plain bonds has a shape: one with a bond to itself, without an atom
+// at either end, or beside another bond on the same two atoms has none, and nothing is refused
+// on it.
+//
+// Threads: a shape is read-only once made. A scope is seen only by its own thread and scopes nest.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace KxChem {
+
+class KxMolBase;
+
+struct KxScreenGraphPart {
+  uint32_t atoms;
+  uint32_t rank;
+};
+
+class KxScreenGraphShape {
+ public:
+  // The shape of mol's atoms and bonds; HasShape() is false for a graph without plain bonds.
+  explicit KxScreenGraphShape(const KxMolBase& mol);
+
+  bool HasShape() const { return m_shape; }
+  // Whether this shape (a pattern's) can be a subgraph of target's; true when either has none.
+  bool CanFitInto(const KxScreenGraphShape& target) const;
+
+  // Atom degrees, largest first.
+  const std::vector<uint32_t>& Degrees() const { return m_degrees; }
+  // Connected parts, and the blocks with a cycle (rank at least 1).
+  const std::vector<KxScreenGraphPart>& Components() const { return m_components; }
+  const std::vector<KxScreenGraphPart>& CycleBlocks() const { return m_blocks; }
+
+ private:
+  bool m_shape = false;
+  std::vector<uint32_t> m_degrees;
+  std::vector<KxScreenGraphPart> m_components;
+  std::vector<KxScreenGraphPart> m_blocks;
+};
+
+// What the screen patterns asked about one molecule on this thread share while the scope is
+// open: the molecule's shape, the answers to the patterns' atoms asked alone (0 not asked yet,
+// 1 some atom passes, 2 none) by the atom's number, and what each pattern found of its unique
+// matches by the pattern's number (screen_pattern.cpp numbers both and reads the answers). mol
+// must not change and must outlive the scope.
+class KxScreenTargetScope {
+ public:
+  explicit KxScreenTargetScope(const KxMolBase& mol);
+  ~KxScreenTargetScope();
+  KxScreenTargetScope(const KxScreenTargetScope&) = delete;
+  KxScreenTargetScope& operator=(const KxScreenTargetScope&) = delete;
+
+  struct Facts {
+    const KxMolBase* mol;
+    // The searches skip ring patterns on a grid-shaped molecule, warning each time: patterns
+    // then search as without a scope.
+    bool grid;
+    KxScreenGraphShape shape;
+    std::vector<uint8_t> atomAnswers;
+    std::vector<uint64_t> patternAnswers;
+    Facts* outer;
+  };
+
+ private:
+  std::unique_ptr<Facts> m_facts;
+};
+
+// The facts of the innermost scope open on mol on this thread, else null.
+KxScreenTargetScope::Facts* KxFindScreenTargetFacts(const KxMolBase& mol);
+
+}  // namespace KxChem
