@@ -275,6 +275,95 @@ bool KxAtomIsInRingSize(const KxAtomBase& atom, unsigned size) {
   return false;
 }
 
+bool KxAtomRingSizesUpTo(const KxMolBase& mol, unsigned maxSize, size_t budget, std::vector<uint32_t>& sizes) {
+  sizes.assign(mol.GetMaxAtomIdx(), 0);
+  maxSize = std::min(maxSize, 31u);
+  if (maxSize < 3) return true;
+  // The graph of ring bonds over the atoms that have one, as the path search sees it (the ring
+  // flags of the bonds as they stand), each neighbour once: a doubled bond closes no cycle of
+  // three or more atoms and would only walk the same atom paths twice.
+  std::vector<unsigned> local(mol.GetMaxAtomIdx(), kUnlabelled);
+  std::vector<const KxAtomBase*> atoms;
+  std::vector<unsigned> start{0}, nbrs;
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
+    for (KxIter<KxBondBase> b((*a)->GetBonds()); b; ++b)
+      if ((*b)->IsInRing() && (*b)->GetNbr(*a) != *a) {
+        local[(*a)->GetIdx()] = static_cast<unsigned>(atoms.size());
+        atoms.push_back(*a);
+        break;
+      }
+  for (const KxAtomBase* a : atoms) {
+    const size_t first = nbrs.size();
+    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) {
+      if (!(*b)->IsInRing()) continue;
+      const KxAtomBase* nbr = (*b)->GetNbr(a);
+      if (nbr == a) continue;
+      const unsigned n = local[nbr->GetIdx()];
+      if (std::find(nbrs.begin() + first, nbrs.end(), n) == nbrs.end()) nbrs.push_back(n);
+    }
+    start.push_back(static_cast<unsigned>(nbrs.size()));
+  }
+  const unsigned count = static_cast<unsigned>(atoms.size());
+  // Each cycle is walked from its lowest atom over higher ones only. Every atom of a cycle of n
+  // atoms lies within n / 2 bonds of that root along the cycle, so the walk keeps to atoms that
+  // near and leaves an atom whose distance back to the root leaves too few bonds for any size.
+  const unsigned reach = maxSize / 2;
+  std::vector<unsigned> dist(count, kUnlabelled), queue;
+  std::vector<bool> onPath(count, false);
+  std::vector<uint32_t> found(count, 0);
+  struct Step {
+    unsigned atom;
+    unsigned next;
+  };
+  std::vector<Step> path;
+  size_t steps = 0;
+  for (unsigned root = 0; root < count; ++root) {
+    queue.assign(1, root);
+    dist[root] = 0;
+    for (size_t head = 0; head < queue.size(); ++head) {
+      const unsigned x = queue[head];
+      if (dist[x] == reach) continue;
+      for (unsigned k = start[x]; k < start[x + 1]; ++k)
+        if (const unsigned y = nbrs[k]; y > root && dist[y] == kUnlabelled) {
+          dist[y] = dist[x] + 1;
+          queue.push_back(y);
+        }
+    }
+    steps += queue.size();
+    path.assign(1, {root, start[root]});
+    onPath[root] = true;
+    while (!path.empty()) {
+      Step& top = path.back();
+      if (top.next == start[top.atom + 1]) {
+        onPath[top.atom] = false;
+        path.pop_back();
+        continue;
+      }
+      const unsigned y = nbrs[top.next++];
+      const unsigned atomsOnPath = static_cast<unsigned>(path.size());
+      if (y == root) {
+        if (atomsOnPath >= 3)
+          for (const Step& s : path) found[s.atom] |= uint32_t{1} << atomsOnPath;
+        continue;
+      }
+      // With y the path has atomsOnPath bonds; closing takes at least dist[y] more.
+      if (y < root || onPath[y] || dist[y] == kUnlabelled || atomsOnPath + dist[y] > maxSize) continue;
+      if (++steps > budget) {
+        for (const unsigned x : queue) dist[x] = kUnlabelled;
+        sizes.clear();
+        return false;
+      }
+      onPath[y] = true;
+      path.push_back({y, start[y]});
+    }
+    for (const unsigned x : queue) dist[x] = kUnlabelled;
+  }
+  // An atom itself not flagged answers false, as KxAtomIsInRingSize does.
+  for (unsigned i = 0; i < count; ++i)
+    if (atoms[i]->IsInRing()) sizes[atoms[i]->GetIdx()] = found[i];
+  return true;
+}
+
 bool KxBondIsInRingSize(const KxBondBase& bond, unsigned size) {
   if (size < 3 || !bond.IsInRing() || !bond.GetParent()) return false;
   return RingPathOfLength(bond.GetEnd(), bond.GetBgn(), &bond, size - 1, nullptr);

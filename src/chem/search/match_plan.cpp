@@ -368,7 +368,6 @@ void KxSubSearchImpl::BuildPlan() {
   for (KxQBondBase* b : m_bonds)
     if (KxExprHasCisTransStereo(b->GetExpr())) m_stereoBonds.push_back(b);
   BuildElementMinimums();
-  BuildSymmetryOrder();
   BuildAlternatives();
 }
 
@@ -398,7 +397,16 @@ void KxSubSearchImpl::BuildAlternatives() {
   m_alternatives = std::move(found);
 }
 
-void KxSubSearchImpl::BuildSymmetryOrder() {
+const std::vector<std::vector<std::pair<uint32_t, bool>>>& KxSubSearchImpl::SymmetryOrder() const {
+  if (!m_symmetryReady.load(std::memory_order_acquire))
+    std::call_once(m_symmetryBuilt, [this] {
+      BuildSymmetryOrder();
+      m_symmetryReady.store(true, std::memory_order_release);
+    });
+  return m_symmetryOrder;
+}
+
+void KxSubSearchImpl::BuildSymmetryOrder() const {
   if (!m_stereoAtoms.empty() || !m_stereoBonds.empty() || !m_componentConstraints.empty() ||
       !m_roleConstraints.empty())
     return;

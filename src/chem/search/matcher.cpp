@@ -61,7 +61,7 @@ KxMatchRun::KxMatchRun(const KxSubSearchImpl& s, const KxMolBase& t, int m, std:
   used = m_usedLease.data();
   usedSize = t.GetMaxAtomIdx();
   symmetry = (m == KxMatchMode::Single || (m == KxMatchMode::Unique && !c)) && s.m_maxPlacements == 0 &&
-             !s.m_symmetryOrder.empty();
+             !s.SymmetryOrder().empty();
   if (!s.m_componentConstraints.empty()) {
     components.assign(usedSize, 0);
     componentCount = KxLabelComponents(t, components.data());

@@ -140,6 +140,10 @@ struct KxScreenRingScope::Memory {
   AnswerTable answers;
   // Ring sizes 3 to 31 by atom index: which have been asked, and the answers.
   std::vector<uint32_t> sizesAsked, sizesOn;
+  // The sizes up to kSizesAtOnce of every atom, found together on the first ask of one of them;
+  // sizesTried tells whether that was done and sizesAtOnce holds them when it succeeded.
+  bool sizesTried = false;
+  std::vector<uint32_t> sizesAtOnce;
 };
 
 namespace {
@@ -231,7 +235,7 @@ bool IsQueryAromaticRing(const KxAtomBondSet& ring, int n, int screenType) {
 }  // namespace
 
 KxScreenRingScope::KxScreenRingScope(const KxMolBase& mol)
-    : m_memory(new Memory{&mol, t_innermost, {}, {}, {}, {}, {}}), m_targets(new KxMatchTargetScope(mol)) {
+    : m_memory(new Memory{&mol, t_innermost, {}, {}, {}, {}, {}, false, {}}), m_targets(new KxMatchTargetScope(mol)) {
   t_innermost = m_memory.get();
 }
 
@@ -248,11 +252,24 @@ bool KxScreenRingScopeAnswer(const KxMolBase& mol, const std::vector<unsigned>& 
   return value;
 }
 
+// The screen patterns ask ring sizes 3 to 10, most atoms several of them: those are found for the
+// whole molecule in one walk. Its step budget per atom is well above what the walks per atom
+// and size take on ring systems of a few fused rings; a denser system falls back to them.
+constexpr unsigned kSizesAtOnce = 10;
+constexpr size_t kSizesAtOnceSteps = 256;
+
 bool KxScreenAtomIsInRingSize(const KxAtomBase& atom, unsigned size) {
   const KxMolBase* mol = atom.GetParent();
   KxScreenRingScope::Memory* memory = t_innermost && mol && size < 32 ? MemoryOf(*mol) : nullptr;
   if (!memory) return KxAtomIsInRingSize(atom, size);
   const unsigned idx = atom.GetIdx();
+  if (size <= kSizesAtOnce) {
+    if (!memory->sizesTried) {
+      memory->sizesTried = true;
+      KxAtomRingSizesUpTo(*mol, kSizesAtOnce, kSizesAtOnceSteps * (size_t{mol->NumAtoms()} + 16), memory->sizesAtOnce);
+    }
+    if (idx < memory->sizesAtOnce.size()) return (memory->sizesAtOnce[idx] >> size & 1) != 0;
+  }
   if (idx >= memory->sizesAsked.size()) {
     memory->sizesAsked.resize(std::max<size_t>(idx, mol->GetMaxAtomIdx()) + 1, 0);
     memory->sizesOn.resize(memory->sizesAsked.size(), 0);

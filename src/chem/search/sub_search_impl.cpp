@@ -120,7 +120,6 @@ KxSubSearchImpl::KxSubSearchImpl(const KxSubSearchImpl& other)
   m_elementMinimums = other.m_elementMinimums;
   m_elementNeeds = other.m_elementNeeds;
   m_elementTotal = other.m_elementTotal;
-  m_symmetryOrder = other.m_symmetryOrder;
   // The alternatives' searches belong to the copied pattern's expressions.
   BuildAlternatives();
 }
