@@ -8,6 +8,7 @@
 #include "chem/search/expr_analysis.h"
 #include "chem/search/expr_cast.h"
 #include "chem/search/expr_walks.h"
+#include "chem/search/match_target.h"
 #include "chem/search/logic_exprs.h"
 #include "chem/search/pattern_symmetry.h"
 #include "chem/search/recurs_expr.h"
@@ -298,9 +299,16 @@ const std::array<uint8_t, 119>& TargetElementCounts(const KxMolBase& target) {
 
 }  // namespace
 
-bool KxSubSearchImpl::CheckElementMinimums(const KxMolBase& target) const {
+bool KxSubSearchImpl::CheckElementMinimums(const KxMolBase& target, const KxMatchTargetView* view) const {
   // Most screen patterns need no element: they skip the thread's table and the target's stamp.
   if (m_elementNeeds.empty()) return true;
+  // A view that indexes the elements has their exact counts; the table's stop at 255, which
+  // answers the same for minimums of at most 255.
+  if (view && view->IndexesElements()) {
+    for (const auto& [z, n] : m_elementNeeds)
+      if (view->NumElementAtoms(z) < n) return false;
+    return true;
+  }
   const std::array<uint8_t, 119>& counts = TargetElementCounts(target);
   for (const auto& [z, n] : m_elementNeeds)
     if (counts[z] < n) return false;

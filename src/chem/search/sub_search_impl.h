@@ -18,6 +18,7 @@ namespace KxChem {
 
 class KxMatchBase;
 class KxMatchRun;
+class KxMatchTargetView;
 class KxSubSearch;
 
 class KxSubSearchImpl {
@@ -44,8 +45,9 @@ class KxSubSearchImpl {
   // A plan from the match order numbers; its head.
   KxPlanStep* BuildSteps();
   void BuildElementMinimums();
-  // Whether the target holds the elements every match needs.
-  bool CheckElementMinimums(const KxMolBase& target) const;
+  // Whether the target holds the elements every match needs; view, when given, is the target's
+  // (KxFindMatchTargetView) and counts them without the thread's table.
+  bool CheckElementMinimums(const KxMolBase& target, const KxMatchTargetView* view = nullptr) const;
   // The steps of a plan of another search re-created on this pattern's atoms and bonds.
   KxPlanStep* CopyPlan(const KxPlanStep* first, const std::vector<KxQAtomBase*>& atoms,
                        const std::vector<KxQBondBase*>& bonds);
