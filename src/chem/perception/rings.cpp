@@ -49,6 +49,38 @@ std::vector<KxBondBase*> RingBonds(const KxAtomBase& atom, const KxBondBase* exc
   return out;
 }
 
+// RingBonds one at a time: a default atom's list is read in place, so a path search allocates
+// nothing per atom it enters; any other atom's ring bonds are copied once.
+class RingBondWalk {
+ public:
+  RingBondWalk(const KxAtomBase& atom, const KxBondBase* except) : m_list(KxFindBondList(atom)), m_except(except) {
+    if (!m_list) m_own = RingBonds(atom, except);
+  }
+  // The next ring bond, or null when there is none left.
+  KxBondBase* Next() {
+    if (!m_list) return m_next < m_own.size() ? m_own[m_next++] : nullptr;
+    while (m_next < m_list->size()) {
+      KxBondBase* bond = (*m_list)[m_next++];
+      if (bond != m_except && bond->IsInRing()) return bond;
+    }
+    return nullptr;
+  }
+
+ private:
+  const KxBondList* m_list;
+  const KxBondBase* m_except;
+  std::vector<KxBondBase*> m_own;
+  size_t m_next = 0;
+};
+
+// A frame of the path search: the atom, its remaining ring bonds and how many bonds the path
+// still needs.
+struct PathFrame {
+  RingBondWalk bonds;
+  KxAtomBase* atom;
+  unsigned remaining;
+};
+
 // Depths and branches of a breadth-first search over ring bonds, indexed by atom index, and its
 // visit list. Both are kept per thread (one search at a time) and only the entries the search
 // visited are reset, so a search bounded by a ring size costs what it visits, not the
@@ -151,21 +183,15 @@ unsigned BondSmallestRing(const KxBondBase& bond, unsigned limit) {
 // at start. With ring, the atom at depth d (d = 1 for x) is stored in ring[d]. The atoms a path
 // may not revisit are start and those on the path itself, so they are looked up on the path
 // rather than marked in an array of the molecule's size: the search costs what it visits.
+// stack is the caller's, empty, so that the searches from one start share its room.
 bool RingPathOfLength(KxAtomBase* x, const KxAtomBase* start, const KxBondBase* e, unsigned r,
-                      std::vector<KxAtomBase*>* ring) {
-  struct Frame {
-    std::vector<KxBondBase*> bonds;
-    size_t next;
-    KxAtomBase* atom;
-    unsigned remaining;
-  };
-  std::vector<Frame> stack;
+                      std::vector<KxAtomBase*>* ring, std::vector<PathFrame>& stack) {
   // Entry rule: true (found), false (dead end) or expand.
   enum { kFound, kDead, kExpand };
   auto enter = [&](KxAtomBase* a, unsigned rem) {
     if (rem == 0) return a == start ? kFound : kDead;
     if (a == start) return kDead;
-    for (const Frame& f : stack)
+    for (const PathFrame& f : stack)
       if (f.atom == a) return kDead;
     return kExpand;
   };
@@ -174,21 +200,24 @@ bool RingPathOfLength(KxAtomBase* x, const KxAtomBase* start, const KxBondBase* 
   if (first == kFound) return true;
   if (first == kDead) return false;
   if (ring) (*ring)[1] = x;
-  stack.push_back({RingBonds(*x, e), 0, x, r});
+  stack.push_back({RingBondWalk(*x, e), x, r});
   while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.next == f.bonds.size()) {
+    PathFrame& f = stack.back();
+    KxBondBase* bond = f.bonds.Next();
+    if (!bond) {
       stack.pop_back();
       continue;
     }
-    KxBondBase* bond = f.bonds[f.next++];
     KxAtomBase* nbr = bond->GetNbr(f.atom);
     const unsigned rem = f.remaining - 1;
     const int res = enter(nbr, rem);
-    if (res == kFound) return true;
+    if (res == kFound) {
+      stack.clear();
+      return true;
+    }
     if (res == kExpand) {
       if (ring) (*ring)[total - rem + 1] = nbr;
-      stack.push_back({RingBonds(*nbr, bond), 0, nbr, rem});
+      stack.push_back({RingBondWalk(*nbr, bond), nbr, rem});
     }
   }
   return false;
@@ -267,9 +296,11 @@ bool KxBondSmallestRingAtMost(const KxBondBase& bond, unsigned size) {
 
 bool KxAtomIsInRingSize(const KxAtomBase& atom, unsigned size) {
   if (size < 3 || !atom.IsInRing() || !atom.GetParent()) return false;
+  std::vector<PathFrame> stack;
   KxBondBase* prev = nullptr;
-  for (KxBondBase* bond : RingBonds(atom, nullptr)) {
-    if (prev && RingPathOfLength(prev->GetNbr(&atom), &atom, prev, size - 1, nullptr)) return true;
+  RingBondWalk bonds(atom, nullptr);
+  for (KxBondBase* bond = bonds.Next(); bond; bond = bonds.Next()) {
+    if (prev && RingPathOfLength(prev->GetNbr(&atom), &atom, prev, size - 1, nullptr, stack)) return true;
     prev = bond;
   }
   return false;
@@ -366,7 +397,8 @@ bool KxAtomRingSizesUpTo(const KxMolBase& mol, unsigned maxSize, size_t budget, 
 
 bool KxBondIsInRingSize(const KxBondBase& bond, unsigned size) {
   if (size < 3 || !bond.IsInRing() || !bond.GetParent()) return false;
-  return RingPathOfLength(bond.GetEnd(), bond.GetBgn(), &bond, size - 1, nullptr);
+  std::vector<PathFrame> stack;
+  return RingPathOfLength(bond.GetEnd(), bond.GetBgn(), &bond, size - 1, nullptr, stack);
 }
 
 bool KxAtomGetRing(const KxAtomBase* atom, unsigned size, std::vector<KxAtomBase*>& ring) {
@@ -376,9 +408,11 @@ bool KxAtomGetRing(const KxAtomBase* atom, unsigned size, std::vector<KxAtomBase
   if (!mol || mol->NumAtoms() < size) return false;
   ring.assign(size, nullptr);
   ring[0] = const_cast<KxAtomBase*>(atom);
+  std::vector<PathFrame> stack;
   KxBondBase* prev = nullptr;
-  for (KxBondBase* bond : RingBonds(*atom, nullptr)) {
-    if (prev && RingPathOfLength(prev->GetNbr(atom), atom, prev, size - 1, &ring)) return true;
+  RingBondWalk bonds(*atom, nullptr);
+  for (KxBondBase* bond = bonds.Next(); bond; bond = bonds.Next()) {
+    if (prev && RingPathOfLength(prev->GetNbr(atom), atom, prev, size - 1, &ring, stack)) return true;
     prev = bond;
   }
   ring.clear();
