@@ -377,8 +377,8 @@ TEST(Rings, RingSizesAtOnceAgreeWithTheSearchPerAtom) {
   mols.emplace_back("bicyclo[2.2.2]octane", Graph(8, with(ring(6), {{0, 6}, {6, 7}, {7, 3}})));
   mols.emplace_back("spiro[4.5]decane", Graph(10, with(ring(5), {{0, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 0}})));
   // Adamantane: bridgeheads 0 to 3, a methylene between each two of them.
-  mols.emplace_back("adamantane",
-                    Graph(10, {{0, 4}, {4, 1}, {0, 5}, {5, 2}, {0, 6}, {6, 3}, {1, 7}, {7, 2}, {1, 8}, {8, 3}, {2, 9}, {9, 3}}));
+  mols.emplace_back("adamantane", Graph(10, {{0, 4}, {4, 1}, {0, 5}, {5, 2}, {0, 6}, {6, 3},
+                                             {1, 7}, {7, 2}, {1, 8}, {8, 3}, {2, 9}, {9, 3}}));
   mols.emplace_back("cube", Petersen(4, 1));
   mols.emplace_back("pentagonal prism", Petersen(5, 1));
   mols.emplace_back("dodecahedrane", Petersen(10, 2));

@@ -53,7 +53,13 @@ class KxSubSearchImpl {
                        const std::vector<KxQBondBase*>& bonds);
 
   // Prints a hint for each property the pattern tests that the target is not prepared for.
-  void CheckTarget(const KxMolBase& target, const char* caller) const;
+  // Inline for the common pattern that has nothing to hint: every question calls it.
+  void CheckTarget(const KxMolBase& target, const char* caller) const {
+    const bool hydrogenHint = m_hydrogenHints && m_canMatchH != m_demandsH;
+    if (m_stereoAtoms.empty() && m_stereoBonds.empty() && !m_testsHyb && !hydrogenHint) return;
+    CheckTargetHints(target, caller);
+  }
+  void CheckTargetHints(const KxMolBase& target, const char* caller) const;
 
   // The backtracking walk from step (null: the plan is complete). True in mode single when a
   // match exists; in the other modes the matches go to the run's collector.
