@@ -49,6 +49,38 @@ std::vector<KxBondBase*> RingBonds(const KxAtomBase& atom, const KxBondBase* exc
   return out;
 }
 
+// RingBonds one at a time: a default atom's list is read in place, so a path search allocates
+// nothing per atom it enters; any other atom's ring bonds are copied once.
+class RingBondWalk {
+ public:
+  RingBondWalk(const KxAtomBase& atom, const KxBondBase* except) : m_list(KxFindBondList(atom)), m_except(except) {
+    if (!m_list) m_own = RingBonds(atom, except);
+  }
+  // The next ring bond, or null when there is none left.
+  KxBondBase* Next() {
+    if (!m_list) return m_next < m_own.size() ? m_own[m_next++] : nullptr;
+    while (m_next < m_list->size()) {
+      KxBondBase* bond = (*m_list)[m_next++];
+      if (bond != m_except && bond->IsInRing()) return bond;
+    }
+    return nullptr;
+  }
+
+ private:
+  const KxBondList* m_list;
+  const KxBondBase* m_except;
+  std::vector<KxBondBase*> m_own;
+  size_t m_next = 0;
+};
+
+// A frame of the path search: the atom, its remaining ring bonds and how many bonds the path
+// still needs.
+struct PathFrame {
+  RingBondWalk bonds;
+  KxAtomBase* atom;
+  unsigned remaining;
+};
+
 // Depths and branches of a breadth-first search over ring bonds, indexed by atom index, and its
 // visit list. Both are kept per thread (one search at a time) and only the entries the search
 // visited are reset, so a search bounded by a ring size costs what it visits, not the
@@ -151,21 +183,15 @@ unsigned BondSmallestRing(const KxBondBase& bond, unsigned limit) {
 // at start. With ring, the atom at depth d (d = 1 for x) is stored in ring[d]. The atoms a path
 // may not revisit are start and those on the path itself, so they are looked up on the path
 // rather than marked in an array of the molecule's size: the search costs what it visits.
+// stack is the caller's, empty, so that the searches from one start share its room.
 bool RingPathOfLength(KxAtomBase* x, const KxAtomBase* start, const KxBondBase* e, unsigned r,
-                      std::vector<KxAtomBase*>* ring) {
-  struct Frame {
-    std::vector<KxBondBase*> bonds;
-    size_t next;
-    KxAtomBase* atom;
-    unsigned remaining;
-  };
-  std::vector<Frame> stack;
+                      std::vector<KxAtomBase*>* ring, std::vector<PathFrame>& stack) {
   // Entry rule: true (found), false (dead end) or expand.
   enum { kFound, kDead, kExpand };
   auto enter = [&](KxAtomBase* a, unsigned rem) {
     if (rem == 0) return a == start ? kFound : kDead;
     if (a == start) return kDead;
-    for (const Frame& f : stack)
+    for (const PathFrame& f : stack)
       if (f.atom == a) return kDead;
     return kExpand;
   };
@@ -174,21 +200,24 @@ bool RingPathOfLength(KxAtomBase* x, const KxAtomBase* start, const KxBondBase* 
   if (first == kFound) return true;
   if (first == kDead) return false;
   if (ring) (*ring)[1] = x;
-  stack.push_back({RingBonds(*x, e), 0, x, r});
+  stack.push_back({RingBondWalk(*x, e), x, r});
   while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.next == f.bonds.size()) {
+    PathFrame& f = stack.back();
+    KxBondBase* bond = f.bonds.Next();
+    if (!bond) {
       stack.pop_back();
       continue;
     }
-    KxBondBase* bond = f.bonds[f.next++];
     KxAtomBase* nbr = bond->GetNbr(f.atom);
     const unsigned rem = f.remaining - 1;
     const int res = enter(nbr, rem);
-    if (res == kFound) return true;
+    if (res == kFound) {
+      stack.clear();
+      return true;
+    }
     if (res == kExpand) {
       if (ring) (*ring)[total - rem + 1] = nbr;
-      stack.push_back({RingBonds(*nbr, bond), 0, nbr, rem});
+      stack.push_back({RingBondWalk(*nbr, bond), nbr, rem});
     }
   }
   return false;
@@ -267,17 +296,109 @@ bool KxBondSmallestRingAtMost(const KxBondBase& bond, unsigned size) {
 
 bool KxAtomIsInRingSize(const KxAtomBase& atom, unsigned size) {
   if (size < 3 || !atom.IsInRing() || !atom.GetParent()) return false;
+  std::vector<PathFrame> stack;
   KxBondBase* prev = nullptr;
-  for (KxBondBase* bond : RingBonds(atom, nullptr)) {
-    if (prev && RingPathOfLength(prev->GetNbr(&atom), &atom, prev, size - 1, nullptr)) return true;
+  RingBondWalk bonds(atom, nullptr);
+  for (KxBondBase* bond = bonds.Next(); bond; bond = bonds.Next()) {
+    if (prev && RingPathOfLength(prev->GetNbr(&atom), &atom, prev, size - 1, nullptr, stack)) return true;
     prev = bond;
   }
   return false;
 }
 
+bool KxAtomRingSizesUpTo(const KxMolBase& mol, unsigned maxSize, size_t budget, std::vector<uint32_t>& sizes) {
+  sizes.assign(mol.GetMaxAtomIdx(), 0);
+  maxSize = std::min(maxSize, 31u);
+  if (maxSize < 3) return true;
+  // The graph of ring bonds over the atoms that have one, as the path search sees it (the ring
+  // flags of the bonds as they stand), each neighbour once: a doubled bond closes no cycle of
+  // three or more atoms and would only walk the same atom paths twice.
+  std::vector<unsigned> local(mol.GetMaxAtomIdx(), kUnlabelled);
+  std::vector<const KxAtomBase*> atoms;
+  std::vector<unsigned> start{0}, nbrs;
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
+    for (KxIter<KxBondBase> b((*a)->GetBonds()); b; ++b)
+      if ((*b)->IsInRing() && (*b)->GetNbr(*a) != *a) {
+        local[(*a)->GetIdx()] = static_cast<unsigned>(atoms.size());
+        atoms.push_back(*a);
+        break;
+      }
+  for (const KxAtomBase* a : atoms) {
+    const size_t first = nbrs.size();
+    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) {
+      if (!(*b)->IsInRing()) continue;
+      const KxAtomBase* nbr = (*b)->GetNbr(a);
+      if (nbr == a) continue;
+      const unsigned n = local[nbr->GetIdx()];
+      if (std::find(nbrs.begin() + first, nbrs.end(), n) == nbrs.end()) nbrs.push_back(n);
+    }
+    start.push_back(static_cast<unsigned>(nbrs.size()));
+  }
+  const unsigned count = static_cast<unsigned>(atoms.size());
+  // Each cycle is walked from its lowest atom over higher ones only. Every atom of a cycle of n
+  // atoms lies within n / 2 bonds of that root along the cycle, so the walk keeps to atoms that
+  // near and leaves an atom whose distance back to the root leaves too few bonds for any size.
+  const unsigned reach = maxSize / 2;
+  std::vector<unsigned> dist(count, kUnlabelled), queue;
+  std::vector<bool> onPath(count, false);
+  std::vector<uint32_t> found(count, 0);
+  struct Step {
+    unsigned atom;
+    unsigned next;
+  };
+  std::vector<Step> path;
+  size_t steps = 0;
+  for (unsigned root = 0; root < count; ++root) {
+    queue.assign(1, root);
+    dist[root] = 0;
+    for (size_t head = 0; head < queue.size(); ++head) {
+      const unsigned x = queue[head];
+      if (dist[x] == reach) continue;
+      for (unsigned k = start[x]; k < start[x + 1]; ++k)
+        if (const unsigned y = nbrs[k]; y > root && dist[y] == kUnlabelled) {
+          dist[y] = dist[x] + 1;
+          queue.push_back(y);
+        }
+    }
+    steps += queue.size();
+    path.assign(1, {root, start[root]});
+    onPath[root] = true;
+    while (!path.empty()) {
+      Step& top = path.back();
+      if (top.next == start[top.atom + 1]) {
+        onPath[top.atom] = false;
+        path.pop_back();
+        continue;
+      }
+      const unsigned y = nbrs[top.next++];
+      const unsigned atomsOnPath = static_cast<unsigned>(path.size());
+      if (y == root) {
+        if (atomsOnPath >= 3)
+          for (const Step& s : path) found[s.atom] |= uint32_t{1} << atomsOnPath;
+        continue;
+      }
+      // With y the path has atomsOnPath bonds; closing takes at least dist[y] more.
+      if (y < root || onPath[y] || dist[y] == kUnlabelled || atomsOnPath + dist[y] > maxSize) continue;
+      if (++steps > budget) {
+        for (const unsigned x : queue) dist[x] = kUnlabelled;
+        sizes.clear();
+        return false;
+      }
+      onPath[y] = true;
+      path.push_back({y, start[y]});
+    }
+    for (const unsigned x : queue) dist[x] = kUnlabelled;
+  }
+  // An atom itself not flagged answers false, as KxAtomIsInRingSize does.
+  for (unsigned i = 0; i < count; ++i)
+    if (atoms[i]->IsInRing()) sizes[atoms[i]->GetIdx()] = found[i];
+  return true;
+}
+
 bool KxBondIsInRingSize(const KxBondBase& bond, unsigned size) {
   if (size < 3 || !bond.IsInRing() || !bond.GetParent()) return false;
-  return RingPathOfLength(bond.GetEnd(), bond.GetBgn(), &bond, size - 1, nullptr);
+  std::vector<PathFrame> stack;
+  return RingPathOfLength(bond.GetEnd(), bond.GetBgn(), &bond, size - 1, nullptr, stack);
 }
 
 bool KxAtomGetRing(const KxAtomBase* atom, unsigned size, std::vector<KxAtomBase*>& ring) {
@@ -287,9 +408,11 @@ bool KxAtomGetRing(const KxAtomBase* atom, unsigned size, std::vector<KxAtomBase
   if (!mol || mol->NumAtoms() < size) return false;
   ring.assign(size, nullptr);
   ring[0] = const_cast<KxAtomBase*>(atom);
+  std::vector<PathFrame> stack;
   KxBondBase* prev = nullptr;
-  for (KxBondBase* bond : RingBonds(*atom, nullptr)) {
-    if (prev && RingPathOfLength(prev->GetNbr(atom), atom, prev, size - 1, &ring)) return true;
+  RingBondWalk bonds(*atom, nullptr);
+  for (KxBondBase* bond = bonds.Next(); bond; bond = bonds.Next()) {
+    if (prev && RingPathOfLength(prev->GetNbr(atom), atom, prev, size - 1, &ring, stack)) return true;
     prev = bond;
   }
   ring.clear();

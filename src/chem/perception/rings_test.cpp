@@ -316,6 +316,150 @@ TEST(Rings, SmallestRingsAgreeWithTheReferenceSearch) {
   }
 }
 
+// A graph of n carbons with the given bonds.
+std::unique_ptr<KxDefaultMol> Graph(unsigned n, const std::vector<std::pair<unsigned, unsigned>>& bonds) {
+  auto mol = std::make_unique<KxDefaultMol>();
+  std::vector<KxAtomBase*> a;
+  for (unsigned i = 0; i < n; ++i) a.push_back(mol->NewAtom(6));
+  for (const auto& [x, y] : bonds) mol->NewBond(a[x], a[y], 1);
+  return mol;
+}
+
+// The generalised Petersen graph: an outer n-ring, spokes, and inner atoms joined k apart
+// (n = 10, k = 2 is the dodecahedron; n = 4, k = 1 the cube).
+std::unique_ptr<KxDefaultMol> Petersen(unsigned n, unsigned k) {
+  std::vector<std::pair<unsigned, unsigned>> bonds;
+  for (unsigned i = 0; i < n; ++i) {
+    bonds.emplace_back(i, (i + 1) % n);
+    bonds.emplace_back(i, n + i);
+    bonds.emplace_back(n + i, n + (i + k) % n);
+  }
+  return Graph(2 * n, bonds);
+}
+
+// The sizes found for all atoms at once against KxAtomIsInRingSize per atom and size; the count
+// of mismatches, each reported.
+unsigned CompareSizesAtOnce(const KxMolBase& mol, unsigned maxSize, const std::string& what) {
+  std::vector<uint32_t> sizes;
+  if (!KxAtomRingSizesUpTo(mol, maxSize, SIZE_MAX, sizes)) {
+    ADD_FAILURE() << what << ": refused without a budget";
+    return 1;
+  }
+  EXPECT_EQ(sizes.size(), mol.GetMaxAtomIdx()) << what;
+  unsigned wrong = 0;
+  for (KxAtomBase* a : Atoms(mol))
+    for (unsigned size = 0; size < 32; ++size) {
+      const bool expected = size <= maxSize && KxAtomIsInRingSize(*a, size);
+      if (((sizes[a->GetIdx()] >> size) & 1) != expected) {
+        ++wrong;
+        ADD_FAILURE() << what << " atom " << a->GetIdx() << " size " << size << ": expected " << expected;
+      }
+    }
+  return wrong;
+}
+
+// Every ring size of every atom at once answers as the search per atom and size: fused, bridged
+// and spiro systems, cages, macrocycles and rings beyond the bound, real molecules, random
+// ring-rich graphs with stale flags, each at the screens' bound and a larger one.
+TEST(Rings, RingSizesAtOnceAgreeWithTheSearchPerAtom) {
+  std::vector<std::pair<std::string, std::unique_ptr<KxDefaultMol>>> mols;
+  auto ring = [](unsigned n, unsigned from = 0) {
+    std::vector<std::pair<unsigned, unsigned>> b;
+    for (unsigned i = 0; i < n; ++i) b.emplace_back(from + i, from + (i + 1) % n);
+    return b;
+  };
+  auto with = [](std::vector<std::pair<unsigned, unsigned>> b, std::vector<std::pair<unsigned, unsigned>> more) {
+    b.insert(b.end(), more.begin(), more.end());
+    return b;
+  };
+  mols.emplace_back("naphthalene", Graph(10, with(ring(10), {{0, 5}})));
+  mols.emplace_back("norbornane", Graph(7, with(ring(6), {{0, 6}, {6, 3}})));
+  mols.emplace_back("bicyclo[2.2.2]octane", Graph(8, with(ring(6), {{0, 6}, {6, 7}, {7, 3}})));
+  mols.emplace_back("spiro[4.5]decane", Graph(10, with(ring(5), {{0, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 0}})));
+  // Adamantane: bridgeheads 0 to 3, a methylene between each two of them.
+  mols.emplace_back("adamantane", Graph(10, {{0, 4}, {4, 1}, {0, 5}, {5, 2}, {0, 6}, {6, 3},
+                                             {1, 7}, {7, 2}, {1, 8}, {8, 3}, {2, 9}, {9, 3}}));
+  mols.emplace_back("cube", Petersen(4, 1));
+  mols.emplace_back("pentagonal prism", Petersen(5, 1));
+  mols.emplace_back("dodecahedrane", Petersen(10, 2));
+  mols.emplace_back("30-ring with a chord", Graph(30, with(ring(30), {{0, 11}})));
+  mols.emplace_back("31-ring", Graph(31, ring(31)));
+  mols.emplace_back("40-ring and a triangle", Graph(43, with(ring(40), ring(3, 40))));
+  // A doubled bond closes no ring of three or more.
+  mols.emplace_back("doubled bond", Graph(4, with(ring(4), {{0, 1}, {2, 3}})));
+  for (auto& [what, m] : mols) KxPerceiveRings(*m);
+  {
+    // Stale flags: ring flags on a chain, and a cycle whose atom flag was cleared.
+    auto chain = Graph(5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}});
+    for (KxBondBase* b : Bonds(*chain)) b->SetInRing(true);
+    for (KxAtomBase* a : Atoms(*chain)) a->SetInRing(true);
+    mols.emplace_back("flagged chain", std::move(chain));
+    auto cleared = Graph(6, with(ring(3), {{2, 3}, {3, 4}, {4, 5}, {5, 2}}));
+    KxPerceiveRings(*cleared);
+    Atoms(*cleared)[2]->SetInRing(false);
+    mols.emplace_back("cleared atom flag", std::move(cleared));
+  }
+  // The per-atom search for sizes the cages lack walks every path that long: they stop at 16.
+  for (auto& [what, m] : mols) {
+    EXPECT_EQ(CompareSizesAtOnce(*m, 10, what), 0u);
+    EXPECT_EQ(CompareSizesAtOnce(*m, m->NumAtoms() > 12 && m->NumBonds() > m->NumAtoms() + 2 ? 16 : 31, what), 0u);
+  }
+  // Spot checks that the comparison sees the sizes at all.
+  std::vector<uint32_t> sizes;
+  ASSERT_TRUE(KxAtomRingSizesUpTo(*mols[0].second, 31, SIZE_MAX, sizes));
+  EXPECT_EQ(sizes[0], (1u << 6) | (1u << 10));
+  ASSERT_TRUE(KxAtomRingSizesUpTo(*mols[7].second, 10, SIZE_MAX, sizes));
+  EXPECT_EQ(sizes[0], (1u << 5) | (1u << 8) | (1u << 9) | (1u << 10));
+  ASSERT_TRUE(KxAtomRingSizesUpTo(*mols[4].second, 31, SIZE_MAX, sizes));
+  EXPECT_EQ(sizes[0], (1u << 6) | (1u << 8));
+  ASSERT_TRUE(KxAtomRingSizesUpTo(*mols[10].second, 31, SIZE_MAX, sizes));
+  EXPECT_EQ(sizes[0], 0u);
+  EXPECT_EQ(sizes[41], 1u << 3);
+
+  for (const char* path : {"/usr/share/RDKit/Data/NCI/first_200.props.sdf",
+                           "/usr/share/RDKit/Projects/DbCLI/testData/pubchem.200.sdf"}) {
+    unsigned index = 0;
+    for (auto& m : ReadSdGraphs(path)) {
+      KxPerceiveRings(*m);
+      const std::string what = std::string(path) + " molecule " + std::to_string(index++);
+      ASSERT_EQ(CompareSizesAtOnce(*m, 10, what), 0u);
+      ASSERT_EQ(CompareSizesAtOnce(*m, 16, what), 0u);
+    }
+  }
+  std::mt19937 random(11);
+  for (int trial = 0; trial < 60; ++trial) {
+    KxDefaultMol m;
+    const unsigned n = 5 + random() % 30;
+    std::vector<KxAtomBase*> a;
+    for (unsigned i = 0; i < n; ++i) a.push_back(m.NewAtom(6));
+    for (unsigned i = 1; i < n; ++i) m.NewBond(a[i], a[random() % i], 1);
+    for (unsigned extra = random() % (n / 3 + 1); extra; --extra) {
+      KxAtomBase* x = a[random() % n];
+      KxAtomBase* y = a[random() % n];
+      if (x != y && !x->IsConnected(y)) m.NewBond(x, y, 1);
+    }
+    KxPerceiveRings(m);
+    if (trial % 3 == 0)
+      for (KxBondBase* b : Bonds(m))
+        if (random() % 4 == 0) {
+          b->SetInRing(true);
+          b->GetBgn()->SetInRing(true);
+        }
+    ASSERT_EQ(CompareSizesAtOnce(m, 12, "random graph " + std::to_string(trial)), 0u);
+  }
+}
+
+// A walk over more steps than its budget gives up and says so, leaving nothing half found.
+TEST(Rings, RingSizesAtOnceGiveUpOverTheBudget) {
+  auto cage = Petersen(10, 2);
+  KxPerceiveRings(*cage);
+  std::vector<uint32_t> sizes(3, 7);
+  EXPECT_FALSE(KxAtomRingSizesUpTo(*cage, 10, 50, sizes));
+  EXPECT_TRUE(sizes.empty());
+  EXPECT_TRUE(KxAtomRingSizesUpTo(*cage, 10, 100000, sizes));
+  EXPECT_EQ(sizes.size(), 20u);
+}
+
 // Ring sizes asked of every atom and bond of a 45,000-atom chain of fused and linked rings, as
 // the stereo perceptions and the SMILES writer do: each search visits only the rings near it,
 // never an array of the molecule's size.

@@ -8,6 +8,7 @@
 #include "chem/search/expr_analysis.h"
 #include "chem/search/expr_cast.h"
 #include "chem/search/expr_walks.h"
+#include "chem/search/match_target.h"
 #include "chem/search/logic_exprs.h"
 #include "chem/search/pattern_symmetry.h"
 #include "chem/search/recurs_expr.h"
@@ -298,9 +299,16 @@ const std::array<uint8_t, 119>& TargetElementCounts(const KxMolBase& target) {
 
 }  // namespace
 
-bool KxSubSearchImpl::CheckElementMinimums(const KxMolBase& target) const {
+bool KxSubSearchImpl::CheckElementMinimums(const KxMolBase& target, const KxMatchTargetView* view) const {
   // Most screen patterns need no element: they skip the thread's table and the target's stamp.
   if (m_elementNeeds.empty()) return true;
+  // A view that indexes the elements has their exact counts; the table's stop at 255, which
+  // answers the same for minimums of at most 255.
+  if (view && view->IndexesElements()) {
+    for (const auto& [z, n] : m_elementNeeds)
+      if (view->NumElementAtoms(z) < n) return false;
+    return true;
+  }
   const std::array<uint8_t, 119>& counts = TargetElementCounts(target);
   for (const auto& [z, n] : m_elementNeeds)
     if (counts[z] < n) return false;
@@ -368,7 +376,6 @@ void KxSubSearchImpl::BuildPlan() {
   for (KxQBondBase* b : m_bonds)
     if (KxExprHasCisTransStereo(b->GetExpr())) m_stereoBonds.push_back(b);
   BuildElementMinimums();
-  BuildSymmetryOrder();
   BuildAlternatives();
 }
 
@@ -398,7 +405,16 @@ void KxSubSearchImpl::BuildAlternatives() {
   m_alternatives = std::move(found);
 }
 
-void KxSubSearchImpl::BuildSymmetryOrder() {
+const std::vector<std::vector<std::pair<uint32_t, bool>>>& KxSubSearchImpl::SymmetryOrder() const {
+  if (!m_symmetryReady.load(std::memory_order_acquire))
+    std::call_once(m_symmetryBuilt, [this] {
+      BuildSymmetryOrder();
+      m_symmetryReady.store(true, std::memory_order_release);
+    });
+  return m_symmetryOrder;
+}
+
+void KxSubSearchImpl::BuildSymmetryOrder() const {
   if (!m_stereoAtoms.empty() || !m_stereoBonds.empty() || !m_componentConstraints.empty() ||
       !m_roleConstraints.empty())
     return;

@@ -48,6 +48,9 @@ class KxMatchRun {
   // modes for a run that only counts its matches (in counted).
   KxMatchRun(const KxSubSearchImpl& search, const KxMolBase& target, int mode,
              std::vector<KxMatchBase*>* collector);
+  // The same with the target's view (KxFindMatchTargetView(target)) already found.
+  KxMatchRun(const KxSubSearchImpl& search, const KxMolBase& target, const KxMatchTargetView* view, int mode,
+             std::vector<KxMatchBase*>* collector);
   // Clears every used flag still set (the flags are lent cleared and given back cleared) and
   // drops open choice points, also when the walk ended by an exception.
   ~KxMatchRun();
@@ -90,10 +93,9 @@ class KxMatchRun {
   KxPlatform::KxTempArray m_scratch;
   KxUsedFlagsLease m_usedLease;
   unsigned m_anchor = ~0u;
-  // Unique mode: sorted target atom indices of each kept match, found by their hash in an open
-  // table (a power of two of slots, at most half full; offset + 1 into m_keys, 0 when free).
+  // Unique mode: the target atom indices of each kept match, found by the hash of their set in an
+  // open table (a power of two of slots, at most half full; offset + 1 into m_keys, 0 when free).
   std::vector<uint32_t> m_keys;
-  std::vector<uint32_t> m_sorted;
   std::vector<std::pair<uint64_t, size_t>> m_slots;
   size_t m_kept = 0;
 };

@@ -46,6 +46,10 @@ class KxMatchTargetView {
   // The atoms of element z in GetAtoms order, false when z is not indexed (out of the table, or
   // the molecule has an atomic number beyond it).
   bool ElementAtoms(int32_t z, const KxMatchSlot*& begin, const KxMatchSlot*& end) const;
+  // Whether ElementAtoms answers for every atomic number below 128, and then how many atoms
+  // element z (below 128) has.
+  bool IndexesElements() const { return !m_elementStart.empty(); }
+  uint32_t NumElementAtoms(uint32_t z) const { return m_elementStart[z + 1] - m_elementStart[z]; }
   // The arcs of the atom of index idx in GetBonds order; empty for an index without atom.
   void Arcs(unsigned idx, const KxMatchArc*& begin, const KxMatchArc*& end) const {
     begin = end = m_arcs.data();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -23,13 +25,29 @@ SearchAnswers Ask(const KxSubSearch& search, const KxMolBase& target) {
           search.CountMatches(target, true), search.CountMatches(target, false)};
 }
 
+// The matches of all whose atom set no earlier one has: what a unique question keeps.
+std::vector<std::vector<unsigned>> FirstOfEachAtomSet(const std::vector<std::vector<unsigned>>& all) {
+  std::vector<std::vector<unsigned>> out;
+  std::set<std::vector<unsigned>> seen;
+  for (const auto& m : all) {
+    std::vector<unsigned> set = m;
+    std::sort(set.begin(), set.end());
+    if (seen.insert(set).second) out.push_back(m);
+  }
+  return out;
+}
+
 TEST(MatchTarget, ScopedQuestionsAnswerAsUnscoped) {
   // Roots and extensions that fix an element, ones that fix none, ring closures, components,
-  // recursive SMARTS (asked through AtomMatch on the target), and patterns without a match.
+  // recursive SMARTS (asked through AtomMatch on the target), and patterns without a match;
+  // element minimums just met and just missed; cycles whose placements share an atom set
+  // without being each other's symmetric images (the three four-cycles of a tetrahedrane).
   const char* const patterns[] = {"[#7]", "c-[#8]", "[#6]~[#7]~[#6]", "*~*", "C1CCCCC1", "c1ccccc1", "[#8].[#7]",
-                                  "[$(c[OH]),$(cN)]", "[#6](=[#8])-[#8]", "[#16]", "[#7+]", "*(~*)(~*)~*"};
+                                  "[$(c[OH]),$(cN)]", "[#6](=[#8])-[#8]", "[#16]", "[#7+]", "*(~*)(~*)~*",
+                                  "[#8].[#8].[#8]", "[#8].[#8].[#8].[#8]", "[#7].[#7].[#7].[#7]", "[#11].[#17]",
+                                  "*1~*~*~*~1", "*1~*~*~1", "*~*~*"};
   const char* const targets[] = {"Oc1ccc(cc1)C(=O)O", "CN1C=NC2=C1C(=O)N(C(=O)N2C)C", "C1CCCCC1N.c1ccccc1[N+](=O)[O-]",
-                                 "CC", "[Na+].[Cl-]"};
+                                 "CC", "[Na+].[Cl-]", "C12C3C1C23", "C12C3C4C1C5C2C3C45"};
   for (const char* t : targets) {
     auto target = Smiles(t);
     for (const char* p : patterns) {
@@ -37,6 +55,7 @@ TEST(MatchTarget, ScopedQuestionsAnswerAsUnscoped) {
       const SearchAnswers plain = Ask(search, *target);
       EXPECT_EQ(plain.uniqueCount, plain.unique.size()) << p << " on " << t;
       EXPECT_EQ(plain.allCount, plain.all.size()) << p << " on " << t;
+      EXPECT_EQ(plain.unique, FirstOfEachAtomSet(plain.all)) << p << " on " << t;
       const KxMatchTargetScope scope(*target);
       ASSERT_NE(KxFindMatchTargetView(*target), nullptr);
       const SearchAnswers scoped = Ask(search, *target);

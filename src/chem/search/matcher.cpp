@@ -31,23 +31,26 @@ bool Rejects(const KxExprBase* expr, const KxBondBase* bond) {
   return !expr || expr->IsEquivalent(bond) == KxExprTriState::False;
 }
 
-uint64_t HashIndices(const std::vector<uint32_t>& indices) {
-  uint64_t h = 1469598103934665603ull;
-  for (uint32_t i : indices) {
-    h ^= i;
-    h *= 1099511628211ull;
-  }
-  return h;
+// A sum of mixed indices: the hash of a set, whatever the order of its members.
+uint64_t MixIndex(uint32_t i) {
+  uint64_t z = uint64_t(i) + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
 }
 
 }  // namespace
 
 KxMatchRun::KxMatchRun(const KxSubSearchImpl& s, const KxMolBase& t, int m, std::vector<KxMatchBase*>* c)
+    : KxMatchRun(s, t, KxFindMatchTargetView(t), m, c) {}
+
+KxMatchRun::KxMatchRun(const KxSubSearchImpl& s, const KxMolBase& t, const KxMatchTargetView* v, int m,
+                       std::vector<KxMatchBase*>* c)
     : search(s),
       target(t),
       mode(m),
       collector(c),
-      view(KxFindMatchTargetView(t)),
+      view(v),
       m_scratch(ScratchBytes(s)),
       m_usedLease(t.GetMaxAtomIdx()) {
   limit = s.m_maxMatches;
@@ -61,7 +64,7 @@ KxMatchRun::KxMatchRun(const KxSubSearchImpl& s, const KxMolBase& t, int m, std:
   used = m_usedLease.data();
   usedSize = t.GetMaxAtomIdx();
   symmetry = (m == KxMatchMode::Single || (m == KxMatchMode::Unique && !c)) && s.m_maxPlacements == 0 &&
-             !s.m_symmetryOrder.empty();
+             !s.SymmetryOrder().empty();
   if (!s.m_componentConstraints.empty()) {
     components.assign(usedSize, 0);
     componentCount = KxLabelComponents(t, components.data());
@@ -87,22 +90,28 @@ void KxMatchRun::Anchor(unsigned patternIdx, KxAtomBase* atom) {
 }
 
 bool KxMatchRun::SeenAtomSet() {
-  m_sorted.clear();
-  // Room once per question: the walk asks here for every complete placement.
-  if (m_sorted.capacity() == 0) m_sorted.reserve(search.m_atoms.size());
-  for (const KxQAtomBase* a : search.m_atoms) m_sorted.push_back(imageIdx[a->GetIdx()]);
-  std::sort(m_sorted.begin(), m_sorted.end());
-  const uint64_t hash = HashIndices(m_sorted);
-  const size_t n = m_sorted.size();
+  // With the plan complete the images are distinct and exactly the atoms flagged used: a kept set
+  // of as many atoms equals them when each of its atoms is flagged, so no set is sorted.
+  uint64_t hash = 0;
+  size_t n = 0;
+  for (unsigned p = 0; p < search.m_atomSlots; ++p)
+    if (atomImages[p]) {
+      hash += MixIndex(imageIdx[p]);
+      ++n;
+    }
   if (m_slots.empty()) m_slots.assign(16, {0, 0});
   size_t mask = m_slots.size() - 1;
   size_t i = size_t(hash) & mask;
   for (; m_slots[i].second != 0; i = (i + 1) & mask)
-    if (m_slots[i].first == hash &&
-        std::equal(m_sorted.begin(), m_sorted.end(), m_keys.begin() + ptrdiff_t(m_slots[i].second - 1)))
-      return true;
+    if (m_slots[i].first == hash) {
+      const uint32_t* kept = m_keys.data() + (m_slots[i].second - 1);
+      if (std::all_of(kept, kept + n, [&](uint32_t idx) { return used[idx] != 0; })) return true;
+    }
   m_slots[i] = {hash, m_keys.size() + 1};
-  m_keys.insert(m_keys.end(), m_sorted.begin(), m_sorted.begin() + ptrdiff_t(n));
+  // Grown ahead, so that the appends below never reallocate.
+  if (m_keys.capacity() < m_keys.size() + n) m_keys.reserve(std::max(2 * m_keys.capacity(), m_keys.size() + 4 * n));
+  for (unsigned p = 0; p < search.m_atomSlots; ++p)
+    if (atomImages[p]) m_keys.push_back(imageIdx[p]);
   if (2 * ++m_kept > m_slots.size()) {
     std::vector<std::pair<uint64_t, size_t>> grown(2 * m_slots.size(), {0, 0});
     mask = grown.size() - 1;

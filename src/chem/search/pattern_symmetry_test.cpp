@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <set>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chem/search/search_test_util.h"
@@ -120,6 +122,31 @@ TEST(PatternSymmetry, UniqueCountsKeepEveryAtomSet) {
       for (KxIter<KxAtomBase> a(target->GetAtoms()); a; ++a)
         EXPECT_EQ(search.AtomMatch(**a), firsts.count(a->GetIdx()) == 1) << p << " on " << t << " at " << a->GetIdx();
     }
+  }
+}
+
+// The order is built by the first question that can use it: threads asking a fresh search at
+// once, and a copy made before any question, all count as a search asked on one thread.
+TEST(PatternSymmetry, OrderBuiltByWhicheverQuestionComesFirst) {
+  const auto cubane = Smiles("C12C3C4C1C5C2C3C45");
+  for (const char* p : {"*1~*~*~*~1", "*(~*)(~*)~*", "*1~*~*~*~*~*~1"}) {
+    const size_t expected = DistinctAtomSets(p, *cubane);
+    KxSubSearch search(p);
+    search.SetMaxMatches(0);
+    const KxSubSearch copy(search);
+    std::atomic<int> ready{0};
+    std::vector<size_t> counts(4, 0);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < counts.size(); ++i)
+      threads.emplace_back([&, i] {
+        ++ready;
+        while (ready < int(counts.size())) std::this_thread::yield();
+        counts[i] = search.CountMatches(*cubane, true);
+      });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(counts, std::vector<size_t>(counts.size(), expected)) << p;
+    EXPECT_EQ(copy.CountMatches(*cubane, true), expected) << p;
+    EXPECT_EQ(copy.SingleMatch(*cubane), expected > 0) << p;
   }
 }
 

@@ -140,6 +140,10 @@ struct KxScreenRingScope::Memory {
   AnswerTable answers;
   // Ring sizes 3 to 31 by atom index: which have been asked, and the answers.
   std::vector<uint32_t> sizesAsked, sizesOn;
+  // The sizes up to kSizesAtOnce of every atom, found together on the first ask of one of them;
+  // sizesTried tells whether that was done and sizesAtOnce holds them when it succeeded.
+  bool sizesTried = false;
+  std::vector<uint32_t> sizesAtOnce;
 };
 
 namespace {
@@ -150,6 +154,23 @@ KxScreenRingScope::Memory* MemoryOf(const KxMolBase& mol) {
   for (KxScreenRingScope::Memory* m = t_innermost; m; m = m->outer)
     if (m->mol == &mol) return m;
   return nullptr;
+}
+
+// The screen patterns ask ring sizes 3 to 10, most atoms several of them: those are found for the
+// whole molecule in one walk. Its step budget per atom is well above what the walks per atom
+// and size take on ring systems of a few fused rings; a denser system falls back to them.
+constexpr unsigned kSizesAtOnce = 10;
+constexpr size_t kSizesAtOnceSteps = 256;
+
+// The ring sizes up to kSizesAtOnce of every atom of the memory's molecule, found on the first
+// ask; null when the walk gave up.
+const std::vector<uint32_t>* SizesAtOnce(KxScreenRingScope::Memory& memory) {
+  if (!memory.sizesTried) {
+    memory.sizesTried = true;
+    const KxMolBase& mol = *memory.mol;
+    KxAtomRingSizesUpTo(mol, kSizesAtOnce, kSizesAtOnceSteps * (size_t{mol.NumAtoms()} + 16), memory.sizesAtOnce);
+  }
+  return memory.sizesAtOnce.empty() ? nullptr : &memory.sizesAtOnce;
 }
 
 // The n-rings of mol: those its scope keeps (searched there on the first ask), else searched
@@ -231,7 +252,7 @@ bool IsQueryAromaticRing(const KxAtomBondSet& ring, int n, int screenType) {
 }  // namespace
 
 KxScreenRingScope::KxScreenRingScope(const KxMolBase& mol)
-    : m_memory(new Memory{&mol, t_innermost, {}, {}, {}, {}, {}}), m_targets(new KxMatchTargetScope(mol)) {
+    : m_memory(new Memory{&mol, t_innermost, {}, {}, {}, {}, {}, false, {}}), m_targets(new KxMatchTargetScope(mol)) {
   t_innermost = m_memory.get();
 }
 
@@ -253,6 +274,9 @@ bool KxScreenAtomIsInRingSize(const KxAtomBase& atom, unsigned size) {
   KxScreenRingScope::Memory* memory = t_innermost && mol && size < 32 ? MemoryOf(*mol) : nullptr;
   if (!memory) return KxAtomIsInRingSize(atom, size);
   const unsigned idx = atom.GetIdx();
+  if (size <= kSizesAtOnce)
+    if (const std::vector<uint32_t>* sizes = SizesAtOnce(*memory); sizes && idx < sizes->size())
+      return ((*sizes)[idx] >> size & 1) != 0;
   if (idx >= memory->sizesAsked.size()) {
     memory->sizesAsked.resize(std::max<size_t>(idx, mol->GetMaxAtomIdx()) + 1, 0);
     memory->sizesOn.resize(memory->sizesAsked.size(), 0);
@@ -289,14 +313,19 @@ KxIterBase<KxAtomBondSet>* KxScreenQueryAromaticRingIterator(const KxQMolBase& q
 
 namespace {
 
-bool MarkRings(const KxMolBase& mol, int n, std::vector<bool>& atomMarks, std::vector<bool>& bondMarks) {
+// sizes, when given, are the molecule's ring sizes by atom (SizesAtOnce) and n at most
+// kSizesAtOnce: an atom without an n-ring there has none for KxAtomGetRing to find either.
+bool MarkRings(const KxMolBase& mol, int n, std::vector<bool>& atomMarks, std::vector<bool>& bondMarks,
+               const std::vector<uint32_t>* sizes = nullptr) {
   atomMarks.assign(mol.GetMaxAtomIdx(), false);
   bondMarks.assign(mol.GetMaxBondIdx(), false);
   if (n < KxScreenMinRingSize) return false;
   bool any = false;
   std::vector<KxAtomBase*> ring;
   for (KxIter<KxAtomBase> a(mol.GetAtoms(KxAtomIsInRing())); a; ++a) {
-    if (atomMarks[a->GetIdx()] || !KxAtomGetRing(*a, static_cast<unsigned>(n), ring)) continue;
+    const unsigned idx = a->GetIdx();
+    if (atomMarks[idx] || (sizes && idx < sizes->size() && !((*sizes)[idx] >> n & 1))) continue;
+    if (!KxAtomGetRing(*a, static_cast<unsigned>(n), ring)) continue;
     for (size_t i = 0; i < ring.size(); ++i) {
       atomMarks[ring[i]->GetIdx()] = true;
       if (const KxBondBase* bond = ring[i]->GetBond(ring[(i + 1) % ring.size()])) bondMarks[bond->GetIdx()] = true;
@@ -315,7 +344,8 @@ bool KxScreenCollectRingsOfSize(const KxMolBase& mol, int n, std::vector<bool>& 
   auto found = memory->marks.find(n);
   if (found == memory->marks.end()) {
     RingMarks marks;
-    marks.any = MarkRings(mol, n, marks.atoms, marks.bonds);
+    const std::vector<uint32_t>* sizes = n <= int(kSizesAtOnce) ? SizesAtOnce(*memory) : nullptr;
+    marks.any = MarkRings(mol, n, marks.atoms, marks.bonds, sizes);
     found = memory->marks.emplace(n, std::move(marks)).first;
   }
   atomMarks = found->second.atoms;

@@ -230,13 +230,17 @@ std::vector<std::vector<unsigned>> Answers(const KxMolBase& mol, int last = 12) 
     out.push_back({KxScreenCollectRingsOfSize(mol, n, atoms, bonds) ? 1u : 0u});
     for (const std::vector<bool>* marks : {&atoms, &bonds}) out.emplace_back(marks->begin(), marks->end());
     out.push_back({KxScreenHasRingSystemSizes(mol, m, systems, {n}) ? 1u : 0u});
+    std::vector<unsigned> inRing;
+    for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) inRing.push_back(KxScreenAtomIsInRingSize(**a, unsigned(n)));
+    out.push_back(inRing);
   }
   return out;
 }
 
 TEST(ScreenRingSearch, AScopeAnswersAsTheSearchesDo) {
   std::vector<std::unique_ptr<KxDefaultMol>> mols;
-  for (const char* smiles : {"c1ccc2ccccc2c1", "C1CC2CCC1C2", "C12C3C4C1C5C2C3C45", "c1ccc2c(c1)CCCC2", "CCO"})
+  for (const char* smiles : {"c1ccc2ccccc2c1", "C1CC2CCC1C2", "C12C3C4C1C5C2C3C45", "c1ccc2c(c1)CCCC2", "CCO",
+                             "C1CCC2(CC1)CCCC2", "C1CCCCCC2CCCC(CCC1)C2", "C12C3C4C5C1C6C2C3C4C56"})
     mols.push_back(Prepared(smiles));
   mols.push_back(BridgedHubs(92));  // a cut four-ring list; longer cycles are slow to rule out
   const auto naphthalene = Answers(*mols[0]);

@@ -120,7 +120,6 @@ KxSubSearchImpl::KxSubSearchImpl(const KxSubSearchImpl& other)
   m_elementMinimums = other.m_elementMinimums;
   m_elementNeeds = other.m_elementNeeds;
   m_elementTotal = other.m_elementTotal;
-  m_symmetryOrder = other.m_symmetryOrder;
   // The alternatives' searches belong to the copied pattern's expressions.
   BuildAlternatives();
 }
@@ -187,14 +186,15 @@ KxIterBase<KxMatchBase>* KxSubSearchImpl::Match(const KxMolBase& target, bool un
     found.matches.push_back(new KxMatch(nullptr, nullptr));
     return found.Release();
   }
+  const KxMatchTargetView* view = KxFindMatchTargetView(target);
   // A target refused for its elements still hears why a pattern with hydrogens may not match.
-  if (m_elementTotal != 0 && !CheckElementMinimums(target)) {
+  if (m_elementTotal != 0 && !CheckElementMinimums(target, view)) {
     CheckTarget(target, "KxSubSearch::Match()");
     return new KxSystem::KxEmptyIter<KxMatchBase>;
   }
   if (KxSkipSubSearchForGridRing(target, m_pattern)) return new KxSystem::KxEmptyIter<KxMatchBase>;
   {
-    KxMatchRun run(*this, target, unique ? KxMatchMode::Unique : KxMatchMode::All, &found.matches);
+    KxMatchRun run(*this, target, view, unique ? KxMatchMode::Unique : KxMatchMode::All, &found.matches);
     CheckTarget(target, "KxSubSearch::Match()");
     MatchRecursive(run, m_mainPlan);
     if (cut) *cut = run.cut;
@@ -208,14 +208,15 @@ size_t KxSubSearchImpl::CountMatches(const KxMolBase& target, bool unique, size_
   if (cut) *cut = false;
   if (!target.HasAtoms() || m_refused) return 0;
   if (m_atoms.empty()) return 1;
-  if (m_elementTotal != 0 && !CheckElementMinimums(target)) {
+  const KxMatchTargetView* view = KxFindMatchTargetView(target);
+  if (m_elementTotal != 0 && !CheckElementMinimums(target, view)) {
     CheckTarget(target, "KxSubSearch::Match()");
     return 0;
   }
   if (KxSkipSubSearchForGridRing(target, m_pattern)) return 0;
   size_t counted = 0;
   {
-    KxMatchRun run(*this, target, unique ? KxMatchMode::Unique : KxMatchMode::All, nullptr);
+    KxMatchRun run(*this, target, view, unique ? KxMatchMode::Unique : KxMatchMode::All, nullptr);
     const bool capped = limit != 0 && (run.limit == 0 || limit < run.limit);
     if (capped) run.limit = limit;
     CheckTarget(target, "KxSubSearch::Match()");
@@ -232,7 +233,8 @@ bool KxSubSearchImpl::SingleMatch(const KxMolBase& target, bool* cut) const {
   if (cut) *cut = false;
   if (!target.HasAtoms() || m_refused) return false;
   if (m_atoms.empty()) return true;
-  if (m_elementTotal != 0 && !CheckElementMinimums(target)) {
+  const KxMatchTargetView* view = KxFindMatchTargetView(target);
+  if (m_elementTotal != 0 && !CheckElementMinimums(target, view)) {
     CheckTarget(target, "KxSubSearch::SingleMatch()");
     return false;
   }
@@ -243,7 +245,7 @@ bool KxSubSearchImpl::SingleMatch(const KxMolBase& target, bool* cut) const {
       if (alternative->SingleMatch(target)) return true;
     return false;
   }
-  KxMatchRun run(*this, target, KxMatchMode::Single, nullptr);
+  KxMatchRun run(*this, target, view, KxMatchMode::Single, nullptr);
   CheckTarget(target, "KxSubSearch::SingleMatch()");
   const bool found = MatchRecursive(run, m_mainPlan);
   if (cut) *cut = run.cut;

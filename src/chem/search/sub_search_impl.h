@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace KxChem {
 
 class KxMatchBase;
 class KxMatchRun;
+class KxMatchTargetView;
 class KxSubSearch;
 
 class KxSubSearchImpl {
@@ -43,20 +45,30 @@ class KxSubSearchImpl {
   // A plan from the match order numbers; its head.
   KxPlanStep* BuildSteps();
   void BuildElementMinimums();
-  // Whether the target holds the elements every match needs.
-  bool CheckElementMinimums(const KxMolBase& target) const;
+  // Whether the target holds the elements every match needs; view, when given, is the target's
+  // (KxFindMatchTargetView) and counts them without the thread's table.
+  bool CheckElementMinimums(const KxMolBase& target, const KxMatchTargetView* view = nullptr) const;
   // The steps of a plan of another search re-created on this pattern's atoms and bonds.
   KxPlanStep* CopyPlan(const KxPlanStep* first, const std::vector<KxQAtomBase*>& atoms,
                        const std::vector<KxQBondBase*>& bonds);
 
   // Prints a hint for each property the pattern tests that the target is not prepared for.
-  void CheckTarget(const KxMolBase& target, const char* caller) const;
+  // Inline for the common pattern that has nothing to hint: every question calls it.
+  void CheckTarget(const KxMolBase& target, const char* caller) const {
+    const bool hydrogenHint = m_hydrogenHints && m_canMatchH != m_demandsH;
+    if (m_stereoAtoms.empty() && m_stereoBonds.empty() && !m_testsHyb && !hydrogenHint) return;
+    CheckTargetHints(target, caller);
+  }
+  void CheckTargetHints(const KxMolBase& target, const char* caller) const;
 
   // The backtracking walk from step (null: the plan is complete). True in mode single when a
   // match exists; in the other modes the matches go to the run's collector.
   bool MatchRecursive(KxMatchRun& run, const KxPlanStep* step) const;
   // The end of the plan: the bond stereo and the unique test, then the match made and collected.
   bool CompleteMatch(KxMatchRun& run) const;
+
+  // The symmetry order, built on the first call (on any thread); empty where there is none.
+  const std::vector<std::vector<std::pair<uint32_t, bool>>>& SymmetryOrder() const;
 
   // The questions; cut (when given) is set when the placement cap stopped the walk.
   KxIterBase<KxMatchBase>* Match(const KxMolBase& target, bool unique, bool* cut) const;
@@ -95,8 +107,14 @@ class KxSubSearchImpl {
   unsigned m_bondSlots = 0;
   // Symmetry order by pattern atom index: the other atom of each order constraint and whether
   // the other's image must have the lower index. Kept only where unique counts and SingleMatch
-  // may use it: a pattern without stereo, component or role constraints.
-  std::vector<std::vector<std::pair<uint32_t, bool>>> m_symmetryOrder;
+  // may use it: a pattern without stereo, component or role constraints. Built by the first
+  // question that can use it (SymmetryOrder): a search with a placement cap never does, and
+  // finding the order of a large symmetric pattern costs more than its questions.
+  mutable std::vector<std::vector<std::pair<uint32_t, bool>>> m_symmetryOrder;
+  mutable std::once_flag m_symmetryBuilt;
+  // Set once it is built: asking call_once itself on every question costs more than the walk
+  // of a small pattern.
+  mutable std::atomic<bool> m_symmetryReady{false};
   // A one-atom pattern whose expression is an Or of recursive SMARTS only, none with a ring:
   // the searches of the alternatives. Some atom matches it exactly when one alternative matches
   // at all, so SingleMatch asks them, each walking from its own best root, instead of anchoring
@@ -107,7 +125,7 @@ class KxSubSearchImpl {
 
  private:
   void IndexPattern();
-  void BuildSymmetryOrder();
+  void BuildSymmetryOrder() const;
   void BuildAlternatives();
 };
 

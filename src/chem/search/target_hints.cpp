@@ -70,7 +70,7 @@ bool KxBondStereoUndefined(const KxMolBase& mol, const KxBondBase& bond) {
   return x >= M_PI / 6 && x <= 5 * M_PI / 6;
 }
 
-void KxSubSearchImpl::CheckTarget(const KxMolBase& target, const char* caller) const {
+void KxSubSearchImpl::CheckTargetHints(const KxMolBase& target, const char* caller) const {
   if (!m_stereoAtoms.empty()) KxWarnTargetAtomStereo(target, caller);
   if (!m_stereoBonds.empty()) KxWarnTargetBondStereo(target, caller);
   if (m_testsHyb && !target.IsPerceived(kPerceivedHyb))

@@ -26,9 +26,10 @@ KxUsedFlagsLease::KxUsedFlagsLease(size_t size) {
   // Growing keeps the cleared prefix and appends zeros.
   if (array.size() < size) array.resize(size, 0);
   m_data = array.data();
+  m_stack = &stack;
   ++stack.depth;
 }
 
-KxUsedFlagsLease::~KxUsedFlagsLease() { --ThreadLeases().depth; }
+KxUsedFlagsLease::~KxUsedFlagsLease() { --static_cast<LeaseStack*>(m_stack)->depth; }
 
 }  // namespace KxChem

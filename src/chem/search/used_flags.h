@@ -23,6 +23,8 @@ class KxUsedFlagsLease {
 
  private:
   uint8_t* m_data;
+  // The thread's lease stack, kept so that ending the lease does not look it up again.
+  void* m_stack;
 };
 
 }  // namespace KxChem
