@@ -22,6 +22,7 @@
 #include "kxb/record_nesting.h"
 #include "kxb/tag_id_memo.h"
 #include "kxb/unknown_kxb_data.h"
+#include "kxb/write_batch.h"
 #include "platform/byte_stream.h"
 #include "platform/byte_swap_io.h"
 #include "platform/half_float.h"
@@ -164,49 +165,8 @@ std::uint64_t ValueSize(const KxGenericDataCode& row, const ValueView& view) {
   return (row.order == KxGenericDataOrder::kEntry ? 1 : 0) + KXBDataLengthSize(bytes) + bytes;
 }
 
-// Writes gathered into a few large ones: an entry is mostly a few small pieces, and a stream
-// call per piece showed in every atom record written.
-class PayloadBatch {
- public:
-  explicit PayloadBatch(kxostream& out) : m_out(out) {}
-  PayloadBatch(const PayloadBatch&) = delete;
-  PayloadBatch& operator=(const PayloadBatch&) = delete;
-
-  void Put(const void* bytes, size_t n) {
-    // A large piece goes out by itself, after what was gathered before it.
-    if (n >= sizeof m_bytes / 2 || n > sizeof m_bytes - m_used) Flush();
-    if (n >= sizeof m_bytes / 2) {
-      m_ok = m_out.write(bytes, n) == n && m_ok;
-      return;
-    }
-    if (n > 0) std::memcpy(m_bytes + m_used, bytes, n);
-    m_used += n;
-  }
-  void Byte(unsigned char byte) {
-    if (m_used == sizeof m_bytes) Flush();
-    m_bytes[m_used++] = byte;
-  }
-  void Length(std::uint64_t value) {
-    unsigned char bytes[kKXBLengthBytesMax];
-    Put(bytes, KXBEncodeDataLength(value, bytes));
-  }
-  // True unless the stream took fewer bytes than it was given.
-  bool Finish() {
-    Flush();
-    return m_ok;
-  }
-
- private:
-  void Flush() {
-    if (m_used > 0) m_ok = m_out.write(m_bytes, m_used) == m_used && m_ok;
-    m_used = 0;
-  }
-
-  kxostream& m_out;
-  unsigned char m_bytes[2048];
-  size_t m_used = 0;
-  bool m_ok = true;
-};
+// An entry is mostly a few small pieces: they go out in batches.
+using PayloadBatch = KxKXBWriteBatch<2048>;
 
 // The value's bytes: L and the elements after the entry's own mark where the code has one, or
 // the scalar's bytes.

@@ -16,6 +16,7 @@
 #include "kxb/kxb_tag.h"
 #include "kxb/payload_streams.h"
 #include "kxb/tag_id_memo.h"
+#include "kxb/write_batch.h"
 #include "platform/memory_stream.h"
 #include "system/base_data.h"
 #include "system/base_impl.h"
@@ -131,57 +132,25 @@ std::uint64_t GatherItems(ItemMemo& memo, const KxBase& object, KxTagDataKind ki
   return size;
 }
 
-// Items gathered into writes of a few kilobytes: an item is mostly a few small pieces, and a
-// stream call per piece showed in every item.
-class ItemBatch {
- public:
-  explicit ItemBatch(KxPlatform::kxostream& out) : m_out(out) {}
-  ItemBatch(const ItemBatch&) = delete;
-  ItemBatch& operator=(const ItemBatch&) = delete;
+// Items gathered into writes of a few kilobytes: an item is mostly a few small pieces.
+using ItemBatch = KxKXBWriteBatch<4096>;
 
-  // The item's tag and length; a short tag is copied as a block of fixed size, which needs no
-  // call.
-  void Head(const ItemTag& tag, std::uint64_t length) {
-    if (sizeof m_bytes - m_used < ItemTag::kInPlace + kKXBLengthBytesMax) Flush();
-    if (tag.size <= ItemTag::kInPlace) {
-      std::memcpy(m_bytes + m_used, tag.inPlace, ItemTag::kInPlace);
-      m_used += tag.size;
-    } else {
-      Put(tag.data(), tag.size);
-      if (sizeof m_bytes - m_used < kKXBLengthBytesMax) Flush();
-    }
-    m_used += KXBEncodeDataLength(length, m_bytes + m_used);
+// The item's tag and length; a short tag is copied as a block of fixed size, which needs no
+// call.
+void PutHead(ItemBatch& batch, const ItemTag& tag, std::uint64_t length) {
+  if (tag.size > ItemTag::kInPlace) {
+    batch.Put(tag.data(), tag.size);
+    return batch.Length(length);
   }
-  void Put(const void* bytes, size_t n) {
-    // A large piece goes out by itself, after what was gathered before it.
-    if (n >= sizeof m_bytes / 2 || n > sizeof m_bytes - m_used) Flush();
-    if (n >= sizeof m_bytes / 2) {
-      m_ok = m_out.write(bytes, n) == n && m_ok;
-      return;
-    }
-    std::memcpy(m_bytes + m_used, bytes, n);
-    m_used += n;
-  }
-  bool Finish() {
-    Flush();
-    return m_ok;
-  }
-
- private:
-  void Flush() {
-    if (m_used > 0) m_ok = m_out.write(m_bytes, m_used) == m_used && m_ok;
-    m_used = 0;
-  }
-  KxPlatform::kxostream& m_out;
-  unsigned char m_bytes[4096];
-  size_t m_used = 0;
-  bool m_ok = true;
-};
+  unsigned char* at = batch.Room(ItemTag::kInPlace + kKXBLengthBytesMax);
+  std::memcpy(at, tag.inPlace, ItemTag::kInPlace);
+  batch.Commit(tag.size + KXBEncodeDataLength(length, at + tag.size));
+}
 
 bool PutItems(KxPlatform::kxostream& out, const std::vector<Item>& items) {
   ItemBatch batch(out);
   for (const Item& item : items) {
-    batch.Head(*item.tag, static_cast<std::uint64_t>(item.value->size()));
+    PutHead(batch, *item.tag, static_cast<std::uint64_t>(item.value->size()));
     batch.Put(item.value->data(), item.value->size());
   }
   return batch.Finish();
