@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace KxPlatform {
 
@@ -26,6 +27,23 @@ std::string* Spare() {
   if (t_spareGone) return nullptr;
   thread_local SpareBlock spare;
   return &spare.bytes;
+}
+
+thread_local bool t_idleStreamGone = false;
+
+struct IdleStream {
+  void* block = nullptr;
+  ~IdleStream() {
+    ::operator delete(block);
+    block = nullptr;
+    t_idleStreamGone = true;
+  }
+};
+
+IdleStream* Idle() {
+  if (t_idleStreamGone) return nullptr;
+  thread_local IdleStream idle;
+  return &idle;
 }
 
 }  // namespace
@@ -104,6 +122,21 @@ bool kxisstream::fill() {
 
 kxosstream::kxosstream() { m_sizeKnown = true; }
 
+void* kxosstream::operator new(size_t size) {
+  IdleStream* idle = size == sizeof(kxosstream) ? Idle() : nullptr;
+  if (idle && idle->block) return std::exchange(idle->block, nullptr);
+  return ::operator new(size);
+}
+
+void kxosstream::operator delete(void* block, size_t size) {
+  IdleStream* idle = size == sizeof(kxosstream) ? Idle() : nullptr;
+  if (idle && !idle->block) {
+    idle->block = block;
+    return;
+  }
+  ::operator delete(block);
+}
+
 kxosstream::~kxosstream() { KxKeepSpareStreamBlock(m_string); }
 
 bool kxosstream::flush() {
@@ -116,7 +149,12 @@ bool kxosstream::flush() {
   return true;
 }
 
-void kxosstream::reserve(uint64_t bytes) { KxReserveStreamBytes(m_string, size_t(m_cur - m_start), bytes); }
+void kxosstream::reserve(uint64_t bytes) {
+  // Bytes that fit in the buffer need no room in the string yet: growing it ahead of them would
+  // walk a small string through every doubling, each on memory not touched before.
+  if (bytes <= uint64_t(m_end - m_cur)) return;
+  KxReserveStreamBytes(m_string, size_t(m_cur - m_start), bytes);
+}
 
 size_t kxosstream::writeBlock(const unsigned char* src, size_t n) {
   if (n < kKxStreamBufferSize) return kxostream::writeBlock(src, n);

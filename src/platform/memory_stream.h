@@ -43,6 +43,12 @@ public:
   kxosstream(const kxosstream& other) = default;
   ~kxosstream() override;
 
+  // A stream made for one string and dropped (a molecule stream's) takes the block the thread
+  // last freed, whose 64 KB buffer is already in memory: a fresh one faults in a page for every
+  // 4 KB written. One block a thread is kept; derived classes of other sizes use the heap.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size);
+
   bool flush() override;
   void reserve(uint64_t bytes) override;
   virtual void ReleaseString();

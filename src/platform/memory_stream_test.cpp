@@ -129,3 +129,30 @@ TEST(MemoryStream, StringsPassingTheirStorageOnKeepTheirOwnBytes) {
   KxKeepSpareStreamBlock(kept);
   EXPECT_TRUE(kept.empty());
 }
+
+// A stream made after one was dropped on the thread takes its block: it starts empty, with none
+// of the other's bytes, and both hold their own text while alive together. Reserve hints that
+// fit the buffer and ones that do not leave the text the same.
+TEST(MemoryStream, HeapStringStreamsReuseTheirBlockAndStartEmpty) {
+  const std::string text = Pattern('a', 70000);
+  auto* first = new kxosstream();
+  first->reserve(10);
+  WriteInPieces(*first, text, 1000);
+  first->reserve(text.size());
+  WriteInPieces(*first, text, 7);
+  EXPECT_EQ(first->str(), text + text);
+  const void* block = first;
+  delete first;
+
+  auto* second = new kxosstream();
+  EXPECT_EQ(static_cast<const void*>(second), block);
+  EXPECT_EQ(second->tell(), 0);
+  EXPECT_EQ(second->str(), "");
+  auto* third = new kxosstream();
+  *second << "second";
+  *third << "third";
+  EXPECT_EQ(second->str(), "second");
+  EXPECT_EQ(third->str(), "third");
+  delete second;
+  delete third;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -15,10 +16,21 @@
 
 namespace KxSystem {
 
+// Entries made one by one (the data items of every record read, a few tens a molecule) come
+// from the per-thread cell caches: the heap's own per-thread cache keeps too few blocks of a
+// size to take a record's worth back, and frees the rest the slow way.
+void* KxNewEntryBlock(std::size_t size);
+void KxFreeEntryBlock(void* block, std::size_t size);
+
 class KxBaseData {
  public:
   explicit KxBaseData(unsigned tag) : m_tag(tag) {}
   virtual ~KxBaseData() = default;
+
+  static void* operator new(std::size_t size) { return KxNewEntryBlock(size); }
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void* block, std::size_t size) { KxFreeEntryBlock(block, size); }
+  static void operator delete(void*, void*) noexcept {}
 
   // Type id of the held value (KxTypeId).
   virtual std::uint64_t GetType() const = 0;

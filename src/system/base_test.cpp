@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/half_float.h"
@@ -664,3 +665,56 @@ TEST(GenericData, OwnedArraysGrowKeepingTheirValues) {
 }
 
 }  // namespace
+
+// Entries of every size, cells and heap alike, made on one thread and copied, deleted or cleared
+// on another, in both directions, keep their values and go back whole.
+// A value too large for any cell: its entries come from the general heap.
+struct Wide {
+  KX_TYPE_TEXT(Wide, "KxTest::Wide");
+  double values[12];
+};
+
+TEST(GenericData, EntriesMadeOnOneThreadAndDroppedOnAnother) {
+  const std::string longText(60, 't');
+  const auto fill = [&](Thing& t, unsigned round) {
+    for (unsigned tag = 1; tag <= 30; ++tag) {
+      t.AddData<int>(tag, int(tag + round));
+      t.AddData<double>(100 + tag, tag * 0.5);
+      t.AddData<std::string>(200 + tag, longText + std::to_string(round));
+      t.AddData<std::vector<int>>(300 + tag, std::vector<int>(tag, int(round)));
+      t.AddData<Wide>(400 + tag, Wide{{double(round)}});
+    }
+  };
+  const auto check = [&](const Thing& t, unsigned round) {
+    for (unsigned tag = 1; tag <= 30; ++tag) {
+      EXPECT_EQ(t.GetData<int>(tag), int(tag + round));
+      EXPECT_EQ(t.GetData<double>(100 + tag), tag * 0.5);
+      EXPECT_EQ(Texts(t, 200 + tag), std::vector<std::string>{longText + std::to_string(round)});
+      EXPECT_EQ(t.GetData<std::vector<int>>(300 + tag), std::vector<int>(tag, int(round)));
+      EXPECT_EQ(t.GetData<Wide>(400 + tag).values[0], double(round));
+    }
+  };
+  for (unsigned round = 0; round < 20; ++round) {
+    std::vector<std::unique_ptr<Thing>> made(4);
+    std::thread maker([&] {
+      for (auto& t : made) {
+        t = std::make_unique<Thing>();
+        fill(*t, round);
+      }
+    });
+    maker.join();
+    Thing copy(*made[0]);
+    for (unsigned tag = 1; tag <= 10; ++tag) made[1]->DeleteData(tag);
+    made[2]->Clear();
+    fill(*made[2], round + 1);
+    check(copy, round);
+    check(*made[2], round + 1);
+    std::thread dropper([&] {
+      check(*made[3], round);
+      made.clear();
+      Thing local(copy);
+      check(local, round);
+    });
+    dropper.join();
+  }
+}

@@ -21,7 +21,7 @@ template <size_t N>
 using KxSharedUnboundedCache = KxUnboundedCache<N, kKxCacheChunkCells, KxVirtualCache>;
 
 // The cache the calling thread uses under the given mode; null (after KxError) for an unknown
-// one. Only tests pass another mode than KxGetMemPoolMode(). Cell sizes 8, 16, 24, 32, 40, 72.
+// one. Only tests pass another mode than KxGetMemPoolMode(). Cell sizes 8, 16, 24, 32, 40, 48, 72.
 template <size_t N>
 KxVirtualCache* KxSelectCache(KxMemPoolMode mode);
 
