@@ -1,5 +1,6 @@
 #include "chem/search/screen_ring_substitution.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -331,6 +332,32 @@ struct KxScreenRingSubstitution::Impl {
     });
   }
 
+  // The atomic numbers of atom's neighbours as AnyNeighbour passes them, bit e for e below 63
+  // and bit 63 for the rest, found on the first ask: the element-pair tests ask each
+  // substituted atom's neighbours for seven pairs at each distance.
+  uint64_t NeighbourElements(const KxAtomBase& atom, const Group& group, unsigned g) {
+    const unsigned idx = atom.GetIdx();
+    if (idx >= elements.size()) elements.resize(mol.GetMaxAtomIdx() > idx ? mol.GetMaxAtomIdx() : idx + 1, kUnknown);
+    if (elements[idx] == kUnknown) {
+      uint64_t mask = 0;
+      AnyNeighbour(atom, group, g, n, atomLabels, [&](const KxAtomBase& y) {
+        mask |= uint64_t{1} << std::min(y.GetAtomicNum(), 63u);
+        return false;
+      });
+      elements[idx] = mask;
+    }
+    return elements[idx];
+  }
+
+  // HasSubstituentElement<MoleculeElements> for c and d below 63, from the neighbours' elements.
+  bool HasSubstituentElementByMask(int k, int c, int d) {
+    const uint64_t bc = uint64_t{1} << c, bd = uint64_t{1} << d;
+    return AnyPair(k, [&](const Group& group, unsigned g, const KxAtomBase& s1, const KxAtomBase& s2) {
+      const uint64_t m1 = NeighbourElements(s1, group, g), m2 = NeighbourElements(s2, group, g);
+      return ((m1 & bc) && (m2 & bd)) || ((m1 & bd) && (m2 & bc));
+    });
+  }
+
   // The grid test reads the whole molecule: asked once, for the first element-pair test.
   bool GridShaped() {
     if (grid < 0) grid = KxIsGridShapedMolecule(mol) ? 1 : 0;
@@ -344,6 +371,8 @@ struct KxScreenRingSubstitution::Impl {
   Groups groups;
   RingDistance atDistance;
   std::vector<const KxAtomBase*> ringAtoms;
+  static constexpr uint64_t kUnknown = ~uint64_t{0};  // not found yet (a full mask is only found again)
+  std::vector<uint64_t> elements;
   int grid = -1;
 };
 
@@ -387,6 +416,7 @@ bool KxScreenRingSubstitution::QueryHasHetero(int k) { return m_impl->HasHetero<
 
 bool KxScreenRingSubstitution::HasSubstituentElement(int k, int c, int d) {
   if (m_impl->GridShaped()) return false;
+  if (c >= 0 && c < 63 && d >= 0 && d < 63) return m_impl->HasSubstituentElementByMask(k, c, d);
   return m_impl->HasSubstituentElement<MoleculeElements>(k, c, d);
 }
 
