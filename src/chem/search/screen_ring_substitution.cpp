@@ -6,17 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "chem/model/bond_side.h"
 #include "chem/model/chem_predicates.h"
 #include "chem/model/query_mol.h"
 #include "chem/perception/aromaticity.h"
 #include "chem/search/expr_analysis.h"
 #include "chem/search/screen_element_sets.h"
 #include "chem/search/screen_query_parts.h"
-#include "chem/search/screen_ring_search.h"
 #include "system/iter_handle.h"
-#include "system/part_predicate.h"
-#include "system/predicates.h"
 
 namespace KxChem {
 namespace {
