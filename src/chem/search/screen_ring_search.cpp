@@ -144,6 +144,8 @@ struct KxScreenRingScope::Memory {
   // sizesTried tells whether that was done and sizesAtOnce holds them when it succeeded.
   bool sizesTried = false;
   std::vector<uint32_t> sizesAtOnce;
+  // The most bonds of an atom of mol, -1 until asked.
+  int mostBonds = -1;
 };
 
 namespace {
@@ -173,8 +175,35 @@ const std::vector<uint32_t>* SizesAtOnce(KxScreenRingScope::Memory& memory) {
   return memory.sizesAtOnce.empty() ? nullptr : &memory.sizesAtOnce;
 }
 
-// The n-rings of mol: those its scope keeps (searched there on the first ask), else searched
-// now into fresh.
+// Whether the cycle search of n atoms would find no ring on the memory's molecule and stop
+// uncut. No atom lies on an n-cycle by the ring sizes found at once (the ring flags of a prepared
+// molecule hold every bond of a cycle), so nothing is found. Every placement of the search
+// extends a simple path of target atoms along a bond: at most A atoms, A * d paths of two atoms
+// and (d - 1) times more per further atom, d the most bonds of an atom; below the cap, the
+// search cannot be cut either.
+bool HasNoCycleOfSize(KxScreenRingScope::Memory& memory, int n) {
+  if (n > int(kSizesAtOnce)) return false;
+  const std::vector<uint32_t>* sizes = SizesAtOnce(memory);
+  if (!sizes) return false;
+  for (const uint32_t atom : *sizes)
+    if (atom >> n & 1) return false;
+  if (memory.mostBonds < 0) {
+    unsigned most = 0;
+    for (KxIter<KxAtomBase> a(memory.mol->GetAtoms()); a; ++a) {
+      unsigned bonds = 0;
+      for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) ++bonds;
+      most = std::max(most, bonds);
+    }
+    memory.mostBonds = int(most);
+  }
+  const double atoms = memory.mol->NumAtoms(), d = memory.mostBonds;
+  double placements = atoms, level = atoms * d;
+  for (int k = 2; k <= n; ++k, level *= std::max(d - 1, 0.0)) placements += level;
+  return placements < double(KxScreenRingPlacementCap);
+}
+
+// The n-rings of mol: those its scope keeps (searched there on the first ask, unless it has
+// none), else searched now into fresh.
 const RingList& FindRings(const KxMolBase& mol, int n, RingList& fresh) {
   KxScreenRingScope::Memory* memory = MemoryOf(mol);
   if (!memory) {
@@ -182,7 +211,8 @@ const RingList& FindRings(const KxMolBase& mol, int n, RingList& fresh) {
     return fresh;
   }
   auto found = memory->rings.find(n);
-  if (found == memory->rings.end()) found = memory->rings.emplace(n, SearchRings(mol, n)).first;
+  if (found == memory->rings.end())
+    found = memory->rings.emplace(n, HasNoCycleOfSize(*memory, n) ? RingList() : SearchRings(mol, n)).first;
   return found->second;
 }
 
@@ -252,7 +282,7 @@ bool IsQueryAromaticRing(const KxAtomBondSet& ring, int n, int screenType) {
 }  // namespace
 
 KxScreenRingScope::KxScreenRingScope(const KxMolBase& mol)
-    : m_memory(new Memory{&mol, t_innermost, {}, {}, {}, {}, {}, false, {}}), m_targets(new KxMatchTargetScope(mol)) {
+    : m_memory(new Memory{&mol, t_innermost, {}, {}, {}, {}, {}, false, {}, -1}), m_targets(new KxMatchTargetScope(mol)) {
   t_innermost = m_memory.get();
 }
 

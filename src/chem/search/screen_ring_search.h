@@ -22,7 +22,8 @@
 //
 // Sharing: a screen asks for the rings of one size many times (each ring count walks them
 // again). A KxScreenRingScope keeps what the searches here find on its molecule, so that each is
-// searched once per screen.
+// searched once per screen; a size up to ten that no atom lies on, on a molecule too sparse for
+// the search to reach its cap, is kept as the empty list without searching.
 #pragma once
 
 #include <climits>

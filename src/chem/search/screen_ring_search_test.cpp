@@ -240,12 +240,15 @@ std::vector<std::vector<unsigned>> Answers(const KxMolBase& mol, int last = 12) 
 TEST(ScreenRingSearch, AScopeAnswersAsTheSearchesDo) {
   std::vector<std::unique_ptr<KxDefaultMol>> mols;
   for (const char* smiles : {"c1ccc2ccccc2c1", "C1CC2CCC1C2", "C12C3C4C1C5C2C3C45", "c1ccc2c(c1)CCCC2", "CCO",
-                             "C1CCC2(CC1)CCCC2", "C1CCCCCC2CCCC(CCC1)C2", "C12C3C4C5C1C6C2C3C4C56"})
+                             "C1CCC2(CC1)CCCC2", "C1CCCCCC2CCCC(CCC1)C2", "C12C3C4C5C1C6C2C3C4C56",
+                             "O=C1CCCCCCN1", "C[N+]1(C)CCCCCC1", "C1CCCCCCCCCCCCC1", "c1ccc2c(c1)CCCCCCC2"})
     mols.push_back(Prepared(smiles));
+  // Only even cycles: the odd sizes up to ten are answered without searching.
+  mols.push_back(Honeycomb(12, 8));
   mols.push_back(BridgedHubs(92));  // a cut four-ring list; longer cycles are slow to rule out
   const auto naphthalene = Answers(*mols[0]);
   for (const auto& mol : mols) {
-    const int last = mol == mols.back() ? 4 : 12;
+    const int last = mol == mols.back() ? 4 : mol == mols[mols.size() - 2] ? 10 : 12;
     const auto fresh = Answers(*mol, last);
     {
       const KxScreenRingScope scope(*mol);

@@ -1,21 +1,18 @@
 #include "chem/search/screen_ring_substitution.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "chem/model/bond_side.h"
 #include "chem/model/chem_predicates.h"
 #include "chem/model/query_mol.h"
 #include "chem/perception/aromaticity.h"
 #include "chem/search/expr_analysis.h"
 #include "chem/search/screen_element_sets.h"
 #include "chem/search/screen_query_parts.h"
-#include "chem/search/screen_ring_search.h"
 #include "system/iter_handle.h"
-#include "system/part_predicate.h"
-#include "system/predicates.h"
 
 namespace KxChem {
 namespace {
@@ -88,82 +85,149 @@ class Groups {
   std::vector<Group> m_groups;
 };
 
-std::vector<const KxAtomBase*> ShortestPath(const KxAtomBase& a, const KxAtomBase& b,
-                                            const KxUnaryPredicate<KxBondBase>& blocked) {
-  std::vector<const KxAtomBase*> path;
-  for (KxIter<KxAtomBase> p(KxGetShortestPath(&a, &b, blocked)); p; ++p) path.push_back(*p);
-  return path;
-}
-
-// The ring distance test for one labelling; the group's bond predicate is made once and moved
-// from group to group, since it copies the labels. The groups of a screen ask for the same pairs
-// many times: under a ring scope on the atoms' molecule each pair's answer is found once.
+// The ring distance of pairs of one labelling. A pair's ways are breadth-first walks over the
+// bonds of its group, taking an atom's neighbours in the order the atom gives them, as
+// KxGetShortestPath does: the way found first, whose bonds the para rule blocks, is the same
+// one. The walks read a flat copy of the labelled bonds; each pair asked is walked once.
 class RingDistance {
  public:
-  RingDistance(const Labels& bondLabels, int n, int k)
-      : m_inGroup(new KxSystem::KxPartPredT<KxBondBase>(bondLabels.data(), unsigned(bondLabels.size()), 0)),
-        m_outside(m_inGroup),
-        m_n(n),
-        m_k(k) {
-    // The pair first, so that keys that differ tell it early; the labelling last. Only the pair
-    // and the group change between asks, so the rest of the key is written once.
-    m_key = {0, 0, 0, unsigned(m_n), unsigned(m_k)};
-    m_key.insert(m_key.end(), bondLabels.begin(), bondLabels.end());
+  RingDistance(const KxMolBase& mol, const Labels& bondLabels, int n)
+      : m_atoms(mol.GetMaxAtomIdx()), m_n(n), m_start(m_atoms + 1, 0), m_pred(m_atoms, kNone), m_predBond(m_atoms, 0) {
+    // Only bonds with a group label can be walked; the rest are left out of the copy.
+    for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+      const unsigned idx = a->GetIdx();
+      if (idx >= m_atoms) continue;
+      for (KxIter<KxAtomBase> y(a->GetAtoms()); y; ++y) {
+        const KxBondBase* bond = a->GetBond(*y);
+        const unsigned label = bond ? LabelOf(bondLabels, bond->GetIdx()) : 0;
+        if (label == 0 || y->GetIdx() >= m_atoms) continue;
+        m_steps.push_back({y->GetIdx(), bond->GetIdx(), label});
+        ++m_start[idx + 1];
+      }
+    }
+    // Neighbours were gathered in atom order, which need not be index order: place them by index.
+    for (unsigned i = 0; i < m_atoms; ++i) m_start[i + 1] += m_start[i];
+    if (!m_steps.empty()) {
+      std::vector<Step> placed(m_steps.size());
+      std::vector<uint32_t> fill(m_start.begin(), m_start.end() - 1);
+      size_t at = 0;
+      for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+        const unsigned idx = a->GetIdx();
+        if (idx >= m_atoms) continue;
+        const size_t count = m_start[idx + 1] - m_start[idx];
+        for (size_t i = 0; i < count; ++i) placed[fill[idx]++] = m_steps[at++];
+      }
+      m_steps.swap(placed);
+    }
   }
 
-  bool operator()(const KxAtomBase& a, const KxAtomBase& b, unsigned group) const {
-    const KxMolBase* mol = a.GetParent();
-    if (!mol) return Find(a, b, group);
-    m_key[0] = a.GetIdx();
-    m_key[1] = b.GetIdx();
-    m_key[2] = group;
-    // One reference captured, so that the std::function keeps it in place instead of allocating.
-    const struct {
-      const RingDistance* self;
-      const KxAtomBase *a, *b;
-      unsigned group;
-    } ask{this, &a, &b, group};
-    return KxScreenRingScopeAnswer(*mol, m_key, [&ask] { return ask.self->Find(*ask.a, *ask.b, ask.group); });
+  bool operator()(const KxAtomBase& a, const KxAtomBase& b, unsigned group, int k) {
+    if (a.GetParent() == nullptr) return false;
+    Known& known = Find(a.GetIdx(), b.GetIdx(), group);
+    if (known.first < 0) known.first = int32_t(Walk(a.GetIdx(), b.GetIdx(), group, false));
+    const int32_t want = k + 1;
+    if (known.first == want) return true;
+    if (known.first == 0 || known.first > want || k < 3 || m_n < 6) return false;
+    // A fused ring offers a shorter way: the positions are para when the way round avoiding it
+    // has k bonds.
+    if (known.second < 0) {
+      Walk(a.GetIdx(), b.GetIdx(), group, true);
+      for (const uint32_t bond : m_path) m_blocked.push_back(bond);
+      known.second = int32_t(Walk(a.GetIdx(), b.GetIdx(), group, false));
+      m_blocked.clear();
+    }
+    return known.second == want;
   }
 
  private:
-  bool Find(const KxAtomBase& a, const KxAtomBase& b, unsigned group) const {
-    m_inGroup->SetPart(static_cast<int32_t>(group));
-    const std::vector<const KxAtomBase*> path = ShortestPath(a, b, m_outside);
-    const size_t want = static_cast<size_t>(m_k) + 1;
-    if (path.size() == want) return true;
-    if (path.empty() || path.size() > want || m_k < 3 || m_n < 6) return false;
-    // A fused ring offers a shorter way: the positions are para when the way round avoiding it
-    // has k bonds.
-    KxIsMemberPtr<KxBondBase> firstPath;
-    for (size_t i = 0; i + 1 < path.size(); ++i)
-      if (const KxBondBase* bond = path[i]->GetBond(path[i + 1])) firstPath.Members().insert(bond);
-    return ShortestPath(a, b, KxSystem::KxOr<KxBondBase>(m_outside, firstPath)).size() == want;
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  struct Step {
+    uint32_t to, bond, label;
+  };
+  // Path lengths in atoms (0: no way), -1 until walked.
+  struct Known {
+    int32_t first = -1, second = -1;
+  };
+  struct Slot {
+    uint32_t a = 0, b = 0, group = 0;
+    bool used = false;
+    Known known;
+  };
+
+  // The atoms of the way from a to b over the group's bonds that avoid m_blocked (0 when there is
+  // none); with keepPath its bonds go to m_path.
+  size_t Walk(uint32_t a, uint32_t b, unsigned group, bool keepPath) {
+    if (a >= m_atoms) return 0;
+    m_queue.assign(1, a);
+    m_pred[a] = a;
+    size_t length = 0;
+    for (size_t head = 0; head < m_queue.size() && length == 0; ++head) {
+      const uint32_t s = m_queue[head];
+      if (s == b) {
+        length = 1;
+        for (uint32_t p = s; p != a; p = m_pred[p]) ++length;
+        break;
+      }
+      for (uint32_t i = m_start[s]; i < m_start[s + 1]; ++i) {
+        const Step& step = m_steps[i];
+        if (m_pred[step.to] != kNone || step.label != group || IsBlocked(step.bond)) continue;
+        m_pred[step.to] = s;
+        m_predBond[step.to] = step.bond;
+        m_queue.push_back(step.to);
+      }
+    }
+    if (keepPath) {
+      m_path.clear();
+      if (length > 0)
+        for (uint32_t p = b; p != a; p = m_pred[p]) m_path.push_back(m_predBond[p]);
+    }
+    for (const uint32_t q : m_queue) m_pred[q] = kNone;
+    return length;
   }
 
-  KxSystem::KxPartPredT<KxBondBase>* m_inGroup;  // owned by m_outside
-  KxSystem::KxNot<KxBondBase> m_outside;
+  bool IsBlocked(uint32_t bond) const {
+    for (const uint32_t x : m_blocked)
+      if (x == bond) return true;
+    return false;
+  }
+
+  // The answers kept for a pair, in an open table (a power of two of slots, at most half full).
+  Known& Find(uint32_t a, uint32_t b, unsigned group) {
+    if (2 * (m_used + 1) > m_slots.size()) Grow();
+    size_t i = Hash(a, b, group) & (m_slots.size() - 1);
+    for (; m_slots[i].used; i = (i + 1) & (m_slots.size() - 1))
+      if (m_slots[i].a == a && m_slots[i].b == b && m_slots[i].group == group) return m_slots[i].known;
+    m_slots[i].used = true;
+    m_slots[i].a = a;
+    m_slots[i].b = b;
+    m_slots[i].group = group;
+    ++m_used;
+    return m_slots[i].known;
+  }
+  static size_t Hash(uint32_t a, uint32_t b, unsigned group) {
+    uint64_t h = (uint64_t{a} << 32 | b) * 0x9e3779b97f4a7c15ull ^ group;
+    return size_t(h ^ (h >> 31));
+  }
+  void Grow() {
+    std::vector<Slot> grown(m_slots.empty() ? 64 : 2 * m_slots.size());
+    for (const Slot& slot : m_slots) {
+      if (!slot.used) continue;
+      size_t j = Hash(slot.a, slot.b, slot.group) & (grown.size() - 1);
+      while (grown[j].used) j = (j + 1) & (grown.size() - 1);
+      grown[j] = slot;
+    }
+    m_slots.swap(grown);
+  }
+
+  unsigned m_atoms;
   int m_n;
-  int m_k;
-  mutable std::vector<unsigned> m_key;
+  std::vector<uint32_t> m_start;  // by atom index, into m_steps
+  std::vector<Step> m_steps;
+  std::vector<uint32_t> m_pred, m_predBond, m_queue, m_path, m_blocked;
+  std::vector<Slot> m_slots;
+  size_t m_used = 0;
 };
-
-// Calls visit(group, s1, s2) for every pair of substituted atoms of a group (s1 first in atom
-// order) at ring distance k, until it answers true; answers whether one did.
-template <class Visit>
-bool AnyPair(const KxMolBase& mol, int k, int n, unsigned count, const Labels& atomLabels, const Labels& bondLabels,
-             Visit visit) {
-  if (count == 0) return false;
-  const Groups groups(mol, count, atomLabels);
-  const RingDistance atDistance(bondLabels, n, k);
-  for (unsigned g = 1; g <= count; ++g) {
-    const auto& s = groups[g].substituted;
-    for (size_t i = 0; i < s.size(); ++i)
-      for (size_t j = i + 1; j < s.size(); ++j)
-        if (atDistance(*s[i], *s[j], g) && visit(groups[g], g, *s[i], *s[j])) return true;
-  }
-  return false;
-}
 
 // Whether some neighbour of atom passes test; in a group that is one ring, neighbours inside the
 // group are passed over.
@@ -204,112 +268,215 @@ struct QueryElements {
   }
 };
 
-template <class Elements>
-bool HasSubstitutionElement(const KxMolBase& mol, int k, int n, int ringElement, int substituent, unsigned count,
-                            const Labels& atomLabels, const Labels& bondLabels) {
-  if (count == 0) return false;
-  const Groups groups(mol, count, atomLabels);
-  const RingDistance atDistance(bondLabels, n, k);
-  for (unsigned g = 1; g <= count; ++g) {
-    std::vector<const KxAtomBase*> ringAtoms;
-    for (const KxAtomBase* a : groups[g].atoms)
-      if (Elements::Is(*a, ringElement)) ringAtoms.push_back(a);
-    if (ringAtoms.empty()) continue;
-    for (const KxAtomBase* s : groups[g].substituted)
-      for (const KxAtomBase* r : ringAtoms)
-        if (atDistance(*s, *r, g) && AnyNeighbour(*s, groups[g], g, n, atomLabels, [&](const KxAtomBase& y) {
-              return Elements::Is(y, substituent);
-            }))
-          return true;
-  }
-  return false;
-}
-
-template <class Elements>
-bool HasSubstitutionHetero(const KxMolBase& mol, int k, int n, unsigned count, const Labels& atomLabels,
-                           const Labels& bondLabels) {
-  return AnyPair(mol, k, n, count, atomLabels, bondLabels,
-                 [&](const Group& group, unsigned g, const KxAtomBase& s1, const KxAtomBase& s2) {
-                   return AnyNeighbour(s1, group, g, n, atomLabels, Elements::Hetero) &&
-                          AnyNeighbour(s2, group, g, n, atomLabels, Elements::Hetero);
-                 });
-}
-
-template <class Elements>
-bool HasSubstituentElement(const KxMolBase& mol, int k, int n, int c, int d, unsigned count, const Labels& atomLabels,
-                           const Labels& bondLabels) {
-  return AnyPair(mol, k, n, count, atomLabels, bondLabels,
-                 [&](const Group& group, unsigned g, const KxAtomBase& s1, const KxAtomBase& s2) {
-                   return AnyNeighbour(s1, group, g, n, atomLabels, [&](const KxAtomBase& x) {
-                     int32_t ex;
-                     if (!Elements::Fixed(x, ex)) return false;
-                     return AnyNeighbour(s2, group, g, n, atomLabels, [&](const KxAtomBase& y) {
-                       int32_t ey;
-                       return Elements::Fixed(y, ey) && ((ex == c && ey == d) || (ex == d && ey == c));
-                     });
-                   });
-                 });
-}
 
 }  // namespace
 
-bool KxScreenIsAtRingDistance(const KxAtomBase& a, const KxAtomBase& b, unsigned group, int n, int k,
-                              const std::vector<unsigned>& bondLabels) {
-  return RingDistance(bondLabels, n, k)(a, b, group);
+struct KxScreenRingSubstitution::Impl {
+  Impl(const KxMolBase& m, int size, unsigned groupCount, const Labels& atomLabelsIn, const Labels& bondLabels)
+      : mol(m), n(size), count(groupCount), atomLabels(atomLabelsIn), groups(m, count, atomLabels),
+        atDistance(m, bondLabels, size) {}
+
+  // Calls visit(group, g, s1, s2) for every pair of substituted atoms of a group (s1 first in
+  // atom order) at ring distance k, until it answers true; answers whether one did.
+  template <class Visit>
+  bool AnyPair(int k, Visit visit) {
+    for (unsigned g = 1; g <= count; ++g) {
+      const auto& s = groups[g].substituted;
+      for (size_t i = 0; i < s.size(); ++i)
+        for (size_t j = i + 1; j < s.size(); ++j)
+          if (atDistance(*s[i], *s[j], g, k) && visit(groups[g], g, *s[i], *s[j])) return true;
+    }
+    return false;
+  }
+
+  template <class Elements>
+  bool HasElement(int k, int ringElement, int substituent) {
+    for (unsigned g = 1; g <= count; ++g) {
+      ringAtoms.clear();
+      for (const KxAtomBase* a : groups[g].atoms)
+        if (Elements::Is(*a, ringElement)) ringAtoms.push_back(a);
+      if (ringAtoms.empty()) continue;
+      for (const KxAtomBase* s : groups[g].substituted)
+        for (const KxAtomBase* r : ringAtoms)
+          if (atDistance(*s, *r, g, k) && AnyNeighbour(*s, groups[g], g, n, atomLabels, [&](const KxAtomBase& y) {
+                return Elements::Is(y, substituent);
+              }))
+            return true;
+    }
+    return false;
+  }
+
+  template <class Elements>
+  bool HasHetero(int k) {
+    return AnyPair(k, [&](const Group& group, unsigned g, const KxAtomBase& s1, const KxAtomBase& s2) {
+      return AnyNeighbour(s1, group, g, n, atomLabels, Elements::Hetero) &&
+             AnyNeighbour(s2, group, g, n, atomLabels, Elements::Hetero);
+    });
+  }
+
+  template <class Elements>
+  bool HasSubstituentElement(int k, int c, int d) {
+    return AnyPair(k, [&](const Group& group, unsigned g, const KxAtomBase& s1, const KxAtomBase& s2) {
+      return AnyNeighbour(s1, group, g, n, atomLabels, [&](const KxAtomBase& x) {
+        int32_t ex;
+        if (!Elements::Fixed(x, ex)) return false;
+        return AnyNeighbour(s2, group, g, n, atomLabels, [&](const KxAtomBase& y) {
+          int32_t ey;
+          return Elements::Fixed(y, ey) && ((ex == c && ey == d) || (ex == d && ey == c));
+        });
+      });
+    });
+  }
+
+  // The atomic numbers of atom's neighbours as AnyNeighbour passes them, bit e for e below 63
+  // and bit 63 for the rest, found on the first ask: the element-pair tests ask each
+  // substituted atom's neighbours for seven pairs at each distance.
+  uint64_t NeighbourElements(const KxAtomBase& atom, const Group& group, unsigned g) {
+    const unsigned idx = atom.GetIdx();
+    if (idx >= elements.size()) elements.resize(mol.GetMaxAtomIdx() > idx ? mol.GetMaxAtomIdx() : idx + 1, kUnknown);
+    if (elements[idx] == kUnknown) {
+      uint64_t mask = 0;
+      AnyNeighbour(atom, group, g, n, atomLabels, [&](const KxAtomBase& y) {
+        mask |= uint64_t{1} << std::min(y.GetAtomicNum(), 63u);
+        return false;
+      });
+      elements[idx] = mask;
+    }
+    return elements[idx];
+  }
+
+  // HasSubstituentElement<MoleculeElements> for c and d below 63, from the neighbours' elements.
+  bool HasSubstituentElementByMask(int k, int c, int d) {
+    const uint64_t bc = uint64_t{1} << c, bd = uint64_t{1} << d;
+    return AnyPair(k, [&](const Group& group, unsigned g, const KxAtomBase& s1, const KxAtomBase& s2) {
+      const uint64_t m1 = NeighbourElements(s1, group, g), m2 = NeighbourElements(s2, group, g);
+      return ((m1 & bc) && (m2 & bd)) || ((m1 & bd) && (m2 & bc));
+    });
+  }
+
+  // The grid test reads the whole molecule: asked once, for the first element-pair test.
+  bool GridShaped() {
+    if (grid < 0) grid = KxIsGridShapedMolecule(mol) ? 1 : 0;
+    return grid == 1;
+  }
+
+  const KxMolBase& mol;
+  int n;
+  unsigned count;
+  const Labels& atomLabels;
+  Groups groups;
+  RingDistance atDistance;
+  std::vector<const KxAtomBase*> ringAtoms;
+  static constexpr uint64_t kUnknown = ~uint64_t{0};  // not found yet (a full mask is only found again)
+  std::vector<uint64_t> elements;
+  int grid = -1;
+};
+
+KxScreenRingSubstitution::KxScreenRingSubstitution(const KxMolBase& mol, int n, unsigned groups,
+                                                   const std::vector<unsigned>& atomLabels,
+                                                   const std::vector<unsigned>& bondLabels)
+    : m_impl(new Impl(mol, n, groups, atomLabels, bondLabels)) {}
+
+KxScreenRingSubstitution::~KxScreenRingSubstitution() = default;
+
+unsigned KxScreenRingSubstitution::GroupCount() const { return m_impl->count; }
+
+bool KxScreenRingSubstitution::IsAtRingDistance(const KxAtomBase& a, const KxAtomBase& b, unsigned group, int k) {
+  return m_impl->atDistance(a, b, group, k);
 }
 
-unsigned KxScreenCountRingSubstitutionPairs(const KxMolBase& mol, int k, int n, unsigned groups,
-                                            const std::vector<unsigned>& atomLabels,
-                                            const std::vector<unsigned>& bondLabels) {
+unsigned KxScreenRingSubstitution::CountPairs(int k) {
   unsigned pairs = 0;
-  AnyPair(mol, k, n, groups, atomLabels, bondLabels, [&](const Group&, unsigned, const KxAtomBase&, const KxAtomBase&) {
+  m_impl->AnyPair(k, [&](const Group&, unsigned, const KxAtomBase&, const KxAtomBase&) {
     ++pairs;
     return false;
   });
   return pairs;
 }
 
+bool KxScreenRingSubstitution::HasPair(int k) {
+  return m_impl->AnyPair(k, [](const Group&, unsigned, const KxAtomBase&, const KxAtomBase&) { return true; });
+}
+
+bool KxScreenRingSubstitution::HasElement(int k, int ringElement, int substituent) {
+  return m_impl->HasElement<MoleculeElements>(k, ringElement, substituent);
+}
+
+bool KxScreenRingSubstitution::QueryHasElement(int k, int ringElement, int substituent) {
+  return m_impl->HasElement<QueryElements>(k, ringElement, substituent);
+}
+
+bool KxScreenRingSubstitution::HasHetero(int k) { return m_impl->HasHetero<MoleculeElements>(k); }
+
+bool KxScreenRingSubstitution::QueryHasHetero(int k) { return m_impl->HasHetero<QueryElements>(k); }
+
+bool KxScreenRingSubstitution::HasSubstituentElement(int k, int c, int d) {
+  if (m_impl->GridShaped()) return false;
+  if (c >= 0 && c < 63 && d >= 0 && d < 63) return m_impl->HasSubstituentElementByMask(k, c, d);
+  return m_impl->HasSubstituentElement<MoleculeElements>(k, c, d);
+}
+
+bool KxScreenRingSubstitution::QueryHasSubstituentElement(int k, int c, int d) {
+  return m_impl->HasSubstituentElement<QueryElements>(k, c, d);
+}
+
+bool KxScreenIsAtRingDistance(const KxAtomBase& a, const KxAtomBase& b, unsigned group, int n, int k,
+                              const std::vector<unsigned>& bondLabels) {
+  const KxMolBase* mol = a.GetParent();
+  if (!mol) return false;
+  const Labels noAtoms;
+  return KxScreenRingSubstitution(*mol, n, 0, noAtoms, bondLabels).IsAtRingDistance(a, b, group, k);
+}
+
+unsigned KxScreenCountRingSubstitutionPairs(const KxMolBase& mol, int k, int n, unsigned groups,
+                                            const std::vector<unsigned>& atomLabels,
+                                            const std::vector<unsigned>& bondLabels) {
+  return groups == 0 ? 0 : KxScreenRingSubstitution(mol, n, groups, atomLabels, bondLabels).CountPairs(k);
+}
+
 bool KxScreenHasRingSubstitutionPair(const KxMolBase& mol, int k, int n, unsigned groups,
                                      const std::vector<unsigned>& atomLabels, const std::vector<unsigned>& bondLabels) {
-  return AnyPair(mol, k, n, groups, atomLabels, bondLabels,
-                 [](const Group&, unsigned, const KxAtomBase&, const KxAtomBase&) { return true; });
+  return groups != 0 && KxScreenRingSubstitution(mol, n, groups, atomLabels, bondLabels).HasPair(k);
 }
 
 bool KxScreenHasRingSubstitutionElement(const KxMolBase& mol, int k, int n, int ringElement, int substituent,
                                         unsigned groups, const std::vector<unsigned>& atomLabels,
                                         const std::vector<unsigned>& bondLabels) {
-  return HasSubstitutionElement<MoleculeElements>(mol, k, n, ringElement, substituent, groups, atomLabels, bondLabels);
+  return groups != 0 &&
+         KxScreenRingSubstitution(mol, n, groups, atomLabels, bondLabels).HasElement(k, ringElement, substituent);
 }
 
 bool KxScreenQueryHasRingSubstitutionElement(const KxQMolBase& query, int k, int n, int ringElement, int substituent,
                                              unsigned groups, const std::vector<unsigned>& atomLabels,
                                              const std::vector<unsigned>& bondLabels) {
-  return HasSubstitutionElement<QueryElements>(query, k, n, ringElement, substituent, groups, atomLabels, bondLabels);
+  return groups != 0 && KxScreenRingSubstitution(query, n, groups, atomLabels, bondLabels)
+                            .QueryHasElement(k, ringElement, substituent);
 }
 
 bool KxScreenHasRingSubstitutionHetero(const KxMolBase& mol, int k, int n, unsigned groups,
                                        const std::vector<unsigned>& atomLabels,
                                        const std::vector<unsigned>& bondLabels) {
-  return HasSubstitutionHetero<MoleculeElements>(mol, k, n, groups, atomLabels, bondLabels);
+  return groups != 0 && KxScreenRingSubstitution(mol, n, groups, atomLabels, bondLabels).HasHetero(k);
 }
 
 bool KxScreenQueryHasRingSubstitutionHetero(const KxQMolBase& query, int k, int n, unsigned groups,
                                             const std::vector<unsigned>& atomLabels,
                                             const std::vector<unsigned>& bondLabels) {
-  return HasSubstitutionHetero<QueryElements>(query, k, n, groups, atomLabels, bondLabels);
+  return groups != 0 && KxScreenRingSubstitution(query, n, groups, atomLabels, bondLabels).QueryHasHetero(k);
 }
 
 bool KxScreenHasRingSubstituentElement(const KxMolBase& mol, int k, int n, int c, int d, unsigned groups,
                                        const std::vector<unsigned>& atomLabels,
                                        const std::vector<unsigned>& bondLabels) {
-  if (KxIsGridShapedMolecule(mol)) return false;
-  return HasSubstituentElement<MoleculeElements>(mol, k, n, c, d, groups, atomLabels, bondLabels);
+  return groups != 0 &&
+         KxScreenRingSubstitution(mol, n, groups, atomLabels, bondLabels).HasSubstituentElement(k, c, d);
 }
 
 bool KxScreenQueryHasRingSubstituentElement(const KxQMolBase& query, int k, int n, int c, int d, unsigned groups,
                                             const std::vector<unsigned>& atomLabels,
                                             const std::vector<unsigned>& bondLabels) {
-  return HasSubstituentElement<QueryElements>(query, k, n, c, d, groups, atomLabels, bondLabels);
+  return groups != 0 &&
+         KxScreenRingSubstitution(query, n, groups, atomLabels, bondLabels).QueryHasSubstituentElement(k, c, d);
 }
 
 }  // namespace KxChem

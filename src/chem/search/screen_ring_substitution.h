@@ -13,8 +13,13 @@
 // hetero test to accept only elements other than hydrogen and carbon (recursive patterns looked
 // into). Each pair costs a breadth-first search over its group's bonds (two for the para rule),
 // so the tests are quadratic in the substituted atoms of a group.
+//
+// A screen asks a dozen of these tests of one labelling: KxScreenRingSubstitution gathers the
+// groups and the walkable bonds once and keeps every pair's ring distance for all of them. The
+// free functions answer the same, each through a KxScreenRingSubstitution of its own.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 namespace KxChem {
@@ -61,5 +66,33 @@ bool KxScreenHasRingSubstituentElement(const KxMolBase& mol, int k, int n, int c
 bool KxScreenQueryHasRingSubstituentElement(const KxQMolBase& query, int k, int n, int c, int d, unsigned groups,
                                             const std::vector<unsigned>& atomLabels,
                                             const std::vector<unsigned>& bondLabels);
+
+// The tests above for one labelling of mol's ring groups of size n. mol and the labels must
+// stay unchanged and outlive it. Not for several threads at once: it keeps what it finds.
+class KxScreenRingSubstitution {
+ public:
+  KxScreenRingSubstitution(const KxMolBase& mol, int n, unsigned groups, const std::vector<unsigned>& atomLabels,
+                           const std::vector<unsigned>& bondLabels);
+  ~KxScreenRingSubstitution();
+  KxScreenRingSubstitution(const KxScreenRingSubstitution&) = delete;
+  KxScreenRingSubstitution& operator=(const KxScreenRingSubstitution&) = delete;
+
+  unsigned GroupCount() const;
+  bool IsAtRingDistance(const KxAtomBase& a, const KxAtomBase& b, unsigned group, int k);
+  unsigned CountPairs(int k);
+  bool HasPair(int k);
+  // The element tests; the Query forms read the trees, as the query twins above.
+  bool HasElement(int k, int ringElement, int substituent);
+  bool QueryHasElement(int k, int ringElement, int substituent);
+  bool HasHetero(int k);
+  bool QueryHasHetero(int k);
+  bool HasSubstituentElement(int k, int c, int d);
+  bool QueryHasSubstituentElement(int k, int c, int d);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> m_impl;
+};
 
 }  // namespace KxChem

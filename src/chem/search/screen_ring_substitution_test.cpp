@@ -1,10 +1,13 @@
 // Ring distances and substitution tests on labelled ring groups: ortho, meta and para pairs,
 // the para rule across a shorter way, ring-element, hetero and element-pair tests with their
-// query twins, and the grid exception.
+// query twins, the grid exception, and the kept distances against shortest paths asked afresh.
 #include "chem/search/screen_ring_substitution.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "chem/model/bond_side.h"
 #include "chem/model/has_idx.h"
 #include "chem/search/screen_ring_groups.h"
 #include "chem/search/screen_ring_test_util.h"
@@ -64,6 +67,80 @@ TEST(ScreenRingSubstitution, ParaAcrossAShorterWay) {
   EXPECT_TRUE(KxScreenIsAtRingDistance(*a, *b, 1, 6, 3, l.bonds));
   EXPECT_FALSE(KxScreenIsAtRingDistance(*a, *b, 1, 5, 3, l.bonds));  // the rule is for six-rings and up
   EXPECT_FALSE(KxScreenIsAtRingDistance(*a, *b, 2, 6, 1, l.bonds));  // not through another group's bonds
+}
+
+// The bonds outside a group, and those of a path found before.
+class OutsideGroup : public KxUnaryPredicate<KxBondBase> {
+ public:
+  OutsideGroup(const std::vector<unsigned>& labels, unsigned group, std::set<const KxBondBase*> path = {})
+      : m_labels(labels), m_group(group), m_path(std::move(path)) {}
+  bool operator()(const KxBondBase& b) const override {
+    return b.GetIdx() >= m_labels.size() || m_labels[b.GetIdx()] != m_group || m_path.count(&b) != 0;
+  }
+  KxUnaryPredicate<KxBondBase>* CreateCopy() const override { return new OutsideGroup(*this); }
+
+ private:
+  const std::vector<unsigned>& m_labels;
+  unsigned m_group;
+  std::set<const KxBondBase*> m_path;
+};
+
+std::vector<const KxAtomBase*> Path(const KxAtomBase& a, const KxAtomBase& b, const OutsideGroup& blocked) {
+  std::vector<const KxAtomBase*> path;
+  for (KxIter<KxAtomBase> p(KxGetShortestPath(&a, &b, blocked)); p; ++p) path.push_back(*p);
+  return path;
+}
+
+// The ring distance rule from the molecule's own shortest paths, each pair walked afresh.
+bool ReferenceDistance(const KxAtomBase& a, const KxAtomBase& b, unsigned g, int n, int k, const Labelled& l) {
+  const auto path = Path(a, b, OutsideGroup(l.bonds, g));
+  const size_t want = size_t(k) + 1;
+  if (path.size() == want) return true;
+  if (path.empty() || path.size() > want || k < 3 || n < 6) return false;
+  std::set<const KxBondBase*> taken;
+  for (size_t i = 0; i + 1 < path.size(); ++i) taken.insert(path[i]->GetBond(path[i + 1]));
+  return Path(a, b, OutsideGroup(l.bonds, g, taken)).size() == want;
+}
+
+// Kept distances answer as fresh shortest paths for every ordered pair of group atoms, asked
+// from short to long and from long to short (the para rule's second way is found on the first
+// ask that needs it), and the pair counts follow them.
+TEST(ScreenRingSubstitution, KeptDistancesAnswerAsFreshShortestPaths) {
+  const char* const smiles[] = {
+      "c1ccc2ccccc2c1", "c1ccc2cc3ccccc3cc2c1", "c1ccc2c(c1)ccc1ccccc12",  // fused
+      "C1CCC2(CC1)CCCCC2", "C1CC2CCC1CC2", "C1CC2CCC1C2", "C1CC2CCC12",    // spiro, bridged
+      "C12C3C4C1C5C2C3C45", "C1CCCCCC2CCCC(CCC1)C2", "O=C1CCCCCCN1",       // cage, macrocycles
+      "c1ccc2c(c1)CCCCCCC2", "CC12CCC3c4ccc(O)cc4CCC3C1CCC2O",
+      "C[n+]1ccc(cc1)[O-]", "Cc1cc([NH3+])c(Cl)cc1C(=O)[O-]",               // charged
+  };
+  std::vector<std::unique_ptr<KxDefaultMol>> mols;
+  for (const char* text : smiles) mols.push_back(Prepared(text));
+  // Explicit hydrogens stay neighbours, though not heavy ones.
+  mols.push_back(Smiles("[H]c1c([H])c([NH3+])c([H])c([H])c1C"));
+  KxPerceiveRings(*mols.back());
+  for (size_t m = 0; m < mols.size(); ++m)
+    for (int n = 5; n <= 8; ++n) {
+      const KxMolBase* mol = mols[m].get();
+      const Labelled l(*mol, n);
+      KxScreenRingSubstitution upward(*mol, n, l.groups, l.atoms, l.bonds);
+      KxScreenRingSubstitution downward(*mol, n, l.groups, l.atoms, l.bonds);
+      unsigned pairs[4] = {0, 0, 0, 0};
+      for (KxIter<KxAtomBase> a(mol->GetAtoms()); a; ++a)
+        for (KxIter<KxAtomBase> b(mol->GetAtoms()); b; ++b) {
+          const unsigned g = l.atoms[a->GetIdx()];
+          if (*a == *b || g == 0) continue;
+          for (int k = 1; k <= 3; ++k) {
+            const bool want = ReferenceDistance(**a, **b, g, n, k, l);
+            EXPECT_EQ(upward.IsAtRingDistance(**a, **b, g, k), want) << m << " n=" << n << " k=" << k;
+            EXPECT_EQ(downward.IsAtRingDistance(**a, **b, g, 4 - k),
+                      ReferenceDistance(**a, **b, g, n, 4 - k, l));
+            const auto heavy = [](const KxAtomBase& x) { return KxHasHvyDegree(2)(x) ? 0 : 1; };
+            if (want && heavy(**a) && heavy(**b) && a->GetIdx() < b->GetIdx() && l.atoms[b->GetIdx()] == g)
+              ++pairs[k];
+          }
+        }
+      for (int k = 1; k <= 3; ++k) EXPECT_EQ(upward.CountPairs(k), pairs[k]) << m << " n=" << n << " k=" << k;
+    }
 }
 
 TEST(ScreenRingSubstitution, ElementTests) {

@@ -14,6 +14,7 @@
 #include "chem/search/screen_ring_framework.h"
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screens/screen_sides.h"
+#include "system/iter_handle.h"
 #include "system/predicates.h"
 
 namespace KxChem {
@@ -78,14 +79,38 @@ void SetFeatureRunAt(KxSubSearchScreen& screen, const KxScreenFeatureTable& feat
     SetFeatureAt(screen, features, p, count, first + step * static_cast<unsigned>(p - from));
 }
 
-// The ring paths that the column runs, each set when its path lies inside the marked rings.
+// The elements a ring path names (carbon, nitrogen, oxygen, sulfur), as counts.
+struct PathElements {
+  unsigned c = 0, n = 0, o = 0, s = 0;
+  void Add(unsigned element) {
+    if (element == 6) ++c;
+    else if (element == 7) ++n;
+    else if (element == 8) ++o;
+    else if (element == 16) ++s;
+  }
+  bool Covers(const PathElements& want) const { return c >= want.c && n >= want.n && o >= want.o && s >= want.s; }
+};
+
+// The ring paths that the column runs, each set when its path lies inside the marked rings. On
+// a molecule a path closes over as many distinct marked atoms of each element as it names, so
+// one naming more nitrogens, say, than the marked atoms hold is not looked for.
 template <class Side>
 void SetRingPaths(KxSubSearchScreen& screen, const Side& side, KxScreenCreatorColumn column,
                   const KxScreenFeatureTable& features, const std::vector<RingPath>& paths,
                   const std::vector<bool>& atoms) {
-  for (const RingPath& p : paths)
-    if (p.position[column] >= 0)
-      screen.SetBitIf(FeatureBitAt(features, p.position[column]), side.HasRingFragmentInAtomSet(p.path, atoms));
+  PathElements marked;
+  if constexpr (Side::kMolecule)
+    for (KxSystem::KxIter<KxAtomBase> a(side.Graph().GetAtoms()); a; ++a)
+      if (a->GetIdx() < atoms.size() && atoms[a->GetIdx()]) marked.Add(a->GetAtomicNum());
+  for (const RingPath& p : paths) {
+    if (p.position[column] < 0) continue;
+    if constexpr (Side::kMolecule) {
+      PathElements want;
+      for (size_t i = 0; i < p.path.size(); i += 2) want.Add(static_cast<unsigned>(p.path[i]));
+      if (!marked.Covers(want)) continue;
+    }
+    screen.SetBitIf(FeatureBitAt(features, p.position[column]), side.HasRingFragmentInAtomSet(p.path, atoms));
+  }
 }
 
 }  // namespace

@@ -123,6 +123,14 @@ class KxScreenMoleculeSide {
                                const std::vector<unsigned>& atoms, const std::vector<unsigned>& bonds) const {
     return KxScreenHasRingSubstitutionElement(m_mol, d, n, ringElement, e, groups, atoms, bonds);
   }
+  // The same tests through one KxScreenRingSubstitution of the labelling.
+  bool RingSubstitutionHetero(KxScreenRingSubstitution& rings, int d) const { return rings.HasHetero(d); }
+  bool RingSubstituentElement(KxScreenRingSubstitution& rings, int d, int c, int e) const {
+    return rings.HasSubstituentElement(d, c, e);
+  }
+  bool RingSubstitutionElement(KxScreenRingSubstitution& rings, int d, int ringElement, int e) const {
+    return rings.HasElement(d, ringElement, e);
+  }
 
  private:
   const KxMolBase& m_mol;
@@ -224,6 +232,13 @@ class KxScreenQuerySide {
   bool RingSubstitutionElement(int d, int n, int ringElement, int e, unsigned groups,
                                const std::vector<unsigned>& atoms, const std::vector<unsigned>& bonds) const {
     return KxScreenQueryHasRingSubstitutionElement(m_query, d, n, ringElement, e, groups, atoms, bonds);
+  }
+  bool RingSubstitutionHetero(KxScreenRingSubstitution& rings, int d) const { return rings.QueryHasHetero(d); }
+  bool RingSubstituentElement(KxScreenRingSubstitution& rings, int d, int c, int e) const {
+    return rings.QueryHasSubstituentElement(d, c, e);
+  }
+  bool RingSubstitutionElement(KxScreenRingSubstitution& rings, int d, int ringElement, int e) const {
+    return rings.QueryHasElement(d, ringElement, e);
   }
 
  private:
