@@ -201,8 +201,7 @@ TEST(KXBStreams, AStreamsChangeToItsHandlerReachesNoOtherStream) {
   auto atomsRead = [&](kxmolistream& in) {
     EXPECT_TRUE(in.openstring(bytes));
     KxChem::KxGraphMol back;
-    EXPECT_TRUE(KxChem::KxReadMolecule(in, *back));
-    return back->NumAtoms();
+    return KxChem::KxReadMolecule(in, *back) ? back->NumAtoms() : 0u;
   };
   auto marked = [](KxBinaryIOHandler& h) { return h.FindReader("KxTestMarker", KxTypeId<KxBase>()) != nullptr; };
   auto mark = [](KxBinaryIOHandler& h) { h.AddReader(KxBSkipData<KxBase>("KxTestMarker")); };
@@ -211,11 +210,13 @@ TEST(KXBStreams, AStreamsChangeToItsHandlerReachesNoOtherStream) {
     kxmolistream before, changed;
     before.SetFormat(KXB);
     changed.SetFormat(KXB);
-    EXPECT_EQ(atomsRead(before), 2u);
-    // Molecule records skipped by the changed stream alone.
+    ASSERT_FALSE(marked(before.GetBinaryIOHandler())) << "filled before the change";
+    // Molecule records skipped by the changed stream alone: it reads none.
     ASSERT_TRUE(changed.GetBinaryIOHandler().ReplaceReader(KxBSkipData<KxMolBase>("KxMolBase"), ""));
     mark(changed.GetBinaryIOHandler());
+    testing::internal::CaptureStderr();
     EXPECT_EQ(atomsRead(changed), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Nothing in a string reads as KxBinary v2: no molecule read.\n");
     kxmolistream after;
     after.SetFormat(KXB);
     for (kxmolistream* in : {&before, &after}) {
@@ -254,7 +255,9 @@ TEST(KXBStreams, ALaterInitializerReachesStreamsOnUpdateAndNewStreams) {
   kxmolistream in;
   ASSERT_TRUE(out.SetFormat(KXZ));
   in.SetFormat(KXB);
-  const bool already = late(out.GetBinaryIOHandler());
+  // Both filled now: an input stream fills its handler when first asked for it.
+  const bool outLate = late(out.GetBinaryIOHandler());
+  const bool already = late(in.GetBinaryIOHandler()) && outLate;
   if (!already) {
     KxRegisterDefaultInitializer(&AddsALateReader);
     EXPECT_FALSE(late(out.GetBinaryIOHandler())) << "kept until updated";
