@@ -109,7 +109,8 @@ void KxBinaryIOHandler::CopyFunctors(const KxBinaryIOHandler& other) {
   CopyAll(other.m_writers, m_writers);
   CopyAll(other.m_typedWriters, m_typedWriters);
   m_typedWriterIds = other.m_typedWriterIds;
-  RebuildReaderIndex(other.m_readerIndex.size());
+  // The copies sit at the same positions under the same tags and type ids.
+  m_readerIndex = other.m_readerIndex;
 }
 
 void KxBinaryIOHandler::IndexReader(std::uint32_t position) {

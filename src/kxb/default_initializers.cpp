@@ -44,13 +44,18 @@ void KxRegisterDefaultInitializer(KxDefaultInitializer initializer) {
 
 unsigned KxGetDefaultInitializerCount() { return static_cast<unsigned>(InitializerTable().size()); }
 
-void KxBinaryIOHandler::RunDefaultInitializers(KxBinaryIOHandler& handler) {
+bool KxRunDefaultInitializersFirstTime(KxBinaryIOHandler& handler) {
   const std::vector<KxDefaultInitializer>& table = InitializerTable();
   std::vector<size_t> failed;
   for (size_t i = 0, n = table.size(); i < n; ++i)
     if (!table[i](handler)) failed.push_back(i);
   for (size_t i : failed)
     if (!table[i](handler)) KxWarning("Default Initializer failed during setup.");
+  return failed.empty();
+}
+
+void KxBinaryIOHandler::RunDefaultInitializers(KxBinaryIOHandler& handler) {
+  KxRunDefaultInitializersFirstTime(handler);
 }
 
 }  // namespace KxSystem

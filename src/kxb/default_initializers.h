@@ -18,4 +18,8 @@ void KxRegisterDefaultInitializer(KxDefaultInitializer initializer);
 // The number registered: a stream rebuilds its handler when the count has grown since.
 unsigned KxGetDefaultInitializerCount();
 
+// KxBinaryIOHandler::RunDefaultInitializers, telling whether every initializer succeeded on its
+// first run: a table that needed retries may act differently on the next handler.
+bool KxRunDefaultInitializersFirstTime(KxBinaryIOHandler& handler);
+
 }  // namespace KxSystem

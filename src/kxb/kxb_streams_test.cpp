@@ -26,6 +26,7 @@
 #include "chem/model/default_mol.h"
 #include "kxb/binary_io_handler.h"
 #include "kxb/conf_records_test_util.h"
+#include "kxb/default_initializers.h"
 #include "kxb/conf_torsion.h"
 #include "kxb/kxb_test_util.h"
 #include "kxb/mcmol_records_test_util.h"
@@ -186,6 +187,88 @@ TEST(KXBStreams, OutputFormatSwitchesRefillTheHandler) {
   size_t freshWriters = 0;
   for (KxIter<KxWriteFxnBase> w(fresh.GetBinaryIOHandler().GetWriters()); w; ++w) ++freshWriters;
   EXPECT_EQ(writers, freshWriters) << "refilled, not filled on top";
+}
+
+// Streams get their handlers from one filled per process: a change one stream makes to its own
+// reaches neither a stream made before it nor one made after, in any setup.
+TEST(KXBStreams, AStreamsChangeToItsHandlerReachesNoOtherStream) {
+  std::unique_ptr<KxMCMolBase> ethane = conf_records_test::MCMolWithConfs("CC", 1);
+  std::unique_ptr<KxMolBase> graph(KxChem::KxCreateMol(*ethane, 1));
+  kxmolostream write;
+  ASSERT_TRUE(write.SetFormat(KXB) && write.openstring());
+  ASSERT_EQ(KxChem::KxWriteMoleculeByFormat(write, *graph), 0u);
+  const std::string bytes = write.GetString();
+  auto atomsRead = [&](kxmolistream& in) {
+    EXPECT_TRUE(in.openstring(bytes));
+    KxChem::KxGraphMol back;
+    return KxChem::KxReadMolecule(in, *back) ? back->NumAtoms() : 0u;
+  };
+  auto marked = [](KxBinaryIOHandler& h) { return h.FindReader("KxTestMarker", KxTypeId<KxBase>()) != nullptr; };
+  auto mark = [](KxBinaryIOHandler& h) { h.AddReader(KxBSkipData<KxBase>("KxTestMarker")); };
+
+  {
+    kxmolistream before, changed;
+    before.SetFormat(KXB);
+    changed.SetFormat(KXB);
+    ASSERT_FALSE(marked(before.GetBinaryIOHandler())) << "filled before the change";
+    // Molecule records skipped by the changed stream alone: it reads none.
+    ASSERT_TRUE(changed.GetBinaryIOHandler().ReplaceReader(KxBSkipData<KxMolBase>("KxMolBase"), ""));
+    mark(changed.GetBinaryIOHandler());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(atomsRead(changed), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Nothing in a string reads as KxBinary v2: no molecule read.\n");
+    kxmolistream after;
+    after.SetFormat(KXB);
+    for (kxmolistream* in : {&before, &after}) {
+      EXPECT_FALSE(marked(in->GetBinaryIOHandler()));
+      EXPECT_EQ(atomsRead(*in), 2u);
+    }
+  }
+  for (unsigned format : {KXB, KXZ}) {
+    kxmolostream before, changed;
+    ASSERT_TRUE(before.SetFormat(format) && changed.SetFormat(format));
+    const std::string writer = before.GetBinaryIOHandler().FindWriter(KxTypeId<KxMCMolBase>())->GetTag();
+    mark(changed.GetBinaryIOHandler());
+    kxmolostream after;
+    ASSERT_TRUE(after.SetFormat(format));
+    EXPECT_TRUE(marked(changed.GetBinaryIOHandler()));
+    for (kxmolostream* out : {&before, &after}) {
+      EXPECT_FALSE(marked(out->GetBinaryIOHandler())) << format;
+      EXPECT_EQ(out->GetBinaryIOHandler().FindWriter(KxTypeId<KxMCMolBase>())->GetTag(), writer) << format;
+    }
+  }
+}
+
+// Appends one reader to every handler: a tag no record bears, so that the other tests of this
+// program, which may run after it, read and write as before.
+bool AddsALateReader(KxBinaryIOHandler& handler) {
+  return handler.AddReader(KxBSkipData<KxBase>("KxTestLateInitializer"));
+}
+
+// An initializer registered after a stream filled its handler reaches it on the update, and
+// every stream made from then on.
+TEST(KXBStreams, ALaterInitializerReachesStreamsOnUpdateAndNewStreams) {
+  auto late = [](KxBinaryIOHandler& h) {
+    return h.FindReader("KxTestLateInitializer", KxTypeId<KxBase>()) != nullptr;
+  };
+  kxmolostream out;
+  kxmolistream in;
+  ASSERT_TRUE(out.SetFormat(KXZ));
+  in.SetFormat(KXB);
+  // Both filled now: an input stream fills its handler when first asked for it.
+  const bool outLate = late(out.GetBinaryIOHandler());
+  const bool already = late(in.GetBinaryIOHandler()) && outLate;
+  if (!already) {
+    KxRegisterDefaultInitializer(&AddsALateReader);
+    EXPECT_FALSE(late(out.GetBinaryIOHandler())) << "kept until updated";
+    EXPECT_FALSE(late(in.GetBinaryIOHandler()));
+  }
+  EXPECT_TRUE(late(out.UpdateBinaryIOHandler().GetBinaryIOHandler()));
+  EXPECT_TRUE(late(in.UpdateBinaryIOHandler().GetBinaryIOHandler()));
+  kxmolostream next;
+  ASSERT_TRUE(next.SetFormat(KXZ));
+  EXPECT_TRUE(late(next.GetBinaryIOHandler()));
+  EXPECT_STREQ(next.GetBinaryIOHandler().FindWriter(KxTypeId<KxMCMolBase>())->GetTag(), "zstdKxMCMolBase");
 }
 
 // KXZ reading applies the flavour's aromaticity, KXB reading none.

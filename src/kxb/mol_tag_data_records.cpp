@@ -205,6 +205,27 @@ KXBReturn ReadConfTagData(KxPlatform::kxistream& in, KxMCMolBase& mol, size_t le
   return status == KXBSuccess ? KxReadTagDataItems(payload.Body(), payload.Conf(), kind) : status;
 }
 
+// The names of the items read last on this thread, by position, with their tag ids: the records
+// of a file carry the same names in the same order, and a name keeps its id once it has one.
+struct ItemNames {
+  std::vector<std::pair<std::string, unsigned>> byPosition;
+};
+
+constexpr size_t kRememberedItemNames = 64;
+
+unsigned ItemNameTag(ItemNames* names, const char* name, size_t position) {
+  if (!names || position >= kRememberedItemNames) return KxGetTag(name);
+  std::vector<std::pair<std::string, unsigned>>& at = names->byPosition;
+  if (position < at.size() && at[position].second != 0 && at[position].first == name) return at[position].second;
+  const unsigned id = KxGetTag(name);
+  // No id (a full registry) is not kept: each lookup warns of it.
+  if (id == 0) return id;
+  if (position >= at.size()) at.resize(position + 1);
+  at[position].first.assign(name);
+  at[position].second = id;
+  return id;
+}
+
 // The next length bytes of in as text; false when fewer are left.
 bool ReadTagDataValue(KxPlatform::kxistream& in, std::uint64_t length, std::string& value) {
   if (const unsigned char* lent = KxKXBLoanedBytes(in, length)) {
@@ -242,8 +263,10 @@ KXBReturn KxReadTagDataItems(KxPlatform::kxistream& in, KxBase& target, KxTagDat
   // The bag the first pair went to takes the others: nothing else changes the target's data
   // meanwhile, so looking the bag up again for every pair would find the same one.
   KxChem::KxTagData* bag = nullptr;
+  ItemNames* names = KxThreadMemo<ItemNames>::Get();
+  size_t position = 0;
   KXBReturn status = KXBSuccess;
-  while (status == KXBSuccess && in.peek() >= 0) {
+  for (; status == KXBSuccess && in.peek() >= 0; ++position) {
     std::uint64_t length;
     if (!KXBReadTag(in, name) || !name[0]) {
       status = KXBReadTagFailed;
@@ -264,8 +287,8 @@ KXBReturn KxReadTagDataItems(KxPlatform::kxistream& in, KxBase& target, KxTagDat
       if (length != 0 && !ReadTagDataValue(in, length, value))
         status = KXBIncorrectSize;
       else if (bag)
-        bag->AddData<std::string>(KxGetTag(name), value);
-      else if (KxChem::KxAddTagDataPair(target, KxGetTag(name), value, container))
+        bag->AddData<std::string>(ItemNameTag(names, name, position), value);
+      else if (KxChem::KxAddTagDataPair(target, ItemNameTag(names, name, position), value, container))
         bag = KxChem::KxGetTagData(target, container);
     }
   }
