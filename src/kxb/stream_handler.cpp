@@ -38,13 +38,14 @@ struct FilledHandler {
 
 constexpr size_t kSetups = 3;
 
+// Never destroyed: streams may be opened from the destructors of static objects.
 std::mutex& FilledMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static std::mutex* const mutex = new std::mutex;
+  return *mutex;
 }
 
 FilledHandler& Filled(KxChem::KxStreamHandlerSetup setup) {
-  static FilledHandler filled[kSetups];
+  static FilledHandler* const filled = new FilledHandler[kSetups];
   return filled[static_cast<size_t>(setup)];
 }
 
