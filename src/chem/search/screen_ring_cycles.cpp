@@ -32,6 +32,7 @@ struct KxScreenCycleWalk::Graph {
   bool regular = true;
   std::vector<KxAtomBase*> atoms;
   uint32_t roots = 0;  // the atoms that pass the search's atom test
+  bool flaggedGraph = true;  // both atoms of every bond flagged as a ring bond pass the atom test
   uint32_t largestPart = 0;  // the most atoms joined by arcs: no simple path is longer
   std::vector<uint32_t> ringBegin;  // by position, one past the last at the end
   std::vector<Arc> ringArcs;
@@ -93,6 +94,7 @@ bool ReadArcs(const KxMatchTargetView& view, const KxExprBase* atomTest, const K
       if (seen[n] == p) return false;
       seen[n] = p;
       if (passes[p] && passes[n] && PassesTest(bondTest, arc->bond)) arcs.push_back({n, arc->bond});
+      if (arc->bond->IsInRing() && !(passes[p] && passes[n])) g.flaggedGraph = false;
     }
   }
   begin.push_back(static_cast<uint32_t>(arcs.size()));
@@ -491,6 +493,8 @@ void KxScreenCycleWalk::Collect(int n, unsigned most, std::vector<std::unique_pt
 }
 
 bool KxScreenCycleWalk::Regular() const { return m_graph->regular; }
+
+bool KxScreenCycleWalk::WalksFlaggedRingBonds() const { return m_graph->regular && m_graph->flaggedGraph; }
 
 bool KxScreenCycleWalk::HasThreePathPair() const {
   const CycleGraph& g = *m_graph;

@@ -66,6 +66,10 @@ class KxScreenCycleWalk {
   // Whether the walk reads the target as the searches do (see above); the questions below are
   // answered only then.
   bool Regular() const;
+  // Whether the graph walked is every bond flagged as a ring bond (not to the atom itself) with its
+  // atoms: both atoms of each such bond pass the atom test, as the ring searches' tests do on a
+  // molecule whose flags were perceived. Regular() included.
+  bool WalksFlaggedRingBonds() const;
   // Whether two atoms are joined by three paths along cycle bonds that share no atom but the two
   // and each pass through one at least (a subdivided K(2,3), as in a bridged bicycle). A graph
   // holding such a pair maps into a target only onto such a pair of the target's. Answers true,

@@ -254,7 +254,7 @@ TEST(ScreenRingCycles, TargetsReadAsTheSearchReadsThem) {
   // A bond without a far atom and a bond from an atom to itself lead nowhere, for the search and
   // the walk alike; the ring flags count as they stand (a bond left unflagged closes no ring); two
   // bonds between one pair of atoms are left to the search.
-  for (const int odd : {0, 1, 2, 3}) {
+  for (const int odd : {0, 1, 2, 3, 4}) {
     auto mol = std::make_unique<KxDefaultMol>();
     std::vector<KxAtomBase*> at(6);
     for (auto& a : at) a = mol->NewAtom(6);
@@ -265,15 +265,23 @@ TEST(ScreenRingCycles, TargetsReadAsTheSearchReadsThem) {
     if (odd == 1) mol->NewBond(at[3], at[3], 1);
     if (odd == 3) mol->NewBond(at[1], at[2], 2);
     for (unsigned i = 0; i < 5; ++i) {
-      at[i]->SetInRing(true);
+      at[i]->SetInRing(odd != 4 || i != 4);
       ring[i]->SetInRing(odd != 2 || i != 3);
     }
     const Walk walk(*mol);
     EXPECT_EQ(walk->Answers(5), odd != 3) << odd;
+    // An atom left unflagged on flagged bonds: the walk's graph is not the flagged one.
+    EXPECT_EQ(walk->WalksFlaggedRingBonds(), odd != 3 && odd != 4) << odd;
     if (!walk->Answers(5)) continue;
     const Rings searched = Searched(*mol, 5);
-    EXPECT_EQ(searched.size(), odd == 2 ? 1u : 2u) << odd;
+    EXPECT_EQ(searched.size(), odd == 2 || odd == 4 ? 1u : 2u) << odd;
     EXPECT_EQ(Walked(*walk, 5), searched) << odd;
+    if (odd < 2) continue;
+    // The ring sizes kept under a scope answer as the ring perception does, flags as they stand.
+    const KxScreenRingScope scope(*mol);
+    for (KxAtomBase* a : at)
+      for (unsigned size = 3; size <= 6; ++size)
+        EXPECT_EQ(KxScreenAtomIsInRingSize(*a, size), KxAtomIsInRingSize(*a, size)) << odd << " " << size;
   }
 }
 

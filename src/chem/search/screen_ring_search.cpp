@@ -169,21 +169,11 @@ KxScreenRingScope::Memory* MemoryOf(const KxMolBase& mol) {
 }
 
 // The screen patterns ask ring sizes 3 to 10, most atoms several of them: those are found for the
-// whole molecule in one walk. Its step budget per atom is well above what the walks per atom
+// whole molecule at once, from the kept rings where the cycle walk answers, else in one walk of
+// their own. Its step budget per atom is well above what the walks per atom
 // and size take on ring systems of a few fused rings; a denser system falls back to them.
 constexpr unsigned kSizesAtOnce = 10;
 constexpr size_t kSizesAtOnceSteps = 256;
-
-// The ring sizes up to kSizesAtOnce of every atom of the memory's molecule, found on the first
-// ask; null when the walk gave up.
-const std::vector<uint32_t>* SizesAtOnce(KxScreenRingScope::Memory& memory) {
-  if (!memory.sizesTried) {
-    memory.sizesTried = true;
-    const KxMolBase& mol = *memory.mol;
-    KxAtomRingSizesUpTo(mol, kSizesAtOnce, kSizesAtOnceSteps * (size_t{mol.NumAtoms()} + 16), memory.sizesAtOnce);
-  }
-  return memory.sizesAtOnce.empty() ? nullptr : &memory.sizesAtOnce;
-}
 
 // The cycle walk of the memory's molecule, made on the first ask; null on a query's graph, whose
 // searches are kept.
@@ -228,6 +218,35 @@ const RingList& FindRings(const KxMolBase& mol, int n, RingList& fresh) {
   return found->second;
 }
 
+// KxAtomRingSizesUpTo's answer from the rings the walk keeps, where it walks the flagged ring
+// bonds (their cycles are then the cycles that function walks) and answers uncut for each size.
+bool SizesFromRings(KxScreenRingScope::Memory& memory, std::vector<uint32_t>& sizes) {
+  const KxScreenCycleWalk* walk = CycleWalk(memory);
+  if (!walk || !walk->WalksFlaggedRingBonds()) return false;
+  for (int n = KxScreenMinRingSize; n <= int(kSizesAtOnce); ++n)
+    if (!walk->Answers(n)) return false;
+  sizes.assign(memory.mol->GetMaxAtomIdx(), 0);
+  for (int n = KxScreenMinRingSize; n <= int(kSizesAtOnce); ++n) {
+    RingList fresh;
+    const RingList& list = FindRings(*memory.mol, n, fresh);
+    if (list.cut) return false;
+    for (const auto& ring : list.rings)
+      for (const KxAtomBase* atom : ring->GetAtomVector()) sizes[atom->GetIdx()] |= uint32_t{1} << n;
+  }
+  return true;
+}
+
+// The ring sizes up to kSizesAtOnce of every atom of the memory's molecule, found on the first
+// ask; null when the walk gave up.
+const std::vector<uint32_t>* SizesAtOnce(KxScreenRingScope::Memory& memory) {
+  if (!memory.sizesTried) {
+    memory.sizesTried = true;
+    const KxMolBase& mol = *memory.mol;
+    if (!SizesFromRings(memory, memory.sizesAtOnce))
+      KxAtomRingSizesUpTo(mol, kSizesAtOnce, kSizesAtOnceSteps * (size_t{mol.NumAtoms()} + 16), memory.sizesAtOnce);
+  }
+  return memory.sizesAtOnce.empty() ? nullptr : &memory.sizesAtOnce;
+}
 
 // An iterator over the n-rings that pass; it owns them unless a scope keeps them.
 template <class Pass>
