@@ -438,7 +438,39 @@ bool KxScreenCollectRingsOfSize(const KxMolBase& mol, int n, std::vector<bool>& 
   return found->second.any;
 }
 
+namespace {
+
+// The atom marks of MarkRings without going round rings: where the cycle walk's graph is the
+// flagged ring bonds, every atom such a ring reaches is a flagged atom on an n-cycle, and each
+// such atom is marked, so the marks are the atoms on n-cycles (the ring sizes found at once, or
+// the atoms of the kept n-rings). False where that does not hold.
+bool MarkAtomsOnCycles(KxScreenRingScope::Memory& memory, int n, std::vector<bool>& atomMarks, bool& any) {
+  const KxScreenCycleWalk* walk = CycleWalk(memory);
+  if (!walk || !walk->WalksFlaggedRingBonds() || n < KxScreenMinRingSize || n > KxScreenMaxRingSize) return false;
+  atomMarks.assign(memory.mol->GetMaxAtomIdx(), false);
+  any = false;
+  if (n <= int(kSizesAtOnce)) {
+    const std::vector<uint32_t>* sizes = SizesAtOnce(memory);
+    if (!sizes) return false;
+    for (size_t i = 0; i < sizes->size() && i < atomMarks.size(); ++i)
+      if ((*sizes)[i] >> n & 1) atomMarks[i] = any = true;
+    return true;
+  }
+  if (!walk->Answers(n)) return false;
+  RingList fresh;
+  const RingList& list = FindRings(*memory.mol, n, fresh);
+  if (list.cut) return false;
+  for (const auto& ring : list.rings)
+    for (const KxAtomBase* atom : ring->GetAtomVector()) atomMarks[atom->GetIdx()] = any = true;
+  return true;
+}
+
+}  // namespace
+
 bool KxScreenMarkRingsOfSize(const KxMolBase& mol, int n, std::vector<bool>& atomMarks) {
+  KxScreenRingScope::Memory* memory = MemoryOf(mol);
+  bool any = false;
+  if (memory && !memory->marks.count(n) && MarkAtomsOnCycles(*memory, n, atomMarks, any)) return any;
   std::vector<bool> bondMarks;
   return KxScreenCollectRingsOfSize(mol, n, atomMarks, bondMarks);
 }
