@@ -42,19 +42,27 @@ bool Fits(const Cycle& cycle, const RingAtoms& at) {
     if (unsigned(std::count(at.elements.begin(), at.elements.begin() + n, element)) < count) return false;
   const std::vector<KxAtomBase*>& atoms = at.ring->GetAtomVector();
   const std::vector<KxBondBase*>& bonds = at.ring->GetBondVector();
-  std::array<int8_t, KxScreenMaxRingSize * KxScreenMaxRingSize> atomPass, bondPass;
-  std::fill(atomPass.begin(), atomPass.begin() + n * n, int8_t(-1));
-  std::fill(bondPass.begin(), bondPass.begin() + n * n, int8_t(-1));
+  // Bit j of known[i] (passes[i]): pattern atom i has been asked of ring atom j (and passed);
+  // likewise for the bonds.
+  uint32_t atomKnown[KxScreenMaxRingSize], atomPasses[KxScreenMaxRingSize], bondKnown[KxScreenMaxRingSize],
+      bondPasses[KxScreenMaxRingSize];
+  for (uint32_t* bits : {atomKnown, atomPasses, bondKnown, bondPasses}) std::fill_n(bits, n, 0u);
   auto atomFits = [&](unsigned i, unsigned j) {
-    if (cycle.elements[i] != 0 && cycle.elements[i] != at.elements[j]) return false;
-    int8_t& known = atomPass[i * n + j];
-    if (known < 0) known = Passes(cycle.atoms[i], atoms[j]);
-    return known != 0;
+    const uint32_t bit = uint32_t{1} << j;
+    if (!(atomKnown[i] & bit)) {
+      atomKnown[i] |= bit;
+      if ((cycle.elements[i] == 0 || cycle.elements[i] == at.elements[j]) && Passes(cycle.atoms[i], atoms[j]))
+        atomPasses[i] |= bit;
+    }
+    return (atomPasses[i] & bit) != 0;
   };
   auto bondFits = [&](unsigned i, unsigned j) {
-    int8_t& known = bondPass[i * n + j];
-    if (known < 0) known = Passes(cycle.bonds[i], bonds[j]);
-    return known != 0;
+    const uint32_t bit = uint32_t{1} << j;
+    if (!(bondKnown[i] & bit)) {
+      bondKnown[i] |= bit;
+      if (Passes(cycle.bonds[i], bonds[j])) bondPasses[i] |= bit;
+    }
+    return (bondPasses[i] & bit) != 0;
   };
   for (unsigned start = 0; start < n; ++start)
     for (const bool forward : {true, false}) {

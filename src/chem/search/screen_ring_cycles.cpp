@@ -39,7 +39,8 @@ struct KxScreenCycleWalk::Graph {
   std::vector<uint32_t> system, local;  // by position: ring system (kNone off cycles), index in it
   std::vector<size_t> systemStart;
   std::vector<uint32_t> systemSize;
-  std::vector<uint8_t> dist;  // per system, size x size, from systemStart
+  std::vector<uint8_t> systemSingle;  // a system that is one cycle (its first atom the earliest)
+  std::vector<uint8_t> dist;  // per system of more cycles, size x size, from systemStart
   // The non-backtracking walks over all arcs, counted level by level as sizes are asked: each
   // arc's atom across and the arc back, walks[j] for the j counted so far (walks of j atoms, which
   // bound the simple paths of j atoms), and the walks of the last level ahead of each arc.
@@ -47,8 +48,11 @@ struct KxScreenCycleWalk::Graph {
   std::vector<double> walks, ahead;
   unsigned mostArcs = 0;
 
+  // The bonds between two ring atoms at least (a lower bound: 0 within a one-cycle system).
   uint8_t Dist(uint32_t a, uint32_t b) const {
-    return system[a] != system[b] ? kFar : dist[systemStart[system[a]] + local[a] * systemSize[system[a]] + local[b]];
+    if (system[a] != system[b]) return kFar;
+    if (systemSingle[system[a]]) return 0;
+    return dist[systemStart[system[a]] + local[a] * systemSize[system[a]] + local[b]];
   }
 };
 
@@ -172,9 +176,16 @@ bool MeasureSystems(CycleGraph& g) {
         }
     const uint32_t size = static_cast<uint32_t>(members.size());
     if (size > kMaxSystemAtoms) return false;
-    for (uint32_t i = 0; i < size; ++i) g.local[members[i]] = i;
+    size_t arcs = 0;
+    for (uint32_t i = 0; i < size; ++i) {
+      g.local[members[i]] = i;
+      arcs += g.ringBegin[members[i] + 1] - g.ringBegin[members[i]];
+    }
     g.systemStart.push_back(g.dist.size());
     g.systemSize.push_back(size);
+    // One cycle is all a system of as many bonds as atoms holds: its walk needs no distances.
+    g.systemSingle.push_back(arcs / 2 == size);
+    if (g.systemSingle.back()) continue;
     g.dist.resize(g.dist.size() + size_t(size) * size, kFar);
     std::vector<uint32_t> queue;
     for (uint32_t i = 0; i < size; ++i) {
@@ -248,7 +259,10 @@ class ArmWalk {
   template <class Found>
   void Run(Found found) {
     for (uint32_t s = 0; s < m_g.atoms.size() && !m_stop; ++s) {
-      if (m_g.system[s] == kNone || m_g.systemSize[m_g.system[s]] < m_n) continue;
+      const uint32_t system = m_g.system[s];
+      if (system == kNone || m_g.systemSize[system] < m_n) continue;
+      // A system that is one cycle has a ring of its own atoms only, met from its earliest atom.
+      if (m_g.systemSingle[system] && (m_g.systemSize[system] != m_n || m_g.local[s] != 0)) continue;
       m_root = s;
       m_arm[0][0] = m_arm[1][0] = s;
       m_len[0] = m_len[1] = 1;
