@@ -57,7 +57,9 @@ TEST(ScreenCyclePatterns, CountsAsTheSearches) {
       for (size_t i = 0; i < std::size(cycles); ++i) {
         const bool whole = !patterns[i]->KeepUniqueCount(*mol, [] { return 0u; });
         ++(whole ? kept : left);
-        if (!whole) EXPECT_EQ(KxScreenEveryCycleOnce(*mol, int(patterns[i]->GetPattern().NumAtoms())), nullptr);
+        if (!whole) {
+          EXPECT_EQ(KxScreenEveryCycleOnce(*mol, int(patterns[i]->GetPattern().NumAtoms())), nullptr);
+        }
       }
     }
     const KxScreenRingScope rings(*mol);

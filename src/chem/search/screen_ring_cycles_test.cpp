@@ -175,7 +175,9 @@ TEST(ScreenRingCycles, TheBoundHoldsTheSearchsPlacements) {
     double paths = 0;
     for (int n = 1; n <= 8; ++n) {
       paths += SimplePaths(*mol, n);
-      if (n >= 3) EXPECT_GE(walk.PlacementBound(n), paths) << mol->NumAtoms() << " atoms, n=" << n;
+      if (n >= 3) {
+        EXPECT_GE(walk.PlacementBound(n), paths) << mol->NumAtoms() << " atoms, n=" << n;
+      }
     }
   }
   // The atoms and bonds the search's tests refuse are never placed: only a ring's count.

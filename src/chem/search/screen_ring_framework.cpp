@@ -206,6 +206,44 @@ class ChainFinder {
   unsigned m_found = 0, m_wanted = 0, m_longest = 0;
 };
 
+// Whether two cycles of the given sizes share two atoms, bonded to each other, and no others.
+class FusedFinder {
+ public:
+  explicit FusedFinder(const FrameworkGraph& graph) : m_place(graph.Slots(), 0) {}
+
+  bool Any(const std::vector<Cycle>& first, const std::vector<Cycle>& second, bool same) {
+    for (size_t i = 0; i < first.size(); ++i)
+      for (size_t j = same ? i + 1 : 0; j < second.size(); ++j)
+        if (ShareOneBond(first[i], second[j])) return true;
+    return false;
+  }
+
+ private:
+  bool ShareOneBond(const Cycle& a, const Cycle& b) {
+    for (unsigned i = 0; i < a.size; ++i) m_place[a.atoms[i]] = uint8_t(i + 1);
+    unsigned shared = 0;
+    unsigned inA[2] = {}, inB[2] = {};
+    for (unsigned i = 0; i < b.size && shared <= 2; ++i)
+      if (const uint8_t place = m_place[b.atoms[i]]) {
+        if (shared < 2) {
+          inA[shared] = place - 1u;
+          inB[shared] = i;
+        }
+        ++shared;
+      }
+    for (unsigned i = 0; i < a.size; ++i) m_place[a.atoms[i]] = 0;
+    // The graph has one bond at most between two atoms, so atoms next to each other round both
+    // cycles share that bond.
+    const auto beside = [](unsigned x, unsigned y, unsigned size) {
+      const unsigned gap = x > y ? x - y : y - x;
+      return gap == 1 || gap == size - 1;
+    };
+    return shared == 2 && beside(inA[0], inA[1], a.size) && beside(inB[0], inB[1], b.size);
+  }
+
+  std::vector<uint8_t> m_place;
+};
+
 }  // namespace
 
 bool KxScreenParseRingFramework(const std::string& text, KxScreenRingFrameworkShape& shape) {
@@ -222,16 +260,33 @@ bool KxScreenParseRingFramework(const std::string& text, KxScreenRingFrameworkSh
   return ringOk(shape.ring1) && ringOk(shape.ring2) && shape.chain <= kMaxChain;
 }
 
+bool KxScreenParseFusedRings(const std::string& text, KxScreenRingFrameworkShape& shape) {
+  const char* at = text.c_str();
+  if (!TakeToken(at, "*1")) return false;
+  const unsigned before = TakeAnyAtoms(at);
+  if (!TakeToken(at, "~*2~*~1")) return false;
+  const unsigned after = TakeAnyAtoms(at);
+  if (!TakeToken(at, "~2") || at != text.c_str() + text.size()) return false;
+  shape = {before + 3, after + 2, 0};
+  return shape.ring1 <= kMaxRing && shape.ring2 >= kMinRing && shape.ring2 <= kMaxRing;
+}
+
 void KxScreenRunRingFrameworkPatterns(KxSubSearchScreen& screen, const KxMolBase& mol,
-                                      const KxScreenPatternList& patterns) {
-  std::vector<std::optional<KxScreenRingFrameworkShape>> shapes(patterns.size());
+                                      const std::vector<const KxScreenPatternList*>& lists) {
+  std::vector<std::vector<std::optional<KxScreenRingFrameworkShape>>> shapes(lists.size());
   unsigned sizes = 0;
-  for (size_t i = 0; i < patterns.size(); ++i) {
-    const auto* single = dynamic_cast<const KxScreenPattern*>(patterns[i].get());
-    KxScreenRingFrameworkShape shape;
-    if (!single || !KxScreenParseRingFramework(single->GetText(), shape)) continue;
-    shapes[i] = shape;
-    sizes |= (1u << shape.ring1) | (1u << shape.ring2);
+  for (size_t l = 0; l < lists.size(); ++l) {
+    const KxScreenPatternList& patterns = *lists[l];
+    shapes[l].resize(patterns.size());
+    for (size_t i = 0; i < patterns.size(); ++i) {
+      const auto* single = dynamic_cast<const KxScreenPattern*>(patterns[i].get());
+      KxScreenRingFrameworkShape shape;
+      if (!single ||
+          (!KxScreenParseRingFramework(single->GetText(), shape) && !KxScreenParseFusedRings(single->GetText(), shape)))
+        continue;
+      shapes[l][i] = shape;
+      sizes |= (1u << shape.ring1) | (1u << shape.ring2);
+    }
   }
   std::optional<KxMatchTargetView> own;
   const KxMatchTargetView* view = KxFindMatchTargetView(mol);
@@ -239,29 +294,43 @@ void KxScreenRunRingFrameworkPatterns(KxSubSearchScreen& screen, const KxMolBase
   FrameworkGraph graph;
   std::vector<Cycle> cycles[kMaxRing + 1];
   if (!sizes || !graph.Build(*view) || !CycleFinder(graph, sizes, cycles).Run()) {
-    for (const auto& p : patterns) p->SetBits(screen, mol);
+    for (const KxScreenPatternList* patterns : lists)
+      for (const auto& p : *patterns) p->SetBits(screen, mol);
     return;
   }
-  // Chain lengths wanted and found by ring-size pair, the smaller size first.
+  // Chain lengths wanted and found by ring-size pair, the smaller size first; bit 0 for rings
+  // that share a bond.
   unsigned wanted[kMaxRing + 1][kMaxRing + 1] = {};
-  for (const auto& shape : shapes)
-    if (shape) wanted[std::min(shape->ring1, shape->ring2)][std::max(shape->ring1, shape->ring2)] |= 1u << shape->chain;
+  for (const auto& list : shapes)
+    for (const auto& shape : list)
+      if (shape)
+        wanted[std::min(shape->ring1, shape->ring2)][std::max(shape->ring1, shape->ring2)] |= 1u << shape->chain;
   unsigned found[kMaxRing + 1][kMaxRing + 1] = {};
   ChainFinder chains(graph);
+  FusedFinder fused(graph);
   for (unsigned a = kMinRing; a <= kMaxRing; ++a)
-    for (unsigned b = a; b <= kMaxRing; ++b)
-      if (wanted[a][b] && !cycles[a].empty() && !cycles[b].empty())
-        found[a][b] = chains.Lengths(cycles[a], cycles[b], a == b, wanted[a][b]);
-  for (size_t i = 0; i < patterns.size(); ++i) {
-    if (!shapes[i]) {
-      patterns[i]->SetBits(screen, mol);
-      continue;
+    for (unsigned b = a; b <= kMaxRing; ++b) {
+      if (!wanted[a][b] || cycles[a].empty() || cycles[b].empty()) continue;
+      if (wanted[a][b] & ~1u) found[a][b] = chains.Lengths(cycles[a], cycles[b], a == b, wanted[a][b] & ~1u);
+      if ((wanted[a][b] & 1u) && fused.Any(cycles[a], cycles[b], a == b)) found[a][b] |= 1u;
     }
-    const auto& s = *shapes[i];
-    const bool matched = found[std::min(s.ring1, s.ring2)][std::max(s.ring1, s.ring2)] & (1u << s.chain);
-    const int bit = static_cast<const KxScreenPattern&>(*patterns[i]).GetBit();
-    if (bit >= 0) screen.SetBitIf(static_cast<unsigned>(bit), matched);
-  }
+  for (size_t l = 0; l < lists.size(); ++l)
+    for (size_t i = 0; i < lists[l]->size(); ++i) {
+      const KxScreenPatternBase& pattern = *(*lists[l])[i];
+      if (!shapes[l][i]) {
+        pattern.SetBits(screen, mol);
+        continue;
+      }
+      const auto& s = *shapes[l][i];
+      const bool matched = found[std::min(s.ring1, s.ring2)][std::max(s.ring1, s.ring2)] & (1u << s.chain);
+      const int bit = static_cast<const KxScreenPattern&>(pattern).GetBit();
+      if (bit >= 0) screen.SetBitIf(static_cast<unsigned>(bit), matched);
+    }
+}
+
+void KxScreenRunRingFrameworkPatterns(KxSubSearchScreen& screen, const KxMolBase& mol,
+                                      const KxScreenPatternList& patterns) {
+  KxScreenRunRingFrameworkPatterns(screen, mol, std::vector<const KxScreenPatternList*>{&patterns});
 }
 
 }  // namespace KxChem

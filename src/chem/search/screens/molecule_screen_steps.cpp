@@ -139,12 +139,14 @@ void KxMoleculeSubSearchScreenCreator::FillScreen(KxSubSearchScreen& screen, con
     const unsigned fused = KxScreenCountAtomsWith3RingBonds(side.Graph());
     for (unsigned p = 46; p <= 48; ++p) screen.SetBit(Bit(p), fused, 2 * p - 91);
     screen.SetBit(Bit(49), KxScreenCountAtomsWith4RingBonds(side.Graph()), 1);
-    KxScreenRunPatterns(screen, side.PatternTarget(), m_fusedRing);
     // A molecule's answers come from its cycles at once; a query's graph keeps the searches.
-    if constexpr (Side::kMolecule)
-      KxScreenRunRingFrameworkPatterns(screen, side.PatternTarget(), m_ringFramework);
-    else
+    if constexpr (Side::kMolecule) {
+      const std::vector<const KxScreenPatternList*> lists = {&m_fusedRing, &m_ringFramework};
+      KxScreenRunRingFrameworkPatterns(screen, side.PatternTarget(), lists);
+    } else {
+      KxScreenRunPatterns(screen, side.PatternTarget(), m_fusedRing);
       KxScreenRunPatterns(screen, side.PatternTarget(), m_ringFramework);
+    }
   }
   for (int n = 3; n <= 4; ++n) {
     const unsigned p = n == 3 ? 50 : 52;
