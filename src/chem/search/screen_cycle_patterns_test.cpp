@@ -66,7 +66,8 @@ TEST(ScreenCyclePatterns, CountsAsTheSearches) {
     const KxScreenTargetScope facts(*mol);
     counted.KeepCounts(*mol);
     for (size_t i = 0; i < patterns.size(); ++i) {
-      EXPECT_EQ(patterns[i]->CountUniqueMatches(*mol), searched[i]) << patterns[i]->GetText() << " on " << mol->NumAtoms();
+      EXPECT_EQ(patterns[i]->CountUniqueMatches(*mol), searched[i])
+          << patterns[i]->GetText() << " on " << mol->NumAtoms();
       EXPECT_EQ(patterns[i]->HasMatch(*mol), searched[i] > 0) << patterns[i]->GetText();
     }
   }

@@ -421,7 +421,8 @@ KxScreenCycleWalk::KxScreenCycleWalk(const KxMatchTargetView& view, const KxExpr
   auto g = std::make_unique<Graph>();
   std::vector<uint32_t> begin, rev;
   std::vector<CycleArc> arcs;
-  g->regular = !KxIsGridShapedMolecule(view.GetMol()) && ReadArcs(view, atomTest, bondTest, *g, begin, arcs) && ReverseArcs(begin, arcs, rev);
+  g->regular = !KxIsGridShapedMolecule(view.GetMol()) && ReadArcs(view, atomTest, bondTest, *g, begin, arcs) &&
+               ReverseArcs(begin, arcs, rev);
   if (g->regular) {
     const std::vector<uint8_t> bridge = BridgeArcs(begin, arcs, rev);
     g->ringBegin.reserve(begin.size());

@@ -54,11 +54,17 @@ class FrameworkGraph {
     m_present.assign(slots, 0);
     m_ring.assign(slots, 0);
     m_branch.assign(slots, 0);
+    size_t arcs = 0;
     for (const KxMatchSlot& a : view.Atoms()) {
       m_present[a.idx] = 1;
       m_ring[a.idx] = a.atom->IsInRing();
       m_branch[a.idx] = a.atom->GetDegree() >= 3;
+      const KxMatchArc *arc, *end;
+      view.Arcs(a.idx, arc, end);
+      arcs += size_t(end - arc);
     }
+    m_nbrs.reserve(arcs);
+    m_ringNbrs.reserve(arcs);
     m_begin.assign(slots + 1, 0);
     m_ringBegin.assign(slots + 1, 0);
     std::vector<uint32_t> seen(slots, ~0u);
@@ -273,21 +279,22 @@ bool KxScreenParseFusedRings(const std::string& text, KxScreenRingFrameworkShape
 
 void KxScreenRunRingFrameworkPatterns(KxSubSearchScreen& screen, const KxMolBase& mol,
                                       const std::vector<const KxScreenPatternList*>& lists) {
-  std::vector<std::vector<std::optional<KxScreenRingFrameworkShape>>> shapes(lists.size());
+  // The shapes of the lists' patterns one after another.
+  std::vector<std::optional<KxScreenRingFrameworkShape>> shapes;
+  size_t count = 0;
+  for (const KxScreenPatternList* patterns : lists) count += patterns->size();
+  shapes.reserve(count);
   unsigned sizes = 0;
-  for (size_t l = 0; l < lists.size(); ++l) {
-    const KxScreenPatternList& patterns = *lists[l];
-    shapes[l].resize(patterns.size());
-    for (size_t i = 0; i < patterns.size(); ++i) {
-      const auto* single = dynamic_cast<const KxScreenPattern*>(patterns[i].get());
-      KxScreenRingFrameworkShape shape;
-      if (!single ||
-          (!KxScreenParseRingFramework(single->GetText(), shape) && !KxScreenParseFusedRings(single->GetText(), shape)))
-        continue;
-      shapes[l][i] = shape;
-      sizes |= (1u << shape.ring1) | (1u << shape.ring2);
+  for (const KxScreenPatternList* patterns : lists)
+    for (const auto& pattern : *patterns) {
+      std::optional<KxScreenRingFrameworkShape>& shape = shapes.emplace_back();
+      const auto* single = dynamic_cast<const KxScreenPattern*>(pattern.get());
+      KxScreenRingFrameworkShape s;
+      if (!single) continue;
+      if (!KxScreenParseRingFramework(single->GetText(), s) && !KxScreenParseFusedRings(single->GetText(), s)) continue;
+      shape = s;
+      sizes |= (1u << s.ring1) | (1u << s.ring2);
     }
-  }
   std::optional<KxMatchTargetView> own;
   const KxMatchTargetView* view = KxFindMatchTargetView(mol);
   if (!view && sizes) view = &own.emplace(mol);
@@ -301,10 +308,8 @@ void KxScreenRunRingFrameworkPatterns(KxSubSearchScreen& screen, const KxMolBase
   // Chain lengths wanted and found by ring-size pair, the smaller size first; bit 0 for rings
   // that share a bond.
   unsigned wanted[kMaxRing + 1][kMaxRing + 1] = {};
-  for (const auto& list : shapes)
-    for (const auto& shape : list)
-      if (shape)
-        wanted[std::min(shape->ring1, shape->ring2)][std::max(shape->ring1, shape->ring2)] |= 1u << shape->chain;
+  for (const auto& shape : shapes)
+    if (shape) wanted[std::min(shape->ring1, shape->ring2)][std::max(shape->ring1, shape->ring2)] |= 1u << shape->chain;
   unsigned found[kMaxRing + 1][kMaxRing + 1] = {};
   ChainFinder chains(graph);
   FusedFinder fused(graph);
@@ -314,16 +319,16 @@ void KxScreenRunRingFrameworkPatterns(KxSubSearchScreen& screen, const KxMolBase
       if (wanted[a][b] & ~1u) found[a][b] = chains.Lengths(cycles[a], cycles[b], a == b, wanted[a][b] & ~1u);
       if ((wanted[a][b] & 1u) && fused.Any(cycles[a], cycles[b], a == b)) found[a][b] |= 1u;
     }
-  for (size_t l = 0; l < lists.size(); ++l)
-    for (size_t i = 0; i < lists[l]->size(); ++i) {
-      const KxScreenPatternBase& pattern = *(*lists[l])[i];
-      if (!shapes[l][i]) {
-        pattern.SetBits(screen, mol);
+  auto shape = shapes.begin();
+  for (const KxScreenPatternList* patterns : lists)
+    for (const auto& pattern : *patterns) {
+      const std::optional<KxScreenRingFrameworkShape>& s = *shape++;
+      if (!s) {
+        pattern->SetBits(screen, mol);
         continue;
       }
-      const auto& s = *shapes[l][i];
-      const bool matched = found[std::min(s.ring1, s.ring2)][std::max(s.ring1, s.ring2)] & (1u << s.chain);
-      const int bit = static_cast<const KxScreenPattern&>(pattern).GetBit();
+      const bool matched = found[std::min(s->ring1, s->ring2)][std::max(s->ring1, s->ring2)] & (1u << s->chain);
+      const int bit = static_cast<const KxScreenPattern&>(*pattern).GetBit();
       if (bit >= 0) screen.SetBitIf(static_cast<unsigned>(bit), matched);
     }
 }

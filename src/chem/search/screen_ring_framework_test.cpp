@@ -110,7 +110,8 @@ std::vector<std::string> Texts() {
        {std::tuple{3u, 1u, 4u}, {3u, 2u, 3u}, {6u, 2u, 5u}, {7u, 6u, 8u}, {4u, 8u, 4u}, {8u, 2u, 8u}})
     texts.push_back(FrameworkText(ring1, chain, ring2));
   for (const auto& [ring1, ring2] :
-       {std::pair{5u, 5u}, {5u, 7u}, {6u, 7u}, {6u, 6u}, {3u, 3u}, {3u, 4u}, {3u, 5u}, {4u, 4u}, {4u, 6u}, {7u, 5u}, {8u, 8u}})
+       {std::pair{5u, 5u}, {5u, 7u}, {6u, 7u}, {6u, 6u}, {3u, 3u}, {3u, 4u}, {3u, 5u}, {4u, 4u}, {4u, 6u}, {7u, 5u},
+        {8u, 8u}})
     texts.push_back(FusedText(ring1, ring2));
   texts.push_back("[#8]~*");
   return texts;
@@ -164,7 +165,7 @@ TEST(ScreenRingFramework, AgreesWithTheSearches) {
       "C1CC2CCCC2C1",                                   // five-rings fused
       "c1ccc2CCCCCc2c1",                                // six- and seven-ring fused
       "C1CC2CC3CCC1C23",                                // rings sharing a bond and rings sharing more
-      "C123C(C1)(C2)CC3",                               // a three-ring and a five-ring sharing atoms not bonded round the five
+      "C123C(C1)(C2)CC3",                               // a five-ring meets a three-ring at atoms apart in it
       "C1CCC2CCCCC2CCC1",                               // six- and eight-ring fused
       "C1CC11CC1",                                      // three-rings on one atom
       "C1C2CC12",                                       // three-rings sharing a bond
