@@ -40,6 +40,9 @@ struct KxScreenCycleWalk::Graph {
   std::vector<size_t> systemStart;
   std::vector<uint32_t> systemSize;
   std::vector<uint8_t> systemSingle;  // a system that is one cycle (its first atom the earliest)
+  // Per system, bit n for each size n of its cycles, where found from its cycle space (all bits
+  // elsewhere).
+  std::vector<uint32_t> systemCycleSizes;
   std::vector<uint8_t> dist;  // per system of more cycles, size x size, from systemStart
   // The non-backtracking walks over all arcs, counted level by level as sizes are asked: each
   // arc's atom across and the arc back, walks[j] for the j counted so far (walks of j atoms, which
@@ -157,6 +160,90 @@ std::vector<uint8_t> BridgeArcs(const std::vector<uint32_t>& begin, const std::v
   return bridge;
 }
 
+// The sizes of a system's cycles (bit n for n atoms), where its cycle rank and bonds are few; all
+// bits elsewhere. Every cycle is one sum of the fundamental cycles of a spanning tree, so the sums
+// that are one cycle give every size there is.
+constexpr unsigned kMaxSizesRank = 6;
+constexpr unsigned kMaxSizesBonds = 31;
+uint32_t SystemCycleSizes(const CycleGraph& g, const std::vector<uint32_t>& members, size_t bondCount) {
+  const uint32_t size = static_cast<uint32_t>(members.size());
+  if (bondCount > kMaxSizesBonds || bondCount + 1 > size + kMaxSizesRank) return ~0u;
+  // The bonds once each, as pairs of indices in the system (fewer atoms than bonds in a system
+  // of more cycles than one).
+  std::array<std::pair<uint8_t, uint8_t>, kMaxSizesBonds> bonds;
+  unsigned count = 0;
+  for (uint32_t i = 0; i < size; ++i)
+    for (uint32_t a = g.ringBegin[members[i]]; a < g.ringBegin[members[i] + 1]; ++a)
+      if (const uint32_t j = g.local[g.ringArcs[a].nbr]; i < j && count < kMaxSizesBonds)
+        bonds[count++] = {uint8_t(i), uint8_t(j)};
+  if (count != bondCount) return ~0u;
+  // A breadth-first spanning tree from atom 0: each atom's bond to its parent, and its depth.
+  std::array<uint8_t, kMaxSizesBonds> parentBond, depth, order;
+  parentBond.fill(uint8_t(kMaxSizesBonds));
+  uint32_t reached = 1;
+  unsigned placed = 1;
+  order[0] = 0;
+  depth[0] = 0;
+  for (unsigned head = 0; head < placed; ++head) {
+    const unsigned v = order[head];
+    for (unsigned b = 0; b < count; ++b) {
+      if (bonds[b].first != v && bonds[b].second != v) continue;
+      const unsigned w = bonds[b].first == v ? bonds[b].second : bonds[b].first;
+      if (reached >> w & 1u) continue;
+      reached |= 1u << w;
+      parentBond[w] = uint8_t(b);
+      depth[w] = uint8_t(depth[v] + 1);
+      order[placed++] = uint8_t(w);
+    }
+  }
+  const auto across = [&](unsigned b, unsigned v) -> unsigned {
+    return bonds[b].first == v ? bonds[b].second : bonds[b].first;
+  };
+  std::array<uint32_t, kMaxSizesRank> fundamental;
+  unsigned rank = 0;
+  for (unsigned b = 0; b < count && rank < kMaxSizesRank; ++b) {
+    unsigned x = bonds[b].first, y = bonds[b].second;
+    if (parentBond[x] == b || parentBond[y] == b) continue;
+    uint32_t cycle = 1u << b;
+    while (x != y) {
+      unsigned& deeper = depth[x] >= depth[y] ? x : y;
+      cycle ^= 1u << parentBond[deeper];
+      deeper = across(parentBond[deeper], deeper);
+    }
+    fundamental[rank++] = cycle;
+  }
+  uint32_t sizes = 0, sum = 0;
+  for (uint32_t k = 1; k < (1u << rank); ++k) {
+    sum ^= fundamental[unsigned(__builtin_ctz(k))];  // the sums in Gray-code order
+    // A sum has an even number of its bonds at each atom: one cycle when no atom has four and
+    // the way round from one bond meets them all.
+    uint32_t once = 0, twice = 0;
+    bool simple = true;
+    for (uint32_t m = sum; m && simple; m &= m - 1)
+      for (const unsigned v : {bonds[unsigned(__builtin_ctz(m))].first, bonds[unsigned(__builtin_ctz(m))].second}) {
+        simple = simple && !(twice >> v & 1u);
+        twice |= once & (1u << v);
+        once |= 1u << v;
+      }
+    if (!simple) continue;
+    const unsigned length = unsigned(__builtin_popcount(sum));
+    const unsigned first = unsigned(__builtin_ctz(sum));
+    unsigned at = bonds[first].second, came = first, walked = 1;
+    while (at != bonds[first].first) {
+      for (uint32_t m = sum & ~(1u << came); m; m &= m - 1) {
+        const unsigned b = unsigned(__builtin_ctz(m));
+        if (bonds[b].first != at && bonds[b].second != at) continue;
+        at = across(b, at);
+        came = b;
+        break;
+      }
+      ++walked;
+    }
+    if (walked == length) sizes |= 1u << length;
+  }
+  return sizes;
+}
+
 // Ring systems over the cycle bonds and the distances within each; false when one is too large.
 bool MeasureSystems(CycleGraph& g) {
   const uint32_t count = static_cast<uint32_t>(g.atoms.size());
@@ -185,7 +272,11 @@ bool MeasureSystems(CycleGraph& g) {
     g.systemSize.push_back(size);
     // One cycle is all a system of as many bonds as atoms holds: its walk needs no distances.
     g.systemSingle.push_back(arcs / 2 == size);
-    if (g.systemSingle.back()) continue;
+    if (g.systemSingle.back()) {
+      g.systemCycleSizes.push_back(size < 32 ? 1u << size : 0u);
+      continue;
+    }
+    g.systemCycleSizes.push_back(SystemCycleSizes(g, members, arcs / 2));
     g.dist.resize(g.dist.size() + size_t(size) * size, kFar);
     std::vector<uint32_t> queue;
     for (uint32_t i = 0; i < size; ++i) {
@@ -263,6 +354,7 @@ class ArmWalk {
       if (system == kNone || m_g.systemSize[system] < m_n) continue;
       // A system that is one cycle has a ring of its own atoms only, met from its earliest atom.
       if (m_g.systemSingle[system] && (m_g.systemSize[system] != m_n || m_g.local[s] != 0)) continue;
+      if (!(m_g.systemCycleSizes[system] >> m_n & 1u)) continue;
       m_root = s;
       m_arm[0][0] = m_arm[1][0] = s;
       m_len[0] = m_len[1] = 1;

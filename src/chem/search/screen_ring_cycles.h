@@ -9,7 +9,8 @@
 // an atom set met from that earlier atom, so what it keeps is, root by root, the first match of
 // each set whose earliest atom is the root. The walk here makes the same moves from each root
 // over later atoms only, along bonds on some cycle (no bridge), and drops an arm pair whose ends
-// lie further apart than the atoms still to place can span: it meets the kept matches in the
+// lie further apart than the atoms still to place can span, nor enters a ring system that has no
+// n-cycle (as its cycle space tells where its rank is small): it meets the kept matches in the
 // same order and keeps the first of each atom set.
 //
 // The ring searches compile "*" and "~" with the parser's ring and minimum-degree passes, so
