@@ -255,6 +255,7 @@ KxIterBase<KxAtomBondSet>* RingIterator(const KxMolBase& mol, int n, bool* cut, 
   const RingList& list = FindRings(mol, n, fresh);
   if (cut) *cut = list.cut;
   std::vector<KxAtomBondSet*> kept;
+  kept.reserve(list.rings.size());
   if (&list == &fresh) {
     for (auto& ring : fresh.rings)
       if (pass(*ring)) kept.push_back(ring.release());
