@@ -206,6 +206,15 @@ unsigned KxScreenPatternBase::CountUniqueMatches(const KxMolBase& mol, unsigned 
   return n;
 }
 
+const KxQMolBase& KxScreenPatternBase::GetPattern() const { return m_search->GetPattern(); }
+
+bool KxScreenPatternBase::KeepUniqueCount(const KxMolBase& mol, const std::function<unsigned()>& count) const {
+  KxScreenTargetScope::Facts* facts = SharedFacts(mol);
+  if (!facts || AnswerKind(KeptAnswer(*facts, m_number)) == kAnswerExact) return false;
+  Keep(*facts, true, std::min(count(), kScreenMatchLimit));
+  return true;
+}
+
 bool KxScreenPatternBase::HasDefinedMatch(const KxQMolBase& query) const {
   for (KxIter<KxMatchBase> m(m_search->Match(query, true)); m; ++m)
     if (!KxMatchHasUndefinedElementAtom(query, **m)) return true;

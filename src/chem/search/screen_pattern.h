@@ -14,6 +14,7 @@
 // A pattern is only read while it answers, so several threads may use one at once.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -56,6 +57,12 @@ class KxScreenPatternBase {
   unsigned CountDefinedMatches(const KxQMolBase& query) const;
 
   const std::string& GetText() const { return m_text; }
+  // The pattern as its search compiled it.
+  const KxQMolBase& GetPattern() const;
+  // Under a target scope on mol where the pattern keeps answers and has no whole count yet,
+  // keeps count() (its unique matches, found without its search) as its whole count; false, and
+  // count not called, elsewhere.
+  bool KeepUniqueCount(const KxMolBase& mol, const std::function<unsigned()>& count) const;
 
  private:
   // The scope's facts of mol when this pattern may use them, else null.

@@ -30,7 +30,7 @@ constexpr RingSet kAllRings{false, 0};
 RingSet Aromatic(int screenType) { return {true, screenType}; }
 
 bool TooFewRingAtoms(const KxMolBase& mol, int n) {
-  return n < KxScreenMinRingSize || KxCountAtoms(mol, KxAtomIsInRing()) < static_cast<unsigned>(n);
+  return n < KxScreenMinRingSize || KxScreenCountRingAtoms(mol) < static_cast<unsigned>(n);
 }
 
 template <class Qualifies>

@@ -54,11 +54,17 @@ class FrameworkGraph {
     m_present.assign(slots, 0);
     m_ring.assign(slots, 0);
     m_branch.assign(slots, 0);
+    size_t arcs = 0;
     for (const KxMatchSlot& a : view.Atoms()) {
       m_present[a.idx] = 1;
       m_ring[a.idx] = a.atom->IsInRing();
       m_branch[a.idx] = a.atom->GetDegree() >= 3;
+      const KxMatchArc *arc, *end;
+      view.Arcs(a.idx, arc, end);
+      arcs += size_t(end - arc);
     }
+    m_nbrs.reserve(arcs);
+    m_ringNbrs.reserve(arcs);
     m_begin.assign(slots + 1, 0);
     m_ringBegin.assign(slots + 1, 0);
     std::vector<uint32_t> seen(slots, ~0u);
@@ -206,6 +212,44 @@ class ChainFinder {
   unsigned m_found = 0, m_wanted = 0, m_longest = 0;
 };
 
+// Whether two cycles of the given sizes share two atoms, bonded to each other, and no others.
+class FusedFinder {
+ public:
+  explicit FusedFinder(const FrameworkGraph& graph) : m_place(graph.Slots(), 0) {}
+
+  bool Any(const std::vector<Cycle>& first, const std::vector<Cycle>& second, bool same) {
+    for (size_t i = 0; i < first.size(); ++i)
+      for (size_t j = same ? i + 1 : 0; j < second.size(); ++j)
+        if (ShareOneBond(first[i], second[j])) return true;
+    return false;
+  }
+
+ private:
+  bool ShareOneBond(const Cycle& a, const Cycle& b) {
+    for (unsigned i = 0; i < a.size; ++i) m_place[a.atoms[i]] = uint8_t(i + 1);
+    unsigned shared = 0;
+    unsigned inA[2] = {}, inB[2] = {};
+    for (unsigned i = 0; i < b.size && shared <= 2; ++i)
+      if (const uint8_t place = m_place[b.atoms[i]]) {
+        if (shared < 2) {
+          inA[shared] = place - 1u;
+          inB[shared] = i;
+        }
+        ++shared;
+      }
+    for (unsigned i = 0; i < a.size; ++i) m_place[a.atoms[i]] = 0;
+    // The graph has one bond at most between two atoms, so atoms next to each other round both
+    // cycles share that bond.
+    const auto beside = [](unsigned x, unsigned y, unsigned size) {
+      const unsigned gap = x > y ? x - y : y - x;
+      return gap == 1 || gap == size - 1;
+    };
+    return shared == 2 && beside(inA[0], inA[1], a.size) && beside(inB[0], inB[1], b.size);
+  }
+
+  std::vector<uint8_t> m_place;
+};
+
 }  // namespace
 
 bool KxScreenParseRingFramework(const std::string& text, KxScreenRingFrameworkShape& shape) {
@@ -222,46 +266,76 @@ bool KxScreenParseRingFramework(const std::string& text, KxScreenRingFrameworkSh
   return ringOk(shape.ring1) && ringOk(shape.ring2) && shape.chain <= kMaxChain;
 }
 
+bool KxScreenParseFusedRings(const std::string& text, KxScreenRingFrameworkShape& shape) {
+  const char* at = text.c_str();
+  if (!TakeToken(at, "*1")) return false;
+  const unsigned before = TakeAnyAtoms(at);
+  if (!TakeToken(at, "~*2~*~1")) return false;
+  const unsigned after = TakeAnyAtoms(at);
+  if (!TakeToken(at, "~2") || at != text.c_str() + text.size()) return false;
+  shape = {before + 3, after + 2, 0};
+  return shape.ring1 <= kMaxRing && shape.ring2 >= kMinRing && shape.ring2 <= kMaxRing;
+}
+
 void KxScreenRunRingFrameworkPatterns(KxSubSearchScreen& screen, const KxMolBase& mol,
-                                      const KxScreenPatternList& patterns) {
-  std::vector<std::optional<KxScreenRingFrameworkShape>> shapes(patterns.size());
+                                      const std::vector<const KxScreenPatternList*>& lists) {
+  // The shapes of the lists' patterns one after another.
+  std::vector<std::optional<KxScreenRingFrameworkShape>> shapes;
+  size_t count = 0;
+  for (const KxScreenPatternList* patterns : lists) count += patterns->size();
+  shapes.reserve(count);
   unsigned sizes = 0;
-  for (size_t i = 0; i < patterns.size(); ++i) {
-    const auto* single = dynamic_cast<const KxScreenPattern*>(patterns[i].get());
-    KxScreenRingFrameworkShape shape;
-    if (!single || !KxScreenParseRingFramework(single->GetText(), shape)) continue;
-    shapes[i] = shape;
-    sizes |= (1u << shape.ring1) | (1u << shape.ring2);
-  }
+  for (const KxScreenPatternList* patterns : lists)
+    for (const auto& pattern : *patterns) {
+      std::optional<KxScreenRingFrameworkShape>& shape = shapes.emplace_back();
+      const auto* single = dynamic_cast<const KxScreenPattern*>(pattern.get());
+      KxScreenRingFrameworkShape s;
+      if (!single) continue;
+      if (!KxScreenParseRingFramework(single->GetText(), s) && !KxScreenParseFusedRings(single->GetText(), s)) continue;
+      shape = s;
+      sizes |= (1u << s.ring1) | (1u << s.ring2);
+    }
   std::optional<KxMatchTargetView> own;
   const KxMatchTargetView* view = KxFindMatchTargetView(mol);
   if (!view && sizes) view = &own.emplace(mol);
   FrameworkGraph graph;
   std::vector<Cycle> cycles[kMaxRing + 1];
   if (!sizes || !graph.Build(*view) || !CycleFinder(graph, sizes, cycles).Run()) {
-    for (const auto& p : patterns) p->SetBits(screen, mol);
+    for (const KxScreenPatternList* patterns : lists)
+      for (const auto& p : *patterns) p->SetBits(screen, mol);
     return;
   }
-  // Chain lengths wanted and found by ring-size pair, the smaller size first.
+  // Chain lengths wanted and found by ring-size pair, the smaller size first; bit 0 for rings
+  // that share a bond.
   unsigned wanted[kMaxRing + 1][kMaxRing + 1] = {};
   for (const auto& shape : shapes)
     if (shape) wanted[std::min(shape->ring1, shape->ring2)][std::max(shape->ring1, shape->ring2)] |= 1u << shape->chain;
   unsigned found[kMaxRing + 1][kMaxRing + 1] = {};
   ChainFinder chains(graph);
+  FusedFinder fused(graph);
   for (unsigned a = kMinRing; a <= kMaxRing; ++a)
-    for (unsigned b = a; b <= kMaxRing; ++b)
-      if (wanted[a][b] && !cycles[a].empty() && !cycles[b].empty())
-        found[a][b] = chains.Lengths(cycles[a], cycles[b], a == b, wanted[a][b]);
-  for (size_t i = 0; i < patterns.size(); ++i) {
-    if (!shapes[i]) {
-      patterns[i]->SetBits(screen, mol);
-      continue;
+    for (unsigned b = a; b <= kMaxRing; ++b) {
+      if (!wanted[a][b] || cycles[a].empty() || cycles[b].empty()) continue;
+      if (wanted[a][b] & ~1u) found[a][b] = chains.Lengths(cycles[a], cycles[b], a == b, wanted[a][b] & ~1u);
+      if ((wanted[a][b] & 1u) && fused.Any(cycles[a], cycles[b], a == b)) found[a][b] |= 1u;
     }
-    const auto& s = *shapes[i];
-    const bool matched = found[std::min(s.ring1, s.ring2)][std::max(s.ring1, s.ring2)] & (1u << s.chain);
-    const int bit = static_cast<const KxScreenPattern&>(*patterns[i]).GetBit();
-    if (bit >= 0) screen.SetBitIf(static_cast<unsigned>(bit), matched);
-  }
+  auto shape = shapes.begin();
+  for (const KxScreenPatternList* patterns : lists)
+    for (const auto& pattern : *patterns) {
+      const std::optional<KxScreenRingFrameworkShape>& s = *shape++;
+      if (!s) {
+        pattern->SetBits(screen, mol);
+        continue;
+      }
+      const bool matched = found[std::min(s->ring1, s->ring2)][std::max(s->ring1, s->ring2)] & (1u << s->chain);
+      const int bit = static_cast<const KxScreenPattern&>(*pattern).GetBit();
+      if (bit >= 0) screen.SetBitIf(static_cast<unsigned>(bit), matched);
+    }
+}
+
+void KxScreenRunRingFrameworkPatterns(KxSubSearchScreen& screen, const KxMolBase& mol,
+                                      const KxScreenPatternList& patterns) {
+  KxScreenRunRingFrameworkPatterns(screen, mol, std::vector<const KxScreenPatternList*>{&patterns});
 }
 
 }  // namespace KxChem

@@ -1,7 +1,8 @@
-// Ring-framework patterns answered from cycles: the shapes read from texts, and the bits set
-// against those of the patterns' own searches on molecules where the two can part: fused, spiro,
-// bridged and caged rings, macrocycles, chains through a third ring, branches, explicit hydrogens
-// and a target the shortcut leaves to the search.
+// Ring-framework and fused-ring patterns answered from cycles: the shapes read from texts, and the
+// bits set against those of the patterns' own searches on molecules where the two can part: fused,
+// spiro, bridged and caged rings, rings sharing atoms that are not bonded, macrocycles, chains
+// through a third ring, branches, explicit hydrogens and a target the shortcut leaves to the
+// search.
 #include "chem/search/screen_ring_framework.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,45 @@ TEST(ScreenRingFramework, ShapesFromTexts) {
   }
 }
 
+TEST(ScreenRingFramework, FusedShapesFromTexts) {
+  struct Case {
+    const char* text;
+    bool fused;
+    unsigned ring1 = 0, ring2 = 0;
+  };
+  const Case cases[] = {
+      {"*1~*~*~*2~*~1~*~*~*~2", true, 5, 5},
+      {"*1~*~*~*2~*~1~*~*~*~*~*~2", true, 5, 7},
+      {"*1~*~*~*~*2~*~1~*~*~*~*~*~2", true, 6, 7},
+      {"*1~*2~*~1~*~2", true, 3, 3},
+      {"*1~*~*~*~*~*~*2~*~1~*~*~*~*~*~*~2", true, 8, 8},
+      {"*1~*~*~*~*~*~*~*2~*~1~*~*~2", false},       // a ring of nine atoms
+      {"*1~*~*~*2~*~*~1~*~*~*~2", false},           // rings sharing two bonds
+      {"*1~*~*~*2~*~1~*~*~*~2C", false},            // something after the second ring
+      {"*1~*~*~*2~*~1~*~*~*2", false},              // a closure that is not any-bond
+      {"*1~*~*~[#6]2~*~1~*~*~*~2", false},          // an atom that is not any-atom
+      {"*1~*~*~*~*~1~*2~*~*~*~*~2", false},         // a ring framework
+      {"*1~*~*~*~*~1", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    KxScreenRingFrameworkShape shape;
+    ASSERT_EQ(KxScreenParseFusedRings(c.text, shape), c.fused) << c.text;
+    if (!c.fused) continue;
+    EXPECT_EQ(shape.ring1, c.ring1) << c.text;
+    EXPECT_EQ(shape.ring2, c.ring2) << c.text;
+    EXPECT_EQ(shape.chain, 0u) << c.text;
+  }
+}
+
+std::string FusedText(unsigned ring1, unsigned ring2) {
+  std::string text = "*1";
+  for (unsigned i = 3; i < ring1; ++i) text += "~*";
+  text += "~*2~*~1";
+  for (unsigned i = 2; i < ring2; ++i) text += "~*";
+  return text + "~2";
+}
+
 std::string FrameworkText(unsigned ring1, unsigned chain, unsigned ring2) {
   std::string text = "*1";
   for (unsigned i = 1; i < ring1; ++i) text += "~*";
@@ -60,7 +100,8 @@ std::string FrameworkText(unsigned ring1, unsigned chain, unsigned ring2) {
 }
 
 // The creators' shapes (five- and six-rings, chains of one to five bonds), then small and large
-// rings, the larger ring first, long chains, and one pattern of another kind; pattern i sets bit i.
+// rings, the larger ring first, long chains, the fused rings of the creators and others, and one
+// pattern of another kind; pattern i sets bit i.
 std::vector<std::string> Texts() {
   std::vector<std::string> texts;
   for (const auto& [ring1, ring2] : {std::pair{5u, 5u}, {5u, 6u}, {6u, 6u}})
@@ -68,6 +109,10 @@ std::vector<std::string> Texts() {
   for (const auto& [ring1, chain, ring2] :
        {std::tuple{3u, 1u, 4u}, {3u, 2u, 3u}, {6u, 2u, 5u}, {7u, 6u, 8u}, {4u, 8u, 4u}, {8u, 2u, 8u}})
     texts.push_back(FrameworkText(ring1, chain, ring2));
+  for (const auto& [ring1, ring2] :
+       {std::pair{5u, 5u}, {5u, 7u}, {6u, 7u}, {6u, 6u}, {3u, 3u}, {3u, 4u}, {3u, 5u}, {4u, 4u}, {4u, 6u}, {7u, 5u},
+        {8u, 8u}})
+    texts.push_back(FusedText(ring1, ring2));
   texts.push_back("[#8]~*");
   return texts;
 }
@@ -116,6 +161,14 @@ TEST(ScreenRingFramework, AgreesWithTheSearches) {
       "CCOCC",
       "[H]C1([H])CCC([H])([H])C1CC1C([H])C([H])CC1",    // explicit hydrogens
       "C12CCC3C(CCC4CC(O)CCC34C)C1CCC2",                // a steroid frame
+      "c1ccc2cccc2cc1",                                 // azulene: five- and seven-ring fused
+      "C1CC2CCCC2C1",                                   // five-rings fused
+      "c1ccc2CCCCCc2c1",                                // six- and seven-ring fused
+      "C1CC2CC3CCC1C23",                                // rings sharing a bond and rings sharing more
+      "C123C(C1)(C2)CC3",                               // a five-ring meets a three-ring at atoms apart in it
+      "C1CCC2CCCCC2CCC1",                               // six- and eight-ring fused
+      "C1CC11CC1",                                      // three-rings on one atom
+      "C1C2CC12",                                       // three-rings sharing a bond
   };
   for (const char* smiles : molecules) {
     auto prepared = Prepared(smiles);
@@ -138,6 +191,20 @@ TEST(ScreenRingFramework, SetsWhatTheSearchesSet) {
   const std::vector<std::string> texts = Texts();
   const unsigned bit = unsigned(std::find(texts.begin(), texts.end(), FrameworkText(6, 3, 6)) - texts.begin());
   EXPECT_EQ(FromCycles(patterns, *mol), (std::vector<unsigned>{bit}));
+}
+
+TEST(ScreenRingFramework, SetsWhatTheFusedSearchSets) {
+  const KxScreenPatternList patterns = Patterns();
+  const std::vector<std::string> texts = Texts();
+  const auto bit = [&](const std::string& text) {
+    return unsigned(std::find(texts.begin(), texts.end(), text) - texts.begin());
+  };
+  EXPECT_EQ(FromCycles(patterns, *Prepared("c1ccc2cccc2cc1")),
+            (std::vector<unsigned>{bit(FusedText(5, 7)), bit(FusedText(7, 5))}));
+  // A three-ring beside four- and five-rings through its two ring-shared atoms.
+  auto shared = Prepared("C123C(C1)(C2)CC3");
+  EXPECT_EQ(FromCycles(patterns, *shared), (std::vector<unsigned>{bit(FusedText(3, 3)), bit(FusedText(3, 4))}));
+  EXPECT_EQ(Searched(patterns, *shared), FromCycles(patterns, *shared));
 }
 
 TEST(ScreenRingFramework, TwoBondsBetweenOnePairLeftToTheSearch) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "chem/model/atom_bond_set.h"
@@ -16,6 +17,7 @@
 #include "chem/search/match_target.h"
 #include "chem/search/screen_predicates.h"
 #include "chem/search/screen_query_parts.h"
+#include "chem/search/screen_ring_cycles.h"
 #include "chem/search/sub_search.h"
 #include "system/cache_iters.h"
 #include "system/iter_handle.h"
@@ -38,19 +40,24 @@ std::unique_ptr<KxSubSearch> MakeCycleSearch(int n) {
   return search;
 }
 
-const std::array<std::unique_ptr<KxSubSearch>, kSearchCount>& CycleSearches() {
-  static const std::array<std::unique_ptr<KxSubSearch>, kSearchCount> searches = [] {
-    std::array<std::unique_ptr<KxSubSearch>, kSearchCount> made;
-    for (int i = 0; i < kSearchCount; ++i) made[i] = MakeCycleSearch(i + KxScreenMinRingSize);
-    return made;
-  }();
-  return searches;
+// The searches by size, each built on its first ask (thread-safe): a molecule whose rings the
+// cycle walk answers needs only the smallest, for its tests.
+struct CycleSearchSlots {
+  std::array<std::once_flag, kSearchCount> built;
+  std::array<std::unique_ptr<KxSubSearch>, kSearchCount> searches;
+};
+
+CycleSearchSlots& CycleSearches() {
+  static CycleSearchSlots slots;
+  return slots;
 }
 
-// The rings of one size as a search found them.
+// The rings of one size as a search found them; everyCycle when they are known to be every cycle
+// of that size once (from the cycle walk).
 struct RingList {
   std::vector<std::unique_ptr<KxAtomBondSet>> rings;
   bool cut = false;
+  bool everyCycle = false;
 };
 
 // The atoms and bonds KxScreenCollectRingsOfSize marked for one size.
@@ -144,8 +151,11 @@ struct KxScreenRingScope::Memory {
   // sizesTried tells whether that was done and sizesAtOnce holds them when it succeeded.
   bool sizesTried = false;
   std::vector<uint32_t> sizesAtOnce;
-  // The most bonds of an atom of mol, -1 until asked.
-  int mostBonds = -1;
+  // The cycle walk answering for the searches on a molecule, made on the first ask.
+  bool walkTried = false;
+  std::unique_ptr<KxScreenCycleWalk> walk;
+  // The ring atoms of mol, -1 until asked.
+  int64_t ringAtoms = -1;
 };
 
 namespace {
@@ -159,47 +169,37 @@ KxScreenRingScope::Memory* MemoryOf(const KxMolBase& mol) {
 }
 
 // The screen patterns ask ring sizes 3 to 10, most atoms several of them: those are found for the
-// whole molecule in one walk. Its step budget per atom is well above what the walks per atom
+// whole molecule at once, from the kept rings where the cycle walk answers, else in one walk of
+// their own. Its step budget per atom is well above what the walks per atom
 // and size take on ring systems of a few fused rings; a denser system falls back to them.
 constexpr unsigned kSizesAtOnce = 10;
 constexpr size_t kSizesAtOnceSteps = 256;
 
-// The ring sizes up to kSizesAtOnce of every atom of the memory's molecule, found on the first
-// ask; null when the walk gave up.
-const std::vector<uint32_t>* SizesAtOnce(KxScreenRingScope::Memory& memory) {
-  if (!memory.sizesTried) {
-    memory.sizesTried = true;
-    const KxMolBase& mol = *memory.mol;
-    KxAtomRingSizesUpTo(mol, kSizesAtOnce, kSizesAtOnceSteps * (size_t{mol.NumAtoms()} + 16), memory.sizesAtOnce);
+// The cycle walk of the memory's molecule, made on the first ask; null on a query's graph, whose
+// searches are kept.
+const KxScreenCycleWalk* CycleWalk(KxScreenRingScope::Memory& memory) {
+  if (!memory.walkTried) {
+    memory.walkTried = true;
+    const KxMatchTargetView* view = KxFindMatchTargetView(*memory.mol);
+    if (view && !memory.mol->IsA(KxQMolBase::KxClassId)) {
+      const KxExprBase *atomTest = nullptr, *bondTest = nullptr;
+      KxScreenRingSearchTests(atomTest, bondTest);
+      memory.walk = std::make_unique<KxScreenCycleWalk>(*view, atomTest, bondTest);
+    }
   }
-  return memory.sizesAtOnce.empty() ? nullptr : &memory.sizesAtOnce;
+  return memory.walk.get();
 }
 
-// Whether the cycle search of n atoms would find no ring on the memory's molecule and stop
-// uncut. No atom lies on an n-cycle by the ring sizes found at once (the ring flags of a prepared
-// molecule hold every bond of a cycle), so nothing is found. Every placement of the search
-// extends a simple path of target atoms along a bond: at most A atoms, A * d paths of two atoms
-// and (d - 1) times more per further atom, d the most bonds of an atom; below the cap, the
-// search cannot be cut either.
-bool HasNoCycleOfSize(KxScreenRingScope::Memory& memory, int n) {
-  if (n > int(kSizesAtOnce)) return false;
-  const std::vector<uint32_t>* sizes = SizesAtOnce(memory);
-  if (!sizes) return false;
-  for (const uint32_t atom : *sizes)
-    if (atom >> n & 1) return false;
-  if (memory.mostBonds < 0) {
-    unsigned most = 0;
-    for (KxIter<KxAtomBase> a(memory.mol->GetAtoms()); a; ++a) {
-      unsigned bonds = 0;
-      for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) ++bonds;
-      most = std::max(most, bonds);
-    }
-    memory.mostBonds = int(most);
-  }
-  const double atoms = memory.mol->NumAtoms(), d = memory.mostBonds;
-  double placements = atoms, level = atoms * d;
-  for (int k = 2; k <= n; ++k, level *= std::max(d - 1, 0.0)) placements += level;
-  return placements < double(KxScreenRingPlacementCap);
+// The walk of the memory's molecule where it answers for n atoms, else null.
+const KxScreenCycleWalk* WalkFor(KxScreenRingScope::Memory& memory, int n) {
+  const KxScreenCycleWalk* walk = CycleWalk(memory);
+  return walk && walk->Answers(n) ? walk : nullptr;
+}
+
+RingList WalkRings(const KxScreenCycleWalk& walk, int n) {
+  RingList list;
+  walk.Collect(n, KxScreenMaxRings, list.rings, list.cut, &list.everyCycle);
+  return list;
 }
 
 // The n-rings of mol: those its scope keeps (searched there on the first ask, unless it has
@@ -211,17 +211,41 @@ const RingList& FindRings(const KxMolBase& mol, int n, RingList& fresh) {
     return fresh;
   }
   auto found = memory->rings.find(n);
-  if (found == memory->rings.end())
-    found = memory->rings.emplace(n, HasNoCycleOfSize(*memory, n) ? RingList() : SearchRings(mol, n)).first;
+  if (found == memory->rings.end()) {
+    const KxScreenCycleWalk* walk = WalkFor(*memory, n);
+    found = memory->rings.emplace(n, walk ? WalkRings(*walk, n) : SearchRings(mol, n)).first;
+  }
   return found->second;
 }
 
-// The n-rings a scope keeps for mol, if it has searched them.
-const RingList* KeptRings(const KxMolBase& mol, int n) {
-  const KxScreenRingScope::Memory* memory = MemoryOf(mol);
-  if (!memory) return nullptr;
-  const auto found = memory->rings.find(n);
-  return found == memory->rings.end() ? nullptr : &found->second;
+// KxAtomRingSizesUpTo's answer from the rings the walk keeps, where it walks the flagged ring
+// bonds (their cycles are then the cycles that function walks) and answers uncut for each size.
+bool SizesFromRings(KxScreenRingScope::Memory& memory, std::vector<uint32_t>& sizes) {
+  const KxScreenCycleWalk* walk = CycleWalk(memory);
+  if (!walk || !walk->WalksFlaggedRingBonds()) return false;
+  for (int n = KxScreenMinRingSize; n <= int(kSizesAtOnce); ++n)
+    if (!walk->Answers(n)) return false;
+  sizes.assign(memory.mol->GetMaxAtomIdx(), 0);
+  for (int n = KxScreenMinRingSize; n <= int(kSizesAtOnce); ++n) {
+    RingList fresh;
+    const RingList& list = FindRings(*memory.mol, n, fresh);
+    if (list.cut) return false;
+    for (const auto& ring : list.rings)
+      for (const KxAtomBase* atom : ring->GetAtomVector()) sizes[atom->GetIdx()] |= uint32_t{1} << n;
+  }
+  return true;
+}
+
+// The ring sizes up to kSizesAtOnce of every atom of the memory's molecule, found on the first
+// ask; null when the walk gave up.
+const std::vector<uint32_t>* SizesAtOnce(KxScreenRingScope::Memory& memory) {
+  if (!memory.sizesTried) {
+    memory.sizesTried = true;
+    const KxMolBase& mol = *memory.mol;
+    if (!SizesFromRings(memory, memory.sizesAtOnce))
+      KxAtomRingSizesUpTo(mol, kSizesAtOnce, kSizesAtOnceSteps * (size_t{mol.NumAtoms()} + 16), memory.sizesAtOnce);
+  }
+  return memory.sizesAtOnce.empty() ? nullptr : &memory.sizesAtOnce;
 }
 
 // An iterator over the n-rings that pass; it owns them unless a scope keeps them.
@@ -231,6 +255,7 @@ KxIterBase<KxAtomBondSet>* RingIterator(const KxMolBase& mol, int n, bool* cut, 
   const RingList& list = FindRings(mol, n, fresh);
   if (cut) *cut = list.cut;
   std::vector<KxAtomBondSet*> kept;
+  kept.reserve(list.rings.size());
   if (&list == &fresh) {
     for (auto& ring : fresh.rings)
       if (pass(*ring)) kept.push_back(ring.release());
@@ -281,8 +306,29 @@ bool IsQueryAromaticRing(const KxAtomBondSet& ring, int n, int screenType) {
 
 }  // namespace
 
+unsigned KxScreenCountRingAtoms(const KxMolBase& mol) {
+  KxScreenRingScope::Memory* memory = MemoryOf(mol);
+  if (!memory) return KxCountAtoms(mol, KxAtomIsInRing());
+  if (memory->ringAtoms < 0) memory->ringAtoms = int64_t(KxCountAtoms(mol, KxAtomIsInRing()));
+  return unsigned(memory->ringAtoms);
+}
+
+const std::vector<std::unique_ptr<KxAtomBondSet>>* KxScreenEveryCycleOnce(const KxMolBase& mol, int n) {
+  KxScreenRingScope::Memory* memory = MemoryOf(mol);
+  if (!memory || n < KxScreenMinRingSize || n > KxScreenMaxRingSize) return nullptr;
+  RingList fresh;
+  const RingList& list = FindRings(mol, n, fresh);
+  return list.everyCycle ? &list.rings : nullptr;
+}
+
+const KxScreenCycleWalk* KxScreenFindCycleWalk(const KxMolBase& mol) {
+  KxScreenRingScope::Memory* memory = MemoryOf(mol);
+  return memory ? CycleWalk(*memory) : nullptr;
+}
+
 KxScreenRingScope::KxScreenRingScope(const KxMolBase& mol)
-    : m_memory(new Memory{&mol, t_innermost, {}, {}, {}, {}, {}, false, {}, -1}), m_targets(new KxMatchTargetScope(mol)) {
+    : m_memory(new Memory{&mol, t_innermost, {}, {}, {}, {}, {}, false, {}, false, {}, -1}),
+      m_targets(new KxMatchTargetScope(mol)) {
   t_innermost = m_memory.get();
 }
 
@@ -320,9 +366,19 @@ bool KxScreenAtomIsInRingSize(const KxAtomBase& atom, unsigned size) {
 }
 
 const KxSubSearch* KxScreenGetRingSearch(int n) {
-  const auto& searches = CycleSearches();
   if (n < KxScreenMinRingSize || n > KxScreenMaxRingSize) return nullptr;
-  return searches[n - KxScreenMinRingSize].get();
+  CycleSearchSlots& slots = CycleSearches();
+  const size_t i = size_t(n - KxScreenMinRingSize);
+  std::call_once(slots.built[i], [&] { slots.searches[i] = MakeCycleSearch(n); });
+  return slots.searches[i].get();
+}
+
+void KxScreenRingSearchTests(const KxExprBase*& atomTest, const KxExprBase*& bondTest) {
+  const KxQMolBase& pattern = KxScreenGetRingSearch(KxScreenMinRingSize)->GetPattern();
+  KxIter<KxQAtomBase> atom(pattern.GetQAtoms());
+  KxIter<KxQBondBase> bond(pattern.GetQBonds());
+  atomTest = atom ? atom->GetExpr() : nullptr;
+  bondTest = bond ? bond->GetExpr() : nullptr;
 }
 
 KxIterBase<KxAtomBondSet>* KxScreenRingIterator(const KxMolBase& mol, int n, bool* cut) {
@@ -383,7 +439,39 @@ bool KxScreenCollectRingsOfSize(const KxMolBase& mol, int n, std::vector<bool>& 
   return found->second.any;
 }
 
+namespace {
+
+// The atom marks of MarkRings without going round rings: where the cycle walk's graph is the
+// flagged ring bonds, every atom such a ring reaches is a flagged atom on an n-cycle, and each
+// such atom is marked, so the marks are the atoms on n-cycles (the ring sizes found at once, or
+// the atoms of the kept n-rings). False where that does not hold.
+bool MarkAtomsOnCycles(KxScreenRingScope::Memory& memory, int n, std::vector<bool>& atomMarks, bool& any) {
+  const KxScreenCycleWalk* walk = CycleWalk(memory);
+  if (!walk || !walk->WalksFlaggedRingBonds() || n < KxScreenMinRingSize || n > KxScreenMaxRingSize) return false;
+  atomMarks.assign(memory.mol->GetMaxAtomIdx(), false);
+  any = false;
+  if (n <= int(kSizesAtOnce)) {
+    const std::vector<uint32_t>* sizes = SizesAtOnce(memory);
+    if (!sizes) return false;
+    for (size_t i = 0; i < sizes->size() && i < atomMarks.size(); ++i)
+      if ((*sizes)[i] >> n & 1) atomMarks[i] = any = true;
+    return true;
+  }
+  if (!walk->Answers(n)) return false;
+  RingList fresh;
+  const RingList& list = FindRings(*memory.mol, n, fresh);
+  if (list.cut) return false;
+  for (const auto& ring : list.rings)
+    for (const KxAtomBase* atom : ring->GetAtomVector()) atomMarks[atom->GetIdx()] = any = true;
+  return true;
+}
+
+}  // namespace
+
 bool KxScreenMarkRingsOfSize(const KxMolBase& mol, int n, std::vector<bool>& atomMarks) {
+  KxScreenRingScope::Memory* memory = MemoryOf(mol);
+  bool any = false;
+  if (memory && !memory->marks.count(n) && MarkAtomsOnCycles(*memory, n, atomMarks, any)) return any;
   std::vector<bool> bondMarks;
   return KxScreenCollectRingsOfSize(mol, n, atomMarks, bondMarks);
 }
@@ -392,7 +480,7 @@ bool KxScreenHasRingSystemSizes(const KxMolBase& mol, unsigned systemCount, cons
                                 const std::vector<int>& sizes) {
   if (systemCount == 0 || sizes.empty()) return false;
   const int smallest = *std::min_element(sizes.begin(), sizes.end());
-  if (KxCountAtoms(mol, KxAtomIsInRing()) < static_cast<unsigned>(std::max(smallest, 0))) return false;
+  if (KxScreenCountRingAtoms(mol) < static_cast<unsigned>(std::max(smallest, 0))) return false;
   // One pass over the atoms rather than one per system: proteins have thousands of systems.
   std::vector<unsigned> systemSizes(systemCount + 1, 0);
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
@@ -403,16 +491,21 @@ bool KxScreenHasRingSystemSizes(const KxMolBase& mol, unsigned systemCount, cons
   if (largest < static_cast<unsigned>(std::max(smallest, 0))) return false;
   const bool onQuery = mol.IsA(KxQMolBase::KxClassId);
   for (int d : sizes) {
-    const KxSubSearch* search = KxScreenGetRingSearch(d);
-    if (!search || static_cast<unsigned>(d) > largest) continue;
+    if (d < KxScreenMinRingSize || d > KxScreenMaxRingSize || static_cast<unsigned>(d) > largest) continue;
     bool cut = false;
     bool found = false;
     // A kept list answers as the first match would: the search meets rings in the same order.
-    if (const RingList* kept = KeptRings(mol, d)) {
+    KxScreenRingScope::Memory* memory = MemoryOf(mol);
+    const RingList* kept = nullptr;
+    if (memory)
+      if (const auto it = memory->rings.find(d); it != memory->rings.end()) kept = &it->second;
+    if (kept) {
       found = !kept->rings.empty();
       cut = kept->cut;
+    } else if (const KxScreenCycleWalk* walk = memory ? WalkFor(*memory, d) : nullptr) {
+      found = walk->HasCycle(d);
     } else {
-      found = search->SingleMatch(mol, &cut);
+      found = KxScreenGetRingSearch(d)->SingleMatch(mol, &cut);
     }
     if (found || (cut && !onQuery)) return true;
   }

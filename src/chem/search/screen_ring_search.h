@@ -16,14 +16,15 @@
 // - on a query a cut list counts what it found, which only lowers what the query demands.
 // KxScreenHasRingSystemSizes applies it itself, telling a query by its class (KxQMolBase).
 //
-// Threads: the searches are built once, on the first call of KxScreenGetRingSearch, under the
-// thread-safe initialisation of a static, and only read afterwards; every function here may run
-// on several threads at once on different molecules.
+// Threads: each search is built once, on the first call of KxScreenGetRingSearch for its size,
+// under a once flag, and only read afterwards; every function here may run on several threads at
+// once on different molecules.
 //
 // Sharing: a screen asks for the rings of one size many times (each ring count walks them
 // again). A KxScreenRingScope keeps what the searches here find on its molecule, so that each is
-// searched once per screen; a size up to ten that no atom lies on, on a molecule too sparse for
-// the search to reach its cap, is kept as the empty list without searching.
+// searched once per screen. On a molecule (not a query's graph) the scope answers a size whose
+// search is proven to stop uncut from the cycle walk of screen_ring_cycles.h, with the same rings
+// in the same order, instead of the search.
 #pragma once
 
 #include <climits>
@@ -38,8 +39,10 @@ namespace KxChem {
 
 class KxAtomBase;
 class KxAtomBondSet;
+class KxExprBase;
 class KxMolBase;
 class KxQMolBase;
+class KxScreenCycleWalk;
 class KxSubSearch;
 class KxMatchTargetScope;
 
@@ -79,12 +82,28 @@ class KxScreenRingScope {
 bool KxScreenRingScopeAnswer(const KxMolBase& mol, const std::vector<unsigned>& key,
                              const std::function<bool()>& answer);
 
+// Under a scope on mol (made on this thread), the n-rings of KxScreenRingIterator when they are
+// known to be every n-cycle of mol once: found by the cycle walk, uncut, and no ring's atom set
+// holding another n-cycle. Else null (without a scope, on a query's graph, where the search ran).
+const std::vector<std::unique_ptr<KxAtomBondSet>>* KxScreenEveryCycleOnce(const KxMolBase& mol, int n);
+
+// The atoms of mol flagged as ring atoms, counted once under a scope on mol (made on this thread).
+unsigned KxScreenCountRingAtoms(const KxMolBase& mol);
+
+// The cycle walk (screen_ring_cycles.h) a scope on mol made on this thread keeps for it, made on
+// the first ask; null without a scope and on a query's graph.
+const KxScreenCycleWalk* KxScreenFindCycleWalk(const KxMolBase& mol);
+
 // KxAtomIsInRingSize, kept under a scope on the atom's molecule (made on this thread): the
 // screen patterns' ring-size primitives ask it for the same atoms over and over.
 bool KxScreenAtomIsInRingSize(const KxAtomBase& atom, unsigned size);
 
 // The cycle search "*1~*~...~*~1" of n atoms, owned by the process; null for n outside 3 to 30.
 const KxSubSearch* KxScreenGetRingSearch(int n);
+
+// The expressions every atom and every bond of the cycle searches carry (the parser's ring and
+// minimum-degree tests of "*" and "~"), read from the search of three atoms.
+void KxScreenRingSearchTests(const KxExprBase*& atomTest, const KxExprBase*& bondTest);
 
 // New iterators (the caller deletes them) over the n-membered rings of mol, in the order the
 // search finds them; each set holds the n atoms and the n bonds in cycle order. Empty for a size

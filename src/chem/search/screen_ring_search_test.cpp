@@ -226,7 +226,10 @@ std::vector<std::vector<unsigned>> Answers(const KxMolBase& mol, int last = 12) 
       KxIterBase<KxAtomBondSet>* aromatic = KxScreenAromaticRingIterator(mol, n, type, &cut);
       for (const auto& ring : RingAtoms(aromatic, cut)) out.push_back(ring);
     }
+    // The atom marks alone first: asked before the bonds, a scope finds them without rings.
     std::vector<bool> atoms, bonds;
+    out.push_back({KxScreenMarkRingsOfSize(mol, n, atoms) ? 1u : 0u});
+    out.emplace_back(atoms.begin(), atoms.end());
     out.push_back({KxScreenCollectRingsOfSize(mol, n, atoms, bonds) ? 1u : 0u});
     for (const std::vector<bool>* marks : {&atoms, &bonds}) out.emplace_back(marks->begin(), marks->end());
     out.push_back({KxScreenHasRingSystemSizes(mol, m, systems, {n}) ? 1u : 0u});

@@ -159,6 +159,7 @@ KxMoleculeSubSearchScreenCreator::KxMoleculeSubSearchScreenCreator()
   KxScreenAppendPatterns(m_threeAtomUncommonPath, KxScreenTextStrings(Texts::ThreeAtomUncommonPath));
   AddTableFeatures(138, {"'propane' uncommon", "'propane' rare"});
   AddElementPatterns(m_fourAtomPath, "'butane' ", KxScreenTextStrings(Texts::FourAtomPath));
+  CollectCyclePatterns();
 }
 
 KxMoleculeSubSearchScreenCreator::~KxMoleculeSubSearchScreenCreator() = default;

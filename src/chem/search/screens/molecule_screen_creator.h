@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chem/search/screen_creator_base.h"
+#include "chem/search/screen_cycle_patterns.h"
 #include "chem/search/screens/screen_group_steps.h"
 #include "chem/search/screens/screen_texts.h"
 
@@ -67,6 +68,9 @@ class KxMoleculeSubSearchScreenCreator : public KxSubSearchScreenCreatorBase {
   template <class Side>
   void SetRingSubstitutionBits(KxSubSearchScreen& screen, const Side& side) const;
   void SetRingHeteroBits(KxSubSearchScreen& screen, unsigned position, const unsigned counts[7]) const;
+  // The one-cycle patterns of the five- and six-ring kinds and lists, counted from a molecule's
+  // rings before the steps ask them.
+  void CollectCyclePatterns();
 
   std::vector<int> m_features;
   KxScreenPatternList m_fusedRing;
@@ -78,6 +82,8 @@ class KxMoleculeSubSearchScreenCreator : public KxSubSearchScreenCreatorBase {
   KxScreenPatternKind m_aromaticSixRing;
   KxScreenPatternKind m_saturatedSixRing;
   KxScreenPatternList m_aliphaticSixRing;
+  KxScreenCyclePatterns m_fiveRingCycles[3];  // all, aromatic, saturated
+  KxScreenCyclePatterns m_sixRingCycles[4];   // all, aromatic, saturated, aliphatic
   // Five-ring ortho and meta, six-ring ortho, meta and para.
   KxScreenSubstitutionKind m_substitution[5];
   KxScreenPatternList m_ringExo;

@@ -40,7 +40,34 @@ std::vector<unsigned> RingSystemLabels(const KxMolBase& mol, unsigned& count) {
 const std::vector<int> kLargeRingSizes[4] = {
     {10, 11, 12}, {13, 14, 15}, {16, 17, 18, 19}, {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}};
 
+void AddCyclePatterns(KxScreenCyclePatterns& cycles, const KxScreenPatternList& patterns) {
+  for (const auto& p : patterns) cycles.Add(*p);
+}
+
+void AddCyclePatterns(KxScreenCyclePatterns& cycles, const KxScreenPatternKind& kind) {
+  cycles.Add(*kind.generic);
+  AddCyclePatterns(cycles, kind.common);
+  AddCyclePatterns(cycles, kind.uncommon);
+}
+
+// A molecule's counts of the cycle patterns, kept before its steps ask them; a query's graph
+// keeps its searches.
+template <class Side>
+void KeepCycleCounts(const Side& side, const KxScreenCyclePatterns& cycles) {
+  if constexpr (Side::kMolecule) cycles.KeepCounts(side.Graph());
+}
+
 }  // namespace
+
+void KxMoleculeSubSearchScreenCreator::CollectCyclePatterns() {
+  const KxScreenPatternKind* five[3] = {&m_fiveRing, &m_aromaticFiveRing, &m_saturatedFiveRing};
+  const KxScreenPatternKind* six[3] = {&m_sixRing, &m_aromaticSixRing, &m_saturatedSixRing};
+  for (int k = 0; k < 3; ++k) {
+    AddCyclePatterns(m_fiveRingCycles[k], *five[k]);
+    AddCyclePatterns(m_sixRingCycles[k], *six[k]);
+  }
+  AddCyclePatterns(m_sixRingCycles[3], m_aliphaticSixRing);
+}
 
 void KxMoleculeSubSearchScreenCreator::SetRingHeteroBits(KxSubSearchScreen& screen, unsigned position,
                                                          const unsigned counts[7]) const {
@@ -51,8 +78,11 @@ void KxMoleculeSubSearchScreenCreator::SetRingHeteroBits(KxSubSearchScreen& scre
 
 template <class Side>
 void KxMoleculeSubSearchScreenCreator::SetFiveRingBits(KxSubSearchScreen& screen, const Side& side) const {
+  KeepCycleCounts(side, m_fiveRingCycles[0]);
   if (!side.SetPatternKindBits(screen, m_fiveRing, Bit(54), Bit(55))) return;
+  KeepCycleCounts(side, m_fiveRingCycles[1]);
   side.SetPatternKindBits(screen, m_aromaticFiveRing, Bit(56), Bit(57));
+  KeepCycleCounts(side, m_fiveRingCycles[2]);
   side.SetPatternKindBits(screen, m_saturatedFiveRing, Bit(58), Bit(59));
   unsigned counts[7];
   RingHeteroCounts(
@@ -63,9 +93,13 @@ void KxMoleculeSubSearchScreenCreator::SetFiveRingBits(KxSubSearchScreen& screen
 
 template <class Side>
 void KxMoleculeSubSearchScreenCreator::SetSixRingBits(KxSubSearchScreen& screen, const Side& side) const {
+  KeepCycleCounts(side, m_sixRingCycles[0]);
   if (!side.SetPatternKindBits(screen, m_sixRing, Bit(68), Bit(69))) return;
+  KeepCycleCounts(side, m_sixRingCycles[1]);
   side.SetPatternKindBits(screen, m_aromaticSixRing, Bit(70), Bit(71));
+  KeepCycleCounts(side, m_sixRingCycles[2]);
   side.SetPatternKindBits(screen, m_saturatedSixRing, Bit(72), Bit(73));
+  KeepCycleCounts(side, m_sixRingCycles[3]);
   KxScreenRunPatterns(screen, side.PatternTarget(), m_aliphaticSixRing);
   unsigned counts[7];
   RingHeteroCounts(
@@ -105,12 +139,14 @@ void KxMoleculeSubSearchScreenCreator::FillScreen(KxSubSearchScreen& screen, con
     const unsigned fused = KxScreenCountAtomsWith3RingBonds(side.Graph());
     for (unsigned p = 46; p <= 48; ++p) screen.SetBit(Bit(p), fused, 2 * p - 91);
     screen.SetBit(Bit(49), KxScreenCountAtomsWith4RingBonds(side.Graph()), 1);
-    KxScreenRunPatterns(screen, side.PatternTarget(), m_fusedRing);
     // A molecule's answers come from its cycles at once; a query's graph keeps the searches.
-    if constexpr (Side::kMolecule)
-      KxScreenRunRingFrameworkPatterns(screen, side.PatternTarget(), m_ringFramework);
-    else
+    if constexpr (Side::kMolecule) {
+      const std::vector<const KxScreenPatternList*> lists = {&m_fusedRing, &m_ringFramework};
+      KxScreenRunRingFrameworkPatterns(screen, side.PatternTarget(), lists);
+    } else {
+      KxScreenRunPatterns(screen, side.PatternTarget(), m_fusedRing);
       KxScreenRunPatterns(screen, side.PatternTarget(), m_ringFramework);
+    }
   }
   for (int n = 3; n <= 4; ++n) {
     const unsigned p = n == 3 ? 50 : 52;
