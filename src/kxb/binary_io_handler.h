@@ -8,11 +8,19 @@
 // reader (skips a payload) and a default writer (writes nothing), and the typed writers of
 // generic-data values. The handler reads and writes nothing itself.
 //
-// A handler serves one thread at a time and takes no locks. Iterators from GetReaders and its
-// kin read the live lists: they stay valid only while the lists do not change.
+// Copies of a handler share its functors until one of them changes its lists or hands a functor
+// out to be changed (GetReaders, GetDefaultReader and their kin), which first gives it a deep
+// copy of its own; a handler that has handed functors out is copied deeply from then on. So no
+// change through one handler reaches another, while the copy each molecule stream takes of a
+// filled standard set copies no functor.
+//
+// A handler serves one thread at a time and takes no locks; handlers sharing functors may serve
+// different threads, as the shared functors are only read. Iterators from GetReaders and its kin
+// read the live lists: they stay valid only while the lists do not change.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,8 +75,8 @@ class KxBinaryIOHandler : public KxBinaryIOHandlerBase {
 
   bool AddReader(const KxReadFxnBase& reader, bool asDefault = false) override;
   bool AddWriter(const KxWriteFxnBase& writer, bool asDefault = false) override;
-  KxReadFxnBase* GetDefaultReader() const override { return m_defaultReader; }
-  KxWriteFxnBase* GetDefaultWriter() const override { return m_defaultWriter; }
+  KxReadFxnBase* GetDefaultReader() const override { return HandOut().defaultReader; }
+  KxWriteFxnBase* GetDefaultWriter() const override { return HandOut().defaultWriter; }
   bool ReplaceReader(const KxReadFxnBase& reader, std::string name) override;
   bool ReplaceWriter(const KxWriteFxnBase& writer, std::string name) override;
   bool HasReader(const KxReadFxnBase& reader) const override;
@@ -85,6 +93,8 @@ class KxBinaryIOHandler : public KxBinaryIOHandlerBase {
   const KxWriteFxnBase* FindWriter(std::uint64_t typeId) const;
   // The first typed writer of generic-data values of typeId, without an iterator; null when none.
   const KxWriteFxn<KxBaseData>* FindTypedWriter(std::uint64_t typeId) const;
+  // The default writer as a write uses it, handing out nothing to be changed.
+  const KxWriteFxnBase& DefaultWriter() const { return *m_functors->defaultWriter; }
 
   // Registers the typed writer and then the reader of generic-data values of type T under
   // tag ("KxBase" and a type name), each holding its own copy of the tag.
@@ -105,29 +115,49 @@ class KxBinaryIOHandler : public KxBinaryIOHandlerBase {
   bool RegisterDefaults(const char* readMask, const char* writeMask);
 
  private:
-  void CopyFunctors(const KxBinaryIOHandler& other);
-  void DeleteFunctors();
-  // The reader index: every record read looks its reader up by tag and type id, among a
-  // hundred readers in the standard set.
-  void IndexReader(std::uint32_t position);
-  void RebuildReaderIndex(size_t slots);
-
   struct ReaderSlot {
     std::uint64_t key = 0;
-    // One more than the reader's position in m_readers; 0 for an empty slot.
+    // One more than the reader's position in the readers; 0 for an empty slot.
     std::uint32_t reader = 0;
   };
 
-  std::vector<KxReadFxnBase*> m_readers;
-  // Open addressing, at most half full; for each tag and type id the first reader registered.
-  std::vector<ReaderSlot> m_readerIndex;
-  std::vector<KxWriteFxnBase*> m_writers;
-  std::vector<KxWriteFxn<KxBaseData>*> m_typedWriters;
-  // Their type ids, in the same order: a value of a type no typed writer takes (on nearly every
-  // molecule written) asked each writer for its id by a virtual call.
-  std::vector<std::uint64_t> m_typedWriterIds;
-  KxReadFxnBase* m_defaultReader = nullptr;
-  KxWriteFxnBase* m_defaultWriter = nullptr;
+  // The lists and defaults, owning their functors; a copy copies every functor.
+  struct Functors {
+    Functors();
+    Functors(const Functors& other);
+    Functors& operator=(const Functors&) = delete;
+    ~Functors();
+
+    // The reader index: every record read looks its reader up by tag and type id, among a
+    // hundred readers in the standard set.
+    void IndexReader(std::uint32_t position);
+    void RebuildReaderIndex(size_t slots);
+
+    std::vector<KxReadFxnBase*> readers;
+    // The lookup key of each reader, by position: the index regrows without hashing tags again.
+    std::vector<std::uint64_t> readerKeys;
+    // Open addressing, at most half full; for each tag and type id the first reader registered.
+    std::vector<ReaderSlot> readerIndex;
+    std::vector<KxWriteFxnBase*> writers;
+    std::vector<KxWriteFxn<KxBaseData>*> typedWriters;
+    // Their type ids, in the same order: a value of a type no typed writer takes (on nearly every
+    // molecule written) asked each writer for its id by a virtual call.
+    std::vector<std::uint64_t> typedWriterIds;
+    KxReadFxnBase* defaultReader;
+    KxWriteFxnBase* defaultWriter;
+    // Set once a functor may have been handed out to be changed: never shared again.
+    bool handedOut = false;
+  };
+
+  // The functors to change, after a deep copy when they are shared.
+  Functors& Own();
+  // The same, for handing functors out: marks them so that copies copy them.
+  Functors& HandOut() const;
+  // What a copy of a handler holding functors holds: the same, or a deep copy once handed out.
+  static std::shared_ptr<Functors> Share(const std::shared_ptr<Functors>& functors);
+
+  // Never null. Mutable: handing a functor out from a const handler takes it private first.
+  mutable std::shared_ptr<Functors> m_functors;
 };
 
 // Used where no reader matches a record: tag "", type id 0; skips the payload and succeeds
