@@ -8,11 +8,14 @@
 // reader (skips a payload) and a default writer (writes nothing), and the typed writers of
 // generic-data values. The handler reads and writes nothing itself.
 //
-// Copies of a handler share its functors until one of them changes its lists or hands a functor
-// out to be changed (GetReaders, GetDefaultReader and their kin), which first gives it a deep
-// copy of its own; a handler that has handed functors out is copied deeply from then on. So no
-// change through one handler reaches another, while the copy each molecule stream takes of a
-// filled standard set copies no functor.
+// Copies of a handler share its lists until one of them changes its own, and the standard set
+// (SetupDefaults) is made once per pair of feature masks (and display-style factories) for the
+// process and kept, its functors shared by every handler it is registered in. Handing functors
+// out to be changed (GetReaders, GetDefaultReader and their kin) first replaces every shared one
+// with a private copy, and a handler that has handed functors out is copied deeply from then on.
+// So no change through one handler reaches another, while filling a handler with the standard
+// set and copying a filled one copy no functor. A functor found by FindReader and its kin stays
+// good while the lists do not change; handing functors out counts as a change.
 //
 // A handler serves one thread at a time and takes no locks; handlers sharing functors may serve
 // different threads, as the shared functors are only read. Iterators from GetReaders and its kin
@@ -64,7 +67,7 @@ class KxBinaryIOHandler : public KxBinaryIOHandlerBase {
   // No readers or writers: such a handler knows no record at all. The default initializers are
   // not run (RunDefaultInitializers).
   KxBinaryIOHandler();
-  // Deep copies: every functor copied in order; the copy outlives its source.
+  // The same functors in the same order (shared as above); the copy outlives its source.
   KxBinaryIOHandler(const KxBinaryIOHandler& other);
   KxBinaryIOHandler& operator=(const KxBinaryIOHandler& other);
   ~KxBinaryIOHandler() override;
@@ -75,8 +78,8 @@ class KxBinaryIOHandler : public KxBinaryIOHandlerBase {
 
   bool AddReader(const KxReadFxnBase& reader, bool asDefault = false) override;
   bool AddWriter(const KxWriteFxnBase& writer, bool asDefault = false) override;
-  KxReadFxnBase* GetDefaultReader() const override { return HandOut().defaultReader; }
-  KxWriteFxnBase* GetDefaultWriter() const override { return HandOut().defaultWriter; }
+  KxReadFxnBase* GetDefaultReader() const override { return HandOut().defaultReader.items[0]; }
+  KxWriteFxnBase* GetDefaultWriter() const override { return HandOut().defaultWriter.items[0]; }
   bool ReplaceReader(const KxReadFxnBase& reader, std::string name) override;
   bool ReplaceWriter(const KxWriteFxnBase& writer, std::string name) override;
   bool HasReader(const KxReadFxnBase& reader) const override;
@@ -94,7 +97,7 @@ class KxBinaryIOHandler : public KxBinaryIOHandlerBase {
   // The first typed writer of generic-data values of typeId, without an iterator; null when none.
   const KxWriteFxn<KxBaseData>* FindTypedWriter(std::uint64_t typeId) const;
   // The default writer as a write uses it, handing out nothing to be changed.
-  const KxWriteFxnBase& DefaultWriter() const { return *m_functors->defaultWriter; }
+  const KxWriteFxnBase& DefaultWriter() const { return *m_functors->defaultWriter.items[0]; }
 
   // Registers the typed writer and then the reader of generic-data values of type T under
   // tag ("KxBase" and a type name), each holding its own copy of the tag.
@@ -121,40 +124,72 @@ class KxBinaryIOHandler : public KxBinaryIOHandlerBase {
     std::uint32_t reader = 0;
   };
 
-  // The lists and defaults, owning their functors; a copy copies every functor.
-  struct Functors {
-    Functors();
-    Functors(const Functors& other);
-    Functors& operator=(const Functors&) = delete;
-    ~Functors();
+  // Functors in registration order, each owned by the list or kept: one of a standard set that
+  // is kept for the process and never changes.
+  template <class Fxn>
+  struct FunctorList {
+    FunctorList() = default;
+    // Copies of the owned functors; the kept ones are the same.
+    FunctorList(const FunctorList& other);
+    FunctorList& operator=(const FunctorList&) = delete;
+    ~FunctorList();
 
+    void Own(std::unique_ptr<Fxn> fxn);
+    void Keep(Fxn* fxn);
+    // The functor at a position replaced by one the list owns.
+    void Set(size_t at, std::unique_ptr<Fxn> fxn);
+    // Every kept functor replaced by an owned copy.
+    void TakePrivate();
+
+    // What lookups and iterators read.
+    std::vector<Fxn*> items;
+    std::vector<bool> owned;
+  };
+
+  // The lists and defaults.
+  struct Functors {
+    // The defaults alone.
+    Functors();
+
+    void AddReader(std::unique_ptr<KxReadFxnBase> reader, std::uint64_t key);
     // The reader index: every record read looks its reader up by tag and type id, among a
     // hundred readers in the standard set.
     void IndexReader(std::uint32_t position);
-    void RebuildReaderIndex(size_t slots);
+    // Room for at least slots entries, the entries kept; nothing when there is.
+    void GrowReaderIndex(size_t slots);
+    // Made anew from the readers, for a reader that may bear another tag than the one it replaced.
+    void RebuildReaderIndex();
 
-    std::vector<KxReadFxnBase*> readers;
+    FunctorList<KxReadFxnBase> readers;
     // The lookup key of each reader, by position: the index regrows without hashing tags again.
     std::vector<std::uint64_t> readerKeys;
     // Open addressing, at most half full; for each tag and type id the first reader registered.
     std::vector<ReaderSlot> readerIndex;
-    std::vector<KxWriteFxnBase*> writers;
-    std::vector<KxWriteFxn<KxBaseData>*> typedWriters;
+    FunctorList<KxWriteFxnBase> writers;
+    FunctorList<KxWriteFxn<KxBaseData>> typedWriters;
     // Their type ids, in the same order: a value of a type no typed writer takes (on nearly every
     // molecule written) asked each writer for its id by a virtual call.
     std::vector<std::uint64_t> typedWriterIds;
-    KxReadFxnBase* defaultReader;
-    KxWriteFxnBase* defaultWriter;
-    // Set once a functor may have been handed out to be changed: never shared again.
+    // The defaults, each the one functor of its list.
+    FunctorList<KxReadFxnBase> defaultReader;
+    FunctorList<KxWriteFxnBase> defaultWriter;
+    // The standard sets appended, each with every tag and type id of its readers in the index
+    // (until a reader is replaced).
+    std::vector<const Functors*> wholeSets;
+    // Set once functors may have been handed out to be changed: they are all owned, and the
+    // block is never shared again.
     bool handedOut = false;
   };
 
-  // The functors to change, after a deep copy when they are shared.
+  // The lists to change, copied first when they are shared.
   Functors& Own();
-  // The same, for handing functors out: marks them so that copies copy them.
+  // The same, for handing functors out: every kept functor replaced by an owned copy first.
   Functors& HandOut() const;
-  // What a copy of a handler holding functors holds: the same, or a deep copy once handed out.
+  // What a copy of a handler holding functors holds: the same, or copies once handed out.
   static std::shared_ptr<Functors> Share(const std::shared_ptr<Functors>& functors);
+  // Appends the functors of a standard set's lists as kept ones: the set is never changed nor
+  // destroyed.
+  void AppendKept(const KxBinaryIOHandler& set);
 
   // Never null. Mutable: handing a functor out from a const handler takes it private first.
   mutable std::shared_ptr<Functors> m_functors;
