@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/page_prefault.h"
+
 namespace KxPlatform {
 
 namespace {
@@ -158,6 +160,7 @@ bool kxosstream::flush() {
   if (!hasRoom()) return false;
   size_t n = size_t(m_cur - m_start);
   KxGrowStreamBytes(m_string, m_string.size() + n);
+  KxPrefaultForWrite(&m_string[0] + m_string.size(), n);
   m_string.append(reinterpret_cast<const char*>(m_start), n);
   m_offset += int64_t(n);
   m_cur = m_start;
@@ -194,6 +197,7 @@ std::string kxosstream::str() {
   const size_t pending = size_t(m_cur - m_start);
   std::string text;
   text.reserve(m_string.size() + pending);
+  KxPrefaultForWrite(&text[0], m_string.size() + pending);
   text.append(m_string).append(reinterpret_cast<const char*>(m_start), pending);
   return text;
 }
@@ -211,6 +215,7 @@ void kxosstream::clear() {
 void KxAppendStreamBlock(std::string& bytes, const void* block, size_t n) {
   if (bytes.capacity() - bytes.size() < n) KxReserveStreamBytes(bytes, n, kKxStreamBufferSize);
   KxGrowStreamBytes(bytes, bytes.size() + n);
+  KxPrefaultForWrite(&bytes[0] + bytes.size(), n);
   bytes.append(static_cast<const char*>(block), n);
 }
 
