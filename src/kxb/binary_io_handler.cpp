@@ -243,37 +243,47 @@ KxBinaryIOHandler* KxBinaryIOHandler::CreateCopy() const { return new KxBinaryIO
 bool KxBinaryIOHandler::AddReader(const KxReadFxnBase& reader, bool asDefault) {
   if (!HandlerTagFits(reader, "Attempt to register reader function which has a tag length of > 1024 bytes"))
     return false;
-  std::unique_ptr<KxReadFxnBase> copy = CopyOf(reader);
-  Functors& own = Own();
-  if (asDefault) {
-    own.defaultReader.Set(0, std::move(copy));
-  } else {
-    own.AddReader(std::move(copy), ReaderKey(reader.GetTag(), reader.GetTypeId()));
-  }
+  if (!asDefault) return AdoptReader(CopyOf(reader));
+  Own().defaultReader.Set(0, CopyOf(reader));
+  return true;
+}
+
+bool KxBinaryIOHandler::AdoptReader(std::unique_ptr<KxReadFxnBase> reader) {
+  if (!HandlerTagFits(*reader, "Attempt to register reader function which has a tag length of > 1024 bytes"))
+    return false;
+  const std::uint64_t key = ReaderKey(reader->GetTag(), reader->GetTypeId());
+  Own().AddReader(std::move(reader), key);
   return true;
 }
 
 bool KxBinaryIOHandler::AddWriter(const KxWriteFxnBase& writer, bool asDefault) {
   if (!HandlerTagFits(writer, "Attempt to register writer function which has a tag length of > 1024 bytes"))
     return false;
-  std::unique_ptr<KxWriteFxnBase> copy = CopyOf(writer);
-  Functors& own = Own();
-  if (asDefault) {
-    own.defaultWriter.Set(0, std::move(copy));
-  } else {
-    own.writers.Own(std::move(copy));
-  }
+  if (!asDefault) return AdoptWriter(CopyOf(writer));
+  Own().defaultWriter.Set(0, CopyOf(writer));
+  return true;
+}
+
+bool KxBinaryIOHandler::AdoptWriter(std::unique_ptr<KxWriteFxnBase> writer) {
+  if (!HandlerTagFits(*writer, "Attempt to register writer function which has a tag length of > 1024 bytes"))
+    return false;
+  Own().writers.Own(std::move(writer));
   return true;
 }
 
 bool KxBinaryIOHandler::AddTypedWriter(const KxWriteFxn<KxBaseData>& writer) {
   if (!HandlerTagFits(writer, "Attempt to register writer function which has a tag length of > 1024 bytes"))
     return false;
-  std::unique_ptr<KxWriteFxn<KxBaseData>> copy = CopyOf(writer);
+  return AdoptTypedWriter(CopyOf(writer));
+}
+
+bool KxBinaryIOHandler::AdoptTypedWriter(std::unique_ptr<KxWriteFxn<KxBaseData>> writer) {
+  if (!HandlerTagFits(*writer, "Attempt to register writer function which has a tag length of > 1024 bytes"))
+    return false;
   Functors& own = Own();
   Reserve(own.typedWriterIds);
-  own.typedWriterIds.push_back(copy->GetTypeId());
-  own.typedWriters.Own(std::move(copy));
+  own.typedWriterIds.push_back(writer->GetTypeId());
+  own.typedWriters.Own(std::move(writer));
   return true;
 }
 

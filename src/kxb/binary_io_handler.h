@@ -89,6 +89,12 @@ class KxBinaryIOHandler : public KxBinaryIOHandlerBase {
   bool AddTypedWriter(const KxWriteFxn<KxBaseData>& writer) override;
   KxIterBase<KxWriteFxn<KxBaseData>>* GetTypedWriters() const override;
 
+  // AddReader, AddWriter (to the list) and AddTypedWriter for a functor made to be registered:
+  // the functor itself is registered, not a copy.
+  bool AdoptReader(std::unique_ptr<KxReadFxnBase> reader);
+  bool AdoptWriter(std::unique_ptr<KxWriteFxnBase> writer);
+  bool AdoptTypedWriter(std::unique_ptr<KxWriteFxn<KxBaseData>> writer);
+
   // The lookups of a record read and an object write, without an iterator: the first reader
   // whose tag is tag (byte for byte) and whose type id is typeId, the first writer of typeId;
   // null when there is none.

@@ -285,6 +285,44 @@ TEST(BinaryIOHandlerDeathTest, TagsOfATagBufferOrMoreAreProgrammingErrors) {
                "Fatal: Attempt to register reader function which has a tag length of > 1024 bytes");
   EXPECT_DEATH(handler.AddWriter(MarkedWriter(std::string(1024, 'a'))),
                "Fatal: Attempt to register writer function which has a tag length of > 1024 bytes");
+  EXPECT_TRUE(handler.AdoptReader(std::make_unique<MarkedReader<KxBitVector>>(std::string(1023, 'a'), 0)));
+  EXPECT_DEATH(handler.AdoptReader(std::make_unique<MarkedReader<KxBitVector>>(std::string(1024, 'a'), 0)),
+               "Fatal: Attempt to register reader function which has a tag length of > 1024 bytes");
+  EXPECT_DEATH(handler.AdoptWriter(std::make_unique<MarkedWriter>(std::string(1024, 'a'))),
+               "Fatal: Attempt to register writer function which has a tag length of > 1024 bytes");
+}
+
+// A functor adopted is registered as a copy added would be, in the same place of the lists, and
+// is the handler's own: the one it finds and hands out, kept through copies of the handler as
+// a copy added is.
+TEST(BinaryIOHandler, AnAdoptedFunctorStandsWhereACopyAddedWould) {
+  KxBinaryIOHandler added;
+  added.AddReader(MarkedReader<KxBitVector>("a", 70));
+  added.AddReader(MarkedReader<KxBitVector>("b", 71));
+  added.AddWriter(MarkedWriter("w"));
+  added.AddTypedWriter(MarkedTypedWriter());
+  KxBinaryIOHandler adopted;
+  adopted.AddReader(MarkedReader<KxBitVector>("a", 70));
+  auto reader = std::make_unique<MarkedReader<KxBitVector>>("b", 71);
+  const KxReadFxnBase* const readerAt = reader.get();
+  EXPECT_TRUE(adopted.AdoptReader(std::move(reader)));
+  auto writer = std::make_unique<MarkedWriter>("w");
+  const KxWriteFxnBase* const writerAt = writer.get();
+  EXPECT_TRUE(adopted.AdoptWriter(std::move(writer)));
+  auto typed = std::make_unique<MarkedTypedWriter>();
+  const KxWriteFxn<KxBaseData>* const typedAt = typed.get();
+  EXPECT_TRUE(adopted.AdoptTypedWriter(std::move(typed)));
+  EXPECT_EQ(adopted.FindReader("b", KxTypeId<KxBitVector>()), readerAt);
+  EXPECT_EQ(adopted.FindWriter(KxTypeId<KxBitVector>()), writerAt);
+  EXPECT_EQ(adopted.FindTypedWriter(KxTypeId<KxBaseData>()), typedAt);
+  EXPECT_EQ(Holding(adopted), Holding(added));
+  KxBinaryIOHandler copy(adopted);
+  std::unique_ptr<KxIterBase<KxReadFxnBase>> it(adopted.GetReaders());
+  it->Next();
+  ASSERT_EQ(&**it, readerAt);
+  static_cast<MarkedReader<KxBitVector>&>(**it).SetMark(72);
+  EXPECT_EQ(Marks(adopted), (std::vector<unsigned>{70, 72}));
+  EXPECT_EQ(Holding(copy), Holding(added));
 }
 
 // Initializers for the process-wide table: they act only on the handler the test names, so

@@ -2,6 +2,7 @@
 // sub-writers write, in order, optionally compressed as a whole.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ class KxCollectWriteFxn : public KxWriteFxn<T> {
 
   // Appends a copy of a writer of T objects. Always true.
   bool AddWriter(const KxWriteFxnBase& writer);
+  // Appends the writer itself, one made to be added. Always true.
+  bool AdoptWriter(std::unique_ptr<KxWriteFxnBase> writer);
 
   bool GetCompress() const { return m_compress; }
   const std::string& GetMethod() const { return m_method; }
