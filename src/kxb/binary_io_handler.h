@@ -1,12 +1,12 @@
 // KxBinaryIOHandler: the registry of KXB record readers and writers that makes the format
 // extensible.
 //
-// A handler owns private copies (CreateCopy) of every functor it is given; callers keep what
-// they pass in. Registration order is lookup priority and nothing is ever sorted: reading a
-// record for an object of class T takes the first reader with the record's name and T's id,
-// writing an object of class T the first writer with T's id. Beside the lists it owns a default
-// reader (skips a payload) and a default writer (writes nothing), and the typed writers of
-// generic-data values. The handler reads and writes nothing itself.
+// A handler owns private copies (CreateCopy) of every functor it is given by reference, and those
+// it adopts; callers keep what they pass by reference. Registration order is lookup priority and
+// nothing is ever sorted: reading a record for an object of class T takes the first reader with
+// the record's name and T's id, writing an object of class T the first writer with T's id. Beside
+// the lists it owns a default reader (skips a payload) and a default writer (writes nothing), and
+// the typed writers of generic-data values. The handler reads and writes nothing itself.
 //
 // Copies of a handler share its lists until one of them changes its own, and the standard set
 // (SetupDefaults) is made once per pair of feature masks (and display-style factories) for the

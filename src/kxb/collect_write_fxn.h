@@ -10,7 +10,7 @@
 
 namespace KxSystem {
 
-// Owns its sub-writers (copies of those added); copies copy them. Writing stops at the first
+// Owns its sub-writers (copies of those added, and those adopted); copies copy them. Writing stops at the first
 // sub-writer that fails: nothing is written and the result is false. Nothing is written, with
 // true, when no sub-writer wrote anything. Otherwise the tag, the payload's length (32-bit
 // writer) and the payload: with compress set, the sub-records compressed with the method ("gz"
