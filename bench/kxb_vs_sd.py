@@ -9,11 +9,20 @@ as its path); RDKit's is Chem.SDWriter into a string and Chem.SDMolSupplier over
 as it does by default; our SD reader perceives aromaticity too), data items included. Bytes per
 molecule of each form and the machine's load before and after are printed.
 
+Two first passes are printed. In the first, every format's input molecules are read by our SD
+reader before the passes (WriteRead): the SD side's reader is then warm, the KXB and KXZ sides'
+reader and writer cold. In the second (WriteReadOwnInput), each format's process reads its input
+with its own reader, the KXB and KXZ sides from the same molecules written once as .kxb and .kxz
+into a temporary directory, the SD side from the .sdf as before, as RDKit's does: on every side
+the reader is warm and the writer cold. The repeated figure is the first benchmark's.
+
     /usr/bin/python3 bench/kxb_vs_sd.py [build/bench/bench/bench_kxb]
 """
 import json
+import os
 import subprocess
 import sys
+import tempfile
 
 from peer_rounds import benchmark_calls, interleaved, load, python_calls
 
@@ -22,6 +31,7 @@ FILES = {
     "props": "/usr/share/RDKit/Data/NCI/first_200.props.sdf",
 }
 FORMATS = ("KXB", "KXZ", "SD", "KXB-MC", "KXZ-MC")
+OWN_INPUT = ("KXB", "KXZ", "KXB-MC", "KXZ-MC")
 ROUNDS = 7
 
 RDKIT_SETUP = """
@@ -43,10 +53,10 @@ def write_read():
 """
 
 
-def bytes_per_mol(program):
+def bytes_per_mol(program, env):
     """Benchmark name -> bytes per molecule of its format, from one short run."""
     done = subprocess.run([program, "--benchmark_format=json", "--benchmark_min_time=0.01"], check=True,
-                          capture_output=True, text=True)
+                          capture_output=True, text=True, env=env)
     return {b["name"]: b["bytes_per_mol"] for b in json.loads(done.stdout)["benchmarks"]}
 
 
@@ -59,27 +69,49 @@ def rdkit_bytes_per_mol(path):
 def main():
     program = sys.argv[1] if len(sys.argv) > 1 else "build/bench/bench/bench_kxb"
     print(load())
-    sizes = bytes_per_mol(program)
-    for label, path in FILES.items():
-        sides = {fmt: (lambda fmt=fmt: benchmark_calls(program, "WriteRead/%s/%s" % (fmt, label), 1.0))
-                 for fmt in FORMATS}
-        sides["RDKit"] = lambda: python_calls(RDKIT_SETUP % path, "write_read()", 10)
-        rounds = interleaved(sides, ROUNDS)
-        sd_first, sd_rep = rounds["SD"]
-        print(f"{label}: write + read of the whole file, first / repeated CPU ms")
-        for side in FORMATS + ("RDKit",):
-            first, rep = rounds[side]
-            print(f"  {side:6s} {first:8.2f} / {rep:8.2f}   our SD / this: {sd_first / first:5.2f} / {sd_rep / rep:5.2f}")
-        for side in FORMATS:
-            if side != "SD":
-                (first, rep), (r_first, r_rep) = rounds[side], rounds["RDKit"]
-                print(f"  {side} against RDKit SD: {r_first / first:5.2f} / {r_rep / rep:5.2f} times as fast")
-        sd_bytes = sizes["WriteRead/SD/%s" % label]
-        forms = ", ".join(f"{side} {sizes['WriteRead/%s/%s' % (side, label)]:.1f} "
-                          f"({sizes['WriteRead/%s/%s' % (side, label)] / sd_bytes:.2f} of our SD)"
-                          for side in FORMATS if side != "SD")
-        print(f"  bytes per molecule: our SD {sd_bytes:.1f}, RDKit SD {rdkit_bytes_per_mol(path):.1f}, {forms}")
+    with tempfile.TemporaryDirectory() as inputs:
+        # The KXB and KXZ inputs of the own-reader passes, written once by the first process that
+        # needs them.
+        env = dict(os.environ, KX_BENCH_KXB_INPUTS=inputs)
+        sizes = bytes_per_mol(program, env)
+        for label, path in FILES.items():
+            compare(program, env, sizes, label, path)
     print(load())
+
+
+def compare(program, env, sizes, label, path):
+    sides = {fmt: (lambda fmt=fmt: benchmark_calls(program, "WriteRead/%s/%s" % (fmt, label), 1.0, env))
+             for fmt in FORMATS}
+    # Only their first pass is used: a short run.
+    for fmt in OWN_INPUT:
+        sides[fmt + " own"] = lambda fmt=fmt: benchmark_calls(program, "WriteReadOwnInput/%s/%s" % (fmt, label), 0.05,
+                                                              env)
+    sides["RDKit"] = lambda: python_calls(RDKIT_SETUP % path, "write_read()", 10)
+    rounds = interleaved(sides, ROUNDS)
+    # The SD sides read their input with their own reader in either benchmark.
+    own_first = {side: rounds[side + " own" if side in OWN_INPUT else side][0] for side in FORMATS + ("RDKit",)}
+    sd_first, sd_rep = rounds["SD"]
+    print(f"{label}: write + read of the whole file, CPU ms: first pass with the input read by our SD reader / "
+          f"by the format's own reader, repeated")
+    for side in FORMATS + ("RDKit",):
+        first, rep = rounds[side]
+        own = own_first[side]
+        print(f"  {side:6s} {first:8.2f} / {own:8.2f} / {rep:8.2f}   our SD / this: "
+              f"{sd_first / first:5.2f} / {sd_first / own:5.2f} / {sd_rep / rep:5.2f}")
+    r_first, r_rep = rounds["RDKit"]
+    for side in FORMATS:
+        if side != "SD":
+            first, rep = rounds[side]
+            print(f"  {side} against RDKit SD: {r_first / first:5.2f} / {r_first / own_first[side]:5.2f} / "
+                  f"{r_rep / rep:5.2f} times as fast")
+    sd_bytes = sizes["WriteRead/SD/%s" % label]
+    forms = ", ".join(f"{side} {sizes['WriteRead/%s/%s' % (side, label)]:.1f} "
+                      f"({sizes['WriteRead/%s/%s' % (side, label)] / sd_bytes:.2f} of our SD)"
+                      for side in FORMATS if side != "SD")
+    print(f"  bytes per molecule: our SD {sd_bytes:.1f}, RDKit SD {rdkit_bytes_per_mol(path):.1f}, {forms}")
+    for side in OWN_INPUT:
+        if sizes["WriteReadOwnInput/%s/%s" % (side, label)] != sizes["WriteRead/%s/%s" % (side, label)]:
+            print(f"  {side}: the own reader's input writes other bytes than the SD reader's")
 
 
 if __name__ == "__main__":

@@ -44,6 +44,11 @@ function(kx_core_library)
     list(APPEND objs $<TARGET_OBJECTS:kx_${n}>)
   endforeach()
   add_library(kxcore SHARED ${objs})
+  # Calls between the core's own functions bind when it is linked, as -fno-semantic-interposition
+  # already lets them within one file: the first call of each would otherwise go through a
+  # symbol lookup in the dynamic linker (a few hundred of them in the first write of a file),
+  # and every virtual function of a class table would be looked up by name when the library loads.
+  target_link_options(kxcore PRIVATE -Wl,-Bsymbolic-functions)
   target_include_directories(kxcore PUBLIC ${PROJECT_SOURCE_DIR}/src)
   find_package(Threads REQUIRED)
   target_link_libraries(kxcore PUBLIC ${KX_CORE_LIBS} Threads::Threads)

@@ -3,6 +3,7 @@
 #include "kxb/base_kxb_fxn.h"
 
 #include <cstdint>
+#include <memory>
 
 #include "chem/layout/ring_dictionary_options.h"
 #include "chem/model/mol_handles.h"
@@ -82,7 +83,8 @@ bool KxBaseKXBWriteFxn<T>::Write(KxPlatform::kxostream& out, const KxBaseData& e
 
 template <class T>
 bool KxBinaryIOHandler::AddBaseKXBFunctors(const char* tag) {
-  return AddTypedWriter(KxBaseKXBWriteFxn<T>(tag)) && AddReader(KxBaseKXBReadFxn<T>(tag));
+  return AdoptTypedWriter(std::make_unique<KxBaseKXBWriteFxn<T>>(tag)) &&
+         AdoptReader(std::make_unique<KxBaseKXBReadFxn<T>>(tag));
 }
 
 #define KX_BASE_KXB_VALUE(T)                \

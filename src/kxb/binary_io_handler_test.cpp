@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -28,6 +29,8 @@ class MarkedReader : public KxReadFxn<T> {
   KXBReturn Read(KxPlatform::kxistream&, T&, size_t, const KxBinaryIOHandler&) const override {
     return static_cast<KXBReturn>(m_mark);
   }
+  // A change to a reader handed out by a handler.
+  void SetMark(unsigned mark) { m_mark = mark; }
 
  private:
   std::string m_tag;
@@ -188,6 +191,93 @@ TEST(BinaryIOHandler, CopiesOwnTheirFunctors) {
   }
 }
 
+// What a handler holds, as its lists and defaults show it: the bit-vector readers' marks, the
+// default reader's mark, the writers' and typed writers' tags and the default writer's.
+std::string Holding(const KxBinaryIOHandler& handler) {
+  std::string held;
+  for (unsigned mark : Marks(handler)) held += std::to_string(mark) + " ";
+  KxBitVector bits;
+  KxPlatform::kxisstream in;
+  held += "| " + std::to_string(handler.GetDefaultReader()->ReadRecord(in, &bits, 0, handler)) + " |";
+  std::unique_ptr<KxIterBase<KxWriteFxnBase>> writer(handler.GetWriters());
+  for (; writer->IsValid(); writer->Next()) held += std::string(" ") + (*writer)->GetTag();
+  std::unique_ptr<KxIterBase<KxWriteFxn<KxBaseData>>> typed(handler.GetTypedWriters());
+  for (; typed->IsValid(); typed->Next()) held += std::string(" typed ") + (*typed)->GetTag();
+  return held + " | " + handler.GetDefaultWriter()->GetTag();
+}
+
+class MarkedTypedWriter : public KxWriteFxn<KxBaseData> {
+ public:
+  const char* GetTag() const override { return "t"; }
+  KxWriteFxnBase* CreateCopy() const override { return new MarkedTypedWriter(*this); }
+  bool Write(KxPlatform::kxostream&, const KxBaseData&, const KxBinaryIOHandler&) const override { return true; }
+};
+
+// Copies of a handler share its functors until one changes them or hands one out to be changed:
+// every change, made through the source or through a copy, shows in that handler alone, and so
+// does a change to a functor handed out before or after copies were made. The lookups of both
+// agree with their lists throughout.
+TEST(BinaryIOHandler, ChangesThroughACopyReachNoOtherCopy) {
+  using Change = void (*)(KxBinaryIOHandler&);
+  const Change changes[] = {
+      [](KxBinaryIOHandler& h) { h.AddReader(MarkedReader<KxBitVector>("b", 61)); },
+      [](KxBinaryIOHandler& h) { h.AddReader(MarkedReader<KxBitVector>("d", 62), true); },
+      [](KxBinaryIOHandler& h) { h.AddWriter(MarkedWriter("w2")); },
+      [](KxBinaryIOHandler& h) { h.AddWriter(MarkedWriter("wd"), true); },
+      [](KxBinaryIOHandler& h) { h.AddTypedWriter(MarkedTypedWriter()); },
+      [](KxBinaryIOHandler& h) { h.ReplaceReader(MarkedReader<KxBitVector>("c", 63), "a"); },
+      [](KxBinaryIOHandler& h) { h.ReplaceWriter(MarkedWriter("w3"), "w"); },
+      [](KxBinaryIOHandler& h) { h.Clear(); },
+      [](KxBinaryIOHandler& h) { h = KxBinaryIOHandler(); },
+      [](KxBinaryIOHandler& h) {
+        std::unique_ptr<KxIterBase<KxReadFxnBase>> it(h.GetReaders());
+        static_cast<MarkedReader<KxBitVector>&>(**it).SetMark(64);
+      },
+      [](KxBinaryIOHandler& h) { static_cast<MarkedReader<KxBitVector>*>(h.GetDefaultReader())->SetMark(65); },
+  };
+  // A fresh source each time: nothing of it handed out yet, so its copies share its functors.
+  auto source = [] {
+    KxBinaryIOHandler made;
+    made.AddReader(MarkedReader<KxBitVector>("a", 60));
+    made.AddReader(MarkedReader<KxBitVector>("x", 59), true);
+    made.AddWriter(MarkedWriter("w"));
+    made.AddWriter(MarkedWriter("wx"), true);
+    return made;
+  };
+  const std::string held = Holding(source());
+  auto findsAsListed = [](const KxBinaryIOHandler& h) {
+    std::unique_ptr<KxIterBase<KxReadFxnBase>> it(h.GetReaders());
+    return !it->IsValid() || h.FindReader((*it)->GetTag(), (*it)->GetTypeId()) == &**it;
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    KxBinaryIOHandler once = source();
+    changes[i](once);
+    const std::string changedOnce = Holding(once);
+    EXPECT_NE(changedOnce, held) << "change " << i;
+    for (bool throughCopy : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "change " << i << (throughCopy ? " through the copy" : " through the source"));
+      KxBinaryIOHandler first = source();
+      std::unique_ptr<KxBinaryIOHandler> second(first.CreateCopy());
+      KxBinaryIOHandler& changed = throughCopy ? *second : first;
+      const KxBinaryIOHandler& other = throughCopy ? first : *second;
+      changes[i](changed);
+      // Copied after the change, then changed again: the second change stays with the handler.
+      KxBinaryIOHandler later(changed);
+      changes[i](changed);
+      EXPECT_EQ(Holding(later), changedOnce);
+      EXPECT_EQ(Holding(other), held);
+      EXPECT_TRUE(findsAsListed(changed) && findsAsListed(other) && findsAsListed(later));
+    }
+  }
+  // A reader handed out before a copy was made, changed after: the copy keeps its own.
+  KxBinaryIOHandler handing = source();
+  std::unique_ptr<KxIterBase<KxReadFxnBase>> it(handing.GetReaders());
+  KxBinaryIOHandler copied(handing);
+  static_cast<MarkedReader<KxBitVector>&>(**it).SetMark(66);
+  EXPECT_EQ(Marks(handing), (std::vector<unsigned>{66}));
+  EXPECT_EQ(Holding(copied), held);
+}
+
 TEST(BinaryIOHandlerDeathTest, TagsOfATagBufferOrMoreAreProgrammingErrors) {
   KxBinaryIOHandler handler;
   EXPECT_TRUE(handler.AddReader(MarkedReader<KxBitVector>(std::string(1023, 'a'), 0)));
@@ -195,6 +285,44 @@ TEST(BinaryIOHandlerDeathTest, TagsOfATagBufferOrMoreAreProgrammingErrors) {
                "Fatal: Attempt to register reader function which has a tag length of > 1024 bytes");
   EXPECT_DEATH(handler.AddWriter(MarkedWriter(std::string(1024, 'a'))),
                "Fatal: Attempt to register writer function which has a tag length of > 1024 bytes");
+  EXPECT_TRUE(handler.AdoptReader(std::make_unique<MarkedReader<KxBitVector>>(std::string(1023, 'a'), 0)));
+  EXPECT_DEATH(handler.AdoptReader(std::make_unique<MarkedReader<KxBitVector>>(std::string(1024, 'a'), 0)),
+               "Fatal: Attempt to register reader function which has a tag length of > 1024 bytes");
+  EXPECT_DEATH(handler.AdoptWriter(std::make_unique<MarkedWriter>(std::string(1024, 'a'))),
+               "Fatal: Attempt to register writer function which has a tag length of > 1024 bytes");
+}
+
+// A functor adopted is registered as a copy added would be, in the same place of the lists, and
+// is the handler's own: the one it finds and hands out, kept through copies of the handler as
+// a copy added is.
+TEST(BinaryIOHandler, AnAdoptedFunctorStandsWhereACopyAddedWould) {
+  KxBinaryIOHandler added;
+  added.AddReader(MarkedReader<KxBitVector>("a", 70));
+  added.AddReader(MarkedReader<KxBitVector>("b", 71));
+  added.AddWriter(MarkedWriter("w"));
+  added.AddTypedWriter(MarkedTypedWriter());
+  KxBinaryIOHandler adopted;
+  adopted.AddReader(MarkedReader<KxBitVector>("a", 70));
+  auto reader = std::make_unique<MarkedReader<KxBitVector>>("b", 71);
+  const KxReadFxnBase* const readerAt = reader.get();
+  EXPECT_TRUE(adopted.AdoptReader(std::move(reader)));
+  auto writer = std::make_unique<MarkedWriter>("w");
+  const KxWriteFxnBase* const writerAt = writer.get();
+  EXPECT_TRUE(adopted.AdoptWriter(std::move(writer)));
+  auto typed = std::make_unique<MarkedTypedWriter>();
+  const KxWriteFxn<KxBaseData>* const typedAt = typed.get();
+  EXPECT_TRUE(adopted.AdoptTypedWriter(std::move(typed)));
+  EXPECT_EQ(adopted.FindReader("b", KxTypeId<KxBitVector>()), readerAt);
+  EXPECT_EQ(adopted.FindWriter(KxTypeId<KxBitVector>()), writerAt);
+  EXPECT_EQ(adopted.FindTypedWriter(KxTypeId<KxBaseData>()), typedAt);
+  EXPECT_EQ(Holding(adopted), Holding(added));
+  KxBinaryIOHandler copy(adopted);
+  std::unique_ptr<KxIterBase<KxReadFxnBase>> it(adopted.GetReaders());
+  it->Next();
+  ASSERT_EQ(&**it, readerAt);
+  static_cast<MarkedReader<KxBitVector>&>(**it).SetMark(72);
+  EXPECT_EQ(Marks(adopted), (std::vector<unsigned>{70, 72}));
+  EXPECT_EQ(Holding(copy), Holding(added));
 }
 
 // Initializers for the process-wide table: they act only on the handler the test names, so

@@ -38,9 +38,13 @@ KxCollectWriteFxn<T>::~KxCollectWriteFxn() {
 
 template <class T>
 bool KxCollectWriteFxn<T>::AddWriter(const KxWriteFxnBase& writer) {
-  std::unique_ptr<KxWriteFxnBase> copy(writer.CreateCopy());
+  return AdoptWriter(std::unique_ptr<KxWriteFxnBase>(writer.CreateCopy()));
+}
+
+template <class T>
+bool KxCollectWriteFxn<T>::AdoptWriter(std::unique_ptr<KxWriteFxnBase> writer) {
   if (m_writers.size() == m_writers.capacity()) m_writers.reserve(2 * m_writers.size() + 4);
-  m_writers.push_back(copy.release());
+  m_writers.push_back(writer.release());
   return true;
 }
 

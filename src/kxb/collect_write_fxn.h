@@ -2,6 +2,7 @@
 // sub-writers write, in order, optionally compressed as a whole.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 
 namespace KxSystem {
 
-// Owns its sub-writers (copies of those added); copies copy them. Writing stops at the first
+// Owns its sub-writers (copies of those added, and those adopted); copies copy them. Writing stops at the first
 // sub-writer that fails: nothing is written and the result is false. Nothing is written, with
 // true, when no sub-writer wrote anything. Otherwise the tag, the payload's length (32-bit
 // writer) and the payload: with compress set, the sub-records compressed with the method ("gz"
@@ -29,6 +30,8 @@ class KxCollectWriteFxn : public KxWriteFxn<T> {
 
   // Appends a copy of a writer of T objects. Always true.
   bool AddWriter(const KxWriteFxnBase& writer);
+  // Appends the writer itself, one made to be added. Always true.
+  bool AdoptWriter(std::unique_ptr<KxWriteFxnBase> writer);
 
   bool GetCompress() const { return m_compress; }
   const std::string& GetMethod() const { return m_method; }

@@ -32,7 +32,7 @@ const KxSubWriterRow<KxWriteFxn<KxChem::KxMCMolBase>> kConfAlternatives[] = {
 
 void KxAddConfRecordWriters(KxWriteOneFxn<KxChem::KxMCMolBase>& choice, bool codedFloat) {
   KxAddSubWriterRows(kConfAlternatives, codedFloat ? kConfMayCodeFloats : 0,
-                     [&choice](const KxWriteFxn<KxChem::KxMCMolBase>& writer) { choice.AddAlternative(writer); });
+                     [&choice](std::unique_ptr<KxWriteFxn<KxChem::KxMCMolBase>> writer) { choice.AddAlternative(*writer); });
 }
 
 }  // namespace KxSystem

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "chem/model/mol_handles.h"
 #include "chem/model/query_mol.h"
@@ -55,28 +56,29 @@ bool KxFeatureNeed::MetBy(const KxFeatureMasks& masks) const {
 namespace {
 
 // Functors whose tag is fixed by their class take none; the others are given the row's, which
-// is static text as the group and grid functors require.
+// is static text as the group and grid functors require. Each is made for the handler, which
+// keeps it.
 template <class F>
-F MakeTagged(const KxDefaultRow& row) {
+std::unique_ptr<F> MakeTagged(const KxDefaultRow& row) {
   if constexpr (std::is_constructible_v<F, const char*>) {
-    return F(row.tag);
+    return std::make_unique<F>(row.tag);
   } else {
-    return F();
+    return std::make_unique<F>();
   }
 }
 
 template <class F>
 void AddReaderRow(KxBinaryIOHandler& handler, const KxDefaultRow& row, const KxFeatureMasks&) {
-  handler.AddReader(MakeTagged<F>(row));
+  handler.AdoptReader(MakeTagged<F>(row));
 }
 
 // The plain torsion readers keep the rotor data the offsets refer to; the default ones strip it.
 template <class Keeping, class Stripping>
 void AddTorsionReaderRow(KxBinaryIOHandler& handler, const KxDefaultRow&, const KxFeatureMasks& masks) {
   if (masks.read.IsBitOn(kKXBKeepRotorData)) {
-    handler.AddReader(Keeping());
+    handler.AdoptReader(std::make_unique<Keeping>());
   } else {
-    handler.AddReader(Stripping());
+    handler.AdoptReader(std::make_unique<Stripping>());
   }
 }
 
@@ -84,7 +86,7 @@ void AddTorsionReaderRow(KxBinaryIOHandler& handler, const KxDefaultRow&, const 
 // records then stay kept records, written back with the others at the end.
 template <std::unique_ptr<KxReadFxnBase> (*make)()>
 void AddLayerReaderRow(KxBinaryIOHandler& handler, const KxDefaultRow&, const KxFeatureMasks&) {
-  if (const std::unique_ptr<KxReadFxnBase> reader = make()) handler.AddReader(*reader);
+  if (std::unique_ptr<KxReadFxnBase> reader = make()) handler.AdoptReader(std::move(reader));
 }
 
 // A typed writer of generic-data values of type T and then the reader of the same tag.
@@ -95,32 +97,32 @@ void AddBaseKXBRow(KxBinaryIOHandler& handler, const KxDefaultRow& row, const Kx
 
 template <class F>
 void AddWriterRow(KxBinaryIOHandler& handler, const KxDefaultRow& row, const KxFeatureMasks&) {
-  handler.AddWriter(MakeTagged<F>(row));
+  handler.AdoptWriter(MakeTagged<F>(row));
 }
 
 template <class F>
 void AddGridWriterRow(KxBinaryIOHandler& handler, const KxDefaultRow& row, const KxFeatureMasks&) {
-  handler.AddWriter(F(row.tag, row.dataTag));
+  handler.AdoptWriter(std::make_unique<F>(row.tag, row.dataTag));
 }
 
 // An uncompressed collect writer of T objects with the given sub-writers, in write order.
 template <class T, class... SubWriters>
 void AddCollectWriterRow(KxBinaryIOHandler& handler, const KxDefaultRow& row, const KxFeatureMasks&) {
-  KxCollectWriteFxn<T> writer(false, "", row.tag);
-  (writer.AddWriter(SubWriters()), ...);
-  handler.AddWriter(writer);
+  auto writer = std::make_unique<KxCollectWriteFxn<T>>(false, "", row.tag);
+  (writer->AdoptWriter(std::make_unique<SubWriters>()), ...);
+  handler.AdoptWriter(std::move(writer));
 }
 
 void AddMolWriterRow(KxBinaryIOHandler& handler, const KxDefaultRow&, const KxFeatureMasks& masks) {
   const KxBitVector& w = masks.write;
-  handler.AddWriter(KxMakeMolBaseWriteFxn(w.IsBitOn(kKXBAtomIntTypes), w.IsBitOn(kKXBBondIntTypes)));
+  handler.AdoptWriter(std::unique_ptr<KxWriteFxnBase>(new KxCollectWriteFxn<KxMolBase>(
+      KxMakeMolBaseWriteFxn(w.IsBitOn(kKXBAtomIntTypes), w.IsBitOn(kKXBBondIntTypes)))));
 }
 
 void AddMCMolWriterRow(KxBinaryIOHandler& handler, const KxDefaultRow&, const KxFeatureMasks& masks) {
   const KxBitVector& w = masks.write;
-  const std::unique_ptr<KxCollectWriteFxn<KxMCMolBase>> writer(
-      KxMakeMCMolWriter(w.IsBitOn(kKXBGzipMCMol), w.IsBitOn(kKXBZstdMCMol), w.IsBitOn(kKXBCodedFloatTorsions)));
-  handler.AddWriter(*writer);
+  handler.AdoptWriter(std::unique_ptr<KxWriteFxnBase>(
+      KxMakeMCMolWriter(w.IsBitOn(kKXBGzipMCMol), w.IsBitOn(kKXBZstdMCMol), w.IsBitOn(kKXBCodedFloatTorsions))));
 }
 
 constexpr KxFeatureNeed kNeedAlways{KxFeatureNeed::kAlways, 0, 0};

@@ -1,11 +1,19 @@
 #include "kxb/handler_defaults.h"
 
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "kxb/annotation_kxb.h"
 #include "kxb/binary_io_handler.h"
 #include "kxb/handler_default_tables.h"
 #include "kxb/mcmol_base_records.h"
+#include "kxb/style_record_hook.h"
 
 namespace KxSystem {
 
@@ -16,6 +24,47 @@ void AddDefaultRows(KxBinaryIOHandler& handler, const KxDefaultRows& table, cons
     const KxDefaultRow& row = table.rows[i];
     if (row.need.MetBy(masks)) row.add(handler, row, masks);
   }
+}
+
+// What a standard set depends on: the masks' texts and the display-style factories installed.
+struct StandardSetKey {
+  std::string read;
+  std::string write;
+  std::array<std::uintptr_t, 4> styles{};
+
+  bool operator<(const StandardSetKey& other) const {
+    return std::tie(read, write, styles) < std::tie(other.read, other.write, other.styles);
+  }
+};
+
+template <class Factory>
+std::uintptr_t FactoryAddress(Factory factory) {
+  return reinterpret_cast<std::uintptr_t>(factory);
+}
+
+// The standard set of each key, made once for the process and shared by every handler it is
+// registered in. Never destroyed: streams may be opened from the destructors of static objects.
+const KxBinaryIOHandler& StandardSet(const KxFeatureMasks& masks) {
+  static std::mutex* const mutex = new std::mutex;
+  static auto* const sets = new std::map<StandardSetKey, std::unique_ptr<const KxBinaryIOHandler>>;
+  StandardSetKey key;
+  masks.read.ToText(key.read);
+  masks.write.ToText(key.write);
+  if (const KxStyleKXBFunctors* styles = KxGetStyleKXBFunctors())
+    key.styles = {FactoryAddress(styles->newMolReader), FactoryAddress(styles->newMCMolReader),
+                  FactoryAddress(styles->newMolWriter), FactoryAddress(styles->newMCMolWriter)};
+  {
+    std::lock_guard<std::mutex> lock(*mutex);
+    const auto found = sets->find(key);
+    if (found != sets->end()) return *found->second;
+  }
+  // Made outside the lock, in case a functor's making opens a stream; the first one kept wins.
+  auto made = std::make_unique<KxBinaryIOHandler>();
+  AddDefaultRows(*made, KxDefaultReaderRows(), masks);
+  AddDefaultRows(*made, KxDefaultWriterRows(), masks);
+  KxRegisterAnnotationKXB(*made);
+  std::lock_guard<std::mutex> lock(*mutex);
+  return *sets->emplace(std::move(key), std::move(made)).first->second;
 }
 
 }  // namespace
@@ -40,9 +89,7 @@ bool KxBinaryIOHandler::RegisterDefaults(const char* readMask, const char* write
   KxFeatureMasks masks;
   masks.read.FromText(readMask);
   masks.write.FromText(writeMask);
-  AddDefaultRows(*this, KxDefaultReaderRows(), masks);
-  AddDefaultRows(*this, KxDefaultWriterRows(), masks);
-  KxRegisterAnnotationKXB(*this);
+  AppendKept(StandardSet(masks));
   return true;
 }
 

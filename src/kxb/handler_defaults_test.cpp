@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -28,6 +29,7 @@
 #include "kxb/mol_compare_test_util.h"
 #include "kxb/object_write_fxns.h"
 #include "kxb/record_dispatch.h"
+#include "kxb/style_record_hook.h"
 #include "kxb/torsion_conf_records.h"
 #include "kxb/vell_grid_records.h"
 #include "platform/buffer_compression.h"
@@ -508,6 +510,126 @@ TEST(HandlerDefaults, TheFirstFillOfAHandlerWins) {
     EXPECT_EQ(KxListRegistered(handler.GetWriters()).size(), 2 * 15u);
     EXPECT_EQ(Walked(Written(*fixture.mcmol, handler)).first, zstdFirst ? "zstdKxMCMolBase" : "KxMCMolBase");
   }
+}
+
+// A functor of the record tag given, telling itself apart from the standard ones by its class.
+template <class T>
+class OtherReader : public KxReadFxn<T> {
+ public:
+  explicit OtherReader(const char* tag) : m_tag(tag) {}
+  const char* GetTag() const override { return m_tag; }
+  KxReadFxnBase* CreateCopy() const override { return new OtherReader(*this); }
+  KXBReturn Read(KxPlatform::kxistream&, T&, size_t, const KxBinaryIOHandler&) const override { return KXBSuccess; }
+
+ private:
+  const char* m_tag;
+};
+
+class OtherWriter : public KxWriteFxn<KxMolBase> {
+ public:
+  const char* GetTag() const override { return "Other"; }
+  KxWriteFxnBase* CreateCopy() const override { return new OtherWriter(*this); }
+  bool Write(KxPlatform::kxostream&, const KxMolBase&, const KxBinaryIOHandler&) const override { return true; }
+};
+
+const KxReadFxnBase* Reader(const KxBinaryIOHandler& handler, size_t position) {
+  std::unique_ptr<KxIterBase<KxReadFxnBase>> it(handler.GetReaders());
+  for (size_t i = 0; i < position && it->IsValid(); ++i) it->Next();
+  return it->IsValid() ? &**it : nullptr;
+}
+
+size_t PositionOf(const KxBinaryIOHandler& handler, const char* tag, std::uint64_t typeId) {
+  std::unique_ptr<KxIterBase<KxReadFxnBase>> it(handler.GetReaders());
+  for (size_t i = 0; it->IsValid(); it->Next(), ++i)
+    if ((*it)->GetTypeId() == typeId && std::string((*it)->GetTag()) == tag) return i;
+  return SIZE_MAX;
+}
+
+// Every handler filled with the standard set starts from the same functors; a change made
+// through one, to its lists or to a functor it handed out, shows in no other, nor in handlers
+// filled afterwards.
+TEST(HandlerDefaults, AChangeToOneFilledHandlerReachesNoOther) {
+  using Change = void (*)(KxBinaryIOHandler&);
+  const Change changes[] = {
+      [](KxBinaryIOHandler& h) {
+        std::unique_ptr<KxIterBase<KxWriteFxnBase>> it(h.GetWriters());
+        for (; it->IsValid(); it->Next())
+          if (auto* collect = dynamic_cast<KxCollectWriteFxn<KxMolBase>*>(&**it)) collect->AddWriter(OtherWriter());
+      },
+      [](KxBinaryIOHandler& h) { h.ReplaceReader(OtherReader<KxMolBase>("KxMolCT"), "KxMolTitle"); },
+      [](KxBinaryIOHandler& h) { h.AddReader(OtherReader<KxMolBase>("KxMolTitle")); },
+      [](KxBinaryIOHandler& h) { h.SetupDefaults(true, true); },
+  };
+  KxBinaryIOHandler before;
+  before.SetupDefaults(false, false);
+  const std::vector<Functor> readers = KxListRegistered(before.GetReaders());
+  const std::vector<Functor> subWriters = SubWriters<KxMolBase>(before);
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(testing::Message() << "change " << i);
+    KxBinaryIOHandler changed;
+    changed.SetupDefaults(false, false);
+    KxBinaryIOHandler beside;
+    beside.SetupDefaults(false, false);
+    changes[i](changed);
+    EXPECT_TRUE(KxListRegistered(changed.GetReaders()) != readers || SubWriters<KxMolBase>(changed) != subWriters);
+    KxBinaryIOHandler after;
+    after.SetupDefaults(false, false);
+    for (const KxBinaryIOHandler* h : {&before, &beside, &after}) {
+      EXPECT_EQ(KxListRegistered(h->GetReaders()), readers);
+      EXPECT_EQ(SubWriters<KxMolBase>(*h), subWriters);
+      const KxReadFxnBase* title = h->FindReader("KxMolTitle", KxTypeId<KxMolBase>());
+      ASSERT_NE(title, nullptr);
+      EXPECT_EQ(typeid(*title), typeid(*Reader(before, PositionOf(before, "KxMolTitle", KxTypeId<KxMolBase>()))));
+    }
+  }
+}
+
+// A reader of the standard set replaced by one of another tag, then the set entered again: the
+// lookup of the replaced tag finds the second copy.
+TEST(HandlerDefaults, AReplacedStandardReaderIsFoundInTheSetEnteredAgain) {
+  for (bool replaceFirst : {true, false}) {
+    SCOPED_TRACE(replaceFirst ? "replaced, then entered again" : "entered twice, then replaced");
+    KxBinaryIOHandler handler;
+    handler.SetupDefaults(false, false);
+    const size_t title = PositionOf(handler, "KxMolTitle", KxTypeId<KxMolBase>());
+    ASSERT_NE(title, SIZE_MAX);
+    if (replaceFirst) {
+      EXPECT_TRUE(handler.ReplaceReader(OtherReader<KxMolBase>("Other"), "KxMolTitle"));
+    }
+    handler.SetupDefaults(false, false);
+    if (!replaceFirst) {
+      EXPECT_TRUE(handler.ReplaceReader(OtherReader<KxMolBase>("Other"), "KxMolTitle"));
+    }
+    handler.SetupDefaults(false, false);
+    EXPECT_EQ(handler.FindReader("KxMolTitle", KxTypeId<KxMolBase>()), Reader(handler, 87 + title));
+    EXPECT_EQ(handler.FindReader("Other", KxTypeId<KxMolBase>()), Reader(handler, title));
+    EXPECT_EQ(handler.FindReader("KxMolCT", KxTypeId<KxMolBase>()),
+              Reader(handler, PositionOf(handler, "KxMolCT", KxTypeId<KxMolBase>())));
+  }
+}
+
+std::unique_ptr<KxReadFxnBase> NewOtherStyleReader() { return std::make_unique<OtherReader<KxMolBase>>("KxStyleList2"); }
+
+// The display-style functors a setup enters are those of the factories installed at the time.
+TEST(HandlerDefaults, ASetupTakesTheStyleFactoriesInstalledThen) {
+  const KxStyleKXBFunctors* installed = KxGetStyleKXBFunctors();
+  ASSERT_NE(installed, nullptr) << "the display-style layer registers while the library loads";
+  const KxStyleKXBFunctors styles = *installed;
+  auto styleReader = [] {
+    KxBinaryIOHandler handler;
+    handler.SetupDefaults(false, false);
+    const KxReadFxnBase* reader = handler.FindReader("KxStyleList2", KxTypeId<KxMolBase>());
+    return reader ? std::string(typeid(*reader).name()) : std::string();
+  };
+  const std::string standard = styleReader();
+  KxStyleKXBFunctors other = styles;
+  other.newMolReader = &NewOtherStyleReader;
+  KxRegisterStyleKXBFunctors(other);
+  const std::string replaced = styleReader();
+  KxRegisterStyleKXBFunctors(styles);
+  EXPECT_EQ(replaced, typeid(OtherReader<KxMolBase>).name());
+  EXPECT_NE(standard, replaced);
+  EXPECT_EQ(styleReader(), standard);
 }
 
 template <class T>

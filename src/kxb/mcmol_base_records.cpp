@@ -127,7 +127,9 @@ KxCollectWriteFxn<KxMCMolBase> KxMakeMCMolBaseWriteFxn(KxMCMolCompression compre
   KxWriteOneFxn<KxMCMolBase> conformers;
   KxAddConfRecordWriters(conformers, codedFloat);
   mcmol.AddWriter(conformers);
-  KxAddSubWriterRows(kMCMolConfDataSubWriters, 0, [&mcmol](const KxWriteFxnBase& writer) { mcmol.AddWriter(writer); });
+  KxAddSubWriterRows(kMCMolConfDataSubWriters, 0, [&mcmol](std::unique_ptr<KxWriteFxnBase> writer) {
+    mcmol.AdoptWriter(std::move(writer));
+  });
   return mcmol;
 }
 

@@ -81,7 +81,7 @@ const KxSubWriterRow<KxWriteFxnBase> kMolSubWriters[] = {
 KxCollectWriteFxn<KxChem::KxMolBase> KxMakeMolBaseWriteFxn(bool atomIntTypes, bool bondIntTypes) {
   KxCollectWriteFxn<KxChem::KxMolBase> mol(false, "", "KxMolBase");
   const unsigned options = (atomIntTypes ? kMolWritesAtomIntTypes : 0) | (bondIntTypes ? kMolWritesBondIntTypes : 0);
-  KxAddSubWriterRows(kMolSubWriters, options, [&mol](const KxWriteFxnBase& writer) { mol.AddWriter(writer); });
+  KxAddSubWriterRows(kMolSubWriters, options, [&mol](std::unique_ptr<KxWriteFxnBase> writer) { mol.AdoptWriter(std::move(writer)); });
   return mol;
 }
 

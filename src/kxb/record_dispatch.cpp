@@ -64,7 +64,7 @@ KXBReturn KxBinaryReadRecord(KxPlatform::kxistream& in, T& object, const KxBinar
 template <class T>
 bool KxWriteKXBObject(KxPlatform::kxostream& out, const T& object, const KxBinaryIOHandler& handler) {
   const KxWriteFxnBase* writer = handler.FindWriter(KxTypeId<T>());
-  if (!writer) writer = handler.GetDefaultWriter();
+  if (!writer) writer = &handler.DefaultWriter();
   return writer->WriteObject(out, static_cast<const void*>(&object), handler);
 }
 

@@ -1,9 +1,9 @@
 // The KXB handlers of the molecule streams: made empty, then filled with the standard set in the
 // form the stream's format asks for, followed by every registered default initializer.
 //
-// Filling runs a hundred registrations, once per stream; the filled handler of each setup is kept
-// for the process (per initializer count) and each stream gets its own deep copy of it, so a
-// stream's changes to its handler reach no other stream.
+// Filling runs a hundred registrations; the filled handler of each setup is kept for the process
+// (per initializer count) and each stream gets its own copy of it, which shares the kept
+// functors until the stream changes its handler, so a stream's changes reach no other stream.
 #include <memory>
 #include <mutex>
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 namespace KxSystem {
 
@@ -21,12 +22,12 @@ std::unique_ptr<Fxn> KxNewSubWriter() {
   return std::make_unique<W>();
 }
 
-// Hands each row's sub-writer whose needs the options meet to add, in row order.
+// Hands each row's sub-writer whose needs the options meet to add, in row order, to keep.
 template <class Fxn, size_t N, class Add>
 void KxAddSubWriterRows(const KxSubWriterRow<Fxn> (&rows)[N], unsigned options, Add add) {
   for (const KxSubWriterRow<Fxn>& row : rows) {
     if ((row.needs & options) != row.needs) continue;
-    if (const std::unique_ptr<Fxn> writer = row.make()) add(*writer);
+    if (std::unique_ptr<Fxn> writer = row.make()) add(std::move(writer));
   }
 }
 

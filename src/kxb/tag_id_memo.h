@@ -2,7 +2,7 @@
 // meet the same few named tags on every molecule, atom and bond they write.
 #pragma once
 
-#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
@@ -18,7 +18,8 @@ class KxTagIdMemo {
  public:
   // The value kept for the tag; null when none is.
   const T* Find(unsigned tag) const {
-    if (tag < m_values.size()) return m_values[tag].get();
+    const size_t block = tag >> kBlockBits;
+    if (block < m_blocks.size()) return m_blocks[block] ? (*m_blocks[block])[tag & kBlockMask].get() : nullptr;
     if (m_beyond.empty()) return nullptr;
     const auto found = m_beyond.find(tag);
     return found == m_beyond.end() ? nullptr : &found->second;
@@ -28,14 +29,23 @@ class KxTagIdMemo {
     // Ids up to here by position; the few beyond (a registry of more names than a file holds)
     // in a map, whose values stay put as it grows.
     if (tag >= kIndexedTags) return m_beyond[tag];
-    if (tag >= m_values.size()) m_values.resize(std::max<size_t>(size_t(tag) + 1, 2 * m_values.size()));
-    if (!m_values[tag]) m_values[tag] = std::make_unique<T>();
-    return *m_values[tag];
+    const size_t block = tag >> kBlockBits;
+    if (block >= m_blocks.size()) m_blocks.resize(block + 1);
+    if (!m_blocks[block]) m_blocks[block] = std::make_unique<Block>();
+    std::unique_ptr<T>& value = (*m_blocks[block])[tag & kBlockMask];
+    if (!value) value = std::make_unique<T>();
+    return *value;
   }
 
  private:
   static constexpr unsigned kIndexedTags = 1u << 16;
-  std::vector<std::unique_ptr<T>> m_values;
+  // By blocks of ids, made as ids in them are kept: the names a file brings get ids after the
+  // thousand or so the library registers, and a table up to them, zeroed and regrown on first
+  // use, cost a fresh page for every 512 ids.
+  static constexpr unsigned kBlockBits = 7;
+  static constexpr unsigned kBlockMask = (1u << kBlockBits) - 1;
+  using Block = std::array<std::unique_ptr<T>, size_t(1) << kBlockBits>;
+  std::vector<std::unique_ptr<Block>> m_blocks;
   std::unordered_map<unsigned, T> m_beyond;
 };
 

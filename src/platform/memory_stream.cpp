@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/page_prefault.h"
+
 namespace KxPlatform {
 
 namespace {
@@ -14,6 +16,10 @@ constexpr size_t kSpareUpTo = size_t(64) << 20;
 // Past one stream buffer a string grows eight-fold, past a megabyte four-fold, past the spare
 // block's upper size two-fold again, so that its address space stays within a small multiple.
 constexpr size_t kFourFoldFrom = size_t(1) << 20;
+// A smaller string asked for a buffer's worth or more is a large output on its way: it starts at
+// the eight-fold step it would reach at the next flush anyway, so no block of one buffer's size
+// is faulted in, filled and copied on the way there.
+constexpr size_t kFirstLargeCapacity = 8 * kSpareFrom;
 
 // Set when the thread's spare block is gone at thread exit, for streams destroyed after it.
 thread_local bool t_spareGone = false;
@@ -27,6 +33,17 @@ std::string* Spare() {
   if (t_spareGone) return nullptr;
   thread_local SpareBlock spare;
   return &spare.bytes;
+}
+
+// Moves what the string holds into the thread's spare block and takes the block, when that holds
+// wanted bytes and is worth taking.
+bool TakeSpare(std::string& bytes, size_t wanted) {
+  std::string* spare = Spare();
+  if (!spare || wanted < kSpareFrom || spare->capacity() < wanted) return false;
+  spare->assign(bytes);
+  bytes.swap(*spare);
+  std::string().swap(*spare);
+  return true;
 }
 
 thread_local bool t_idleStreamGone = false;
@@ -143,6 +160,7 @@ bool kxosstream::flush() {
   if (!hasRoom()) return false;
   size_t n = size_t(m_cur - m_start);
   KxGrowStreamBytes(m_string, m_string.size() + n);
+  KxPrefaultForWrite(&m_string[0] + m_string.size(), n);
   m_string.append(reinterpret_cast<const char*>(m_start), n);
   m_offset += int64_t(n);
   m_cur = m_start;
@@ -167,11 +185,21 @@ size_t kxosstream::writeBlock(const unsigned char* src, size_t n) {
 
 bool kxosstream::OpenTarget(const char*) { return true; }
 
-void kxosstream::ReleaseString() { KxKeepSpareStreamBlock(m_string); }
+void kxosstream::ReleaseString() {
+  m_offset += m_cur - m_start;
+  m_cur = m_start;
+  KxKeepSpareStreamBlock(m_string);
+}
 
 std::string kxosstream::str() {
-  flush();
-  return m_string;
+  // The buffered bytes go once, into the result, instead of into the string first: for a large
+  // output that spares the string's tail pages, for a small one the string altogether.
+  const size_t pending = size_t(m_cur - m_start);
+  std::string text;
+  text.reserve(m_string.size() + pending);
+  KxPrefaultForWrite(&text[0], m_string.size() + pending);
+  text.append(m_string).append(reinterpret_cast<const char*>(m_start), pending);
+  return text;
 }
 
 void kxosstream::clear() {
@@ -187,6 +215,7 @@ void kxosstream::clear() {
 void KxAppendStreamBlock(std::string& bytes, const void* block, size_t n) {
   if (bytes.capacity() - bytes.size() < n) KxReserveStreamBytes(bytes, n, kKxStreamBufferSize);
   KxGrowStreamBytes(bytes, bytes.size() + n);
+  KxPrefaultForWrite(&bytes[0] + bytes.size(), n);
   bytes.append(static_cast<const char*>(block), n);
 }
 
@@ -199,18 +228,20 @@ void KxReserveStreamBytes(std::string& bytes, size_t pending, uint64_t more) {
 
 void KxGrowStreamBytes(std::string& bytes, size_t wanted) {
   // A smaller request than the capacity would shrink the string before C++20.
-  if (wanted <= bytes.capacity()) return;
-  std::string* spare = Spare();
-  if (spare && wanted >= kSpareFrom && spare->capacity() >= wanted) {
-    spare->assign(bytes);
-    bytes.swap(*spare);
-    std::string().swap(*spare);
+  if (wanted <= bytes.capacity() || TakeSpare(bytes, wanted)) return;
+  const size_t capacity = bytes.capacity();
+  if (capacity < kSpareFrom) {
+    bytes.reserve(std::max(wanted, wanted >= kSpareFrom ? kFirstLargeCapacity : 2 * capacity));
     return;
   }
-  const size_t capacity = bytes.capacity();
-  const size_t factor = capacity < kSpareFrom ? 2 : capacity < kFourFoldFrom ? 8 : capacity < kSpareUpTo ? 4 : 2;
+  const size_t factor = capacity < kFourFoldFrom ? 8 : capacity < kSpareUpTo ? 4 : 2;
   const size_t grown = capacity > bytes.max_size() / factor ? bytes.max_size() : capacity * factor;
   bytes.reserve(std::max(wanted, grown));
+}
+
+void KxHoldStreamBytes(std::string& bytes, size_t wanted) {
+  if (wanted <= bytes.capacity() || TakeSpare(bytes, wanted)) return;
+  bytes.reserve(wanted);
 }
 
 void KxKeepSpareStreamBlock(std::string& bytes) {

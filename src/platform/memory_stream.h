@@ -51,9 +51,11 @@ public:
 
   bool flush() override;
   void reserve(uint64_t bytes) override;
+  // Drops everything written so far, buffered or not, and frees the string (or keeps it as the
+  // thread's spare block); the position counts on.
   virtual void ReleaseString();
 
-  // Everything written so far.
+  // Everything written so far; the stream is left as it was.
   std::string str();
   void clear();
 
@@ -78,6 +80,10 @@ void KxReserveStreamBytes(std::string& bytes, size_t pending, uint64_t more);
 // thread's spare block when that is large enough, else grows in large steps: the pages past
 // what is written are never touched, while each copy into a fresh mapping costs a fault per page.
 void KxGrowStreamBytes(std::string& bytes, size_t wanted);
+
+// The same for a string that will not grow past wanted (a copy read in place): the spare block
+// when it is large enough, else room for wanted bytes and no more.
+void KxHoldStreamBytes(std::string& bytes, size_t wanted);
 
 // Empties the string and frees its storage, or keeps it as the thread's spare block for the
 // next large stream string when it is larger than the spare. A stream written into a string

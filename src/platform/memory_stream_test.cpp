@@ -96,6 +96,43 @@ void WriteInPieces(kxosstream& out, const std::string& text, size_t piece) {
 
 }  // namespace
 
+// Outputs at the edges of the buffer and across the string's growth steps (one buffer, the
+// first large capacity of eight, the step after it), written a byte, some bytes or more than a
+// buffer at a time: the text read halfway with writing going on after it, twice at the end, from
+// a copy made halfway that goes its own way, after the stream is closed and reopened, and none
+// once the string is released.
+TEST(MemoryStream, StringOutputsAcrossTheGrowthStepsKeepEveryByte) {
+  const size_t block = kKxStreamBufferSize;
+  const size_t sizes[] = {0,         1,         block - 1,     block,         block + 1,         2 * block,
+                          2 * block + 1, 8 * block - 1, 8 * block, 8 * block + 1, 64 * block + 3};
+  const size_t pieces[] = {1, 4093, block, block + 7};
+  for (size_t size : sizes) {
+    for (size_t piece : pieces) {
+      SCOPED_TRACE(testing::Message() << size << " bytes in pieces of " << piece);
+      const std::string text = Pattern('a', size);
+      const size_t half = size / 2;
+      kxosstream out;
+      WriteInPieces(out, text.substr(0, half), piece);
+      EXPECT_EQ(out.str(), text.substr(0, half));
+      kxosstream copy(out);
+      WriteInPieces(out, text.substr(half), piece);
+      EXPECT_EQ(out.tell(), int64_t(size));
+      EXPECT_EQ(out.str(), text);
+      EXPECT_EQ(out.str(), text);
+      copy << "tail";
+      EXPECT_EQ(copy.str(), text.substr(0, half) + "tail");
+      out.close();
+      EXPECT_TRUE(out.open("again"));
+      out << "!";
+      EXPECT_EQ(out.str(), text + "!");
+      const int64_t at = out.tell();
+      out.ReleaseString();
+      EXPECT_EQ(out.str(), "");
+      EXPECT_EQ(out.tell(), at);
+    }
+  }
+}
+
 // Large strings of one thread pass their storage on: a stream that takes a block keeps what it
 // had written, and none sees another's bytes, whatever order they grow and end in.
 TEST(MemoryStream, StringsPassingTheirStorageOnKeepTheirOwnBytes) {
@@ -125,6 +162,10 @@ TEST(MemoryStream, StringsPassingTheirStorageOnKeepTheirOwnBytes) {
   KxGrowStreamBytes(grown, big.size());
   EXPECT_EQ(grown, small);
   EXPECT_GE(grown.capacity(), big.size());
+  std::string held = small;
+  KxHoldStreamBytes(held, mid.size());
+  EXPECT_EQ(held, small);
+  EXPECT_GE(held.capacity(), mid.size());
   std::string kept = mid;
   KxKeepSpareStreamBlock(kept);
   EXPECT_TRUE(kept.empty());

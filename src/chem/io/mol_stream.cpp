@@ -338,7 +338,7 @@ bool kxmolistream::openstring(const void* data, size_t length) {
   }
   // One copy of the caller's bytes, read in place as a rewind reads it, in the thread's spare
   // block when it holds them.
-  KxPlatform::KxGrowStreamBytes(m_text, length);
+  KxPlatform::KxHoldStreamBytes(m_text, length);
   m_text.assign(static_cast<const char*>(data), length);
   if (!m_string->open(m_text.data(), m_text.size(), false)) {
     KxWarning("Unable to open kxmolistream string from buffer");
@@ -498,6 +498,9 @@ bool kxmolostream::IsGlobal(kxostream* s) const { return s == &kxout || s == &kx
 
 kxmolostream::~kxmolostream() {
   try {
+    // What the string holds goes with the stream: closing first would move the buffer's last
+    // bytes into it, on pages of a large string not touched before.
+    m_string->clear();
     close();
     delete m_gzipStream;
     m_gzipStream = nullptr;
