@@ -405,13 +405,13 @@ void KxSubSearchImpl::BuildAlternatives() {
   m_alternatives = std::move(found);
 }
 
-const std::vector<std::vector<std::pair<uint32_t, bool>>>& KxSubSearchImpl::SymmetryOrder() const {
+bool KxSubSearchImpl::HasSymmetryOrder() const {
   if (!m_symmetryReady.load(std::memory_order_acquire))
     std::call_once(m_symmetryBuilt, [this] {
       BuildSymmetryOrder();
       m_symmetryReady.store(true, std::memory_order_release);
     });
-  return m_symmetryOrder;
+  return !m_symmetryRanges.empty();
 }
 
 void KxSubSearchImpl::BuildSymmetryOrder() const {
@@ -419,12 +419,13 @@ void KxSubSearchImpl::BuildSymmetryOrder() const {
       !m_roleConstraints.empty())
     return;
   std::vector<KxQAtomBase*> walked;
-  std::vector<bool> seen(m_atomSlots, false);
+  // By atom index: the position at which the main plan places the atom.
+  std::vector<uint32_t> placedAt(m_atomSlots, ~0u);
   auto take = [&](uint32_t idx) {
-    if (idx >= m_atomSlots || seen[idx]) return;
+    if (idx >= m_atomSlots || placedAt[idx] != ~0u) return;
     for (KxQAtomBase* a : m_atoms)
       if (a->GetIdx() == idx) {
-        seen[idx] = true;
+        placedAt[idx] = uint32_t(walked.size());
         walked.push_back(a);
         return;
       }
@@ -435,10 +436,17 @@ void KxSubSearchImpl::BuildSymmetryOrder() const {
   for (const KxQAtomBase* a : m_atoms) take(a->GetIdx());
   const auto order = KxPatternSymmetryOrder(walked, m_bonds);
   if (order.empty()) return;
-  m_symmetryOrder.assign(m_atomSlots, {});
+  // Each constraint goes to whichever of its atoms is placed second, in the order found.
+  std::vector<std::vector<SymmetryCheck>> checks(m_atomSlots);
   for (const auto& [lower, higher] : order) {
-    m_symmetryOrder[lower].emplace_back(higher, false);
-    m_symmetryOrder[higher].emplace_back(lower, true);
+    if (placedAt[lower] < placedAt[higher]) checks[higher].push_back({lower, true});
+    else checks[lower].push_back({higher, false});
+  }
+  m_symmetryRanges.assign(m_atomSlots, {0, 0});
+  for (uint32_t p = 0; p < m_atomSlots; ++p) {
+    m_symmetryRanges[p].first = uint32_t(m_symmetryChecks.size());
+    m_symmetryChecks.insert(m_symmetryChecks.end(), checks[p].begin(), checks[p].end());
+    m_symmetryRanges[p].second = uint32_t(m_symmetryChecks.size());
   }
 }
 

@@ -28,18 +28,18 @@ constexpr int Single = 2;
 }  // namespace KxMatchMode
 
 // One choice point: the step it performs, where its candidates stand, and what it placed.
-// With a target view the candidates are the view's ranges instead of iterators.
+// With a target view the candidates are the view's ranges and the iterators are not set.
 struct KxMatchFrame {
   const KxPlanStep* step;
   KxIterBase<KxAtomBase>* roots;  // root step: the target's atoms
   KxIterBase<KxBondBase>* bonds;  // extension step: the placed atom's bonds
   KxAtomBase* placed;
-  uint32_t placedIdx = 0;  // placed's index
-  uint32_t placing = 0;    // the pattern atom the step places
-  const KxMatchSlot* rootAt = nullptr;
-  const KxMatchSlot* rootEnd = nullptr;
-  const KxMatchArc* arcAt = nullptr;
-  const KxMatchArc* arcEnd = nullptr;
+  uint32_t placedIdx;  // placed's index
+  uint32_t placing;    // the pattern atom the step places
+  const KxMatchSlot* rootAt;
+  const KxMatchSlot* rootEnd;
+  const KxMatchArc* arcAt;
+  const KxMatchArc* arcEnd;
 };
 
 class KxMatchRun {

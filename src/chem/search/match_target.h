@@ -53,17 +53,24 @@ class KxMatchTargetView {
   // The arcs of the atom of index idx in GetBonds order; empty for an index without atom.
   void Arcs(unsigned idx, const KxMatchArc*& begin, const KxMatchArc*& end) const {
     begin = end = m_arcs.data();
-    if (idx >= m_arcBegin.size()) return;
-    begin = m_arcs.data() + m_arcBegin[idx];
-    end = m_arcs.data() + m_arcEnd[idx];
+    if (idx >= m_arcRanges.size()) return;
+    begin = m_arcs.data() + m_arcRanges[idx].begin;
+    end = m_arcs.data() + m_arcRanges[idx].end;
   }
+  // The positions of each atom's arcs in ArcData, by atom index: at least GetMaxAtomIdx of
+  // the molecule of them, so that a walk over indices below it reads them unchecked.
+  struct ArcRange {
+    uint32_t begin, end;
+  };
+  const ArcRange* ArcRanges() const { return m_arcRanges.data(); }
+  const KxMatchArc* ArcData() const { return m_arcs.data(); }
 
  private:
   const KxMolBase& m_mol;
   std::vector<KxMatchSlot> m_atoms;
   std::vector<uint32_t> m_elementStart;  // by atomic number, one past the table at the end
   std::vector<KxMatchSlot> m_byElement;
-  std::vector<uint32_t> m_arcBegin, m_arcEnd;  // by atom index
+  std::vector<ArcRange> m_arcRanges;  // by atom index
   std::vector<KxMatchArc> m_arcs;
 };
 

@@ -161,7 +161,8 @@ void KxSubSearchImpl::IndexPattern() {
   for (KxIter<KxQBondBase> b(m_pattern.GetQBonds()); b; ++b) m_bonds.push_back(*b);
   m_atomSlots = m_pattern.GetMaxAtomIdx();
   m_bondSlots = m_pattern.GetMaxBondIdx();
-  for (const KxQAtomBase* a : m_atoms) m_atomSlots = std::max(m_atomSlots, a->GetIdx() + 1);
+  for (const KxQAtomBase* a : m_atoms) m_atomIndices.push_back(a->GetIdx());
+  for (uint32_t idx : m_atomIndices) m_atomSlots = std::max(m_atomSlots, idx + 1);
   for (const KxQBondBase* b : m_bonds) m_bondSlots = std::max(m_bondSlots, b->GetIdx() + 1);
 }
 

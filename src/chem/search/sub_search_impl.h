@@ -67,8 +67,8 @@ class KxSubSearchImpl {
   // The end of the plan: the bond stereo and the unique test, then the match made and collected.
   bool CompleteMatch(KxMatchRun& run) const;
 
-  // The symmetry order, built on the first call (on any thread); empty where there is none.
-  const std::vector<std::vector<std::pair<uint32_t, bool>>>& SymmetryOrder() const;
+  // Whether the pattern has a symmetry order, built on the first call (on any thread).
+  bool HasSymmetryOrder() const;
 
   // The questions; cut (when given) is set when the placement cap stopped the walk.
   KxIterBase<KxMatchBase>* Match(const KxMolBase& target, bool unique, bool* cut) const;
@@ -100,17 +100,26 @@ class KxSubSearchImpl {
   uint64_t m_maxPlacements = 0;
   unsigned m_recursNesting = 0;
   unsigned m_exprHeight = 0;
-  // The pattern's atoms and bonds in their order, and the largest indices plus one.
+  // The pattern's atoms and bonds in their order, the atoms' indices, and the largest indices
+  // plus one.
   std::vector<KxQAtomBase*> m_atoms;
   std::vector<KxQBondBase*> m_bonds;
+  std::vector<uint32_t> m_atomIndices;
   unsigned m_atomSlots = 0;
   unsigned m_bondSlots = 0;
-  // Symmetry order by pattern atom index: the other atom of each order constraint and whether
-  // the other's image must have the lower index. Kept only where unique counts and SingleMatch
-  // may use it: a pattern without stereo, component or role constraints. Built by the first
-  // question that can use it (SymmetryOrder): a search with a placement cap never does, and
-  // finding the order of a large symmetric pattern costs more than its questions.
-  mutable std::vector<std::vector<std::pair<uint32_t, bool>>> m_symmetryOrder;
+  // Symmetry order: for each pattern atom (m_symmetryRanges by atom index, [begin, end) in
+  // m_symmetryChecks) the other atom of each order constraint that the main plan places before
+  // it and whether the other's image must have the lower index; the constraints with atoms
+  // placed later are checked when those are placed. Kept only where unique counts and
+  // SingleMatch may use it: a pattern without stereo, component or role constraints. Built by
+  // the first question that can use it (HasSymmetryOrder): a search with a placement cap never
+  // does, and finding the order of a large symmetric pattern costs more than its questions.
+  struct SymmetryCheck {
+    uint32_t other;
+    bool lower;
+  };
+  mutable std::vector<SymmetryCheck> m_symmetryChecks;
+  mutable std::vector<std::pair<uint32_t, uint32_t>> m_symmetryRanges;
   mutable std::once_flag m_symmetryBuilt;
   // Set once it is built: asking call_once itself on every question costs more than the walk
   // of a small pattern.
