@@ -349,6 +349,22 @@ void KxMarkOpenTests(KxPlanStep* first) {
   for (KxPlanStep* step = first; step; step = step->next) {
     step->anyAtom = KxExprAs<KxConstExpr>(step->atomExpr) != nullptr;
     step->anyBond = KxExprAs<KxConstExpr>(step->bondExpr) != nullptr;
+    step->viewAtomCheck = step->viewBondCheck = KxViewCheck::Expr;
+    if (step->kind == KxPlanStepKind::Root || step->kind == KxPlanStepKind::Extension) {
+      if (step->anyAtom) {
+        step->viewAtomCheck = KxViewCheck::Open;
+      } else if (KxCompileAtomTest(step->atomExpr, step->atomTest)) {
+        if (step->kind == KxPlanStepKind::Extension && step->element != 0)
+          step->atomTest = KxWithoutElement(step->atomTest, uint32_t(step->element));
+        // Open when nothing but the element that the walk checks for every atom, exact or not,
+        // was asked.
+        step->viewAtomCheck = KxIsOpenTest(step->atomTest) ? KxViewCheck::Open : KxViewCheck::Word;
+      }
+    }
+    if (step->kind == KxPlanStepKind::Extension || step->kind == KxPlanStepKind::Closure) {
+      if (step->anyBond) step->viewBondCheck = KxViewCheck::Open;
+      else if (KxCompileBondTest(step->bondExpr, step->bondTest)) step->viewBondCheck = KxViewCheck::Word;
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "chem/search/match_words.h"
+
 namespace KxChem {
 
 class KxExprBase;
@@ -42,9 +44,26 @@ struct KxPlanStep {
   // The atom (bond) expression admits every target atom (bond): the walk does not ask it.
   bool anyAtom = false;
   bool anyBond = false;
+  // How a walk over a target view tests the atom (bond): KxViewCheck below. The word tests are
+  // the expressions compiled (match_words.h); an extension's leaves out the element, which that
+  // walk checks before.
+  uint8_t viewAtomCheck = 0;
+  uint8_t viewBondCheck = 0;
+  KxWordTest atomTest;
+  KxWordTest bondTest;
 };
 
-// Sets the steps' anyAtom and anyBond from their expressions.
+namespace KxViewCheck {
+// Nothing to test.
+constexpr uint8_t Open = 0;
+// The word test; the expression only for an inexact word.
+constexpr uint8_t Word = 1;
+// The expression.
+constexpr uint8_t Expr = 2;
+}  // namespace KxViewCheck
+
+// Sets the steps' anyAtom and anyBond, their view checks and their word tests from their
+// expressions.
 void KxMarkOpenTests(KxPlanStep* first);
 
 // The cells of a search's plans: the first 64 inside the owner, more in blocks of 64 as the

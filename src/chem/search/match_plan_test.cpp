@@ -213,45 +213,62 @@ TEST(MatchPlan, CopiesReCreateThePlansOnTheirOwnPattern) {
 
 // Steps whose expression admits everything are not asked by the walk: only constant-true
 // expressions are marked, on copies too, and the walk answers as when it asks every expression,
-// with and without a target view.
+// with and without a target view; over a view, the word tests answer as the expressions too,
+// also on atoms whose words are inexact (a charge and a hydrogen count past their fields).
 TEST(MatchPlan, OpenTestsAnswerAsAsked) {
-  auto target = Smiles("c1ccc2c(c1)CC(N)C2C(=O)O.CCl");
-  const char* const patterns[] = {"*~*", "*1~*~*~*~*~1", "[#6]~*(~*)~[#8]", "*-[#7]", "c~*", "[#6]:[#6]", "*.*"};
-  unsigned open = 0;
-  for (const char* p : patterns) {
-    KxDefaultQMol query;
-    ASSERT_TRUE(KxParseSmarts(query, p, 3)) << p;
-    KxSubSearchImpl impl(query);
-    KxSubSearchImpl copy(impl);
-    for (const KxSubSearchImpl* s : {&impl, &copy})
-      for (const KxPlanStep* st = s->m_mainPlan; st; st = st->next) {
-        EXPECT_EQ(st->anyAtom, st->atomExpr && st->atomExpr->GetKind() == KxExprKind::Const) << p;
-        EXPECT_EQ(st->anyBond, st->bondExpr && st->bondExpr->GetKind() == KxExprKind::Const) << p;
-        open += st->anyAtom + st->anyBond;
-      }
-    auto matches = [&](const KxSubSearchImpl& s) {
-      std::vector<std::vector<unsigned>> out;
-      for (bool unique : {false, true})
-        for (KxIter<KxMatchBase> m(s.Match(*target, unique, nullptr)); m; ++m) {
-          out.emplace_back();
-          for (KxIter<KxAtomBase> a(m->GetTargetAtoms()); a; ++a) out.back().push_back(a->GetIdx());
-          for (KxIter<KxBondBase> b(m->GetTargetBonds()); b; ++b) out.back().push_back(1000 + b->GetIdx());
-        }
-      out.push_back({s.SingleMatch(*target, nullptr) ? 1u : 0u, unsigned(s.CountMatches(*target, true, 0, nullptr))});
-      return out;
-    };
-    const auto skipping = matches(impl);
-    std::vector<std::vector<unsigned>> scoped;
-    {
-      const KxMatchTargetScope scope(*target);
-      scoped = matches(impl);
-    }
-    for (KxPlanStep* st = impl.m_mainPlan; st; st = st->next) st->anyAtom = st->anyBond = false;
-    EXPECT_EQ(skipping, matches(impl)) << p;
-    EXPECT_EQ(scoped, skipping) << p;
+  std::vector<std::unique_ptr<KxDefaultMol>> targets;
+  targets.push_back(Smiles("c1ccc2c(c1)CC(N)C2C(=O)O.CCl"));
+  targets.push_back(Smiles("C1=CC=CC=C1[N+](=O)[O-].OCC1CCNCC1"));
+  {
+    const std::vector<KxAtomBase*> atoms = Items(targets.back()->GetAtoms());
+    atoms[0]->SetFormalCharge(200);
+    atoms[10]->SetImplicitHCount(20);
   }
+  const char* const patterns[] = {"*~*", "*1~*~*~*~*~1", "[#6]~*(~*)~[#8]", "*-[#7]", "c~*", "[#6]:[#6]", "*.*",
+                                  "[#6;R]-[#8]", "[D3]~[#7]", "[CH2]-[#6]", "[C;!R]~[R]", "[N+,O-]~*",
+                                  "[#6]=,#[#8]", "C=C", "[C;+0]-[O;H1]", "[#6;X4]~[#7]", "*@*", "*!@*"};
+  unsigned open = 0, words = 0;
+  for (const auto& target : targets)
+    for (const char* p : patterns) {
+      KxDefaultQMol query;
+      ASSERT_TRUE(KxParseSmarts(query, p, 3)) << p;
+      KxSubSearchImpl impl(query);
+      KxSubSearchImpl copy(impl);
+      for (const KxSubSearchImpl* s : {&impl, &copy})
+        for (const KxPlanStep* st = s->m_mainPlan; st; st = st->next) {
+          EXPECT_EQ(st->anyAtom, st->atomExpr && st->atomExpr->GetKind() == KxExprKind::Const) << p;
+          EXPECT_EQ(st->anyBond, st->bondExpr && st->bondExpr->GetKind() == KxExprKind::Const) << p;
+          open += st->anyAtom + st->anyBond;
+          words += (st->viewAtomCheck == KxViewCheck::Word) + (st->viewBondCheck == KxViewCheck::Word);
+        }
+      auto matches = [&](const KxSubSearchImpl& s) {
+        std::vector<std::vector<unsigned>> out;
+        for (bool unique : {false, true})
+          for (KxIter<KxMatchBase> m(s.Match(*target, unique, nullptr)); m; ++m) {
+            out.emplace_back();
+            for (KxIter<KxAtomBase> a(m->GetTargetAtoms()); a; ++a) out.back().push_back(a->GetIdx());
+            for (KxIter<KxBondBase> b(m->GetTargetBonds()); b; ++b) out.back().push_back(1000 + b->GetIdx());
+          }
+        out.push_back({s.SingleMatch(*target, nullptr) ? 1u : 0u, unsigned(s.CountMatches(*target, true, 0, nullptr))});
+        return out;
+      };
+      auto scopedMatches = [&](const KxSubSearchImpl& s) {
+        const KxMatchTargetScope scope(*target);
+        return matches(s);
+      };
+      const auto skipping = matches(impl);
+      const auto scoped = scopedMatches(impl);
+      for (KxPlanStep* st = impl.m_mainPlan; st; st = st->next) {
+        st->anyAtom = st->anyBond = false;
+        st->viewAtomCheck = st->viewBondCheck = KxViewCheck::Expr;
+      }
+      EXPECT_EQ(skipping, matches(impl)) << p;
+      EXPECT_EQ(scoped, skipping) << p;
+      EXPECT_EQ(scopedMatches(impl), skipping) << p;
+    }
   // The ring pass gives ring atoms and bonds a ring test: only the chain patterns skip.
   EXPECT_GT(open, 0u);
+  EXPECT_GT(words, 20u);
 }
 
 }  // namespace match_plan_test

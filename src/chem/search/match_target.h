@@ -1,5 +1,6 @@
 // A flat view of one target molecule for the questions of substructure searches: its atoms in
-// iteration order, the atoms of each element, and each atom's bonds with the neighbour across.
+// iteration order, the atoms of each element, each atom's bonds with the neighbour across, and
+// the words of atoms and bonds that compiled expression tests read.
 //
 // A caller that asks many searches about the same target (a screen asks hundreds of patterns
 // per molecule) opens a KxMatchTargetScope on it; every question on that target on this thread
@@ -28,12 +29,14 @@ struct KxMatchSlot {
 };
 
 // A bond of an atom, the neighbour it leads to (GetNbr of the atom; may be null), the
-// neighbour's index (~0u without neighbour) and atomic number (0 without neighbour).
+// neighbour's index (~0u without neighbour) and atomic number (0 without neighbour), and the
+// bond's word (match_words.h).
 struct KxMatchArc {
   KxBondBase* bond;
   KxAtomBase* nbr;
   uint32_t nbrIdx;
   uint32_t nbrElement;
+  uint64_t bondWord;
 };
 
 class KxMatchTargetView {
@@ -64,6 +67,9 @@ class KxMatchTargetView {
   };
   const ArcRange* ArcRanges() const { return m_arcRanges.data(); }
   const KxMatchArc* ArcData() const { return m_arcs.data(); }
+  // The atoms' words (match_words.h) by atom index, as many as ArcRanges; 0 for an index
+  // without atom.
+  const uint64_t* AtomWords() const { return m_atomWords.data(); }
 
  private:
   const KxMolBase& m_mol;
@@ -71,6 +77,7 @@ class KxMatchTargetView {
   std::vector<uint32_t> m_elementStart;  // by atomic number, one past the table at the end
   std::vector<KxMatchSlot> m_byElement;
   std::vector<ArcRange> m_arcRanges;  // by atom index
+  std::vector<uint64_t> m_atomWords;  // by atom index
   std::vector<KxMatchArc> m_arcs;
 };
 

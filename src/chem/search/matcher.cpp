@@ -10,6 +10,7 @@
 #include "chem/perception/components.h"
 #include "chem/search/match.h"
 #include "chem/search/match_run.h"
+#include "chem/search/match_words.h"
 #include "chem/search/stereo_match.h"
 #include "chem/search/sub_search_impl.h"
 #include "system/error_handler.h"
@@ -166,14 +167,15 @@ enum class Descent { Fail, Stop, Matched, Open };
 // placed atoms, and at the end of the plan the completed match: Open when the next step is to
 // be walked, Fail to try the next candidate, Stop to end the walk, Matched when a single match
 // was asked and found. full tells whether the limit is reached and is set when it is.
-template <class BondBetween>
+// closedBond(step) answers the bond a closure step checks when it passes, else null.
+template <class ClosedBond>
 Descent Descend(const KxSubSearchImpl& s, KxMatchRun& run, const KxPlanStep*& next, bool& full,
-                BondBetween bondBetween) {
+                ClosedBond closedBond) {
   bool ok = true;
   // Ring closures check bonds between placed atoms and open no choice point.
   for (; next && next->kind == KxPlanStepKind::Closure; next = next->next) {
-    KxBondBase* bond = run.atomImages[next->first] && run.atomImages[next->second] ? bondBetween(*next) : nullptr;
-    if (!bond || (!next->anyBond && Rejects(next->bondExpr, bond))) {
+    KxBondBase* bond = run.atomImages[next->first] && run.atomImages[next->second] ? closedBond(*next) : nullptr;
+    if (!bond) {
       ok = false;
       break;
     }
@@ -236,13 +238,31 @@ bool WalkView(const KxSubSearchImpl& s, KxMatchRun& run, const KxPlanStep* next)
   uint64_t placements = run.placements;
   bool full = run.mode != KxMatchMode::Single && run.limit != 0 &&
               (run.collector ? run.collector->size() : run.counted) >= run.limit;
-  auto bondBetween = [&](const KxPlanStep& closure) -> KxBondBase* {
+  const uint64_t* const words = view.AtomWords();
+  auto atomFails = [&](const KxPlanStep& st, uint32_t n, const KxAtomBase* atom) {
+    if (st.viewAtomCheck == KxViewCheck::Open) return false;
+    if (st.viewAtomCheck == KxViewCheck::Word) {
+      const uint64_t w = words[n];
+      if (st.atomTest.Passes(w)) return false;
+      if (!(w & KxWordInexact)) return true;
+    }
+    return Rejects(st.atomExpr, atom);
+  };
+  auto bondFails = [&](const KxPlanStep& st, const KxMatchArc& arc) {
+    if (st.viewBondCheck == KxViewCheck::Open) return false;
+    if (st.viewBondCheck == KxViewCheck::Word) {
+      if (st.bondTest.Passes(arc.bondWord)) return false;
+      if (!(arc.bondWord & KxWordInexact)) return true;
+    }
+    return Rejects(st.bondExpr, arc.bond);
+  };
+  auto closedBond = [&](const KxPlanStep& closure) -> KxBondBase* {
     // The arcs hold the atom's bonds in its own order with the neighbour each leads to, so the
     // first arc to b is the bond a->GetBond(b) finds.
     const KxAtomBase* b = images[closure.second];
     const KxMatchTargetView::ArcRange range = ranges[imageIdx[closure.first]];
     for (const KxMatchArc *arc = arcs + range.begin, *end = arcs + range.end; arc != end; ++arc)
-      if (arc->nbr == b) return arc->bond;
+      if (arc->nbr == b) return bondFails(closure, *arc) ? nullptr : arc->bond;
     return nullptr;
   };
   unsigned idx = 0;
@@ -256,8 +276,7 @@ bool WalkView(const KxSubSearchImpl& s, KxMatchRun& run, const KxPlanStep* next)
         const uint32_t n = arc->nbrIdx;
         if (n >= usedSize || used[n]) continue;
         if (symmetry && !KeepsSymmetryOrder(s, imageIdx, st.second, n)) continue;
-        if ((!st.anyAtom && Rejects(st.atomExpr, arc->nbr)) || (!st.anyBond && Rejects(st.bondExpr, arc->bond)))
-          continue;
+        if (atomFails(st, n, arc->nbr) || bondFails(st, *arc)) continue;
         bondImages[st.bond] = arc->bond;
         f.arcAt = arc + 1;
         idx = n;
@@ -269,7 +288,7 @@ bool WalkView(const KxSubSearchImpl& s, KxMatchRun& run, const KxPlanStep* next)
       const uint32_t n = slot->idx;
       if (n >= usedSize || used[n]) continue;
       if (symmetry && !KeepsSymmetryOrder(s, imageIdx, st.first, n)) continue;
-      if (!st.anyAtom && Rejects(st.atomExpr, slot->atom)) continue;
+      if (atomFails(st, n, slot->atom)) continue;
       if (components && !KeepsComponents(run, st.first, *slot->atom)) continue;
       if (roles && !KeepsRoles(run, st.first, *slot->atom)) continue;
       f.rootAt = slot + 1;
@@ -279,7 +298,7 @@ bool WalkView(const KxSubSearchImpl& s, KxMatchRun& run, const KxPlanStep* next)
     return nullptr;
   };
   for (;;) {
-    const Descent d = Descend(s, run, next, full, bondBetween);
+    const Descent d = Descend(s, run, next, full, closedBond);
     if (d == Descent::Matched || d == Descent::Stop) {
       run.placements = placements;
       return d == Descent::Matched;
@@ -346,8 +365,9 @@ bool WalkIterators(const KxSubSearchImpl& s, KxMatchRun& run, const KxPlanStep* 
   KxMatchFrame* const frames = run.frames;
   bool full = run.mode != KxMatchMode::Single && run.limit != 0 &&
               (run.collector ? run.collector->size() : run.counted) >= run.limit;
-  auto bondBetween = [&](const KxPlanStep& closure) {
-    return images[closure.first]->GetBond(images[closure.second]);
+  auto closedBond = [&](const KxPlanStep& closure) -> KxBondBase* {
+    KxBondBase* bond = images[closure.first]->GetBond(images[closure.second]);
+    return bond && (closure.anyBond || !Rejects(closure.bondExpr, bond)) ? bond : nullptr;
   };
   unsigned idx = 0;
   auto nextCandidate = [&](KxMatchFrame& f) -> KxAtomBase* {
@@ -381,7 +401,7 @@ bool WalkIterators(const KxSubSearchImpl& s, KxMatchRun& run, const KxPlanStep* 
     return nullptr;
   };
   for (;;) {
-    const Descent d = Descend(s, run, next, full, bondBetween);
+    const Descent d = Descend(s, run, next, full, closedBond);
     if (d == Descent::Matched || d == Descent::Stop) return d == Descent::Matched;
     KxMatchFrame* f;
     if (d == Descent::Open) {
