@@ -368,6 +368,22 @@ void KxMarkOpenTests(KxPlanStep* first) {
   }
 }
 
+void KxSubSearchImpl::MarkNeighbourCounts(KxPlanStep* first) const {
+  std::vector<uint32_t> counts(m_atomSlots, 0);
+  std::vector<const KxAtomBase*> seen;
+  for (const KxQAtomBase* a : m_atoms) {
+    seen.clear();
+    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) {
+      const KxAtomBase* n = b->GetNbr(a);
+      if (n && n != a && std::find(seen.begin(), seen.end(), n) == seen.end()) seen.push_back(n);
+    }
+    counts[a->GetIdx()] = uint32_t(seen.size());
+  }
+  for (KxPlanStep* step = first; step; step = step->next)
+    if (step->kind == KxPlanStepKind::Root) step->neighbours = counts[step->first];
+    else if (step->kind == KxPlanStepKind::Extension) step->neighbours = counts[step->second];
+}
+
 void KxSubSearchImpl::BuildPlan() {
   if (m_atoms.empty()) return;
   OrderAtoms(true);
@@ -376,6 +392,8 @@ void KxSubSearchImpl::BuildPlan() {
   m_anchoredPlan = BuildSteps();
   KxMarkOpenTests(m_mainPlan);
   KxMarkOpenTests(m_anchoredPlan);
+  MarkNeighbourCounts(m_mainPlan);
+  MarkNeighbourCounts(m_anchoredPlan);
   for (KxQAtomBase* a : m_atoms)
     if (const unsigned group = a->GetData<unsigned>(KxTagComponentGroup))
       m_componentConstraints.emplace_back(a->GetIdx(), group);

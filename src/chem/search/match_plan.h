@@ -41,6 +41,10 @@ struct KxPlanStep {
   // target view a root is offered only the atoms of that element, and an extension skips the
   // other neighbours before testing the expression.
   int32_t element = 0;
+  // Root and extension: how many distinct neighbours the placed atom has in the pattern. Their
+  // images are distinct neighbours of its image, so a target atom with fewer bonds cannot
+  // hold it.
+  uint32_t neighbours = 0;
   // The atom (bond) expression admits every target atom (bond): the walk does not ask it.
   bool anyAtom = false;
   bool anyBond = false;

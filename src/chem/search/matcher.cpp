@@ -228,6 +228,9 @@ bool WalkView(const KxSubSearchImpl& s, KxMatchRun& run, const KxPlanStep* next)
   const bool components = !s.m_componentConstraints.empty();
   const bool roles = !s.m_roleConstraints.empty();
   const bool symmetry = run.symmetry;
+  // A candidate with fewer bonds than its pattern atom has neighbours is refused before it is
+  // placed: no match is lost, but placements are counted only where no cap reads them.
+  const bool prune = s.m_maxPlacements == 0;
   KxAtomBase** const images = run.atomImages;
   KxBondBase** const bondImages = run.bondImages;
   uint32_t* const imageIdx = run.imageIdx;
@@ -291,6 +294,7 @@ bool WalkView(const KxSubSearchImpl& s, KxMatchRun& run, const KxPlanStep* next)
       if (atomFails(st, n, slot->atom)) continue;
       if (components && !KeepsComponents(run, st.first, *slot->atom)) continue;
       if (roles && !KeepsRoles(run, st.first, *slot->atom)) continue;
+      if (prune && ranges[n].end - ranges[n].begin < st.neighbours) continue;
       f.rootAt = slot + 1;
       idx = n;
       return slot->atom;

@@ -110,6 +110,8 @@ KxSubSearchImpl::KxSubSearchImpl(const KxSubSearchImpl& other)
   m_anchoredPlan = CopyPlan(other.m_anchoredPlan, atoms, bonds);
   KxMarkOpenTests(m_mainPlan);
   KxMarkOpenTests(m_anchoredPlan);
+  MarkNeighbourCounts(m_mainPlan);
+  MarkNeighbourCounts(m_anchoredPlan);
   m_componentConstraints = other.m_componentConstraints;
   m_roleConstraints = other.m_roleConstraints;
   for (const KxQAtomBase* a : other.m_stereoAtoms) m_stereoAtoms.push_back(atoms[a->GetIdx()]);

@@ -48,6 +48,8 @@ class KxSubSearchImpl {
   // Whether the target holds the elements every match needs; view, when given, is the target's
   // (KxFindMatchTargetView) and counts them without the thread's table.
   bool CheckElementMinimums(const KxMolBase& target, const KxMatchTargetView* view = nullptr) const;
+  // Sets the neighbour counts of a plan's steps.
+  void MarkNeighbourCounts(KxPlanStep* first) const;
   // The steps of a plan of another search re-created on this pattern's atoms and bonds.
   KxPlanStep* CopyPlan(const KxPlanStep* first, const std::vector<KxQAtomBase*>& atoms,
                        const std::vector<KxQBondBase*>& bonds);
