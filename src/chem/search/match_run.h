@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "chem/search/kept_atom_sets.h"
 #include "chem/search/match_target.h"
 #include "chem/search/used_flags.h"
 #include "platform/temp_array.h"
@@ -93,11 +94,8 @@ class KxMatchRun {
   KxPlatform::KxTempArray m_scratch;
   KxUsedFlagsLease m_usedLease;
   unsigned m_anchor = ~0u;
-  // Unique mode: the target atom indices of each kept match, found by the hash of their set in an
-  // open table (a power of two of slots, at most half full; offset + 1 into m_keys, 0 when free).
-  std::vector<uint32_t> m_keys;
-  std::vector<std::pair<uint64_t, size_t>> m_slots;
-  size_t m_kept = 0;
+  // Unique mode: the target atom sets of the matches kept.
+  KxKeptAtomSets m_kept;
 };
 
 }  // namespace KxChem

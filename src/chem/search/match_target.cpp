@@ -5,6 +5,7 @@
 #include "chem/model/atom_base.h"
 #include "chem/model/bond_base.h"
 #include "chem/model/mol_base.h"
+#include "chem/perception/aromaticity.h"
 #include "chem/search/match_words.h"
 #include "system/iter_handle.h"
 
@@ -49,6 +50,7 @@ KxMatchTargetView::KxMatchTargetView(const KxMolBase& mol) : m_mol(mol) {
     range.end = static_cast<uint32_t>(m_arcs.size());
     m_atomWords[a.idx] = KxAtomWord(*a.atom, ringBonds);
   }
+  m_gridShaped = KxIsGridShapedMolecule(mol);
 }
 
 bool KxMatchTargetView::ElementAtoms(int32_t z, const KxMatchSlot*& begin, const KxMatchSlot*& end) const {

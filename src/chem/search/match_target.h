@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "chem/model/atom_base.h"
+#include "chem/search/used_flags.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -70,6 +71,11 @@ class KxMatchTargetView {
   // The atoms' words (match_words.h) by atom index, as many as ArcRanges; 0 for an index
   // without atom.
   const uint64_t* AtomWords() const { return m_atomWords.data(); }
+  // Whether the molecule is grid-shaped (KxIsGridShapedMolecule), read once.
+  bool IsGridShaped() const { return m_gridShaped; }
+  // The used flags of the questions on the molecule: the view is seen only by its own thread,
+  // so its questions lease them without looking up the thread's.
+  KxUsedFlagsStack& UsedFlags() const { return m_usedFlags; }
 
  private:
   const KxMolBase& m_mol;
@@ -78,6 +84,8 @@ class KxMatchTargetView {
   std::vector<KxMatchSlot> m_byElement;
   std::vector<ArcRange> m_arcRanges;  // by atom index
   std::vector<uint64_t> m_atomWords;  // by atom index
+  bool m_gridShaped = false;
+  mutable KxUsedFlagsStack m_usedFlags;
   std::vector<KxMatchArc> m_arcs;
 };
 

@@ -53,7 +53,8 @@ KxMatchRun::KxMatchRun(const KxSubSearchImpl& s, const KxMolBase& t, const KxMat
       collector(c),
       view(v),
       m_scratch(ScratchBytes(s)),
-      m_usedLease(t.GetMaxAtomIdx()) {
+      m_usedLease(v ? &v->UsedFlags() : nullptr, t.GetMaxAtomIdx()),
+      m_kept(s.m_atomIndices.size()) {
   limit = s.m_maxMatches;
   auto* base = static_cast<unsigned char*>(m_scratch.data());
   atomImages = reinterpret_cast<KxAtomBase**>(base);
@@ -92,36 +93,11 @@ void KxMatchRun::Anchor(unsigned patternIdx, KxAtomBase* atom) {
 }
 
 bool KxMatchRun::SeenAtomSet() {
-  // With the plan complete the images are distinct and exactly the atoms flagged used: a kept set
-  // of as many atoms equals them when each of its atoms is flagged, so no set is sorted.
-  const std::vector<uint32_t>& atoms = search.m_atomIndices;
-  const size_t n = atoms.size();
+  // With the plan complete the images are distinct and exactly the atoms flagged used, so no set
+  // is sorted.
   uint64_t hash = 0;
-  for (uint32_t p : atoms) hash += MixIndex(imageIdx[p]);
-  if (m_slots.empty()) m_slots.assign(16, {0, 0});
-  size_t mask = m_slots.size() - 1;
-  size_t i = size_t(hash) & mask;
-  for (; m_slots[i].second != 0; i = (i + 1) & mask)
-    if (m_slots[i].first == hash) {
-      const uint32_t* kept = m_keys.data() + (m_slots[i].second - 1);
-      if (std::all_of(kept, kept + n, [&](uint32_t idx) { return used[idx] != 0; })) return true;
-    }
-  m_slots[i] = {hash, m_keys.size() + 1};
-  // Grown ahead, so that the appends below never reallocate.
-  if (m_keys.capacity() < m_keys.size() + n) m_keys.reserve(std::max(2 * m_keys.capacity(), m_keys.size() + 4 * n));
-  for (uint32_t p : atoms) m_keys.push_back(imageIdx[p]);
-  if (2 * ++m_kept > m_slots.size()) {
-    std::vector<std::pair<uint64_t, size_t>> grown(2 * m_slots.size(), {0, 0});
-    mask = grown.size() - 1;
-    for (const auto& slot : m_slots) {
-      if (slot.second == 0) continue;
-      size_t j = size_t(slot.first) & mask;
-      while (grown[j].second != 0) j = (j + 1) & mask;
-      grown[j] = slot;
-    }
-    m_slots.swap(grown);
-  }
-  return false;
+  for (uint32_t p : search.m_atomIndices) hash += MixIndex(imageIdx[p]);
+  return m_kept.SeenOrKeep(hash, imageIdx, search.m_atomIndices, used);
 }
 
 namespace {

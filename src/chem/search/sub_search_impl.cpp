@@ -9,6 +9,7 @@
 #include "chem/search/logic_exprs.h"
 #include "chem/search/match.h"
 #include "chem/search/match_run.h"
+#include "chem/search/match_target.h"
 #include "chem/search/recurs_expr.h"
 #include "chem/search/sub_search.h"
 #include "system/cache_iters.h"
@@ -168,6 +169,11 @@ void KxSubSearchImpl::IndexPattern() {
   for (const KxQBondBase* b : m_bonds) m_bondSlots = std::max(m_bondSlots, b->GetIdx() + 1);
 }
 
+bool KxSubSearchImpl::SkipsGridRing(const KxMolBase& target, const KxMatchTargetView* view) const {
+  // The view knows whether the target is grid-shaped, which is all the test reads of it.
+  return (!view || view->IsGridShaped()) && KxSkipSubSearchForGridRing(target, m_pattern);
+}
+
 namespace {
 
 // Owns collected matches until they are handed to the iterator.
@@ -195,7 +201,7 @@ KxIterBase<KxMatchBase>* KxSubSearchImpl::Match(const KxMolBase& target, bool un
     CheckTarget(target, "KxSubSearch::Match()");
     return new KxSystem::KxEmptyIter<KxMatchBase>;
   }
-  if (KxSkipSubSearchForGridRing(target, m_pattern)) return new KxSystem::KxEmptyIter<KxMatchBase>;
+  if (SkipsGridRing(target, view)) return new KxSystem::KxEmptyIter<KxMatchBase>;
   {
     KxMatchRun run(*this, target, view, unique ? KxMatchMode::Unique : KxMatchMode::All, &found.matches);
     CheckTarget(target, "KxSubSearch::Match()");
@@ -216,7 +222,7 @@ size_t KxSubSearchImpl::CountMatches(const KxMolBase& target, bool unique, size_
     CheckTarget(target, "KxSubSearch::Match()");
     return 0;
   }
-  if (KxSkipSubSearchForGridRing(target, m_pattern)) return 0;
+  if (SkipsGridRing(target, view)) return 0;
   size_t counted = 0;
   {
     KxMatchRun run(*this, target, view, unique ? KxMatchMode::Unique : KxMatchMode::All, nullptr);
@@ -241,7 +247,7 @@ bool KxSubSearchImpl::SingleMatch(const KxMolBase& target, bool* cut) const {
     CheckTarget(target, "KxSubSearch::SingleMatch()");
     return false;
   }
-  if (KxSkipSubSearchForGridRing(target, m_pattern)) return false;
+  if (SkipsGridRing(target, view)) return false;
   if (!m_alternatives.empty() && m_maxPlacements == 0) {
     CheckTarget(target, "KxSubSearch::SingleMatch()");
     for (const KxSubSearch* alternative : m_alternatives)

@@ -62,6 +62,9 @@ class KxSubSearchImpl {
     CheckTargetHints(target, caller);
   }
   void CheckTargetHints(const KxMolBase& target, const char* caller) const;
+  // Whether the question is skipped on a grid-shaped target (KxSkipSubSearchForGridRing, which
+  // warns); view, when given, is the target's.
+  bool SkipsGridRing(const KxMolBase& target, const KxMatchTargetView* view) const;
 
   // The backtracking walk from step (null: the plan is complete). True in mode single when a
   // match exists; in the other modes the matches go to the run's collector.
