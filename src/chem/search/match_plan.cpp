@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <queue>
 #include <vector>
 
 #include "chem/perception/components.h"
@@ -87,9 +88,87 @@ KxBondBase* FirstBond(const KxAtomBase& atom) {
 
 void Number(KxBase& item, int32_t n) { item.SetData<int>(KxTagMatchOrder, n); }
 
+// Numbers the rest of the placed root's component from n on, tightest first: each time the atom
+// with the most bonds to placed atoms, then the preferred root, then the one with more
+// neighbours, then the first in pattern order; it is placed across its bond to the earliest
+// placed of them, its other bonds to placed atoms become closures after it. A ring is closed as
+// soon as its atoms are placed, and the more constrained atoms are placed first.
+template <class NumberBond, class NumberClosures>
+void OrderTightest(const std::vector<KxQAtomBase*>& atoms, KxQAtomBase* root, const std::vector<KxRootKey>& keys,
+                   const std::vector<uint32_t>& neighbours, std::vector<uint8_t>& atomDone,
+                   std::vector<uint8_t>& bondDone, int32_t& n, NumberBond numberBond, NumberClosures numberClosures) {
+  std::vector<uint32_t> position(keys.size(), 0), bonded(keys.size(), 0);
+  for (uint32_t i = 0; i < atoms.size(); ++i) position[atoms[i]->GetIdx()] = i;
+  struct Candidate {
+    uint32_t bonded;
+    KxQAtomBase* atom;
+  };
+  // Whether x is placed after y.
+  auto after = [&](const Candidate& x, const Candidate& y) {
+    if (x.bonded != y.bonded) return x.bonded < y.bonded;
+    const uint32_t a = x.atom->GetIdx(), b = y.atom->GetIdx();
+    if (KxRootKeyLess(keys[a], keys[b])) return false;
+    if (KxRootKeyLess(keys[b], keys[a])) return true;
+    if (neighbours[a] != neighbours[b]) return neighbours[a] < neighbours[b];
+    return position[a] > position[b];
+  };
+  // Each candidate is queued again as its count grows; the stale entries are passed over.
+  std::priority_queue<Candidate, std::vector<Candidate>, decltype(after)> queue(after);
+  auto offerNeighbours = [&](KxQAtomBase* placed) {
+    for (KxIter<KxBondBase> b(placed->GetBonds()); b; ++b) {
+      auto* other = static_cast<KxQAtomBase*>(b->GetNbr(placed));
+      if (bondDone[b->GetIdx()] || !other || atomDone[other->GetIdx()]) continue;
+      queue.push({++bonded[other->GetIdx()], other});
+    }
+  };
+  std::vector<KxQAtomBase*> placed{root};
+  offerNeighbours(root);
+  while (!queue.empty()) {
+    const Candidate c = queue.top();
+    queue.pop();
+    const uint32_t idx = c.atom->GetIdx();
+    if (atomDone[idx] || c.bonded != bonded[idx]) continue;
+    KxBondBase* via = nullptr;
+    int32_t viaOrder = 0;
+    for (KxIter<KxBondBase> b(c.atom->GetBonds()); b; ++b) {
+      const KxAtomBase* other = b->GetNbr(c.atom);
+      if (bondDone[b->GetIdx()] || !other || !atomDone[other->GetIdx()]) continue;
+      const int32_t order = other->GetData<int>(KxTagMatchOrder);
+      if (!via || order < viaOrder) {
+        via = *b;
+        viaOrder = order;
+      }
+    }
+    Number(*c.atom, n);
+    numberBond(*via);
+    bondDone[via->GetIdx()] = 1;
+    atomDone[idx] = 1;
+    ++n;
+    placed[0] = c.atom;
+    numberClosures(placed);
+    offerNeighbours(c.atom);
+  }
+}
+
 }  // namespace
 
-void KxSubSearchImpl::OrderAtoms(bool prefer) {
+std::vector<uint32_t> KxSubSearchImpl::NeighbourCounts() const {
+  std::vector<uint32_t> counts(m_atomSlots, 0);
+  std::vector<const KxAtomBase*> seen;
+  for (const KxQAtomBase* a : m_atoms) {
+    seen.clear();
+    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) {
+      const KxAtomBase* n = b->GetNbr(a);
+      if (n && n != a && std::find(seen.begin(), seen.end(), n) == seen.end()) seen.push_back(n);
+    }
+    counts[a->GetIdx()] = uint32_t(seen.size());
+  }
+  return counts;
+}
+
+void KxSubSearchImpl::OrderAtoms(KxPlanOrder order) {
+  const bool prefer = order != KxPlanOrder::First;
+  const bool tightest = order == KxPlanOrder::Tightest;
   std::vector<uint8_t> atomDone(m_atomSlots, 0), bondDone(m_bondSlots, 0), bondNumbered(m_bondSlots, 0);
   std::vector<uint8_t> isDeferred(m_atomSlots, 0);
   std::vector<KxRootKey> keys(m_atomSlots);
@@ -120,9 +199,25 @@ void KxSubSearchImpl::OrderAtoms(bool prefer) {
     }
   }
 
+  // The tightest order breaks ties of the root preference by the neighbour count.
+  const std::vector<uint32_t> neighbours = tightest ? NeighbourCounts() : std::vector<uint32_t>();
   std::vector<KxQAtomBase*> frontier, nextLevel;
   std::vector<LevelPair> level;
   std::vector<KxBondBase*> closures;
+  // A bond closes a ring once its second atom is placed: the new closures of the atoms just
+  // placed, numbered in bond order.
+  auto numberClosures = [&](const std::vector<KxQAtomBase*>& placed) {
+    closures.clear();
+    for (KxQAtomBase* a : placed)
+      for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b)
+        if (!bondDone[b->GetIdx()] && atomDone[b->GetBgnIdx()] && atomDone[b->GetEndIdx()]) {
+          bondDone[b->GetIdx()] = 1;
+          closures.push_back(*b);
+        }
+    std::sort(closures.begin(), closures.end(),
+              [&](KxBondBase* x, KxBondBase* y) { return bondPos[x->GetIdx()] < bondPos[y->GetIdx()]; });
+    for (KxBondBase* b : closures) numberBond(*b), ++n;
+  };
   for (;;) {
     if (frontier.empty()) {
       KxQAtomBase* root = nullptr;
@@ -133,12 +228,20 @@ void KxSubSearchImpl::OrderAtoms(bool prefer) {
           if (!prefer) break;
         } else if (KxRootKeyLess(keys[a->GetIdx()], keys[root->GetIdx()])) {
           root = a;
+        } else if (tightest && !KxRootKeyLess(keys[root->GetIdx()], keys[a->GetIdx()]) &&
+                   neighbours[a->GetIdx()] > neighbours[root->GetIdx()]) {
+          root = a;
         }
       }
       if (!root) break;
       Number(*root, n++);
       atomDone[root->GetIdx()] = 1;
       frontier.push_back(root);
+    }
+    if (tightest) {
+      OrderTightest(m_atoms, frontier.front(), keys, neighbours, atomDone, bondDone, n, numberBond, numberClosures);
+      frontier.clear();
+      continue;
     }
     level.clear();
     nextLevel.clear();
@@ -159,18 +262,8 @@ void KxSubSearchImpl::OrderAtoms(bool prefer) {
       numberBond(*p.bond);
       ++n;
     }
-    // A bond closes a ring once its second atom is placed, so only bonds of this level's atoms
-    // can have become closures; they are numbered in bond order.
-    closures.clear();
-    for (KxQAtomBase* a : nextLevel)
-      for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b)
-        if (!bondDone[b->GetIdx()] && atomDone[b->GetBgnIdx()] && atomDone[b->GetEndIdx()]) {
-          bondDone[b->GetIdx()] = 1;
-          closures.push_back(*b);
-        }
-    std::sort(closures.begin(), closures.end(),
-              [&](KxBondBase* x, KxBondBase* y) { return bondPos[x->GetIdx()] < bondPos[y->GetIdx()]; });
-    for (KxBondBase* b : closures) numberBond(*b), ++n;
+    // Only bonds of this level's atoms can have become closures.
+    numberClosures(nextLevel);
     frontier.swap(nextLevel);
   }
 
@@ -369,16 +462,7 @@ void KxMarkOpenTests(KxPlanStep* first) {
 }
 
 void KxSubSearchImpl::MarkNeighbourCounts(KxPlanStep* first) const {
-  std::vector<uint32_t> counts(m_atomSlots, 0);
-  std::vector<const KxAtomBase*> seen;
-  for (const KxQAtomBase* a : m_atoms) {
-    seen.clear();
-    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) {
-      const KxAtomBase* n = b->GetNbr(a);
-      if (n && n != a && std::find(seen.begin(), seen.end(), n) == seen.end()) seen.push_back(n);
-    }
-    counts[a->GetIdx()] = uint32_t(seen.size());
-  }
+  const std::vector<uint32_t> counts = NeighbourCounts();
   for (KxPlanStep* step = first; step; step = step->next)
     if (step->kind == KxPlanStepKind::Root) step->neighbours = counts[step->first];
     else if (step->kind == KxPlanStepKind::Extension) step->neighbours = counts[step->second];
@@ -386,14 +470,6 @@ void KxSubSearchImpl::MarkNeighbourCounts(KxPlanStep* first) const {
 
 void KxSubSearchImpl::BuildPlan() {
   if (m_atoms.empty()) return;
-  OrderAtoms(true);
-  m_mainPlan = BuildSteps();
-  OrderAtoms(false);
-  m_anchoredPlan = BuildSteps();
-  KxMarkOpenTests(m_mainPlan);
-  KxMarkOpenTests(m_anchoredPlan);
-  MarkNeighbourCounts(m_mainPlan);
-  MarkNeighbourCounts(m_anchoredPlan);
   for (KxQAtomBase* a : m_atoms)
     if (const unsigned group = a->GetData<unsigned>(KxTagComponentGroup))
       m_componentConstraints.emplace_back(a->GetIdx(), group);
@@ -409,8 +485,38 @@ void KxSubSearchImpl::BuildPlan() {
   }
   for (KxQBondBase* b : m_bonds)
     if (KxExprHasCisTransStereo(b->GetExpr())) m_stereoBonds.push_back(b);
+  OrderAtoms(KxPlanOrder::Preferred);
+  m_mainPlan = BuildSteps();
+  m_freePlan = m_mainPlan;
+  if (AnswersInAnyOrder()) {
+    OrderAtoms(KxPlanOrder::Tightest);
+    m_freePlan = BuildSteps();
+  }
+  // The anchored plan's ordering runs last: its numbers stay on the pattern.
+  OrderAtoms(KxPlanOrder::First);
+  m_anchoredPlan = BuildSteps();
+  MarkPlans();
   BuildElementMinimums();
   BuildAlternatives();
+}
+
+void KxSubSearchImpl::MarkPlans() {
+  KxMarkOpenTests(m_mainPlan);
+  KxMarkOpenTests(m_anchoredPlan);
+  MarkNeighbourCounts(m_mainPlan);
+  MarkNeighbourCounts(m_anchoredPlan);
+  if (m_freePlan == m_mainPlan) return;
+  KxMarkOpenTests(m_freePlan);
+  MarkNeighbourCounts(m_freePlan);
+}
+
+bool KxSubSearchImpl::AnswersInAnyOrder() const {
+  if (!m_stereoAtoms.empty() || !m_stereoBonds.empty() || !m_componentConstraints.empty() ||
+      !m_roleConstraints.empty() || m_recursNesting != 0)
+    return false;
+  for (const KxQBondBase* b : m_bonds)
+    if (b->GetBgnIdx() == b->GetEndIdx()) return false;
+  return true;
 }
 
 void KxSubSearchImpl::BuildAlternatives() {
@@ -453,7 +559,8 @@ void KxSubSearchImpl::BuildSymmetryOrder() const {
       !m_roleConstraints.empty())
     return;
   std::vector<KxQAtomBase*> walked;
-  // By atom index: the position at which the main plan places the atom.
+  // By atom index: the position at which the plan of the questions that keep the order places
+  // the atom.
   std::vector<uint32_t> placedAt(m_atomSlots, ~0u);
   auto take = [&](uint32_t idx) {
     if (idx >= m_atomSlots || placedAt[idx] != ~0u) return;
@@ -464,7 +571,7 @@ void KxSubSearchImpl::BuildSymmetryOrder() const {
         return;
       }
   };
-  for (const KxPlanStep* s = m_mainPlan; s; s = s->next)
+  for (const KxPlanStep* s = m_freePlan; s; s = s->next)
     if (s->kind == KxPlanStepKind::Root) take(s->first);
     else if (s->kind == KxPlanStepKind::Extension) take(s->second);
   for (const KxQAtomBase* a : m_atoms) take(a->GetIdx());

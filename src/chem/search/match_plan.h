@@ -66,6 +66,19 @@ constexpr uint8_t Word = 1;
 constexpr uint8_t Expr = 2;
 }  // namespace KxViewCheck
 
+// The orders in which a plan places the atoms, each component from its root on.
+enum class KxPlanOrder {
+  // The first atom as root, then level by level (breadth first): the anchored plan.
+  First,
+  // The preferred root (KxQAtomRootLess), then level by level with the preferred atoms first
+  // in each; a hydrogen on an atom of another fixed element is deferred to the end: the main
+  // plan.
+  Preferred,
+  // As Preferred, but among equal roots the one with more neighbours, and then always the atom
+  // with the most bonds to atoms placed (KxSubSearchImpl::OrderAtoms).
+  Tightest,
+};
+
 // Sets the steps' anyAtom and anyBond, their view checks and their word tests from their
 // expressions.
 void KxMarkOpenTests(KxPlanStep* first);

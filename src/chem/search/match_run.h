@@ -85,8 +85,12 @@ class KxMatchRun {
   // question caps it lower.
   size_t limit = 0;
   bool cut = false;
+  // The plan to walk: without a collector and a placement cap the order of the matches is not
+  // seen, and the search's free plan answers; else its main plan. An anchored run walks the
+  // anchored plan instead.
+  const KxPlanStep* plan = nullptr;
   // Whether placements keep the pattern's symmetry order: only while counting unique matches or
-  // asking whether one exists, without a placement cap or an anchor, where one placement of each
+  // asking whether one exists, on the free plan, without an anchor, where one placement of each
   // symmetric set answers the same.
   bool symmetry = false;
 

@@ -65,8 +65,9 @@ KxMatchRun::KxMatchRun(const KxSubSearchImpl& s, const KxMolBase& t, const KxMat
   std::fill(bondImages, bondImages + s.m_bondSlots, nullptr);
   used = m_usedLease.data();
   usedSize = t.GetMaxAtomIdx();
-  symmetry = (m == KxMatchMode::Single || (m == KxMatchMode::Unique && !c)) && s.m_maxPlacements == 0 &&
-             s.HasSymmetryOrder();
+  const bool orderFree = !c && s.m_maxPlacements == 0;
+  plan = orderFree ? s.m_freePlan : s.m_mainPlan;
+  symmetry = orderFree && m != KxMatchMode::All && s.HasSymmetryOrder();
   if (!s.m_componentConstraints.empty()) {
     components.assign(usedSize, 0);
     componentCount = KxLabelComponents(t, components.data());

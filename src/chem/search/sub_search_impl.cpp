@@ -109,10 +109,8 @@ KxSubSearchImpl::KxSubSearchImpl(const KxSubSearchImpl& other)
   for (KxQBondBase* b : m_bonds) bonds[b->GetIdx()] = b;
   m_mainPlan = CopyPlan(other.m_mainPlan, atoms, bonds);
   m_anchoredPlan = CopyPlan(other.m_anchoredPlan, atoms, bonds);
-  KxMarkOpenTests(m_mainPlan);
-  KxMarkOpenTests(m_anchoredPlan);
-  MarkNeighbourCounts(m_mainPlan);
-  MarkNeighbourCounts(m_anchoredPlan);
+  m_freePlan = other.m_freePlan == other.m_mainPlan ? m_mainPlan : CopyPlan(other.m_freePlan, atoms, bonds);
+  MarkPlans();
   m_componentConstraints = other.m_componentConstraints;
   m_roleConstraints = other.m_roleConstraints;
   for (const KxQAtomBase* a : other.m_stereoAtoms) m_stereoAtoms.push_back(atoms[a->GetIdx()]);
@@ -205,7 +203,7 @@ KxIterBase<KxMatchBase>* KxSubSearchImpl::Match(const KxMolBase& target, bool un
   {
     KxMatchRun run(*this, target, view, unique ? KxMatchMode::Unique : KxMatchMode::All, &found.matches);
     CheckTarget(target, "KxSubSearch::Match()");
-    MatchRecursive(run, m_mainPlan);
+    MatchRecursive(run, run.plan);
     if (cut) *cut = run.cut;
   }
   if (m_maxMatches == 1024 && found.matches.size() == 1024)
@@ -229,7 +227,7 @@ size_t KxSubSearchImpl::CountMatches(const KxMolBase& target, bool unique, size_
     const bool capped = limit != 0 && (run.limit == 0 || limit < run.limit);
     if (capped) run.limit = limit;
     CheckTarget(target, "KxSubSearch::Match()");
-    MatchRecursive(run, m_mainPlan);
+    MatchRecursive(run, run.plan);
     if (cut) *cut = run.cut;
     counted = run.counted;
     if (capped) return counted;
@@ -256,7 +254,7 @@ bool KxSubSearchImpl::SingleMatch(const KxMolBase& target, bool* cut) const {
   }
   KxMatchRun run(*this, target, view, KxMatchMode::Single, nullptr);
   CheckTarget(target, "KxSubSearch::SingleMatch()");
-  const bool found = MatchRecursive(run, m_mainPlan);
+  const bool found = MatchRecursive(run, run.plan);
   if (cut) *cut = run.cut;
   return found;
 }

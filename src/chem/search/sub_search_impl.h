@@ -38,10 +38,9 @@ class KxSubSearchImpl {
 
   // Fills everything after the pattern from the pattern; nothing for a pattern without atoms.
   void BuildPlan();
-  // Writes match order numbers (int data under tag 49) on every pattern atom and bond: roots by
-  // preference and hydrogens deferred when prefer is set, else the first atom first and no
-  // deferral.
-  void OrderAtoms(bool prefer);
+  // Writes match order numbers (int data under tag 49) on every pattern atom and bond, in the
+  // order given.
+  void OrderAtoms(KxPlanOrder order);
   // A plan from the match order numbers; its head.
   KxPlanStep* BuildSteps();
   void BuildElementMinimums();
@@ -50,6 +49,15 @@ class KxSubSearchImpl {
   bool CheckElementMinimums(const KxMolBase& target, const KxMatchTargetView* view = nullptr) const;
   // Sets the neighbour counts of a plan's steps.
   void MarkNeighbourCounts(KxPlanStep* first) const;
+  // How many distinct neighbours each pattern atom has, by atom index.
+  std::vector<uint32_t> NeighbourCounts() const;
+  // Marks the steps of the plans (KxMarkOpenTests, neighbour counts).
+  void MarkPlans();
+  // Whether a question that neither collects matches nor counts placements answers the same in
+  // whatever order a plan places the atoms: not with stereo, component or role constraints,
+  // which are checked on partial placements, nor with recursive SMARTS, whose questions may
+  // warn once per atom asked, nor with a bond from an atom to itself.
+  bool AnswersInAnyOrder() const;
   // The steps of a plan of another search re-created on this pattern's atoms and bonds.
   KxPlanStep* CopyPlan(const KxPlanStep* first, const std::vector<KxQAtomBase*>& atoms,
                        const std::vector<KxQBondBase*>& bonds);
@@ -86,6 +94,10 @@ class KxSubSearchImpl {
   KxDefaultQMol m_pattern;
   KxPlanStep* m_mainPlan = nullptr;
   KxPlanStep* m_anchoredPlan = nullptr;
+  // The plan of the questions whose answer does not depend on the order of the matches (single
+  // matches and counts, without a placement cap): in the tightest order where the pattern
+  // AnswersInAnyOrder, else the main plan.
+  KxPlanStep* m_freePlan = nullptr;
   std::vector<std::pair<uint32_t, uint32_t>> m_componentConstraints;  // atom index, group
   std::vector<std::pair<uint32_t, int32_t>> m_roleConstraints;        // atom index, role
   std::vector<KxQAtomBase*> m_stereoAtoms;
@@ -113,7 +125,7 @@ class KxSubSearchImpl {
   unsigned m_atomSlots = 0;
   unsigned m_bondSlots = 0;
   // Symmetry order: for each pattern atom (m_symmetryRanges by atom index, [begin, end) in
-  // m_symmetryChecks) the other atom of each order constraint that the main plan places before
+  // m_symmetryChecks) the other atom of each order constraint that the free plan places before
   // it and whether the other's image must have the lower index; the constraints with atoms
   // placed later are checked when those are placed. Kept only where unique counts and
   // SingleMatch may use it: a pattern without stereo, component or role constraints. Built by
