@@ -545,13 +545,11 @@ void KxSubSearchImpl::BuildAlternatives() {
   m_alternatives = std::move(found);
 }
 
-bool KxSubSearchImpl::HasSymmetryOrder() const {
-  if (!m_symmetryReady.load(std::memory_order_acquire))
-    std::call_once(m_symmetryBuilt, [this] {
-      BuildSymmetryOrder();
-      m_symmetryReady.store(true, std::memory_order_release);
-    });
-  return !m_symmetryRanges.empty();
+void KxSubSearchImpl::BuildSymmetryOrderOnce() const {
+  std::call_once(m_symmetryBuilt, [this] {
+    BuildSymmetryOrder();
+    m_symmetryReady.store(true, std::memory_order_release);
+  });
 }
 
 void KxSubSearchImpl::BuildSymmetryOrder() const {

@@ -52,8 +52,9 @@ KxMatchRun::KxMatchRun(const KxSubSearchImpl& s, const KxMolBase& t, const KxMat
       mode(m),
       collector(c),
       view(v),
+      usedSize(t.GetMaxAtomIdx()),
       m_scratch(ScratchBytes(s)),
-      m_usedLease(v ? &v->UsedFlags() : nullptr, t.GetMaxAtomIdx()),
+      m_usedLease(v ? &v->UsedFlags() : nullptr, usedSize),
       m_kept(s.m_atomIndices.size()) {
   limit = s.m_maxMatches;
   auto* base = static_cast<unsigned char*>(m_scratch.data());
@@ -61,10 +62,10 @@ KxMatchRun::KxMatchRun(const KxSubSearchImpl& s, const KxMolBase& t, const KxMat
   bondImages = reinterpret_cast<KxBondBase**>(atomImages + s.m_atomSlots);
   frames = reinterpret_cast<KxMatchFrame*>(bondImages + s.m_bondSlots);
   imageIdx = reinterpret_cast<uint32_t*>(frames + s.m_atoms.size());
-  std::fill(atomImages, atomImages + s.m_atomSlots, nullptr);
-  std::fill(bondImages, bondImages + s.m_bondSlots, nullptr);
+  // The bond images follow the atom images: one fill clears both (null pointers are all zero
+  // bits on every platform the toolkit builds for).
+  std::memset(base, 0, size_t(s.m_atomSlots + s.m_bondSlots) * sizeof(void*));
   used = m_usedLease.data();
-  usedSize = t.GetMaxAtomIdx();
   const bool orderFree = !c && s.m_maxPlacements == 0;
   plan = orderFree ? s.m_freePlan : s.m_mainPlan;
   symmetry = orderFree && m != KxMatchMode::All && s.HasSymmetryOrder();

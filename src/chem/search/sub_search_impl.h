@@ -81,7 +81,10 @@ class KxSubSearchImpl {
   bool CompleteMatch(KxMatchRun& run) const;
 
   // Whether the pattern has a symmetry order, built on the first call (on any thread).
-  bool HasSymmetryOrder() const;
+  bool HasSymmetryOrder() const {
+    if (!m_symmetryReady.load(std::memory_order_acquire)) BuildSymmetryOrderOnce();
+    return !m_symmetryRanges.empty();
+  }
 
   // The questions; cut (when given) is set when the placement cap stopped the walk.
   KxIterBase<KxMatchBase>* Match(const KxMolBase& target, bool unique, bool* cut) const;
@@ -152,6 +155,7 @@ class KxSubSearchImpl {
  private:
   void IndexPattern();
   void BuildSymmetryOrder() const;
+  void BuildSymmetryOrderOnce() const;
   void BuildAlternatives();
 };
 
