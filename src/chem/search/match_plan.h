@@ -80,8 +80,9 @@ enum class KxPlanOrder {
 };
 
 // Sets the steps' anyAtom and anyBond, their view checks and their word tests from their
-// expressions.
-void KxMarkOpenTests(KxPlanStep* first);
+// expressions, for plans of one pattern (atom and bond indices below atomSlots and bondSlots):
+// each atom's and bond's expression is compiled once for all of them.
+void KxMarkOpenTests(const std::vector<KxPlanStep*>& plans, unsigned atomSlots, unsigned bondSlots);
 
 // The cells of a search's plans: the first 64 inside the owner, more in blocks of 64 as the
 // plans grow; all live until the pool is destroyed.

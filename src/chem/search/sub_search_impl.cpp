@@ -110,7 +110,7 @@ KxSubSearchImpl::KxSubSearchImpl(const KxSubSearchImpl& other)
   m_mainPlan = CopyPlan(other.m_mainPlan, atoms, bonds);
   m_anchoredPlan = CopyPlan(other.m_anchoredPlan, atoms, bonds);
   m_freePlan = other.m_freePlan == other.m_mainPlan ? m_mainPlan : CopyPlan(other.m_freePlan, atoms, bonds);
-  MarkPlans();
+  MarkPlans(NeighbourCounts());
   m_componentConstraints = other.m_componentConstraints;
   m_roleConstraints = other.m_roleConstraints;
   for (const KxQAtomBase* a : other.m_stereoAtoms) m_stereoAtoms.push_back(atoms[a->GetIdx()]);

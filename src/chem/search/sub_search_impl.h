@@ -37,22 +37,46 @@ class KxSubSearchImpl {
   bool CheckQuery(const KxQMolBase& query, const char* caller);
 
   // Fills everything after the pattern from the pattern; nothing for a pattern without atoms.
+  // The anchored plan's match order numbers end on the pattern (int data under tag 49).
   void BuildPlan();
-  // Writes match order numbers (int data under tag 49) on every pattern atom and bond, in the
-  // order given.
-  void OrderAtoms(KxPlanOrder order);
+
+  // What the orderings and the plans read of the pattern, by atom and bond index: each atom's
+  // bonds in its own order (at arcRange[a] of arcs) with the neighbour across,
+  // the root keys, whether the atom's expression fixes its element and the element it names (0:
+  // none), the distinct neighbour counts, the bonds' positions in the pattern's order.
+  struct OrderArc {
+    KxBondBase* bond;
+    KxQAtomBase* nbr;
+    uint32_t bondIdx, bgnIdx, endIdx;
+  };
+  struct OrderFacts {
+    std::vector<std::pair<uint32_t, uint32_t>> arcRange;
+    std::vector<OrderArc> arcs;
+    std::vector<KxRootKey> keys;
+    std::vector<uint8_t> fixesElement;
+    std::vector<int32_t> elements;
+    std::vector<uint32_t> neighbours;
+    std::vector<uint32_t> bondPos;
+  };
+  // Match order numbers by atom and bond index, and whether an ordering wrote each.
+  struct OrderNumbers {
+    std::vector<int32_t> atoms, bonds;
+    std::vector<uint8_t> atomWritten, bondWritten;
+  };
+  OrderFacts GetOrderFacts() const;
+  // Numbers every pattern atom and bond in numbers, in the order given.
+  void OrderAtoms(KxPlanOrder order, const OrderFacts& facts, OrderNumbers& numbers) const;
   // A plan from the match order numbers; its head.
-  KxPlanStep* BuildSteps();
+  KxPlanStep* BuildSteps(const OrderFacts& facts, const OrderNumbers& numbers);
   void BuildElementMinimums();
   // Whether the target holds the elements every match needs; view, when given, is the target's
   // (KxFindMatchTargetView) and counts them without the thread's table.
   bool CheckElementMinimums(const KxMolBase& target, const KxMatchTargetView* view = nullptr) const;
-  // Sets the neighbour counts of a plan's steps.
-  void MarkNeighbourCounts(KxPlanStep* first) const;
   // How many distinct neighbours each pattern atom has, by atom index.
   std::vector<uint32_t> NeighbourCounts() const;
-  // Marks the steps of the plans (KxMarkOpenTests, neighbour counts).
-  void MarkPlans();
+  // Marks the steps of the plans: their open and word tests (KxMarkOpenTests) and neighbour
+  // counts (neighbours by atom index).
+  void MarkPlans(const std::vector<uint32_t>& neighbours);
   // Whether a question that neither collects matches nor counts placements answers the same in
   // whatever order a plan places the atoms: not with stereo, component or role constraints,
   // which are checked on partial placements, nor with recursive SMARTS, whose questions may
