@@ -81,12 +81,12 @@ bool ExprFixesElement(const KxExprBase* expr, int32_t& atomicNum) {
   return KxExprAnalyzeElement(expr, atomicNum) == KxExprTriState::True;
 }
 
-// How many distinct atoms other than a the list holds (sorted and cut down on the way).
-uint32_t DistinctOthers(const KxAtomBase* a, std::vector<const KxAtomBase*>& atoms) {
-  std::sort(atoms.begin(), atoms.end());
-  atoms.erase(std::unique(atoms.begin(), atoms.end()), atoms.end());
-  return uint32_t(atoms.size() - std::count(atoms.begin(), atoms.end(), a) -
-                  std::count(atoms.begin(), atoms.end(), nullptr));
+// How many distinct atoms other than a the list holds.
+uint32_t DistinctOthers(const KxAtomBase* a, const std::vector<const KxAtomBase*>& atoms) {
+  uint32_t n = 0;
+  for (auto it = atoms.begin(); it != atoms.end(); ++it)
+    n += *it && *it != a && std::find(atoms.begin(), it, *it) == it;
+  return n;
 }
 
 void Number(KxBase& item, int32_t n) { item.SetData<int>(KxTagMatchOrder, n); }
