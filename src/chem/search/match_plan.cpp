@@ -23,19 +23,20 @@ namespace KxChem {
 
 using KxSystem::KxIter;
 
+void KxPlanStepPool::AddBlock(size_t n) {
+  // Value-initialised: every cell is handed out once, as it was made.
+  m_blocks.emplace_back(new KxPlanStep[n]());
+  m_blockSize = n;
+  m_usedInBlock = 0;
+}
+
+void KxPlanStepPool::Reserve(size_t n) {
+  if (m_blockSize - m_usedInBlock < n) AddBlock(n);
+}
+
 KxPlanStep* KxPlanStepPool::Take() {
-  KxPlanStep* cell;
-  if (m_more.empty() && m_usedInBlock < BlockSize) {
-    cell = &m_first[m_usedInBlock++];
-  } else {
-    if (m_more.empty() || m_usedInBlock == BlockSize) {
-      m_more.emplace_back(new KxPlanStep[BlockSize]);
-      m_usedInBlock = 0;
-    }
-    cell = &m_more.back()[m_usedInBlock++];
-  }
-  *cell = KxPlanStep();
-  return cell;
+  if (m_usedInBlock == m_blockSize) AddBlock(BlockSize);
+  return &m_blocks.back()[m_usedInBlock++];
 }
 
 KxRootKey KxGetRootKey(const KxQAtomBase& atom) {
@@ -578,10 +579,13 @@ void KxSubSearchImpl::BuildPlan() {
   numbers.bondWritten.assign(m_bondSlots, 0);
   for (const KxQAtomBase* a : m_atoms) numbers.atoms[a->GetIdx()] = a->GetData<int>(KxTagMatchOrder);
   for (const KxQBondBase* b : m_bonds) numbers.bonds[b->GetIdx()] = b->GetData<int>(KxTagMatchOrder);
+  const bool free = AnswersInAnyOrder();
+  // Each plan has a step per atom and per bond.
+  m_steps.Reserve((free ? 3 : 2) * (m_atoms.size() + m_bonds.size()));
   OrderAtoms(KxPlanOrder::Preferred, facts, numbers);
   m_mainPlan = BuildSteps(facts, numbers);
   m_freePlan = m_mainPlan;
-  if (AnswersInAnyOrder()) {
+  if (free) {
     OrderAtoms(KxPlanOrder::Tightest, facts, numbers);
     m_freePlan = BuildSteps(facts, numbers);
   }

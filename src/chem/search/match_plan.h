@@ -2,7 +2,6 @@
 // and checks pattern bonds, as a linked list of steps built once per pattern.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -84,23 +83,27 @@ enum class KxPlanOrder {
 // each atom's and bond's expression is compiled once for all of them.
 void KxMarkOpenTests(const std::vector<KxPlanStep*>& plans, unsigned atomSlots, unsigned bondSlots);
 
-// The cells of a search's plans: the first 64 inside the owner, more in blocks of 64 as the
-// plans grow; all live until the pool is destroyed.
+// The cells of a search's plans, in blocks: one of the size reserved for the cells the plans
+// are known to need, more of 64 when they need more; all live until the pool is destroyed.
 class KxPlanStepPool {
  public:
-  static constexpr unsigned BlockSize = 64;
+  static constexpr size_t BlockSize = 64;
 
   KxPlanStepPool() = default;
   KxPlanStepPool(const KxPlanStepPool&) = delete;
   KxPlanStepPool& operator=(const KxPlanStepPool&) = delete;
 
+  // Room for n more cells without another block after this one.
+  void Reserve(size_t n);
   // A fresh, value-initialised step.
   KxPlanStep* Take();
 
  private:
-  std::array<KxPlanStep, BlockSize> m_first{};
-  std::vector<std::unique_ptr<KxPlanStep[]>> m_more;
-  unsigned m_usedInBlock = 0;
+  void AddBlock(size_t n);
+
+  std::vector<std::unique_ptr<KxPlanStep[]>> m_blocks;
+  size_t m_blockSize = 0;
+  size_t m_usedInBlock = 0;
 };
 
 // True when pattern atom a is preferred to b as a root (and within a level): the smaller

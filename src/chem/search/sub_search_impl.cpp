@@ -107,6 +107,7 @@ KxSubSearchImpl::KxSubSearchImpl(const KxSubSearchImpl& other)
   std::vector<KxQBondBase*> bonds(m_bondSlots, nullptr);
   for (KxQAtomBase* a : m_atoms) atoms[a->GetIdx()] = a;
   for (KxQBondBase* b : m_bonds) bonds[b->GetIdx()] = b;
+  m_steps.Reserve((other.m_freePlan == other.m_mainPlan ? 2 : 3) * (m_atoms.size() + m_bonds.size()));
   m_mainPlan = CopyPlan(other.m_mainPlan, atoms, bonds);
   m_anchoredPlan = CopyPlan(other.m_anchoredPlan, atoms, bonds);
   m_freePlan = other.m_freePlan == other.m_mainPlan ? m_mainPlan : CopyPlan(other.m_freePlan, atoms, bonds);
