@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <queue>
 #include <vector>
 
 #include "chem/perception/components.h"
@@ -22,19 +23,20 @@ namespace KxChem {
 
 using KxSystem::KxIter;
 
+void KxPlanStepPool::AddBlock(size_t n) {
+  // Value-initialised: every cell is handed out once, as it was made.
+  m_blocks.emplace_back(new KxPlanStep[n]());
+  m_blockSize = n;
+  m_usedInBlock = 0;
+}
+
+void KxPlanStepPool::Reserve(size_t n) {
+  if (m_blockSize - m_usedInBlock < n) AddBlock(n);
+}
+
 KxPlanStep* KxPlanStepPool::Take() {
-  KxPlanStep* cell;
-  if (m_more.empty() && m_usedInBlock < BlockSize) {
-    cell = &m_first[m_usedInBlock++];
-  } else {
-    if (m_more.empty() || m_usedInBlock == BlockSize) {
-      m_more.emplace_back(new KxPlanStep[BlockSize]);
-      m_usedInBlock = 0;
-    }
-    cell = &m_more.back()[m_usedInBlock++];
-  }
-  *cell = KxPlanStep();
-  return cell;
+  if (m_usedInBlock == m_blockSize) AddBlock(BlockSize);
+  return &m_blocks.back()[m_usedInBlock++];
 }
 
 KxRootKey KxGetRootKey(const KxQAtomBase& atom) {
@@ -80,43 +82,173 @@ bool ExprFixesElement(const KxExprBase* expr, int32_t& atomicNum) {
   return KxExprAnalyzeElement(expr, atomicNum) == KxExprTriState::True;
 }
 
-KxBondBase* FirstBond(const KxAtomBase& atom) {
-  KxIter<KxBondBase> b(atom.GetBonds());
-  return b ? *b : nullptr;
+// How many distinct atoms other than a the list holds.
+uint32_t DistinctOthers(const KxAtomBase* a, const std::vector<const KxAtomBase*>& atoms) {
+  uint32_t n = 0;
+  for (auto it = atoms.begin(); it != atoms.end(); ++it)
+    n += *it && *it != a && std::find(atoms.begin(), it, *it) == it;
+  return n;
 }
 
 void Number(KxBase& item, int32_t n) { item.SetData<int>(KxTagMatchOrder, n); }
 
+// Numbers the rest of the placed root's component from n on, tightest first: each time the atom
+// with the most bonds to placed atoms, then the preferred root, then the one with more
+// neighbours, then the first in pattern order; it is placed across its bond to the earliest
+// placed of them, its other bonds to placed atoms become closures after it (in bond order). A
+// ring is closed as soon as its atoms are placed, and the more constrained atoms are placed
+// first.
+template <class Place, class Close>
+void OrderTightest(const std::vector<KxQAtomBase*>& atoms, KxQAtomBase* root, const KxSubSearchImpl::OrderFacts& facts,
+                   std::vector<uint8_t>& atomDone, std::vector<uint8_t>& bondDone, Place place, Close close) {
+  const size_t slots = facts.keys.size();
+  // Position in pattern order; the turn each atom of the component was placed in.
+  std::vector<uint32_t> position(slots, 0), bonded(slots, 0), turn(slots, 0);
+  for (uint32_t i = 0; i < atoms.size(); ++i) position[atoms[i]->GetIdx()] = i;
+  struct Candidate {
+    uint32_t bonded;
+    KxQAtomBase* atom;
+  };
+  // Whether x is placed after y.
+  auto after = [&](const Candidate& x, const Candidate& y) {
+    if (x.bonded != y.bonded) return x.bonded < y.bonded;
+    const uint32_t a = x.atom->GetIdx(), b = y.atom->GetIdx();
+    if (KxRootKeyLess(facts.keys[a], facts.keys[b])) return false;
+    if (KxRootKeyLess(facts.keys[b], facts.keys[a])) return true;
+    if (facts.neighbours[a] != facts.neighbours[b]) return facts.neighbours[a] < facts.neighbours[b];
+    return position[a] > position[b];
+  };
+  // Each candidate is queued again as its count grows; the stale entries are passed over.
+  std::priority_queue<Candidate, std::vector<Candidate>, decltype(after)> queue(after);
+  std::vector<KxBondBase*> closures;
+  auto arcsOf = [&](const KxAtomBase& a) {
+    const uint32_t idx = a.GetIdx();
+    return std::make_pair(facts.arcs.data() + facts.arcRange[idx].first, facts.arcs.data() + facts.arcRange[idx].second);
+  };
+  for (auto [arc, end] = arcsOf(*root); arc != end; ++arc)
+    if (!bondDone[arc->bondIdx] && arc->nbr && !atomDone[arc->nbr->GetIdx()])
+      queue.push({++bonded[arc->nbr->GetIdx()], arc->nbr});
+  uint32_t turns = 0;
+  while (!queue.empty()) {
+    const Candidate c = queue.top();
+    queue.pop();
+    const uint32_t idx = c.atom->GetIdx();
+    if (atomDone[idx] || c.bonded != bonded[idx]) continue;
+    // The bonds to placed atoms, and the neighbours that become candidates or gain a bond.
+    const KxSubSearchImpl::OrderArc* via = nullptr;
+    closures.clear();
+    for (auto [arc, end] = arcsOf(*c.atom); arc != end; ++arc) {
+      if (bondDone[arc->bondIdx] || !arc->nbr) continue;
+      const uint32_t o = arc->nbr->GetIdx();
+      if (!atomDone[o]) {
+        queue.push({++bonded[o], arc->nbr});
+      } else if (!via || turn[o] < turn[via->nbr->GetIdx()]) {
+        if (via) closures.push_back(via->bond);
+        via = arc;
+      } else {
+        closures.push_back(arc->bond);
+      }
+    }
+    turn[idx] = ++turns;
+    place(*c.atom, *via->bond);
+    bondDone[via->bondIdx] = 1;
+    atomDone[idx] = 1;
+    std::sort(closures.begin(), closures.end(),
+              [&](KxBondBase* x, KxBondBase* y) { return facts.bondPos[x->GetIdx()] < facts.bondPos[y->GetIdx()]; });
+    for (KxBondBase* b : closures) {
+      bondDone[b->GetIdx()] = 1;
+      close(*b);
+    }
+  }
+}
+
 }  // namespace
 
-void KxSubSearchImpl::OrderAtoms(bool prefer) {
+std::vector<uint32_t> KxSubSearchImpl::NeighbourCounts() const {
+  std::vector<uint32_t> counts(m_atomSlots, 0);
+  std::vector<const KxAtomBase*> nbrs;
+  for (const KxQAtomBase* a : m_atoms) {
+    nbrs.clear();
+    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) nbrs.push_back(b->GetNbr(a));
+    counts[a->GetIdx()] = DistinctOthers(a, nbrs);
+  }
+  return counts;
+}
+
+KxSubSearchImpl::OrderFacts KxSubSearchImpl::GetOrderFacts() const {
+  OrderFacts facts;
+  facts.keys.resize(m_atomSlots);
+  facts.elements.assign(m_atomSlots, 0);
+  facts.fixesElement.assign(m_atomSlots, 0);
+  for (KxQAtomBase* a : m_atoms) {
+    facts.keys[a->GetIdx()] = KxGetRootKey(*a);
+    facts.fixesElement[a->GetIdx()] = ExprFixesElement(a->GetExpr(), facts.elements[a->GetIdx()]);
+  }
+  facts.arcRange.assign(m_atomSlots, {0, 0});
+  facts.arcs.reserve(2 * m_bonds.size());
+  facts.neighbours.assign(m_atomSlots, 0);
+  std::vector<const KxAtomBase*> nbrs;
+  for (KxQAtomBase* a : m_atoms) {
+    nbrs.clear();
+    facts.arcRange[a->GetIdx()].first = uint32_t(facts.arcs.size());
+    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) {
+      auto* nbr = static_cast<KxQAtomBase*>(b->GetNbr(a));
+      facts.arcs.push_back({*b, nbr, b->GetIdx(), b->GetBgnIdx(), b->GetEndIdx()});
+      nbrs.push_back(nbr);
+    }
+    facts.arcRange[a->GetIdx()].second = uint32_t(facts.arcs.size());
+    facts.neighbours[a->GetIdx()] = DistinctOthers(a, nbrs);
+  }
+  facts.bondPos.assign(m_bondSlots, 0);
+  for (uint32_t i = 0; i < m_bonds.size(); ++i) facts.bondPos[m_bonds[i]->GetIdx()] = i;
+  return facts;
+}
+
+void KxSubSearchImpl::OrderAtoms(KxPlanOrder order, const OrderFacts& facts, OrderNumbers& numbers) const {
+  const bool prefer = order != KxPlanOrder::First;
+  const bool tightest = order == KxPlanOrder::Tightest;
+  const std::vector<KxRootKey>& keys = facts.keys;
   std::vector<uint8_t> atomDone(m_atomSlots, 0), bondDone(m_bondSlots, 0), bondNumbered(m_bondSlots, 0);
   std::vector<uint8_t> isDeferred(m_atomSlots, 0);
-  std::vector<KxRootKey> keys(m_atomSlots);
-  for (KxQAtomBase* a : m_atoms) keys[a->GetIdx()] = KxGetRootKey(*a);
-  // Bond order, for numbering ring closures in it.
-  std::vector<unsigned> bondPos(m_bondSlots, 0);
-  for (unsigned i = 0; i < m_bonds.size(); ++i) bondPos[m_bonds[i]->GetIdx()] = i;
 
   int32_t n = 0;
-  auto numberBond = [&](KxBondBase& b) {
-    Number(b, n);
+  auto numberAtom = [&](const KxAtomBase& a) {
+    numbers.atoms[a.GetIdx()] = n;
+    numbers.atomWritten[a.GetIdx()] = 1;
+  };
+  auto numberBond = [&](const KxBondBase& b) {
+    numbers.bonds[b.GetIdx()] = n;
+    numbers.bondWritten[b.GetIdx()] = 1;
     bondNumbered[b.GetIdx()] = 1;
+  };
+  // An atom placed across a bond, and a bond closed: each takes the next number.
+  auto place = [&](const KxAtomBase& a, const KxBondBase& b) {
+    numberAtom(a);
+    numberBond(b);
+    ++n;
+  };
+  auto close = [&](const KxBondBase& b) {
+    numberBond(b);
+    ++n;
+  };
+
+  auto arcsOf = [&](const KxAtomBase& a) {
+    const uint32_t idx = a.GetIdx();
+    return std::make_pair(facts.arcs.data() + facts.arcRange[idx].first, facts.arcs.data() + facts.arcRange[idx].second);
   };
 
   std::vector<KxQAtomBase*> deferred;
   if (prefer) {
     for (KxQAtomBase* a : m_atoms) {
-      int32_t z = 0, other = 0;
-      if (!ExprFixesElement(a->GetExpr(), z) || z != 1 || a->GetTotalDegree() != 1) continue;
-      KxBondBase* bond = FirstBond(*a);
-      if (!bond) continue;
-      auto* nbr = static_cast<const KxQAtomBase*>(bond->GetNbr(a));
-      if (!nbr || !ExprFixesElement(nbr->GetExpr(), other) || other == 1) continue;
+      if (!facts.fixesElement[a->GetIdx()] || facts.elements[a->GetIdx()] != 1 || a->GetTotalDegree() != 1) continue;
+      const auto [first, end] = arcsOf(*a);
+      if (first == end) continue;
+      const KxQAtomBase* nbr = first->nbr;
+      if (!nbr || !facts.fixesElement[nbr->GetIdx()] || facts.elements[nbr->GetIdx()] == 1) continue;
       deferred.push_back(a);
       isDeferred[a->GetIdx()] = 1;
       atomDone[a->GetIdx()] = 1;
-      bondDone[bond->GetIdx()] = 1;
+      bondDone[first->bondIdx] = 1;
     }
   }
 
@@ -133,80 +265,84 @@ void KxSubSearchImpl::OrderAtoms(bool prefer) {
           if (!prefer) break;
         } else if (KxRootKeyLess(keys[a->GetIdx()], keys[root->GetIdx()])) {
           root = a;
+        } else if (tightest && !KxRootKeyLess(keys[root->GetIdx()], keys[a->GetIdx()]) &&
+                   facts.neighbours[a->GetIdx()] > facts.neighbours[root->GetIdx()]) {
+          // The tightest order breaks ties of the preference by the neighbour count.
+          root = a;
         }
       }
       if (!root) break;
-      Number(*root, n++);
+      numberAtom(*root);
+      ++n;
       atomDone[root->GetIdx()] = 1;
       frontier.push_back(root);
+    }
+    if (tightest) {
+      OrderTightest(m_atoms, frontier.front(), facts, atomDone, bondDone, place, close);
+      frontier.clear();
+      continue;
     }
     level.clear();
     nextLevel.clear();
     for (KxQAtomBase* f : frontier) {
-      for (KxIter<KxBondBase> b(f->GetBonds()); b; ++b) {
-        if (bondDone[b->GetIdx()]) continue;
-        auto* other = static_cast<KxQAtomBase*>(b->GetNbr(f));
+      for (auto [arc, end] = arcsOf(*f); arc != end; ++arc) {
+        if (bondDone[arc->bondIdx]) continue;
+        KxQAtomBase* other = arc->nbr;
         if (atomDone[other->GetIdx()]) continue;
-        level.push_back({keys[other->GetIdx()], other, *b});
+        level.push_back({keys[other->GetIdx()], other, arc->bond});
         atomDone[other->GetIdx()] = 1;
-        bondDone[b->GetIdx()] = 1;
+        bondDone[arc->bondIdx] = 1;
         nextLevel.push_back(other);
       }
     }
     if (level.size() >= 2) KxPlatform::KxMergeSort(level.data(), level.size(), sizeof(LevelPair), CompareLevelPairs);
-    for (const LevelPair& p : level) {
-      Number(*p.atom, n);
-      numberBond(*p.bond);
-      ++n;
-    }
+    for (const LevelPair& p : level) place(*p.atom, *p.bond);
     // A bond closes a ring once its second atom is placed, so only bonds of this level's atoms
     // can have become closures; they are numbered in bond order.
     closures.clear();
     for (KxQAtomBase* a : nextLevel)
-      for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b)
-        if (!bondDone[b->GetIdx()] && atomDone[b->GetBgnIdx()] && atomDone[b->GetEndIdx()]) {
-          bondDone[b->GetIdx()] = 1;
-          closures.push_back(*b);
+      for (auto [arc, end] = arcsOf(*a); arc != end; ++arc)
+        if (!bondDone[arc->bondIdx] && atomDone[arc->bgnIdx] && atomDone[arc->endIdx]) {
+          bondDone[arc->bondIdx] = 1;
+          closures.push_back(arc->bond);
         }
     std::sort(closures.begin(), closures.end(),
-              [&](KxBondBase* x, KxBondBase* y) { return bondPos[x->GetIdx()] < bondPos[y->GetIdx()]; });
-    for (KxBondBase* b : closures) numberBond(*b), ++n;
+              [&](KxBondBase* x, KxBondBase* y) { return facts.bondPos[x->GetIdx()] < facts.bondPos[y->GetIdx()]; });
+    for (KxBondBase* b : closures) close(*b);
     frontier.swap(nextLevel);
   }
 
   // Hydrogens on stereo centres come before the other deferred ones.
-  for (KxQAtomBase* a : m_atoms) {
-    if (!KxExprHasStereo(a->GetExpr())) continue;
-    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) {
-      auto* h = static_cast<KxQAtomBase*>(b->GetNbr(a));
+  for (KxQAtomBase* a : m_stereoAtoms) {
+    for (auto [arc, end] = arcsOf(*a); arc != end; ++arc) {
+      KxQAtomBase* h = arc->nbr;
       if (!isDeferred[h->GetIdx()]) continue;
       isDeferred[h->GetIdx()] = 0;
-      Number(*h, n);
-      numberBond(**b);
-      ++n;
+      place(*h, *arc->bond);
     }
   }
   for (KxQAtomBase* h : deferred) {
     if (!isDeferred[h->GetIdx()]) continue;
-    Number(*h, n);
-    KxBondBase* bond = FirstBond(*h);
-    if (bond && !bondNumbered[bond->GetIdx()]) numberBond(*bond);
+    numberAtom(*h);
+    const auto [first, end] = arcsOf(*h);
+    if (first != end && !bondNumbered[first->bondIdx]) numberBond(*first->bond);
     ++n;
   }
 }
 
-KxPlanStep* KxSubSearchImpl::BuildSteps() {
+KxPlanStep* KxSubSearchImpl::BuildSteps(const OrderFacts& facts, const OrderNumbers& numbers) {
   // Atoms and bonds by match order number, ties in their own order: taking the smallest
   // unvisited one of each kind in turn is a merge of the two sorted lists.
-  auto sorted = [](const auto& items) {
+  auto sorted = [](const auto& items, const std::vector<int32_t>& number) {
     std::vector<std::pair<int32_t, unsigned>> out;
     out.reserve(items.size());
-    for (unsigned i = 0; i < items.size(); ++i) out.emplace_back(items[i]->template GetData<int>(KxTagMatchOrder), i);
-    std::stable_sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (unsigned i = 0; i < items.size(); ++i) out.emplace_back(number[items[i]->GetIdx()], i);
+    // Pairs of number and position: sorted, ties stay in their own order.
+    std::sort(out.begin(), out.end());
     return out;
   };
-  const auto atoms = sorted(m_atoms);
-  const auto bonds = sorted(m_bonds);
+  const auto atoms = sorted(m_atoms, numbers.atoms);
+  const auto bonds = sorted(m_bonds, numbers.bonds);
   std::vector<uint8_t> visited(m_atomSlots, 0);
   KxPlanStep *head = nullptr, *tail = nullptr;
   size_t ia = 0, ib = 0;
@@ -218,7 +354,7 @@ KxPlanStep* KxSubSearchImpl::BuildSteps() {
       step->kind = KxPlanStepKind::Root;
       step->first = atom->GetIdx();
       step->atomExpr = atom->GetExpr();
-      ExprFixesElement(step->atomExpr, step->element);
+      step->element = facts.elements[atom->GetIdx()];
       visited[atom->GetIdx()] = 1;
     } else if (haveAtom && atoms[ia].first == bonds[ib].first) {
       const KxQAtomBase* atom = m_atoms[atoms[ia++].second];
@@ -229,7 +365,7 @@ KxPlanStep* KxSubSearchImpl::BuildSteps() {
       step->bond = bond->GetIdx();
       step->atomExpr = atom->GetExpr();
       step->bondExpr = bond->GetExpr();
-      ExprFixesElement(step->atomExpr, step->element);
+      step->element = facts.elements[atom->GetIdx()];
       visited[atom->GetIdx()] = 1;
     } else {
       const KxQBondBase* bond = m_bonds[bonds[ib++].second];
@@ -345,21 +481,79 @@ KxPlanStep* KxSubSearchImpl::CopyPlan(const KxPlanStep* first, const std::vector
   return head;
 }
 
-void KxMarkOpenTests(KxPlanStep* first) {
-  for (KxPlanStep* step = first; step; step = step->next) {
-    step->anyAtom = KxExprAs<KxConstExpr>(step->atomExpr) != nullptr;
-    step->anyBond = KxExprAs<KxConstExpr>(step->bondExpr) != nullptr;
-  }
+namespace {
+
+// What a step reads of an atom's or a bond's expression, worked out on its first step.
+struct ExprMarks {
+  bool done = false;
+  bool any = false;       // constant true
+  bool compiled = false;  // into test
+  KxWordTest test;
+};
+
+template <class Compile>
+const ExprMarks& MarksOf(ExprMarks& marks, const KxExprBase* expr, Compile compile) {
+  if (marks.done) return marks;
+  marks.done = true;
+  marks.any = KxExprAs<KxConstExpr>(expr) != nullptr;
+  marks.compiled = !marks.any && compile(expr, marks.test);
+  return marks;
 }
+
+}  // namespace
+
+void KxMarkOpenTests(const std::vector<KxPlanStep*>& plans, unsigned atomSlots, unsigned bondSlots) {
+  std::vector<ExprMarks> atoms(atomSlots), bonds(bondSlots);
+  for (KxPlanStep* first : plans)
+    for (KxPlanStep* step = first; step; step = step->next) {
+      const bool placing = step->kind == KxPlanStepKind::Root || step->kind == KxPlanStepKind::Extension;
+      const bool walking = step->kind == KxPlanStepKind::Extension || step->kind == KxPlanStepKind::Closure;
+      step->anyAtom = step->anyBond = false;
+      step->viewAtomCheck = step->viewBondCheck = KxViewCheck::Expr;
+      if (placing) {
+        const uint32_t atom = step->kind == KxPlanStepKind::Root ? step->first : step->second;
+        const ExprMarks& m = MarksOf(atoms[atom], step->atomExpr, KxCompileAtomTest);
+        step->anyAtom = m.any;
+        if (m.any) {
+          step->viewAtomCheck = KxViewCheck::Open;
+        } else if (m.compiled) {
+          step->atomTest = m.test;
+          if (step->kind == KxPlanStepKind::Extension && step->element != 0)
+            step->atomTest = KxWithoutElement(step->atomTest, uint32_t(step->element));
+          // Open when nothing but the element that the walk checks for every atom, exact or not,
+          // was asked.
+          step->viewAtomCheck = KxIsOpenTest(step->atomTest) ? KxViewCheck::Open : KxViewCheck::Word;
+        }
+      } else {
+        step->anyAtom = KxExprAs<KxConstExpr>(step->atomExpr) != nullptr;
+      }
+      if (walking) {
+        const ExprMarks& m = MarksOf(bonds[step->bond], step->bondExpr, KxCompileBondTest);
+        step->anyBond = m.any;
+        if (m.any) {
+          step->viewBondCheck = KxViewCheck::Open;
+        } else if (m.compiled) {
+          step->bondTest = m.test;
+          step->viewBondCheck = KxViewCheck::Word;
+        }
+      } else {
+        step->anyBond = KxExprAs<KxConstExpr>(step->bondExpr) != nullptr;
+      }
+    }
+}
+
+namespace {
+
+void MarkNeighbourCounts(KxPlanStep* first, const std::vector<uint32_t>& counts) {
+  for (KxPlanStep* step = first; step; step = step->next)
+    if (step->kind == KxPlanStepKind::Root) step->neighbours = counts[step->first];
+    else if (step->kind == KxPlanStepKind::Extension) step->neighbours = counts[step->second];
+}
+
+}  // namespace
 
 void KxSubSearchImpl::BuildPlan() {
   if (m_atoms.empty()) return;
-  OrderAtoms(true);
-  m_mainPlan = BuildSteps();
-  OrderAtoms(false);
-  m_anchoredPlan = BuildSteps();
-  KxMarkOpenTests(m_mainPlan);
-  KxMarkOpenTests(m_anchoredPlan);
   for (KxQAtomBase* a : m_atoms)
     if (const unsigned group = a->GetData<unsigned>(KxTagComponentGroup))
       m_componentConstraints.emplace_back(a->GetIdx(), group);
@@ -375,8 +569,51 @@ void KxSubSearchImpl::BuildPlan() {
   }
   for (KxQBondBase* b : m_bonds)
     if (KxExprHasCisTransStereo(b->GetExpr())) m_stereoBonds.push_back(b);
+  const OrderFacts facts = GetOrderFacts();
+  // The orderings number the pattern's items in turn, each over what the one before left; the
+  // numbers go on the pattern once, as the last ordering (the anchored plan's) left them.
+  OrderNumbers numbers;
+  numbers.atoms.resize(m_atomSlots);
+  numbers.bonds.resize(m_bondSlots);
+  numbers.atomWritten.assign(m_atomSlots, 0);
+  numbers.bondWritten.assign(m_bondSlots, 0);
+  for (const KxQAtomBase* a : m_atoms) numbers.atoms[a->GetIdx()] = a->GetData<int>(KxTagMatchOrder);
+  for (const KxQBondBase* b : m_bonds) numbers.bonds[b->GetIdx()] = b->GetData<int>(KxTagMatchOrder);
+  const bool free = AnswersInAnyOrder();
+  // Each plan has a step per atom and per bond.
+  m_steps.Reserve((free ? 3 : 2) * (m_atoms.size() + m_bonds.size()));
+  OrderAtoms(KxPlanOrder::Preferred, facts, numbers);
+  m_mainPlan = BuildSteps(facts, numbers);
+  m_freePlan = m_mainPlan;
+  if (free) {
+    OrderAtoms(KxPlanOrder::Tightest, facts, numbers);
+    m_freePlan = BuildSteps(facts, numbers);
+  }
+  OrderAtoms(KxPlanOrder::First, facts, numbers);
+  m_anchoredPlan = BuildSteps(facts, numbers);
+  for (KxQAtomBase* a : m_atoms)
+    if (numbers.atomWritten[a->GetIdx()]) Number(*a, numbers.atoms[a->GetIdx()]);
+  for (KxQBondBase* b : m_bonds)
+    if (numbers.bondWritten[b->GetIdx()]) Number(*b, numbers.bonds[b->GetIdx()]);
+  MarkPlans(facts.neighbours);
   BuildElementMinimums();
   BuildAlternatives();
+}
+
+void KxSubSearchImpl::MarkPlans(const std::vector<uint32_t>& neighbours) {
+  std::vector<KxPlanStep*> plans{m_mainPlan, m_anchoredPlan};
+  if (m_freePlan != m_mainPlan) plans.push_back(m_freePlan);
+  KxMarkOpenTests(plans, m_atomSlots, m_bondSlots);
+  for (KxPlanStep* plan : plans) MarkNeighbourCounts(plan, neighbours);
+}
+
+bool KxSubSearchImpl::AnswersInAnyOrder() const {
+  if (!m_stereoAtoms.empty() || !m_stereoBonds.empty() || !m_componentConstraints.empty() ||
+      !m_roleConstraints.empty() || m_recursNesting != 0)
+    return false;
+  for (const KxQBondBase* b : m_bonds)
+    if (b->GetBgnIdx() == b->GetEndIdx()) return false;
+  return true;
 }
 
 void KxSubSearchImpl::BuildAlternatives() {
@@ -405,13 +642,11 @@ void KxSubSearchImpl::BuildAlternatives() {
   m_alternatives = std::move(found);
 }
 
-const std::vector<std::vector<std::pair<uint32_t, bool>>>& KxSubSearchImpl::SymmetryOrder() const {
-  if (!m_symmetryReady.load(std::memory_order_acquire))
-    std::call_once(m_symmetryBuilt, [this] {
-      BuildSymmetryOrder();
-      m_symmetryReady.store(true, std::memory_order_release);
-    });
-  return m_symmetryOrder;
+void KxSubSearchImpl::BuildSymmetryOrderOnce() const {
+  std::call_once(m_symmetryBuilt, [this] {
+    BuildSymmetryOrder();
+    m_symmetryReady.store(true, std::memory_order_release);
+  });
 }
 
 void KxSubSearchImpl::BuildSymmetryOrder() const {
@@ -419,26 +654,35 @@ void KxSubSearchImpl::BuildSymmetryOrder() const {
       !m_roleConstraints.empty())
     return;
   std::vector<KxQAtomBase*> walked;
-  std::vector<bool> seen(m_atomSlots, false);
+  // By atom index: the position at which the plan of the questions that keep the order places
+  // the atom.
+  std::vector<uint32_t> placedAt(m_atomSlots, ~0u);
   auto take = [&](uint32_t idx) {
-    if (idx >= m_atomSlots || seen[idx]) return;
+    if (idx >= m_atomSlots || placedAt[idx] != ~0u) return;
     for (KxQAtomBase* a : m_atoms)
       if (a->GetIdx() == idx) {
-        seen[idx] = true;
+        placedAt[idx] = uint32_t(walked.size());
         walked.push_back(a);
         return;
       }
   };
-  for (const KxPlanStep* s = m_mainPlan; s; s = s->next)
+  for (const KxPlanStep* s = m_freePlan; s; s = s->next)
     if (s->kind == KxPlanStepKind::Root) take(s->first);
     else if (s->kind == KxPlanStepKind::Extension) take(s->second);
   for (const KxQAtomBase* a : m_atoms) take(a->GetIdx());
   const auto order = KxPatternSymmetryOrder(walked, m_bonds);
   if (order.empty()) return;
-  m_symmetryOrder.assign(m_atomSlots, {});
+  // Each constraint goes to whichever of its atoms is placed second, in the order found.
+  std::vector<std::vector<SymmetryCheck>> checks(m_atomSlots);
   for (const auto& [lower, higher] : order) {
-    m_symmetryOrder[lower].emplace_back(higher, false);
-    m_symmetryOrder[higher].emplace_back(lower, true);
+    if (placedAt[lower] < placedAt[higher]) checks[higher].push_back({lower, true});
+    else checks[lower].push_back({higher, false});
+  }
+  m_symmetryRanges.assign(m_atomSlots, {0, 0});
+  for (uint32_t p = 0; p < m_atomSlots; ++p) {
+    m_symmetryRanges[p].first = uint32_t(m_symmetryChecks.size());
+    m_symmetryChecks.insert(m_symmetryChecks.end(), checks[p].begin(), checks[p].end());
+    m_symmetryRanges[p].second = uint32_t(m_symmetryChecks.size());
   }
 }
 

@@ -2,10 +2,11 @@
 // and checks pattern bonds, as a linked list of steps built once per pattern.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "chem/search/match_words.h"
 
 namespace KxChem {
 
@@ -39,31 +40,70 @@ struct KxPlanStep {
   // target view a root is offered only the atoms of that element, and an extension skips the
   // other neighbours before testing the expression.
   int32_t element = 0;
+  // Root and extension: how many distinct neighbours the placed atom has in the pattern. Their
+  // images are distinct neighbours of its image, so a target atom with fewer bonds cannot
+  // hold it.
+  uint32_t neighbours = 0;
   // The atom (bond) expression admits every target atom (bond): the walk does not ask it.
   bool anyAtom = false;
   bool anyBond = false;
+  // How a walk over a target view tests the atom (bond): KxViewCheck below. The word tests are
+  // the expressions compiled (match_words.h); an extension's leaves out the element, which that
+  // walk checks before.
+  uint8_t viewAtomCheck = 0;
+  uint8_t viewBondCheck = 0;
+  KxWordTest atomTest;
+  KxWordTest bondTest;
 };
 
-// Sets the steps' anyAtom and anyBond from their expressions.
-void KxMarkOpenTests(KxPlanStep* first);
+namespace KxViewCheck {
+// Nothing to test.
+constexpr uint8_t Open = 0;
+// The word test; the expression only for an inexact word.
+constexpr uint8_t Word = 1;
+// The expression.
+constexpr uint8_t Expr = 2;
+}  // namespace KxViewCheck
 
-// The cells of a search's plans: the first 64 inside the owner, more in blocks of 64 as the
-// plans grow; all live until the pool is destroyed.
+// The orders in which a plan places the atoms, each component from its root on.
+enum class KxPlanOrder {
+  // The first atom as root, then level by level (breadth first): the anchored plan.
+  First,
+  // The preferred root (KxQAtomRootLess), then level by level with the preferred atoms first
+  // in each; a hydrogen on an atom of another fixed element is deferred to the end: the main
+  // plan.
+  Preferred,
+  // As Preferred, but among equal roots the one with more neighbours, and then always the atom
+  // with the most bonds to atoms placed (KxSubSearchImpl::OrderAtoms).
+  Tightest,
+};
+
+// Sets the steps' anyAtom and anyBond, their view checks and their word tests from their
+// expressions, for plans of one pattern (atom and bond indices below atomSlots and bondSlots):
+// each atom's and bond's expression is compiled once for all of them.
+void KxMarkOpenTests(const std::vector<KxPlanStep*>& plans, unsigned atomSlots, unsigned bondSlots);
+
+// The cells of a search's plans, in blocks: one of the size reserved for the cells the plans
+// are known to need, more of 64 when they need more; all live until the pool is destroyed.
 class KxPlanStepPool {
  public:
-  static constexpr unsigned BlockSize = 64;
+  static constexpr size_t BlockSize = 64;
 
   KxPlanStepPool() = default;
   KxPlanStepPool(const KxPlanStepPool&) = delete;
   KxPlanStepPool& operator=(const KxPlanStepPool&) = delete;
 
+  // Room for n more cells without another block after this one.
+  void Reserve(size_t n);
   // A fresh, value-initialised step.
   KxPlanStep* Take();
 
  private:
-  std::array<KxPlanStep, BlockSize> m_first{};
-  std::vector<std::unique_ptr<KxPlanStep[]>> m_more;
-  unsigned m_usedInBlock = 0;
+  void AddBlock(size_t n);
+
+  std::vector<std::unique_ptr<KxPlanStep[]>> m_blocks;
+  size_t m_blockSize = 0;
+  size_t m_usedInBlock = 0;
 };
 
 // True when pattern atom a is preferred to b as a root (and within a level): the smaller

@@ -1,5 +1,5 @@
 // Match plans: root preference, levels, ring closures, deferred hydrogens, components, the
-// anchored plan, element minimums and plans re-created on copies.
+// anchored and the free plan, element minimums and plans re-created on copies.
 #include "chem/search/match_plan.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +56,75 @@ TEST(MatchPlan, PlansOfSmallPatterns) {
     EXPECT_EQ(p.main, c.main) << c.smiles;
     EXPECT_EQ(p.anchored, c.anchored) << c.smiles;
   }
+}
+
+// The free plan: among equal roots the one with more neighbours, then always the atom with the
+// most bonds to placed atoms, so a ring closes as soon as its atoms are placed and a substituent
+// waits for the ring. Patterns whose answers may depend on the order keep the main plan.
+TEST(MatchPlan, FreePlansPlaceTheTightestFirst) {
+  struct Case {
+    const char* smiles;
+    const char* free;
+  } cases[] = {
+      // The centre of a chain of three roots it.
+      {"CCC", "R1 E1-0 E1-2"},
+      // Around the ring, the last atom bonded to two placed ones, then the closure.
+      {"C1CCCCC1", "R0 E0-1 E1-2 E2-3 E3-4 E0-5 C4-5"},
+      // A substituted ring: the ring first, the substituents after it.
+      {"CC1CCC(C)CC1", "R1 E1-2 E2-3 E3-4 E4-6 E1-7 C6-7 E1-0 E4-5"},
+      // Bridged: each atom bonded to two placed ones comes as soon as it can.
+      {"C1CC2CCC1C2", "R2 E2-1 E1-0 E0-5 E2-6 C5-6 E2-3 E5-4 C3-4"},
+      // The methyl after the chain; the rarer root still goes first.
+      {"NC(C)CC=O", "R0 E0-1 E1-3 E3-4 E4-5 E1-2"},
+      // Deferred hydrogens and components as in the main plan.
+      {"[H]C(Cl)(Cl)Cl", "R2 E2-1 E1-3 E1-4 E1-0"},
+      {"CC.N", "R2 R0 E0-1"},
+  };
+  for (const Case& c : cases) {
+    KxSubSearchImpl impl(*Query(c.smiles, Z, Order));
+    EXPECT_EQ(DumpPlan(impl.m_freePlan), c.free) << c.smiles;
+  }
+  // Stereo, component groups and recursive SMARTS keep the main plan.
+  for (const char* smarts : {"C[C@H](N)C", "(CC.C)", "[$(CN)]CC"}) {
+    KxSubSearchImpl impl(smarts);
+    EXPECT_EQ(impl.m_freePlan, impl.m_mainPlan) << smarts;
+  }
+  KxSubSearchImpl plain("CC(C)C");
+  EXPECT_NE(plain.m_freePlan, plain.m_mainPlan);
+}
+
+// Questions that do not see the order of the matches walk the free plan: each answers as on the
+// main plan, which a placement cap that is never reached makes them walk (without the symmetry
+// order), with and without a target view.
+TEST(MatchPlan, FreePlanAnswersAsTheMainPlan) {
+  const QuietWarnings quiet;
+  const char* const patterns[] = {"*~*~*", "*(~*)(~*)~*", "C1CCCCC1", "*1~*~*~*~1", "c1ccccc1-[#8]", "[#6]~[#6](~[#6])~[#7]",
+                                  "*1~*~*2~*~*~*~2~*~1", "C1CC2CCC1C2", "[#6]=[#8]", "[#6;R]~[#6;!R]", "[H]C(Cl)Cl",
+                                  "[#8].[#7]", "CC.N", "[#7+]~*~*~[#8-]", "*~*~*~*~*~*~*"};
+  const char* const targets[] = {"CC(C)(C)c1ccc(cc1)C2CCN(C)CC2C(=O)OC", "C12C3C4C1C5C2C3C45", "C1CC2CCC1C2",
+                                 "c1ccc2ccccc2c1O", "[H]C([H])(Cl)Cl", "C[N+](C)(C)CC[O-]", "O=C(Nc1ccc(Cl)cc1)c1ccc2[nH]cnc2c1"};
+  unsigned differ = 0;
+  for (const char* p : patterns) {
+    KxSubSearchImpl free(p);
+    KxSubSearchImpl main(free);
+    main.m_maxPlacements = uint64_t(1) << 40;
+    differ += DumpPlan(free.m_freePlan) != DumpPlan(free.m_mainPlan);
+    for (const char* t : targets) {
+      auto target = Smiles(t);
+      auto ask = [&](const KxSubSearchImpl& s) {
+        std::vector<size_t> out{s.SingleMatch(*target, nullptr)};
+        for (bool unique : {false, true})
+          for (size_t limit : {0, 1, 2, 5}) out.push_back(s.CountMatches(*target, unique, limit, nullptr));
+        return out;
+      };
+      const auto expected = ask(main);
+      EXPECT_EQ(ask(free), expected) << p << " on " << t;
+      const KxMatchTargetScope scope(*target);
+      EXPECT_EQ(ask(free), expected) << p << " on " << t << " over a view";
+      EXPECT_EQ(ask(main), expected) << p << " on " << t << " over a view";
+    }
+  }
+  EXPECT_GT(differ, 5u);
 }
 
 TEST(MatchPlan, MatchOrderNumbersOnThePattern) {
@@ -189,14 +258,16 @@ TEST(MatchPlan, CopiesReCreateThePlansOnTheirOwnPattern) {
   KxSubSearchImpl copy(impl);
   EXPECT_EQ(DumpPlan(copy.m_mainPlan), DumpPlan(impl.m_mainPlan));
   EXPECT_EQ(DumpPlan(copy.m_anchoredPlan), DumpPlan(impl.m_anchoredPlan));
+  EXPECT_EQ(DumpPlan(copy.m_freePlan), DumpPlan(impl.m_freePlan));
   auto own = [&](const KxSubSearchImpl& s) {
     std::set<const KxExprBase*> exprs;
     for (KxQAtomBase* a : Items(s.m_pattern.GetQAtoms())) exprs.insert(a->GetExpr());
     for (KxQBondBase* b : Items(s.m_pattern.GetQBonds())) exprs.insert(b->GetExpr());
-    for (const KxPlanStep* st = s.m_mainPlan; st; st = st->next) {
-      EXPECT_TRUE(!st->atomExpr || exprs.count(st->atomExpr));
-      EXPECT_TRUE(!st->bondExpr || exprs.count(st->bondExpr));
-    }
+    for (const KxPlanStep* plan : {s.m_mainPlan, s.m_freePlan})
+      for (const KxPlanStep* st = plan; st; st = st->next) {
+        EXPECT_TRUE(!st->atomExpr || exprs.count(st->atomExpr));
+        EXPECT_TRUE(!st->bondExpr || exprs.count(st->bondExpr));
+      }
   };
   own(impl);
   own(copy);
@@ -213,45 +284,62 @@ TEST(MatchPlan, CopiesReCreateThePlansOnTheirOwnPattern) {
 
 // Steps whose expression admits everything are not asked by the walk: only constant-true
 // expressions are marked, on copies too, and the walk answers as when it asks every expression,
-// with and without a target view.
+// with and without a target view; over a view, the word tests answer as the expressions too,
+// also on atoms whose words are inexact (a charge and a hydrogen count past their fields).
 TEST(MatchPlan, OpenTestsAnswerAsAsked) {
-  auto target = Smiles("c1ccc2c(c1)CC(N)C2C(=O)O.CCl");
-  const char* const patterns[] = {"*~*", "*1~*~*~*~*~1", "[#6]~*(~*)~[#8]", "*-[#7]", "c~*", "[#6]:[#6]", "*.*"};
-  unsigned open = 0;
-  for (const char* p : patterns) {
-    KxDefaultQMol query;
-    ASSERT_TRUE(KxParseSmarts(query, p, 3)) << p;
-    KxSubSearchImpl impl(query);
-    KxSubSearchImpl copy(impl);
-    for (const KxSubSearchImpl* s : {&impl, &copy})
-      for (const KxPlanStep* st = s->m_mainPlan; st; st = st->next) {
-        EXPECT_EQ(st->anyAtom, st->atomExpr && st->atomExpr->GetKind() == KxExprKind::Const) << p;
-        EXPECT_EQ(st->anyBond, st->bondExpr && st->bondExpr->GetKind() == KxExprKind::Const) << p;
-        open += st->anyAtom + st->anyBond;
-      }
-    auto matches = [&](const KxSubSearchImpl& s) {
-      std::vector<std::vector<unsigned>> out;
-      for (bool unique : {false, true})
-        for (KxIter<KxMatchBase> m(s.Match(*target, unique, nullptr)); m; ++m) {
-          out.emplace_back();
-          for (KxIter<KxAtomBase> a(m->GetTargetAtoms()); a; ++a) out.back().push_back(a->GetIdx());
-          for (KxIter<KxBondBase> b(m->GetTargetBonds()); b; ++b) out.back().push_back(1000 + b->GetIdx());
-        }
-      out.push_back({s.SingleMatch(*target, nullptr) ? 1u : 0u, unsigned(s.CountMatches(*target, true, 0, nullptr))});
-      return out;
-    };
-    const auto skipping = matches(impl);
-    std::vector<std::vector<unsigned>> scoped;
-    {
-      const KxMatchTargetScope scope(*target);
-      scoped = matches(impl);
-    }
-    for (KxPlanStep* st = impl.m_mainPlan; st; st = st->next) st->anyAtom = st->anyBond = false;
-    EXPECT_EQ(skipping, matches(impl)) << p;
-    EXPECT_EQ(scoped, skipping) << p;
+  std::vector<std::unique_ptr<KxDefaultMol>> targets;
+  targets.push_back(Smiles("c1ccc2c(c1)CC(N)C2C(=O)O.CCl"));
+  targets.push_back(Smiles("C1=CC=CC=C1[N+](=O)[O-].OCC1CCNCC1"));
+  {
+    const std::vector<KxAtomBase*> atoms = Items(targets.back()->GetAtoms());
+    atoms[0]->SetFormalCharge(200);
+    atoms[10]->SetImplicitHCount(20);
   }
+  const char* const patterns[] = {"*~*", "*1~*~*~*~*~1", "[#6]~*(~*)~[#8]", "*-[#7]", "c~*", "[#6]:[#6]", "*.*",
+                                  "[#6;R]-[#8]", "[D3]~[#7]", "[CH2]-[#6]", "[C;!R]~[R]", "[N+,O-]~*",
+                                  "[#6]=,#[#8]", "C=C", "[C;+0]-[O;H1]", "[#6;X4]~[#7]", "*@*", "*!@*"};
+  unsigned open = 0, words = 0;
+  for (const auto& target : targets)
+    for (const char* p : patterns) {
+      KxDefaultQMol query;
+      ASSERT_TRUE(KxParseSmarts(query, p, 3)) << p;
+      KxSubSearchImpl impl(query);
+      KxSubSearchImpl copy(impl);
+      for (const KxSubSearchImpl* s : {&impl, &copy})
+        for (const KxPlanStep* st = s->m_mainPlan; st; st = st->next) {
+          EXPECT_EQ(st->anyAtom, st->atomExpr && st->atomExpr->GetKind() == KxExprKind::Const) << p;
+          EXPECT_EQ(st->anyBond, st->bondExpr && st->bondExpr->GetKind() == KxExprKind::Const) << p;
+          open += st->anyAtom + st->anyBond;
+          words += (st->viewAtomCheck == KxViewCheck::Word) + (st->viewBondCheck == KxViewCheck::Word);
+        }
+      auto matches = [&](const KxSubSearchImpl& s) {
+        std::vector<std::vector<unsigned>> out;
+        for (bool unique : {false, true})
+          for (KxIter<KxMatchBase> m(s.Match(*target, unique, nullptr)); m; ++m) {
+            out.emplace_back();
+            for (KxIter<KxAtomBase> a(m->GetTargetAtoms()); a; ++a) out.back().push_back(a->GetIdx());
+            for (KxIter<KxBondBase> b(m->GetTargetBonds()); b; ++b) out.back().push_back(1000 + b->GetIdx());
+          }
+        out.push_back({s.SingleMatch(*target, nullptr) ? 1u : 0u, unsigned(s.CountMatches(*target, true, 0, nullptr))});
+        return out;
+      };
+      auto scopedMatches = [&](const KxSubSearchImpl& s) {
+        const KxMatchTargetScope scope(*target);
+        return matches(s);
+      };
+      const auto skipping = matches(impl);
+      const auto scoped = scopedMatches(impl);
+      for (KxPlanStep* st = impl.m_mainPlan; st; st = st->next) {
+        st->anyAtom = st->anyBond = false;
+        st->viewAtomCheck = st->viewBondCheck = KxViewCheck::Expr;
+      }
+      EXPECT_EQ(skipping, matches(impl)) << p;
+      EXPECT_EQ(scoped, skipping) << p;
+      EXPECT_EQ(scopedMatches(impl), skipping) << p;
+    }
   // The ring pass gives ring atoms and bonds a ring test: only the chain patterns skip.
   EXPECT_GT(open, 0u);
+  EXPECT_GT(words, 20u);
 }
 
 }  // namespace match_plan_test

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "chem/search/kept_atom_sets.h"
 #include "chem/search/match_target.h"
 #include "chem/search/used_flags.h"
 #include "platform/temp_array.h"
@@ -28,18 +29,18 @@ constexpr int Single = 2;
 }  // namespace KxMatchMode
 
 // One choice point: the step it performs, where its candidates stand, and what it placed.
-// With a target view the candidates are the view's ranges instead of iterators.
+// With a target view the candidates are the view's ranges and the iterators are not set.
 struct KxMatchFrame {
   const KxPlanStep* step;
   KxIterBase<KxAtomBase>* roots;  // root step: the target's atoms
   KxIterBase<KxBondBase>* bonds;  // extension step: the placed atom's bonds
   KxAtomBase* placed;
-  uint32_t placedIdx = 0;  // placed's index
-  uint32_t placing = 0;    // the pattern atom the step places
-  const KxMatchSlot* rootAt = nullptr;
-  const KxMatchSlot* rootEnd = nullptr;
-  const KxMatchArc* arcAt = nullptr;
-  const KxMatchArc* arcEnd = nullptr;
+  uint32_t placedIdx;  // placed's index
+  uint32_t placing;    // the pattern atom the step places
+  const KxMatchSlot* rootAt;
+  const KxMatchSlot* rootEnd;
+  const KxMatchArc* arcAt;
+  const KxMatchArc* arcEnd;
 };
 
 class KxMatchRun {
@@ -84,8 +85,12 @@ class KxMatchRun {
   // question caps it lower.
   size_t limit = 0;
   bool cut = false;
+  // The plan to walk: without a collector and a placement cap the order of the matches is not
+  // seen, and the search's free plan answers; else its main plan. An anchored run walks the
+  // anchored plan instead.
+  const KxPlanStep* plan = nullptr;
   // Whether placements keep the pattern's symmetry order: only while counting unique matches or
-  // asking whether one exists, without a placement cap or an anchor, where one placement of each
+  // asking whether one exists, on the free plan, without an anchor, where one placement of each
   // symmetric set answers the same.
   bool symmetry = false;
 
@@ -93,11 +98,8 @@ class KxMatchRun {
   KxPlatform::KxTempArray m_scratch;
   KxUsedFlagsLease m_usedLease;
   unsigned m_anchor = ~0u;
-  // Unique mode: the target atom indices of each kept match, found by the hash of their set in an
-  // open table (a power of two of slots, at most half full; offset + 1 into m_keys, 0 when free).
-  std::vector<uint32_t> m_keys;
-  std::vector<std::pair<uint64_t, size_t>> m_slots;
-  size_t m_kept = 0;
+  // Unique mode: the target atom sets of the matches kept.
+  KxKeptAtomSets m_kept;
 };
 
 }  // namespace KxChem

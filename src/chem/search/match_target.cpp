@@ -5,6 +5,8 @@
 #include "chem/model/atom_base.h"
 #include "chem/model/bond_base.h"
 #include "chem/model/mol_base.h"
+#include "chem/perception/aromaticity.h"
+#include "chem/search/match_words.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -34,17 +36,21 @@ KxMatchTargetView::KxMatchTargetView(const KxMolBase& mol) : m_mol(mol) {
     m_byElement.resize(m_atoms.size());
     for (const KxMatchSlot& a : m_atoms) m_byElement[fill[a.atom->GetAtomicNum()]++] = a;
   }
-  m_arcBegin.assign(slots, 0);
-  m_arcEnd.assign(slots, 0);
+  m_arcRanges.assign(slots, {0, 0});
+  m_atomWords.assign(slots, 0);
   for (const KxMatchSlot& a : m_atoms) {
-    const unsigned idx = a.idx;
-    m_arcBegin[idx] = static_cast<uint32_t>(m_arcs.size());
+    ArcRange& range = m_arcRanges[a.idx];
+    range.begin = static_cast<uint32_t>(m_arcs.size());
+    unsigned ringBonds = 0;
     for (KxIter<KxBondBase> b(a.atom->GetBonds()); b; ++b) {
       KxAtomBase* nbr = b->GetNbr(a.atom);
-      m_arcs.push_back({*b, nbr, nbr ? nbr->GetIdx() : ~0u, nbr ? nbr->GetAtomicNum() : 0});
+      m_arcs.push_back({*b, nbr, nbr ? nbr->GetIdx() : ~0u, nbr ? nbr->GetAtomicNum() : 0, KxBondWord(**b)});
+      ringBonds += b->IsInRing();
     }
-    m_arcEnd[idx] = static_cast<uint32_t>(m_arcs.size());
+    range.end = static_cast<uint32_t>(m_arcs.size());
+    m_atomWords[a.idx] = KxAtomWord(*a.atom, ringBonds);
   }
+  m_gridShaped = KxIsGridShapedMolecule(mol);
 }
 
 bool KxMatchTargetView::ElementAtoms(int32_t z, const KxMatchSlot*& begin, const KxMatchSlot*& end) const {

@@ -1,5 +1,6 @@
 // A flat view of one target molecule for the questions of substructure searches: its atoms in
-// iteration order, the atoms of each element, and each atom's bonds with the neighbour across.
+// iteration order, the atoms of each element, each atom's bonds with the neighbour across, and
+// the words of atoms and bonds that compiled expression tests read.
 //
 // A caller that asks many searches about the same target (a screen asks hundreds of patterns
 // per molecule) opens a KxMatchTargetScope on it; every question on that target on this thread
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "chem/model/atom_base.h"
+#include "chem/search/used_flags.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -28,12 +30,14 @@ struct KxMatchSlot {
 };
 
 // A bond of an atom, the neighbour it leads to (GetNbr of the atom; may be null), the
-// neighbour's index (~0u without neighbour) and atomic number (0 without neighbour).
+// neighbour's index (~0u without neighbour) and atomic number (0 without neighbour), and the
+// bond's word (match_words.h).
 struct KxMatchArc {
   KxBondBase* bond;
   KxAtomBase* nbr;
   uint32_t nbrIdx;
   uint32_t nbrElement;
+  uint64_t bondWord;
 };
 
 class KxMatchTargetView {
@@ -53,17 +57,35 @@ class KxMatchTargetView {
   // The arcs of the atom of index idx in GetBonds order; empty for an index without atom.
   void Arcs(unsigned idx, const KxMatchArc*& begin, const KxMatchArc*& end) const {
     begin = end = m_arcs.data();
-    if (idx >= m_arcBegin.size()) return;
-    begin = m_arcs.data() + m_arcBegin[idx];
-    end = m_arcs.data() + m_arcEnd[idx];
+    if (idx >= m_arcRanges.size()) return;
+    begin = m_arcs.data() + m_arcRanges[idx].begin;
+    end = m_arcs.data() + m_arcRanges[idx].end;
   }
+  // The positions of each atom's arcs in ArcData, by atom index: at least GetMaxAtomIdx of
+  // the molecule of them, so that a walk over indices below it reads them unchecked.
+  struct ArcRange {
+    uint32_t begin, end;
+  };
+  const ArcRange* ArcRanges() const { return m_arcRanges.data(); }
+  const KxMatchArc* ArcData() const { return m_arcs.data(); }
+  // The atoms' words (match_words.h) by atom index, as many as ArcRanges; 0 for an index
+  // without atom.
+  const uint64_t* AtomWords() const { return m_atomWords.data(); }
+  // Whether the molecule is grid-shaped (KxIsGridShapedMolecule), read once.
+  bool IsGridShaped() const { return m_gridShaped; }
+  // The used flags of the questions on the molecule: the view is seen only by its own thread,
+  // so its questions lease them without looking up the thread's.
+  KxUsedFlagsStack& UsedFlags() const { return m_usedFlags; }
 
  private:
   const KxMolBase& m_mol;
   std::vector<KxMatchSlot> m_atoms;
   std::vector<uint32_t> m_elementStart;  // by atomic number, one past the table at the end
   std::vector<KxMatchSlot> m_byElement;
-  std::vector<uint32_t> m_arcBegin, m_arcEnd;  // by atom index
+  std::vector<ArcRange> m_arcRanges;  // by atom index
+  std::vector<uint64_t> m_atomWords;  // by atom index
+  bool m_gridShaped = false;
+  mutable KxUsedFlagsStack m_usedFlags;
   std::vector<KxMatchArc> m_arcs;
 };
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "chem/notation/smarts/smarts_parser.h"
 #include "chem/search/search_test_util.h"
 
 namespace KxChemTest {
@@ -66,6 +67,40 @@ TEST(MatchTarget, ScopedQuestionsAnswerAsUnscoped) {
       EXPECT_EQ(scoped.allCount, plain.allCount) << p << " on " << t;
     }
   }
+}
+
+// A placement cap cuts a scoped question where it cuts the unscoped one: the walk over the view
+// places the same candidates in the same order (no candidate is refused early under a cap, not
+// even a root with fewer bonds than its pattern atom has neighbours), so every cap leaves the
+// same matches and the same cut flag. The patterns are read without the minimum-degree pass,
+// whose tests would refuse such roots themselves.
+TEST(MatchTarget, CapsCutScopedQuestionsAtTheSamePlacement) {
+  const QuietWarnings quiet;
+  const char* const patterns[] = {"*(~*)(~*)~*", "[#6]~[#7]~[#6]", "C1CCCCC1", "*1~*~*~*~*~1", "[#6](=[#8])-[#8]",
+                                  "[#6]~[#6](~[#6])~[#6]"};
+  auto target = Smiles("CC(C)(C)c1ccc(cc1)C2CCN(C)CC2C(=O)OC");
+  for (const char* p : patterns)
+    for (uint64_t cap = 1; cap <= 80; ++cap) {
+      KxDefaultQMol query;
+      ASSERT_TRUE(KxParseSmarts(query, p, 0)) << p;
+      KxSubSearch search(query);
+      search.SetMaxPlacements(cap);
+      auto ask = [&] {
+        std::vector<size_t> out;
+        bool cut = false;
+        for (bool unique : {false, true}) {
+          for (const auto& m : TargetIndices(search, *target, unique)) out.insert(out.end(), m.begin(), m.end());
+          out.push_back(search.CountMatches(*target, unique, 0, &cut));
+          out.push_back(cut);
+        }
+        out.push_back(search.SingleMatch(*target, &cut));
+        out.push_back(cut);
+        return out;
+      };
+      const auto plain = ask();
+      const KxMatchTargetScope scope(*target);
+      EXPECT_EQ(ask(), plain) << p << " under a cap of " << cap;
+    }
 }
 
 TEST(MatchTarget, ScopesNestAndEndWithTheirThread) {

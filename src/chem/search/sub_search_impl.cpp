@@ -9,6 +9,7 @@
 #include "chem/search/logic_exprs.h"
 #include "chem/search/match.h"
 #include "chem/search/match_run.h"
+#include "chem/search/match_target.h"
 #include "chem/search/recurs_expr.h"
 #include "chem/search/sub_search.h"
 #include "system/cache_iters.h"
@@ -106,10 +107,11 @@ KxSubSearchImpl::KxSubSearchImpl(const KxSubSearchImpl& other)
   std::vector<KxQBondBase*> bonds(m_bondSlots, nullptr);
   for (KxQAtomBase* a : m_atoms) atoms[a->GetIdx()] = a;
   for (KxQBondBase* b : m_bonds) bonds[b->GetIdx()] = b;
+  m_steps.Reserve((other.m_freePlan == other.m_mainPlan ? 2 : 3) * (m_atoms.size() + m_bonds.size()));
   m_mainPlan = CopyPlan(other.m_mainPlan, atoms, bonds);
   m_anchoredPlan = CopyPlan(other.m_anchoredPlan, atoms, bonds);
-  KxMarkOpenTests(m_mainPlan);
-  KxMarkOpenTests(m_anchoredPlan);
+  m_freePlan = other.m_freePlan == other.m_mainPlan ? m_mainPlan : CopyPlan(other.m_freePlan, atoms, bonds);
+  MarkPlans(NeighbourCounts());
   m_componentConstraints = other.m_componentConstraints;
   m_roleConstraints = other.m_roleConstraints;
   for (const KxQAtomBase* a : other.m_stereoAtoms) m_stereoAtoms.push_back(atoms[a->GetIdx()]);
@@ -161,8 +163,14 @@ void KxSubSearchImpl::IndexPattern() {
   for (KxIter<KxQBondBase> b(m_pattern.GetQBonds()); b; ++b) m_bonds.push_back(*b);
   m_atomSlots = m_pattern.GetMaxAtomIdx();
   m_bondSlots = m_pattern.GetMaxBondIdx();
-  for (const KxQAtomBase* a : m_atoms) m_atomSlots = std::max(m_atomSlots, a->GetIdx() + 1);
+  for (const KxQAtomBase* a : m_atoms) m_atomIndices.push_back(a->GetIdx());
+  for (uint32_t idx : m_atomIndices) m_atomSlots = std::max(m_atomSlots, idx + 1);
   for (const KxQBondBase* b : m_bonds) m_bondSlots = std::max(m_bondSlots, b->GetIdx() + 1);
+}
+
+bool KxSubSearchImpl::SkipsGridRing(const KxMolBase& target, const KxMatchTargetView* view) const {
+  // The view knows whether the target is grid-shaped, which is all the test reads of it.
+  return (!view || view->IsGridShaped()) && KxSkipSubSearchForGridRing(target, m_pattern);
 }
 
 namespace {
@@ -192,11 +200,11 @@ KxIterBase<KxMatchBase>* KxSubSearchImpl::Match(const KxMolBase& target, bool un
     CheckTarget(target, "KxSubSearch::Match()");
     return new KxSystem::KxEmptyIter<KxMatchBase>;
   }
-  if (KxSkipSubSearchForGridRing(target, m_pattern)) return new KxSystem::KxEmptyIter<KxMatchBase>;
+  if (SkipsGridRing(target, view)) return new KxSystem::KxEmptyIter<KxMatchBase>;
   {
     KxMatchRun run(*this, target, view, unique ? KxMatchMode::Unique : KxMatchMode::All, &found.matches);
     CheckTarget(target, "KxSubSearch::Match()");
-    MatchRecursive(run, m_mainPlan);
+    MatchRecursive(run, run.plan);
     if (cut) *cut = run.cut;
   }
   if (m_maxMatches == 1024 && found.matches.size() == 1024)
@@ -213,14 +221,14 @@ size_t KxSubSearchImpl::CountMatches(const KxMolBase& target, bool unique, size_
     CheckTarget(target, "KxSubSearch::Match()");
     return 0;
   }
-  if (KxSkipSubSearchForGridRing(target, m_pattern)) return 0;
+  if (SkipsGridRing(target, view)) return 0;
   size_t counted = 0;
   {
     KxMatchRun run(*this, target, view, unique ? KxMatchMode::Unique : KxMatchMode::All, nullptr);
     const bool capped = limit != 0 && (run.limit == 0 || limit < run.limit);
     if (capped) run.limit = limit;
     CheckTarget(target, "KxSubSearch::Match()");
-    MatchRecursive(run, m_mainPlan);
+    MatchRecursive(run, run.plan);
     if (cut) *cut = run.cut;
     counted = run.counted;
     if (capped) return counted;
@@ -238,7 +246,7 @@ bool KxSubSearchImpl::SingleMatch(const KxMolBase& target, bool* cut) const {
     CheckTarget(target, "KxSubSearch::SingleMatch()");
     return false;
   }
-  if (KxSkipSubSearchForGridRing(target, m_pattern)) return false;
+  if (SkipsGridRing(target, view)) return false;
   if (!m_alternatives.empty() && m_maxPlacements == 0) {
     CheckTarget(target, "KxSubSearch::SingleMatch()");
     for (const KxSubSearch* alternative : m_alternatives)
@@ -247,7 +255,7 @@ bool KxSubSearchImpl::SingleMatch(const KxMolBase& target, bool* cut) const {
   }
   KxMatchRun run(*this, target, view, KxMatchMode::Single, nullptr);
   CheckTarget(target, "KxSubSearch::SingleMatch()");
-  const bool found = MatchRecursive(run, m_mainPlan);
+  const bool found = MatchRecursive(run, run.plan);
   if (cut) *cut = run.cut;
   return found;
 }

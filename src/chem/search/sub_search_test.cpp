@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "chem/search/match_target.h"
 #include "chem/search/search_test_util.h"
 
 namespace KxChemTest {
@@ -199,17 +200,26 @@ void CarbonSheet(KxDefaultMol& sheet) {
 }
 
 TEST(SubSearch, GridShapedTargetsAreSkipped) {
-  // A large all-carbon sheet: a ring pattern is not searched there (the skip warns).
+  // A large all-carbon sheet: a ring pattern is not searched there (the skip warns), also under
+  // a target scope, whose view tells the sheet's shape.
   KxDefaultMol sheet;
   CarbonSheet(sheet);
   auto ring = Query("C1CCC1", KxQueryExprOptions::AtomicNumber, 0);
   KxPerceiveRings(*ring);
   KxSubSearch search(*ring);
-  bool found = true;
-  EXPECT_EQ(CountWarnings("Skipping subsearch for ring in 2D grid shaped molecule",
-                          [&] { found = search.SingleMatch(sheet); }),
-            1u);
-  EXPECT_FALSE(found);
+  for (bool scoped : {false, true}) {
+    std::unique_ptr<KxMatchTargetScope> scope(scoped ? new KxMatchTargetScope(sheet) : nullptr);
+    bool found = true;
+    size_t count = 1;
+    EXPECT_EQ(CountWarnings("Skipping subsearch for ring in 2D grid shaped molecule",
+                            [&] {
+                              found = search.SingleMatch(sheet);
+                              count = search.CountMatches(sheet, true);
+                            }),
+              2u);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(count, 0u);
+  }
 }
 
 // A one-atom pattern of recursive alternatives answers SingleMatch by asking the alternatives
