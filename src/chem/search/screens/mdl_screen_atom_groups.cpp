@@ -1,8 +1,10 @@
 // The MDL creator's groups over atoms and their surroundings: the nitrogen, oxygen, sulphur and
 // phosphorus environments (a group sets nothing for an element the input lacks), atoms with
 // several heteroatoms near them, and exocyclic atoms.
+#include <optional>
 #include <vector>
 
+#include "chem/search/screen_neighbourhoods.h"
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screens/mdl_screen_creator.h"
 #include "chem/search/screens/screen_sides.h"
@@ -79,14 +81,18 @@ void KxMDLSubSearchScreenCreator::SetPhosphorusEnvironmentBits(KxSubSearchScreen
 }
 
 // N(4, 2) is tested at three thresholds, so feature 366 ("(4X)") stays clear on both sides.
+// A molecule's six counts come from one walk per atom, a query's from its twin each.
 template <class Side>
 void KxMDLSubSearchScreenCreator::SetHeteroNeighbourhoodBits(KxSubSearchScreen& screen, const Side& side) const {
-  SetFeatureRun(screen, 345, 348, side.AtomsNeighbourhoodMin(2, 1), 1, 1);
-  SetFeatureRun(screen, 349, 352, side.AtomsNeighbourhoodMin(3, 1), 1, 1);
-  SetFeatureRun(screen, 353, 354, side.AtomsNeighbourhoodMin(4, 1), 1, 1);
-  SetFeatureRun(screen, 355, 358, side.AtomsNeighbourhoodMin(2, 2), 1, 1);
-  SetFeatureRun(screen, 359, 362, side.AtomsNeighbourhoodMin(3, 2), 1, 1);
-  SetFeatureRun(screen, 363, 365, side.AtomsNeighbourhoodMin(4, 2), 1, 1);
+  std::optional<KxScreenNonCarbonNeighbourhoods> walked;
+  if constexpr (Side::kMolecule) walked.emplace(side.Graph(), 2);
+  const auto atoms = [&](int k, int r) { return walked ? walked->AtomsMin(k, r) : side.AtomsNeighbourhoodMin(k, r); };
+  SetFeatureRun(screen, 345, 348, atoms(2, 1), 1, 1);
+  SetFeatureRun(screen, 349, 352, atoms(3, 1), 1, 1);
+  SetFeatureRun(screen, 353, 354, atoms(4, 1), 1, 1);
+  SetFeatureRun(screen, 355, 358, atoms(2, 2), 1, 1);
+  SetFeatureRun(screen, 359, 362, atoms(3, 2), 1, 1);
+  SetFeatureRun(screen, 363, 365, atoms(4, 2), 1, 1);
 }
 
 template <class Side>
