@@ -152,7 +152,8 @@ KxScreenNonCarbonNeighbourhoods::KxScreenNonCarbonNeighbourhoods(const KxMolBase
 }
 
 unsigned KxScreenNonCarbonNeighbourhoods::AtomsMin(int minimum, int radius) const {
-  if (radius <= 0 || size_t(radius) > m_atLeast.size()) return KxScreenCountAtomsNeighbourhoodMin(m_mol, minimum, radius);
+  if (radius <= 0 || size_t(radius) > m_atLeast.size())
+    return KxScreenCountAtomsNeighbourhoodMin(m_mol, minimum, radius);
   const std::vector<unsigned>& atLeast = m_atLeast[size_t(radius - 1)];
   if (atLeast.empty()) return 0;
   const size_t m = minimum <= 0 ? 0 : size_t(minimum);

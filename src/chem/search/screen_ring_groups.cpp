@@ -4,6 +4,7 @@
 
 #include "chem/model/query_mol.h"
 #include "chem/search/expr_analysis.h"
+#include "chem/search/match_target.h"
 #include "chem/search/screen_neighbour_tests.h"
 #include "chem/search/screen_ring_search.h"
 #include "system/iter_handle.h"
@@ -23,6 +24,20 @@ unsigned CountAtomsWithRingBonds(const KxMolBase& mol, unsigned minimum) {
     if (ringBonds >= minimum) ++count;
   }
   return count;
+}
+
+unsigned CountRingBonds(const KxMatchTargetView* view, const KxAtomBase& atom) {
+  unsigned n = 0;
+  if (view) {
+    const KxMatchArc *arc, *end;
+    view->Arcs(atom.GetIdx(), arc, end);
+    for (; arc != end; ++arc)
+      if (arc->bond->IsInRing()) ++n;
+    return n;
+  }
+  for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b)
+    if (b->IsInRing()) ++n;
+  return n;
 }
 
 bool RingAtomFixes(const KxQAtomBase& atom, int element) {
@@ -62,6 +77,39 @@ unsigned KxScreenQueryCountExoElementInSet(const KxQMolBase& query, int element,
   unsigned count = 0;
   for (KxIter<KxQAtomBase> a(query.GetQAtoms()); a; ++a)
     if (RingAtomFixes(**a, element) && KxScreenQueryHasExoBond(query, **a, order, n != 0, ringAtoms)) ++count;
+  return count;
+}
+
+KxScreenExoElements::KxScreenExoElements(const KxMolBase& mol) {
+  const KxMatchTargetView* view = KxFindMatchTargetView(mol);
+  // The ring bonds of each atom, by atom index, then the bonds that leave a ring (KxScreenHasExoBond).
+  std::vector<uint32_t> ringBonds(mol.GetMaxAtomIdx(), 0);
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
+    if (a->GetIdx() < ringBonds.size()) ringBonds[a->GetIdx()] = CountRingBonds(view, **a);
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+    const uint32_t idx = a->GetIdx(), element = a->GetAtomicNum();
+    KxVisitNeighbours(view, **a, [&](const KxAtomBase& y) {
+      const unsigned yIdx = y.GetIdx();
+      if (yIdx >= ringBonds.size() || ringBonds[yIdx] < 2 || !y.IsInRing()) return true;
+      const KxBondBase* bond = mol.GetBond(*a, &y);
+      if (bond && ringBonds[yIdx] >= (bond->IsInRing() ? 3u : 2u))
+        m_exo.push_back({idx, element, bond->GetOrder(), yIdx});
+      return true;
+    });
+  }
+}
+
+unsigned KxScreenExoElements::Count(int element, int order, int n, const std::vector<bool>& ringAtoms) const {
+  unsigned count = 0;
+  uint32_t counted = UINT32_MAX;
+  for (const Exo& exo : m_exo) {
+    if (exo.atom == counted || exo.element != static_cast<unsigned>(element) ||
+        exo.order != static_cast<unsigned>(order))
+      continue;
+    if (n != 0 && (exo.ringAtom >= ringAtoms.size() || !ringAtoms[exo.ringAtom])) continue;
+    counted = exo.atom;
+    ++count;
+  }
   return count;
 }
 
