@@ -5,6 +5,7 @@
 #include "chem/search/match_target.h"
 #include "chem/search/screen_fragment_tests.h"
 #include "chem/search/screen_ring_search.h"
+#include "chem/search/screen_view_walks.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -16,20 +17,6 @@ bool CodesFit(const std::vector<int>& ring) {
   for (size_t i = 1; i < ring.size(); i += 2)
     if (ring[i] < 0 || ring[i] >= 32) return false;
   return true;
-}
-
-// Calls visit(bond, neighbour) for the bonds of atom, read from view when there is one.
-template <class Visit>
-void VisitBonds(const KxMatchTargetView* view, const KxAtomBase& atom, Visit visit) {
-  if (view) {
-    const KxMatchArc *arc, *end;
-    view->Arcs(atom.GetIdx(), arc, end);
-    for (; arc != end; ++arc)
-      if (arc->nbr) visit(*arc->bond, *arc->nbr);
-    return;
-  }
-  for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b)
-    if (const KxAtomBase* nbr = b->GetNbr(&atom)) visit(**b, *nbr);
 }
 
 }  // namespace
@@ -60,7 +47,7 @@ KxScreenRingFragments::KxScreenRingFragments(const KxMolBase& mol, int n, const 
       m_elements.push_back(atoms[i]->GetAtomicNum());
       const unsigned next = (i + 1) % m_n, prev = (i + m_n - 1) % m_n;
       Edge& edge = m_edges[first + i];
-      VisitBonds(view, *atoms[i], [&](const KxBondBase& bond, const KxAtomBase& nbr) {
+      KxScreenVisitBonds(view, *atoms[i], [&](const KxBondBase& bond, const KxAtomBase& nbr) {
         const unsigned idx = nbr.GetIdx();
         const int32_t p = idx < place.size() ? place[idx] : -1;
         if (p < 0 || unsigned(p) == prev || unsigned(p) == i) return;

@@ -7,24 +7,13 @@
 #include "chem/search/match_target.h"
 #include "chem/search/screen_neighbour_tests.h"
 #include "chem/search/screen_ring_search.h"
+#include "chem/search/screen_view_walks.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
 namespace {
 
 using KxSystem::KxIter;
-
-unsigned CountAtomsWithRingBonds(const KxMolBase& mol, unsigned minimum) {
-  unsigned count = 0;
-  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
-    if (!a->IsInRing()) continue;
-    unsigned ringBonds = 0;
-    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b)
-      if (b->IsInRing()) ++ringBonds;
-    if (ringBonds >= minimum) ++count;
-  }
-  return count;
-}
 
 unsigned CountRingBonds(const KxMatchTargetView* view, const KxAtomBase& atom) {
   unsigned n = 0;
@@ -38,6 +27,15 @@ unsigned CountRingBonds(const KxMatchTargetView* view, const KxAtomBase& atom) {
   for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b)
     if (b->IsInRing()) ++n;
   return n;
+}
+
+unsigned CountAtomsWithRingBonds(const KxMolBase& mol, unsigned minimum) {
+  const KxMatchTargetView* view = KxFindMatchTargetView(mol);
+  unsigned count = 0;
+  KxScreenVisitAtoms(mol, view, [&](const KxAtomBase& atom, unsigned) {
+    if (atom.IsInRing() && CountRingBonds(view, atom) >= minimum) ++count;
+  });
+  return count;
 }
 
 bool RingAtomFixes(const KxQAtomBase& atom, int element) {
@@ -119,29 +117,30 @@ unsigned KxScreenLabelRingGroups(const KxMolBase& mol, int n, std::vector<unsign
   bondLabels.assign(mol.GetMaxBondIdx(), 0);
   std::vector<bool> atomMarks, bondMarks;
   if (!KxScreenCollectRingsOfSize(mol, n, atomMarks, bondMarks)) return 0;
+  const KxMatchTargetView* view = KxFindMatchTargetView(mol);
   unsigned groups = 0;
   std::vector<const KxAtomBase*> pending;
-  for (KxIter<KxAtomBase> start(mol.GetAtoms()); start; ++start) {
-    if (!start->IsInRing() || !atomMarks[start->GetIdx()] || atomLabels[start->GetIdx()] != 0) continue;
+  KxScreenVisitAtoms(mol, view, [&](const KxAtomBase& start, unsigned startIdx) {
+    if (!start.IsInRing() || !atomMarks[startIdx] || atomLabels[startIdx] != 0) return;
     ++groups;
-    pending.assign(1, *start);
+    pending.assign(1, &start);
     while (!pending.empty()) {
       const KxAtomBase* atom = pending.back();
       pending.pop_back();
       // Only an atom labelled on this take is expanded: every atom is expanded once.
       if (atomLabels[atom->GetIdx()] != 0) continue;
       atomLabels[atom->GetIdx()] = groups;
-      for (KxIter<KxBondBase> b(atom->GetBonds()); b; ++b) {
-        const KxAtomBase* nbr = b->GetNbr(atom);
-        if (bondMarks[b->GetIdx()] && nbr && atomMarks[nbr->GetIdx()] && atomLabels[nbr->GetIdx()] == 0)
-          pending.push_back(nbr);
-      }
+      KxScreenVisitBonds(view, *atom, [&](const KxBondBase& b, const KxAtomBase& nbr) {
+        if (bondMarks[b.GetIdx()] && atomMarks[nbr.GetIdx()] && atomLabels[nbr.GetIdx()] == 0) pending.push_back(&nbr);
+      });
     }
-  }
-  for (KxIter<KxBondBase> b(mol.GetBonds()); b; ++b)
-    if (b->IsInRing() && b->GetBgn() && b->GetEnd())
-      if (atomLabels[b->GetBgn()->GetIdx()] == atomLabels[b->GetEnd()->GetIdx()])
-        bondLabels[b->GetIdx()] = atomLabels[b->GetBgn()->GetIdx()];
+  });
+  // A ring bond joins two atoms of one group, or of none (label 0).
+  KxScreenVisitAtoms(mol, view, [&](const KxAtomBase& atom, unsigned idx) {
+    KxScreenVisitBonds(view, atom, [&](const KxBondBase& b, const KxAtomBase& nbr) {
+      if (b.IsInRing() && atomLabels[idx] == atomLabels[nbr.GetIdx()]) bondLabels[b.GetIdx()] = atomLabels[idx];
+    });
+  });
   return groups;
 }
 
