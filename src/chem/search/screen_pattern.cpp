@@ -179,6 +179,13 @@ void KxScreenPatternBase::Keep(KxScreenTargetScope::Facts& facts, bool exact, un
   answers[m_number] = (uint64_t(exact ? kAnswerExact : kAnswerAtLeast) << 32) | count;
 }
 
+const KxQMolBase& KxScreenPatternBase::GetPattern() const { return m_search->GetPattern(); }
+
+void KxScreenPatternBase::KeepCount(const KxMolBase& mol, unsigned count) const {
+  KxScreenTargetScope::Facts* facts = SharedFacts(mol);
+  if (facts && count < kScreenMatchLimit) Keep(*facts, true, count);
+}
+
 bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const {
   KxScreenTargetScope::Facts* facts = SharedFacts(mol);
   if (!facts) return m_search->SingleMatch(mol);

@@ -56,6 +56,12 @@ class KxScreenPatternBase {
   unsigned CountDefinedMatches(const KxQMolBase& query) const;
 
   const std::string& GetText() const { return m_text; }
+  // The compiled pattern the search walks.
+  const KxQMolBase& GetPattern() const;
+  // Under a target scope on mol whose answers this pattern may use, keeps count as the whole
+  // number of its unique matches, found by the caller without a search, so that its questions on
+  // mol read it; a count at the search's cap is not kept.
+  void KeepCount(const KxMolBase& mol, unsigned count) const;
 
  private:
   // The scope's facts of mol when this pattern may use them, else null.

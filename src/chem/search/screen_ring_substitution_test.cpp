@@ -190,9 +190,10 @@ TEST(ScreenRingSubstitution, FlatViewAnswersAsTheIterators) {
         }
         for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
           for (KxIter<KxAtomBase> b(mol.GetAtoms()); b; ++b)
-            if (const unsigned g = plain.atoms[a->GetIdx()])
+            if (const unsigned g = plain.atoms[a->GetIdx()]) {
               EXPECT_EQ(fromView.IsAtRingDistance(**a, **b, g, k), fromIterators.IsAtRingDistance(**a, **b, g, k))
                   << m << " n=" << n << " k=" << k;
+            }
       }
     }
 }

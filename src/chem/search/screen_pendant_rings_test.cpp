@@ -1,0 +1,166 @@
+// Ring patterns with hanging atoms counted over the kept rings against the pattern search, for
+// the ring-substitution kinds' patterns and others of other ring sizes and shapes, on fused,
+// spiro, bridged, cage, macrocyclic, charged, explicit-hydrogen and symmetric molecules, with
+// and without the scopes the screens open; which patterns the counter describes, and where it
+// leaves the count to the search.
+#include "chem/search/screen_pendant_rings.h"
+
+#include <gtest/gtest.h>
+
+#include "chem/model/atom_bond_set.h"
+#include "chem/search/screen_pattern.h"
+#include "chem/search/screen_ring_search.h"
+#include "chem/search/screen_ring_test_util.h"
+#include "chem/search/screen_test_util.h"
+#include "chem/search/screens/molecule_screen_texts.h"
+
+namespace KxChemTest {
+namespace {
+
+// The generic, pair, uncommon and atom texts of the five ring-substitution kinds, and patterns
+// of other sizes and shapes: on a three-, four-, seven-, eight- and twelve-ring, two atoms on one
+// ring atom, elements on the ring, every ring atom carrying one.
+std::vector<std::string> PatternTexts() {
+  namespace Texts = KxMolScreenTexts;
+  std::vector<std::string> texts = {
+      "*1~*~*(~*)~*(~*)~*~1", "*1~*(~*)~*~*(~*)~*~1", "*1~*~*(~*)~*(~*)~*~*~1", "*1~*~*(~*)~*~*(~*)~*~1",
+      "*1~*(~*)~*~*~*(~*)~*~1", "*1~*~*1~*", "*1~*(~*)~*~*1", "*1~*(~[#8])~*~*~*~*~*~1",
+      "*1~*~*~*~*~*~*~*~1~[#6]", "*1~*~*~*~*~*~*~*~*~*~*~*~1~*", "*1(~*)(~*)~*~*~*~*~1",
+      "[#6]1~[#7]~*(~[#8])~*~*~*~1", "*1(~*)~*(~*)~*(~*)~*(~*)~*(~*)~*~1~*",
+  };
+  for (const KxScreenTexts* list :
+       {&Texts::FiveOrtho, &Texts::FiveOrthoUncommon, &Texts::FiveOrthoAtom, &Texts::FiveMeta,
+        &Texts::FiveMetaUncommon, &Texts::FiveMetaAtom, &Texts::SixOrtho, &Texts::SixOrthoUncommon,
+        &Texts::SixOrthoAtom, &Texts::SixMeta, &Texts::SixMetaUncommon, &Texts::SixMetaAtom, &Texts::SixPara,
+        &Texts::SixParaUncommon, &Texts::SixParaAtom})
+    for (const std::string& text : KxScreenTextStrings(*list)) texts.push_back(text);
+  return texts;
+}
+
+std::vector<std::unique_ptr<KxDefaultMol>> Molecules() {
+  const char* const smiles[] = {
+      "Cc1ccc2cc3cc(N)ccc3cc2c1O", "Oc1ccc2c(c1)ccc1cc(Cl)ccc12", "O=c1[nH]c(N)nc2n(C)cnc12",  // fused
+      "CC1CCC2(CC1)CCC(O)CC2", "OC1CC12CCOC2",                                                // spiro
+      "NC1CC2CCC1CC2", "OC1CC2CCC1C2", "OC1CC2CCC12", "C1CC2CC2C1", "CC1CC2C=CC1O2",          // bridged
+      "CC12C3C4C1C5C2C3C45", "OC1C2CC3CC1CC(C2)C3", "N12C3C1C4N3C24",                         // cages
+      "CC1CCCCCC2CCCC(CCC1)C2", "O=C1CCCC(=O)CCN1", "Nc1ccc2c(c1)CCCCCCC2",                   // macrocycles
+      "C[n+]1cc(C)c(cc1)[O-]", "Nc1cc([NH3+])c(Cl)cc1C(=O)[O-]", "C[N+]1(C)CCC(S)CC1",       // charged
+      "Cc1cc(C)cc(C)c1", "Cc1c(C)c(C)c(C)c(C)c1C", "COc1cc(OC)c2ccccc2c1", "C1CCCCC1",        // symmetric
+      "c1cc2ccc3ccc4ccc5ccc6ccc1c7c2c3c4c5c67", "Cc1cc(F)c(Br)s1", "Oc1c(N)oc(C)c1S",
+      "FC(F)(F)c1ccc(cc1)C1CC1", "CC1(C)OC(=O)C(C)(C)C1=O",
+  };
+  std::vector<std::unique_ptr<KxDefaultMol>> mols;
+  for (const char* text : smiles) mols.push_back(Prepared(text));
+  // Explicit hydrogens stay atoms of the graph and hang off their rings.
+  for (const char* text : {"[H]c1c([H])c(N([H])[H])c([H])c(O[H])c1C", "[H]N1C([H])([H])C([H])([H])OC1([H])[H]"}) {
+    mols.push_back(Smiles(text));
+    KxPerceiveRings(*mols.back());
+  }
+  return mols;
+}
+
+TEST(ScreenPendantRings, CountsAsTheSearch) {
+  std::vector<std::unique_ptr<KxScreenPattern>> patterns;
+  std::vector<KxScreenPendantRing> rings;
+  for (const std::string& text : PatternTexts()) {
+    patterns.push_back(std::make_unique<KxScreenPattern>(text));
+    KxScreenPendantRing ring;
+    ASSERT_TRUE(ring.Describe(*patterns.back())) << text;
+    rings.push_back(ring);
+  }
+  const auto mols = Molecules();
+  unsigned answered = 0, matched = 0;
+  for (size_t m = 0; m < mols.size(); ++m) {
+    const KxDefaultMol* const mol = mols[m].get();
+    std::vector<unsigned> want;
+    for (const auto& pattern : patterns) want.push_back(pattern->CountUniqueMatches(*mol));
+    for (const bool scoped : {false, true}) {
+      std::unique_ptr<KxScreenRingScope> ringScope;
+      std::unique_ptr<KxScreenTargetScope> targetScope;
+      if (scoped) {
+        ringScope = std::make_unique<KxScreenRingScope>(*mol);
+        targetScope = std::make_unique<KxScreenTargetScope>(*mol);
+      }
+      KxScreenPendantRingCounter counter(*mol);
+      for (size_t p = 0; p < rings.size(); ++p) {
+        unsigned count = 0;
+        if (!counter.Count(rings[p], count)) continue;
+        EXPECT_EQ(count, want[p]) << "molecule " << m << " " << patterns[p]->GetText() << " scoped=" << scoped;
+        ++answered;
+        matched += count > 0 ? 1 : 0;
+        // A kept count answers the pattern's questions on the molecule as its search does.
+        rings[p].Pattern().KeepCount(*mol, count);
+        EXPECT_EQ(patterns[p]->CountUniqueMatches(*mol), want[p]);
+        EXPECT_EQ(patterns[p]->CountUniqueMatches(*mol, 2), std::min(want[p], 2u));
+        EXPECT_EQ(patterns[p]->HasMatch(*mol), want[p] > 0);
+      }
+    }
+  }
+  EXPECT_GT(answered, 2000u);
+  EXPECT_GT(matched, 300u);
+}
+
+TEST(ScreenPendantRings, DescribesOneRingWithSingleAtomsOnIt) {
+  const std::pair<const char*, bool> cases[] = {
+      {"*1~*~*(~*)~*(~*)~*~1", true},
+      {"[#6]1~*~*~*~*~1~[#8]", true},
+      {"*1~*~*~1", true},                         // a ring without hanging atoms
+      {"*1~*~*~*~*~1~*~*", false},                // a chain off the ring
+      {"*1~*~*2~*~*~*~2~*~1", false},             // two rings
+      {"*1~*~*~*~*~*~1~*1~*~*~*~*~*~1", false},  // two rings apart
+      {"*~*(~*)~*", false},                       // no ring
+      {"*1~*~*~*~*~*~1.*", false},                // an atom on no ring
+      {"c1ccccc1C", false},                       // more than elements and any bond
+      {"*1-*=*-*=*-*=1", false},
+      {"*1~*~*~*~*~*~1~[#6;R]", false},
+      {"*1~*~*~*~*~*~1~[$(*~[#8])]", false},
+      {"*1(~*)(~*)~*(~*)(~*)~*(~*)(~*)~*(~*)(~*)~*(~*)(~*)~*~1~*", false},  // 17 atoms
+  };
+  for (const auto& [text, describes] : cases) {
+    const KxScreenPattern pattern(text);
+    KxScreenPendantRing ring;
+    EXPECT_EQ(ring.Describe(pattern), describes) << text;
+  }
+}
+
+TEST(ScreenPendantRings, LeavesToTheSearch) {
+  KxScreenPattern six("*1~*~*(~*)~*~*~*~1"), four("*1~*(~*)~*~*~1"), five("*1~*(~*)~*~*~*~1");
+  KxScreenPendantRing sixRing, fourRing, fiveRing;
+  ASSERT_TRUE(sixRing.Describe(six) && fourRing.Describe(four) && fiveRing.Describe(five));
+  unsigned count = 0;
+  // The bond the two rings share is a chord of the six-cycle round both.
+  auto fused = Prepared("CC1CC2CCC12");
+  EXPECT_FALSE(KxScreenPendantRingCounter(*fused).Count(sixRing, count));
+  EXPECT_TRUE(KxScreenPendantRingCounter(*fused).Count(fourRing, count));
+  EXPECT_EQ(count, four.CountUniqueMatches(*fused));
+  // A cut ring list.
+  auto hubs = BridgedHubs(92);
+  bool cut = false;
+  { KxIter<KxAtomBondSet> rings(KxScreenRingIterator(*hubs, 4, &cut)); }
+  ASSERT_TRUE(cut);
+  EXPECT_FALSE(KxScreenPendantRingCounter(*hubs).Count(fourRing, count));
+  // Two bonds on one pair of atoms.
+  auto doubled = Prepared("Cc1ccc(O)cc1N");
+  doubled->NewBond(doubled->GetAtom(KxHasIdx<KxAtomBase>(1)), doubled->GetAtom(KxHasIdx<KxAtomBase>(2)), 1);
+  KxPerceiveRings(*doubled);
+  EXPECT_FALSE(KxScreenPendantRingCounter(*doubled).Count(sixRing, count));
+  // More placements than the bound: six ring atoms with seven atoms on each, one hanging atom
+  // per ring atom.
+  auto crowded = std::make_unique<KxDefaultMol>();
+  std::vector<KxAtomBase*> ring;
+  for (int i = 0; i < 6; ++i) ring.push_back(crowded->NewAtom(6));
+  for (int i = 0; i < 6; ++i) {
+    crowded->NewBond(ring[size_t(i)], ring[size_t((i + 1) % 6)], 1);
+    for (int j = 0; j < 7; ++j) crowded->NewBond(ring[size_t(i)], crowded->NewAtom(6), 1);
+  }
+  KxPerceiveRings(*crowded);
+  KxScreenPattern all("*1(~*)~*(~*)~*(~*)~*(~*)~*(~*)~*~1~*");
+  KxScreenPendantRing allRing;
+  ASSERT_TRUE(allRing.Describe(all));
+  EXPECT_FALSE(KxScreenPendantRingCounter(*crowded).Count(allRing, count));
+  EXPECT_TRUE(KxScreenPendantRingCounter(*crowded).Count(sixRing, count));
+  EXPECT_EQ(count, six.CountUniqueMatches(*crowded));
+}
+
+}  // namespace
+}  // namespace KxChemTest
