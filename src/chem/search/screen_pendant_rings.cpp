@@ -1,7 +1,6 @@
 #include "chem/search/screen_pendant_rings.h"
 
 #include <algorithm>
-#include <numeric>
 #include <set>
 
 #include "chem/model/atom_bond_set.h"
@@ -11,7 +10,6 @@
 #include "chem/search/expr_walks.h"
 #include "chem/search/match_target.h"
 #include "chem/search/screen_graph_shape.h"
-#include "chem/search/screen_pattern.h"
 #include "chem/search/screen_query_parts.h"
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screen_view_walks.h"
@@ -67,10 +65,9 @@ bool Refuses(const KxExprBase* expr, const KxBondBase* bond) {
 
 }  // namespace
 
-bool KxScreenPendantRing::Describe(const KxScreenPatternBase& pattern) {
+bool KxScreenPendantRing::Describe(const std::string& text, const KxQMolBase& query) {
   *this = KxScreenPendantRing();
-  if (!PlainText(pattern.GetText())) return false;
-  const KxQMolBase& query = pattern.GetPattern();
+  if (!PlainText(text)) return false;
   // The pattern's atoms by position, and each position's neighbours with the bond's expression.
   std::vector<int32_t> position(query.GetMaxAtomIdx(), -1);
   std::vector<const KxExprBase*> atoms;
@@ -129,10 +126,9 @@ bool KxScreenPendantRing::Describe(const KxScreenPatternBase& pattern) {
     if (nbrs[a].size() != 1 || place[nbrs[a][0].first] < 0) return false;
     m_pendants.push_back({unsigned(place[nbrs[a][0].first]), atoms[a], nbrs[a][0].second});
   }
-  if (m_ringBonds.size() != n) return false;
+  if (m_ringBonds.size() != n || m_pendants.empty()) return false;
   m_shape.push_back(unsigned(n));
   for (const Pendant& pendant : m_pendants) m_shape.push_back(pendant.at);
-  m_pattern = &pattern;
   return true;
 }
 
@@ -213,6 +209,13 @@ const KxScreenPendantRingCounter::Placements& KxScreenPendantRingCounter::Placem
   for (size_t at = 0; at < cycles.atoms.size(); at += n)
     for (unsigned start = 0; start < n; ++start)
       for (const bool forward : {true, false}) {
+        // Most ring atoms carry nothing off the cycle: such a one under a hanging atom places none.
+        bool bare = false;
+        for (const KxScreenPendantRing::Pendant& pendant : ring.m_pendants) {
+          const size_t k = at + (forward ? (start + pendant.at) % n : (start + n - pendant.at) % n);
+          bare = bare || cycles.offBegin[k] == cycles.offBegin[k + 1];
+        }
+        if (bare) continue;
         for (unsigned i = 0, p = start; i < n; ++i) {
           // Ring bond i joins the images of ring atoms i and i + 1.
           positions[i] = unsigned(at) + p;
@@ -226,26 +229,46 @@ const KxScreenPendantRingCounter::Placements& KxScreenPendantRingCounter::Placem
           return placements;
         }
       }
-  // Number the distinct atom sets.
-  const size_t count = placements.atoms.size() / width;
-  std::vector<uint32_t> sorted(placements.atoms);
-  for (size_t k = 0; k < count; ++k)
-    std::sort(sorted.begin() + ptrdiff_t(k * width), sorted.begin() + ptrdiff_t((k + 1) * width));
-  const auto set = [&](uint32_t k) { return sorted.begin() + ptrdiff_t(size_t(k) * width); };
-  std::vector<uint32_t> order(count);
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    return std::lexicographical_compare(set(a), set(a) + ptrdiff_t(width), set(b), set(b) + ptrdiff_t(width));
-  });
-  placements.sets.resize(count);
-  for (size_t k = 0; k < count; ++k) {
-    if (k > 0 && !std::equal(set(order[k]), set(order[k]) + ptrdiff_t(width), set(order[k - 1])))
-      ++placements.setCount;
-    placements.sets[order[k]] = placements.setCount;
-  }
-  if (count > 0) ++placements.setCount;
+  NumberSets(placements);
   placements.answers = true;
   return placements;
+}
+
+// Placements of one set have one key, the sum of their atoms' mixed indices; placements of one
+// key are then told apart atom by atom.
+void KxScreenPendantRingCounter::NumberSets(Placements& placements) {
+  const size_t width = placements.width, count = placements.atoms.size() / width;
+  m_keyed.clear();
+  for (size_t k = 0; k < count; ++k) {
+    uint64_t key = 0;
+    for (size_t s = 0; s < width; ++s) key += (placements.atoms[k * width + s] + 1) * 0x9e3779b97f4a7c15ull;
+    m_keyed.push_back({key ^ (key >> 31), uint32_t(k)});
+  }
+  std::sort(m_keyed.begin(), m_keyed.end());
+  if (m_marks.size() != m_atoms.size()) m_marks.assign(m_atoms.size(), 0);
+  const auto same = [&](uint32_t a, uint32_t b) {
+    if (++m_mark == 0) {  // wrapped: old marks could pass for new ones
+      std::fill(m_marks.begin(), m_marks.end(), 0u);
+      m_mark = 1;
+    }
+    for (size_t s = 0; s < width; ++s) m_marks[placements.atoms[a * width + s]] = m_mark;
+    for (size_t s = 0; s < width; ++s)
+      if (m_marks[placements.atoms[b * width + s]] != m_mark) return false;
+    return true;
+  };
+  placements.sets.assign(count, 0);
+  placements.setCount = 0;
+  for (size_t group = 0; group < count;) {
+    size_t end = group + 1;
+    while (end < count && m_keyed[end].first == m_keyed[group].first) ++end;
+    for (size_t i = group; i < end; ++i) {
+      const uint32_t k = m_keyed[i].second;
+      size_t j = group;
+      while (j < i && !same(m_keyed[j].second, k)) ++j;
+      placements.sets[k] = j < i ? placements.sets[m_keyed[j].second] : placements.setCount++;
+    }
+    group = end;
+  }
 }
 
 bool KxScreenPendantRingCounter::Hang(const KxScreenPendantRing& ring, const Cycles& cycles,
@@ -272,6 +295,7 @@ bool KxScreenPendantRingCounter::Hang(const KxScreenPendantRing& ring, const Cyc
 
 bool KxScreenPendantRingCounter::Count(const KxScreenPendantRing& ring, unsigned& count) {
   if (ring.RingSize() == 0) return false;
+  m_view = KxFindMatchTargetView(m_mol);
   const Placements& placements = PlacementsOf(ring);
   if (!placements.answers) return false;
   count = 0;
@@ -287,14 +311,7 @@ bool KxScreenPendantRingCounter::Count(const KxScreenPendantRing& ring, unsigned
     atomExprs[n + j] = ring.m_pendants[j].atom;
     bondExprs[n + j] = ring.m_pendants[j].bond;
   }
-  const size_t atomCount = m_atoms.size(), bondCount = m_bonds.size();
-  m_atomAnswers.assign(width * atomCount, 0);
-  m_bondAnswers.assign(width * bondCount, 0);
   m_setSeen.assign(placements.setCount, 0);
-  const auto passes = [](uint8_t& answer, const KxExprBase* expr, const auto* item) {
-    if (answer == 0) answer = Refuses(expr, item) ? 2 : 1;
-    return answer == 1;
-  };
   for (size_t k = 0; k < placements.sets.size(); ++k) {
     const uint32_t set = placements.sets[k];
     if (m_setSeen[set]) continue;
@@ -303,8 +320,7 @@ bool KxScreenPendantRingCounter::Count(const KxScreenPendantRing& ring, unsigned
     // The hanging atoms first: their elements settle most placements.
     bool pass = true;
     for (size_t s = width; pass && s-- > 0;)
-      pass = passes(m_atomAnswers[s * atomCount + atoms[s]], atomExprs[s], m_atoms[atoms[s]]) &&
-             passes(m_bondAnswers[s * bondCount + bonds[s]], bondExprs[s], m_bonds[bonds[s]]);
+      pass = !Refuses(atomExprs[s], m_atoms[atoms[s]]) && !Refuses(bondExprs[s], m_bonds[bonds[s]]);
     if (pass) {
       m_setSeen[set] = 1;
       ++count;

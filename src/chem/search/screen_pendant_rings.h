@@ -10,10 +10,11 @@
 // in one order, which covers every cycle when no cycle has a chord (screen_ring_fragments.h).
 // The counter lays out every such placement once per shape (ring size and the ring atoms that
 // carry hanging atoms), without asking any expression, and each pattern of that shape then only
-// asks its expressions of the placed atoms and bonds, each answer asked once per pattern.
+// asks its expressions of the placed atoms and bonds, hanging atoms first, until one refuses.
 // The counter does not answer for a size whose list was cut or has a chord, on a molecule whose
 // bonds are not plain (two bonds on one pair of atoms, a bond to itself or to no atom), nor for
-// a shape with more than 65536 placements.
+// a shape with more than 65536 placements. It reads the molecule's bonds from the innermost
+// match target view open on it at each count (match_target.h), else from its iterators.
 //
 // A description only reads its pattern, which must outlive it; several threads may count with
 // one at once. A counter serves one molecule on one thread; the molecule must not change while
@@ -23,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace KxChem {
@@ -32,18 +34,19 @@ class KxBondBase;
 class KxExprBase;
 class KxMatchTargetView;
 class KxMolBase;
-class KxScreenPatternBase;
+class KxQMolBase;
 
 class KxScreenPendantRing {
  public:
   static constexpr size_t kMostAtoms = 16;
 
-  // Describes pattern; false when it is not one ring of 3 to 30 atoms with single atoms on it
+  // Describes pattern, compiled from text as a screen pattern (KxScreenPatternBase::GetPattern);
+  // false when it is not one ring of 3 to 30 atoms with one or more single atoms on it
   // (kMostAtoms atoms at most), or its text or expressions ask more than plain atom and bond
-  // properties.
-  bool Describe(const KxScreenPatternBase& pattern);
+  // properties. A bare ring is left to the search, which walks one placement per symmetric set
+  // and answers it as fast.
+  bool Describe(const std::string& text, const KxQMolBase& pattern);
 
-  const KxScreenPatternBase& Pattern() const { return *m_pattern; }
   unsigned RingSize() const { return unsigned(m_ringAtoms.size()); }
 
  private:
@@ -55,7 +58,6 @@ class KxScreenPendantRing {
     const KxExprBase* bond;
   };
 
-  const KxScreenPatternBase* m_pattern = nullptr;
   // In cycle order; bond i joins ring atoms i and i + 1 (mod n).
   std::vector<const KxExprBase*> m_ringAtoms, m_ringBonds;
   std::vector<Pendant> m_pendants;
@@ -100,6 +102,7 @@ class KxScreenPendantRingCounter {
   // false once the placements run past the bound.
   bool Hang(const KxScreenPendantRing& ring, const Cycles& cycles, const unsigned* positions, size_t pendant,
             Placements& placements);
+  void NumberSets(Placements& placements);
 
   const KxMolBase& m_mol;
   const KxMatchTargetView* m_view;
@@ -111,9 +114,12 @@ class KxScreenPendantRingCounter {
   std::vector<std::pair<std::vector<unsigned>, Placements>> m_shapes;
   // The placement being laid out.
   uint32_t m_atomsPlaced[KxScreenPendantRing::kMostAtoms], m_bondsPlaced[KxScreenPendantRing::kMostAtoms];
-  // Per pattern atom (bond) and atom (bond) index: 0 not asked, 1 passes, 2 rejected.
-  std::vector<uint8_t> m_atomAnswers, m_bondAnswers;
+  // Per atom set of the shape being counted, whether a match took it.
   std::vector<uint8_t> m_setSeen;
+  // Placements by the key of their atom set, and per atom index the mark of the set compared.
+  std::vector<std::pair<uint64_t, uint32_t>> m_keyed;
+  std::vector<uint32_t> m_marks;
+  uint32_t m_mark = 0;
 };
 
 }  // namespace KxChem

@@ -65,13 +65,14 @@ TEST(ScreenPendantRings, CountsAsTheSearch) {
   for (const std::string& text : PatternTexts()) {
     patterns.push_back(std::make_unique<KxScreenPattern>(text));
     KxScreenPendantRing ring;
-    ASSERT_TRUE(ring.Describe(*patterns.back())) << text;
+    ASSERT_TRUE(ring.Describe(text, patterns.back()->GetPattern())) << text;
     rings.push_back(ring);
   }
   const auto mols = Molecules();
   unsigned answered = 0, matched = 0;
   for (size_t m = 0; m < mols.size(); ++m) {
     const KxDefaultMol* const mol = mols[m].get();
+    // Without a scope every question searches.
     std::vector<unsigned> want;
     for (const auto& pattern : patterns) want.push_back(pattern->CountUniqueMatches(*mol));
     for (const bool scoped : {false, true}) {
@@ -88,10 +89,16 @@ TEST(ScreenPendantRings, CountsAsTheSearch) {
         EXPECT_EQ(count, want[p]) << "molecule " << m << " " << patterns[p]->GetText() << " scoped=" << scoped;
         ++answered;
         matched += count > 0 ? 1 : 0;
-        // A kept count answers the pattern's questions on the molecule as its search does.
-        rings[p].Pattern().KeepCount(*mol, count);
-        EXPECT_EQ(patterns[p]->CountUniqueMatches(*mol), want[p]);
+      }
+      if (!scoped) continue;
+      // Under the scope the patterns count over the rings themselves, whichever question comes
+      // first, and keep what they found.
+      for (size_t p = 0; p < rings.size(); ++p) {
+        if (p % 2 == 0) {
+          EXPECT_EQ(patterns[p]->HasMatch(*mol), want[p] > 0);
+        }
         EXPECT_EQ(patterns[p]->CountUniqueMatches(*mol, 2), std::min(want[p], 2u));
+        EXPECT_EQ(patterns[p]->CountUniqueMatches(*mol), want[p]) << "molecule " << m << " " << patterns[p]->GetText();
         EXPECT_EQ(patterns[p]->HasMatch(*mol), want[p] > 0);
       }
     }
@@ -104,7 +111,7 @@ TEST(ScreenPendantRings, DescribesOneRingWithSingleAtomsOnIt) {
   const std::pair<const char*, bool> cases[] = {
       {"*1~*~*(~*)~*(~*)~*~1", true},
       {"[#6]1~*~*~*~*~1~[#8]", true},
-      {"*1~*~*~1", true},                         // a ring without hanging atoms
+      {"*1~*~*~1", false},                        // a bare ring
       {"*1~*~*~*~*~1~*~*", false},                // a chain off the ring
       {"*1~*~*2~*~*~*~2~*~1", false},             // two rings
       {"*1~*~*~*~*~*~1~*1~*~*~*~*~*~1", false},  // two rings apart
@@ -119,14 +126,15 @@ TEST(ScreenPendantRings, DescribesOneRingWithSingleAtomsOnIt) {
   for (const auto& [text, describes] : cases) {
     const KxScreenPattern pattern(text);
     KxScreenPendantRing ring;
-    EXPECT_EQ(ring.Describe(pattern), describes) << text;
+    EXPECT_EQ(ring.Describe(text, pattern.GetPattern()), describes) << text;
   }
 }
 
 TEST(ScreenPendantRings, LeavesToTheSearch) {
-  KxScreenPattern six("*1~*~*(~*)~*~*~*~1"), four("*1~*(~*)~*~*~1"), five("*1~*(~*)~*~*~*~1");
-  KxScreenPendantRing sixRing, fourRing, fiveRing;
-  ASSERT_TRUE(sixRing.Describe(six) && fourRing.Describe(four) && fiveRing.Describe(five));
+  KxScreenPattern six("*1~*~*(~*)~*~*~*~1"), four("*1~*(~*)~*~*~1");
+  KxScreenPendantRing sixRing, fourRing;
+  ASSERT_TRUE(sixRing.Describe(six.GetText(), six.GetPattern()));
+  ASSERT_TRUE(fourRing.Describe(four.GetText(), four.GetPattern()));
   unsigned count = 0;
   // The bond the two rings share is a chord of the six-cycle round both.
   auto fused = Prepared("CC1CC2CCC12");
@@ -156,7 +164,7 @@ TEST(ScreenPendantRings, LeavesToTheSearch) {
   KxPerceiveRings(*crowded);
   KxScreenPattern all("*1(~*)~*(~*)~*(~*)~*(~*)~*(~*)~*~1~*");
   KxScreenPendantRing allRing;
-  ASSERT_TRUE(allRing.Describe(all));
+  ASSERT_TRUE(allRing.Describe(all.GetText(), all.GetPattern()));
   EXPECT_FALSE(KxScreenPendantRingCounter(*crowded).Count(allRing, count));
   EXPECT_TRUE(KxScreenPendantRingCounter(*crowded).Count(sixRing, count));
   EXPECT_EQ(count, six.CountUniqueMatches(*crowded));

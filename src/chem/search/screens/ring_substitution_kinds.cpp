@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "chem/search/screen_creator_base.h"
-#include "chem/search/screen_graph_shape.h"
 #include "chem/search/screens/molecule_screen_texts.h"
 
 namespace KxChem {
@@ -50,25 +49,7 @@ std::pair<int, int> KxScreenAddSubstitutionKind(KxSubSearchScreenCreatorBase& cr
   const int uncommon = creator.AddFeatureBits(prefix + "uncommon", {1})[0].bit;
   const int rare = creator.AddFeatureBits(prefix + t.rare, {1})[0].bit;
   creator.AddElementPatterns(kind.atoms, prefix + "atom ", KxScreenTextStrings(t.atoms));
-  const auto describe = [&](const KxScreenPatternBase& pattern) {
-    KxScreenPendantRing ring;
-    if (ring.Describe(pattern)) kind.pendantRings.push_back(ring);
-  };
-  describe(*kind.kind.generic);
-  for (const KxScreenPatternList* list : {&kind.kind.common, &kind.kind.uncommon, &kind.atoms})
-    for (const auto& pattern : *list) describe(*pattern);
   return {uncommon, rare};
-}
-
-void KxScreenKeepSubstitutionCounts(const KxMolBase& mol, const KxScreenSubstitutionKind (&kinds)[5]) {
-  const KxScreenTargetScope::Facts* facts = KxFindScreenTargetFacts(mol);
-  if (!facts || facts->grid) return;
-  KxScreenPendantRingCounter counter(mol);
-  for (const KxScreenSubstitutionKind& kind : kinds)
-    for (const KxScreenPendantRing& ring : kind.pendantRings) {
-      unsigned count = 0;
-      if (counter.Count(ring, count)) ring.Pattern().KeepCount(mol, count);
-    }
 }
 
 }  // namespace KxChem

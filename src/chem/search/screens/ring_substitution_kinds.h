@@ -10,7 +10,6 @@
 
 namespace KxChem {
 
-class KxMolBase;
 class KxSubSearchScreenCreatorBase;
 
 // Builds kind k (0 to 4) into kind, registering its names in the order that fixes both screen
@@ -18,10 +17,5 @@ class KxSubSearchScreenCreatorBase;
 // bits), then the ring atoms.
 std::pair<int, int> KxScreenAddSubstitutionKind(KxSubSearchScreenCreatorBase& creator, KxScreenSubstitutionKind& kind,
                                                 unsigned k);
-
-// Under a target scope on mol, counts the kinds' patterns over mol's rings where they answer
-// (screen_pendant_rings.h) and keeps the counts, so that the kinds' questions read them instead
-// of searching.
-void KxScreenKeepSubstitutionCounts(const KxMolBase& mol, const KxScreenSubstitutionKind (&kinds)[5]);
 
 }  // namespace KxChem

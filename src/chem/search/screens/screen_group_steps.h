@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "chem/search/screen_pattern.h"
-#include "chem/search/screen_pendant_rings.h"
 #include "chem/search/screen_setter_base.h"
 
 namespace KxChem {
@@ -45,12 +44,11 @@ struct KxScreenPatternKind {
   KxScreenPatternList uncommon;
 };
 
-// A ring-substitution kind: its pattern kind, the patterns of ring atoms beside substituted
-// ones, and those of all its patterns that a molecule's rings count without a search.
+// A ring-substitution kind: its pattern kind and the patterns of ring atoms beside substituted
+// ones.
 struct KxScreenSubstitutionKind {
   KxScreenPatternKind kind;
   KxScreenPatternList atoms;
-  std::vector<KxScreenPendantRing> pendantRings;
 };
 
 // The generic pattern's bits; when it matches, the common kinds' bits and, with residual, the

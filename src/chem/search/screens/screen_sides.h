@@ -25,7 +25,6 @@
 #include "chem/search/screen_ring_substitution.h"
 #include "chem/search/screen_setter_base.h"
 #include "chem/search/screens/fragment_group_tests.h"
-#include "chem/search/screens/ring_substitution_kinds.h"
 #include "chem/search/screens/screen_group_steps.h"
 
 namespace KxChem {
@@ -269,7 +268,6 @@ void KxScreenSetFragmentGroups(KxSubSearchScreen& screen, const Side& side, KxSc
 template <class Side>
 void KxScreenSetRingSubstitutionKinds(KxSubSearchScreen& screen, const Side& side,
                                       const KxScreenSubstitutionKind (&kinds)[5], const unsigned (&bits)[10]) {
-  if constexpr (Side::kMolecule) KxScreenKeepSubstitutionCounts(side.PatternTarget(), kinds);
   const bool bridged = KxScreenBuildBridgedRingPatterns(side.PatternTarget());
   if (bridged && Side::kMolecule)
     for (const unsigned bit : bits) screen.SetBitIf(bit, true);
