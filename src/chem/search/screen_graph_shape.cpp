@@ -8,7 +8,7 @@
 #include "chem/model/bond_base.h"
 #include "chem/model/mol_base.h"
 #include "chem/perception/aromaticity.h"
-#include "chem/search/screen_pendant_rings.h"
+#include "chem/search/screen_ring_shapes.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {

@@ -21,7 +21,7 @@
 namespace KxChem {
 
 class KxMolBase;
-class KxScreenPendantRingCounter;
+class KxScreenRingShapeCounter;
 
 struct KxScreenGraphPart {
   uint32_t atoms;
@@ -72,7 +72,7 @@ class KxScreenTargetScope {
     std::vector<uint8_t> atomAnswers;
     std::vector<uint64_t> patternAnswers;
     // Made on the first ask.
-    std::unique_ptr<KxScreenPendantRingCounter> rings;
+    std::unique_ptr<KxScreenRingShapeCounter> rings;
     Facts* outer;
   };
 

@@ -19,7 +19,7 @@
 #include "chem/search/match.h"
 #include "chem/search/screen.h"
 #include "chem/search/screen_graph_shape.h"
-#include "chem/search/screen_pendant_rings.h"
+#include "chem/search/screen_ring_shapes.h"
 #include "chem/search/screen_query_parts.h"
 #include "chem/search/sub_search.h"
 #include "system/error_handler.h"
@@ -131,8 +131,8 @@ KxScreenPatternBase::KxScreenPatternBase(const std::string& text)
   // An atom of the pattern passes no more target atoms than the same atom alone: its place in
   // the pattern only adds conditions. A lone atom is its own test, and any atom passes "*".
   if (m_shares) {
-    auto ring = std::make_unique<KxScreenPendantRing>();
-    if (ring->Describe(text, m_search->GetPattern())) m_ring = std::move(ring);
+    auto shape = std::make_unique<KxScreenRingShape>();
+    if (shape->Describe(text, m_search->GetPattern())) m_shapeOnRings = std::move(shape);
   }
   std::vector<std::string> atoms;
   if (!m_shares || !KxScreenSplitSmartsAtoms(text, atoms) || atoms.size() < 2 ||
@@ -188,9 +188,9 @@ const KxQMolBase& KxScreenPatternBase::GetPattern() const { return m_search->Get
 
 bool KxScreenPatternBase::CountOnRings(KxScreenTargetScope::Facts& facts, const KxMolBase& mol,
                                        unsigned& count) const {
-  if (!facts.rings) facts.rings = std::make_unique<KxScreenPendantRingCounter>(mol);
+  if (!facts.rings) facts.rings = std::make_unique<KxScreenRingShapeCounter>(mol);
   // A count at the search's cap would not be the search's answer.
-  return facts.rings->Count(*m_ring, count) && count < kScreenMatchLimit;
+  return facts.rings->Count(*m_shapeOnRings, count) && count < kScreenMatchLimit;
 }
 
 bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const {
@@ -200,7 +200,7 @@ bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const {
   if (AnswerKind(known) != kAnswerUnknown) return AnswerCount(known) > 0 || AnswerKind(known) == kAnswerAtLeast;
   const bool may = MayMatch(*facts, mol);
   unsigned counted = 0;
-  if (may && m_ring && CountOnRings(*facts, mol, counted)) {
+  if (may && m_shapeOnRings && CountOnRings(*facts, mol, counted)) {
     Keep(*facts, true, counted);
     return counted > 0;
   }
@@ -220,7 +220,7 @@ unsigned KxScreenPatternBase::CountUniqueMatches(const KxMolBase& mol, unsigned 
     return 0;
   }
   unsigned counted = 0;
-  if (m_ring && CountOnRings(*facts, mol, counted)) {
+  if (m_shapeOnRings && CountOnRings(*facts, mol, counted)) {
     Keep(*facts, true, counted);
     return limit != 0 ? std::min(counted, limit) : counted;
   }

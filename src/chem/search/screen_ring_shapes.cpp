@@ -1,4 +1,4 @@
-#include "chem/search/screen_pendant_rings.h"
+#include "chem/search/screen_ring_shapes.h"
 
 #include <algorithm>
 #include <set>
@@ -65,8 +65,8 @@ bool Refuses(const KxExprBase* expr, const KxBondBase* bond) {
 
 }  // namespace
 
-bool KxScreenPendantRing::Describe(const std::string& text, const KxQMolBase& query) {
-  *this = KxScreenPendantRing();
+bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& query) {
+  *this = KxScreenRingShape();
   if (!PlainText(text)) return false;
   // The pattern's atoms by position, and each position's neighbours with the bond's expression.
   std::vector<int32_t> position(query.GetMaxAtomIdx(), -1);
@@ -89,6 +89,57 @@ bool KxScreenPendantRing::Describe(const std::string& text, const KxQMolBase& qu
       if (other == unsigned(q)) return false;
     nbrs[size_t(p)].push_back({unsigned(q), KxQueryBondTree(**b)});
     nbrs[size_t(q)].push_back({unsigned(p), KxQueryBondTree(**b)});
+  }
+  const auto sized = [](size_t n) { return n >= size_t(KxScreenMinRingSize) && n <= size_t(KxScreenMaxRingSize); };
+  if (bonds == count + 1) {
+    // Two rings fused on one bond: two atoms of three bonds, bonded, and two paths between them.
+    std::vector<unsigned> hubs;
+    for (unsigned a = 0; a < count; ++a) {
+      if (nbrs[a].size() == 3) hubs.push_back(a);
+      else if (nbrs[a].size() != 2) return false;
+    }
+    if (hubs.size() != 2) return false;
+    const unsigned f1 = hubs[0], f2 = hubs[1];
+    const KxExprBase* fused = nullptr;
+    std::vector<std::vector<unsigned>> paths;
+    std::vector<std::vector<const KxExprBase*>> pathBonds;
+    for (const auto& [first, firstExpr] : nbrs[f1]) {
+      if (first == f2) {
+        fused = firstExpr;
+        continue;
+      }
+      // The atoms from f1 to f2 over first, and the bonds between them in that order.
+      std::vector<unsigned> path;
+      std::vector<const KxExprBase*> pathBond{firstExpr};
+      for (unsigned prev = f1, at = first; at != f2;) {
+        if (at == f1 || path.size() == count) return false;
+        path.push_back(at);
+        const auto& [u, ue] = nbrs[at][0];
+        const auto& [v, ve] = nbrs[at][1];
+        const bool back = u == prev;
+        pathBond.push_back(back ? ve : ue);
+        prev = at;
+        at = back ? v : u;
+      }
+      paths.push_back(path);
+      pathBonds.push_back(pathBond);
+    }
+    if (!fused || paths.size() != 2 || paths[0].size() + paths[1].size() + 2 != count) return false;
+    if (paths[0].size() > paths[1].size()) {
+      std::swap(paths[0], paths[1]);
+      std::swap(pathBonds[0], pathBonds[1]);
+    }
+    const size_t a = paths[0].size() + 2, b = paths[1].size() + 2;
+    if (!sized(a) || !sized(b)) return false;
+    // The first ring from f1 to f2 and back over its path; the second from the atom beside f1.
+    m_atoms = {atoms[f1], atoms[f2]};
+    for (auto p = paths[0].rbegin(); p != paths[0].rend(); ++p) m_atoms.push_back(atoms[*p]);
+    for (const unsigned p : paths[1]) m_atoms.push_back(atoms[p]);
+    m_bonds = {fused};
+    m_bonds.insert(m_bonds.end(), pathBonds[0].rbegin(), pathBonds[0].rend());
+    m_bonds.insert(m_bonds.end(), pathBonds[1].begin(), pathBonds[1].end());
+    m_shape = {0, unsigned(a), unsigned(b)};
+    return true;
   }
   // As many bonds as atoms: one cycle, when every atom off it hangs alone on a cycle atom.
   if (bonds != count) return false;
@@ -113,30 +164,33 @@ bool KxScreenPendantRing::Describe(const std::string& text, const KxQMolBase& qu
     at = next;
   }
   const size_t n = cycle.size();
-  if (n < size_t(KxScreenMinRingSize) || n > size_t(KxScreenMaxRingSize)) return false;
+  if (!sized(n) || n == count) return false;
   std::vector<int32_t> place(count, -1);
   for (size_t i = 0; i < n; ++i) place[cycle[i]] = int32_t(i);
   for (size_t i = 0; i < n; ++i) {
-    m_ringAtoms.push_back(atoms[cycle[i]]);
+    m_atoms.push_back(atoms[cycle[i]]);
     for (const auto& [other, expr] : nbrs[cycle[i]])
-      if (other == cycle[(i + 1) % n]) m_ringBonds.push_back(expr);
+      if (other == cycle[(i + 1) % n]) m_bonds.push_back(expr);
   }
+  if (m_bonds.size() != n) return false;
+  m_shape.push_back(unsigned(n));
   for (size_t a = 0; a < count; ++a) {
     if (place[a] >= 0) continue;
     if (nbrs[a].size() != 1 || place[nbrs[a][0].first] < 0) return false;
-    m_pendants.push_back({unsigned(place[nbrs[a][0].first]), atoms[a], nbrs[a][0].second});
+    m_atoms.push_back(atoms[a]);
+    m_bonds.push_back(nbrs[a][0].second);
+    m_shape.push_back(unsigned(place[nbrs[a][0].first]));
   }
-  if (m_ringBonds.size() != n || m_pendants.empty()) return false;
-  m_shape.push_back(unsigned(n));
-  for (const Pendant& pendant : m_pendants) m_shape.push_back(pendant.at);
   return true;
 }
 
-KxScreenPendantRingCounter::KxScreenPendantRingCounter(const KxMolBase& mol)
+KxScreenRingShapeCounter::KxScreenRingShapeCounter(const KxMolBase& mol)
     : m_mol(mol),
       m_view(KxFindMatchTargetView(mol)),
       m_atoms(mol.GetMaxAtomIdx(), nullptr),
-      m_bonds(mol.GetMaxBondIdx(), nullptr) {
+      m_bonds(mol.GetMaxBondIdx(), nullptr),
+      m_marks(m_atoms.size(), 0),
+      m_marked(m_atoms.size(), 0) {
   const KxScreenTargetScope::Facts* facts = KxFindScreenTargetFacts(mol);
   m_plain = facts ? facts->shape.HasShape() : KxScreenGraphShape(mol).HasShape();
   KxScreenVisitAtoms(mol, m_view, [&](const KxAtomBase& atom, unsigned idx) {
@@ -144,7 +198,15 @@ KxScreenPendantRingCounter::KxScreenPendantRingCounter(const KxMolBase& mol)
   });
 }
 
-const KxScreenPendantRingCounter::Cycles& KxScreenPendantRingCounter::CyclesOf(unsigned n) {
+uint32_t KxScreenRingShapeCounter::NextMark() {
+  if (++m_mark == 0) {  // wrapped: old marks could pass for new ones
+    std::fill(m_marks.begin(), m_marks.end(), 0u);
+    m_mark = 1;
+  }
+  return m_mark;
+}
+
+const KxScreenRingShapeCounter::Cycles& KxScreenRingShapeCounter::CyclesOf(unsigned n) {
   const auto found = m_cycles.find(n);
   if (found != m_cycles.end()) return found->second;
   Cycles& cycles = m_cycles[n];
@@ -194,25 +256,37 @@ const KxScreenPendantRingCounter::Cycles& KxScreenPendantRingCounter::CyclesOf(u
   return cycles;
 }
 
-const KxScreenPendantRingCounter::Placements& KxScreenPendantRingCounter::PlacementsOf(
-    const KxScreenPendantRing& ring) {
-  const unsigned n = ring.RingSize();
-  for (const auto& [shape, placements] : m_shapes)
-    if (shape == ring.m_shape) return placements;
-  m_shapes.emplace_back(ring.m_shape, Placements());
+const KxScreenRingShapeCounter::Placements& KxScreenRingShapeCounter::PlacementsOf(
+    const KxScreenRingShape& shape) {
+  for (const auto& [key, placements] : m_shapes)
+    if (key == shape.m_shape) return placements;
+  m_shapes.emplace_back(shape.m_shape, Placements());
   Placements& placements = m_shapes.back().second;
+  placements.atomWidth = shape.m_atoms.size();
+  placements.bondWidth = shape.m_bonds.size();
+  const bool within = shape.m_shape[0] == 0 ? PlaceFused(shape.m_shape[1], shape.m_shape[2], placements)
+                                            : PlacePendants(shape, placements);
+  if (!within) {
+    placements = Placements();
+    return placements;
+  }
+  NumberSets(placements);
+  return placements;
+}
+
+bool KxScreenRingShapeCounter::PlacePendants(const KxScreenRingShape& shape, Placements& placements) {
+  const unsigned n = shape.m_shape[0];
   const Cycles& cycles = CyclesOf(n);
-  if (!cycles.answers) return placements;
-  const size_t width = n + ring.m_pendants.size();
-  placements.width = width;
-  unsigned positions[KxScreenPendantRing::kMostAtoms];
+  if (!cycles.answers) return false;
+  unsigned positions[KxScreenRingShape::kMostAtoms];
   for (size_t at = 0; at < cycles.atoms.size(); at += n)
     for (unsigned start = 0; start < n; ++start)
       for (const bool forward : {true, false}) {
         // Most ring atoms carry nothing off the cycle: such a one under a hanging atom places none.
         bool bare = false;
-        for (const KxScreenPendantRing::Pendant& pendant : ring.m_pendants) {
-          const size_t k = at + (forward ? (start + pendant.at) % n : (start + n - pendant.at) % n);
+        for (size_t j = 1; j < shape.m_shape.size(); ++j) {
+          const unsigned on = shape.m_shape[j];
+          const size_t k = at + (forward ? (start + on) % n : (start + n - on) % n);
           bare = bare || cycles.offBegin[k] == cycles.offBegin[k + 1];
         }
         if (bare) continue;
@@ -224,20 +298,93 @@ const KxScreenPendantRingCounter::Placements& KxScreenPendantRingCounter::Placem
           m_bondsPlaced[i] = cycles.bonds[at + (forward ? p : back)];
           p = forward ? (p + 1 == n ? 0 : p + 1) : back;
         }
-        if (!Hang(ring, cycles, positions, 0, placements)) {
-          placements = Placements();
-          return placements;
-        }
+        if (!Hang(shape, cycles, positions, 0, placements)) return false;
       }
-  NumberSets(placements);
-  placements.answers = true;
-  return placements;
+  return true;
+}
+
+bool KxScreenRingShapeCounter::Hang(const KxScreenRingShape& shape, const Cycles& cycles,
+                                    const unsigned* positions, size_t pendant, Placements& placements) {
+  const size_t n = shape.m_shape[0], at = n + pendant;
+  if (at == placements.atomWidth) return Keep(placements);
+  const unsigned k = positions[shape.m_shape[1 + pendant]];
+  const uint32_t* const hung = m_atomsPlaced + n;
+  const uint32_t* const placed = m_atomsPlaced + at;
+  for (uint32_t j = cycles.offBegin[k]; j < cycles.offBegin[k + 1]; ++j) {
+    const auto [atom, bond] = cycles.off[j];
+    if (std::find(hung, placed, atom) != placed) continue;
+    m_atomsPlaced[at] = atom;
+    m_bondsPlaced[at] = bond;
+    if (!Hang(shape, cycles, positions, pendant + 1, placements)) return false;
+  }
+  return true;
+}
+
+// Every ordered pair of an a-cycle and another b-cycle that share just two atoms, next to each
+// other round both, placed twice: either shared atom may take the pattern's atom 0.
+bool KxScreenRingShapeCounter::PlaceFused(unsigned a, unsigned b, Placements& placements) {
+  const Cycles& first = CyclesOf(a);
+  const Cycles& second = CyclesOf(b);
+  if (!first.answers || !second.answers) return false;
+  for (size_t c1 = 0; c1 < first.atoms.size(); c1 += a) {
+    // Each atom of the first cycle marked with its position round it.
+    const uint32_t mark = NextMark();
+    for (unsigned i = 0; i < a; ++i) {
+      m_marks[first.atoms[c1 + i]] = mark;
+      m_marked[first.atoms[c1 + i]] = i;
+    }
+    for (size_t c2 = 0; c2 < second.atoms.size(); c2 += b) {
+      if (a == b && c1 == c2) continue;
+      unsigned shared = 0, in1[2] = {0, 0}, in2[2] = {0, 0};
+      for (unsigned j = 0; j < b && shared <= 2; ++j) {
+        const uint32_t atom = second.atoms[c2 + j];
+        if (m_marks[atom] != mark) continue;
+        if (shared < 2) {
+          in1[shared] = m_marked[atom];
+          in2[shared] = j;
+        }
+        ++shared;
+      }
+      const auto beside = [](unsigned p, unsigned q, unsigned n) { return (p + 1) % n == q || (q + 1) % n == p; };
+      if (shared != 2 || !beside(in1[0], in1[1], a) || !beside(in2[0], in2[1], b)) continue;
+      for (unsigned f = 0; f < 2; ++f) {
+        // Atom 0 on shared atom f, atom 1 on the other; the first ring read from 0 over 1.
+        const unsigned p0 = in1[f], p1 = in1[1 - f];
+        const bool forward1 = (p0 + 1) % a == p1;
+        for (unsigned i = 0, p = p0; i < a; ++i) {
+          m_atomsPlaced[i] = first.atoms[c1 + p];
+          const unsigned back = p == 0 ? a - 1 : p - 1;
+          m_bondsPlaced[i] = first.bonds[c1 + (forward1 ? p : back)];
+          p = forward1 ? (p + 1 == a ? 0 : p + 1) : back;
+        }
+        // The second ring read from atom 1 over atom 0: its atoms after those two, and its bonds
+        // after the fused one.
+        const unsigned q1 = in2[1 - f], q0 = in2[f];
+        const bool forward2 = (q1 + 1) % b == q0;
+        for (unsigned t = 1, q = q0; t < b; ++t) {
+          const unsigned back = q == 0 ? b - 1 : q - 1;
+          m_bondsPlaced[a + t - 1] = second.bonds[c2 + (forward2 ? q : back)];
+          q = forward2 ? (q + 1 == b ? 0 : q + 1) : back;
+          if (t + 1 < b) m_atomsPlaced[a + t - 1] = second.atoms[c2 + q];
+        }
+        if (!Keep(placements)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool KxScreenRingShapeCounter::Keep(Placements& placements) {
+  if (placements.atoms.size() / placements.atomWidth >= kMostPlacements) return false;
+  placements.atoms.insert(placements.atoms.end(), m_atomsPlaced, m_atomsPlaced + placements.atomWidth);
+  placements.bonds.insert(placements.bonds.end(), m_bondsPlaced, m_bondsPlaced + placements.bondWidth);
+  return true;
 }
 
 // Placements of one set have one key, the sum of their atoms' mixed indices; placements of one
 // key are then told apart atom by atom.
-void KxScreenPendantRingCounter::NumberSets(Placements& placements) {
-  const size_t width = placements.width, count = placements.atoms.size() / width;
+void KxScreenRingShapeCounter::NumberSets(Placements& placements) {
+  const size_t width = placements.atomWidth, count = placements.atoms.size() / width;
   m_keyed.clear();
   for (size_t k = 0; k < count; ++k) {
     uint64_t key = 0;
@@ -245,15 +392,11 @@ void KxScreenPendantRingCounter::NumberSets(Placements& placements) {
     m_keyed.push_back({key ^ (key >> 31), uint32_t(k)});
   }
   std::sort(m_keyed.begin(), m_keyed.end());
-  if (m_marks.size() != m_atoms.size()) m_marks.assign(m_atoms.size(), 0);
-  const auto same = [&](uint32_t a, uint32_t b) {
-    if (++m_mark == 0) {  // wrapped: old marks could pass for new ones
-      std::fill(m_marks.begin(), m_marks.end(), 0u);
-      m_mark = 1;
-    }
-    for (size_t s = 0; s < width; ++s) m_marks[placements.atoms[a * width + s]] = m_mark;
+  const auto same = [&](uint32_t x, uint32_t y) {
+    const uint32_t mark = NextMark();
+    for (size_t s = 0; s < width; ++s) m_marks[placements.atoms[x * width + s]] = mark;
     for (size_t s = 0; s < width; ++s)
-      if (m_marks[placements.atoms[b * width + s]] != m_mark) return false;
+      if (m_marks[placements.atoms[y * width + s]] != mark) return false;
     return true;
   };
   placements.sets.assign(count, 0);
@@ -269,58 +412,28 @@ void KxScreenPendantRingCounter::NumberSets(Placements& placements) {
     }
     group = end;
   }
+  placements.answers = true;
 }
 
-bool KxScreenPendantRingCounter::Hang(const KxScreenPendantRing& ring, const Cycles& cycles,
-                                      const unsigned* positions, size_t pendant, Placements& placements) {
-  const size_t at = ring.RingSize() + pendant;
-  if (pendant == ring.m_pendants.size()) {
-    if (placements.atoms.size() / placements.width >= kMostPlacements) return false;
-    placements.atoms.insert(placements.atoms.end(), m_atomsPlaced, m_atomsPlaced + at);
-    placements.bonds.insert(placements.bonds.end(), m_bondsPlaced, m_bondsPlaced + at);
-    return true;
-  }
-  const unsigned k = positions[ring.m_pendants[pendant].at];
-  const uint32_t* const hung = m_atomsPlaced + ring.RingSize();
-  const uint32_t* const placed = m_atomsPlaced + at;
-  for (uint32_t j = cycles.offBegin[k]; j < cycles.offBegin[k + 1]; ++j) {
-    const auto [atom, bond] = cycles.off[j];
-    if (std::find(hung, placed, atom) != placed) continue;
-    m_atomsPlaced[at] = atom;
-    m_bondsPlaced[at] = bond;
-    if (!Hang(ring, cycles, positions, pendant + 1, placements)) return false;
-  }
-  return true;
-}
-
-bool KxScreenPendantRingCounter::Count(const KxScreenPendantRing& ring, unsigned& count) {
-  if (ring.RingSize() == 0) return false;
+bool KxScreenRingShapeCounter::Count(const KxScreenRingShape& shape, unsigned& count) {
+  if (shape.m_shape.empty()) return false;
   m_view = KxFindMatchTargetView(m_mol);
-  const Placements& placements = PlacementsOf(ring);
+  const Placements& placements = PlacementsOf(shape);
   if (!placements.answers) return false;
   count = 0;
-  if (placements.sets.empty()) return true;
-  const size_t width = placements.width, n = ring.RingSize();
-  const KxExprBase* atomExprs[KxScreenPendantRing::kMostAtoms];
-  const KxExprBase* bondExprs[KxScreenPendantRing::kMostAtoms];
-  for (size_t i = 0; i < n; ++i) {
-    atomExprs[i] = ring.m_ringAtoms[i];
-    bondExprs[i] = ring.m_ringBonds[i];
-  }
-  for (size_t j = 0; j < ring.m_pendants.size(); ++j) {
-    atomExprs[n + j] = ring.m_pendants[j].atom;
-    bondExprs[n + j] = ring.m_pendants[j].bond;
-  }
+  const size_t atomWidth = placements.atomWidth, bondWidth = placements.bondWidth;
+  const KxExprBase* const* atomExprs = shape.m_atoms.data();
+  const KxExprBase* const* bondExprs = shape.m_bonds.data();
   m_setSeen.assign(placements.setCount, 0);
   for (size_t k = 0; k < placements.sets.size(); ++k) {
     const uint32_t set = placements.sets[k];
     if (m_setSeen[set]) continue;
-    const uint32_t* atoms = &placements.atoms[k * width];
-    const uint32_t* bonds = &placements.bonds[k * width];
+    const uint32_t* atoms = &placements.atoms[k * atomWidth];
+    const uint32_t* bonds = &placements.bonds[k * bondWidth];
     // The hanging atoms first: their elements settle most placements.
     bool pass = true;
-    for (size_t s = width; pass && s-- > 0;)
-      pass = !Refuses(atomExprs[s], m_atoms[atoms[s]]) && !Refuses(bondExprs[s], m_bonds[bonds[s]]);
+    for (size_t s = atomWidth; pass && s-- > 0;) pass = !Refuses(atomExprs[s], m_atoms[atoms[s]]);
+    for (size_t s = bondWidth; pass && s-- > 0;) pass = !Refuses(bondExprs[s], m_bonds[bonds[s]]);
     if (pass) {
       m_setSeen[set] = 1;
       ++count;

@@ -1,9 +1,9 @@
-// Ring patterns with hanging atoms counted over the kept rings against the pattern search, for
-// the ring-substitution kinds' patterns and others of other ring sizes and shapes, on fused,
-// spiro, bridged, cage, macrocyclic, charged, explicit-hydrogen and symmetric molecules, with
-// and without the scopes the screens open; which patterns the counter describes, and where it
-// leaves the count to the search.
-#include "chem/search/screen_pendant_rings.h"
+// Ring patterns with hanging atoms and fused ring pairs counted over the kept rings against the
+// pattern search, for the ring-substitution kinds' and fused-ring patterns and others of other
+// sizes, on fused, spiro, bridged, cage, macrocyclic, charged, explicit-hydrogen and symmetric
+// molecules, with and without the scopes the screens open; which patterns the counter
+// describes, and where it leaves the count to the search.
+#include "chem/search/screen_ring_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,9 @@ namespace {
 
 // The generic, pair, uncommon and atom texts of the five ring-substitution kinds, and patterns
 // of other sizes and shapes: on a three-, four-, seven-, eight- and twelve-ring, two atoms on one
-// ring atom, elements on the ring, every ring atom carrying one.
+// ring atom, elements on the ring, every ring atom carrying one; the fused-ring patterns of the
+// screens (five and five, five and seven, six and seven, five and six, six and six) and pairs of
+// three-, four- and eight-rings, some with elements.
 std::vector<std::string> PatternTexts() {
   namespace Texts = KxMolScreenTexts;
   std::vector<std::string> texts = {
@@ -27,6 +29,10 @@ std::vector<std::string> PatternTexts() {
       "*1~*(~*)~*~*~*(~*)~*~1", "*1~*~*1~*", "*1~*(~*)~*~*1", "*1~*(~[#8])~*~*~*~*~*~1",
       "*1~*~*~*~*~*~*~*~1~[#6]", "*1~*~*~*~*~*~*~*~*~*~*~*~1~*", "*1(~*)(~*)~*~*~*~*~1",
       "[#6]1~[#7]~*(~[#8])~*~*~*~1", "*1(~*)~*(~*)~*(~*)~*(~*)~*(~*)~*~1~*",
+      "*1~*~*~*2~*~1~*~*~*~2", "*1~*~*~*2~*~1~*~*~*~*~*~2", "*1~*~*~*~*2~*~1~*~*~*~*~*~2",
+      "*1~*~*~*2~*~1~*~*~*~*~2", "*1~*~*~*~*2~*~1~*~*~*~*~2", "*1~*2~*~1~*~2", "*1~*~*2~*~1~*~*~2",
+      "*1~*2~*~1~*~*~*~2", "*1~*~*~*~*~*~*2~*~1~*~*~*~2", "[#7]1~*~*~*2~*~1~*~*~*~*~2",
+      "*1~*~*~*~*2~[#6]~1~*~*~[#8]~*~2",
   };
   for (const KxScreenTexts* list :
        {&Texts::FiveOrtho, &Texts::FiveOrthoUncommon, &Texts::FiveOrthoAtom, &Texts::FiveMeta,
@@ -48,6 +54,7 @@ std::vector<std::unique_ptr<KxDefaultMol>> Molecules() {
       "Cc1cc(C)cc(C)c1", "Cc1c(C)c(C)c(C)c(C)c1C", "COc1cc(OC)c2ccccc2c1", "C1CCCCC1",        // symmetric
       "c1cc2ccc3ccc4ccc5ccc6ccc1c7c2c3c4c5c67", "Cc1cc(F)c(Br)s1", "Oc1c(N)oc(C)c1S",
       "FC(F)(F)c1ccc(cc1)C1CC1", "CC1(C)OC(=O)C(C)(C)C1=O",
+      "c1ccc2cccc2cc1", "Oc1ccc2c(c1)CCCCC2", "NC1CCC2CC2C1", "C1CC2CCCC2N1", "C1CC2C3CCC3C2C1",  // fused
   };
   std::vector<std::unique_ptr<KxDefaultMol>> mols;
   for (const char* text : smiles) mols.push_back(Prepared(text));
@@ -59,14 +66,14 @@ std::vector<std::unique_ptr<KxDefaultMol>> Molecules() {
   return mols;
 }
 
-TEST(ScreenPendantRings, CountsAsTheSearch) {
+TEST(ScreenRingShapes, CountsAsTheSearch) {
   std::vector<std::unique_ptr<KxScreenPattern>> patterns;
-  std::vector<KxScreenPendantRing> rings;
+  std::vector<KxScreenRingShape> shapes;
   for (const std::string& text : PatternTexts()) {
     patterns.push_back(std::make_unique<KxScreenPattern>(text));
-    KxScreenPendantRing ring;
-    ASSERT_TRUE(ring.Describe(text, patterns.back()->GetPattern())) << text;
-    rings.push_back(ring);
+    KxScreenRingShape shape;
+    ASSERT_TRUE(shape.Describe(text, patterns.back()->GetPattern())) << text;
+    shapes.push_back(shape);
   }
   const auto mols = Molecules();
   unsigned answered = 0, matched = 0;
@@ -82,10 +89,10 @@ TEST(ScreenPendantRings, CountsAsTheSearch) {
         ringScope = std::make_unique<KxScreenRingScope>(*mol);
         targetScope = std::make_unique<KxScreenTargetScope>(*mol);
       }
-      KxScreenPendantRingCounter counter(*mol);
-      for (size_t p = 0; p < rings.size(); ++p) {
+      KxScreenRingShapeCounter counter(*mol);
+      for (size_t p = 0; p < shapes.size(); ++p) {
         unsigned count = 0;
-        if (!counter.Count(rings[p], count)) continue;
+        if (!counter.Count(shapes[p], count)) continue;
         EXPECT_EQ(count, want[p]) << "molecule " << m << " " << patterns[p]->GetText() << " scoped=" << scoped;
         ++answered;
         matched += count > 0 ? 1 : 0;
@@ -93,7 +100,7 @@ TEST(ScreenPendantRings, CountsAsTheSearch) {
       if (!scoped) continue;
       // Under the scope the patterns count over the rings themselves, whichever question comes
       // first, and keep what they found.
-      for (size_t p = 0; p < rings.size(); ++p) {
+      for (size_t p = 0; p < shapes.size(); ++p) {
         if (p % 2 == 0) {
           EXPECT_EQ(patterns[p]->HasMatch(*mol), want[p] > 0);
         }
@@ -107,13 +114,18 @@ TEST(ScreenPendantRings, CountsAsTheSearch) {
   EXPECT_GT(matched, 300u);
 }
 
-TEST(ScreenPendantRings, DescribesOneRingWithSingleAtomsOnIt) {
+TEST(ScreenRingShapes, DescribesRingsWithSingleAtomsOnThemAndFusedPairs) {
   const std::pair<const char*, bool> cases[] = {
       {"*1~*~*(~*)~*(~*)~*~1", true},
       {"[#6]1~*~*~*~*~1~[#8]", true},
       {"*1~*~*~1", false},                        // a bare ring
+      {"*1~*~*2~*~1~*~*~2", true},                // fused
+      {"*1~*2~*~1~*~2~*", false},                 // fused, with an atom on it
+      {"*1~*~*2~*~*~1~*~2", false},               // bridged
+      {"*1~*~*~12~*~*~2", false},                 // spiro
       {"*1~*~*~*~*~1~*~*", false},                // a chain off the ring
-      {"*1~*~*2~*~*~*~2~*~1", false},             // two rings
+      {"*1~*~*2~*~*~*~2~*~1", true},              // a four- and a five-ring fused
+      {"*1~*~*2~*~*~*~2~*~1~*", false},           // the same with an atom on it
       {"*1~*~*~*~*~*~1~*1~*~*~*~*~*~1", false},  // two rings apart
       {"*~*(~*)~*", false},                       // no ring
       {"*1~*~*~*~*~*~1.*", false},                // an atom on no ring
@@ -125,33 +137,40 @@ TEST(ScreenPendantRings, DescribesOneRingWithSingleAtomsOnIt) {
   };
   for (const auto& [text, describes] : cases) {
     const KxScreenPattern pattern(text);
-    KxScreenPendantRing ring;
-    EXPECT_EQ(ring.Describe(text, pattern.GetPattern()), describes) << text;
+    KxScreenRingShape shape;
+    EXPECT_EQ(shape.Describe(text, pattern.GetPattern()), describes) << text;
   }
 }
 
-TEST(ScreenPendantRings, LeavesToTheSearch) {
+TEST(ScreenRingShapes, LeavesToTheSearch) {
   KxScreenPattern six("*1~*~*(~*)~*~*~*~1"), four("*1~*(~*)~*~*~1");
-  KxScreenPendantRing sixRing, fourRing;
+  KxScreenRingShape sixRing, fourRing;
   ASSERT_TRUE(sixRing.Describe(six.GetText(), six.GetPattern()));
   ASSERT_TRUE(fourRing.Describe(four.GetText(), four.GetPattern()));
   unsigned count = 0;
   // The bond the two rings share is a chord of the six-cycle round both.
   auto fused = Prepared("CC1CC2CCC12");
-  EXPECT_FALSE(KxScreenPendantRingCounter(*fused).Count(sixRing, count));
-  EXPECT_TRUE(KxScreenPendantRingCounter(*fused).Count(fourRing, count));
+  EXPECT_FALSE(KxScreenRingShapeCounter(*fused).Count(sixRing, count));
+  EXPECT_TRUE(KxScreenRingShapeCounter(*fused).Count(fourRing, count));
   EXPECT_EQ(count, four.CountUniqueMatches(*fused));
+  KxScreenPattern fourFour("*1~*~*2~*~1~*~*~2"), fourSix("*1~*~*2~*~1~*~*~*~*~2");
+  KxScreenRingShape fourFourRings, fourSixRings;
+  ASSERT_TRUE(fourFourRings.Describe(fourFour.GetText(), fourFour.GetPattern()));
+  ASSERT_TRUE(fourSixRings.Describe(fourSix.GetText(), fourSix.GetPattern()));
+  EXPECT_TRUE(KxScreenRingShapeCounter(*fused).Count(fourFourRings, count));
+  EXPECT_EQ(count, fourFour.CountUniqueMatches(*fused));
+  EXPECT_FALSE(KxScreenRingShapeCounter(*fused).Count(fourSixRings, count));
   // A cut ring list.
   auto hubs = BridgedHubs(92);
   bool cut = false;
   { KxIter<KxAtomBondSet> rings(KxScreenRingIterator(*hubs, 4, &cut)); }
   ASSERT_TRUE(cut);
-  EXPECT_FALSE(KxScreenPendantRingCounter(*hubs).Count(fourRing, count));
+  EXPECT_FALSE(KxScreenRingShapeCounter(*hubs).Count(fourRing, count));
   // Two bonds on one pair of atoms.
   auto doubled = Prepared("Cc1ccc(O)cc1N");
   doubled->NewBond(doubled->GetAtom(KxHasIdx<KxAtomBase>(1)), doubled->GetAtom(KxHasIdx<KxAtomBase>(2)), 1);
   KxPerceiveRings(*doubled);
-  EXPECT_FALSE(KxScreenPendantRingCounter(*doubled).Count(sixRing, count));
+  EXPECT_FALSE(KxScreenRingShapeCounter(*doubled).Count(sixRing, count));
   // More placements than the bound: six ring atoms with seven atoms on each, one hanging atom
   // per ring atom.
   auto crowded = std::make_unique<KxDefaultMol>();
@@ -163,10 +182,10 @@ TEST(ScreenPendantRings, LeavesToTheSearch) {
   }
   KxPerceiveRings(*crowded);
   KxScreenPattern all("*1(~*)~*(~*)~*(~*)~*(~*)~*(~*)~*~1~*");
-  KxScreenPendantRing allRing;
+  KxScreenRingShape allRing;
   ASSERT_TRUE(allRing.Describe(all.GetText(), all.GetPattern()));
-  EXPECT_FALSE(KxScreenPendantRingCounter(*crowded).Count(allRing, count));
-  EXPECT_TRUE(KxScreenPendantRingCounter(*crowded).Count(sixRing, count));
+  EXPECT_FALSE(KxScreenRingShapeCounter(*crowded).Count(allRing, count));
+  EXPECT_TRUE(KxScreenRingShapeCounter(*crowded).Count(sixRing, count));
   EXPECT_EQ(count, six.CountUniqueMatches(*crowded));
 }
 
