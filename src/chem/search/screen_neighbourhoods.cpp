@@ -171,9 +171,15 @@ unsigned KxScreenQueryCountAtomsNeighbourhoodMin(const KxQMolBase& query, int mi
 unsigned KxScreenCountRingElementNeighbourhood(const KxMolBase& mol, int element, int minimum, int radius) {
   Ball ball(&mol);
   unsigned n = 0;
+  const auto count = [&](const KxAtomBase& atom) { n += Reaches(ball.Count(atom, radius, IsRingAtom), minimum) ? 1 : 0; };
+  // A view lists the element's atoms: the others are not walked past.
+  const KxMatchSlot *slot, *end;
+  if (const KxMatchTargetView* view = KxFindMatchTargetView(mol); view && view->ElementAtoms(element, slot, end)) {
+    for (; slot != end; ++slot) count(*slot->atom);
+    return n;
+  }
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
-    if (a->GetAtomicNum() == static_cast<unsigned>(element) && Reaches(ball.Count(**a, radius, IsRingAtom), minimum))
-      ++n;
+    if (a->GetAtomicNum() == static_cast<unsigned>(element)) count(**a);
   return n;
 }
 

@@ -62,6 +62,7 @@ TEST(ScreenNeighbourhoods, MoleculeCountsAndTheirTwins) {
       {"n1ccccc1", 7, 2, 1, 1}, {"n1ccccc1", 7, 3, 1, 0}, {"NCCN", 7, 1, 3, 0},
       {"NCc1ccccc1", 7, 1, 1, 0}, {"NCc1ccccc1", 7, 1, 2, 1}, {"NCc1ccccc1", 7, 3, 3, 1},
       {"SCC1CCSC1", 16, 1, 2, 2}, {"SCC1CCSC1", 16, 1, 1, 1},
+      {"NCc1ccc(N)nc1", 7, 1, 1, 2}, {"NCc1ccc(N)nc1", 7, 2, 3, 3}, {"NCc1ccccc1", 8, 1, 3, 0},  // the view lists N
   };
   for (const RingRow& r : ringRows) {
     auto mol = Prepared(r.smiles);
