@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 #include "chem/model/atom_bond_set.h"
 #include "chem/model/query_expr.h"
 #include "chem/model/query_mol.h"
+#include "chem/search/expr_analysis.h"
 #include "chem/search/expr_kinds.h"
 #include "chem/search/expr_walks.h"
 #include "chem/search/match_target.h"
@@ -23,7 +25,8 @@ using KxSystem::KxIter;
 // Placements of one shape past which the search is left to answer.
 constexpr uint64_t kMostPlacements = 65536;
 
-// Atoms "*" and "[#n]", bonds "~" or unwritten, ring closures by one digit, branches.
+// Atoms "*", "[#n]" and aromatic ones ("a", "c", "n", "o", "s", "p"), bonds "~", "-", "=",
+// "#", ":" or unwritten, ring closures by one digit, branches.
 bool PlainText(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -33,7 +36,7 @@ bool PlainText(const std::string& text) {
       while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
       if (j == i + 2 || j == text.size() || text[j] != ']') return false;
       i = j;
-    } else if (c != '*' && c != '~' && c != '(' && c != ')' && (c < '0' || c > '9')) {
+    } else if (std::string_view("*acnops~-=#:()0123456789").find(c) == std::string_view::npos) {
       return false;
     }
   }
@@ -139,6 +142,7 @@ bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& quer
     m_bonds.insert(m_bonds.end(), pathBonds[0].rbegin(), pathBonds[0].rend());
     m_bonds.insert(m_bonds.end(), pathBonds[1].begin(), pathBonds[1].end());
     m_shape = {0, unsigned(a), unsigned(b)};
+    OrderSlots();
     return true;
   }
   // As many bonds as atoms: one cycle, when every atom off it hangs alone on a cycle atom.
@@ -164,7 +168,7 @@ bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& quer
     at = next;
   }
   const size_t n = cycle.size();
-  if (!sized(n) || n == count) return false;
+  if (!sized(n)) return false;
   std::vector<int32_t> place(count, -1);
   for (size_t i = 0; i < n; ++i) place[cycle[i]] = int32_t(i);
   for (size_t i = 0; i < n; ++i) {
@@ -181,7 +185,22 @@ bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& quer
     m_bonds.push_back(nbrs[a][0].second);
     m_shape.push_back(unsigned(place[nbrs[a][0].first]));
   }
+  OrderSlots();
   return true;
+}
+
+// An element other than carbon settles most placements at once, carbon many, any atom few;
+// among equals the later slot first, which puts hanging atoms before their ring.
+void KxScreenRingShape::OrderSlots() {
+  std::vector<std::pair<int, int>> scored;
+  for (size_t s = 0; s < m_atoms.size(); ++s) {
+    int32_t z = 0;
+    const bool fixed = KxExprAnalyzeElement(m_atoms[s], z) == KxExprTriState::True;
+    scored.push_back({fixed ? (z == 6 ? 1 : 0) : 2, -int(s)});
+  }
+  std::sort(scored.begin(), scored.end());
+  m_order.clear();
+  for (const auto& [score, slot] : scored) m_order.push_back(uint8_t(-slot));
 }
 
 KxScreenRingShapeCounter::KxScreenRingShapeCounter(const KxMolBase& mol)
@@ -283,13 +302,13 @@ bool KxScreenRingShapeCounter::PlacePendants(const KxScreenRingShape& shape, Pla
     for (unsigned start = 0; start < n; ++start)
       for (const bool forward : {true, false}) {
         // Most ring atoms carry nothing off the cycle: such a one under a hanging atom places none.
-        bool bare = false;
+        bool unhung = false;
         for (size_t j = 1; j < shape.m_shape.size(); ++j) {
           const unsigned on = shape.m_shape[j];
           const size_t k = at + (forward ? (start + on) % n : (start + n - on) % n);
-          bare = bare || cycles.offBegin[k] == cycles.offBegin[k + 1];
+          unhung = unhung || cycles.offBegin[k] == cycles.offBegin[k + 1];
         }
-        if (bare) continue;
+        if (unhung) continue;
         for (unsigned i = 0, p = start; i < n; ++i) {
           // Ring bond i joins the images of ring atoms i and i + 1.
           positions[i] = unsigned(at) + p;
@@ -418,6 +437,7 @@ void KxScreenRingShapeCounter::NumberSets(Placements& placements) {
 bool KxScreenRingShapeCounter::Count(const KxScreenRingShape& shape, unsigned& count) {
   if (shape.m_shape.empty()) return false;
   m_view = KxFindMatchTargetView(m_mol);
+  if (shape.m_shape.size() == 1) return CountBare(shape, count);
   const Placements& placements = PlacementsOf(shape);
   if (!placements.answers) return false;
   count = 0;
@@ -430,14 +450,60 @@ bool KxScreenRingShapeCounter::Count(const KxScreenRingShape& shape, unsigned& c
     if (m_setSeen[set]) continue;
     const uint32_t* atoms = &placements.atoms[k * atomWidth];
     const uint32_t* bonds = &placements.bonds[k * bondWidth];
-    // The hanging atoms first: their elements settle most placements.
     bool pass = true;
-    for (size_t s = atomWidth; pass && s-- > 0;) pass = !Refuses(atomExprs[s], m_atoms[atoms[s]]);
+    for (size_t i = 0; pass && i < atomWidth; ++i) {
+      const size_t s = shape.m_order[i];
+      pass = !Refuses(atomExprs[s], m_atoms[atoms[s]]);
+    }
     for (size_t s = bondWidth; pass && s-- > 0;) pass = !Refuses(bondExprs[s], m_bonds[bonds[s]]);
     if (pass) {
       m_setSeen[set] = 1;
       ++count;
     }
+  }
+  return true;
+}
+
+// A bare ring's placements on one cycle are its 2n readings, from each atom in each direction,
+// and all of them hold the cycle's atoms: the cycle counts once when some reading passes. The
+// slots are asked in order, each of the atoms that the readings still passing put there, once.
+bool KxScreenRingShapeCounter::CountBare(const KxScreenRingShape& shape, unsigned& count) {
+  const unsigned n = shape.m_shape[0];
+  const Cycles& cycles = CyclesOf(n);
+  if (!cycles.answers) return false;
+  count = 0;
+  // Reading r < n starts at position r forwards, reading n + r at r backwards.
+  const auto at = [n](unsigned r, unsigned slot) { return r < n ? (r + slot) % n : (r + 2 * n - slot) % n; };
+  static_assert(KxScreenMaxRingSize < 32, "a cycle's readings are bits of one word");
+  const uint64_t all = (uint64_t{1} << (2 * n)) - 1;
+  for (size_t c = 0; c < cycles.atoms.size(); c += n) {
+    uint64_t passing = all;
+    for (size_t i = 0; passing && i < n; ++i) {
+      const unsigned slot = shape.m_order[i];
+      uint32_t asked = 0, passed = 0;
+      for (uint64_t left = passing; left; left &= left - 1) {
+        const unsigned r = unsigned(__builtin_ctzll(left)), p = at(r, slot);
+        if (!(asked >> p & 1)) {
+          asked |= uint32_t{1} << p;
+          if (!Refuses(shape.m_atoms[slot], m_atoms[cycles.atoms[c + p]])) passed |= uint32_t{1} << p;
+        }
+        if (!(passed >> p & 1)) passing &= ~(uint64_t{1} << r);
+      }
+    }
+    // Bond i of a reading joins its atoms i and i + 1: cycle bond p forwards, p - 1 backwards.
+    for (unsigned slot = 0; passing && slot < n; ++slot) {
+      uint32_t asked = 0, passed = 0;
+      for (uint64_t left = passing; left; left &= left - 1) {
+        const unsigned r = unsigned(__builtin_ctzll(left)), p = at(r, slot);
+        const unsigned b = r < n ? p : (p + n - 1) % n;
+        if (!(asked >> b & 1)) {
+          asked |= uint32_t{1} << b;
+          if (!Refuses(shape.m_bonds[slot], m_bonds[cycles.bonds[c + b]])) passed |= uint32_t{1} << b;
+        }
+        if (!(passed >> b & 1)) passing &= ~(uint64_t{1} << r);
+      }
+    }
+    count += passing ? 1 : 0;
   }
   return true;
 }

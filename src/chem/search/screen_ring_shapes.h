@@ -1,7 +1,7 @@
-// Screen patterns of two ring shapes, counted on a molecule from its kept rings
-// (KxScreenRingIterator) instead of searched: one ring with single atoms hanging off it, such as
-// the ring-substitution kinds' "*1~*~*(~*)~*(~*)~*~1", and two rings fused on one bond, such as
-// "*1~*~*~*2~*~1~*~*~*~*~2".
+// Screen patterns of simple ring shapes, counted on a molecule from its kept rings
+// (KxScreenRingIterator) instead of searched: one ring, bare or with single atoms hanging off
+// it, such as the ring-substitution kinds' "*1~*~*(~*)~*(~*)~*~1", and two rings fused on one
+// bond, such as "*1~*~*~*2~*~1~*~*~*~*~2".
 //
 // A match puts each pattern ring on an n-cycle of the molecule, read from one of its atoms in one
 // direction; a hanging atom goes on a neighbour of its ring atom's image that lies off the cycle
@@ -13,10 +13,12 @@
 //
 // The counter lays out every placement once per shape (the ring sizes, and the ring atoms that
 // carry hanging atoms), without asking any expression; each pattern of that shape then asks its
-// expressions of the placed atoms and bonds, hanging atoms first, until one refuses. It does not
-// answer for a size whose list was cut or has a chord, on a molecule whose bonds are not plain
-// (two bonds on one pair of atoms, a bond to itself or to no atom), nor for a shape with more
-// than 65536 placements. It reads the molecule's bonds from the innermost match target view
+// expressions of the placed atoms and bonds, those that fix an element other than carbon first,
+// until one refuses. A bare ring needs no layout: its placements on a cycle are the cycle's
+// readings, which share one atom set, and each expression is asked once per cycle atom that a
+// reading still passing puts under it. The counter does not answer for a size whose list was
+// cut or has a chord, on a molecule whose bonds are not plain (two bonds on one pair of atoms, a
+// bond to itself or to no atom), nor for a shape with more than 65536 placements. It reads the molecule's bonds from the innermost match target view
 // open on it (match_target.h), else from its iterators.
 //
 // A description only reads its pattern, which must outlive it; several threads may count with
@@ -44,10 +46,9 @@ class KxScreenRingShape {
   static constexpr size_t kMostAtoms = 16;
 
   // Describes pattern, compiled from text as a screen pattern (KxScreenPatternBase::GetPattern);
-  // false when it is neither one ring with one or more single atoms on it nor two rings fused on
+  // false when it is neither one ring with single atoms on it (or none) nor two rings fused on
   // one bond (rings of 3 to 30 atoms, kMostAtoms atoms at most), or when its text or expressions
-  // ask more than plain atom and bond properties. A bare ring is left to the search, which walks
-  // one placement per symmetric set and answers it as fast.
+  // ask more than plain atom and bond properties.
   bool Describe(const std::string& text, const KxQMolBase& pattern);
 
  private:
@@ -61,6 +62,10 @@ class KxScreenRingShape {
   std::vector<const KxExprBase*> m_atoms, m_bonds;
   // One ring: n, then per hanging atom the ring atom it hangs on. Two rings: 0, a, b.
   std::vector<unsigned> m_shape;
+  // The atom slots in the order a placement asks them.
+  std::vector<uint8_t> m_order;
+
+  void OrderSlots();
 };
 
 class KxScreenRingShapeCounter {
@@ -101,6 +106,7 @@ class KxScreenRingShapeCounter {
   // Lays out the hanging atoms from pendant on for the ring images of one cycle read one way.
   bool Hang(const KxScreenRingShape& shape, const Cycles& cycles, const unsigned* positions, size_t pendant,
             Placements& placements);
+  bool CountBare(const KxScreenRingShape& shape, unsigned& count);
   bool Keep(Placements& placements);
   void NumberSets(Placements& placements);
   uint32_t NextMark();

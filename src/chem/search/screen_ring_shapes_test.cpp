@@ -12,6 +12,7 @@
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screen_ring_test_util.h"
 #include "chem/search/screen_test_util.h"
+#include "chem/search/screens/mdl_screen_tables.h"
 #include "chem/search/screens/molecule_screen_texts.h"
 
 namespace KxChemTest {
@@ -32,14 +33,27 @@ std::vector<std::string> PatternTexts() {
       "*1~*~*~*2~*~1~*~*~*~2", "*1~*~*~*2~*~1~*~*~*~*~*~2", "*1~*~*~*~*2~*~1~*~*~*~*~*~2",
       "*1~*~*~*2~*~1~*~*~*~*~2", "*1~*~*~*~*2~*~1~*~*~*~*~2", "*1~*2~*~1~*~2", "*1~*~*2~*~1~*~*~2",
       "*1~*2~*~1~*~*~*~2", "*1~*~*~*~*~*~*2~*~1~*~*~*~2", "[#7]1~*~*~*2~*~1~*~*~*~*~2",
-      "*1~*~*~*~*2~[#6]~1~*~*~[#8]~*~2",
+      "*1~*~*~*~*2~[#6]~1~*~*~[#8]~*~2", "*1~*~*~*~*~1", "a1:a:a:a:a:1", "*1-*-*-*-*-1", "*1~*~*~*~*~*~1",
+      "a1:a:a:a:a:a:1", "*1-*-*-*-*-*-1", "c1ccccc1", "n1ccccc1", "c1cc2ccccc2cc1", "c1ccc(~[#8])cc1", "*1=*-*=*-*=*-1",
+      "*1~*~*~*~*~*~*~*~1", "c1ccoc1",
+      // Rings of elements read one way round only, and their mirror images.
+      "[#7]1~[#8]~*~[#16]~*~1", "[#7]1~*~[#16]~*~[#8]~1", "[#7]1~[#8]~*~[#16]~*~*~1", "[#7]1~*~*~[#16]~*~[#8]~1",
+      "[#8]1-*=*-*-*-1", "[#8]1-*-*-*=*-1", "[#7]1-*=*-*-*-*-1", "[#7]1-*-*-*-*=*-1",
   };
   for (const KxScreenTexts* list :
        {&Texts::FiveOrtho, &Texts::FiveOrthoUncommon, &Texts::FiveOrthoAtom, &Texts::FiveMeta,
         &Texts::FiveMetaUncommon, &Texts::FiveMetaAtom, &Texts::SixOrtho, &Texts::SixOrthoUncommon,
         &Texts::SixOrthoAtom, &Texts::SixMeta, &Texts::SixMetaUncommon, &Texts::SixMetaAtom, &Texts::SixPara,
-        &Texts::SixParaUncommon, &Texts::SixParaAtom})
+        &Texts::SixParaUncommon, &Texts::SixParaAtom, &Texts::FusedRing, &Texts::FiveRing, &Texts::FiveRingUncommon,
+        &Texts::AromaticFiveRing, &Texts::AromaticFiveRingUncommon, &Texts::SaturatedFiveRing,
+        &Texts::SaturatedFiveRingUncommon, &Texts::SixRing, &Texts::SixRingUncommon, &Texts::AromaticSixRing,
+        &Texts::AromaticSixRingUncommon, &Texts::SaturatedSixRing, &Texts::SaturatedSixRingUncommon,
+        &Texts::AliphaticSixRing})
     for (const std::string& text : KxScreenTextStrings(*list)) texts.push_back(text);
+  const KxMDLScreenPatternTexts& mdl = KxGetMDLScreenPatternTexts();
+  for (const auto* list : {&mdl.fusedRing, &mdl.fusedRingMulti, &mdl.threeRing, &mdl.fourRing, &mdl.fiveRing,
+                           &mdl.sixRing})
+    texts.insert(texts.end(), list->begin(), list->end());
   return texts;
 }
 
@@ -55,6 +69,8 @@ std::vector<std::unique_ptr<KxDefaultMol>> Molecules() {
       "c1cc2ccc3ccc4ccc5ccc6ccc1c7c2c3c4c5c67", "Cc1cc(F)c(Br)s1", "Oc1c(N)oc(C)c1S",
       "FC(F)(F)c1ccc(cc1)C1CC1", "CC1(C)OC(=O)C(C)(C)C1=O",
       "c1ccc2cccc2cc1", "Oc1ccc2c(c1)CCCCC2", "NC1CCC2CC2C1", "C1CC2CCCC2N1", "C1CC2C3CCC3C2C1",  // fused
+      "C1=CCC=CC1", "O=C1C=CC(=O)C=C1", "C1=CC2=CCC=C2C1", "c1ccncc1", "C#CC1CCC=C1",  // bond orders
+      "C1SCON1", "C1CSCON1", "C1COC=C1", "C1CNC=CC1",
   };
   std::vector<std::unique_ptr<KxDefaultMol>> mols;
   for (const char* text : smiles) mols.push_back(Prepared(text));
@@ -69,12 +85,17 @@ std::vector<std::unique_ptr<KxDefaultMol>> Molecules() {
 TEST(ScreenRingShapes, CountsAsTheSearch) {
   std::vector<std::unique_ptr<KxScreenPattern>> patterns;
   std::vector<KxScreenRingShape> shapes;
-  for (const std::string& text : PatternTexts()) {
-    patterns.push_back(std::make_unique<KxScreenPattern>(text));
+  // A few texts of the lists (atoms written "A") are not ring shapes: they keep searching and
+  // are left out here.
+  const std::vector<std::string> texts = PatternTexts();
+  for (const std::string& text : texts) {
+    auto pattern = std::make_unique<KxScreenPattern>(text);
     KxScreenRingShape shape;
-    ASSERT_TRUE(shape.Describe(text, patterns.back()->GetPattern())) << text;
+    if (!shape.Describe(text, pattern->GetPattern())) continue;
+    patterns.push_back(std::move(pattern));
     shapes.push_back(shape);
   }
+  EXPECT_GT(shapes.size() + 10, texts.size());
   const auto mols = Molecules();
   unsigned answered = 0, matched = 0;
   for (size_t m = 0; m < mols.size(); ++m) {
@@ -118,7 +139,7 @@ TEST(ScreenRingShapes, DescribesRingsWithSingleAtomsOnThemAndFusedPairs) {
   const std::pair<const char*, bool> cases[] = {
       {"*1~*~*(~*)~*(~*)~*~1", true},
       {"[#6]1~*~*~*~*~1~[#8]", true},
-      {"*1~*~*~1", false},                        // a bare ring
+      {"*1~*~*~1", true},                         // a bare ring
       {"*1~*~*2~*~1~*~*~2", true},                // fused
       {"*1~*2~*~1~*~2~*", false},                 // fused, with an atom on it
       {"*1~*~*2~*~*~1~*~2", false},               // bridged
@@ -129,8 +150,9 @@ TEST(ScreenRingShapes, DescribesRingsWithSingleAtomsOnThemAndFusedPairs) {
       {"*1~*~*~*~*~*~1~*1~*~*~*~*~*~1", false},  // two rings apart
       {"*~*(~*)~*", false},                       // no ring
       {"*1~*~*~*~*~*~1.*", false},                // an atom on no ring
-      {"c1ccccc1C", false},                       // more than elements and any bond
-      {"*1-*=*-*=*-*=1", false},
+      {"c1ccccc1C", false},                       // an aliphatic atom by its symbol
+      {"*1-*=*-*=*-*=1", true},                   // bond orders
+      {"c1ccoc1", true},                          // aromatic atoms by their symbols
       {"*1~*~*~*~*~*~1~[#6;R]", false},
       {"*1~*~*~*~*~*~1~[$(*~[#8])]", false},
       {"*1(~*)(~*)~*(~*)(~*)~*(~*)(~*)~*(~*)(~*)~*(~*)(~*)~*~1~*", false},  // 17 atoms
