@@ -466,44 +466,45 @@ bool KxScreenRingShapeCounter::Count(const KxScreenRingShape& shape, unsigned& c
 
 // A bare ring's placements on one cycle are its 2n readings, from each atom in each direction,
 // and all of them hold the cycle's atoms: the cycle counts once when some reading passes. The
-// slots are asked in order, each of the atoms that the readings still passing put there, once.
+// readings still passing are two masks, forwards and backwards by starting atom; each slot in
+// order asks the cycle atoms or bonds those readings put there, each once, and keeps the
+// readings whose atom or bond passed.
 bool KxScreenRingShapeCounter::CountBare(const KxScreenRingShape& shape, unsigned& count) {
   const unsigned n = shape.m_shape[0];
   const Cycles& cycles = CyclesOf(n);
   if (!cycles.answers) return false;
   count = 0;
-  // Reading r < n starts at position r forwards, reading n + r at r backwards.
-  const auto at = [n](unsigned r, unsigned slot) { return r < n ? (r + slot) % n : (r + 2 * n - slot) % n; };
-  static_assert(KxScreenMaxRingSize < 32, "a cycle's readings are bits of one word");
-  const uint64_t all = (uint64_t{1} << (2 * n)) - 1;
+  static_assert(KxScreenMaxRingSize < 32, "a cycle's atoms are bits of one word");
+  const uint32_t all = (uint32_t{1} << n) - 1;
+  // Turns of an n-bit mask by k < n places towards higher bits, or lower ones.
+  const auto up = [n, all](uint32_t x, unsigned k) { return k == 0 ? x : ((x << k) | (x >> (n - k))) & all; };
+  const auto down = [n, all](uint32_t x, unsigned k) { return k == 0 ? x : ((x >> k) | (x << (n - k))) & all; };
   for (size_t c = 0; c < cycles.atoms.size(); c += n) {
-    uint64_t passing = all;
-    for (size_t i = 0; passing && i < n; ++i) {
+    // Forward reading r puts slot s on cycle atom r + s, backward reading r on r - s.
+    uint32_t forward = all, backward = all;
+    for (size_t i = 0; (forward | backward) && i < n; ++i) {
       const unsigned slot = shape.m_order[i];
-      uint32_t asked = 0, passed = 0;
-      for (uint64_t left = passing; left; left &= left - 1) {
-        const unsigned r = unsigned(__builtin_ctzll(left)), p = at(r, slot);
-        if (!(asked >> p & 1)) {
-          asked |= uint32_t{1} << p;
-          if (!Refuses(shape.m_atoms[slot], m_atoms[cycles.atoms[c + p]])) passed |= uint32_t{1} << p;
-        }
-        if (!(passed >> p & 1)) passing &= ~(uint64_t{1} << r);
+      uint32_t passed = 0;
+      for (uint32_t ask = up(forward, slot) | down(backward, slot); ask; ask &= ask - 1) {
+        const unsigned p = unsigned(__builtin_ctz(ask));
+        if (!Refuses(shape.m_atoms[slot], m_atoms[cycles.atoms[c + p]])) passed |= uint32_t{1} << p;
       }
+      forward &= down(passed, slot);
+      backward &= up(passed, slot);
     }
-    // Bond i of a reading joins its atoms i and i + 1: cycle bond p forwards, p - 1 backwards.
-    for (unsigned slot = 0; passing && slot < n; ++slot) {
-      uint32_t asked = 0, passed = 0;
-      for (uint64_t left = passing; left; left &= left - 1) {
-        const unsigned r = unsigned(__builtin_ctzll(left)), p = at(r, slot);
-        const unsigned b = r < n ? p : (p + n - 1) % n;
-        if (!(asked >> b & 1)) {
-          asked |= uint32_t{1} << b;
-          if (!Refuses(shape.m_bonds[slot], m_bonds[cycles.bonds[c + b]])) passed |= uint32_t{1} << b;
-        }
-        if (!(passed >> b & 1)) passing &= ~(uint64_t{1} << r);
+    // Bond s of a reading joins its atoms s and s + 1: cycle bond r + s forwards (bond p joins
+    // cycle atoms p and p + 1), r - s - 1 backwards.
+    for (unsigned slot = 0; (forward | backward) && slot < n; ++slot) {
+      const unsigned back = slot + 1 == n ? 0 : slot + 1;
+      uint32_t passed = 0;
+      for (uint32_t ask = up(forward, slot) | down(backward, back); ask; ask &= ask - 1) {
+        const unsigned b = unsigned(__builtin_ctz(ask));
+        if (!Refuses(shape.m_bonds[slot], m_bonds[cycles.bonds[c + b]])) passed |= uint32_t{1} << b;
       }
+      forward &= down(passed, slot);
+      backward &= up(passed, back);
     }
-    count += passing ? 1 : 0;
+    count += (forward | backward) ? 1 : 0;
   }
   return true;
 }
