@@ -25,8 +25,8 @@ using KxSystem::KxIter;
 // Placements of one shape past which the search is left to answer.
 constexpr uint64_t kMostPlacements = 65536;
 
-// Atoms "*", "[#n]" and aromatic ones ("a", "c", "n", "o", "s", "p"), bonds "~", "-", "=",
-// "#", ":" or unwritten, ring closures by one digit, branches.
+// Atoms "*", "[#n]", "a", "A" and the symbols of the organic subset, aromatic or not, bonds "~",
+// "-", "=", "#", ":" or unwritten, ring closures by one digit, branches.
 bool PlainText(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -36,7 +36,10 @@ bool PlainText(const std::string& text) {
       while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
       if (j == i + 2 || j == text.size() || text[j] != ']') return false;
       i = j;
-    } else if (std::string_view("*acnops~-=#:()0123456789").find(c) == std::string_view::npos) {
+    } else if ((c == 'C' && i + 1 < text.size() && text[i + 1] == 'l') ||
+               (c == 'B' && i + 1 < text.size() && text[i + 1] == 'r')) {
+      ++i;
+    } else if (std::string_view("*aAcnopsBCNOPSFI~-=#:()0123456789").find(c) == std::string_view::npos) {
       return false;
     }
   }

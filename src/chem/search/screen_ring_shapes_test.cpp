@@ -35,7 +35,7 @@ std::vector<std::string> PatternTexts() {
       "*1~*2~*~1~*~*~*~2", "*1~*~*~*~*~*~*2~*~1~*~*~*~2", "[#7]1~*~*~*2~*~1~*~*~*~*~2",
       "*1~*~*~*~*2~[#6]~1~*~*~[#8]~*~2", "*1~*~*~*~*~1", "a1:a:a:a:a:1", "*1-*-*-*-*-1", "*1~*~*~*~*~*~1",
       "a1:a:a:a:a:a:1", "*1-*-*-*-*-*-1", "c1ccccc1", "n1ccccc1", "c1cc2ccccc2cc1", "c1ccc(~[#8])cc1", "*1=*-*=*-*=*-1",
-      "*1~*~*~*~*~*~*~*~1", "c1ccoc1",
+      "*1~*~*~*~*~*~*~*~1", "c1ccoc1", "C1CCCCC1Cl", "C1CCNCC1Br", "A1AAAAA1", "c1ccccc1F", "C1CC1",
       // Rings of elements read one way round only, and their mirror images.
       "[#7]1~[#8]~*~[#16]~*~1", "[#7]1~*~[#16]~*~[#8]~1", "[#7]1~[#8]~*~[#16]~*~*~1", "[#7]1~*~*~[#16]~*~[#8]~1",
       "[#8]1-*=*-*-*-1", "[#8]1-*-*-*=*-1", "[#7]1-*=*-*-*-*-1", "[#7]1-*-*-*-*=*-1",
@@ -50,6 +50,7 @@ std::vector<std::string> PatternTexts() {
         &Texts::AromaticSixRingUncommon, &Texts::SaturatedSixRing, &Texts::SaturatedSixRingUncommon,
         &Texts::AliphaticSixRing})
     for (const std::string& text : KxScreenTextStrings(*list)) texts.push_back(text);
+  for (size_t i = 0; i < Texts::RingExo.count; ++i) texts.push_back(Texts::RingExo.entries[i].text);
   const KxMDLScreenPatternTexts& mdl = KxGetMDLScreenPatternTexts();
   for (const auto* list : {&mdl.fusedRing, &mdl.fusedRingMulti, &mdl.threeRing, &mdl.fourRing, &mdl.fiveRing,
                            &mdl.sixRing})
@@ -85,8 +86,8 @@ std::vector<std::unique_ptr<KxDefaultMol>> Molecules() {
 TEST(ScreenRingShapes, CountsAsTheSearch) {
   std::vector<std::unique_ptr<KxScreenPattern>> patterns;
   std::vector<KxScreenRingShape> shapes;
-  // A few texts of the lists (atoms written "A") are not ring shapes: they keep searching and
-  // are left out here.
+  // A few texts of the lists (rings with chains or bridges, atoms with ring tests) are not ring
+  // shapes: they keep searching and are left out here.
   const std::vector<std::string> texts = PatternTexts();
   for (const std::string& text : texts) {
     auto pattern = std::make_unique<KxScreenPattern>(text);
@@ -95,7 +96,7 @@ TEST(ScreenRingShapes, CountsAsTheSearch) {
     patterns.push_back(std::move(pattern));
     shapes.push_back(shape);
   }
-  EXPECT_GT(shapes.size() + 10, texts.size());
+  EXPECT_GT(shapes.size(), 220u);
   const auto mols = Molecules();
   unsigned answered = 0, matched = 0;
   for (size_t m = 0; m < mols.size(); ++m) {
@@ -150,7 +151,10 @@ TEST(ScreenRingShapes, DescribesRingsWithSingleAtomsOnThemAndFusedPairs) {
       {"*1~*~*~*~*~*~1~*1~*~*~*~*~*~1", false},  // two rings apart
       {"*~*(~*)~*", false},                       // no ring
       {"*1~*~*~*~*~*~1.*", false},                // an atom on no ring
-      {"c1ccccc1C", false},                       // an aliphatic atom by its symbol
+      {"c1ccccc1C", true},                        // an aliphatic atom by its symbol
+      {"C1CCCCC1Cl", true},                       // a two-letter symbol
+      {"C1CCCCC1[Cl]", false},                    // a symbol in brackets
+      {"C1CCCCC1Cc", false},                      // a chain off the ring
       {"*1-*=*-*=*-*=1", true},                   // bond orders
       {"c1ccoc1", true},                          // aromatic atoms by their symbols
       {"*1~*~*~*~*~*~1~[#6;R]", false},
