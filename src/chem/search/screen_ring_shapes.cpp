@@ -148,18 +148,30 @@ bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& quer
     OrderSlots();
     return true;
   }
-  // As many bonds as atoms: one cycle, when every atom off it hangs alone on a cycle atom.
+  // As many bonds as atoms: one cycle, what is left once atoms of one bond are taken off over
+  // and over, with single atoms hanging on it or one chain.
   if (bonds != count) return false;
+  std::vector<size_t> degree(count);
+  std::vector<unsigned> leaves;
+  for (unsigned a = 0; a < count; ++a)
+    if ((degree[a] = nbrs[a].size()) == 1) leaves.push_back(a);
+  std::vector<bool> onCycle(count, true);
+  while (!leaves.empty()) {
+    const unsigned a = leaves.back();
+    leaves.pop_back();
+    onCycle[a] = false;
+    for (const auto& [other, expr] : nbrs[a])
+      if (onCycle[other] && --degree[other] == 1) leaves.push_back(other);
+  }
   std::vector<unsigned> cycle;
-  for (size_t a = 0; a < count && cycle.empty(); ++a)
-    if (nbrs[a].size() >= 2) cycle.push_back(unsigned(a));
+  for (unsigned a = 0; a < count && cycle.empty(); ++a)
+    if (onCycle[a]) cycle.push_back(a);
   if (cycle.empty()) return false;
-  const auto onCycle = [&](unsigned a) { return nbrs[a].size() >= 2; };
   for (unsigned prev = count, at = cycle[0];;) {
     unsigned next = count;
     unsigned ways = 0;
     for (const auto& [other, expr] : nbrs[at])
-      if (onCycle(other)) {
+      if (onCycle[other]) {
         ++ways;
         if (other != prev && next == count) next = other;
       }
@@ -174,6 +186,33 @@ bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& quer
   if (!sized(n)) return false;
   std::vector<int32_t> place(count, -1);
   for (size_t i = 0; i < n; ++i) place[cycle[i]] = int32_t(i);
+  bool pendants = true;
+  for (size_t a = 0; a < count; ++a)
+    pendants = pendants && (place[a] >= 0 || (nbrs[a].size() == 1 && place[nbrs[a][0].first] >= 0));
+  // A chain: the one atom off the cycle beside it, then each next atom beside the last, the end
+  // of one bond. The cycle is read from the chain's ring atom.
+  std::vector<unsigned> chain;
+  std::vector<const KxExprBase*> chainBonds;
+  if (!pendants) {
+    for (size_t i = 0; i < n && chain.empty(); ++i)
+      for (const auto& [other, expr] : nbrs[cycle[i]])
+        if (place[other] < 0) {
+          std::rotate(cycle.begin(), cycle.begin() + ptrdiff_t(i), cycle.end());
+          chain.push_back(other);
+          chainBonds.push_back(expr);
+          break;
+        }
+    for (unsigned prev = cycle[0]; !chain.empty() && chain.size() < count && nbrs[chain.back()].size() == 2;) {
+      const unsigned at = chain.back();
+      const auto& [u, ue] = nbrs[at][0];
+      const auto& [v, ve] = nbrs[at][1];
+      const bool back = u == prev;
+      chain.push_back(back ? v : u);
+      chainBonds.push_back(back ? ve : ue);
+      prev = at;
+    }
+    if (chain.size() < 2 || nbrs[chain.back()].size() != 1 || n + chain.size() != count) return false;
+  }
   for (size_t i = 0; i < n; ++i) {
     m_atoms.push_back(atoms[cycle[i]]);
     for (const auto& [other, expr] : nbrs[cycle[i]])
@@ -181,9 +220,20 @@ bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& quer
   }
   if (m_bonds.size() != n) return false;
   m_shape.push_back(unsigned(n));
+  if (!pendants) {
+    for (size_t j = 0; j < chain.size(); ++j) {
+      m_atoms.push_back(atoms[chain[j]]);
+      m_bonds.push_back(chainBonds[j]);
+      m_shape.push_back(j == 0 ? 0 : unsigned(n + j - 1));
+    }
+    m_chain = unsigned(chain.size());
+    int32_t z = 0;
+    if (KxExprAnalyzeElement(m_atoms.back(), z) == KxExprTriState::True) m_chainEnd = z;
+    OrderSlots();
+    return true;
+  }
   for (size_t a = 0; a < count; ++a) {
     if (place[a] >= 0) continue;
-    if (nbrs[a].size() != 1 || place[nbrs[a][0].first] < 0) return false;
     m_atoms.push_back(atoms[a]);
     m_bonds.push_back(nbrs[a][0].second);
     m_shape.push_back(unsigned(place[nbrs[a][0].first]));
@@ -193,10 +243,12 @@ bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& quer
 }
 
 // An element other than carbon settles most placements at once, carbon many, any atom few;
-// among equals the later slot first, which puts hanging atoms before their ring.
+// among equals the later slot first, which puts hanging atoms before their ring. A constant
+// expression ("*", "~") passes every atom and bond and is not asked.
 void KxScreenRingShape::OrderSlots() {
   std::vector<std::pair<int, int>> scored;
   for (size_t s = 0; s < m_atoms.size(); ++s) {
+    if (m_atoms[s]->GetKind() == KxExprKind::Const) continue;
     int32_t z = 0;
     const bool fixed = KxExprAnalyzeElement(m_atoms[s], z) == KxExprTriState::True;
     scored.push_back({fixed ? (z == 6 ? 1 : 0) : 2, -int(s)});
@@ -204,6 +256,9 @@ void KxScreenRingShape::OrderSlots() {
   std::sort(scored.begin(), scored.end());
   m_order.clear();
   for (const auto& [score, slot] : scored) m_order.push_back(uint8_t(-slot));
+  m_bondOrder.clear();
+  for (size_t s = m_bonds.size(); s-- > 0;)
+    if (m_bonds[s]->GetKind() != KxExprKind::Const) m_bondOrder.push_back(uint8_t(s));
 }
 
 KxScreenRingShapeCounter::KxScreenRingShapeCounter(const KxMolBase& mol)
@@ -211,6 +266,7 @@ KxScreenRingShapeCounter::KxScreenRingShapeCounter(const KxMolBase& mol)
       m_view(KxFindMatchTargetView(mol)),
       m_atoms(mol.GetMaxAtomIdx(), nullptr),
       m_bonds(mol.GetMaxBondIdx(), nullptr),
+      m_cycles(KxScreenMaxRingSize + 1),
       m_marks(m_atoms.size(), 0),
       m_marked(m_atoms.size(), 0) {
   const KxScreenTargetScope::Facts* facts = KxFindScreenTargetFacts(mol);
@@ -229,15 +285,16 @@ uint32_t KxScreenRingShapeCounter::NextMark() {
 }
 
 const KxScreenRingShapeCounter::Cycles& KxScreenRingShapeCounter::CyclesOf(unsigned n) {
-  const auto found = m_cycles.find(n);
-  if (found != m_cycles.end()) return found->second;
   Cycles& cycles = m_cycles[n];
+  if (cycles.asked) return cycles;
+  cycles.asked = true;
   if (!m_plain) return cycles;
   bool cut = false;
   KxIter<KxAtomBondSet> rings(KxScreenRingIterator(m_mol, int(n), &cut));
   if (cut) return cycles;
   const auto fail = [&]() -> const Cycles& {
     cycles = Cycles();
+    cycles.asked = true;
     return cycles;
   };
   constexpr uint32_t kNone = ~0u;
@@ -441,6 +498,7 @@ bool KxScreenRingShapeCounter::Count(const KxScreenRingShape& shape, unsigned& c
   if (shape.m_shape.empty()) return false;
   m_view = KxFindMatchTargetView(m_mol);
   if (shape.m_shape.size() == 1) return CountBare(shape, count);
+  if (shape.m_chain != 0) return CountChain(shape, count);
   const Placements& placements = PlacementsOf(shape);
   if (!placements.answers) return false;
   count = 0;
@@ -454,11 +512,14 @@ bool KxScreenRingShapeCounter::Count(const KxScreenRingShape& shape, unsigned& c
     const uint32_t* atoms = &placements.atoms[k * atomWidth];
     const uint32_t* bonds = &placements.bonds[k * bondWidth];
     bool pass = true;
-    for (size_t i = 0; pass && i < atomWidth; ++i) {
+    for (size_t i = 0; pass && i < shape.m_order.size(); ++i) {
       const size_t s = shape.m_order[i];
       pass = !Refuses(atomExprs[s], m_atoms[atoms[s]]);
     }
-    for (size_t s = bondWidth; pass && s-- > 0;) pass = !Refuses(bondExprs[s], m_bonds[bonds[s]]);
+    for (size_t i = 0; pass && i < shape.m_bondOrder.size(); ++i) {
+      const size_t s = shape.m_bondOrder[i];
+      pass = !Refuses(bondExprs[s], m_bonds[bonds[s]]);
+    }
     if (pass) {
       m_setSeen[set] = 1;
       ++count;
@@ -485,7 +546,7 @@ bool KxScreenRingShapeCounter::CountBare(const KxScreenRingShape& shape, unsigne
   for (size_t c = 0; c < cycles.atoms.size(); c += n) {
     // Forward reading r puts slot s on cycle atom r + s, backward reading r on r - s.
     uint32_t forward = all, backward = all;
-    for (size_t i = 0; (forward | backward) && i < n; ++i) {
+    for (size_t i = 0; (forward | backward) && i < shape.m_order.size(); ++i) {
       const unsigned slot = shape.m_order[i];
       uint32_t passed = 0;
       for (uint32_t ask = up(forward, slot) | down(backward, slot); ask; ask &= ask - 1) {
@@ -497,7 +558,8 @@ bool KxScreenRingShapeCounter::CountBare(const KxScreenRingShape& shape, unsigne
     }
     // Bond s of a reading joins its atoms s and s + 1: cycle bond r + s forwards (bond p joins
     // cycle atoms p and p + 1), r - s - 1 backwards.
-    for (unsigned slot = 0; (forward | backward) && slot < n; ++slot) {
+    for (size_t i = 0; (forward | backward) && i < shape.m_bondOrder.size(); ++i) {
+      const unsigned slot = shape.m_bondOrder[i];
       const unsigned back = slot + 1 == n ? 0 : slot + 1;
       uint32_t passed = 0;
       for (uint32_t ask = up(forward, slot) | down(backward, back); ask; ask &= ask - 1) {
@@ -510,6 +572,153 @@ bool KxScreenRingShapeCounter::CountBare(const KxScreenRingShape& shape, unsigne
     count += (forward | backward) ? 1 : 0;
   }
   return true;
+}
+
+bool KxScreenRingShapeCounter::MakeAdjacency() {
+  if (!m_adjacentBegin.empty()) return m_adjacentPlain;
+  bool odd = false;
+  m_adjacentBegin.assign(m_atoms.size() + 1, 0);
+  for (size_t a = 0; a < m_atoms.size(); ++a) {
+    m_adjacentBegin[a] = uint32_t(m_adjacent.size());
+    if (!m_atoms[a]) continue;
+    KxScreenVisitBonds(m_view, *m_atoms[a], [&](const KxBondBase& bond, const KxAtomBase& nbr) {
+      const unsigned b = bond.GetIdx(), other = nbr.GetIdx();
+      if (b >= m_bonds.size() || other >= m_atoms.size()) {
+        odd = true;
+        return;
+      }
+      m_bonds[b] = &bond;
+      m_adjacent.push_back({other, b});
+    });
+  }
+  m_adjacentBegin.back() = uint32_t(m_adjacent.size());
+  m_onChain.assign(m_atoms.size(), 0);
+  m_adjacentPlain = !odd;
+  return m_adjacentPlain;
+}
+
+// The chain's end is most often an element other than carbon, on few atoms: the walk starts
+// there and meets the ring last. Every atom set found is kept, and the sets are told apart as
+// placements are (NumberSets): two cycles may share one set with two chains.
+bool KxScreenRingShapeCounter::CountChain(const KxScreenRingShape& shape, unsigned& count) {
+  const unsigned n = shape.m_shape[0], width = n + shape.m_chain;
+  if (!m_plain || !CyclesOf(n).answers || !MakeAdjacency()) return false;
+  Cycles& cycles = m_cycles[n];
+  count = 0;
+  if (cycles.atoms.empty()) return true;
+  if (cycles.memberBegin.empty()) Reach(cycles);
+  m_found.atoms.clear();
+  m_found.atomWidth = width;
+  m_ringAsks = 0;
+  for (const uint8_t slot : shape.m_order) m_ringAsks += slot < n ? 1 : 0;
+  for (const uint8_t slot : shape.m_bondOrder) m_ringAsks += slot < n ? 1 : 0;
+  const KxExprBase* const end = shape.m_atoms[width - 1];
+  const auto walk = [&](uint32_t a) {
+    if (cycles.near[a] > shape.m_chain || Refuses(end, m_atoms[a])) return true;
+    m_atomsPlaced[width - 1] = a;
+    m_onChain[a] = 1;
+    const bool within = StepChain(shape, cycles, width - 2);
+    m_onChain[a] = 0;
+    return within;
+  };
+  const KxMatchSlot *slot = nullptr, *last = nullptr;
+  if (shape.m_chainEnd >= 0 && m_view && m_view->ElementAtoms(shape.m_chainEnd, slot, last)) {
+    for (; slot != last; ++slot)
+      if (slot->idx < m_atoms.size() && !walk(slot->idx)) return false;
+  } else {
+    for (uint32_t a = 0; a < m_atoms.size(); ++a)
+      if (m_atoms[a] && !walk(a)) return false;
+  }
+  if (m_found.atoms.size() <= width) {
+    count = unsigned(m_found.atoms.size() / width);
+    return true;
+  }
+  NumberSets(m_found);
+  count = m_found.setCount;
+  return true;
+}
+
+// The chain atom of slot n + j lies j + 1 bonds from its ring atom at most: an atom farther from
+// every cycle cannot take it.
+void KxScreenRingShapeCounter::Reach(Cycles& cycles) {
+  cycles.memberBegin.assign(m_atoms.size() + 1, 0);
+  for (const uint32_t atom : cycles.atoms) ++cycles.memberBegin[atom + 1];
+  for (size_t a = 0; a < m_atoms.size(); ++a) cycles.memberBegin[a + 1] += cycles.memberBegin[a];
+  cycles.members.resize(cycles.atoms.size());
+  std::vector<uint32_t> next(cycles.memberBegin.begin(), cycles.memberBegin.end() - 1);
+  for (size_t k = 0; k < cycles.atoms.size(); ++k) cycles.members[next[cycles.atoms[k]]++] = uint32_t(k);
+  cycles.near.assign(m_atoms.size(), UINT8_MAX);
+  std::vector<uint32_t> queue;
+  for (const uint32_t atom : cycles.atoms)
+    if (cycles.near[atom] != 0) {
+      cycles.near[atom] = 0;
+      queue.push_back(atom);
+    }
+  for (size_t q = 0; q < queue.size(); ++q) {
+    const uint32_t atom = queue[q];
+    if (cycles.near[atom] >= KxScreenRingShape::kMostAtoms) break;
+    for (uint32_t j = m_adjacentBegin[atom]; j < m_adjacentBegin[atom + 1]; ++j) {
+      const uint32_t other = m_adjacent[j].first;
+      if (cycles.near[other] != UINT8_MAX) continue;
+      cycles.near[other] = uint8_t(cycles.near[atom] + 1);
+      queue.push_back(other);
+    }
+  }
+}
+
+bool KxScreenRingShapeCounter::StepChain(const KxScreenRingShape& shape, const Cycles& cycles, unsigned slot) {
+  const unsigned n = shape.m_shape[0], width = n + shape.m_chain;
+  // Bond n + j joins chain atom j to the atom it hangs on: slot's atom to the one after it is
+  // bond slot + 1, the first chain atom to ring atom 0 bond n.
+  const uint32_t from = m_atomsPlaced[slot + 1];
+  const KxExprBase* const bondExpr = shape.m_bonds[slot + 1];
+  const bool bondAsks = bondExpr->GetKind() != KxExprKind::Const;
+  for (uint32_t j = m_adjacentBegin[from]; j < m_adjacentBegin[from + 1]; ++j) {
+    const auto [atom, bond] = m_adjacent[j];
+    if (m_onChain[atom] || (bondAsks && Refuses(bondExpr, m_bonds[bond]))) continue;
+    if (slot >= n) {
+      if (cycles.near[atom] > slot - n + 1 || Refuses(shape.m_atoms[slot], m_atoms[atom])) continue;
+      m_atomsPlaced[slot] = atom;
+      m_onChain[atom] = 1;
+      const bool within = StepChain(shape, cycles, slot - 1);
+      m_onChain[atom] = 0;
+      if (!within) return false;
+      continue;
+    }
+    // Every cycle through atom with none of the chain on it, read from atom either way round.
+    for (uint32_t m = cycles.memberBegin[atom]; m < cycles.memberBegin[atom + 1]; ++m) {
+      const uint32_t place = cycles.members[m], at = place - place % n, p = place % n;
+      bool apart = true;
+      for (unsigned i = 0; apart && i < n; ++i) apart = !m_onChain[cycles.atoms[at + i]];
+      if (!apart || (m_ringAsks != 0 && !ReadsRing(shape, cycles, at, p))) continue;
+      if (m_found.atoms.size() / width >= kMostPlacements) return false;
+      m_found.atoms.insert(m_found.atoms.end(), cycles.atoms.begin() + at, cycles.atoms.begin() + at + n);
+      m_found.atoms.insert(m_found.atoms.end(), m_atomsPlaced + n, m_atomsPlaced + width);
+    }
+  }
+  return true;
+}
+
+bool KxScreenRingShapeCounter::ReadsRing(const KxScreenRingShape& shape, const Cycles& cycles, uint32_t at,
+                                         uint32_t p) const {
+  const unsigned n = shape.m_shape[0];
+  for (const bool forward : {true, false}) {
+    bool pass = true;
+    for (size_t i = 0; pass && i < shape.m_order.size(); ++i) {
+      const unsigned s = shape.m_order[i];
+      if (s >= n) continue;
+      pass = !Refuses(shape.m_atoms[s], m_atoms[cycles.atoms[at + (forward ? (p + s) % n : (p + n - s) % n)]]);
+    }
+    for (size_t i = 0; pass && i < shape.m_bondOrder.size(); ++i) {
+      // Ring bond s joins ring atoms s and s + 1: cycle bond p + s forwards, p - s - 1 backwards.
+      const unsigned s = shape.m_bondOrder[i];
+      if (s >= n) continue;
+      const unsigned q = forward ? (p + s) % n : (p + 2 * n - s - 1) % n;
+      pass = !Refuses(shape.m_bonds[s], m_bonds[cycles.bonds[at + q]]);
+    }
+    if (pass) return true;
+  }
+  return false;
 }
 
 }  // namespace KxChem

@@ -36,6 +36,11 @@ std::vector<std::string> PatternTexts() {
       "*1~*~*~*~*2~[#6]~1~*~*~[#8]~*~2", "*1~*~*~*~*~1", "a1:a:a:a:a:1", "*1-*-*-*-*-1", "*1~*~*~*~*~*~1",
       "a1:a:a:a:a:a:1", "*1-*-*-*-*-*-1", "c1ccccc1", "n1ccccc1", "c1cc2ccccc2cc1", "c1ccc(~[#8])cc1", "*1=*-*=*-*=*-1",
       "*1~*~*~*~*~*~*~*~1", "c1ccoc1", "C1CCCCC1Cl", "C1CCNCC1Br", "A1AAAAA1", "c1ccccc1F", "C1CC1",
+      // Rings with chains.
+      "*1~*~*~1~*~*", "[#7]1~*~*~*~*~1~*~*~[#8]", "c1ccccc1CCN", "C1CCCCC1C=C", "*1~*~*~*~*~1-*=*-*",
+      "*1~*~*~*~*~*~1~*~*~*~*~*~*~*~*~*~*", "*1~*~*~*~1~*~*~*~[#6]", "n1ccccc1~*~*", "*1~*~*~*~*~*~*~1~*~*~[#7]",
+      "[#7]1~[#8]~*~*~*~1~*~*", "*1(~*~*)~[#7]~[#8]~*~*~1", "[#8]1~[#7]~*~*~*~1~*~*", "*1-*-*-*-*=1~*~*",
+      "*1(~*~*)=*-*-*-*-1", "*1(~*~*)-*=*-*-*-1",
       // Rings of elements read one way round only, and their mirror images.
       "[#7]1~[#8]~*~[#16]~*~1", "[#7]1~*~[#16]~*~[#8]~1", "[#7]1~[#8]~*~[#16]~*~*~1", "[#7]1~*~*~[#16]~*~[#8]~1",
       "[#8]1-*=*-*-*-1", "[#8]1-*-*-*=*-1", "[#7]1-*=*-*-*-*-1", "[#7]1-*-*-*-*=*-1",
@@ -51,6 +56,9 @@ std::vector<std::string> PatternTexts() {
         &Texts::AliphaticSixRing})
     for (const std::string& text : KxScreenTextStrings(*list)) texts.push_back(text);
   for (size_t i = 0; i < Texts::RingExo.count; ++i) texts.push_back(Texts::RingExo.entries[i].text);
+  for (const char* element : {"[#7]", "[#8]", "[#16]"})
+    for (const std::string& text : KxScreenFillTemplates(Texts::FiveSixRingExoTemplates, element))
+      texts.push_back(text);
   const KxMDLScreenPatternTexts& mdl = KxGetMDLScreenPatternTexts();
   for (const auto* list : {&mdl.fusedRing, &mdl.fusedRingMulti, &mdl.threeRing, &mdl.fourRing, &mdl.fiveRing,
                            &mdl.sixRing})
@@ -72,6 +80,7 @@ std::vector<std::unique_ptr<KxDefaultMol>> Molecules() {
       "c1ccc2cccc2cc1", "Oc1ccc2c(c1)CCCCC2", "NC1CCC2CC2C1", "C1CC2CCCC2N1", "C1CC2C3CCC3C2C1",  // fused
       "C1=CCC=CC1", "O=C1C=CC(=O)C=C1", "C1=CC2=CCC=C2C1", "c1ccncc1", "C#CC1CCC=C1",  // bond orders
       "C1SCON1", "C1CSCON1", "C1COC=C1", "C1CNC=CC1",
+      "CCc1ccon1", "CCc1cc(C)on1", "NCCc1ccno1", "OCCC1CCOCN1", "CCC1=CCCC1", "CCC1CC=CC1", "OCC1=CCC(CC)C1",
   };
   std::vector<std::unique_ptr<KxDefaultMol>> mols;
   for (const char* text : smiles) mols.push_back(Prepared(text));
@@ -145,7 +154,10 @@ TEST(ScreenRingShapes, DescribesRingsWithSingleAtomsOnThemAndFusedPairs) {
       {"*1~*2~*~1~*~2~*", false},                 // fused, with an atom on it
       {"*1~*~*2~*~*~1~*~2", false},               // bridged
       {"*1~*~*~12~*~*~2", false},                 // spiro
-      {"*1~*~*~*~*~1~*~*", false},                // a chain off the ring
+      {"*1~*~*~*~*~1~*~*", true},                 // a chain off the ring
+      {"*1~*~*~*~*~1~*(~*)~*", false},            // a branched chain
+      {"*1~*(~*)~*~*~*~1~*~*", false},            // a chain and an atom
+      {"*1~*~*~*~*~1(~*~*)~*~*", false},          // two chains
       {"*1~*~*2~*~*~*~2~*~1", true},              // a four- and a five-ring fused
       {"*1~*~*2~*~*~*~2~*~1~*", false},           // the same with an atom on it
       {"*1~*~*~*~*~*~1~*1~*~*~*~*~*~1", false},  // two rings apart
@@ -154,7 +166,7 @@ TEST(ScreenRingShapes, DescribesRingsWithSingleAtomsOnThemAndFusedPairs) {
       {"c1ccccc1C", true},                        // an aliphatic atom by its symbol
       {"C1CCCCC1Cl", true},                       // a two-letter symbol
       {"C1CCCCC1[Cl]", false},                    // a symbol in brackets
-      {"C1CCCCC1Cc", false},                      // a chain off the ring
+      {"C1CCCCC1Cc", true},                       // a chain of symbols
       {"*1-*=*-*=*-*=1", true},                   // bond orders
       {"c1ccoc1", true},                          // aromatic atoms by their symbols
       {"*1~*~*~*~*~*~1~[#6;R]", false},
