@@ -8,6 +8,7 @@
 #include "chem/model/bond_base.h"
 #include "chem/model/mol_base.h"
 #include "chem/perception/aromaticity.h"
+#include "chem/search/screen_ring_shapes.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -173,7 +174,7 @@ bool KxScreenGraphShape::CanFitInto(const KxScreenGraphShape& target) const {
 }
 
 KxScreenTargetScope::KxScreenTargetScope(const KxMolBase& mol)
-    : m_facts(new Facts{&mol, KxIsGridShapedMolecule(mol), KxScreenGraphShape(mol), {}, {}, t_innermostFacts}) {
+    : m_facts(new Facts{&mol, KxIsGridShapedMolecule(mol), KxScreenGraphShape(mol), {}, {}, {}, t_innermostFacts}) {
   t_innermostFacts = m_facts.get();
 }
 

@@ -21,6 +21,7 @@
 namespace KxChem {
 
 class KxMolBase;
+class KxScreenRingShapeCounter;
 
 struct KxScreenGraphPart {
   uint32_t atoms;
@@ -52,8 +53,9 @@ class KxScreenGraphShape {
 // What the screen patterns asked about one molecule on this thread share while the scope is
 // open: the molecule's shape, the answers to the patterns' atoms asked alone (0 not asked yet,
 // 1 some atom passes, 2 none) by the atom's number, and what each pattern found of its unique
-// matches by the pattern's number (screen_pattern.cpp numbers both and reads the answers). mol
-// must not change and must outlive the scope.
+// matches by the pattern's number (screen_pattern.cpp numbers both and reads the answers), and
+// the molecule's rings as the ring patterns count over them. mol must not change and must
+// outlive the scope.
 class KxScreenTargetScope {
  public:
   explicit KxScreenTargetScope(const KxMolBase& mol);
@@ -69,6 +71,8 @@ class KxScreenTargetScope {
     KxScreenGraphShape shape;
     std::vector<uint8_t> atomAnswers;
     std::vector<uint64_t> patternAnswers;
+    // Made on the first ask.
+    std::unique_ptr<KxScreenRingShapeCounter> rings;
     Facts* outer;
   };
 

@@ -23,27 +23,42 @@ class Ball {
   explicit Ball(const KxMolBase* mol)
       : m_stamps(mol ? mol->GetMaxAtomIdx() : 0, 0), m_view(mol ? KxFindMatchTargetView(*mol) : nullptr) {}
 
-  // Calls visit on every atom of the centre's neighbourhood of radius r, once each.
+  // Calls visit(atom, distance) on every atom of the centre's neighbourhood of radius r, once
+  // each, nearer atoms first.
   template <class Visit>
-  void Walk(const KxAtomBase& centre, int radius, Visit visit) {
+  void WalkLayers(const KxAtomBase& centre, int radius, Visit visit) {
     if (++m_stamp == 0) {  // wrapped: old stamps could pass for new ones
       std::fill(m_stamps.begin(), m_stamps.end(), 0u);
       m_stamp = 1;
     }
-    Reach(centre);
+    Reach(centre.GetIdx());
     m_layer.assign(1, &centre);
-    for (int d = 0; d < radius && !m_layer.empty(); ++d) {
+    for (int d = 1; d <= radius && !m_layer.empty(); ++d) {
       m_next.clear();
-      for (const KxAtomBase* atom : m_layer)
-        KxVisitNeighbours(m_view, *atom, [&](const KxAtomBase& n) {
-          if (Reach(n)) {
-            m_next.push_back(&n);
-            visit(n);
+      for (const KxAtomBase* atom : m_layer) {
+        if (m_view) {
+          const KxMatchArc *arc, *end;
+          m_view->Arcs(atom->GetIdx(), arc, end);
+          for (; arc != end; ++arc)
+            if (arc->nbr && Reach(arc->nbrIdx)) {
+              m_next.push_back(arc->nbr);
+              visit(*arc->nbr, d);
+            }
+          continue;
+        }
+        for (KxIter<KxAtomBase> n(atom->GetAtoms()); n; ++n)
+          if (*n && Reach(n->GetIdx())) {
+            m_next.push_back(*n);
+            visit(**n, d);
           }
-          return true;
-        });
+      }
       m_layer.swap(m_next);
     }
+  }
+
+  template <class Visit>
+  void Walk(const KxAtomBase& centre, int radius, Visit visit) {
+    WalkLayers(centre, radius, [&](const KxAtomBase& a, int) { visit(a); });
   }
 
   template <class Test>
@@ -54,10 +69,9 @@ class Ball {
   }
 
  private:
-  // Whether the atom is new to this walk; marks it.
-  bool Reach(const KxAtomBase& atom) {
-    const unsigned idx = atom.GetIdx();
-    if (idx >= m_stamps.size()) m_stamps.resize(idx + 1, 0);
+  // Whether the atom of index idx is new to this walk; marks it.
+  bool Reach(unsigned idx) {
+    if (idx >= m_stamps.size()) m_stamps.resize(size_t{idx} + 1, 0);
     if (m_stamps[idx] == m_stamp) return false;
     m_stamps[idx] = m_stamp;
     return true;
@@ -117,6 +131,35 @@ unsigned KxScreenCountAtomsNeighbourhoodMin(const KxMolBase& mol, int minimum, i
   return n;
 }
 
+KxScreenNonCarbonNeighbourhoods::KxScreenNonCarbonNeighbourhoods(const KxMolBase& mol, int radius)
+    : m_mol(mol), m_atLeast(radius > 0 ? size_t(radius) : 0) {
+  if (m_atLeast.empty()) return;
+  // Histograms first: atoms by their count at each radius.
+  Ball ball(&mol);
+  std::vector<unsigned> counts(m_atLeast.size());
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+    std::fill(counts.begin(), counts.end(), 0u);
+    ball.WalkLayers(**a, radius, [&](const KxAtomBase& x, int d) { counts[size_t(d - 1)] += IsNonCarbon(x) ? 1 : 0; });
+    unsigned within = 0;
+    for (size_t r = 0; r < counts.size(); ++r) {
+      within += counts[r];
+      if (m_atLeast[r].size() <= within) m_atLeast[r].resize(size_t{within} + 1, 0);
+      ++m_atLeast[r][within];
+    }
+  }
+  for (std::vector<unsigned>& atLeast : m_atLeast)
+    for (size_t m = atLeast.size(); m > 1; --m) atLeast[m - 2] += atLeast[m - 1];
+}
+
+unsigned KxScreenNonCarbonNeighbourhoods::AtomsMin(int minimum, int radius) const {
+  if (radius <= 0 || size_t(radius) > m_atLeast.size())
+    return KxScreenCountAtomsNeighbourhoodMin(m_mol, minimum, radius);
+  const std::vector<unsigned>& atLeast = m_atLeast[size_t(radius - 1)];
+  if (atLeast.empty()) return 0;
+  const size_t m = minimum <= 0 ? 0 : size_t(minimum);
+  return m < atLeast.size() ? atLeast[m] : 0;
+}
+
 unsigned KxScreenQueryCountAtomsNeighbourhoodMin(const KxQMolBase& query, int minimum, int radius) {
   Ball ball(&query);
   unsigned n = 0;
@@ -128,9 +171,15 @@ unsigned KxScreenQueryCountAtomsNeighbourhoodMin(const KxQMolBase& query, int mi
 unsigned KxScreenCountRingElementNeighbourhood(const KxMolBase& mol, int element, int minimum, int radius) {
   Ball ball(&mol);
   unsigned n = 0;
+  const auto count = [&](const KxAtomBase& atom) { n += Reaches(ball.Count(atom, radius, IsRingAtom), minimum) ? 1 : 0; };
+  // A view lists the element's atoms: the others are not walked past.
+  const KxMatchSlot *slot, *end;
+  if (const KxMatchTargetView* view = KxFindMatchTargetView(mol); view && view->ElementAtoms(element, slot, end)) {
+    for (; slot != end; ++slot) count(*slot->atom);
+    return n;
+  }
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
-    if (a->GetAtomicNum() == static_cast<unsigned>(element) && Reaches(ball.Count(**a, radius, IsRingAtom), minimum))
-      ++n;
+    if (a->GetAtomicNum() == static_cast<unsigned>(element)) count(**a);
   return n;
 }
 

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "system/unary_function.h"
 
@@ -36,6 +37,18 @@ unsigned KxScreenQueryNonCarbonNeighbourCount(const KxQAtomBase& atom, int radiu
 // Atoms with at least minimum non-carbon atoms in their neighbourhood of radius r.
 unsigned KxScreenCountAtomsNeighbourhoodMin(const KxMolBase& mol, int minimum, int radius);
 unsigned KxScreenQueryCountAtomsNeighbourhoodMin(const KxQMolBase& query, int minimum, int radius);
+// KxScreenCountAtomsNeighbourhoodMin of mol for every minimum and every radius up to radius, from
+// one walk per atom; larger radii are counted when asked. mol must stay unchanged and outlive it.
+class KxScreenNonCarbonNeighbourhoods {
+ public:
+  KxScreenNonCarbonNeighbourhoods(const KxMolBase& mol, int radius);
+  unsigned AtomsMin(int minimum, int radius) const;
+
+ private:
+  const KxMolBase& m_mol;
+  // By radius - 1: the atoms with at least m non-carbon atoms within it, by m (0 past the end).
+  std::vector<std::vector<unsigned>> m_atLeast;
+};
 // Atoms of the element (query atoms fixing it) with at least minimum ring atoms (on the query
 // graph's ring flags) in their neighbourhood of radius r.
 unsigned KxScreenCountRingElementNeighbourhood(const KxMolBase& mol, int element, int minimum, int radius);

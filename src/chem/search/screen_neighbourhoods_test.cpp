@@ -62,6 +62,7 @@ TEST(ScreenNeighbourhoods, MoleculeCountsAndTheirTwins) {
       {"n1ccccc1", 7, 2, 1, 1}, {"n1ccccc1", 7, 3, 1, 0}, {"NCCN", 7, 1, 3, 0},
       {"NCc1ccccc1", 7, 1, 1, 0}, {"NCc1ccccc1", 7, 1, 2, 1}, {"NCc1ccccc1", 7, 3, 3, 1},
       {"SCC1CCSC1", 16, 1, 2, 2}, {"SCC1CCSC1", 16, 1, 1, 1},
+      {"NCc1ccc(N)nc1", 7, 1, 1, 2}, {"NCc1ccc(N)nc1", 7, 2, 3, 3}, {"NCc1ccccc1", 8, 1, 3, 0},  // the view lists N
   };
   for (const RingRow& r : ringRows) {
     auto mol = Prepared(r.smiles);
@@ -74,6 +75,29 @@ TEST(ScreenNeighbourhoods, MoleculeCountsAndTheirTwins) {
               r.atoms)
         << r.smiles;
   }
+}
+
+// The counts of one walk per atom against a count per minimum and radius, past both ends, on
+// fused, spiro, bridged, cage, macrocyclic, charged, explicit-hydrogen and symmetric molecules,
+// with and without the flat view.
+TEST(ScreenNeighbourhoods, OneWalkCountsAsEachCount) {
+  const char* const smiles[] = {
+      "OC(N)CO", "FC(F)(F)C(=O)Cl", "c1ccc2[nH]ccc2c1", "O=c1[nH]cnc2[nH]cnc12", "C1CC12CCOC2",
+      "C1CC2CCC1C2", "N12C3C1C4N3C24", "C1CC2CCC12", "O=C1CCCCCCN1", "C[n+]1ccc(cc1)[O-]",
+      "[O-][N+](=O)c1ccc(S(=O)(=O)N)cc1", "NC(=N)N.Cl", "C1CCCCC1", "C", "",
+  };
+  std::vector<std::unique_ptr<KxDefaultMol>> mols;
+  for (const char* text : smiles) mols.push_back(Prepared(text));
+  mols.push_back(Smiles("[H]OC([H])([H])C([H])=O"));  // hydrogens kept
+  for (const auto& mol : mols)
+    for (bool view : {false, true}) {
+      std::unique_ptr<KxMatchTargetScope> scope(view ? new KxMatchTargetScope(*mol) : nullptr);
+      const KxScreenNonCarbonNeighbourhoods walked(*mol, 2);
+      for (int r = 0; r <= 3; ++r)
+        for (int k = -1; k <= 9; ++k)
+          EXPECT_EQ(walked.AtomsMin(k, r), KxScreenCountAtomsNeighbourhoodMin(*mol, k, r))
+              << (&mol - mols.data()) << " k=" << k << " r=" << r << (view ? " (view)" : "");
+    }
 }
 
 TEST(ScreenNeighbourhoods, QueryNonCarbonNeedsTheTreeToExcludeCarbon) {

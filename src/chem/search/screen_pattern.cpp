@@ -19,6 +19,7 @@
 #include "chem/search/match.h"
 #include "chem/search/screen.h"
 #include "chem/search/screen_graph_shape.h"
+#include "chem/search/screen_ring_shapes.h"
 #include "chem/search/screen_query_parts.h"
 #include "chem/search/sub_search.h"
 #include "system/error_handler.h"
@@ -129,6 +130,10 @@ KxScreenPatternBase::KxScreenPatternBase(const std::string& text)
       m_shares(!SearchMayWarnOnTarget(m_search->GetPattern())) {
   // An atom of the pattern passes no more target atoms than the same atom alone: its place in
   // the pattern only adds conditions. A lone atom is its own test, and any atom passes "*".
+  if (m_shares) {
+    auto shape = std::make_unique<KxScreenRingShape>();
+    if (shape->Describe(text, m_search->GetPattern())) m_shapeOnRings = std::move(shape);
+  }
   std::vector<std::string> atoms;
   if (!m_shares || !KxScreenSplitSmartsAtoms(text, atoms) || atoms.size() < 2 ||
       ScreenPatternAtomCount(*m_search) != atoms.size())
@@ -179,12 +184,26 @@ void KxScreenPatternBase::Keep(KxScreenTargetScope::Facts& facts, bool exact, un
   answers[m_number] = (uint64_t(exact ? kAnswerExact : kAnswerAtLeast) << 32) | count;
 }
 
+
+bool KxScreenPatternBase::CountOnRings(KxScreenTargetScope::Facts& facts, const KxMolBase& mol,
+                                       unsigned& count) const {
+  if (!facts.rings) facts.rings = std::make_unique<KxScreenRingShapeCounter>(mol);
+  // A count at the search's cap would not be the search's answer.
+  return facts.rings->Count(*m_shapeOnRings, count) && count < kScreenMatchLimit;
+}
+
 bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const {
   KxScreenTargetScope::Facts* facts = SharedFacts(mol);
   if (!facts) return m_search->SingleMatch(mol);
   const uint64_t known = KeptAnswer(*facts, m_number);
   if (AnswerKind(known) != kAnswerUnknown) return AnswerCount(known) > 0 || AnswerKind(known) == kAnswerAtLeast;
-  const bool found = MayMatch(*facts, mol) && m_search->SingleMatch(mol);
+  const bool may = MayMatch(*facts, mol);
+  unsigned counted = 0;
+  if (may && m_shapeOnRings && CountOnRings(*facts, mol, counted)) {
+    Keep(*facts, true, counted);
+    return counted > 0;
+  }
+  const bool found = may && m_search->SingleMatch(mol);
   Keep(*facts, !found, found ? 1 : 0);
   return found;
 }
@@ -198,6 +217,11 @@ unsigned KxScreenPatternBase::CountUniqueMatches(const KxMolBase& mol, unsigned 
   if (!MayMatch(*facts, mol)) {
     Keep(*facts, true, 0);
     return 0;
+  }
+  unsigned counted = 0;
+  if (m_shapeOnRings && CountOnRings(*facts, mol, counted)) {
+    Keep(*facts, true, counted);
+    return limit != 0 ? std::min(counted, limit) : counted;
   }
   const unsigned n = static_cast<unsigned>(m_search->CountMatches(mol, true, limit));
   // Below the cap the count ran out of matches rather than stopping.

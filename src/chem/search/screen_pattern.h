@@ -8,7 +8,10 @@
 // question on the molecule settled (a count that ended below its cap is the whole count, a match
 // found bounds counts from below), and matches nothing without a search where it provably
 // cannot match: where its shape cannot fit, or where no atom passes one of its atoms asked
-// alone (each distinct atom text of all patterns is asked once per molecule). Patterns whose
+// alone (each distinct atom text of all patterns is asked once per molecule). A pattern of a
+// simple ring shape (one ring with single atoms on it, two rings fused on a bond) counts its
+// matches there from the molecule's kept rings where they answer (screen_ring_shapes.h) instead
+// of searching. Patterns whose
 // searches may warn about a target (stereo, hybridisation, hydrogens), and all patterns on a
 // grid-shaped molecule (whose ring searches warn), always search, so that they warn as before.
 // A pattern is only read while it answers, so several threads may use one at once.
@@ -26,6 +29,7 @@ namespace KxChem {
 
 class KxMolBase;
 class KxQMolBase;
+class KxScreenRingShape;
 class KxSubSearch;
 class KxSubSearchScreen;
 
@@ -69,6 +73,9 @@ class KxScreenPatternBase {
   KxScreenTargetScope::Facts* SharedFacts(const KxMolBase& mol) const;
   // False only where no match can exist, so the search is not asked.
   bool MayMatch(KxScreenTargetScope::Facts& facts, const KxMolBase& mol) const;
+  // The whole unique count read off mol's rings, for a pattern with m_shapeOnRings, where the
+  // rings answer; false leaves it to the search.
+  bool CountOnRings(KxScreenTargetScope::Facts& facts, const KxMolBase& mol, unsigned& count) const;
   void Keep(KxScreenTargetScope::Facts& facts, bool exact, unsigned count) const;
 
   std::string m_text;
@@ -76,6 +83,8 @@ class KxScreenPatternBase {
   std::unique_ptr<KxScreenGraphShape> m_shape;
   // The pattern's distinct atoms as one-atom tests, shared by all patterns.
   std::vector<const KxScreenAtomTest*> m_atomTests;
+  // The pattern's ring shape (screen_ring_shapes.h), when it has one.
+  std::unique_ptr<KxScreenRingShape> m_shapeOnRings;
   uint32_t m_number;
   bool m_shares = false;
 };

@@ -4,8 +4,10 @@
 
 #include "chem/model/query_mol.h"
 #include "chem/search/expr_analysis.h"
+#include "chem/search/match_target.h"
 #include "chem/search/screen_neighbour_tests.h"
 #include "chem/search/screen_ring_search.h"
+#include "chem/search/screen_view_walks.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -13,15 +15,26 @@ namespace {
 
 using KxSystem::KxIter;
 
-unsigned CountAtomsWithRingBonds(const KxMolBase& mol, unsigned minimum) {
-  unsigned count = 0;
-  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
-    if (!a->IsInRing()) continue;
-    unsigned ringBonds = 0;
-    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b)
-      if (b->IsInRing()) ++ringBonds;
-    if (ringBonds >= minimum) ++count;
+unsigned CountRingBonds(const KxMatchTargetView* view, const KxAtomBase& atom) {
+  unsigned n = 0;
+  if (view) {
+    const KxMatchArc *arc, *end;
+    view->Arcs(atom.GetIdx(), arc, end);
+    for (; arc != end; ++arc)
+      if (arc->bond->IsInRing()) ++n;
+    return n;
   }
+  for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b)
+    if (b->IsInRing()) ++n;
+  return n;
+}
+
+unsigned CountAtomsWithRingBonds(const KxMolBase& mol, unsigned minimum) {
+  const KxMatchTargetView* view = KxFindMatchTargetView(mol);
+  unsigned count = 0;
+  KxScreenVisitAtoms(mol, view, [&](const KxAtomBase& atom, unsigned) {
+    if (atom.IsInRing() && CountRingBonds(view, atom) >= minimum) ++count;
+  });
   return count;
 }
 
@@ -65,35 +78,69 @@ unsigned KxScreenQueryCountExoElementInSet(const KxQMolBase& query, int element,
   return count;
 }
 
+KxScreenExoElements::KxScreenExoElements(const KxMolBase& mol) {
+  const KxMatchTargetView* view = KxFindMatchTargetView(mol);
+  // The ring bonds of each atom, by atom index, then the bonds that leave a ring (KxScreenHasExoBond).
+  std::vector<uint32_t> ringBonds(mol.GetMaxAtomIdx(), 0);
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
+    if (a->GetIdx() < ringBonds.size()) ringBonds[a->GetIdx()] = CountRingBonds(view, **a);
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+    const uint32_t idx = a->GetIdx(), element = a->GetAtomicNum();
+    KxVisitNeighbours(view, **a, [&](const KxAtomBase& y) {
+      const unsigned yIdx = y.GetIdx();
+      if (yIdx >= ringBonds.size() || ringBonds[yIdx] < 2 || !y.IsInRing()) return true;
+      const KxBondBase* bond = mol.GetBond(*a, &y);
+      if (bond && ringBonds[yIdx] >= (bond->IsInRing() ? 3u : 2u))
+        m_exo.push_back({idx, element, bond->GetOrder(), yIdx});
+      return true;
+    });
+  }
+}
+
+unsigned KxScreenExoElements::Count(int element, int order, int n, const std::vector<bool>& ringAtoms) const {
+  unsigned count = 0;
+  uint32_t counted = UINT32_MAX;
+  for (const Exo& exo : m_exo) {
+    if (exo.atom == counted || exo.element != static_cast<unsigned>(element) ||
+        exo.order != static_cast<unsigned>(order))
+      continue;
+    if (n != 0 && (exo.ringAtom >= ringAtoms.size() || !ringAtoms[exo.ringAtom])) continue;
+    counted = exo.atom;
+    ++count;
+  }
+  return count;
+}
+
 unsigned KxScreenLabelRingGroups(const KxMolBase& mol, int n, std::vector<unsigned>& atomLabels,
                                  std::vector<unsigned>& bondLabels) {
   atomLabels.assign(mol.GetMaxAtomIdx(), 0);
   bondLabels.assign(mol.GetMaxBondIdx(), 0);
   std::vector<bool> atomMarks, bondMarks;
   if (!KxScreenCollectRingsOfSize(mol, n, atomMarks, bondMarks)) return 0;
+  const KxMatchTargetView* view = KxFindMatchTargetView(mol);
   unsigned groups = 0;
   std::vector<const KxAtomBase*> pending;
-  for (KxIter<KxAtomBase> start(mol.GetAtoms()); start; ++start) {
-    if (!start->IsInRing() || !atomMarks[start->GetIdx()] || atomLabels[start->GetIdx()] != 0) continue;
+  KxScreenVisitAtoms(mol, view, [&](const KxAtomBase& start, unsigned startIdx) {
+    if (!start.IsInRing() || !atomMarks[startIdx] || atomLabels[startIdx] != 0) return;
     ++groups;
-    pending.assign(1, *start);
+    pending.assign(1, &start);
     while (!pending.empty()) {
       const KxAtomBase* atom = pending.back();
       pending.pop_back();
       // Only an atom labelled on this take is expanded: every atom is expanded once.
       if (atomLabels[atom->GetIdx()] != 0) continue;
       atomLabels[atom->GetIdx()] = groups;
-      for (KxIter<KxBondBase> b(atom->GetBonds()); b; ++b) {
-        const KxAtomBase* nbr = b->GetNbr(atom);
-        if (bondMarks[b->GetIdx()] && nbr && atomMarks[nbr->GetIdx()] && atomLabels[nbr->GetIdx()] == 0)
-          pending.push_back(nbr);
-      }
+      KxScreenVisitBonds(view, *atom, [&](const KxBondBase& b, const KxAtomBase& nbr) {
+        if (bondMarks[b.GetIdx()] && atomMarks[nbr.GetIdx()] && atomLabels[nbr.GetIdx()] == 0) pending.push_back(&nbr);
+      });
     }
-  }
-  for (KxIter<KxBondBase> b(mol.GetBonds()); b; ++b)
-    if (b->IsInRing() && b->GetBgn() && b->GetEnd())
-      if (atomLabels[b->GetBgn()->GetIdx()] == atomLabels[b->GetEnd()->GetIdx()])
-        bondLabels[b->GetIdx()] = atomLabels[b->GetBgn()->GetIdx()];
+  });
+  // A ring bond joins two atoms of one group, or of none (label 0).
+  KxScreenVisitAtoms(mol, view, [&](const KxAtomBase& atom, unsigned idx) {
+    KxScreenVisitBonds(view, atom, [&](const KxBondBase& b, const KxAtomBase& nbr) {
+      if (b.IsInRing() && atomLabels[idx] == atomLabels[nbr.GetIdx()]) bondLabels[b.GetIdx()] = atomLabels[idx];
+    });
+  });
   return groups;
 }
 

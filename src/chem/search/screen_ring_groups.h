@@ -9,6 +9,7 @@
 // None of them uses the cycle searches, so none is ever cut.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace KxChem {
@@ -31,6 +32,22 @@ unsigned KxScreenCountExoElementInSet(const KxMolBase& mol, int element, int ord
                                       const std::vector<bool>& ringAtoms);
 unsigned KxScreenQueryCountExoElementInSet(const KxQMolBase& query, int element, int order, int n,
                                            const std::vector<bool>& ringAtoms);
+
+// The two molecule counts above for any element, order and atoms, from mol's exocyclic bonds
+// gathered once. mol must stay unchanged and outlive it.
+class KxScreenExoElements {
+ public:
+  explicit KxScreenExoElements(const KxMolBase& mol);
+  // KxScreenCountExoElementInSet(mol, element, order, n, ringAtoms).
+  unsigned Count(int element, int order, int n, const std::vector<bool>& ringAtoms) const;
+
+ private:
+  // An atom, its atomic number, and the order of a bond that leaves a ring through ringAtom.
+  struct Exo {
+    uint32_t atom, element, order, ringAtom;
+  };
+  std::vector<Exo> m_exo;  // atom after atom in atom order
+};
 
 // Numbers the ring groups of size n, the connected pieces that the atoms and bonds marked by
 // KxScreenCollectRingsOfSize form, 1-based in order of discovery, and returns their number.

@@ -76,6 +76,39 @@ TEST(ScreenRingGroups, RingAttachments) {
   }
 }
 
+// The attachments gathered once against a count each, for elements, orders (0 and 3 past those
+// the screens ask), ring sizes and their marks, on fused, spiro, bridged, cage, macrocyclic,
+// charged, explicit-hydrogen and symmetric molecules, with and without the flat view.
+TEST(ScreenRingGroups, GatheredAttachmentsCountAsEachCount) {
+  const char* const smiles[] = {
+      "O=C1CCCCC1", "NC1CCCC1C1CCCCC1", "c1ccc2ccccc2c1", "O=c1[nH]c(=O)c2[nH]cnc2[nH]1", "C1CCC2(CC1)CCCC2=O",
+      "OC1C2CCC1CC2", "CC12CC3CC(C1)CC(C3)C2", "C12C3C4C1C5C2C3C45", "O=C1CCCCCCCCCCN1",
+      "[O-][N+](=O)c1ccc(cc1)C(=O)[O-]", "C[n+]1ccc(cc1)[O-]", "c1ccccc1", "S=C1NC(=S)NC1=S", "CCCC", "",
+  };
+  std::vector<std::unique_ptr<KxDefaultMol>> mols;
+  for (const char* text : smiles) mols.push_back(Prepared(text));
+  mols.push_back(Smiles("[H]N([H])C1=CC=CC=C1O[H]"));  // hydrogens kept
+  KxPerceiveRings(*mols.back());
+  unsigned found = 0;
+  for (const auto& mol : mols)
+    for (bool view : {false, true}) {
+      std::unique_ptr<KxMatchTargetScope> scope(view ? new KxMatchTargetScope(*mol) : nullptr);
+      const KxScreenExoElements gathered(*mol);
+      for (int n : {0, 3, 5, 6}) {
+        std::vector<bool> ringAtoms;
+        if (n != 0) KxScreenMarkRingsOfSize(*mol, n, ringAtoms);
+        for (int element : {1, 6, 7, 8, 16})
+          for (int order = 0; order <= 3; ++order) {
+            const unsigned want = KxScreenCountExoElementInSet(*mol, element, order, n, ringAtoms);
+            EXPECT_EQ(gathered.Count(element, order, n, ringAtoms), want)
+                << (&mol - mols.data()) << " e=" << element << " order=" << order << " n=" << n;
+            found += want;
+          }
+      }
+    }
+  EXPECT_GT(found, 50u);
+}
+
 TEST(ScreenRingGroups, Labels) {
   std::vector<unsigned> atoms, bonds;
   auto biphenyl = Prepared("c1ccccc1-c1ccccc1");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -10,8 +11,10 @@
 #include "chem/model/query_mol.h"
 #include "chem/perception/aromaticity.h"
 #include "chem/search/expr_analysis.h"
+#include "chem/search/match_target.h"
 #include "chem/search/screen_element_sets.h"
 #include "chem/search/screen_query_parts.h"
+#include "chem/search/screen_view_walks.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -42,19 +45,19 @@ struct Group {
 // many atoms its groups hold.
 class Groups {
  public:
-  Groups(const KxMolBase& mol, unsigned count, const Labels& atomLabels) : m_groups(count + 1) {
-    const KxHasHvyDegree plainRingAtom(2);
+  Groups(const KxMolBase& mol, const KxMatchTargetView* view, unsigned count, const Labels& atomLabels)
+      : m_groups(count + 1) {
     std::vector<std::pair<unsigned, const KxAtomBase*>> labelled;  // label, atom; bit 31 of label: substituted
     labelled.reserve(mol.NumAtoms());
     std::vector<uint32_t> atomStart(count + 2, 0), substitutedStart(count + 2, 0);
-    for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
-      const unsigned label = LabelOf(atomLabels, a->GetIdx());
-      if (label == 0 || label > count) continue;
-      const bool substituted = !plainRingAtom(**a);
-      labelled.emplace_back(label | (substituted ? kSubstituted : 0u), *a);
+    KxScreenVisitAtoms(mol, view, [&](const KxAtomBase& atom, unsigned idx) {
+      const unsigned label = LabelOf(atomLabels, idx);
+      if (label == 0 || label > count) return;
+      const bool substituted = atom.GetHvyDegree() != 2;
+      labelled.emplace_back(label | (substituted ? kSubstituted : 0u), &atom);
       ++atomStart[label + 1];
       if (substituted) ++substitutedStart[label + 1];
-    }
+    });
     for (unsigned g = 1; g <= count; ++g) {
       atomStart[g + 1] += atomStart[g];
       substitutedStart[g + 1] += substitutedStart[g];
@@ -91,32 +94,41 @@ class Groups {
 // one. The walks read a flat copy of the labelled bonds; each pair asked is walked once.
 class RingDistance {
  public:
-  RingDistance(const KxMolBase& mol, const Labels& bondLabels, int n)
+  RingDistance(const KxMolBase& mol, const KxMatchTargetView* view, const Labels& bondLabels, int n)
       : m_atoms(mol.GetMaxAtomIdx()), m_n(n), m_start(m_atoms + 1, 0), m_pred(m_atoms, kNone), m_predBond(m_atoms, 0) {
     // Only bonds with a group label can be walked; the rest are left out of the copy.
-    for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
-      const unsigned idx = a->GetIdx();
-      if (idx >= m_atoms) continue;
-      for (KxIter<KxAtomBase> y(a->GetAtoms()); y; ++y) {
-        const KxBondBase* bond = a->GetBond(*y);
-        const unsigned label = bond ? LabelOf(bondLabels, bond->GetIdx()) : 0;
-        if (label == 0 || y->GetIdx() >= m_atoms) continue;
-        m_steps.push_back({y->GetIdx(), bond->GetIdx(), label});
-        ++m_start[idx + 1];
+    std::vector<uint32_t> order;  // the atoms in atom order, which need not be index order
+    const auto step = [&](unsigned from, const KxBondBase* bond, const KxAtomBase& to) {
+      const unsigned label = bond ? LabelOf(bondLabels, bond->GetIdx()) : 0;
+      if (label == 0 || to.GetIdx() >= m_atoms) return;
+      m_steps.push_back({to.GetIdx(), bond->GetIdx(), label});
+      ++m_start[from + 1];
+    };
+    KxScreenVisitAtoms(mol, view, [&](const KxAtomBase& atom, unsigned idx) {
+      if (idx >= m_atoms) return;
+      order.push_back(idx);
+      if (!view) {
+        for (KxIter<KxAtomBase> y(atom.GetAtoms()); y; ++y) step(idx, atom.GetBond(*y), **y);
+        return;
       }
-    }
-    // Neighbours were gathered in atom order, which need not be index order: place them by index.
+      // An arc's bond is the atom's bond to that neighbour unless an earlier arc leads there too.
+      const KxMatchArc *begin, *end;
+      view->Arcs(idx, begin, end);
+      for (const KxMatchArc* arc = begin; arc != end; ++arc) {
+        if (!arc->nbr) continue;
+        const KxBondBase* bond = arc->bond;
+        for (const KxMatchArc* before = begin; before != arc; ++before)
+          if (before->nbr == arc->nbr) bond = atom.GetBond(arc->nbr);
+        step(idx, bond, *arc->nbr);
+      }
+    });
+    // Neighbours were gathered in atom order: place them by index.
     for (unsigned i = 0; i < m_atoms; ++i) m_start[i + 1] += m_start[i];
     if (!m_steps.empty()) {
       std::vector<Step> placed(m_steps.size());
-      std::vector<uint32_t> fill(m_start.begin(), m_start.end() - 1);
       size_t at = 0;
-      for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
-        const unsigned idx = a->GetIdx();
-        if (idx >= m_atoms) continue;
-        const size_t count = m_start[idx + 1] - m_start[idx];
-        for (size_t i = 0; i < count; ++i) placed[fill[idx]++] = m_steps[at++];
-      }
+      for (const uint32_t idx : order)
+        for (uint32_t i = m_start[idx]; i < m_start[idx + 1]; ++i) placed[i] = m_steps[at++];
       m_steps.swap(placed);
     }
   }
@@ -232,14 +244,12 @@ class RingDistance {
 // Whether some neighbour of atom passes test; in a group that is one ring, neighbours inside the
 // group are passed over.
 template <class Test>
-bool AnyNeighbour(const KxAtomBase& atom, const Group& group, unsigned label, int n, const Labels& atomLabels,
-                  Test test) {
+bool AnyNeighbour(const KxMatchTargetView* view, const KxAtomBase& atom, const Group& group, unsigned label, int n,
+                  const Labels& atomLabels, Test test) {
   const bool oneRing = group.atoms.size() == static_cast<size_t>(n);
-  for (KxIter<KxAtomBase> y(atom.GetAtoms()); y; ++y) {
-    if (oneRing && LabelOf(atomLabels, y->GetIdx()) == label) continue;
-    if (test(**y)) return true;
-  }
-  return false;
+  return !KxVisitNeighbours(view, atom, [&](const KxAtomBase& y) {
+    return (oneRing && LabelOf(atomLabels, y.GetIdx()) == label) || !test(y);
+  });
 }
 
 // How the molecule side and the query side read elements.
@@ -273,19 +283,36 @@ struct QueryElements {
 
 struct KxScreenRingSubstitution::Impl {
   Impl(const KxMolBase& m, int size, unsigned groupCount, const Labels& atomLabelsIn, const Labels& bondLabels)
-      : mol(m), n(size), count(groupCount), atomLabels(atomLabelsIn), groups(m, count, atomLabels),
-        atDistance(m, bondLabels, size) {}
+      : mol(m), n(size), count(groupCount), atomLabels(atomLabelsIn), view(KxFindMatchTargetView(m)),
+        groups(m, view, count, atomLabels), atDistance(m, view, bondLabels, size) {}
 
-  // Calls visit(group, g, s1, s2) for every pair of substituted atoms of a group (s1 first in
-  // atom order) at ring distance k, until it answers true; answers whether one did.
-  template <class Visit>
-  bool AnyPair(int k, Visit visit) {
+  struct Pair {
+    unsigned g;
+    const KxAtomBase* s1;
+    const KxAtomBase* s2;
+  };
+
+  // The pairs of substituted atoms of a group (s1 first in atom order) at ring distance k, group
+  // by group, found on the first ask: each distance is asked by a dozen tests.
+  const std::vector<Pair>& PairsAt(int k) {
+    auto found = pairs.find(k);
+    if (found != pairs.end()) return found->second;
+    std::vector<Pair>& at = pairs[k];
     for (unsigned g = 1; g <= count; ++g) {
       const auto& s = groups[g].substituted;
       for (size_t i = 0; i < s.size(); ++i)
         for (size_t j = i + 1; j < s.size(); ++j)
-          if (atDistance(*s[i], *s[j], g, k) && visit(groups[g], g, *s[i], *s[j])) return true;
+          if (atDistance(*s[i], *s[j], g, k)) at.push_back({g, s[i], s[j]});
     }
+    return at;
+  }
+
+  // Calls visit(group, g, s1, s2) for the pairs at ring distance k until it answers true;
+  // answers whether one did.
+  template <class Visit>
+  bool AnyPair(int k, Visit visit) {
+    for (const Pair& p : PairsAt(k))
+      if (visit(groups[p.g], p.g, *p.s1, *p.s2)) return true;
     return false;
   }
 
@@ -296,12 +323,10 @@ struct KxScreenRingSubstitution::Impl {
       for (const KxAtomBase* a : groups[g].atoms)
         if (Elements::Is(*a, ringElement)) ringAtoms.push_back(a);
       if (ringAtoms.empty()) continue;
+      const auto carries = [&](const KxAtomBase& y) { return Elements::Is(y, substituent); };
       for (const KxAtomBase* s : groups[g].substituted)
         for (const KxAtomBase* r : ringAtoms)
-          if (atDistance(*s, *r, g, k) && AnyNeighbour(*s, groups[g], g, n, atomLabels, [&](const KxAtomBase& y) {
-                return Elements::Is(y, substituent);
-              }))
-            return true;
+          if (atDistance(*s, *r, g, k) && AnyNeighbour(view, *s, groups[g], g, n, atomLabels, carries)) return true;
     }
     return false;
   }
@@ -309,18 +334,18 @@ struct KxScreenRingSubstitution::Impl {
   template <class Elements>
   bool HasHetero(int k) {
     return AnyPair(k, [&](const Group& group, unsigned g, const KxAtomBase& s1, const KxAtomBase& s2) {
-      return AnyNeighbour(s1, group, g, n, atomLabels, Elements::Hetero) &&
-             AnyNeighbour(s2, group, g, n, atomLabels, Elements::Hetero);
+      return AnyNeighbour(view, s1, group, g, n, atomLabels, Elements::Hetero) &&
+             AnyNeighbour(view, s2, group, g, n, atomLabels, Elements::Hetero);
     });
   }
 
   template <class Elements>
   bool HasSubstituentElement(int k, int c, int d) {
     return AnyPair(k, [&](const Group& group, unsigned g, const KxAtomBase& s1, const KxAtomBase& s2) {
-      return AnyNeighbour(s1, group, g, n, atomLabels, [&](const KxAtomBase& x) {
+      return AnyNeighbour(view, s1, group, g, n, atomLabels, [&](const KxAtomBase& x) {
         int32_t ex;
         if (!Elements::Fixed(x, ex)) return false;
-        return AnyNeighbour(s2, group, g, n, atomLabels, [&](const KxAtomBase& y) {
+        return AnyNeighbour(view, s2, group, g, n, atomLabels, [&](const KxAtomBase& y) {
           int32_t ey;
           return Elements::Fixed(y, ey) && ((ex == c && ey == d) || (ex == d && ey == c));
         });
@@ -336,7 +361,7 @@ struct KxScreenRingSubstitution::Impl {
     if (idx >= elements.size()) elements.resize(mol.GetMaxAtomIdx() > idx ? mol.GetMaxAtomIdx() : idx + 1, kUnknown);
     if (elements[idx] == kUnknown) {
       uint64_t mask = 0;
-      AnyNeighbour(atom, group, g, n, atomLabels, [&](const KxAtomBase& y) {
+      AnyNeighbour(view, atom, group, g, n, atomLabels, [&](const KxAtomBase& y) {
         mask |= uint64_t{1} << std::min(y.GetAtomicNum(), 63u);
         return false;
       });
@@ -364,8 +389,10 @@ struct KxScreenRingSubstitution::Impl {
   int n;
   unsigned count;
   const Labels& atomLabels;
+  const KxMatchTargetView* view;
   Groups groups;
   RingDistance atDistance;
+  std::map<int, std::vector<Pair>> pairs;
   std::vector<const KxAtomBase*> ringAtoms;
   static constexpr uint64_t kUnknown = ~uint64_t{0};  // not found yet (a full mask is only found again)
   std::vector<uint64_t> elements;
@@ -385,18 +412,9 @@ bool KxScreenRingSubstitution::IsAtRingDistance(const KxAtomBase& a, const KxAto
   return m_impl->atDistance(a, b, group, k);
 }
 
-unsigned KxScreenRingSubstitution::CountPairs(int k) {
-  unsigned pairs = 0;
-  m_impl->AnyPair(k, [&](const Group&, unsigned, const KxAtomBase&, const KxAtomBase&) {
-    ++pairs;
-    return false;
-  });
-  return pairs;
-}
+unsigned KxScreenRingSubstitution::CountPairs(int k) { return static_cast<unsigned>(m_impl->PairsAt(k).size()); }
 
-bool KxScreenRingSubstitution::HasPair(int k) {
-  return m_impl->AnyPair(k, [](const Group&, unsigned, const KxAtomBase&, const KxAtomBase&) { return true; });
-}
+bool KxScreenRingSubstitution::HasPair(int k) { return !m_impl->PairsAt(k).empty(); }
 
 bool KxScreenRingSubstitution::HasElement(int k, int ringElement, int substituent) {
   return m_impl->HasElement<MoleculeElements>(k, ringElement, substituent);

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "chem/model/bond_side.h"
 #include "chem/model/has_idx.h"
+#include "chem/search/match_target.h"
 #include "chem/search/screen_ring_groups.h"
 #include "chem/search/screen_ring_test_util.h"
 #include "chem/search/screen_test_util.h"
@@ -140,6 +142,59 @@ TEST(ScreenRingSubstitution, KeptDistancesAnswerAsFreshShortestPaths) {
           }
         }
       for (int k = 1; k <= 3; ++k) EXPECT_EQ(upward.CountPairs(k), pairs[k]) << m << " n=" << n << " k=" << k;
+    }
+}
+
+// Labels and every test read from the flat view answer as read from the molecule's iterators,
+// also where two bonds join the same two atoms (the atom's bond to a neighbour is its first).
+TEST(ScreenRingSubstitution, FlatViewAnswersAsTheIterators) {
+  const char* const smiles[] = {
+      "c1ccc2ccccc2c1", "Cc1ccc2cc3cc(N)ccc3cc2c1O", "Oc1ccc2c(c1)ccc1cc(Cl)ccc12",  // fused
+      "CC1CCC2(CC1)CCC(O)CC2", "NC1CC2CCC1CC2", "OC1CC2CCC12", "C1CC2CC1C=C2",       // spiro, bridged
+      "C12C3C4C1C5C2C3C45", "N12C3C1C4N3C24", "CC1CCCCCC2CCCC(CCC1)C2",             // cages, macrocycle
+      "O=C1CCCC(=O)CCN1", "C[n+]1cc(C)c(cc1)[O-]", "Nc1cc([NH3+])c(Cl)cc1C(=O)[O-]", // charged
+      "Cc1cc(C)cc(C)c1", "Cc1c(C)c(C)c(C)c(C)c1C", "COc1cc(OC)c2ccccc2c1",         // symmetric
+  };
+  std::vector<std::unique_ptr<KxDefaultMol>> mols;
+  for (const char* text : smiles) mols.push_back(Prepared(text));
+  mols.push_back(Smiles("[H]c1c([H])c(N([H])[H])c([H])c(O[H])c1C"));  // hydrogens kept
+  KxPerceiveRings(*mols.back());
+  // A second bond beside a ring bond, and beside the bond between bicyclohexane's bridgeheads,
+  // which the para rule blocks.
+  for (const auto& [text, a, b] : {std::tuple{"Cc1ccc(O)cc1N", 1u, 2u}, std::tuple{"C1CC2CCC12", 2u, 5u}}) {
+    auto doubled = Prepared(text);
+    doubled->NewBond(doubled->GetAtom(KxHasIdx<KxAtomBase>(a)), doubled->GetAtom(KxHasIdx<KxAtomBase>(b)), 1);
+    KxPerceiveRings(*doubled);
+    mols.push_back(std::move(doubled));
+  }
+  const std::pair<int, int> pairs[] = {{6, 6}, {6, 7}, {6, 8}, {7, 7}, {8, 8}, {7, 8}, {6, 17}};
+  for (size_t m = 0; m < mols.size(); ++m)
+    for (int n = 5; n <= 7; ++n) {
+      const KxMolBase& mol = *mols[m];
+      const Labelled plain(mol, n);
+      KxScreenRingSubstitution fromIterators(mol, n, plain.groups, plain.atoms, plain.bonds);
+      const KxMatchTargetScope scope(mol);
+      const Labelled viewed(mol, n);
+      ASSERT_EQ(viewed.groups, plain.groups) << m << " n=" << n;
+      EXPECT_EQ(viewed.atoms, plain.atoms) << m << " n=" << n;
+      EXPECT_EQ(viewed.bonds, plain.bonds) << m << " n=" << n;
+      KxScreenRingSubstitution fromView(mol, n, viewed.groups, viewed.atoms, viewed.bonds);
+      for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(fromView.CountPairs(k), fromIterators.CountPairs(k)) << m << " n=" << n << " k=" << k;
+        EXPECT_EQ(fromView.HasHetero(k), fromIterators.HasHetero(k)) << m << " n=" << n << " k=" << k;
+        for (const auto& [c, d] : pairs) {
+          EXPECT_EQ(fromView.HasSubstituentElement(k, c, d), fromIterators.HasSubstituentElement(k, c, d))
+              << m << " n=" << n << " k=" << k << " " << c << "," << d;
+          EXPECT_EQ(fromView.HasElement(k, c, d), fromIterators.HasElement(k, c, d))
+              << m << " n=" << n << " k=" << k << " " << c << "," << d;
+        }
+        for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
+          for (KxIter<KxAtomBase> b(mol.GetAtoms()); b; ++b)
+            if (const unsigned g = plain.atoms[a->GetIdx()]) {
+              EXPECT_EQ(fromView.IsAtRingDistance(**a, **b, g, k), fromIterators.IsAtRingDistance(**a, **b, g, k))
+                  << m << " n=" << n << " k=" << k;
+            }
+      }
     }
 }
 

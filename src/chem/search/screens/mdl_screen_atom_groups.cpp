@@ -1,8 +1,11 @@
 // The MDL creator's groups over atoms and their surroundings: the nitrogen, oxygen, sulphur and
 // phosphorus environments (a group sets nothing for an element the input lacks), atoms with
 // several heteroatoms near them, and exocyclic atoms.
+#include <optional>
 #include <vector>
 
+#include "chem/search/screen_neighbourhoods.h"
+#include "chem/search/screen_ring_groups.h"
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screens/mdl_screen_creator.h"
 #include "chem/search/screens/screen_sides.h"
@@ -79,21 +82,34 @@ void KxMDLSubSearchScreenCreator::SetPhosphorusEnvironmentBits(KxSubSearchScreen
 }
 
 // N(4, 2) is tested at three thresholds, so feature 366 ("(4X)") stays clear on both sides.
+// A molecule's six counts come from one walk per atom, a query's from its twin each.
 template <class Side>
 void KxMDLSubSearchScreenCreator::SetHeteroNeighbourhoodBits(KxSubSearchScreen& screen, const Side& side) const {
-  SetFeatureRun(screen, 345, 348, side.AtomsNeighbourhoodMin(2, 1), 1, 1);
-  SetFeatureRun(screen, 349, 352, side.AtomsNeighbourhoodMin(3, 1), 1, 1);
-  SetFeatureRun(screen, 353, 354, side.AtomsNeighbourhoodMin(4, 1), 1, 1);
-  SetFeatureRun(screen, 355, 358, side.AtomsNeighbourhoodMin(2, 2), 1, 1);
-  SetFeatureRun(screen, 359, 362, side.AtomsNeighbourhoodMin(3, 2), 1, 1);
-  SetFeatureRun(screen, 363, 365, side.AtomsNeighbourhoodMin(4, 2), 1, 1);
+  std::optional<KxScreenNonCarbonNeighbourhoods> walked;
+  if constexpr (Side::kMolecule) walked.emplace(side.Graph(), 2);
+  const auto atoms = [&](int k, int r) { return walked ? walked->AtomsMin(k, r) : side.AtomsNeighbourhoodMin(k, r); };
+  SetFeatureRun(screen, 345, 348, atoms(2, 1), 1, 1);
+  SetFeatureRun(screen, 349, 352, atoms(3, 1), 1, 1);
+  SetFeatureRun(screen, 353, 354, atoms(4, 1), 1, 1);
+  SetFeatureRun(screen, 355, 358, atoms(2, 2), 1, 1);
+  SetFeatureRun(screen, 359, 362, atoms(3, 2), 1, 1);
+  SetFeatureRun(screen, 363, 365, atoms(4, 2), 1, 1);
 }
 
+// A molecule's twenty counts read its exocyclic bonds gathered once, a query's count each.
 template <class Side>
 void KxMDLSubSearchScreenCreator::SetExocyclicElementBits(KxSubSearchScreen& screen, const Side& side) const {
   std::vector<bool> five, six;
   const bool hasFive = KxScreenMarkRingsOfSize(side.Graph(), 5, five);
   const bool hasSix = KxScreenMarkRingsOfSize(side.Graph(), 6, six);
+  std::optional<KxScreenExoElements> gathered;
+  if constexpr (Side::kMolecule) gathered.emplace(side.Graph());
+  const auto exo = [&](int e, int order) {
+    return gathered ? gathered->Count(e, order, 0, {}) : side.ExoElement(e, order);
+  };
+  const auto exoInSet = [&](int e, int order, int n, const std::vector<bool>& atoms) {
+    return gathered ? gathered->Count(e, order, n, atoms) : side.ExoElementInSet(e, order, n, atoms);
+  };
   // Per element: its first feature, the thresholds of its single-bond count, and whether it
   // has the ring-size rows.
   struct Row {
@@ -105,17 +121,17 @@ void KxMDLSubSearchScreenCreator::SetExocyclicElementBits(KxSubSearchScreen& scr
   const Row rows[] = {{6, 205, 3, true}, {7, 213, 3, true}, {8, 221, 2, true}, {16, 228, 1, false}};
   for (const Row& row : rows) {
     int f = row.first;
-    SetFeatureRun(screen, f, f + static_cast<int>(row.singles) - 1, side.ExoElement(row.element, 1), 1, 1);
+    SetFeatureRun(screen, f, f + static_cast<int>(row.singles) - 1, exo(row.element, 1), 1, 1);
     f += static_cast<int>(row.singles);
-    SetFeature(screen, f++, side.ExoElement(row.element, 2), 1);
+    SetFeature(screen, f++, exo(row.element, 2), 1);
     if (!row.bySize) continue;
     if (hasFive) {
-      SetFeature(screen, f, side.ExoElementInSet(row.element, 1, 5, five), 1);
-      SetFeature(screen, f + 1, side.ExoElementInSet(row.element, 2, 5, five), 1);
+      SetFeature(screen, f, exoInSet(row.element, 1, 5, five), 1);
+      SetFeature(screen, f + 1, exoInSet(row.element, 2, 5, five), 1);
     }
     if (hasSix) {
-      SetFeature(screen, f + 2, side.ExoElementInSet(row.element, 1, 6, six), 1);
-      SetFeature(screen, f + 3, side.ExoElementInSet(row.element, 2, 6, six), 1);
+      SetFeature(screen, f + 2, exoInSet(row.element, 1, 6, six), 1);
+      SetFeature(screen, f + 3, exoInSet(row.element, 2, 6, six), 1);
     }
   }
 }

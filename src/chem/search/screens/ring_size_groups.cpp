@@ -11,6 +11,7 @@
 #include "chem/search/screen_fragment_sizes.h"
 #include "chem/search/screen_neighbourhoods.h"
 #include "chem/search/screen_ring_counts.h"
+#include "chem/search/screen_ring_fragments.h"
 #include "chem/search/screen_ring_framework.h"
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screens/screen_sides.h"
@@ -91,13 +92,38 @@ struct PathElements {
   bool Covers(const PathElements& want) const { return c >= want.c && n >= want.n && o >= want.o && s >= want.s; }
 };
 
-// The ring paths that the column runs, each set when its path lies inside the marked rings. On
-// a molecule a path closes over as many distinct marked atoms of each element as it names, so
-// one naming more nitrogens, say, than the marked atoms hold is not looked for.
+// The ring fragments of one size inside the marked atoms: a molecule's read off its kept rings,
+// a query's searched.
+template <class Side>
+class RingFragments {
+ public:
+  RingFragments(const Side& side, int, const std::vector<bool>& atoms) : m_side(side), m_atoms(atoms) {}
+  bool Has(const std::vector<int>& ring) const { return m_side.HasRingFragmentInAtomSet(ring, m_atoms); }
+
+ private:
+  const Side& m_side;
+  const std::vector<bool>& m_atoms;
+};
+
+template <>
+class RingFragments<KxScreenMoleculeSide> {
+ public:
+  RingFragments(const KxScreenMoleculeSide& side, int n, const std::vector<bool>& atoms)
+      : m_rings(side.Graph(), n, atoms) {}
+  bool Has(const std::vector<int>& ring) const { return m_rings.Has(ring); }
+
+ private:
+  KxScreenRingFragments m_rings;
+};
+
+// The ring paths of n atoms that the column runs, each set when its path lies inside the marked
+// rings. On a molecule a path closes over as many distinct marked atoms of each element as it
+// names, so one naming more nitrogens, say, than the marked atoms hold is not looked for.
 template <class Side>
 void SetRingPaths(KxSubSearchScreen& screen, const Side& side, KxScreenCreatorColumn column,
-                  const KxScreenFeatureTable& features, const std::vector<RingPath>& paths,
+                  const KxScreenFeatureTable& features, int n, const std::vector<RingPath>& paths,
                   const std::vector<bool>& atoms) {
+  const RingFragments<Side> rings(side, n, atoms);
   PathElements marked;
   if constexpr (Side::kMolecule)
     for (KxSystem::KxIter<KxAtomBase> a(side.Graph().GetAtoms()); a; ++a)
@@ -109,7 +135,7 @@ void SetRingPaths(KxSubSearchScreen& screen, const Side& side, KxScreenCreatorCo
       for (size_t i = 0; i < p.path.size(); i += 2) want.Add(static_cast<unsigned>(p.path[i]));
       if (!marked.Covers(want)) continue;
     }
-    screen.SetBitIf(FeatureBitAt(features, p.position[column]), side.HasRingFragmentInAtomSet(p.path, atoms));
+    screen.SetBitIf(FeatureBitAt(features, p.position[column]), rings.Has(p.path));
   }
 }
 
@@ -163,9 +189,9 @@ void KxScreenSetSmallRingGroup(KxSubSearchScreen& screen, const Side& side, int 
   SetFeatureAt(screen, features, first + 1, side.RingsMinHetero(n, 1), 1);
   std::vector<bool> atoms;
   if (!KxScreenMarkRingsOfSize(side.Graph(), n, atoms)) return;
+  const RingFragments<Side> fragments(side, n, atoms);
   for (int i = 0; i < 3; ++i)
-    screen.SetBitIf(FeatureBitAt(features, first + 2 + i),
-                    side.HasRingFragmentInAtomSet(n == 3 ? three[i] : four[i], atoms));
+    screen.SetBitIf(FeatureBitAt(features, first + 2 + i), fragments.Has(n == 3 ? three[i] : four[i]));
   side.SetResidualBit(screen, FeatureBitAt(features, first + 5), rings, common);
 }
 
@@ -204,7 +230,7 @@ void KxScreenSetFiveRingGroup(KxSubSearchScreen& screen, const Side& side, KxScr
   SetFeatureAt(screen, features, 78, side.CarbonRings(5), 1);
   std::vector<bool> atoms;
   if (!KxScreenMarkRingsOfSize(side.Graph(), 5, atoms)) return;
-  SetRingPaths(screen, side, column, features, FiveRingPaths(), atoms);
+  SetRingPaths(screen, side, column, features, 5, FiveRingPaths(), atoms);
   side.SetResidualBit(screen, FeatureBitAt(features, RingLayoutOf(column).fiveUncommon), rings, common);
 }
 
@@ -243,7 +269,7 @@ void KxScreenSetSixRingGroup(KxSubSearchScreen& screen, const Side& side, KxScre
   SetFeatureRunAt(screen, features, f + 20, f + 21, side.CarbonRings(6), 1, 1);
   std::vector<bool> atoms;
   if (!KxScreenMarkRingsOfSize(side.Graph(), 6, atoms)) return;
-  SetRingPaths(screen, side, column, features, SixRingPaths(), atoms);
+  SetRingPaths(screen, side, column, features, 6, SixRingPaths(), atoms);
   side.SetResidualBit(screen, FeatureBitAt(features, RingLayoutOf(column).sixUncommon), rings, common);
 }
 
