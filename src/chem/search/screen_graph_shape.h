@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+#include "chem/search/screen_plain_graph.h"
+
 namespace KxChem {
 
 class KxMolBase;
@@ -29,8 +31,10 @@ struct KxScreenGraphPart {
 
 class KxScreenGraphShape {
  public:
-  // The shape of mol's atoms and bonds; HasShape() is false for a graph without plain bonds.
+  // The shape of mol's atoms and bonds (of a graph read from them); HasShape() is false for a
+  // graph without plain bonds.
   explicit KxScreenGraphShape(const KxMolBase& mol);
+  explicit KxScreenGraphShape(const KxScreenPlainGraph& graph);
 
   bool HasShape() const { return m_shape; }
   // Whether this shape (a pattern's) can be a subgraph of target's; true when either has none.
@@ -50,7 +54,7 @@ class KxScreenGraphShape {
 };
 
 // What the screen patterns asked about one molecule on this thread share while the scope is
-// open: the molecule's shape, the answers to the patterns' atoms asked alone (0 not asked yet,
+// open: the molecule's plain graph and its shape, the answers to the patterns' atoms asked alone (0 not asked yet,
 // 1 some atom passes, 2 none) by the atom's number, and what each pattern found of its unique
 // matches by the pattern's number (screen_pattern.cpp numbers both and reads the answers). mol
 // must not change and must outlive the scope.
@@ -66,6 +70,7 @@ class KxScreenTargetScope {
     // The searches skip ring patterns on a grid-shaped molecule, warning each time: patterns
     // then search as without a scope.
     bool grid;
+    KxScreenPlainGraph graph;
     KxScreenGraphShape shape;
     std::vector<uint8_t> atomAnswers;
     std::vector<uint64_t> patternAnswers;

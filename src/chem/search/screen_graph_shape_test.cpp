@@ -82,6 +82,7 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
       "CC(C)(C)C1CCC(CC1)C(C)(C)C",     // many symmetric matches
       "C12C3C4C1C5C2C3C45",             // cubane: more symmetric matches
       "C1CC1C1CCC1",                    // three- and four-membered rings
+      "C[Si](C)(C)(N(C)C)OC(=O)O",      // a centre of five heavy neighbours
       "c1ccccc1.c1ccccc1",              // two rings in two components
       "C",
   };
@@ -93,7 +94,8 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
       "*1~*~*~*~*~*~1-*1~*~*~*~*~*~1", "[r3,r4](~[!r0])(~[!r0])-C", "[$(*=O)]~[#7]",
       "[N+]~*~*~[O-]",            "[!#6;!#7;!#8]~*",              "*1~*~*~*~1",
       "[r5,r6]~*",                "[r10]~*",                     "[r7,r8]~*",
-      "[r13]~*",                  "[r3,r4]~[!r0]",
+      "[r13]~*",                  "[r3,r4]~[!r0]",               "[#6]~[#7](~[#6])~[#8]",
+      "[#6](~*)(~*)~*~*~*~[#8]",  "[#8]~*~[#8]",                 "[#6]~[#8]",
   };
   enum Ask { Has, Whole, Capped1, Capped2, Capped3 };
   const std::vector<Ask> orders[] = {{Has, Whole, Capped2, Capped1, Capped3},

@@ -20,6 +20,7 @@
 #include "chem/search/screen.h"
 #include "chem/search/screen_graph_shape.h"
 #include "chem/search/screen_query_parts.h"
+#include "chem/search/screen_tree_pattern.h"
 #include "chem/search/sub_search.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
@@ -127,6 +128,7 @@ KxScreenPatternBase::KxScreenPatternBase(const std::string& text)
       m_shape(std::make_unique<KxScreenGraphShape>(m_search->GetPattern())),
       m_number(NextScreenPatternNumber()),
       m_shares(!SearchMayWarnOnTarget(m_search->GetPattern())) {
+  if (m_shares) m_tree = KxScreenTreePattern::Make(m_search->GetPattern());
   // An atom of the pattern passes no more target atoms than the same atom alone: its place in
   // the pattern only adds conditions. A lone atom is its own test, and any atom passes "*".
   std::vector<std::string> atoms;
@@ -184,7 +186,8 @@ bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const {
   if (!facts) return m_search->SingleMatch(mol);
   const uint64_t known = KeptAnswer(*facts, m_number);
   if (AnswerKind(known) != kAnswerUnknown) return AnswerCount(known) > 0 || AnswerKind(known) == kAnswerAtLeast;
-  const bool found = MayMatch(*facts, mol) && m_search->SingleMatch(mol);
+  const bool found = m_tree && facts->graph.IsPlain() ? m_tree->HasMatch(facts->graph)
+                                                      : MayMatch(*facts, mol) && m_search->SingleMatch(mol);
   Keep(*facts, !found, found ? 1 : 0);
   return found;
 }
@@ -195,13 +198,17 @@ unsigned KxScreenPatternBase::CountUniqueMatches(const KxMolBase& mol, unsigned 
   const uint64_t known = KeptAnswer(*facts, m_number);
   if (AnswerKind(known) == kAnswerExact) return limit != 0 ? std::min(AnswerCount(known), limit) : AnswerCount(known);
   if (AnswerKind(known) == kAnswerAtLeast && limit != 0 && AnswerCount(known) >= limit) return limit;
-  if (!MayMatch(*facts, mol)) {
-    Keep(*facts, true, 0);
-    return 0;
-  }
-  const unsigned n = static_cast<unsigned>(m_search->CountMatches(mol, true, limit));
-  // Below the cap the count ran out of matches rather than stopping.
   const unsigned cap = limit != 0 && limit < kScreenMatchLimit ? limit : kScreenMatchLimit;
+  unsigned n = 0;
+  const bool walked = m_tree && facts->graph.IsPlain() && m_tree->CountUnique(facts->graph, cap, n);
+  if (!walked) {
+    if (!MayMatch(*facts, mol)) {
+      Keep(*facts, true, 0);
+      return 0;
+    }
+    n = static_cast<unsigned>(m_search->CountMatches(mol, true, limit));
+  }
+  // Below the cap the count ran out of matches rather than stopping.
   Keep(*facts, n < cap, n);
   return n;
 }

@@ -8,7 +8,9 @@
 // question on the molecule settled (a count that ended below its cap is the whole count, a match
 // found bounds counts from below), and matches nothing without a search where it provably
 // cannot match: where its shape cannot fit, or where no atom passes one of its atoms asked
-// alone (each distinct atom text of all patterns is asked once per molecule). Patterns whose
+// alone (each distinct atom text of all patterns is asked once per molecule). A pattern that is
+// a small tree of element or any atoms and any bonds answers there by a walk of its own on the
+// molecule's plain graph instead (screen_tree_pattern.h), where that graph is plain. Patterns whose
 // searches may warn about a target (stereo, hybridisation, hydrogens), and all patterns on a
 // grid-shaped molecule (whose ring searches warn), always search, so that they warn as before.
 // A pattern is only read while it answers, so several threads may use one at once.
@@ -25,6 +27,7 @@ namespace KxChem {
 
 class KxMolBase;
 class KxQMolBase;
+class KxScreenTreePattern;
 class KxSubSearch;
 class KxSubSearchScreen;
 
@@ -67,6 +70,8 @@ class KxScreenPatternBase {
   std::string m_text;
   std::unique_ptr<KxSubSearch> m_search;
   std::unique_ptr<KxScreenGraphShape> m_shape;
+  // The pattern as a tree, when it is one and shares the scope's facts; else null.
+  std::unique_ptr<KxScreenTreePattern> m_tree;
   // The pattern's distinct atoms as one-atom tests, shared by all patterns.
   std::vector<const KxScreenAtomTest*> m_atomTests;
   uint32_t m_number;

@@ -1,0 +1,70 @@
+// A molecule's atoms and bonds read once into flat arrays, for the screen's own walks over one
+// molecule (its graph shape, its tree patterns) without an iterator per step.
+//
+// Atoms are numbered 0..n-1 in GetAtoms order; each keeps its atomic number and its arcs in
+// GetBonds order, an arc being the neighbour's number and the bond's number (bonds numbered
+// 0..m-1 in the order their lower-numbered atoms list them). Only a graph of plain bonds is read: one
+// with a bond to itself, without an atom at either end, seen from one end only, or beside another
+// bond on the same two atoms is not plain, and then holds nothing.
+//
+// Threads: read-only once made.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace KxChem {
+
+class KxMolBase;
+
+class KxScreenPlainGraph {
+ public:
+  KxScreenPlainGraph() = default;
+  explicit KxScreenPlainGraph(const KxMolBase& mol);
+
+  bool IsPlain() const { return m_plain; }
+  uint32_t NumAtoms() const { return static_cast<uint32_t>(m_elements.size()); }
+  uint32_t NumBonds() const { return m_bonds; }
+  // Whether three atoms are bonded pairwise.
+  bool HasTriangle() const { return m_triangle; }
+  uint32_t Element(uint32_t atom) const { return m_elements[atom]; }
+  uint32_t Degree(uint32_t atom) const { return m_arcStart[atom + 1] - m_arcStart[atom]; }
+  const uint32_t* NbrsBegin(uint32_t atom) const { return m_nbrs.data() + m_arcStart[atom]; }
+  const uint32_t* NbrsEnd(uint32_t atom) const { return m_nbrs.data() + m_arcStart[atom + 1]; }
+  // The bond number of each arc, beside NbrsBegin.
+  const uint32_t* ArcBondsBegin(uint32_t atom) const { return m_arcBonds.data() + m_arcStart[atom]; }
+  // The atoms of element z in number order, for z below kIndexedElements; false above it and on
+  // a graph that is not plain. NumElementAtoms, on a plain graph, counts them (all atoms above).
+  static constexpr uint32_t kIndexedElements = 128;
+  bool ElementAtoms(uint32_t z, const uint32_t*& begin, const uint32_t*& end) const;
+  uint32_t NumElementAtoms(uint32_t z) const {
+    return z < kIndexedElements ? m_elementStart[z + 1] - m_elementStart[z] : NumAtoms();
+  }
+
+  // An atom's neighbours of the tracked elements C, N, O, S, F, P, Cl and Br, counted in the
+  // 4-bit fields of a word in that order, each count capped at 7 (KxScreenAddElementCount).
+  uint32_t NbrElementCounts(uint32_t atom) const { return m_nbrCounts[atom]; }
+
+ private:
+  bool m_plain = false;
+  bool m_triangle = false;
+  uint32_t m_bonds = 0;
+  std::vector<uint32_t> m_elements;
+  std::vector<uint32_t> m_arcStart;  // n + 1 offsets into the arcs
+  std::vector<uint32_t> m_nbrs;
+  std::vector<uint32_t> m_arcBonds;
+  std::vector<uint32_t> m_elementStart;  // kIndexedElements + 1 offsets into m_byElement
+  std::vector<uint32_t> m_byElement;
+  std::vector<uint32_t> m_nbrCounts;
+};
+
+// counts with one more of element z (unchanged for an element not tracked, or a count at 7).
+uint32_t KxScreenAddElementCount(uint32_t counts, uint32_t z);
+// Whether every count of have is at least the same element's count in need.
+inline bool KxScreenElementCountsCover(uint32_t have, uint32_t need) {
+  // Each field's top bit, set in have, survives the subtraction exactly when have's count is not
+  // below need's (both at most 7).
+  return (((have | 0x88888888u) - need) & 0x88888888u) == 0x88888888u;
+}
+
+}  // namespace KxChem
