@@ -49,15 +49,17 @@ KxScreenPlainGraph::KxScreenPlainGraph(const KxMolBase& mol) {
   std::vector<Arc> arcs;
   ReadArcs(mol, atoms, start, arcs);
   const uint32_t n = static_cast<uint32_t>(atoms.size());
+  // The searches and tests treat an atom beyond GetMaxAtomIdx as unusable.
   std::vector<uint32_t> number(mol.GetMaxAtomIdx(), ~0u);
   for (uint32_t u = 0; u < n; ++u) {
     const unsigned idx = atoms[u]->GetIdx();
-    if (idx >= number.size()) number.resize(size_t(idx) + 1, ~0u);
-    if (number[idx] != ~0u) return;
+    if (idx >= number.size() || number[idx] != ~0u) return;
     number[idx] = u;
   }
   std::vector<uint32_t> nbrs(arcs.size()), arcBonds(arcs.size()), seenBy(n, ~0u);
   uint32_t bonds = 0, matched = 0;
+  std::vector<uint32_t> orders;
+  std::vector<uint8_t> flags;
   for (uint32_t u = 0; u < n; ++u)
     for (uint32_t i = start[u]; i < start[u + 1]; ++i) {
       const KxAtomBase* nbr = arcs[i].nbr;
@@ -69,6 +71,9 @@ KxScreenPlainGraph::KxScreenPlainGraph(const KxMolBase& mol) {
       nbrs[i] = v;
       if (v > u) {
         arcBonds[i] = bonds++;
+        const KxBondBase& bond = *arcs[i].bond;
+        orders.push_back(bond.GetOrder());
+        flags.push_back(uint8_t((bond.IsAromatic() ? kAromaticBond : 0) | (bond.IsInRing() ? kRingBond : 0)));
         continue;
       }
       // The lower end numbered the bond; it must hold the same bond towards u.
@@ -81,10 +86,18 @@ KxScreenPlainGraph::KxScreenPlainGraph(const KxMolBase& mol) {
   if (matched != bonds) return;
   m_plain = true;
   m_bonds = bonds;
+  m_bondOrders = std::move(orders);
+  m_bondFlags = std::move(flags);
   m_elements.resize(n);
+  m_atomIdx.resize(n);
+  m_atomRing.resize(n);
+  m_hvyDegrees.resize(n);
   m_elementStart.assign(kIndexedElements + 1, 0);
   for (uint32_t u = 0; u < n; ++u) {
     m_elements[u] = atoms[u]->GetAtomicNum();
+    m_atomIdx[u] = atoms[u]->GetIdx();
+    m_atomRing[u] = atoms[u]->IsInRing() ? 1 : 0;
+    m_hvyDegrees[u] = atoms[u]->GetHvyDegree();
     if (m_elements[u] < kIndexedElements) ++m_elementStart[m_elements[u] + 1];
   }
   for (uint32_t z = 1; z <= kIndexedElements; ++z) m_elementStart[z] += m_elementStart[z - 1];

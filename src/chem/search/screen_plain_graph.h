@@ -1,11 +1,13 @@
 // A molecule's atoms and bonds read once into flat arrays, for the screen's own walks over one
 // molecule (its graph shape, its tree patterns) without an iterator per step.
 //
-// Atoms are numbered 0..n-1 in GetAtoms order; each keeps its atomic number and its arcs in
-// GetBonds order, an arc being the neighbour's number and the bond's number (bonds numbered
-// 0..m-1 in the order their lower-numbered atoms list them). Only a graph of plain bonds is read: one
-// with a bond to itself, without an atom at either end, seen from one end only, or beside another
-// bond on the same two atoms is not plain, and then holds nothing.
+// Atoms are numbered 0..n-1 in GetAtoms order; each keeps its index, atomic number, ring flag and
+// heavy degree, and its arcs in GetBonds order, an arc being the neighbour's number and the bond's
+// number (bonds numbered 0..m-1 in the order their lower-numbered atoms list them); each bond
+// keeps its order, aromatic flag and ring flag. All are read once through the molecule's own
+// accessors. Only a graph of plain bonds is read: one with a bond to itself, without an atom at
+// either end, seen from one end only, or beside another bond on the same two atoms, or with an
+// atom index not below GetMaxAtomIdx, is not plain, and then holds nothing.
 //
 // Threads: read-only once made.
 #pragma once
@@ -28,11 +30,17 @@ class KxScreenPlainGraph {
   // Whether three atoms are bonded pairwise.
   bool HasTriangle() const { return m_triangle; }
   uint32_t Element(uint32_t atom) const { return m_elements[atom]; }
+  uint32_t Idx(uint32_t atom) const { return m_atomIdx[atom]; }
+  bool AtomInRing(uint32_t atom) const { return m_atomRing[atom] != 0; }
+  uint32_t HvyDegree(uint32_t atom) const { return m_hvyDegrees[atom]; }
   uint32_t Degree(uint32_t atom) const { return m_arcStart[atom + 1] - m_arcStart[atom]; }
   const uint32_t* NbrsBegin(uint32_t atom) const { return m_nbrs.data() + m_arcStart[atom]; }
   const uint32_t* NbrsEnd(uint32_t atom) const { return m_nbrs.data() + m_arcStart[atom + 1]; }
   // The bond number of each arc, beside NbrsBegin.
   const uint32_t* ArcBondsBegin(uint32_t atom) const { return m_arcBonds.data() + m_arcStart[atom]; }
+  uint32_t BondOrder(uint32_t bond) const { return m_bondOrders[bond]; }
+  bool BondAromatic(uint32_t bond) const { return (m_bondFlags[bond] & kAromaticBond) != 0; }
+  bool BondInRing(uint32_t bond) const { return (m_bondFlags[bond] & kRingBond) != 0; }
   // The atoms of element z in number order, for z below kIndexedElements; false above it and on
   // a graph that is not plain. NumElementAtoms, on a plain graph, counts them (all atoms above).
   static constexpr uint32_t kIndexedElements = 128;
@@ -46,10 +54,17 @@ class KxScreenPlainGraph {
   uint32_t NbrElementCounts(uint32_t atom) const { return m_nbrCounts[atom]; }
 
  private:
+  static constexpr uint8_t kAromaticBond = 1, kRingBond = 2;
+
   bool m_plain = false;
   bool m_triangle = false;
   uint32_t m_bonds = 0;
   std::vector<uint32_t> m_elements;
+  std::vector<uint32_t> m_atomIdx;
+  std::vector<uint8_t> m_atomRing;
+  std::vector<uint32_t> m_hvyDegrees;
+  std::vector<uint32_t> m_bondOrders;
+  std::vector<uint8_t> m_bondFlags;
   std::vector<uint32_t> m_arcStart;  // n + 1 offsets into the arcs
   std::vector<uint32_t> m_nbrs;
   std::vector<uint32_t> m_arcBonds;

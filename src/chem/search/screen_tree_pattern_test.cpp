@@ -161,7 +161,9 @@ TEST(ScreenTreePattern, CountsAtTheCap) {
       unsigned n = 0;
       ASSERT_TRUE(tree->CountUnique(graph, cap, n)) << c.text;
       EXPECT_EQ(n, search->CountMatches(*mol, true, cap == kCap ? 0 : cap)) << c.text << ", cap " << cap;
-      if (cap == kCap) EXPECT_EQ(n, c.whole) << c.text;
+      if (cap == kCap) {
+        EXPECT_EQ(n, c.whole) << c.text;
+      }
     }
   }
 }
