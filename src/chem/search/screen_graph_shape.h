@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "chem/search/screen_plain_graph.h"
+#include "chem/search/screen_walk_memo.h"
 
 namespace KxChem {
 
@@ -54,10 +55,11 @@ class KxScreenGraphShape {
 };
 
 // What the screen patterns asked about one molecule on this thread share while the scope is
-// open: the molecule's plain graph and its shape, the answers to the patterns' atoms asked alone (0 not asked yet,
-// 1 some atom passes, 2 none) by the atom's number, and what each pattern found of its unique
-// matches by the pattern's number (screen_pattern.cpp numbers both and reads the answers). mol
-// must not change and must outlive the scope.
+// open: the molecule's plain graph and its shape, the answers to the patterns' atoms asked alone
+// (0 not asked yet, 1 some atom passes, 2 none) by the atom's number, what each pattern found of
+// its unique matches by the pattern's number (screen_pattern.cpp numbers both and reads the
+// answers), and the cycles and scratch of the pattern walks. mol must not change and must
+// outlive the scope.
 class KxScreenTargetScope {
  public:
   explicit KxScreenTargetScope(const KxMolBase& mol);
@@ -75,6 +77,8 @@ class KxScreenTargetScope {
     std::vector<uint8_t> atomAnswers;
     std::vector<uint64_t> patternAnswers;
     Facts* outer;
+    // What the pattern walks keep between questions on the molecule (screen_walk_memo.h).
+    KxScreenWalkMemo walks;
   };
 
  private:

@@ -84,6 +84,8 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
       "C1CC1C1CCC1",                    // three- and four-membered rings
       "C[Si](C)(C)(N(C)C)OC(=O)O",      // a centre of five heavy neighbours
       "c1ccccc1.c1ccccc1",              // two rings in two components
+      "O=C1C=CC(=O)C=C1",               // Kekulé bonds
+      "Cc1ccc(Cl)c(N)c1NC1CCCC1",       // substituted rings
       "C",
   };
   const char* const patterns[] = {
@@ -96,6 +98,9 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
       "[r5,r6]~*",                "[r10]~*",                     "[r7,r8]~*",
       "[r13]~*",                  "[r3,r4]~[!r0]",               "[#6]~[#7](~[#6])~[#8]",
       "[#6](~*)(~*)~*~*~*~[#8]",  "[#8]~*~[#8]",                 "[#6]~[#8]",
+      "*1~*~*(~[#6])~*(~[#6])~*~*~1", "*~1*~[#7]~*~*~*~1~[#6]",  "*1~*~*~*~*~1-C",
+      "*1~*~*~*~*~*~1:c",         "A1=A-A-A-A-A-1",              "[!r0](~[!r0])(~[!r0])~[#9,#17,#35,#53]",
+      "[#6]=[#8]",                "c1ccc2ccccc2c1",              "*1~*~*~*~*~*~1~*~*~*~[#7]",
   };
   enum Ask { Has, Whole, Capped1, Capped2, Capped3 };
   const std::vector<Ask> orders[] = {{Has, Whole, Capped2, Capped1, Capped3},

@@ -21,6 +21,7 @@
 #include "chem/search/screen_graph_shape.h"
 #include "chem/search/screen_query_parts.h"
 #include "chem/search/screen_tree_pattern.h"
+#include "chem/search/screen_walk_pattern.h"
 #include "chem/search/sub_search.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
@@ -128,7 +129,10 @@ KxScreenPatternBase::KxScreenPatternBase(const std::string& text)
       m_shape(std::make_unique<KxScreenGraphShape>(m_search->GetPattern())),
       m_number(NextScreenPatternNumber()),
       m_shares(!SearchMayWarnOnTarget(m_search->GetPattern())) {
-  if (m_shares) m_tree = KxScreenTreePattern::Make(m_search->GetPattern());
+  if (m_shares) {
+    m_tree = KxScreenTreePattern::Make(m_search->GetPattern());
+    m_walk = KxScreenWalkPattern::Make(m_search->GetPattern());
+  }
   // An atom of the pattern passes no more target atoms than the same atom alone: its place in
   // the pattern only adds conditions. A lone atom is its own test, and any atom passes "*".
   std::vector<std::string> atoms;
@@ -186,8 +190,13 @@ bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const {
   if (!facts) return m_search->SingleMatch(mol);
   const uint64_t known = KeptAnswer(*facts, m_number);
   if (AnswerKind(known) != kAnswerUnknown) return AnswerCount(known) > 0 || AnswerKind(known) == kAnswerAtLeast;
-  const bool found = m_tree && facts->graph.IsPlain() ? m_tree->HasMatch(facts->graph)
-                                                      : MayMatch(*facts, mol) && m_search->SingleMatch(mol);
+  bool found = false;
+  if (m_tree && facts->graph.IsPlain()) {
+    found = m_tree->HasMatch(facts->graph);
+  } else if (MayMatch(*facts, mol)) {
+    if (!(m_walk && facts->graph.IsPlain() && m_walk->HasMatch(facts->graph, facts->walks, found)))
+      found = m_search->SingleMatch(mol);
+  }
   Keep(*facts, !found, found ? 1 : 0);
   return found;
 }
@@ -206,7 +215,8 @@ unsigned KxScreenPatternBase::CountUniqueMatches(const KxMolBase& mol, unsigned 
       Keep(*facts, true, 0);
       return 0;
     }
-    n = static_cast<unsigned>(m_search->CountMatches(mol, true, limit));
+    if (!(m_walk && facts->graph.IsPlain() && m_walk->CountUnique(facts->graph, facts->walks, cap, n)))
+      n = static_cast<unsigned>(m_search->CountMatches(mol, true, limit));
   }
   // Below the cap the count ran out of matches rather than stopping.
   Keep(*facts, n < cap, n);

@@ -10,9 +10,11 @@
 // cannot match: where its shape cannot fit, or where no atom passes one of its atoms asked
 // alone (each distinct atom text of all patterns is asked once per molecule). A pattern that is
 // a small tree of element or any atoms and any bonds answers there by a walk of its own on the
-// molecule's plain graph instead (screen_tree_pattern.h), where that graph is plain. Patterns whose
-// searches may warn about a target (stereo, hybridisation, hydrogens), and all patterns on a
-// grid-shaped molecule (whose ring searches warn), always search, so that they warn as before.
+// molecule's plain graph instead (screen_tree_pattern.h), where that graph is plain; one whose
+// terms are only elements, aromaticity, ring membership and bond orders, with or without cycles,
+// by the walk of screen_walk_pattern.h once its shape and atoms have not refused it. Patterns
+// whose searches may warn about a target (stereo, hybridisation, hydrogens), and all patterns on
+// a grid-shaped molecule (whose ring searches warn), always search, so that they warn as before.
 // A pattern is only read while it answers, so several threads may use one at once.
 #pragma once
 
@@ -28,6 +30,7 @@ namespace KxChem {
 class KxMolBase;
 class KxQMolBase;
 class KxScreenTreePattern;
+class KxScreenWalkPattern;
 class KxSubSearch;
 class KxSubSearchScreen;
 
@@ -72,6 +75,9 @@ class KxScreenPatternBase {
   std::unique_ptr<KxScreenGraphShape> m_shape;
   // The pattern as a tree, when it is one and shares the scope's facts; else null.
   std::unique_ptr<KxScreenTreePattern> m_tree;
+  // The pattern's own walk over the plain graph, when its terms allow one and it shares the
+  // scope's facts; else null.
+  std::unique_ptr<KxScreenWalkPattern> m_walk;
   // The pattern's distinct atoms as one-atom tests, shared by all patterns.
   std::vector<const KxScreenAtomTest*> m_atomTests;
   uint32_t m_number;

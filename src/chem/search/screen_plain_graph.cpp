@@ -101,6 +101,17 @@ KxScreenPlainGraph::KxScreenPlainGraph(const KxMolBase& mol) {
     if (m_elements[u] < kIndexedElements) ++m_elementStart[m_elements[u] + 1];
   }
   for (uint32_t z = 1; z <= kIndexedElements; ++z) m_elementStart[z] += m_elementStart[z - 1];
+  m_labelsFit = true;
+  m_atomLabels.resize(n);
+  for (uint32_t u = 0; u < n; ++u) {
+    m_labelsFit = m_labelsFit && m_elements[u] < kAtomLabels / 4;
+    m_atomLabels[u] = (m_elements[u] << 2) | (atoms[u]->IsAromatic() ? 2u : 0u) | m_atomRing[u];
+  }
+  m_bondLabels.resize(bonds);
+  for (uint32_t b = 0; b < bonds; ++b) {
+    m_labelsFit = m_labelsFit && m_bondOrders[b] < kBondLabels / 4;
+    m_bondLabels[b] = (m_bondOrders[b] << 2) | (BondAromatic(b) ? 2u : 0u) | (BondInRing(b) ? 1u : 0u);
+  }
   m_nbrCounts.assign(n, 0);
   for (uint32_t u = 0; u < n; ++u)
     for (uint32_t i = start[u]; i < start[u + 1]; ++i)

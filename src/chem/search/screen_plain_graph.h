@@ -1,13 +1,15 @@
 // A molecule's atoms and bonds read once into flat arrays, for the screen's own walks over one
-// molecule (its graph shape, its tree patterns) without an iterator per step.
+// molecule (its graph shape, its pattern walks, its fragment tests) without an iterator per step.
 //
 // Atoms are numbered 0..n-1 in GetAtoms order; each keeps its index, atomic number, ring flag and
 // heavy degree, and its arcs in GetBonds order, an arc being the neighbour's number and the bond's
-// number (bonds numbered 0..m-1 in the order their lower-numbered atoms list them); each bond
-// keeps its order, aromatic flag and ring flag. All are read once through the molecule's own
-// accessors. Only a graph of plain bonds is read: one with a bond to itself, without an atom at
-// either end, seen from one end only, or beside another bond on the same two atoms, or with an
-// atom index not below GetMaxAtomIdx, is not plain, and then holds nothing.
+// number (bonds numbered 0..m-1 in the order their lower-numbered atoms list them); each bond keeps
+// its order, aromatic flag and ring flag. All are read once through the molecule's own accessors,
+// and the atom's element, aromatic and ring flags and the bond's order, aromatic and ring flags are
+// also packed into one label each (AtomLabel, BondLabel). Only a graph of plain bonds is read: one
+// with a bond to itself, without an atom at either end, seen from one end only, or beside another
+// bond on the same two atoms, or with an atom index not below GetMaxAtomIdx, is not plain, and then
+// holds nothing.
 //
 // Threads: read-only once made.
 #pragma once
@@ -49,6 +51,13 @@ class KxScreenPlainGraph {
     return z < kIndexedElements ? m_elementStart[z + 1] - m_elementStart[z] : NumAtoms();
   }
 
+  // An atom's label, 4 z + 2 aromatic + in ring, and a bond's, 4 order + 2 aromatic + in ring,
+  // each below its bound when LabelsFit (every element below 128 and every order below 8).
+  static constexpr uint32_t kAtomLabels = 512, kBondLabels = 32;
+  bool LabelsFit() const { return m_labelsFit; }
+  uint32_t AtomLabel(uint32_t atom) const { return m_atomLabels[atom]; }
+  uint32_t BondLabel(uint32_t bond) const { return m_bondLabels[bond]; }
+
   // An atom's neighbours of the tracked elements C, N, O, S, F, P, Cl and Br, counted in the
   // 4-bit fields of a word in that order, each count capped at 7 (KxScreenAddElementCount).
   uint32_t NbrElementCounts(uint32_t atom) const { return m_nbrCounts[atom]; }
@@ -58,6 +67,7 @@ class KxScreenPlainGraph {
 
   bool m_plain = false;
   bool m_triangle = false;
+  bool m_labelsFit = false;
   uint32_t m_bonds = 0;
   std::vector<uint32_t> m_elements;
   std::vector<uint32_t> m_atomIdx;
@@ -71,6 +81,8 @@ class KxScreenPlainGraph {
   std::vector<uint32_t> m_elementStart;  // kIndexedElements + 1 offsets into m_byElement
   std::vector<uint32_t> m_byElement;
   std::vector<uint32_t> m_nbrCounts;
+  std::vector<uint32_t> m_atomLabels;
+  std::vector<uint32_t> m_bondLabels;
 };
 
 // counts with one more of element z (unchanged for an element not tracked, or a count at 7).
