@@ -110,7 +110,7 @@ KxScreenTargetScope::Facts* NewFacts(const KxMolBase& mol, KxScreenTargetScope::
   KxScreenPlainGraph graph(mol);
   KxScreenGraphShape shape(graph);
   return new KxScreenTargetScope::Facts{
-      &mol, KxIsGridShapedMolecule(mol), std::move(graph), std::move(shape), {}, {}, outer, {}};
+      &mol, KxIsGridShapedMolecule(mol), std::move(graph), std::move(shape), {}, {}, outer, {}, {}};
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "chem/search/screen_count_table.h"
 #include "chem/search/screen_plain_graph.h"
 #include "chem/search/screen_walk_memo.h"
 
@@ -58,8 +59,8 @@ class KxScreenGraphShape {
 // open: the molecule's plain graph and its shape, the answers to the patterns' atoms asked alone
 // (0 not asked yet, 1 some atom passes, 2 none) by the atom's number, what each pattern found of
 // its unique matches by the pattern's number (screen_pattern.cpp numbers both and reads the
-// answers), and the cycles and scratch of the pattern walks. mol must not change and must
-// outlive the scope.
+// answers), the cycles and scratch of the pattern walks and the atom properties of the counts.
+// mol must not change and must outlive the scope.
 class KxScreenTargetScope {
  public:
   explicit KxScreenTargetScope(const KxMolBase& mol);
@@ -77,8 +78,10 @@ class KxScreenTargetScope {
     std::vector<uint8_t> atomAnswers;
     std::vector<uint64_t> patternAnswers;
     Facts* outer;
-    // What the pattern walks keep between questions on the molecule (screen_walk_memo.h).
+    // What the pattern walks keep between questions on the molecule (screen_walk_memo.h), and
+    // the atom properties the setters' counts have read (screen_count_table.h).
     KxScreenWalkMemo walks;
+    KxScreenCountTable counts;
   };
 
  private:

@@ -59,6 +59,7 @@ KxScreenPlainGraph::KxScreenPlainGraph(const KxMolBase& mol) {
   std::vector<uint32_t> nbrs(arcs.size()), arcBonds(arcs.size()), seenBy(n, ~0u);
   uint32_t bonds = 0, matched = 0;
   std::vector<uint32_t> orders;
+  std::vector<std::pair<uint32_t, uint32_t>> ends;
   std::vector<uint8_t> flags;
   for (uint32_t u = 0; u < n; ++u)
     for (uint32_t i = start[u]; i < start[u + 1]; ++i) {
@@ -71,6 +72,7 @@ KxScreenPlainGraph::KxScreenPlainGraph(const KxMolBase& mol) {
       nbrs[i] = v;
       if (v > u) {
         arcBonds[i] = bonds++;
+        ends.push_back({u, v});
         const KxBondBase& bond = *arcs[i].bond;
         orders.push_back(bond.GetOrder());
         flags.push_back(uint8_t((bond.IsAromatic() ? kAromaticBond : 0) | (bond.IsInRing() ? kRingBond : 0)));
@@ -87,8 +89,10 @@ KxScreenPlainGraph::KxScreenPlainGraph(const KxMolBase& mol) {
   m_plain = true;
   m_bonds = bonds;
   m_bondOrders = std::move(orders);
+  m_bondEnds = std::move(ends);
   m_bondFlags = std::move(flags);
   m_elements.resize(n);
+  m_atoms = atoms;
   m_atomIdx.resize(n);
   m_atomRing.resize(n);
   m_hvyDegrees.resize(n);

@@ -1,24 +1,26 @@
 // A molecule's atoms and bonds read once into flat arrays, for the screen's own walks over one
 // molecule (its graph shape, its pattern walks, its fragment tests) without an iterator per step.
 //
-// Atoms are numbered 0..n-1 in GetAtoms order; each keeps its index, atomic number, ring flag and
-// heavy degree, and its arcs in GetBonds order, an arc being the neighbour's number and the bond's
-// number (bonds numbered 0..m-1 in the order their lower-numbered atoms list them); each bond keeps
-// its order, aromatic flag and ring flag. All are read once through the molecule's own accessors,
-// and the atom's element, aromatic and ring flags and the bond's order, aromatic and ring flags are
-// also packed into one label each (AtomLabel, BondLabel). Only a graph of plain bonds is read: one
-// with a bond to itself, without an atom at either end, seen from one end only, or beside another
-// bond on the same two atoms, or with an atom index not below GetMaxAtomIdx, is not plain, and then
-// holds nothing.
+// Atoms are numbered 0..n-1 in GetAtoms order; each keeps its pointer, index, atomic number, ring
+// flag and heavy degree, and its arcs in GetBonds order, an arc being the neighbour's number and
+// the bond's number (bonds numbered 0..m-1 in the order their lower-numbered atoms list them); each
+// bond keeps its order, aromatic flag and ring flag. All are read once through the molecule's own
+// accessors, and the atom's element, aromatic and ring flags and the bond's order, aromatic and
+// ring flags are also packed into one label each (AtomLabel, BondLabel). Only a graph of plain
+// bonds is read: one with a bond to itself, without an atom at either end, seen from one end only,
+// or beside another bond on the same two atoms, or with an atom index not below GetMaxAtomIdx, is
+// not plain, and then holds nothing.
 //
 // Threads: read-only once made.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace KxChem {
 
+class KxAtomBase;
 class KxMolBase;
 
 class KxScreenPlainGraph {
@@ -32,6 +34,8 @@ class KxScreenPlainGraph {
   // Whether three atoms are bonded pairwise.
   bool HasTriangle() const { return m_triangle; }
   uint32_t Element(uint32_t atom) const { return m_elements[atom]; }
+  // The molecule's atom, valid while the molecule is.
+  const KxAtomBase* Atom(uint32_t atom) const { return m_atoms[atom]; }
   uint32_t Idx(uint32_t atom) const { return m_atomIdx[atom]; }
   bool AtomInRing(uint32_t atom) const { return m_atomRing[atom] != 0; }
   uint32_t HvyDegree(uint32_t atom) const { return m_hvyDegrees[atom]; }
@@ -40,6 +44,8 @@ class KxScreenPlainGraph {
   const uint32_t* NbrsEnd(uint32_t atom) const { return m_nbrs.data() + m_arcStart[atom + 1]; }
   // The bond number of each arc, beside NbrsBegin.
   const uint32_t* ArcBondsBegin(uint32_t atom) const { return m_arcBonds.data() + m_arcStart[atom]; }
+  // The bond's two atoms, the lower-numbered first.
+  const std::pair<uint32_t, uint32_t>& BondEnds(uint32_t bond) const { return m_bondEnds[bond]; }
   uint32_t BondOrder(uint32_t bond) const { return m_bondOrders[bond]; }
   bool BondAromatic(uint32_t bond) const { return (m_bondFlags[bond] & kAromaticBond) != 0; }
   bool BondInRing(uint32_t bond) const { return (m_bondFlags[bond] & kRingBond) != 0; }
@@ -70,9 +76,11 @@ class KxScreenPlainGraph {
   bool m_labelsFit = false;
   uint32_t m_bonds = 0;
   std::vector<uint32_t> m_elements;
+  std::vector<const KxAtomBase*> m_atoms;
   std::vector<uint32_t> m_atomIdx;
   std::vector<uint8_t> m_atomRing;
   std::vector<uint32_t> m_hvyDegrees;
+  std::vector<std::pair<uint32_t, uint32_t>> m_bondEnds;
   std::vector<uint32_t> m_bondOrders;
   std::vector<uint8_t> m_bondFlags;
   std::vector<uint32_t> m_arcStart;  // n + 1 offsets into the arcs
