@@ -101,6 +101,9 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
       "*1~*~*(~[#6])~*(~[#6])~*~*~1", "*~1*~[#7]~*~*~*~1~[#6]",  "*1~*~*~*~*~1-C",
       "*1~*~*~*~*~*~1:c",         "A1=A-A-A-A-A-1",              "[!r0](~[!r0])(~[!r0])~[#9,#17,#35,#53]",
       "[#6]=[#8]",                "c1ccc2ccccc2c1",              "*1~*~*~*~*~*~1~*~*~*~[#7]",
+      "[$([#6]~[#7]~[#7]~[#8]),$([#7]~[#6]~[#8]~[#7]),$([#8]~[#6]~[#8]~[#7])]",
+      "[$([#6]~[#6]~[#7]~[#6]),$([#6]~[#6]~[#6]~[#7])]", "[$(*1~*~*~*~*~1),$([#6]=[#8])]",
+      "[$([#6]~[#7]),$(*~[#1])]", "[$([#6]~[#7]),$([#8;H1])]", "[$([#8]~[#6]~[#8])]",
   };
   enum Ask { Has, Whole, Capped1, Capped2, Capped3 };
   const std::vector<Ask> orders[] = {{Has, Whole, Capped2, Capped1, Capped3},
@@ -166,7 +169,10 @@ TEST(ScreenGraphShape, WarningsAsWithoutScope) {
   const struct {
     const KxMolBase* target;
     const char* pattern;
-  } cases[] = {{grid.get(), "*1~*~*~*~1"}, {grid.get(), "*1~*~*~*~*~1"}, {ethanol.get(), "[#1]~[#6]~[#8]"}};
+  } cases[] = {{grid.get(), "*1~*~*~*~1"},
+               {grid.get(), "*1~*~*~*~*~1"},
+               {ethanol.get(), "[#1]~[#6]~[#8]"},
+               {ethanol.get(), "[$([#6]~[#7]),$([#1]~[#6]~[#8])]"}};
   for (const auto& c : cases) {
     const KxScreenPattern pattern(c.pattern);
     auto warnings = [&] {

@@ -132,6 +132,21 @@ KxScreenPatternBase::KxScreenPatternBase(const std::string& text)
   if (m_shares) {
     m_tree = KxScreenTreePattern::Make(m_search->GetPattern());
     m_walk = KxScreenWalkPattern::Make(m_search->GetPattern());
+    // An atom of alternatives $(p1),$(p2),... passes an atom where some pi matches with its first
+    // atom there, so the pattern matches exactly where some pi matches at all.
+    std::vector<const KxQMolBase*> alternatives;
+    KxSplitQueryRecursiveOr(alternatives, m_search->GetPattern());
+    for (const KxQMolBase* p : alternatives) {
+      auto tree = SearchMayWarnOnTarget(*p) ? nullptr : KxScreenTreePattern::Make(*p);
+      auto walk = tree || SearchMayWarnOnTarget(*p) ? nullptr : KxScreenWalkPattern::Make(*p);
+      if (!tree && !walk) {
+        m_alternativeTrees.clear();
+        m_alternativeWalks.clear();
+        break;
+      }
+      m_alternativeTrees.push_back(std::move(tree));
+      m_alternativeWalks.push_back(std::move(walk));
+    }
   }
   // An atom of the pattern passes no more target atoms than the same atom alone: its place in
   // the pattern only adds conditions. A lone atom is its own test, and any atom passes "*".
@@ -185,18 +200,36 @@ void KxScreenPatternBase::Keep(KxScreenTargetScope::Facts& facts, bool exact, un
   answers[m_number] = (uint64_t(exact ? kAnswerExact : kAnswerAtLeast) << 32) | count;
 }
 
+bool KxScreenPatternBase::AlternativesMatch(KxScreenTargetScope::Facts& facts, bool& found) const {
+  bool answered = true;
+  for (size_t i = 0; i < m_alternativeTrees.size(); ++i) {
+    bool one = false;
+    if (m_alternativeTrees[i]) one = m_alternativeTrees[i]->HasMatch(facts.graph);
+    else answered = m_alternativeWalks[i]->HasMatch(facts.graph, facts.walks, one) && answered;
+    if (one) {
+      found = true;
+      return true;
+    }
+  }
+  found = false;
+  return answered;
+}
+
 bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const {
   KxScreenTargetScope::Facts* facts = SharedFacts(mol);
   if (!facts) return m_search->SingleMatch(mol);
   const uint64_t known = KeptAnswer(*facts, m_number);
   if (AnswerKind(known) != kAnswerUnknown) return AnswerCount(known) > 0 || AnswerKind(known) == kAnswerAtLeast;
-  bool found = false;
-  if (m_tree && facts->graph.IsPlain()) {
+  bool found = false, answered = false;
+  const bool plain = facts->graph.IsPlain();
+  if (m_tree && plain) {
     found = m_tree->HasMatch(facts->graph);
-  } else if (MayMatch(*facts, mol)) {
-    if (!(m_walk && facts->graph.IsPlain() && m_walk->HasMatch(facts->graph, facts->walks, found)))
-      found = m_search->SingleMatch(mol);
+    answered = true;
+  } else if (!m_alternativeTrees.empty() && plain) {
+    answered = AlternativesMatch(*facts, found);
   }
+  if (!answered && MayMatch(*facts, mol) && !(m_walk && plain && m_walk->HasMatch(facts->graph, facts->walks, found)))
+    found = m_search->SingleMatch(mol);
   Keep(*facts, !found, found ? 1 : 0);
   return found;
 }

@@ -12,7 +12,8 @@
 // a small tree of element or any atoms and any bonds answers there by a walk of its own on the
 // molecule's plain graph instead (screen_tree_pattern.h), where that graph is plain; one whose
 // terms are only elements, aromaticity, ring membership and bond orders, with or without cycles,
-// by the walk of screen_walk_pattern.h once its shape and atoms have not refused it. Patterns
+// by the walk of screen_walk_pattern.h once its shape and atoms have not refused it; one atom of
+// recursive SMARTS alternatives that all walk so matches where one of them does. Patterns
 // whose searches may warn about a target (stereo, hybridisation, hydrogens), and all patterns on
 // a grid-shaped molecule (whose ring searches warn), always search, so that they warn as before.
 // A pattern is only read while it answers, so several threads may use one at once.
@@ -69,6 +70,9 @@ class KxScreenPatternBase {
   // False only where no match can exist, so the search is not asked.
   bool MayMatch(KxScreenTargetScope::Facts& facts, const KxMolBase& mol) const;
   void Keep(KxScreenTargetScope::Facts& facts, bool exact, unsigned count) const;
+  // Whether some alternative matches (found), on the facts' plain graph; false where a walk that
+  // found nothing could not answer.
+  bool AlternativesMatch(KxScreenTargetScope::Facts& facts, bool& found) const;
 
   std::string m_text;
   std::unique_ptr<KxSubSearch> m_search;
@@ -78,6 +82,10 @@ class KxScreenPatternBase {
   // The pattern's own walk over the plain graph, when its terms allow one and it shares the
   // scope's facts; else null.
   std::unique_ptr<KxScreenWalkPattern> m_walk;
+  // For one atom of recursive SMARTS alternatives, each of which walks (as a tree or otherwise)
+  // and may not warn, the alternatives' walks, one of the two set for each; else empty.
+  std::vector<std::unique_ptr<KxScreenTreePattern>> m_alternativeTrees;
+  std::vector<std::unique_ptr<KxScreenWalkPattern>> m_alternativeWalks;
   // The pattern's distinct atoms as one-atom tests, shared by all patterns.
   std::vector<const KxScreenAtomTest*> m_atomTests;
   uint32_t m_number;
