@@ -13,8 +13,11 @@
 // molecule's plain graph instead (screen_tree_pattern.h), where that graph is plain; one whose
 // terms are only elements, aromaticity, ring membership and bond orders, with or without cycles,
 // by the walk of screen_walk_pattern.h once its shape and atoms have not refused it; one atom of
-// recursive SMARTS alternatives that all walk so matches where one of them does. Patterns
-// whose searches may warn about a target (stereo, hybridisation, hydrogens), and all patterns on
+// recursive SMARTS alternatives that all walk so matches where one of them does. Patterns of
+// one text share their kept answers; and where the graph is plain and its labels fit the walks'
+// tables, a pattern that contains another (screen_walk_pattern.h, Contains) matches nothing
+// where the other was found to match nothing, and leaves the patterns containing it no match
+// where it has none. Patterns whose searches may warn about a target (stereo, hybridisation, hydrogens), and all patterns on
 // a grid-shaped molecule (whose ring searches warn), always search, so that they warn as before.
 // A pattern is only read while it answers, so several threads may use one at once.
 #pragma once
@@ -32,6 +35,7 @@ class KxMolBase;
 class KxQMolBase;
 class KxScreenTreePattern;
 class KxScreenWalkPattern;
+struct KxScreenPatternEntry;
 class KxSubSearch;
 class KxSubSearchScreen;
 
@@ -70,6 +74,12 @@ class KxScreenPatternBase {
   // False only where no match can exist, so the search is not asked.
   bool MayMatch(KxScreenTargetScope::Facts& facts, const KxMolBase& mol) const;
   void Keep(KxScreenTargetScope::Facts& facts, bool exact, unsigned count) const;
+  // Whether the answers of the patterns it contains or is contained in speak for this one on
+  // the facts' molecule; whether a pattern it contains is kept as having no match there; and,
+  // when it has none, keeping none for the patterns that contain it.
+  bool RelativesApply(const KxScreenTargetScope::Facts& facts) const;
+  bool SubFoundNone(const KxScreenTargetScope::Facts& facts) const;
+  void LeaveSupersNone(KxScreenTargetScope::Facts& facts) const;
   // Whether some alternative matches (found), on the facts' plain graph; false where a walk that
   // found nothing could not answer.
   bool AlternativesMatch(KxScreenTargetScope::Facts& facts, bool& found) const;
@@ -77,11 +87,13 @@ class KxScreenPatternBase {
   std::string m_text;
   std::unique_ptr<KxSubSearch> m_search;
   std::unique_ptr<KxScreenGraphShape> m_shape;
-  // The pattern as a tree, when it is one and shares the scope's facts; else null.
-  std::unique_ptr<KxScreenTreePattern> m_tree;
-  // The pattern's own walk over the plain graph, when its terms allow one and it shares the
-  // scope's facts; else null.
-  std::unique_ptr<KxScreenWalkPattern> m_walk;
+  // The pattern as a tree, when it is one and shares the scope's facts; else null. The pattern's
+  // own walk over the plain graph, when its terms allow one and it shares the scope's facts; else
+  // null. Both belong to the pattern's entry among all patterns of its text, which also knows the
+  // patterns it contains and is contained in (screen_pattern.cpp).
+  const KxScreenPatternEntry* m_entry = nullptr;
+  const KxScreenTreePattern* m_tree = nullptr;
+  const KxScreenWalkPattern* m_walk = nullptr;
   // For one atom of recursive SMARTS alternatives, each of which walks (as a tree or otherwise)
   // and may not warn, the alternatives' walks, one of the two set for each; else empty.
   std::vector<std::unique_ptr<KxScreenTreePattern>> m_alternativeTrees;

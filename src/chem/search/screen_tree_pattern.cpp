@@ -165,19 +165,23 @@ std::unique_ptr<KxScreenTreePattern> KxScreenTreePattern::Make(const KxQMolBase&
   if (tree.Size(0, n) != n) return nullptr;
   auto out = std::make_unique<KxScreenTreePattern>();
   out->m_size = n;
-  // One walk for each element, from its best connected atom.
-  for (uint32_t root = 0; root < n; ++root) {
-    const size_t base = out->m_walks.size();
-    tree.Walk(root, n, -1, base, out->m_walks);
-    auto same = std::find_if(out->m_roots.begin(), out->m_roots.end(),
-                             [&](uint32_t r) { return out->m_walks[r].element == tree.elements[root]; });
-    if (same == out->m_roots.end())
-      out->m_roots.push_back(uint32_t(base));
-    else if (out->m_walks[*same].degree < tree.nbrs[root].size())
-      *same = uint32_t(base);
+  // One walk for each element, from its best connected atom (the first of those).
+  std::vector<uint32_t> roots;
+  for (uint32_t u = 0; u < n; ++u) {
+    auto same =
+        std::find_if(roots.begin(), roots.end(), [&](uint32_t r) { return tree.elements[r] == tree.elements[u]; });
+    if (same == roots.end()) roots.push_back(u);
+    else if (tree.nbrs[*same].size() < tree.nbrs[u].size()) *same = u;
   }
+  // A star's centre, bonded to all other atoms, is the best connected atom of its element; with
+  // two atoms the first is the first root.
   for (uint32_t u = 0; u < n && n > 2; ++u)
     if (tree.nbrs[u].size() == n - 1) out->m_centre = int32_t(u);
+  for (const uint32_t root : roots) {
+    if (int32_t(root) == out->m_centre) out->m_centreWalk = uint32_t(out->m_walks.size());
+    out->m_roots.push_back(uint32_t(out->m_walks.size()));
+    tree.Walk(root, n, -1, out->m_walks.size(), out->m_walks);
+  }
   if (out->m_centre >= 0) {
     for (const uint32_t leaf : tree.nbrs[uint32_t(out->m_centre)]) {
       const uint32_t z = tree.elements[leaf];
@@ -278,7 +282,7 @@ bool KxScreenTreePattern::CountUnique(const KxScreenPlainGraph& graph, unsigned 
   }
   if (m_centre < 0 || graph.HasTriangle()) return false;
   // Without a triangle each set has one centre: the one atom bonded to all the others.
-  const Step& centre = m_walks[size_t(m_centre) * m_size];
+  const Step& centre = m_walks[m_centreWalk];
   uint64_t total = 0;
   auto add = [&](uint32_t v) {
     if (Fits(graph, v, centre)) total = std::min<uint64_t>(cap, total + CountStarSets(graph, v, cap));

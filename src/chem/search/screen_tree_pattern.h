@@ -57,12 +57,15 @@ class KxScreenTreePattern {
   uint64_t CountStarSets(const KxScreenPlainGraph& graph, uint32_t centre, uint64_t cap) const;
 
   uint32_t m_size = 0;
-  // By root atom, m_size steps each, and where the walks that HasMatch may take start.
+  // The walks, m_size steps each, from the best connected atom of each element (the first of
+  // those) in the order of the elements' first atoms, and where each starts.
   std::vector<Step> m_walks;
   std::vector<uint32_t> m_roots;
-  // A star of three or more atoms: its centre, and its leaves' distinct elements with how many
-  // leaves ask each (the rest ask any element); else m_centre is -1.
+  // A star of three or more atoms: its centre, where the walk from it starts, and its leaves'
+  // distinct elements with how many leaves ask each (the rest ask any element); else m_centre is
+  // -1.
   int32_t m_centre = -1;
+  uint32_t m_centreWalk = 0;
   uint32_t m_leafKinds = 0;
   uint32_t m_leafElements[kMaxAtoms];
   uint32_t m_leafWanted[kMaxAtoms];

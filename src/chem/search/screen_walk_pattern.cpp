@@ -1,7 +1,7 @@
 #include "chem/search/screen_walk_pattern.h"
 
 #include <algorithm>
-#include <bitset>
+#include <array>
 #include <string>
 
 #include "chem/model/atom_base.h"
@@ -164,31 +164,63 @@ void NamedElements(const KxExprBase* e, std::vector<int64_t>& out) {
   }
 }
 
+// An atom table: a bit per atom label, in words of 64.
+using AtomTableWords = std::array<uint64_t, KxScreenWalkPattern::kAtomWords>;
+
+bool TablePasses(const AtomTableWords& table, uint32_t label) { return (table[label >> 6] >> (label & 63)) & 1u; }
+
+uint32_t PassedLabels(const AtomTableWords& table) {
+  uint32_t n = 0;
+  for (const uint64_t w : table) n += uint32_t(__builtin_popcountll(w));
+  return n;
+}
+
+// The one element whose labels a table passes: -1 for none, -2 for several. Labels run by
+// element, so it is the element of both the first and the last label passed.
+int32_t OneElement(const uint64_t* table) {
+  int32_t first = -1, last = -1;
+  for (uint32_t w = 0; w < KxScreenWalkPattern::kAtomWords; ++w) {
+    if (table[w] == 0) continue;
+    if (first < 0) first = int32_t(w * 64 + uint32_t(__builtin_ctzll(table[w])));
+    last = int32_t(w * 64 + 63 - uint32_t(__builtin_clzll(table[w])));
+  }
+  if (first < 0) return -1;
+  return (first >> 2) == (last >> 2) ? first >> 2 : -2;
+}
+
 // Every element the expression does not name is seen by it as any other unnamed one, so the
-// labels of one unnamed element are answered once for all.
-bool AtomTable(const KxExprBase* expr, uint32_t bonds, std::bitset<kAtomLabels>& table) {
+// labels of one unnamed element are answered once for all (a label's flags are its low two bits,
+// so their answers repeat every four bits).
+bool AtomTable(const KxExprBase* expr, uint32_t bonds, AtomTableWords& table) {
   std::vector<int64_t> named;
   NamedElements(expr, named);
   uint32_t unnamed = 0;
   while (std::find(named.begin(), named.end(), int64_t(unnamed)) != named.end()) ++unnamed;
-  bool flags[4];
-  for (uint32_t f = 0; f < 4; ++f)
-    if (!EvalAtom(expr, SeeAtom((unnamed << 2) | f, bonds), flags[f])) return false;
-  for (uint32_t label = 0; label < kAtomLabels; ++label) table[label] = flags[label & 3u];
+  uint64_t word = 0;
+  for (uint32_t f = 0; f < 4; ++f) {
+    bool passes = false;
+    if (!EvalAtom(expr, SeeAtom((unnamed << 2) | f, bonds), passes)) return false;
+    if (passes) word |= uint64_t(0x1111111111111111) << f;
+  }
+  table.fill(word);
   for (const int64_t z : named) {
     if (z < 0 || z >= int64_t(kAtomLabels / 4)) continue;
     for (uint32_t f = 0; f < 4; ++f) {
       const uint32_t label = (uint32_t(z) << 2) | f;
       bool passes = false;
       if (!EvalAtom(expr, SeeAtom(label, bonds), passes)) return false;
-      table[label] = passes;
+      const uint64_t bit = uint64_t(1) << (label & 63);
+      table[label >> 6] = passes ? table[label >> 6] | bit : table[label >> 6] & ~bit;
     }
   }
   return true;
 }
 
 bool BondTable(const KxExprBase* expr, uint32_t& table) {
-  table = 0;
+  static_assert(kBondLabels == 32, "a bit per bond label");
+  // The most common expression, any bond, passes all.
+  table = KxExprAs<KxConstExpr>(expr) ? ~0u : 0u;
+  if (table != 0) return true;
   for (uint32_t label = 0; label < kBondLabels; ++label) {
     bool passes = false;
     if (!EvalBond(expr, SeeBond(label), passes)) return false;
@@ -200,9 +232,9 @@ bool BondTable(const KxExprBase* expr, uint32_t& table) {
 }  // namespace
 
 bool KxScreenWalkPattern::AtomTablePasses(const KxExprBase* expr, uint32_t bonds, uint32_t label, bool& passes) {
-  std::bitset<kAtomLabels> table;
+  AtomTableWords table;
   if (!AtomTable(expr, bonds, table)) return false;
-  passes = table[label];
+  passes = TablePasses(table, label);
   return true;
 }
 
@@ -222,7 +254,7 @@ struct PatternGraph {
   uint32_t n = 0;
   std::vector<std::vector<uint32_t>> nbrs;
   std::vector<std::vector<int>> bondAt;
-  std::vector<std::bitset<kAtomLabels>> tables;
+  std::vector<AtomTableWords> tables;
   std::vector<uint32_t> tableId;
   // The one element an atom's table passes, -1 for none or several.
   std::vector<int32_t> element;
@@ -319,7 +351,7 @@ KxScreenWalkPattern::Plan MakePlan(const PatternGraph& g, const std::vector<uint
       for (const uint32_t w : g.nbrs[u]) placed += stepOf[w] >= 0;
       if (placed == 0) continue;
       if (best < 0 || placed > bestPlaced ||
-          (placed == bestPlaced && g.tables[u].count() < g.tables[uint32_t(best)].count())) {
+          (placed == bestPlaced && PassedLabels(g.tables[u]) < PassedLabels(g.tables[uint32_t(best)]))) {
         best = int(u);
         bestPlaced = placed;
       }
@@ -363,9 +395,7 @@ KxScreenWalkPattern::Plan MakePlan(const PatternGraph& g, const std::vector<uint
   }
   constexpr uint32_t words = KxScreenWalkPattern::kAtomWords;
   plan.atomTables.assign(size_t(n) * words, 0);
-  for (uint32_t s = 0; s < n; ++s)
-    for (uint32_t label = 0; label < kAtomLabels; ++label)
-      if (g.tables[order[s]][label]) plan.atomTables[s * words + (label >> 6)] |= uint64_t(1) << (label & 63);
+  for (uint32_t s = 0; s < n; ++s) std::copy_n(g.tables[order[s]].begin(), words, &plan.atomTables[s * words]);
   return plan;
 }
 
@@ -398,13 +428,10 @@ std::unique_ptr<KxScreenWalkPattern> KxScreenWalkPattern::Make(const KxQMolBase&
     g.nbrs[v].push_back(u);
   }
   g.tables.resize(n);
-  std::vector<std::bitset<kAtomLabels>> distinct;
+  std::vector<AtomTableWords> distinct;
   for (uint32_t u = 0; u < n; ++u) {
     if (!AtomTable(atoms[u]->GetExpr(), uint32_t(g.nbrs[u].size()), g.tables[u])) return nullptr;
-    int32_t z = -1;
-    for (uint32_t label = 0; label < kAtomLabels; ++label)
-      if (g.tables[u][label]) z = z == -1 || z == int32_t(label >> 2) ? int32_t(label >> 2) : -2;
-    g.element.push_back(z < 0 ? -1 : z);
+    g.element.push_back(std::max(OneElement(g.tables[u].data()), -1));
     auto same = std::find(distinct.begin(), distinct.end(), g.tables[u]);
     g.tableId.push_back(uint32_t(same - distinct.begin()));
     if (same == distinct.end()) distinct.push_back(g.tables[u]);
@@ -458,6 +485,7 @@ std::unique_ptr<KxScreenWalkPattern> KxScreenWalkPattern::Make(const KxQMolBase&
   if (!cycle.empty()) {
     if (cycle.size() > KxScreenWalkMemo::kMaxCycle) return nullptr;
     out->m_plans.push_back(MakePlan(g, cycle, true));
+    out->LayBonds();
     return out;
   }
   // A tree: one plan per distinct root table, from its best bonded atom.
@@ -467,7 +495,150 @@ std::unique_ptr<KxScreenWalkPattern> KxScreenWalkPattern::Make(const KxQMolBase&
       if (g.tableId[u] == id && (root == n || g.nbrs[u].size() > g.nbrs[root].size())) root = u;
     out->m_plans.push_back(MakePlan(g, {root}, false));
   }
+  out->LayBonds();
   return out;
+}
+
+namespace {
+
+// What every atom (bond) passing a table has in common, a bit for each class it lies in: one
+// element below 48, aromatic, not aromatic, in a ring, in no ring (bond: order 1 to 3, aromatic,
+// not aromatic, in a ring, in no ring). A table lying in a class only holds tables lying in it.
+uint64_t AtomClasses(const uint64_t* table) {
+  uint64_t all = 0;
+  for (uint32_t w = 0; w < KxScreenWalkPattern::kAtomWords; ++w) all |= table[w];
+  // A label's flags are 2 * aromatic + ring: none without the aromatic flag, none with it, none
+  // without the ring flag, none with it.
+  auto none = [all](uint32_t flags) {
+    uint64_t mask = 0;
+    for (uint32_t f = 0; f < 4; ++f)
+      if ((flags >> f) & 1u) mask |= uint64_t(0x1111111111111111) << f;
+    return (all & mask) == 0;
+  };
+  uint64_t out = 0;
+  const int32_t element = OneElement(table);
+  if (element >= 0 && element < 48) out |= uint64_t(1) << element;
+  if (none(0x3u)) out |= uint64_t(1) << 48;
+  if (none(0xcu)) out |= uint64_t(1) << 49;
+  if (none(0x5u)) out |= uint64_t(1) << 50;
+  if (none(0xau)) out |= uint64_t(1) << 51;
+  return out;
+}
+
+uint64_t BondClasses(uint32_t table) {
+  uint64_t out = 0;
+  for (uint32_t order = 1; order <= 3; ++order)
+    if ((table & ~(0xfu << (4 * order))) == 0) out |= uint64_t(1) << (51 + order);
+  uint32_t flags = 0;
+  for (uint32_t label = 0; label < kBondLabels; ++label)
+    if ((table >> label) & 1u) flags |= 1u << (label & 3u);
+  if (!(flags & 0x3u)) out |= uint64_t(1) << 55;
+  if (!(flags & 0xcu)) out |= uint64_t(1) << 56;
+  if (!(flags & 0x5u)) out |= uint64_t(1) << 57;
+  if (!(flags & 0xau)) out |= uint64_t(1) << 58;
+  return out;
+}
+
+}  // namespace
+
+void KxScreenWalkPattern::LayBonds() {
+  const Plan& plan = m_plans.front();
+  m_bondBetween.assign(size_t(m_size) * m_size, -1);
+  m_bondCount = 0;
+  auto join = [&](uint32_t a, uint32_t b, uint8_t table) {
+    m_bondBetween[size_t(a) * m_size + b] = m_bondBetween[size_t(b) * m_size + a] = m_bondTables[table];
+    m_classes |= BondClasses(m_bondTables[table]);
+    ++m_bondCount;
+  };
+  for (uint32_t i = 0; i < plan.cycle; ++i) join(i, (i + 1) % plan.cycle, plan.cycleBonds[i]);
+  for (uint32_t s = plan.cycle == 0 ? 1 : plan.cycle; s < m_size; ++s) {
+    const Step& step = plan.steps[s];
+    join(s, step.parent, step.bondTable);
+    for (uint32_t c = step.closureBegin; c < step.closureEnd; ++c)
+      join(s, plan.closures[c].step, plan.closures[c].bondTable);
+  }
+  m_nbrMasks.assign(m_size, 0);
+  for (uint32_t a = 0; a < m_size; ++a) {
+    const uint64_t* table = &plan.atomTables[a * kAtomWords];
+    m_classes |= AtomClasses(table);
+    uint32_t id = 0;
+    while (id < m_tableSteps.size() && !std::equal(table, table + kAtomWords, &m_distinctTables[id * kAtomWords])) ++id;
+    if (id == m_tableSteps.size()) {
+      m_distinctTables.insert(m_distinctTables.end(), table, table + kAtomWords);
+      m_tableSteps.push_back(0);
+      // Each word holds 16 elements' labels.
+      uint64_t elements = 0;
+      for (uint32_t z = 0; z < kAtomLabels / 4; ++z)
+        if ((table[z >> 4] >> ((z & 15) * 4)) & 0xfu) elements |= uint64_t(1) << std::min(z, 63u);
+      m_tableElements.push_back(elements);
+    }
+    m_tableSteps[id] |= 1u << a;
+    m_stepTables.push_back(uint8_t(id));
+    for (uint32_t b = 0; b < m_size; ++b)
+      if (m_bondBetween[size_t(a) * m_size + b] >= 0) m_nbrMasks[a] |= 1u << b;
+  }
+  m_sortedDegrees.assign(plan.degrees.begin(), plan.degrees.end());
+  std::sort(m_sortedDegrees.rbegin(), m_sortedDegrees.rend());
+}
+
+bool KxScreenWalkPattern::Contains(const KxScreenWalkPattern& other) const {
+  const uint32_t n = other.m_size;
+  // What any placement needs: no more atoms or bonds, each class of other's tables among this
+  // one's, and the k-th most bonded atom here at least as bonded as other's.
+  if (!MayContain(other)) return false;
+  for (uint32_t k = 0; k < n; ++k)
+    if (other.m_sortedDegrees[k] > m_sortedDegrees[k]) return false;
+  const Plan& mine = m_plans.front();
+  const Plan& theirs = other.m_plans.front();
+  // Steps here whose table other's distinct table holds, and then the steps here that each of
+  // other's steps may go to: those and bonds enough.
+  uint32_t held[kMaxAtoms];
+  for (uint32_t j = 0; j < other.m_tableSteps.size(); ++j) {
+    held[j] = 0;
+    const uint64_t* wide = &other.m_distinctTables[j * kAtomWords];
+    for (uint32_t i = 0; i < m_tableSteps.size(); ++i) {
+      if ((m_tableElements[i] & ~other.m_tableElements[j]) != 0) continue;
+      const uint64_t* narrow = &m_distinctTables[i * kAtomWords];
+      bool holds = true;
+      for (uint32_t w = 0; w < kAtomWords && holds; ++w) holds = (narrow[w] & ~wide[w]) == 0;
+      if (holds) held[j] |= m_tableSteps[i];
+    }
+    if (held[j] == 0) return false;
+  }
+  Placing placing{other, {}, {}};
+  for (uint32_t s = 0; s < n; ++s) {
+    for (uint32_t t = 0; t < m_size; ++t)
+      if (mine.degrees[t] >= theirs.degrees[s]) placing.candidates[s] |= 1u << t;
+    placing.candidates[s] &= held[other.m_stepTables[s]];
+    if (placing.candidates[s] == 0) return false;
+  }
+  return Place(placing, 0, 0);
+}
+
+// Other's steps in its own order (each after the first bonded to an earlier one) placed on this
+// pattern's steps, depth first; depth is bounded by kMaxAtoms.
+bool KxScreenWalkPattern::Place(Placing& p, uint32_t s, uint32_t used) const {
+  const KxScreenWalkPattern& other = p.other;
+  const uint32_t n = other.m_size;
+  if (s == n) return true;
+  uint32_t options = p.candidates[s] & ~used;
+  const uint32_t earlier = other.m_nbrMasks[s] & ((1u << s) - 1);
+  for (uint32_t e = 0; e < s; ++e)
+    if ((earlier >> e) & 1u) options &= m_nbrMasks[p.image[e]];
+  for (; options != 0; options &= options - 1) {
+    const uint32_t t = uint32_t(__builtin_ctz(options));
+    bool fits = true;
+    for (uint32_t e = 0; e < s && fits; ++e) {
+      if (!((earlier >> e) & 1u)) continue;
+      const uint32_t here = uint32_t(m_bondBetween[size_t(t) * m_size + p.image[e]]);
+      const uint32_t there = uint32_t(other.m_bondBetween[size_t(s) * n + e]);
+      fits = (here & ~there) == 0;
+    }
+    if (!fits) continue;
+    p.image[s] = uint8_t(t);
+    if (Place(p, s + 1, used | 1u << t)) return true;
+  }
+  return false;
 }
 
 template <class Found>

@@ -23,6 +23,11 @@
 // atom set) only one is walked; the count keeps the distinct sorted atom sets in the memo's table
 // until the cap.
 //
+// One pattern contains another where the other's atoms and bonds can be laid on distinct atoms
+// and the bonds between them of the first, each table there passing no label the other's does
+// not: each match of the first then holds a match of the other. Screen patterns use it to carry
+// "no match" from one to another (screen_pattern.h).
+//
 // Threads: read-only once made; a question writes only the memo it is given.
 #pragma once
 
@@ -53,6 +58,16 @@ class KxScreenWalkPattern {
   bool HasMatch(const KxScreenPlainGraph& graph, KxScreenWalkMemo& memo, bool& found) const;
   // The distinct atom sets of the matches, at most cap; false where the walk cannot answer.
   bool CountUnique(const KxScreenPlainGraph& graph, KxScreenWalkMemo& memo, unsigned cap, unsigned& count) const;
+
+  // Whether every match of this pattern holds a match of other on a molecule whose labels fit
+  // the tables: other's atoms and bonds go to distinct atoms and the bonds between them here,
+  // each passing no label here that it does not pass in other.
+  bool Contains(const KxScreenWalkPattern& other) const;
+  // False where Contains is: no more atoms or bonds here, or some class of other's tables (see
+  // m_classes) not among this one's. Inline, for trying many pairs.
+  bool MayContain(const KxScreenWalkPattern& other) const {
+    return other.m_size <= m_size && other.m_bondCount <= m_bondCount && (other.m_classes & ~m_classes) == 0;
+  }
 
   // For tests: whether an atom (bond) expression's table passes a label, the atom having
   // `bonds` bonds in the pattern; false when the expression makes no table.
@@ -95,6 +110,15 @@ class KxScreenWalkPattern {
 
  private:
 
+  // Other's steps placed on this pattern's so far (Contains).
+  struct Placing {
+    const KxScreenWalkPattern& other;
+    uint32_t candidates[kMaxAtoms];
+    uint8_t image[kMaxAtoms];
+  };
+
+  void LayBonds();
+  bool Place(Placing& placing, uint32_t step, uint32_t used) const;
   template <class Found>
   bool Walk(const KxScreenPlainGraph& graph, KxScreenWalkMemo& memo, Found found) const;
   template <class Found>
@@ -103,6 +127,21 @@ class KxScreenWalkPattern {
 
   uint32_t m_size = 0;
   std::vector<uint32_t> m_bondTables;
+  // By steps of the first plan: the bond table between two steps (m_size by m_size, -1 for no
+  // bond).
+  std::vector<int64_t> m_bondBetween;
+  // For Contains: the bonds, the classes of the atom and bond tables (a bit for each class some
+  // table lies in), the atoms' bonds in the pattern from most, by step of the first plan the steps
+  // bonded to it and its distinct atom table's number, and for each distinct table its words, its
+  // steps and the elements it passes some label of (those from 63 on as 63).
+  uint32_t m_bondCount = 0;
+  uint64_t m_classes = 0;
+  std::vector<uint32_t> m_sortedDegrees;
+  std::vector<uint32_t> m_nbrMasks;
+  std::vector<uint8_t> m_stepTables;
+  std::vector<uint64_t> m_distinctTables;
+  std::vector<uint32_t> m_tableSteps;
+  std::vector<uint64_t> m_tableElements;
   // One plan for a pattern with a cycle; for a tree one per distinct root table, the question
   // walking from the root that fewest atoms pass.
   std::vector<Plan> m_plans;

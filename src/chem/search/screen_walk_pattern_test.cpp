@@ -1,7 +1,8 @@
 // Pattern walks: which compiled patterns take one, the label tables against the expressions'
-// own answers, the graph's cycles against a plain count, and the walks' matches and unique
-// counts against the plain search's on known, random and dense molecules, in two question
-// orders over one memo, at small caps and at the search's own.
+// own answers, the graph's cycles against a plain count, the walks' matches and unique counts
+// against the plain search's on known, random and dense molecules, in two question orders over
+// one memo, at small caps and at the search's own, and which patterns contain others (known
+// pairs, and matches of the contained ones wherever the larger match).
 #include "chem/search/screen_walk_pattern.h"
 
 #include <gtest/gtest.h>
@@ -309,6 +310,102 @@ TEST(ScreenWalkPattern, AnswersAsTheSearch) {
   }
   EXPECT_GT(found, 2500u);
   EXPECT_GT(counted, 8000u);
+}
+
+// Containment of known pairs: each match of the first pattern holds one of the second exactly
+// when the second lies in the first with tables at least as wide.
+TEST(ScreenWalkPattern, ContainsKnownPairs) {
+  const struct {
+    const char* larger;
+    const char* smaller;
+    bool contains;
+  } cases[] = {
+      {"[#6]~[#6]~[#6]", "*~*", true},
+      {"*~*", "[#6]~[#6]~[#6]", false},
+      {"[#6]~[#6]~[#6]", "[#6]~[#6]~[#6]", true},
+      {"[#6](~[#8])(~[#8])~[#6]", "[#8]~[#6]~[#8]", true},
+      {"[#6](~[#8])(~[#8])~[#6]", "[#8]~[#8]", false},
+      {"[#6](~[#8])(~[#8])~[#6]", "*(~*)(~*)~*", true},
+      {"[#6](~[#8])(~[#8])~[#6]", "*(~*)(~*)(~*)~*", false},
+      {"*~*~*~*", "*(~*)(~*)~*", false},  // a path has no branched atom
+      {"*1~*~*~*~*~*~1", "*~*~*~*~*~*", true},
+      {"*1~*~*~*~*~*~1", "*~*~*~*~*~*~*", false},
+      {"*1~*~*~*~*~*~1", "*1~*~*~*~*~1", false},
+      {"*1~*~*~*~*~*~1-C", "*~*~*~*~*~*~*", true},
+      {"*1~*~*~*~*~*~1-C", "*~C", true},
+      {"*1~*~*~*~*~*~1-C", "*-[#6]", true},
+      {"*1~*~*~*~*~*~1-C", "*=[#6]", false},
+      {"c1ccccc1", "c~c", true},
+      {"c1ccccc1", "c:c", false},  // the ring's bonds are single or aromatic
+      {"c1:c:c:c:c:c:1", "c:c", true},
+      {"c1ccccc1", "[#6]~[#6]~[#6]", true},
+      {"c1ccccc1", "C~C", false},  // aliphatic carbons
+      {"c1ccccc1", "[#6;R]~[#6;R]", false},  // to the tables an aromatic atom may lie in no ring
+      {"[#6;R]1~[#6;R]~[#6;R]~1", "[#6;R]~[#6;R]", true},
+      {"[#6]~[#6]", "[#6;R]~[#6]", false},
+      {"[#6;R]~[#7]", "[#6]~*", true},
+      {"[#6]=[#8]", "[#6]~[#8]", true},
+      {"[#6]~[#8]", "[#6]=[#8]", false},
+      {"[#6]-[#7]", "[#6][#7]", true},  // a single bond passes the default bond
+      {"[#6][#7]", "[#6]-[#7]", false},
+      {"[#9]~*~*", "[#9,#17]~*", true},
+      {"[#9,#17]~*~*", "[#9]~*", false},
+      {"[!#6;!#7]~*", "[!#6]~*", true},
+      {"[!#6]~*", "[!#6;!#7]~*", false},
+      {"*1~*~*~*2~*~1~*~*~*~2", "*1~*~*~*~*~1", true},  // two fused five-rings
+      {"*1~*~*~*2~*~1~*~*~*~2", "*1~*~*~*~*~*~1", false},
+      {"*1~*~*~*2~*~1~*~*~*~2", "*1~*~*~*~*~*~*~*~1", true},  // their outer ring
+      {"*1~*~*~*2~*~1~*~*~*~2", "*(~*)(~*)~*", true},
+      {"*1~*2~*~*(~*~2)~*~*~1", "*1~*~*~*~1", true},  // bicyclo[3.1.1]: rings of 4, 6 and 6
+      {"*1~*2~*~*(~*~2)~*~*~1", "*1~*~*~*~*~*~1", true},
+      {"*1~*2~*~*(~*~2)~*~*~1", "*1~*~*~*~*~1", false},
+      {"*1~*2~*~*(~*~2)~*~*1", "*1~*~*~*~*~*~1", false},  // a default bond closes its six-rings
+  };
+  for (const auto& c : cases) {
+    auto larger = Compile(c.larger), smaller = Compile(c.smaller);
+    auto a = KxScreenWalkPattern::Make(larger->GetPattern()), b = KxScreenWalkPattern::Make(smaller->GetPattern());
+    ASSERT_TRUE(a && b) << c.larger << " " << c.smaller;
+    EXPECT_EQ(a->Contains(*b), c.contains) << c.larger << " holds " << c.smaller;
+    if (!a->MayContain(*b)) {
+      EXPECT_FALSE(c.contains) << c.larger << " holds " << c.smaller;
+    }
+  }
+}
+
+// Every pair of the walks' patterns where one contains the other: on every molecule a match of
+// the larger comes with one of the smaller.
+TEST(ScreenWalkPattern, ContainedPatternsMatchWhereTheLargerDoes) {
+  const Molecules m = TestMolecules();
+  std::vector<std::unique_ptr<KxSubSearch>> searches;
+  std::vector<std::unique_ptr<KxScreenWalkPattern>> walks;
+  std::vector<const char*> texts;
+  for (const char* text : kPatterns) {
+    auto search = Compile(text);
+    auto walk = KxScreenWalkPattern::Make(search->GetPattern());
+    if (!walk) continue;
+    searches.push_back(std::move(search));
+    walks.push_back(std::move(walk));
+    texts.push_back(text);
+  }
+  std::vector<std::pair<size_t, size_t>> pairs;
+  for (size_t a = 0; a < walks.size(); ++a)
+    for (size_t b = 0; b < walks.size(); ++b)
+      if (a != b && walks[a]->Contains(*walks[b])) pairs.emplace_back(a, b);
+  ASSERT_GT(pairs.size(), 120u);
+  unsigned both = 0;
+  for (size_t k = 0; k < m.mols.size(); ++k) {
+    std::vector<int> match(walks.size(), -1);
+    auto matches = [&](size_t p) {
+      if (match[p] < 0) match[p] = searches[p]->SingleMatch(*m.mols[k]);
+      return match[p] == 1;
+    };
+    for (const auto& [a, b] : pairs) {
+      if (!matches(a)) continue;
+      EXPECT_TRUE(matches(b)) << texts[a] << " holds " << texts[b] << " in " << m.names[k];
+      ++both;
+    }
+  }
+  EXPECT_GT(both, 1200u);
 }
 
 // A ring of six carbons, each bonded to a hub carbon of `leaves` leaf carbons: many atom sets
