@@ -52,6 +52,12 @@ std::unique_ptr<KxSubSearch> Compile(const std::string& text) {
   return search;
 }
 
+size_t ScreenPatternAtomCount(const KxSubSearch& search) {
+  size_t n = 0;
+  for (KxIter<KxAtomBase> a(search.GetPattern().GetAtoms()); a; ++a) ++n;
+  return n;
+}
+
 // One search per distinct atom text of all patterns, numbered in order of first use. Patterns
 // keep pointers to the searches, so they are never freed; patterns may be made on any thread.
 struct ScreenAtomTests {
@@ -81,6 +87,10 @@ const KxScreenAtomTest& ScreenAtomTest(const std::string& text) {
     const KxQMolBase& pattern = test.search->GetPattern();
     KxIter<KxAtomBase> atom(pattern.GetAtoms());
     if (!atom || !OnlyRingSizes(KxQueryAtomTree(**atom), test.ringSizes)) test.ringSizes.clear();
+    static_assert(sizeof(test.table) == KxScreenWalkPattern::kAtomWords * sizeof(uint64_t), "one atom table");
+    KxIter<KxQAtomBase> alone(pattern.GetQAtoms());
+    test.tabled = ScreenPatternAtomCount(*test.search) == 1 &&
+                  KxScreenWalkPattern::MakeAtomTable(alone->GetExpr(), 0, test.table);
     tests->tests.push_back(std::move(test));
   }
   return tests->tests[it->second];
@@ -173,12 +183,6 @@ void KeepAnswer(KxScreenTargetScope::Facts& facts, uint32_t number, bool exact, 
   answers[number] = (uint64_t(exact ? kAnswerExact : kAnswerAtLeast) << 32) | count;
 }
 
-size_t ScreenPatternAtomCount(const KxSubSearch& search) {
-  size_t n = 0;
-  for (KxIter<KxAtomBase> a(search.GetPattern().GetAtoms()); a; ++a) ++n;
-  return n;
-}
-
 }  // namespace
 
 KxScreenPatternBase::KxScreenPatternBase(const std::string& text)
@@ -233,10 +237,13 @@ KxScreenTargetScope::Facts* KxScreenPatternBase::SharedFacts(const KxMolBase& mo
 bool KxScreenPatternBase::MayMatch(KxScreenTargetScope::Facts& facts, const KxMolBase& mol) const {
   if (!m_shape->CanFitInto(facts.shape)) return false;
   std::vector<uint8_t>& answers = facts.atomAnswers;
+  const bool labelled = facts.graph.IsPlain() && facts.graph.LabelsFit();
   for (const KxScreenAtomTest* test : m_atomTests) {
     const uint32_t number = test->number;
     if (number >= answers.size()) answers.resize(std::max(size_t(number) + 1, 2 * answers.size()), 0);
-    if (answers[number] == 0) {
+    if (answers[number] == 0 && test->tabled && labelled) {
+      answers[number] = facts.graph.HasAtomLabelIn(test->table) ? 1 : 2;
+    } else if (answers[number] == 0) {
       // Ring sizes that no cycle of the molecule can have spare walking rings from every atom.
       const bool none =
           !test->ringSizes.empty() && facts.shape.HasShape() && !RingSizePossible(facts.shape, test->ringSizes);

@@ -8,18 +8,20 @@
 // question on the molecule settled (a count that ended below its cap is the whole count, a match
 // found bounds counts from below), and matches nothing without a search where it provably
 // cannot match: where its shape cannot fit, or where no atom passes one of its atoms asked
-// alone (each distinct atom text of all patterns is asked once per molecule). A pattern that is
-// a small tree of element or any atoms and any bonds answers there by a walk of its own on the
-// molecule's plain graph instead (screen_tree_pattern.h), where that graph is plain; one whose
-// terms are only elements, aromaticity, ring membership and bond orders, with or without cycles,
-// by the walk of screen_walk_pattern.h once its shape and atoms have not refused it; one atom of
-// recursive SMARTS alternatives that all walk so matches where one of them does. Patterns of
-// one text share their kept answers; and where the graph is plain and its labels fit the walks'
-// tables, a pattern that contains another (screen_walk_pattern.h, Contains) matches nothing
-// where the other was found to match nothing, and leaves the patterns containing it no match
-// where it has none. Patterns whose searches may warn about a target (stereo, hybridisation, hydrogens), and all patterns on
-// a grid-shaped molecule (whose ring searches warn), always search, so that they warn as before.
-// A pattern is only read while it answers, so several threads may use one at once.
+// alone (each distinct atom text of all patterns is asked once per molecule, from the atom
+// labels present where its expression makes a label table). A pattern that is a small tree of
+// element or any atoms and any bonds answers there by a walk of its own on the molecule's plain
+// graph instead (screen_tree_pattern.h), where that graph is plain; one whose terms are only
+// elements, aromaticity, ring membership and bond orders, with or without cycles, by the walk of
+// screen_walk_pattern.h once its shape and atoms have not refused it; one atom of recursive
+// SMARTS alternatives that all walk so matches where one of them does. Patterns of one text
+// share their kept answers; and where the graph is plain and its labels fit the walks' tables, a
+// pattern that contains another (screen_walk_pattern.h, Contains) matches nothing where the
+// other was found to match nothing, and leaves the patterns containing it no match where it has
+// none. Patterns whose searches may warn about a target (stereo, hybridisation, hydrogens), and
+// all patterns on a grid-shaped molecule (whose ring searches warn), always search, so that they
+// warn as before. A pattern is only read while it answers, so several threads may use one at
+// once.
 #pragma once
 
 #include <memory>
@@ -45,6 +47,10 @@ struct KxScreenAtomTest {
   uint32_t number;
   std::unique_ptr<KxSubSearch> search;
   std::vector<int32_t> ringSizes;
+  // The atom labels that pass the atom, where it makes a walk table (KxScreenWalkPattern): on a
+  // plain graph whose labels fit, some atom passes exactly when some atom's label is in it.
+  bool tabled = false;
+  uint64_t table[8] = {};
 };
 
 class KxScreenPatternBase {

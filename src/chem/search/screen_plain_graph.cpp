@@ -110,6 +110,7 @@ KxScreenPlainGraph::KxScreenPlainGraph(const KxMolBase& mol) {
   for (uint32_t u = 0; u < n; ++u) {
     m_labelsFit = m_labelsFit && m_elements[u] < kAtomLabels / 4;
     m_atomLabels[u] = (m_elements[u] << 2) | (atoms[u]->IsAromatic() ? 2u : 0u) | m_atomRing[u];
+    if (m_atomLabels[u] < kAtomLabels) m_presentLabels[m_atomLabels[u] >> 6] |= uint64_t(1) << (m_atomLabels[u] & 63);
   }
   m_bondLabels.resize(bonds);
   for (uint32_t b = 0; b < bonds; ++b) {

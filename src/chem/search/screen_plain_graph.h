@@ -63,6 +63,12 @@ class KxScreenPlainGraph {
   bool LabelsFit() const { return m_labelsFit; }
   uint32_t AtomLabel(uint32_t atom) const { return m_atomLabels[atom]; }
   uint32_t BondLabel(uint32_t bond) const { return m_bondLabels[bond]; }
+  // Whether some atom's label is in a table of kAtomLabels bits (words of 64).
+  bool HasAtomLabelIn(const uint64_t* table) const {
+    for (uint32_t w = 0; w < kAtomLabels / 64; ++w)
+      if (table[w] & m_presentLabels[w]) return true;
+    return false;
+  }
 
   // An atom's neighbours of the tracked elements C, N, O, S, F, P, Cl and Br, counted in the
   // 4-bit fields of a word in that order, each count capped at 7 (KxScreenAddElementCount).
@@ -90,6 +96,8 @@ class KxScreenPlainGraph {
   std::vector<uint32_t> m_byElement;
   std::vector<uint32_t> m_nbrCounts;
   std::vector<uint32_t> m_atomLabels;
+  // The atom labels present, a bit each (those that fit).
+  uint64_t m_presentLabels[kAtomLabels / 64] = {};
   std::vector<uint32_t> m_bondLabels;
 };
 

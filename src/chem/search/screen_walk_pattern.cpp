@@ -238,6 +238,13 @@ bool KxScreenWalkPattern::AtomTablePasses(const KxExprBase* expr, uint32_t bonds
   return true;
 }
 
+bool KxScreenWalkPattern::MakeAtomTable(const KxExprBase* expr, uint32_t bonds, uint64_t* table) {
+  AtomTableWords words;
+  if (!AtomTable(expr, bonds, words)) return false;
+  std::copy(words.begin(), words.end(), table);
+  return true;
+}
+
 bool KxScreenWalkPattern::BondTablePasses(const KxExprBase* expr, uint32_t label, bool& passes) {
   uint32_t table = 0;
   if (!BondTable(expr, table)) return false;

@@ -72,6 +72,8 @@ class KxScreenWalkPattern {
   // For tests: whether an atom (bond) expression's table passes a label, the atom having
   // `bonds` bonds in the pattern; false when the expression makes no table.
   static bool AtomTablePasses(const KxExprBase* expr, uint32_t bonds, uint32_t label, bool& passes);
+  // The table itself (kAtomWords words); false when the expression makes none.
+  static bool MakeAtomTable(const KxExprBase* expr, uint32_t bonds, uint64_t* table);
   static bool BondTablePasses(const KxExprBase* expr, uint32_t label, bool& passes);
 
   // Each atom after the first cycle (or the root) in walk order: the earlier atom it hangs on

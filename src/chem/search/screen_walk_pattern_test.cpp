@@ -1,8 +1,9 @@
 // Pattern walks: which compiled patterns take one, the label tables against the expressions'
-// own answers, the graph's cycles against a plain count, the walks' matches and unique counts
-// against the plain search's on known, random and dense molecules, in two question orders over
-// one memo, at small caps and at the search's own, and which patterns contain others (known
-// pairs, and matches of the contained ones wherever the larger match).
+// own answers (and lone atoms' tables against their searches), the graph's cycles against a
+// plain count, the walks' matches and unique counts against the plain search's on known, random
+// and dense molecules, in two question orders over one memo, at small caps and at the search's
+// own, and which patterns contain others (known pairs, and matches of the contained ones
+// wherever the larger match).
 #include "chem/search/screen_walk_pattern.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,32 @@ TEST(ScreenWalkPattern, TablesAnswerAsTheExpressions) {
   }
   EXPECT_GT(atomsAsked, 10000u);
   EXPECT_GT(bondsAsked, 10000u);
+}
+
+// A lone atom's table, as screen patterns' atom tests use it: some atom's label is in it exactly
+// where the one-atom search matches.
+TEST(ScreenWalkPattern, LoneAtomTablesAnswerAsTheSearch) {
+  const Molecules m = TestMolecules();
+  const char* const atoms[] = {"C",      "c",       "A",    "a",     "N",     "n",      "o",   "s",
+                               "[#6]",   "[#1]",    "[#7]", "[#16]", "[!r0]", "[R]",    "[Si]", "[!#6]",
+                               "[#6;R]", "[#6;!R]", "[c,n]", "[#6;a]", "[#9,#17,#35,#53]",
+                               "[!#6;!#7;!#8;!#9;!#16;!#17;!#35;!#53]"};
+  unsigned asked = 0, found = 0;
+  for (const char* text : atoms) {
+    auto search = Compile(text);
+    KxIter<KxQAtomBase> atom(search->GetPattern().GetQAtoms());
+    uint64_t table[KxScreenWalkPattern::kAtomWords];
+    ASSERT_TRUE(KxScreenWalkPattern::MakeAtomTable(atom->GetExpr(), 0, table)) << text;
+    for (size_t k = 0; k < m.mols.size(); ++k) {
+      const KxScreenPlainGraph graph(*m.mols[k]);
+      const bool match = search->SingleMatch(*m.mols[k]);
+      EXPECT_EQ(graph.HasAtomLabelIn(table), match) << text << " in " << m.names[k];
+      ++asked;
+      found += match;
+    }
+  }
+  EXPECT_GT(found, asked / 4);
+  EXPECT_LT(found, asked - asked / 4);
 }
 
 // The simple cycles of k atoms the plain way: every closed way of k distinct atoms, each cycle
