@@ -2,6 +2,9 @@
 // ring, charged, with bonds of an order, connections, hydrogens, heavy valence) and bonds of an
 // order between elements. They read the ring and aromatic flags and hydrogen counts as the
 // creators' molecule preparation left them. Element 0 in an element pair means any element.
+// Under a target scope (screen_graph_shape.h) whose molecule has a plain graph they count on
+// that graph's arrays and the scope's count table (screen_count_table.h), which hold the same
+// properties read once.
 #pragma once
 
 #include "system/bit_vector.h"

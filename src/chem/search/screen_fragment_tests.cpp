@@ -1,11 +1,14 @@
 #include "chem/search/screen_fragment_tests.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "chem/model/query_mol.h"
 #include "chem/search/expr_analysis.h"
 #include "chem/search/match_target.h"
+#include "chem/search/screen_graph_shape.h"
+#include "chem/search/screen_plain_graph.h"
 #include "chem/search/screen_query_parts.h"
 #include "platform/temp_array.h"
 #include "system/iter_handle.h"
@@ -217,6 +220,124 @@ bool CarriesBranches(const KxAtomBase& centre, const std::vector<int>& branches,
          PlaceBranches<Side>(centre, branches, ringOnly, false, marks, view);
 }
 
+// The most atoms of a fragment walked on a plain graph, whose placed atoms live on the stack.
+constexpr size_t kGraphFragmentAtoms = 32;
+
+// The molecule's plain graph when a target scope holds one and the fragment (of 2n + 1 or 2n
+// numbers) is short enough for it.
+const KxScreenPlainGraph* ScopedGraph(const KxMolBase& mol, const std::vector<int>& fragment) {
+  if (fragment.size() / 2 >= kGraphFragmentAtoms) return nullptr;
+  const KxScreenTargetScope::Facts* facts = KxFindScreenTargetFacts(mol);
+  return facts && facts->graph.IsPlain() ? &facts->graph : nullptr;
+}
+
+bool GraphBondHasCode(const KxScreenPlainGraph& g, uint32_t bond, int code, bool allowance) {
+  return code == 0 || g.BondOrder(bond) == static_cast<unsigned>(code) || (allowance && g.BondAromatic(bond));
+}
+
+bool Placed(const uint32_t* images, uint32_t n, uint32_t atom) {
+  return std::find(images, images + n, atom) != images + n;
+}
+
+// The path walk on a plain graph: the same atoms and bonds as the molecule's, read from arrays.
+// Depth is bounded by the fragment's length, a constant of the caller.
+bool GraphPathFrom(const KxScreenPlainGraph& g, const std::vector<int>& path, bool allowance, uint32_t* images,
+                   uint32_t depth) {
+  const uint32_t steps = uint32_t(path.size() / 2);
+  if (depth == steps) return true;
+  const int code = path[2 * depth + 1], element = path[2 * depth + 2];
+  const uint32_t atom = images[depth];
+  for (uint32_t i = 0; i < g.Degree(atom); ++i) {
+    const uint32_t b = g.NbrsBegin(atom)[i];
+    if (g.Element(b) != static_cast<unsigned>(element) || Placed(images, depth + 1, b)) continue;
+    if (!GraphBondHasCode(g, g.ArcBondsBegin(atom)[i], code, allowance)) continue;
+    images[depth + 1] = b;
+    if (GraphPathFrom(g, path, allowance, images, depth + 1)) return true;
+  }
+  return false;
+}
+
+bool GraphHasPath(const KxScreenPlainGraph& g, const std::vector<int>& path) {
+  if (path.empty()) return false;
+  const bool allowance = KxScreenAromaticAllowance(path);
+  uint32_t images[kGraphFragmentAtoms];
+  for (uint32_t a = 0; a < g.NumAtoms(); ++a) {
+    if (g.Element(a) != static_cast<unsigned>(path[0])) continue;
+    images[0] = a;
+    if (GraphPathFrom(g, path, allowance, images, 0)) return true;
+  }
+  return false;
+}
+
+// The ring walk on a plain graph, over ring bonds among the atoms of the set; the first bond takes
+// an aromatic bond whatever the allowance. Depth is bounded by the fragment's length.
+bool GraphRingClose(const KxScreenPlainGraph& g, const std::vector<int>& ring, bool allowance,
+                    const std::vector<bool>& atomSet, uint32_t* images, uint32_t atom, uint32_t depth) {
+  const uint32_t size = uint32_t(ring.size() / 2);
+  if (depth == size) return atom == images[0];
+  if (Placed(images, depth, atom) || g.Idx(atom) >= atomSet.size() || !atomSet[g.Idx(atom)] ||
+      g.Element(atom) != static_cast<unsigned>(ring[2 * depth]))
+    return false;
+  images[depth] = atom;
+  const int code = ring[2 * depth + 1];
+  for (uint32_t i = 0; i < g.Degree(atom); ++i) {
+    const uint32_t bond = g.ArcBondsBegin(atom)[i];
+    if (!g.BondInRing(bond) || !GraphBondHasCode(g, bond, code, allowance)) continue;
+    if (GraphRingClose(g, ring, allowance, atomSet, images, g.NbrsBegin(atom)[i], depth + 1)) return true;
+  }
+  return false;
+}
+
+bool GraphHasRing(const KxScreenPlainGraph& g, const std::vector<int>& ring, const std::vector<bool>& atomSet) {
+  const uint32_t size = uint32_t(ring.size() / 2);
+  if (size < 3 || size > g.NumAtoms()) return false;
+  const bool allowance = KxScreenAromaticAllowance(ring);
+  uint32_t images[kGraphFragmentAtoms];
+  for (uint32_t s = 0; s < g.NumAtoms(); ++s) {
+    if (g.Idx(s) >= atomSet.size() || !atomSet[g.Idx(s)] || g.Element(s) != static_cast<unsigned>(ring[0])) continue;
+    images[0] = s;
+    for (uint32_t i = 0; i < g.Degree(s); ++i) {
+      const uint32_t bond = g.ArcBondsBegin(s)[i];
+      if (!g.BondInRing(bond) || !GraphBondHasCode(g, bond, ring[1], true)) continue;
+      if (GraphRingClose(g, ring, allowance, atomSet, images, g.NbrsBegin(s)[i], 1)) return true;
+    }
+  }
+  return false;
+}
+
+// The greedy branch placement on a plain graph: each branch takes the first free neighbour, in
+// arc order, that fits.
+bool GraphCarriesBranches(const KxScreenPlainGraph& g, uint32_t centre, const std::vector<int>& branches,
+                          bool ringOnly) {
+  uint32_t taken[kGraphFragmentAtoms];
+  uint32_t n = 0;
+  for (const bool coded : {true, false})
+    for (size_t i = 0; i + 1 < branches.size(); i += 2) {
+      const int code = branches[i], element = branches[i + 1];
+      if ((code != 0) != coded) continue;
+      uint32_t a = 0;
+      for (; a < g.Degree(centre); ++a) {
+        const uint32_t nbr = g.NbrsBegin(centre)[a];
+        if (Placed(taken, n, nbr) || g.Element(nbr) != static_cast<unsigned>(element) ||
+            (ringOnly && !g.AtomInRing(nbr)))
+          continue;
+        if (code != 0 && g.BondOrder(g.ArcBondsBegin(centre)[a]) != static_cast<unsigned>(code)) continue;
+        break;
+      }
+      if (a == g.Degree(centre)) return false;
+      taken[n++] = g.NbrsBegin(centre)[a];
+    }
+  return true;
+}
+
+bool GraphHasBranches(const KxScreenPlainGraph& g, int centre, const std::vector<int>& branches, bool ringOnly) {
+  for (uint32_t a = 0; a < g.NumAtoms(); ++a)
+    if (g.Element(a) == static_cast<unsigned>(centre) && g.HvyDegree(a) > 2 &&
+        GraphCarriesBranches(g, a, branches, ringOnly))
+      return true;
+  return false;
+}
+
 // A one-atom query of recursive SMARTS alternatives holds a fragment when each alternative does.
 template <class Test>
 bool ForEveryAlternative(const KxQMolBase& query, bool& answer, Test test) {
@@ -250,6 +371,7 @@ bool KxScreenQueryBondHasCode(const KxQBondBase* bond, int code, bool allowance)
 }
 
 bool KxScreenHasPathFragment(const KxMolBase& mol, const std::vector<int>& path) {
+  if (const KxScreenPlainGraph* g = ScopedGraph(mol, path)) return GraphHasPath(*g, path);
   return PathSearch<MoleculeSide>(mol, path).Run();
 }
 
@@ -263,6 +385,7 @@ bool KxScreenQueryHasPathFragment(const KxQMolBase& query, const std::vector<int
 
 bool KxScreenHasRingFragmentInAtomSet(const KxMolBase& mol, const std::vector<int>& ring,
                                       const std::vector<bool>& atomSet) {
+  if (const KxScreenPlainGraph* g = ScopedGraph(mol, ring)) return GraphHasRing(*g, ring, atomSet);
   return RingSearch<MoleculeSide>(mol, ring, atomSet).Run();
 }
 
@@ -272,6 +395,7 @@ bool KxScreenQueryHasRingFragmentInAtomSet(const KxQMolBase& query, const std::v
 }
 
 bool KxScreenHasBranchedFragment(const KxMolBase& mol, int centre, const std::vector<int>& branches, bool ringOnly) {
+  if (const KxScreenPlainGraph* g = ScopedGraph(mol, branches)) return GraphHasBranches(*g, centre, branches, ringOnly);
   VisitMarks marks(mol);
   const KxMatchTargetView* view = KxFindMatchTargetView(mol);
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)

@@ -15,6 +15,12 @@
 // exactly order c or an aromatic bond). The path and branch twins of a one-atom query of
 // recursive SMARTS alternatives hold when they hold for every alternative.
 //
+// Under a screen target scope (screen_graph_shape.h) whose molecule has a plain graph, the
+// molecule tests walk that graph's arrays, read once for the molecule, rather than its atoms and
+// bonds; the answers are the same (the path and ring walks try every placement, and the greedy
+// branch placement fits as many branches whatever the neighbour order, each kind of branch
+// taking from its own set of neighbours).
+//
 // They only read their arguments; several threads may test different molecules at once. Work
 // grows with the number of paths of the fragment's length, which callers keep short.
 #pragma once

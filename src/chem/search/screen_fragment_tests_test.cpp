@@ -1,11 +1,16 @@
 // The fragment tests: paths, rings inside atom sets and branched centres on molecules, their
-// query twins on SMARTS, the aromatic allowance and the query bond-code test.
+// query twins on SMARTS, the aromatic allowance and the query bond-code test; under a screen
+// target scope, the walks over the molecule's plain graph against the molecule's own.
 #include "chem/search/screen_fragment_tests.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "chem/search/bond_exprs.h"
 #include "chem/search/match_target.h"
+#include "chem/search/screen_graph_shape.h"
 #include "chem/search/screen_test_util.h"
 #include "chem/search/shared_exprs.h"
 
@@ -226,6 +231,114 @@ TEST(ScreenFragmentTests, QueryBranchedCentres) {
   for (const Row& r : rows)
     EXPECT_EQ(KxScreenQueryHasBranchedFragment(*SmartsQuery(r.smarts), 6, r.branches, r.ringOnly), r.found)
         << r.smarts;
+}
+
+// Every fragment test of the table on a molecule, in table order or reversed: the answers
+// packed one bit each.
+struct FragmentTable {
+  std::vector<Fragment> paths, rings, branches;
+};
+
+std::vector<bool> AnswerTable(const KxMolBase& mol, const FragmentTable& t, bool reversed) {
+  std::vector<std::vector<bool>> sets = {AllAtoms(mol), AllAtoms(mol), AllAtoms(mol)};
+  for (size_t i = 0; i < sets[1].size(); ++i) sets[1][i] = i % 2 == 0;
+  sets[2].resize(sets[2].size() / 2);
+  std::vector<std::function<bool()>> questions;
+  for (const Fragment& p : t.paths) questions.push_back([&] { return KxScreenHasPathFragment(mol, p); });
+  for (const Fragment& r : t.rings)
+    for (const std::vector<bool>& set : sets)
+      questions.push_back([&] { return KxScreenHasRingFragmentInAtomSet(mol, r, set); });
+  for (const Fragment& b : t.branches)
+    for (const int centre : {6, 7, 14, 16})
+      for (const bool ringOnly : {false, true})
+        questions.push_back([&, centre, ringOnly] { return KxScreenHasBranchedFragment(mol, centre, b, ringOnly); });
+  std::vector<bool> answers(questions.size());
+  for (size_t k = 0; k < questions.size(); ++k) {
+    const size_t i = reversed ? questions.size() - 1 - k : k;
+    answers[i] = questions[i]();
+  }
+  return answers;
+}
+
+TEST(ScreenFragmentTests, PlainGraphWalksAnswerAsTheMolecule) {
+  FragmentTable t;
+  t.paths = {{6},
+             {1},
+             {6, 0, 6},
+             {6, 0, 6, 0, 6},
+             {6, 1, 6, 1, 6, 0, 6},
+             {6, 1, 6, 2, 6, 1, 6},
+             {6, 2, 8},
+             {8, 1, 6, 2, 8},
+             {7, 0, 6, 0, 8},
+             {6, 0, 6, 3, 6},
+             {6, 0, 7, 0, 6, 0, 6},
+             {1, 1, 6, 1, 8},
+             {9, 1, 6, 1, 9},
+             {6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6},
+             {16, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6}};
+  // Too long for the walk's stack: the molecule's own search answers.
+  t.paths.push_back({6});
+  for (int i = 0; i < 34; ++i) t.paths.back().insert(t.paths.back().end(), {0, 6});
+  t.rings = {{6, 0, 6, 0},
+             {6, 0, 6, 0, 6, 0},
+             {6, 0, 6, 0, 6, 0, 6, 0},
+             {6, 0, 6, 0, 6, 0, 6, 0, 6, 0},
+             {6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0},
+             {6, 1, 6, 1, 6, 2, 6, 1, 6, 2, 6, 1},
+             {6, 1, 6, 1, 6, 1, 6, 1, 6, 1, 6, 1},
+             {6, 2, 6, 1, 6, 2, 6, 1, 6, 2, 6, 1},
+             {7, 0, 6, 0, 6, 0, 6, 0, 6, 0},
+             {6, 1, 7, 1, 6, 1, 6, 1, 6, 0},
+             {6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0},
+             {6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0}};
+  t.branches = {{},
+                {0, 6},
+                {0, 6, 0, 6, 0, 6},
+                {1, 6, 1, 6, 0, 6},
+                {0, 6, 1, 6, 2, 8},
+                {2, 8, 0, 8, 1, 7},
+                {0, 7, 0, 7, 0, 7},
+                {0, 6, 0, 6, 0, 6, 0, 6},
+                {1, 9, 1, 9, 1, 9},
+                {1, 1, 1, 6, 0, 6},
+                {0, 8, 0, 8, 2, 8, 2, 8}};
+  t.rings.emplace_back();
+  for (int i = 0; i < 34; ++i) t.rings.back().insert(t.rings.back().end(), {6, 0});
+  const char* const molecules[] = {
+      "c1ccc2ccccc2c1",                  // fused
+      "C12(CCCC1)CCCCC2",                // spiro
+      "C1CC2CCC1CC2",                    // bridged
+      "C12C3C4C1C5C2C3C45",              // cage
+      "C1CCCCCCCCCCCCCCC1",              // macrocycle
+      "C1CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC1",
+      "C[N+](C)(C)CC(=O)[O-]",           // charged
+      "[H]C([H])([H])C(=O)O[H]",         // explicit hydrogens
+      "[2H]C([2H])=C",
+      "C1=CC=CC=C1",                     // Kekulé with aromatic flags
+      "C1=CC=CC=C1C#CC=O",
+      "CC(C)(C)C1CCC(CC1)C(C)(C)C",      // symmetric
+      "NC(N)(N)C(N)(N)N",
+      "C1C2CC3CC1CC(C2)C3",
+      "FC(F)(F)C(F)(F)S(=O)(=O)N",
+      "C(C1CC1)(C1CC1)(C1CC1)C1CC1",
+      "O=C(N)C1=CN=CC(=C1)[Si](C)(C)C",
+      "c1ccc2c(c1)oc1ccccc12",
+      "C",
+  };
+  for (const char* smiles : molecules)
+    for (const bool prepared : {true, false}) {
+      auto mol = prepared ? Prepared(smiles) : Smiles(smiles);
+      const std::vector<bool> plain = AnswerTable(*mol, t, false);
+      for (const bool view : {false, true}) {
+        std::unique_ptr<KxMatchTargetScope> match;
+        if (view) match = std::make_unique<KxMatchTargetScope>(*mol);
+        const KxScreenTargetScope scope(*mol);
+        ASSERT_TRUE(KxFindScreenTargetFacts(*mol)->graph.IsPlain()) << smiles;
+        for (const bool reversed : {false, true})
+          EXPECT_EQ(AnswerTable(*mol, t, reversed), plain) << smiles << " prepared " << prepared << " view " << view;
+      }
+    }
 }
 
 }  // namespace

@@ -2,71 +2,20 @@
 
 #include <algorithm>
 #include <functional>
-#include <tuple>
 
-#include "chem/model/atom_base.h"
-#include "chem/model/bond_base.h"
-#include "chem/model/mol_base.h"
 #include "chem/perception/aromaticity.h"
 #include "chem/search/screen_ring_shapes.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
 
-using KxSystem::KxIter;
-
 namespace {
 
-// Atoms numbered 0..n-1 in GetAtoms order; each arc a neighbour and its bond's number.
-struct ShapeGraph {
-  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> arcs;
-  std::vector<std::pair<uint32_t, uint32_t>> ends;  // by bond number
-};
-
-// False for anything but plain bonds: each bond seen from both its atoms, the two distinct
-// atoms of the molecule, and no other bond on the same pair.
-bool ReadShapeGraph(const KxMolBase& mol, ShapeGraph& g) {
-  std::vector<const KxAtomBase*> atoms;
-  std::vector<uint32_t> number(mol.GetMaxAtomIdx(), ~0u);
-  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
-    const unsigned idx = a->GetIdx();
-    if (idx >= number.size()) number.resize(size_t(idx) + 1, ~0u);
-    if (number[idx] != ~0u) return false;
-    number[idx] = static_cast<uint32_t>(atoms.size());
-    atoms.push_back(*a);
-  }
-  // (lower atom, upper atom, bond) once from each end.
-  std::vector<std::tuple<uint32_t, uint32_t, const KxBondBase*>> seen;
-  for (uint32_t u = 0; u < atoms.size(); ++u)
-    for (KxIter<KxBondBase> b(atoms[u]->GetBonds()); b; ++b) {
-      const KxAtomBase* nbr = b->GetNbr(atoms[u]);
-      if (!nbr || nbr == atoms[u] || nbr->GetIdx() >= number.size()) return false;
-      const uint32_t v = number[nbr->GetIdx()];
-      if (v == ~0u || atoms[v] != nbr) return false;
-      seen.emplace_back(std::min(u, v), std::max(u, v), *b);
-    }
-  std::sort(seen.begin(), seen.end());
-  if (seen.size() % 2) return false;
-  g.arcs.assign(atoms.size(), {});
-  for (size_t i = 0; i < seen.size(); i += 2) {
-    if (seen[i] != seen[i + 1]) return false;
-    if (i + 2 < seen.size() && std::get<0>(seen[i + 2]) == std::get<0>(seen[i]) &&
-        std::get<1>(seen[i + 2]) == std::get<1>(seen[i]))
-      return false;
-    const auto [u, v, bond] = seen[i];
-    const uint32_t e = static_cast<uint32_t>(g.ends.size());
-    g.ends.emplace_back(u, v);
-    g.arcs[u].emplace_back(v, e);
-    g.arcs[v].emplace_back(u, e);
-  }
-  return true;
-}
-
-std::vector<KxScreenGraphPart> ShapeComponents(const ShapeGraph& g) {
+std::vector<KxScreenGraphPart> ShapeComponents(const KxScreenPlainGraph& g) {
   std::vector<KxScreenGraphPart> out;
-  std::vector<bool> reached(g.arcs.size(), false);
+  std::vector<bool> reached(g.NumAtoms(), false);
   std::vector<uint32_t> todo;
-  for (uint32_t root = 0; root < g.arcs.size(); ++root) {
+  for (uint32_t root = 0; root < g.NumAtoms(); ++root) {
     if (reached[root]) continue;
     uint32_t atoms = 0, arcs = 0;
     reached[root] = true;
@@ -75,11 +24,11 @@ std::vector<KxScreenGraphPart> ShapeComponents(const ShapeGraph& g) {
       const uint32_t v = todo.back();
       todo.pop_back();
       ++atoms;
-      arcs += static_cast<uint32_t>(g.arcs[v].size());
-      for (const auto& [w, e] : g.arcs[v])
-        if (!reached[w]) {
-          reached[w] = true;
-          todo.push_back(w);
+      arcs += g.Degree(v);
+      for (const uint32_t* w = g.NbrsBegin(v); w != g.NbrsEnd(v); ++w)
+        if (!reached[*w]) {
+          reached[*w] = true;
+          todo.push_back(*w);
         }
     }
     out.push_back({atoms, arcs / 2 + 1 - atoms});
@@ -89,9 +38,14 @@ std::vector<KxScreenGraphPart> ShapeComponents(const ShapeGraph& g) {
 
 // The blocks (biconnected parts) with a cycle, by a depth-first walk on an explicit stack:
 // molecules may be chains of any length.
-std::vector<KxScreenGraphPart> ShapeCycleBlocks(const ShapeGraph& g) {
+std::vector<KxScreenGraphPart> ShapeCycleBlocks(const KxScreenPlainGraph& g) {
   std::vector<KxScreenGraphPart> out;
-  const uint32_t n = static_cast<uint32_t>(g.arcs.size());
+  const uint32_t n = g.NumAtoms();
+  // The two ends of each bond, by bond number.
+  std::vector<std::pair<uint32_t, uint32_t>> ends(g.NumBonds());
+  for (uint32_t u = 0; u < n; ++u)
+    for (uint32_t i = 0; i < g.Degree(u); ++i)
+      if (g.NbrsBegin(u)[i] > u) ends[g.ArcBondsBegin(u)[i]] = {u, g.NbrsBegin(u)[i]};
   std::vector<uint32_t> order(n, ~0u), low(n, 0), stamp(n, ~0u), edges;
   struct Frame {
     uint32_t atom, edge, next;
@@ -105,8 +59,9 @@ std::vector<KxScreenGraphPart> ShapeCycleBlocks(const ShapeGraph& g) {
     while (!frames.empty()) {
       Frame& f = frames.back();
       const uint32_t v = f.atom;
-      if (f.next < g.arcs[v].size()) {
-        const auto [w, e] = g.arcs[v][f.next++];
+      if (f.next < g.Degree(v)) {
+        const uint32_t w = g.NbrsBegin(v)[f.next], e = g.ArcBondsBegin(v)[f.next];
+        ++f.next;
         if (e == f.edge) continue;
         if (order[w] == ~0u) {
           edges.push_back(e);
@@ -130,7 +85,7 @@ std::vector<KxScreenGraphPart> ShapeCycleBlocks(const ShapeGraph& g) {
         e = edges.back();
         edges.pop_back();
         ++count;
-        for (const uint32_t end : {g.ends[e].first, g.ends[e].second})
+        for (const uint32_t end : {ends[e].first, ends[e].second})
           if (stamp[end] != blocks) {
             stamp[end] = blocks;
             ++atoms;
@@ -153,13 +108,22 @@ bool PartsCovered(const std::vector<KxScreenGraphPart>& needed, const std::vecto
 
 thread_local KxScreenTargetScope::Facts* t_innermostFacts = nullptr;
 
+KxScreenTargetScope::Facts* NewFacts(const KxMolBase& mol, KxScreenTargetScope::Facts* outer) {
+  KxScreenPlainGraph graph(mol);
+  KxScreenGraphShape shape(graph);
+  return new KxScreenTargetScope::Facts{
+      &mol, KxIsGridShapedMolecule(mol), std::move(graph), std::move(shape), {}, {}, {}, outer, {}, {}};
+}
+
 }  // namespace
 
-KxScreenGraphShape::KxScreenGraphShape(const KxMolBase& mol) {
-  ShapeGraph g;
-  if (!ReadShapeGraph(mol, g)) return;
+KxScreenGraphShape::KxScreenGraphShape(const KxMolBase& mol) : KxScreenGraphShape(KxScreenPlainGraph(mol)) {}
+
+KxScreenGraphShape::KxScreenGraphShape(const KxScreenPlainGraph& g) {
+  if (!g.IsPlain()) return;
   m_shape = true;
-  for (const auto& arcs : g.arcs) m_degrees.push_back(static_cast<uint32_t>(arcs.size()));
+  m_degrees.reserve(g.NumAtoms());
+  for (uint32_t u = 0; u < g.NumAtoms(); ++u) m_degrees.push_back(g.Degree(u));
   std::sort(m_degrees.begin(), m_degrees.end(), std::greater<uint32_t>());
   m_components = ShapeComponents(g);
   m_blocks = ShapeCycleBlocks(g);
@@ -174,7 +138,7 @@ bool KxScreenGraphShape::CanFitInto(const KxScreenGraphShape& target) const {
 }
 
 KxScreenTargetScope::KxScreenTargetScope(const KxMolBase& mol)
-    : m_facts(new Facts{&mol, KxIsGridShapedMolecule(mol), KxScreenGraphShape(mol), {}, {}, {}, t_innermostFacts}) {
+    : m_facts(NewFacts(mol, t_innermostFacts)) {
   t_innermostFacts = m_facts.get();
 }
 

@@ -18,6 +18,10 @@
 #include <memory>
 #include <vector>
 
+#include "chem/search/screen_count_table.h"
+#include "chem/search/screen_plain_graph.h"
+#include "chem/search/screen_walk_memo.h"
+
 namespace KxChem {
 
 class KxMolBase;
@@ -30,8 +34,10 @@ struct KxScreenGraphPart {
 
 class KxScreenGraphShape {
  public:
-  // The shape of mol's atoms and bonds; HasShape() is false for a graph without plain bonds.
+  // The shape of mol's atoms and bonds (of a graph read from them); HasShape() is false for a
+  // graph without plain bonds.
   explicit KxScreenGraphShape(const KxMolBase& mol);
+  explicit KxScreenGraphShape(const KxScreenPlainGraph& graph);
 
   bool HasShape() const { return m_shape; }
   // Whether this shape (a pattern's) can be a subgraph of target's; true when either has none.
@@ -51,11 +57,11 @@ class KxScreenGraphShape {
 };
 
 // What the screen patterns asked about one molecule on this thread share while the scope is
-// open: the molecule's shape, the answers to the patterns' atoms asked alone (0 not asked yet,
-// 1 some atom passes, 2 none) by the atom's number, and what each pattern found of its unique
-// matches by the pattern's number (screen_pattern.cpp numbers both and reads the answers), and
-// the molecule's rings as the ring patterns count over them. mol must not change and must
-// outlive the scope.
+// open: the molecule's plain graph and its shape, the answers to the patterns' atoms asked alone
+// (0 not asked yet, 1 some atom passes, 2 none) by the atom's number, what each pattern found of
+// its unique matches by the pattern's number (screen_pattern.cpp numbers both and reads the
+// answers), the cycles and scratch of the pattern walks, the atom properties of the counts and
+// the molecule's rings as the ring patterns count over them. mol must not change and must outlive the scope.
 class KxScreenTargetScope {
  public:
   explicit KxScreenTargetScope(const KxMolBase& mol);
@@ -68,12 +74,17 @@ class KxScreenTargetScope {
     // The searches skip ring patterns on a grid-shaped molecule, warning each time: patterns
     // then search as without a scope.
     bool grid;
+    KxScreenPlainGraph graph;
     KxScreenGraphShape shape;
     std::vector<uint8_t> atomAnswers;
     std::vector<uint64_t> patternAnswers;
     // Made on the first ask.
     std::unique_ptr<KxScreenRingShapeCounter> rings;
     Facts* outer;
+    // What the pattern walks keep between questions on the molecule (screen_walk_memo.h), and
+    // the atom properties the setters' counts have read (screen_count_table.h).
+    KxScreenWalkMemo walks;
+    KxScreenCountTable counts;
   };
 
  private:

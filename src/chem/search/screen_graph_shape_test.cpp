@@ -1,10 +1,14 @@
 // Graph shapes: degrees, connected parts and cycle blocks of known graphs, graphs without a
-// shape; screen patterns answering under a target scope exactly as their plain searches do, and
-// the split of pattern texts into atoms.
+// shape; screen patterns answering under a target scope exactly as their plain searches do, alone
+// and beside patterns they contain or are contained in, in many orders of questions; and the
+// split of pattern texts into atoms.
 #include "chem/search/screen_graph_shape.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <tuple>
 
 #include "chem/perception/aromaticity.h"
@@ -82,7 +86,10 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
       "CC(C)(C)C1CCC(CC1)C(C)(C)C",     // many symmetric matches
       "C12C3C4C1C5C2C3C45",             // cubane: more symmetric matches
       "C1CC1C1CCC1",                    // three- and four-membered rings
+      "C[Si](C)(C)(N(C)C)OC(=O)O",      // a centre of five heavy neighbours
       "c1ccccc1.c1ccccc1",              // two rings in two components
+      "O=C1C=CC(=O)C=C1",               // Kekulé bonds
+      "Cc1ccc(Cl)c(N)c1NC1CCCC1",       // substituted rings
       "C",
   };
   const char* const patterns[] = {
@@ -93,7 +100,14 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
       "*1~*~*~*~*~*~1-*1~*~*~*~*~*~1", "[r3,r4](~[!r0])(~[!r0])-C", "[$(*=O)]~[#7]",
       "[N+]~*~*~[O-]",            "[!#6;!#7;!#8]~*",              "*1~*~*~*~1",
       "[r5,r6]~*",                "[r10]~*",                     "[r7,r8]~*",
-      "[r13]~*",                  "[r3,r4]~[!r0]",
+      "[r13]~*",                  "[r3,r4]~[!r0]",               "[#6]~[#7](~[#6])~[#8]",
+      "[#6](~*)(~*)~*~*~*~[#8]",  "[#8]~*~[#8]",                 "[#6]~[#8]",
+      "*1~*~*(~[#6])~*(~[#6])~*~*~1", "*~1*~[#7]~*~*~*~1~[#6]",  "*1~*~*~*~*~1-C",
+      "*1~*~*~*~*~*~1:c",         "A1=A-A-A-A-A-1",              "[!r0](~[!r0])(~[!r0])~[#9,#17,#35,#53]",
+      "[#6]=[#8]",                "c1ccc2ccccc2c1",              "*1~*~*~*~*~*~1~*~*~*~[#7]",
+      "[$([#6]~[#7]~[#7]~[#8]),$([#7]~[#6]~[#8]~[#7]),$([#8]~[#6]~[#8]~[#7])]",
+      "[$([#6]~[#6]~[#7]~[#6]),$([#6]~[#6]~[#6]~[#7])]", "[$(*1~*~*~*~*~1),$([#6]=[#8])]",
+      "[$([#6]~[#7]),$(*~[#1])]", "[$([#6]~[#7]),$([#8;H1])]", "[$([#8]~[#6]~[#8])]",
   };
   enum Ask { Has, Whole, Capped1, Capped2, Capped3 };
   const std::vector<Ask> orders[] = {{Has, Whole, Capped2, Capped1, Capped3},
@@ -125,6 +139,98 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
     }
   }
   EXPECT_GT(refused, 50u);
+}
+
+// Patterns that contain one another, asked together under one scope: whatever the order of the
+// questions, each answer is that of the plain search, whether it comes from a walk, from what a
+// related pattern left (no match of a smaller pattern, or of a larger one's part) or from the
+// search. Some texts come twice, as two patterns of one text share their kept answers, and some
+// patterns cannot walk (a charge, a ring size, more atoms than a walk holds). A molecule of an
+// element beyond the walks' tables answers by the search alone.
+TEST(ScreenGraphShape, RelatedPatternsAnswerAsTheirSearches) {
+  const char* const molecules[] = {
+      "c1ccc2ccccc2c1",                 // fused
+      "C12(CCCC1)CCCCC2",               // spiro
+      "C1CC2CCC1CC2",                   // bridged
+      "C1C2CC3CC1CC(C2)C3",             // adamantane
+      "C12C3C4C1C5C2C3C45",             // cubane
+      "C1CCCCCCCCCCCCCCC1",             // macrocycle
+      "C[N+](C)(C)CC(=O)[O-]",          // charged
+      "[H]C([H])([H])C([H])([H])O[H]",  // explicit hydrogens
+      "[H]c1c([H])c([H])c(Cl)c([H])c1[H]",
+      "CC(C)(C)C1CCC(CC1)C(C)(C)C",     // highly symmetric
+      "Cc1c(C)c(C)c(C)c(C)c1C",
+      "C1=CC=CC=C1",                    // Kekulé bonds
+      "O=C1C=CC(=O)C=C1",
+      "OC(=O)c1ccccc1C(=O)O", "Clc1ccc(Br)cc1F", "FC(F)(F)C(F)(F)S(=O)(=O)N", "C[Si](C)(C)(N(C)C)OC(=O)O",
+      "n1cnc2[nH]cnc2c1", "C1CC1C1CCC1", "c1ccccc1.C1CCCCC1", "C", "O",
+  };
+  const char* const patterns[] = {
+      "*~*", "*~*~*", "*(~*)~*", "*~*~*~*", "*(~*)(~*)~*", "*(~*)(~*)(~*)~*", "*~*~*~*~*~*~*~*",
+      "[#6]~[#6]", "[#6]~[#6]~[#6]", "[#6](~[#6])~[#6]", "[#6]~[#6](~[#6])~[#6]",
+      "[#6]~[#6]~[#6](~[#6]~[#6])~[#6]~[#6]", "[#6](~[#6])(~[#6])(~[#6])~[#6]", "[#6]-[#6]", "[#6]-[#6]-[#6]",
+      "[#8]~*", "[#8]~*~[#8]", "[#6](~[#8])~[#8]", "[#6]=[#8]", "[#6]~[#8]", "[#6](=[#8])~[#8]",
+      "[#7]~*", "[#7]~[#6]~[#6]~[#8]", "[#1]~*", "[#1]~[#6]~[#1]", "[#1]~[#6](~[#1])~[#1]", "[#17]~*",
+      "[#17]~*~*", "[#9,#17]~*", "[#9,#17,#35]~*~*", "[#14]~*", "[#14](~[#8])(~[#7])~[#6]", "[#16]~*",
+      "*1~*~*~1", "*1~*~*~*~1", "*1~*~*~*~*~*~1", "*1~*~*~*~*~*~1~*", "*1~*~*~*~*~*~1~[#8]",
+      "*1~*~*~*~*~*~1~[#17]", "c1ccccc1", "c1:c:c:c:c:c:1", "c:c", "c~c", "a:a:a", "[#6;R]~[#6;R]",
+      "[!r0]~[!r0]~[!r0]", "[!r0](~[!r0])(~[!r0])~*", "*1~*~*~*2~*~1~*~*~*~*~2", "*1~*2~*~*(~*~2)~*~*~1",
+      "*1~*~*~*~*~*~*~*~*~*~*~*~1", "A1=A-A=A-A=A-1", "A1=A-A-A=A-A-1", "[#6]1~[#6]~[#6]~[#6]~[#6]~[#6]~1",
+      "[N+]~*", "[N+](~*)~*~*~[O-]", "[r5,r6]~*", "*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*", "*~*~*",
+  };
+  // Every pattern asked for a match, the whole count and counts capped at 1 and 2.
+  const unsigned kAsks = 4;
+  std::vector<std::unique_ptr<KxScreenPattern>> made;
+  for (const char* text : patterns) made.push_back(std::make_unique<KxScreenPattern>(text));
+  std::vector<std::pair<size_t, unsigned>> questions;
+  for (size_t p = 0; p < made.size(); ++p)
+    for (unsigned ask = 0; ask < kAsks; ++ask) questions.emplace_back(p, ask);
+  std::vector<std::vector<std::pair<size_t, unsigned>>> orders = {questions, questions};
+  std::reverse(orders[1].begin(), orders[1].end());
+  std::mt19937 rng(59);
+  for (unsigned k = 0; k < 3; ++k) {
+    orders.push_back(questions);
+    std::shuffle(orders.back().begin(), orders.back().end(), rng);
+  }
+  // Small patterns first, then large ones first, each with its questions together.
+  orders.push_back(questions);
+  std::stable_sort(orders.back().begin(), orders.back().end(),
+                   [&](const auto& a, const auto& b) { return strlen(patterns[a.first]) < strlen(patterns[b.first]); });
+  orders.push_back(orders.back());
+  std::reverse(orders.back().begin(), orders.back().end());
+
+  std::vector<std::unique_ptr<KxDefaultMol>> targets;
+  std::vector<std::string> names;
+  for (const char* smiles : molecules) {
+    targets.push_back(Prepared(smiles));
+    targets.push_back(Smiles(smiles));
+    names.insert(names.end(), {std::string(smiles) + " prepared", std::string(smiles) + " as parsed"});
+  }
+  {
+    auto odd = Prepared("CC(C)CCO");
+    KxAtomBase* heavy = odd->NewAtom(150);
+    odd->NewBond(const_cast<KxAtomBase*>(&AtomAt(*odd, 0)), heavy, 1);
+    KxPerceiveRings(*odd);
+    targets.push_back(std::move(odd));
+    names.push_back("element 150 on CC(C)CCO");
+  }
+  unsigned matched = 0;
+  for (size_t t = 0; t < targets.size(); ++t) {
+    const KxMolBase& target = *targets[t];
+    auto answer = [&](size_t p, unsigned ask) {
+      return ask == 0 ? unsigned(made[p]->HasMatch(target)) : made[p]->CountUniqueMatches(target, ask - 1);
+    };
+    std::vector<unsigned> plain;
+    for (const auto& [p, ask] : questions) plain.push_back(answer(p, ask));
+    for (const auto& order : orders) {
+      const KxScreenTargetScope scope(target);
+      for (const auto& [p, ask] : order) {
+        EXPECT_EQ(answer(p, ask), plain[p * kAsks + ask]) << patterns[p] << " in " << names[t] << ", question " << ask;
+        matched += ask == 0 && plain[p * kAsks] != 0;
+      }
+    }
+  }
+  EXPECT_GT(matched, 3000u);
 }
 
 // A count that reaches the cap of 16384 is only a bound: a later whole count searches again, and
@@ -159,7 +265,10 @@ TEST(ScreenGraphShape, WarningsAsWithoutScope) {
   const struct {
     const KxMolBase* target;
     const char* pattern;
-  } cases[] = {{grid.get(), "*1~*~*~*~1"}, {grid.get(), "*1~*~*~*~*~1"}, {ethanol.get(), "[#1]~[#6]~[#8]"}};
+  } cases[] = {{grid.get(), "*1~*~*~*~1"},
+               {grid.get(), "*1~*~*~*~*~1"},
+               {ethanol.get(), "[#1]~[#6]~[#8]"},
+               {ethanol.get(), "[$([#6]~[#7]),$([#1]~[#6]~[#8])]"}};
   for (const auto& c : cases) {
     const KxScreenPattern pattern(c.pattern);
     auto warnings = [&] {

@@ -19,13 +19,23 @@
 #include "chem/search/match.h"
 #include "chem/search/screen.h"
 #include "chem/search/screen_graph_shape.h"
-#include "chem/search/screen_ring_shapes.h"
 #include "chem/search/screen_query_parts.h"
+#include "chem/search/screen_ring_shapes.h"
+#include "chem/search/screen_tree_pattern.h"
+#include "chem/search/screen_walk_pattern.h"
 #include "chem/search/sub_search.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
+
+// An entry of the pattern registry below.
+struct KxScreenPatternEntry {
+  std::unique_ptr<KxScreenTreePattern> tree;
+  std::unique_ptr<KxScreenWalkPattern> walk;
+  std::vector<uint32_t> subs, supers;
+};
+
 namespace {
 
 using KxSystem::KxIter;
@@ -41,6 +51,12 @@ std::unique_ptr<KxSubSearch> Compile(const std::string& text) {
   auto search = std::make_unique<KxSubSearch>(*query);
   search->SetMaxMatches(kScreenMatchLimit);
   return search;
+}
+
+size_t ScreenPatternAtomCount(const KxSubSearch& search) {
+  size_t n = 0;
+  for (KxIter<KxAtomBase> a(search.GetPattern().GetAtoms()); a; ++a) ++n;
+  return n;
 }
 
 // One search per distinct atom text of all patterns, numbered in order of first use. Patterns
@@ -72,6 +88,10 @@ const KxScreenAtomTest& ScreenAtomTest(const std::string& text) {
     const KxQMolBase& pattern = test.search->GetPattern();
     KxIter<KxAtomBase> atom(pattern.GetAtoms());
     if (!atom || !OnlyRingSizes(KxQueryAtomTree(**atom), test.ringSizes)) test.ringSizes.clear();
+    static_assert(sizeof(test.table) == KxScreenWalkPattern::kAtomWords * sizeof(uint64_t), "one atom table");
+    KxIter<KxQAtomBase> alone(pattern.GetQAtoms());
+    test.tabled = ScreenPatternAtomCount(*test.search) == 1 &&
+                  KxScreenWalkPattern::MakeAtomTable(alone->GetExpr(), 0, test.table);
     tests->tests.push_back(std::move(test));
   }
   return tests->tests[it->second];
@@ -87,9 +107,48 @@ bool RingSizePossible(const KxScreenGraphShape& shape, const std::vector<int32_t
   return false;
 }
 
+// One entry per distinct pattern text: patterns of one text compile alike and answer alike, so
+// they share a number (and under a scope their kept answers), a tree and a walk (made only for
+// patterns that may not warn, which share a scope's facts). An entry with a walk
+// also keeps the earlier entries whose patterns its own contains (subs) and those that contain it
+// (supers) (KxScreenWalkPattern::Contains): each match of a pattern holds a match of each sub, so
+// a sub known to have no match leaves it none, and where it has none it leaves its supers none.
+// Each pair of related entries is kept by the later one only, as entries never change once made
+// (patterns may be made on any thread and point at them; they are never freed). Matches found
+// are not passed on: the patterns that contain others are seldom asked after them.
+
+struct ScreenPatternEntries {
+  std::mutex lock;
+  std::map<std::string, uint32_t> numbers;
+  std::deque<KxScreenPatternEntry> entries;
+};
+
+// The entries made so far.
 std::atomic<uint32_t> g_screenPatternNumbers{0};
 
-uint32_t NextScreenPatternNumber() { return g_screenPatternNumbers++; }
+const KxScreenPatternEntry& PatternEntry(const std::string& text, const KxQMolBase& pattern, bool walks,
+                                       uint32_t& number) {
+  static ScreenPatternEntries* const all = new ScreenPatternEntries;
+  const std::lock_guard<std::mutex> hold(all->lock);
+  const auto [it, added] = all->numbers.emplace(text, static_cast<uint32_t>(all->entries.size()));
+  number = it->second;
+  if (added) {
+    KxScreenPatternEntry entry;
+    if (walks) {
+      entry.tree = KxScreenTreePattern::Make(pattern);
+      entry.walk = KxScreenWalkPattern::Make(pattern);
+    }
+    for (uint32_t k = 0; entry.walk && k < all->entries.size(); ++k) {
+      const KxScreenWalkPattern* other = all->entries[k].walk.get();
+      if (!other) continue;
+      if (entry.walk->MayContain(*other) && entry.walk->Contains(*other)) entry.subs.push_back(k);
+      if (other->MayContain(*entry.walk) && other->Contains(*entry.walk)) entry.supers.push_back(k);
+    }
+    all->entries.push_back(std::move(entry));
+    g_screenPatternNumbers = static_cast<uint32_t>(all->entries.size());
+  }
+  return all->entries[number];
+}
 
 // Whether a question of the search may warn about a target: it then always searches, so that the
 // warnings stay as they were.
@@ -114,10 +173,15 @@ uint64_t KeptAnswer(const KxScreenTargetScope::Facts& facts, uint32_t number) {
   return number < facts.patternAnswers.size() ? facts.patternAnswers[number] : 0;
 }
 
-size_t ScreenPatternAtomCount(const KxSubSearch& search) {
-  size_t n = 0;
-  for (KxIter<KxAtomBase> a(search.GetPattern().GetAtoms()); a; ++a) ++n;
-  return n;
+void KeepAnswer(KxScreenTargetScope::Facts& facts, uint32_t number, bool exact, unsigned count) {
+  std::vector<uint64_t>& answers = facts.patternAnswers;
+  // Room for every pattern made so far, so that a molecule's answers are allocated once.
+  if (number >= answers.size()) answers.resize(std::max<size_t>(number + 1, g_screenPatternNumbers.load()), 0);
+  const uint64_t known = answers[number];
+  // A bound never replaces the whole count, nor a higher bound.
+  if (AnswerKind(known) == kAnswerExact) return;
+  if (!exact && AnswerKind(known) == kAnswerAtLeast && AnswerCount(known) >= count) return;
+  answers[number] = (uint64_t(exact ? kAnswerExact : kAnswerAtLeast) << 32) | count;
 }
 
 }  // namespace
@@ -126,8 +190,27 @@ KxScreenPatternBase::KxScreenPatternBase(const std::string& text)
     : m_text(text),
       m_search(Compile(text)),
       m_shape(std::make_unique<KxScreenGraphShape>(m_search->GetPattern())),
-      m_number(NextScreenPatternNumber()),
       m_shares(!SearchMayWarnOnTarget(m_search->GetPattern())) {
+  m_entry = &PatternEntry(text, m_search->GetPattern(), m_shares, m_number);
+  m_tree = m_entry->tree.get();
+  m_walk = m_entry->walk.get();
+  if (m_shares) {
+    // An atom of alternatives $(p1),$(p2),... passes an atom where some pi matches with its first
+    // atom there, so the pattern matches exactly where some pi matches at all.
+    std::vector<const KxQMolBase*> alternatives;
+    KxSplitQueryRecursiveOr(alternatives, m_search->GetPattern());
+    for (const KxQMolBase* p : alternatives) {
+      auto tree = SearchMayWarnOnTarget(*p) ? nullptr : KxScreenTreePattern::Make(*p);
+      auto walk = tree || SearchMayWarnOnTarget(*p) ? nullptr : KxScreenWalkPattern::Make(*p);
+      if (!tree && !walk) {
+        m_alternativeTrees.clear();
+        m_alternativeWalks.clear();
+        break;
+      }
+      m_alternativeTrees.push_back(std::move(tree));
+      m_alternativeWalks.push_back(std::move(walk));
+    }
+  }
   // An atom of the pattern passes no more target atoms than the same atom alone: its place in
   // the pattern only adds conditions. A lone atom is its own test, and any atom passes "*".
   if (m_shares) {
@@ -159,10 +242,13 @@ KxScreenTargetScope::Facts* KxScreenPatternBase::SharedFacts(const KxMolBase& mo
 bool KxScreenPatternBase::MayMatch(KxScreenTargetScope::Facts& facts, const KxMolBase& mol) const {
   if (!m_shape->CanFitInto(facts.shape)) return false;
   std::vector<uint8_t>& answers = facts.atomAnswers;
+  const bool labelled = facts.graph.IsPlain() && facts.graph.LabelsFit();
   for (const KxScreenAtomTest* test : m_atomTests) {
     const uint32_t number = test->number;
     if (number >= answers.size()) answers.resize(std::max(size_t(number) + 1, 2 * answers.size()), 0);
-    if (answers[number] == 0) {
+    if (answers[number] == 0 && test->tabled && labelled) {
+      answers[number] = facts.graph.HasAtomLabelIn(test->table) ? 1 : 2;
+    } else if (answers[number] == 0) {
       // Ring sizes that no cycle of the molecule can have spare walking rings from every atom.
       const bool none =
           !test->ringSizes.empty() && facts.shape.HasShape() && !RingSizePossible(facts.shape, test->ringSizes);
@@ -174,16 +260,43 @@ bool KxScreenPatternBase::MayMatch(KxScreenTargetScope::Facts& facts, const KxMo
 }
 
 void KxScreenPatternBase::Keep(KxScreenTargetScope::Facts& facts, bool exact, unsigned count) const {
-  std::vector<uint64_t>& answers = facts.patternAnswers;
-  // Room for every pattern made so far, so that a molecule's answers are allocated once.
-  if (m_number >= answers.size()) answers.resize(std::max<size_t>(m_number + 1, g_screenPatternNumbers.load()), 0);
-  const uint64_t known = answers[m_number];
-  // A bound never replaces the whole count, nor a higher bound.
-  if (AnswerKind(known) == kAnswerExact) return;
-  if (!exact && AnswerKind(known) == kAnswerAtLeast && AnswerCount(known) >= count) return;
-  answers[m_number] = (uint64_t(exact ? kAnswerExact : kAnswerAtLeast) << 32) | count;
+  KeepAnswer(facts, m_number, exact, count);
 }
 
+bool KxScreenPatternBase::RelativesApply(const KxScreenTargetScope::Facts& facts) const {
+  // The tables speak for every label of such a graph.
+  return m_entry->walk && facts.graph.IsPlain() && facts.graph.LabelsFit();
+}
+
+bool KxScreenPatternBase::SubFoundNone(const KxScreenTargetScope::Facts& facts) const {
+  for (const uint32_t sub : m_entry->subs) {
+    const uint64_t known = KeptAnswer(facts, sub);
+    if (AnswerKind(known) == kAnswerExact && AnswerCount(known) == 0) return true;
+  }
+  return false;
+}
+
+void KxScreenPatternBase::LeaveSupersNone(KxScreenTargetScope::Facts& facts) const {
+  // Kept after the pattern's own answer, which made room for every earlier entry.
+  uint64_t* answers = facts.patternAnswers.data();
+  for (const uint32_t super : m_entry->supers)
+    if (AnswerKind(answers[super]) != kAnswerExact) answers[super] = uint64_t(kAnswerExact) << 32;
+}
+
+bool KxScreenPatternBase::AlternativesMatch(KxScreenTargetScope::Facts& facts, bool& found) const {
+  bool answered = true;
+  for (size_t i = 0; i < m_alternativeTrees.size(); ++i) {
+    bool one = false;
+    if (m_alternativeTrees[i]) one = m_alternativeTrees[i]->HasMatch(facts.graph);
+    else answered = m_alternativeWalks[i]->HasMatch(facts.graph, facts.walks, one) && answered;
+    if (one) {
+      found = true;
+      return true;
+    }
+  }
+  found = false;
+  return answered;
+}
 
 bool KxScreenPatternBase::CountOnRings(KxScreenTargetScope::Facts& facts, const KxMolBase& mol,
                                        unsigned& count) const {
@@ -197,14 +310,29 @@ bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const {
   if (!facts) return m_search->SingleMatch(mol);
   const uint64_t known = KeptAnswer(*facts, m_number);
   if (AnswerKind(known) != kAnswerUnknown) return AnswerCount(known) > 0 || AnswerKind(known) == kAnswerAtLeast;
-  const bool may = MayMatch(*facts, mol);
+  const bool relatives = RelativesApply(*facts);
+  const bool plain = facts->graph.IsPlain();
+  bool found = false, answered = relatives && SubFoundNone(*facts), whole = false;
   unsigned counted = 0;
-  if (may && m_shapeOnRings && CountOnRings(*facts, mol, counted)) {
-    Keep(*facts, true, counted);
-    return counted > 0;
+  if (answered) {
+    // found stays false.
+  } else if (m_tree && plain) {
+    found = m_tree->HasMatch(facts->graph);
+    answered = true;
+  } else if (!m_alternativeTrees.empty() && plain) {
+    answered = AlternativesMatch(*facts, found);
   }
-  const bool found = may && m_search->SingleMatch(mol);
-  Keep(*facts, !found, found ? 1 : 0);
+  if (!answered && MayMatch(*facts, mol)) {
+    if (m_shapeOnRings && CountOnRings(*facts, mol, counted)) {
+      whole = true;
+      found = counted > 0;
+    } else if (!(m_walk && plain && m_walk->HasMatch(facts->graph, facts->walks, found))) {
+      found = m_search->SingleMatch(mol);
+    }
+  }
+  if (whole) Keep(*facts, true, counted);
+  else Keep(*facts, !found, found ? 1 : 0);
+  if (relatives && !found) LeaveSupersNone(*facts);
   return found;
 }
 
@@ -214,20 +342,25 @@ unsigned KxScreenPatternBase::CountUniqueMatches(const KxMolBase& mol, unsigned 
   const uint64_t known = KeptAnswer(*facts, m_number);
   if (AnswerKind(known) == kAnswerExact) return limit != 0 ? std::min(AnswerCount(known), limit) : AnswerCount(known);
   if (AnswerKind(known) == kAnswerAtLeast && limit != 0 && AnswerCount(known) >= limit) return limit;
-  if (!MayMatch(*facts, mol)) {
-    Keep(*facts, true, 0);
-    return 0;
-  }
-  unsigned counted = 0;
-  if (m_shapeOnRings && CountOnRings(*facts, mol, counted)) {
-    Keep(*facts, true, counted);
-    return limit != 0 ? std::min(counted, limit) : counted;
-  }
-  const unsigned n = static_cast<unsigned>(m_search->CountMatches(mol, true, limit));
-  // Below the cap the count ran out of matches rather than stopping.
+  const bool relatives = RelativesApply(*facts);
   const unsigned cap = limit != 0 && limit < kScreenMatchLimit ? limit : kScreenMatchLimit;
-  Keep(*facts, n < cap, n);
-  return n;
+  unsigned n = 0;
+  bool whole = false;
+  if (relatives && SubFoundNone(*facts)) {
+    // n stays 0.
+  } else if (!(m_tree && facts->graph.IsPlain() && m_tree->CountUnique(facts->graph, cap, n))) {
+    if (!MayMatch(*facts, mol)) {
+      n = 0;
+    } else if (m_shapeOnRings && CountOnRings(*facts, mol, n)) {
+      whole = true;
+    } else if (!(m_walk && facts->graph.IsPlain() && m_walk->CountUnique(facts->graph, facts->walks, cap, n))) {
+      n = static_cast<unsigned>(m_search->CountMatches(mol, true, limit));
+    }
+  }
+  // Below the cap the count ran out of matches rather than stopping; the rings count them all.
+  Keep(*facts, whole || n < cap, n);
+  if (relatives && n == 0) LeaveSupersNone(*facts);
+  return whole && limit != 0 ? std::min(n, limit) : n;
 }
 
 const KxQMolBase& KxScreenPatternBase::GetPattern() const { return m_search->GetPattern(); }

@@ -8,13 +8,22 @@
 // question on the molecule settled (a count that ended below its cap is the whole count, a match
 // found bounds counts from below), and matches nothing without a search where it provably
 // cannot match: where its shape cannot fit, or where no atom passes one of its atoms asked
-// alone (each distinct atom text of all patterns is asked once per molecule). A pattern of a
-// simple ring shape (one ring with single atoms on it, two rings fused on a bond) counts its
-// matches there from the molecule's kept rings where they answer (screen_ring_shapes.h) instead
-// of searching. Patterns whose
-// searches may warn about a target (stereo, hybridisation, hydrogens), and all patterns on a
-// grid-shaped molecule (whose ring searches warn), always search, so that they warn as before.
-// A pattern is only read while it answers, so several threads may use one at once.
+// alone (each distinct atom text of all patterns is asked once per molecule, from the atom
+// labels present where its expression makes a label table). A pattern that is a small tree of
+// element or any atoms and any bonds answers there by a walk of its own on the molecule's plain
+// graph instead (screen_tree_pattern.h), where that graph is plain; one of a simple ring shape
+// (one ring with single atoms or one chain on it, two rings fused on a bond) counts its matches
+// from the molecule's kept rings where they answer (screen_ring_shapes.h); one whose terms are
+// only elements, aromaticity, ring membership and bond orders, with or without cycles, by the
+// walk of screen_walk_pattern.h once its shape and atoms have not refused it; one atom of recursive
+// SMARTS alternatives that all walk so matches where one of them does. Patterns of one text
+// share their kept answers; and where the graph is plain and its labels fit the walks' tables, a
+// pattern that contains another (screen_walk_pattern.h, Contains) matches nothing where the
+// other was found to match nothing, and leaves the patterns containing it no match where it has
+// none. Patterns whose searches may warn about a target (stereo, hybridisation, hydrogens), and
+// all patterns on a grid-shaped molecule (whose ring searches warn), always search, so that they
+// warn as before. A pattern is only read while it answers, so several threads may use one at
+// once.
 #pragma once
 
 #include <functional>
@@ -30,6 +39,9 @@ namespace KxChem {
 class KxMolBase;
 class KxQMolBase;
 class KxScreenRingShape;
+class KxScreenTreePattern;
+class KxScreenWalkPattern;
+struct KxScreenPatternEntry;
 class KxSubSearch;
 class KxSubSearchScreen;
 
@@ -39,6 +51,10 @@ struct KxScreenAtomTest {
   uint32_t number;
   std::unique_ptr<KxSubSearch> search;
   std::vector<int32_t> ringSizes;
+  // The atom labels that pass the atom, where it makes a walk table (KxScreenWalkPattern): on a
+  // plain graph whose labels fit, some atom passes exactly when some atom's label is in it.
+  bool tabled = false;
+  uint64_t table[8] = {};
 };
 
 class KxScreenPatternBase {
@@ -77,10 +93,30 @@ class KxScreenPatternBase {
   // rings answer; false leaves it to the search.
   bool CountOnRings(KxScreenTargetScope::Facts& facts, const KxMolBase& mol, unsigned& count) const;
   void Keep(KxScreenTargetScope::Facts& facts, bool exact, unsigned count) const;
+  // Whether the answers of the patterns it contains or is contained in speak for this one on
+  // the facts' molecule; whether a pattern it contains is kept as having no match there; and,
+  // when it has none, keeping none for the patterns that contain it.
+  bool RelativesApply(const KxScreenTargetScope::Facts& facts) const;
+  bool SubFoundNone(const KxScreenTargetScope::Facts& facts) const;
+  void LeaveSupersNone(KxScreenTargetScope::Facts& facts) const;
+  // Whether some alternative matches (found), on the facts' plain graph; false where a walk that
+  // found nothing could not answer.
+  bool AlternativesMatch(KxScreenTargetScope::Facts& facts, bool& found) const;
 
   std::string m_text;
   std::unique_ptr<KxSubSearch> m_search;
   std::unique_ptr<KxScreenGraphShape> m_shape;
+  // The pattern as a tree, when it is one and shares the scope's facts; else null. The pattern's
+  // own walk over the plain graph, when its terms allow one and it shares the scope's facts; else
+  // null. Both belong to the pattern's entry among all patterns of its text, which also knows the
+  // patterns it contains and is contained in (screen_pattern.cpp).
+  const KxScreenPatternEntry* m_entry = nullptr;
+  const KxScreenTreePattern* m_tree = nullptr;
+  const KxScreenWalkPattern* m_walk = nullptr;
+  // For one atom of recursive SMARTS alternatives, each of which walks (as a tree or otherwise)
+  // and may not warn, the alternatives' walks, one of the two set for each; else empty.
+  std::vector<std::unique_ptr<KxScreenTreePattern>> m_alternativeTrees;
+  std::vector<std::unique_ptr<KxScreenWalkPattern>> m_alternativeWalks;
   // The pattern's distinct atoms as one-atom tests, shared by all patterns.
   std::vector<const KxScreenAtomTest*> m_atomTests;
   // The pattern's ring shape (screen_ring_shapes.h), when it has one.

@@ -1,15 +1,20 @@
-// The screen setters and their counts: molecule counts on real structures, query bounds with
-// their splits over recursive SMARTS, the element-pair tests, exocyclic bonds and bonded pairs.
+// The screen setters and their counts: molecule counts on real structures (and under a target
+// scope, read from its tables, the same), query bounds with their splits over recursive SMARTS,
+// the element-pair tests, exocyclic bonds and bonded pairs.
 #include "chem/search/screen_setters.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 
 #include "chem/model/query_mol.h"
 #include "chem/perception/ring_predicates.h"
 #include "chem/search/screen_counts.h"
+#include "chem/search/match_target.h"
 #include "chem/search/screen_element_sets.h"
+#include "chem/search/screen_graph_shape.h"
 #include "chem/search/screen_neighbour_tests.h"
 #include "chem/search/screen_predicates.h"
 #include "chem/search/screen_query_counts.h"
@@ -78,6 +83,77 @@ TEST(ScreenSetters, MoleculeCounts) {
       {"N, O heavy valence 2", KxScreenCountElementSetMinHvyValence(*acid, no, 2), 2},
   };
   for (const Row& r : rows) EXPECT_EQ(r.got, r.want) << r.what;
+}
+
+// Every molecule count for a spread of parameters, as a list: the same under a target scope, with
+// and without a match scope's view, whatever was counted before on the molecule.
+std::vector<unsigned> AllCounts(const KxMolBase& mol, bool reversed) {
+  const KxBitVector sets[] = {KxMakeElementSetNO(), KxMakeElementSetNotHC(), KxMakeElementSetMetals(), KxBitVector(10)};
+  std::vector<std::function<unsigned()>> counts;
+  for (const int z : {0, 1, 6, 7, 8, 9, 16, 17, 26, -1}) {
+    counts.push_back([&, z] { return KxScreenCountElement(mol, z); });
+    counts.push_back([&, z] { return KxScreenCountAromaticElement(mol, z); });
+    counts.push_back([&, z] { return KxScreenCountAliphaticElement(mol, z); });
+    counts.push_back([&, z] { return KxScreenCountRingElement(mol, z); });
+    for (const int q : {-1, 0, 1, 2}) counts.push_back([&, z, q] { return KxScreenCountChargedElement(mol, q, z); });
+    for (const int order : {0, 1, 2, 3, 4}) {
+      for (const int least : {0, 1, 2}) counts.push_back([&, z, order, least] {
+          return KxScreenCountElementBondOrder(mol, z, order, least);
+        });
+      for (const int h : {0, 1, 2}) counts.push_back([&, z, order, h] {
+          return KxScreenCountElementWithBondOrder(mol, z, order, h);
+        });
+      for (const int z2 : {0, 6, 7, 8, -1}) {
+        counts.push_back([&, z, order, z2] { return KxScreenCountAliphaticBond(mol, order, z, z2); });
+        counts.push_back([&, z, order, z2] { return KxScreenCountChainBond(mol, order, z, z2); });
+      }
+    }
+    for (const int k : {0, 1, 2, 3, 4, -1}) {
+      counts.push_back([&, z, k] { return KxScreenCountElementConnections(mol, z, k); });
+      counts.push_back([&, z, k] { return KxScreenCountElementDegree(mol, z, k); });
+      counts.push_back([&, z, k] { return KxScreenCountElementHCount(mol, z, k); });
+      counts.push_back([&, z, k] { return KxScreenCountElementMinHCount(mol, z, k); });
+      counts.push_back([&, z, k] { return KxScreenCountRingElementMinHCount(mol, z, k); });
+      counts.push_back([&, z, k] { return KxScreenCountElementMinHvyValence(mol, z, k); });
+    }
+  }
+  for (const KxBitVector& set : sets) {
+    counts.push_back([&] { return KxScreenCountElementSet(mol, set); });
+    for (const int order : {1, 2, 3})
+      for (const int least : {0, 1, 2})
+        counts.push_back([&, order, least] { return KxScreenCountElementSetBondOrder(mol, set, order, least); });
+    for (const int v : {0, 1, 2, 3, 4})
+      counts.push_back([&, v] { return KxScreenCountElementSetMinHvyValence(mol, set, v); });
+  }
+  counts.push_back([&] { return KxScreenCountHalides(mol); });
+  counts.push_back([&] { return KxScreenCountCharged(mol); });
+  counts.push_back([&] { return KxScreenCountTripleBonds(mol); });
+  std::vector<unsigned> out(counts.size());
+  for (size_t k = 0; k < counts.size(); ++k) {
+    const size_t i = reversed ? counts.size() - 1 - k : k;
+    out[i] = counts[i]();
+  }
+  return out;
+}
+
+TEST(ScreenSetters, MoleculeCountsUnderAScope) {
+  for (const char* smiles :
+       {"Cn1cnc2c1c(=O)n(C)c(=O)n2C", "[O-]C(=O)c1ccccc1C#N.[NH4+]", "ClCC(Br)C=CCN", "C12(CCCC1)CCCCC2",
+        "C1CC2CCC1CC2", "C12C3C4C1C5C2C3C45", "C1CCCCCCCCCCCCCCC1", "C[N+](C)(C)CC(=O)[O-]",
+        "[H]C([H])([H])C([H])([H])O[H]", "CC(C)(C)C1CCC(CC1)C(C)(C)C", "C1=CC=CC=C1", "[Fe+2].[Cl-].[Cl-]",
+        "FC(F)(F)C(F)(F)S(=O)(=O)N", "O=[N+]([O-])c1ccc(I)cc1", "[U][Og]", "C", "[2H]C([2H])=O"})
+    for (const bool prepared : {true, false}) {
+      auto mol = prepared ? Prepared(smiles) : Smiles(smiles);
+      const std::vector<unsigned> plain = AllCounts(*mol, false);
+      for (const bool view : {false, true}) {
+        std::unique_ptr<KxMatchTargetScope> match;
+        if (view) match = std::make_unique<KxMatchTargetScope>(*mol);
+        const KxScreenTargetScope scope(*mol);
+        ASSERT_TRUE(KxFindScreenTargetFacts(*mol)->graph.IsPlain()) << smiles;
+        for (const bool reversed : {false, true})
+          EXPECT_EQ(AllCounts(*mol, reversed), plain) << smiles << " prepared " << prepared << " view " << view;
+      }
+    }
 }
 
 TEST(ScreenSetters, ElementSetsEndAtTheirSize) {
