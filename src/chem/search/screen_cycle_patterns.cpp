@@ -36,7 +36,7 @@ struct RingAtoms {
 // of it, so the elements are compared first; each expression is asked of each ring member at
 // most once.
 template <class Cycle>
-bool Fits(const Cycle& cycle, const RingAtoms& at) {
+bool CycleHoldsRingAtoms(const Cycle& cycle, const RingAtoms& at) {
   const unsigned n = static_cast<unsigned>(cycle.atoms.size());
   for (const auto& [element, count] : cycle.needs)
     if (unsigned(std::count(at.elements.begin(), at.elements.begin() + n, element)) < count) return false;
@@ -141,7 +141,7 @@ void KxScreenCyclePatterns::KeepCounts(const KxMolBase& mol) const {
     if (!rings) continue;
     cycle.pattern->KeepUniqueCount(mol, [&] {
       unsigned count = 0;
-      for (const RingAtoms& at : ringAtoms) count += Fits(cycle, at);
+      for (const RingAtoms& at : ringAtoms) count += CycleHoldsRingAtoms(cycle, at);
       return count;
     });
   }

@@ -9,6 +9,7 @@
 #include "chem/search/match_target.h"
 #include "chem/search/screen_element_sets.h"
 #include "chem/search/screen_query_parts.h"
+#include "chem/search/screen_view_walks.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -17,20 +18,6 @@ namespace {
 using KxSystem::KxIter;
 
 bool Marked(const std::vector<bool>& atomSet, unsigned idx) { return idx < atomSet.size() && atomSet[idx]; }
-
-unsigned RingBonds(const KxAtomBase& atom, const KxMatchTargetView* view = nullptr) {
-  unsigned n = 0;
-  if (view) {
-    const KxMatchArc *arc, *end;
-    view->Arcs(atom.GetIdx(), arc, end);
-    for (; arc != end; ++arc)
-      if (arc->bond->IsInRing()) ++n;
-    return n;
-  }
-  for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b)
-    if (b->IsInRing()) ++n;
-  return n;
-}
 
 unsigned RingBonds(const KxQAtomBase& atom) {
   unsigned n = 0;
@@ -56,7 +43,7 @@ bool KxScreenHasExoBond(const KxMolBase& mol, const KxAtomBase& atom, int order,
     if (onlyInSet && !Marked(atomSet, y.GetIdx())) return true;
     const KxBondBase* bond = mol.GetBond(&atom, &y);
     if (!bond || bond->GetOrder() != static_cast<unsigned>(order)) return true;
-    return !LeavesRing(RingBonds(y, view), *bond);
+    return !LeavesRing(KxScreenCountRingBonds(view, y), *bond);
   });
 }
 

@@ -74,8 +74,8 @@ bool PassesTest(const KxExprBase* test, const KxBondBase* bond) {
 
 // The arcs by position (each neighbour once) between atoms that pass the atom test along bonds
 // that pass the bond test; false for a target the search reads otherwise.
-bool ReadArcs(const KxMatchTargetView& view, const KxExprBase* atomTest, const KxExprBase* bondTest, CycleGraph& g,
-              std::vector<uint32_t>& begin, std::vector<CycleArc>& arcs) {
+bool ReadTestedArcs(const KxMatchTargetView& view, const KxExprBase* atomTest, const KxExprBase* bondTest,
+                    CycleGraph& g, std::vector<uint32_t>& begin, std::vector<CycleArc>& arcs) {
   const unsigned maxIdx = view.GetMol().GetMaxAtomIdx();
   std::vector<uint32_t> posOf(maxIdx, kNone);
   g.atoms.reserve(view.Atoms().size());
@@ -513,7 +513,7 @@ KxScreenCycleWalk::KxScreenCycleWalk(const KxMatchTargetView& view, const KxExpr
   auto g = std::make_unique<Graph>();
   std::vector<uint32_t> begin, rev;
   std::vector<CycleArc> arcs;
-  g->regular = !KxIsGridShapedMolecule(view.GetMol()) && ReadArcs(view, atomTest, bondTest, *g, begin, arcs) &&
+  g->regular = !KxIsGridShapedMolecule(view.GetMol()) && ReadTestedArcs(view, atomTest, bondTest, *g, begin, arcs) &&
                ReverseArcs(begin, arcs, rev);
   if (g->regular) {
     const std::vector<uint8_t> bridge = BridgeArcs(begin, arcs, rev);

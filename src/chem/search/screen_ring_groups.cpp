@@ -15,25 +15,11 @@ namespace {
 
 using KxSystem::KxIter;
 
-unsigned CountRingBonds(const KxMatchTargetView* view, const KxAtomBase& atom) {
-  unsigned n = 0;
-  if (view) {
-    const KxMatchArc *arc, *end;
-    view->Arcs(atom.GetIdx(), arc, end);
-    for (; arc != end; ++arc)
-      if (arc->bond->IsInRing()) ++n;
-    return n;
-  }
-  for (KxIter<KxBondBase> b(atom.GetBonds()); b; ++b)
-    if (b->IsInRing()) ++n;
-  return n;
-}
-
 unsigned CountAtomsWithRingBonds(const KxMolBase& mol, unsigned minimum) {
   const KxMatchTargetView* view = KxFindMatchTargetView(mol);
   unsigned count = 0;
   KxScreenVisitAtoms(mol, view, [&](const KxAtomBase& atom, unsigned) {
-    if (atom.IsInRing() && CountRingBonds(view, atom) >= minimum) ++count;
+    if (atom.IsInRing() && KxScreenCountRingBonds(view, atom) >= minimum) ++count;
   });
   return count;
 }
@@ -83,7 +69,7 @@ KxScreenExoElements::KxScreenExoElements(const KxMolBase& mol) {
   // The ring bonds of each atom, by atom index, then the bonds that leave a ring (KxScreenHasExoBond).
   std::vector<uint32_t> ringBonds(mol.GetMaxAtomIdx(), 0);
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
-    if (a->GetIdx() < ringBonds.size()) ringBonds[a->GetIdx()] = CountRingBonds(view, **a);
+    if (a->GetIdx() < ringBonds.size()) ringBonds[a->GetIdx()] = KxScreenCountRingBonds(view, **a);
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
     const uint32_t idx = a->GetIdx(), element = a->GetAtomicNum();
     KxVisitNeighbours(view, **a, [&](const KxAtomBase& y) {

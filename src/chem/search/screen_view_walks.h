@@ -34,4 +34,20 @@ void KxScreenVisitBonds(const KxMatchTargetView* view, const KxAtomBase& atom, V
     if (const KxAtomBase* nbr = b->GetNbr(&atom)) visit(**b, *nbr);
 }
 
+// The ring bonds of atom, whether or not they lead to an atom; view is a view of atom's
+// molecule or null.
+inline unsigned KxScreenCountRingBonds(const KxMatchTargetView* view, const KxAtomBase& atom) {
+  unsigned n = 0;
+  if (view) {
+    const KxMatchArc *arc, *end;
+    view->Arcs(atom.GetIdx(), arc, end);
+    for (; arc != end; ++arc)
+      if (arc->bond->IsInRing()) ++n;
+    return n;
+  }
+  for (KxSystem::KxIter<KxBondBase> b(atom.GetBonds()); b; ++b)
+    if (b->IsInRing()) ++n;
+  return n;
+}
+
 }  // namespace KxChem

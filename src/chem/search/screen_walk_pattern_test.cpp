@@ -297,21 +297,32 @@ TEST(ScreenWalkPattern, CyclesOfTheGraph) {
   }
 }
 
-// Every walk against every molecule: the walk's match and counts are the search's, with the
-// patterns asked in one order and then the other over one memo per molecule.
-TEST(ScreenWalkPattern, AnswersAsTheSearch) {
-  const Molecules m = TestMolecules();
+// The patterns that take a walk, each with its search and text.
+struct WalkedPatterns {
   std::vector<std::unique_ptr<KxSubSearch>> searches;
   std::vector<std::unique_ptr<KxScreenWalkPattern>> walks;
   std::vector<const char*> texts;
+};
+
+WalkedPatterns WalkedPatternsOf() {
+  WalkedPatterns out;
   for (const char* text : kPatterns) {
     auto search = Compile(text);
     auto walk = KxScreenWalkPattern::Make(search->GetPattern());
     if (!walk) continue;
-    searches.push_back(std::move(search));
-    walks.push_back(std::move(walk));
-    texts.push_back(text);
+    out.searches.push_back(std::move(search));
+    out.walks.push_back(std::move(walk));
+    out.texts.push_back(text);
   }
+  return out;
+}
+
+// Every walk against every molecule: the walk's match and counts are the search's, with the
+// patterns asked in one order and then the other over one memo per molecule.
+TEST(ScreenWalkPattern, AnswersAsTheSearch) {
+  const Molecules m = TestMolecules();
+  const WalkedPatterns walked = WalkedPatternsOf();
+  const auto& [searches, walks, texts] = walked;
   ASSERT_GT(walks.size(), 60u);
   unsigned found = 0, counted = 0;
   for (size_t k = 0; k < m.mols.size(); ++k) {
@@ -403,17 +414,8 @@ TEST(ScreenWalkPattern, ContainsKnownPairs) {
 // the larger comes with one of the smaller.
 TEST(ScreenWalkPattern, ContainedPatternsMatchWhereTheLargerDoes) {
   const Molecules m = TestMolecules();
-  std::vector<std::unique_ptr<KxSubSearch>> searches;
-  std::vector<std::unique_ptr<KxScreenWalkPattern>> walks;
-  std::vector<const char*> texts;
-  for (const char* text : kPatterns) {
-    auto search = Compile(text);
-    auto walk = KxScreenWalkPattern::Make(search->GetPattern());
-    if (!walk) continue;
-    searches.push_back(std::move(search));
-    walks.push_back(std::move(walk));
-    texts.push_back(text);
-  }
+  const WalkedPatterns walked = WalkedPatternsOf();
+  const auto& [searches, walks, texts] = walked;
   std::vector<std::pair<size_t, size_t>> pairs;
   for (size_t a = 0; a < walks.size(); ++a)
     for (size_t b = 0; b < walks.size(); ++b)
