@@ -67,7 +67,7 @@ KXBReturn ReadAttributeNumbers(KxPlatform::kxistream& in, KxMolBase& mol, size_t
   if (mark < 0) return KXBIncorrectSize;
   const std::uint64_t count = KxMolElements<E>::Count(mol);
   if (std::uint64_t(length) - 1 != 4 * count) {
-    KxWarning(corrupt);
+    KxWarning("%s", corrupt);
     return KXBIncorrectSize;
   }
   const bool swap = std::is_same_v<V, float> ? KxFloatOrderDiffers(mark) : KxIntOrderDiffers(mark);

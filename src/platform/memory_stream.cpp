@@ -142,7 +142,10 @@ kxosstream::kxosstream() { m_sizeKnown = true; }
 void* kxosstream::operator new(size_t size) {
   IdleStream* idle = size == sizeof(kxosstream) ? Idle() : nullptr;
   if (idle && idle->block) return std::exchange(idle->block, nullptr);
-  return ::operator new(size);
+  // The buffer of a fresh block is written page by page as output arrives.
+  void* block = ::operator new(size);
+  KxPrefaultForWrite(block, size);
+  return block;
 }
 
 void kxosstream::operator delete(void* block, size_t size) {

@@ -23,8 +23,9 @@ void KxPrefaultForWrite(void* data, size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
   if (bytes < kPrefaultFrom) return;
   const uintptr_t page = PageSize();
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
+  // The pages at either end hold bytes of the block too: the caller writes them all the same.
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(data) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes + page - 1) & ~(page - 1);
   // A kernel without the call refuses it; the pages then fault in as they are written.
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 #else

@@ -531,6 +531,9 @@ class KxMCMolForwarder : public KxMCMolBase {
     KxConfBase* conf = NewConf(&from);
     if (!keepSDData) KxClearSDData(*this);
     static_cast<KxBase&>(*conf) = from;
+    // A multi-conformer source holds its SD pairs on its conformers: the active one's travel on.
+    if (from.IsA(KxMCMolBase::KxClassId))
+      if (const KxConfBase* active = static_cast<const KxMCMolBase&>(from).GetActive()) KxCopySDData(*conf, *active);
     KxDeleteGroupList(*conf);
     if (from.NumGroups() != 0) KxCopyGroups(*conf, from, atomMap.data(), bondMap.data());
     conf->SetTitle(from.GetTitle());

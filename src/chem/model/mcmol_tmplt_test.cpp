@@ -347,6 +347,46 @@ TEST(MCMol, CopyFromAMoleculeMovesSDDataToTheConformer) {
   EXPECT_STREQ(mol.GetActive()->GetTitle(), "second");
 }
 
+// A multi-conformer source presents its active conformer, whose SD pairs come along with its
+// coordinates and title, beside the source's own data.
+TEST(MCMol, CopyFromAMultiConformerMoleculeKeepsTheActiveConformersSDData) {
+  const unsigned other = KxSystem::KxGetTag("SomeMolData");
+  const unsigned name = KxSystem::KxGetTag("NAME");
+  Mol src;
+  Chain(src, 2);
+  src.AddData<int>(other, 7);
+  std::vector<KxConfBase*> confs = {src.GetActive(), src.NewConf(), src.NewConf()};
+  for (size_t i = 0; i < confs.size(); ++i) {
+    confs[i]->SetTitle(("conf " + std::to_string(i + 1)).c_str());
+    KxAddSDData(*confs[i], "NAME", "value " + std::to_string(i + 1));
+  }
+  src.SetActive(confs[1]);
+  struct Way {
+    const char* name;
+    std::function<std::unique_ptr<Mol>()> copy;
+  };
+  const Way ways[] = {
+      {"made from the molecule", [&] { return std::make_unique<Mol>(static_cast<const KxMolBase&>(src)); }},
+      {"copied onto a molecule", [&] {
+         auto mol = std::make_unique<Mol>();
+         EXPECT_TRUE(mol->Copy(static_cast<const KxMCMolBase&>(src)));
+         return mol;
+       }}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const std::unique_ptr<Mol> mol = way.copy();
+    ASSERT_EQ(mol->NumConfs(), 1u);
+    const KxConfBase* conf = mol->GetActive();
+    EXPECT_STREQ(conf->GetTitle(), "conf 2");
+    EXPECT_EQ(KxGetTagDataPair(*conf, name, KxGetSDDataTag()), "value 2");
+    size_t pairs = 0;
+    for (KxIter<KxSDDataPair> p(KxGetTagDataPairs(*conf, KxGetSDDataTag())); p; ++p) ++pairs;
+    EXPECT_EQ(pairs, 1u);
+    EXPECT_FALSE(KxHasSDData(static_cast<const KxBase&>(*mol)));
+    EXPECT_EQ(conf->GetData<int>(other), 7);
+  }
+}
+
 TEST(MCMol, ClearAndResets) {
   Mol mol;
   Chain(mol, 3);
