@@ -144,6 +144,8 @@ struct ScreenPatternEntries {
   std::mutex lock;
   std::map<std::string, uint32_t> numbers;
   std::deque<KxScreenPatternEntry> entries;
+  // The entries with a walk, by number, side by side for the pairs tried against each new one.
+  std::vector<std::pair<uint32_t, const KxScreenWalkPattern*>> walks;
 };
 
 // The entries made so far.
@@ -205,11 +207,12 @@ const KxScreenPatternEntry& PatternEntry(const std::string& text, uint32_t& numb
   number = it->second;
   if (added) {
     KxScreenPatternEntry entry = MakeEntry(text);
-    for (uint32_t k = 0; entry.walk && k < all->entries.size(); ++k) {
-      const KxScreenWalkPattern* other = all->entries[k].walk.get();
-      if (!other) continue;
-      if (entry.walk->MayContain(*other) && entry.walk->Contains(*other)) entry.subs.push_back(k);
-      if (other->MayContain(*entry.walk) && other->Contains(*entry.walk)) entry.supers.push_back(k);
+    if (const KxScreenWalkPattern* walk = entry.walk.get()) {
+      for (const auto& [k, other] : all->walks) {
+        if (walk->MayContain(*other) && walk->Contains(*other)) entry.subs.push_back(k);
+        if (other->MayContain(*walk) && other->Contains(*walk)) entry.supers.push_back(k);
+      }
+      all->walks.emplace_back(number, walk);
     }
     all->entries.push_back(std::move(entry));
     g_screenPatternNumbers = static_cast<uint32_t>(all->entries.size());

@@ -382,13 +382,15 @@ KxScreenWalkPattern::Plan MakePlan(const PatternGraph& g, const std::vector<uint
     // A branch off every cycle follows the last placed branch on the same parent that it is
     // interchangeable with: swapping the two keeps the atom set.
     if (!g.core[u]) {
-      const std::string code = g.Code(u, uint32_t(parent));
+      // Written only once a branch on the same parent asks for it.
+      std::string code;
       for (uint32_t t = 0; t < order.size(); ++t) {
         const uint32_t v = order[t];
-        if (!g.core[v] && t >= base.size() && plan.steps[t].parent == step.parent &&
-            std::find(g.nbrs[v].begin(), g.nbrs[v].end(), uint32_t(parent)) != g.nbrs[v].end() &&
-            g.Code(v, uint32_t(parent)) == code)
-          step.after = int8_t(t);
+        if (g.core[v] || t < base.size() || plan.steps[t].parent != step.parent ||
+            std::find(g.nbrs[v].begin(), g.nbrs[v].end(), uint32_t(parent)) == g.nbrs[v].end())
+          continue;
+        if (code.empty()) code = g.Code(u, uint32_t(parent));
+        if (g.Code(v, uint32_t(parent)) == code) step.after = int8_t(t);
       }
     }
     place(u);
@@ -471,11 +473,13 @@ std::unique_ptr<KxScreenWalkPattern> KxScreenWalkPattern::Make(const KxQMolBase&
 
   // The shortest cycle: for each bond, the shortest way between its ends without it.
   std::vector<uint32_t> cycle;
+  std::vector<int> from;
+  std::vector<uint32_t> queue;
   for (uint32_t u = 0; u < n; ++u)
     for (const uint32_t v : g.nbrs[u]) {
       if (v < u) continue;
-      std::vector<int> from(n, -1);
-      std::vector<uint32_t> queue = {u};
+      from.assign(n, -1);
+      queue.assign(1, u);
       from[u] = int(u);
       for (size_t q = 0; q < queue.size() && from[v] < 0; ++q)
         for (const uint32_t w : g.nbrs[queue[q]])
@@ -586,6 +590,8 @@ void KxScreenWalkPattern::LayBonds() {
   }
   m_sortedDegrees.assign(plan.degrees.begin(), plan.degrees.end());
   std::sort(m_sortedDegrees.rbegin(), m_sortedDegrees.rend());
+  for (uint32_t s = 0; s < m_size; ++s)
+    for (uint32_t d = 0; d <= plan.degrees[s]; ++d) m_stepsOfDegree[d] |= 1u << s;
 }
 
 bool KxScreenWalkPattern::Contains(const KxScreenWalkPattern& other) const {
@@ -595,7 +601,6 @@ bool KxScreenWalkPattern::Contains(const KxScreenWalkPattern& other) const {
   if (!MayContain(other)) return false;
   for (uint32_t k = 0; k < n; ++k)
     if (other.m_sortedDegrees[k] > m_sortedDegrees[k]) return false;
-  const Plan& mine = m_plans.front();
   const Plan& theirs = other.m_plans.front();
   // Steps here whose table other's distinct table holds, and then the steps here that each of
   // other's steps may go to: those and bonds enough.
@@ -614,9 +619,8 @@ bool KxScreenWalkPattern::Contains(const KxScreenWalkPattern& other) const {
   }
   Placing placing{other, {}, {}};
   for (uint32_t s = 0; s < n; ++s) {
-    for (uint32_t t = 0; t < m_size; ++t)
-      if (mine.degrees[t] >= theirs.degrees[s]) placing.candidates[s] |= 1u << t;
-    placing.candidates[s] &= held[other.m_stepTables[s]];
+    // The sorted degrees above keep each of other's degrees within this one's largest.
+    placing.candidates[s] = m_stepsOfDegree[theirs.degrees[s]] & held[other.m_stepTables[s]];
     if (placing.candidates[s] == 0) return false;
   }
   return Place(placing, 0, 0);
