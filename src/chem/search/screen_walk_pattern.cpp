@@ -262,6 +262,8 @@ struct PatternGraph {
   std::vector<std::vector<uint32_t>> nbrs;
   std::vector<std::vector<int>> bondAt;
   std::vector<AtomTableWords> tables;
+  // The labels each atom's table passes.
+  std::vector<uint32_t> passed;
   std::vector<uint32_t> tableId;
   // The one element an atom's table passes, -1 for none or several.
   std::vector<int32_t> element;
@@ -358,7 +360,7 @@ KxScreenWalkPattern::Plan MakePlan(const PatternGraph& g, const std::vector<uint
       for (const uint32_t w : g.nbrs[u]) placed += stepOf[w] >= 0;
       if (placed == 0) continue;
       if (best < 0 || placed > bestPlaced ||
-          (placed == bestPlaced && PassedLabels(g.tables[u]) < PassedLabels(g.tables[uint32_t(best)]))) {
+          (placed == bestPlaced && g.passed[u] < g.passed[uint32_t(best)])) {
         best = int(u);
         bestPlaced = placed;
       }
@@ -441,6 +443,7 @@ std::unique_ptr<KxScreenWalkPattern> KxScreenWalkPattern::Make(const KxQMolBase&
   for (uint32_t u = 0; u < n; ++u) {
     if (!AtomTable(atoms[u]->GetExpr(), uint32_t(g.nbrs[u].size()), g.tables[u])) return nullptr;
     g.element.push_back(std::max(OneElement(g.tables[u].data()), -1));
+    g.passed.push_back(PassedLabels(g.tables[u]));
     auto same = std::find(distinct.begin(), distinct.end(), g.tables[u]);
     g.tableId.push_back(uint32_t(same - distinct.begin()));
     if (same == distinct.end()) distinct.push_back(g.tables[u]);
@@ -577,10 +580,14 @@ void KxScreenWalkPattern::LayBonds() {
     if (id == m_tableSteps.size()) {
       m_distinctTables.insert(m_distinctTables.end(), table, table + kAtomWords);
       m_tableSteps.push_back(0);
-      // Each word holds 16 elements' labels.
+      // Each word holds 16 elements' labels, four each: a nibble's labels folded onto its low bit.
       uint64_t elements = 0;
-      for (uint32_t z = 0; z < kAtomLabels / 4; ++z)
-        if ((table[z >> 4] >> ((z & 15) * 4)) & 0xfu) elements |= uint64_t(1) << std::min(z, 63u);
+      for (uint32_t w = 0; w < kAtomWords; ++w) {
+        uint64_t any = table[w] | table[w] >> 1;
+        any = (any | any >> 2) & uint64_t(0x1111111111111111);
+        for (; any != 0; any &= any - 1)
+          elements |= uint64_t(1) << std::min(w * 16 + uint32_t(__builtin_ctzll(any)) / 4, 63u);
+      }
       m_tableElements.push_back(elements);
     }
     m_tableSteps[id] |= 1u << a;
