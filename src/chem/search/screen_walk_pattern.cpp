@@ -216,15 +216,51 @@ bool AtomTable(const KxExprBase* expr, uint32_t bonds, AtomTableWords& table) {
   return true;
 }
 
+// The bond orders a bond expression names, a bit each (the default bonds name order 1). Depth is
+// bounded by the expression's.
+uint32_t NamedOrders(const KxExprBase* e) {
+  auto bit = [](int64_t order) { return order >= 0 && order < int64_t(kBondLabels / 4) ? 1u << order : 0u; };
+  if (const auto* x = KxExprAs<KxAndExpr>(e)) return NamedOrders(x->GetLeft()) | NamedOrders(x->GetRight());
+  if (const auto* x = KxExprAs<KxOrExpr>(e)) return NamedOrders(x->GetLeft()) | NamedOrders(x->GetRight());
+  if (const auto* x = KxExprAs<KxNotExpr>(e)) return NamedOrders(x->GetOperand());
+  if (const auto* x = KxExprAs<KxBondOrderExpr>(e)) return bit(x->GetOrder());
+  if (const auto* x = KxExprAs<KxRingBondOrderExpr>(e)) return bit(x->GetOrder());
+  if (const auto* x = KxExprAs<KxAromBondOrderExpr>(e)) return bit(x->GetOrder());
+  if (const auto* x = KxExprAs<KxAromRingBondOrderExpr>(e)) return bit(x->GetOrder());
+  if (KxExprAs<KxDefaultEdgeExpr>(e) || KxExprAs<KxRingDefaultEdgeExpr>(e)) return bit(1);
+  return 0;
+}
+
+// As for atoms, every order the expression does not name is seen by it as any other unnamed one,
+// so the labels of one unnamed order are answered once for all (a label's flags are its low two
+// bits, so their answers repeat every four bits).
 bool BondTable(const KxExprBase* expr, uint32_t& table) {
   static_assert(kBondLabels == 32, "a bit per bond label");
   // The most common expression, any bond, passes all.
   table = KxExprAs<KxConstExpr>(expr) ? ~0u : 0u;
   if (table != 0) return true;
-  for (uint32_t label = 0; label < kBondLabels; ++label) {
-    bool passes = false;
-    if (!EvalBond(expr, SeeBond(label), passes)) return false;
-    if (passes) table |= 1u << label;
+  constexpr uint32_t orders = kBondLabels / 4;
+  const uint32_t named = NamedOrders(expr);
+  uint32_t unnamed = 0;
+  while (unnamed < orders && ((named >> unnamed) & 1u)) ++unnamed;
+  auto flags = [&](uint32_t order, uint32_t& out) {
+    out = 0;
+    for (uint32_t f = 0; f < 4; ++f) {
+      bool passes = false;
+      if (!EvalBond(expr, SeeBond((order << 2) | f), passes)) return false;
+      if (passes) out |= 1u << f;
+    }
+    return true;
+  };
+  uint32_t answers = 0;
+  if (unnamed < orders) {
+    if (!flags(unnamed, answers)) return false;
+    table = answers * 0x11111111u;
+  }
+  for (uint32_t order = 0; order < orders; ++order) {
+    if (!((named >> order) & 1u)) continue;
+    if (!flags(order, answers)) return false;
+    table = (table & ~(0xfu << (4 * order))) | answers << (4 * order);
   }
   return true;
 }
