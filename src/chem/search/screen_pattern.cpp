@@ -29,10 +29,17 @@
 
 namespace KxChem {
 
-// An entry of the pattern registry below.
+// An entry of the pattern registry below: all that patterns of one text share.
 struct KxScreenPatternEntry {
+  std::unique_ptr<KxSubSearch> search;
+  std::unique_ptr<KxScreenGraphShape> shape;
+  bool shares = false;
   std::unique_ptr<KxScreenTreePattern> tree;
   std::unique_ptr<KxScreenWalkPattern> walk;
+  std::vector<std::unique_ptr<KxScreenTreePattern>> alternativeTrees;
+  std::vector<std::unique_ptr<KxScreenWalkPattern>> alternativeWalks;
+  std::vector<const KxScreenAtomTest*> atomTests;
+  std::unique_ptr<KxScreenRingShape> shapeOnRings;
   std::vector<uint32_t> subs, supers;
 };
 
@@ -107,49 +114,6 @@ bool RingSizePossible(const KxScreenGraphShape& shape, const std::vector<int32_t
   return false;
 }
 
-// One entry per distinct pattern text: patterns of one text compile alike and answer alike, so
-// they share a number (and under a scope their kept answers), a tree and a walk (made only for
-// patterns that may not warn, which share a scope's facts). An entry with a walk
-// also keeps the earlier entries whose patterns its own contains (subs) and those that contain it
-// (supers) (KxScreenWalkPattern::Contains): each match of a pattern holds a match of each sub, so
-// a sub known to have no match leaves it none, and where it has none it leaves its supers none.
-// Each pair of related entries is kept by the later one only, as entries never change once made
-// (patterns may be made on any thread and point at them; they are never freed). Matches found
-// are not passed on: the patterns that contain others are seldom asked after them.
-
-struct ScreenPatternEntries {
-  std::mutex lock;
-  std::map<std::string, uint32_t> numbers;
-  std::deque<KxScreenPatternEntry> entries;
-};
-
-// The entries made so far.
-std::atomic<uint32_t> g_screenPatternNumbers{0};
-
-const KxScreenPatternEntry& PatternEntry(const std::string& text, const KxQMolBase& pattern, bool walks,
-                                       uint32_t& number) {
-  static ScreenPatternEntries* const all = new ScreenPatternEntries;
-  const std::lock_guard<std::mutex> hold(all->lock);
-  const auto [it, added] = all->numbers.emplace(text, static_cast<uint32_t>(all->entries.size()));
-  number = it->second;
-  if (added) {
-    KxScreenPatternEntry entry;
-    if (walks) {
-      entry.tree = KxScreenTreePattern::Make(pattern);
-      entry.walk = KxScreenWalkPattern::Make(pattern);
-    }
-    for (uint32_t k = 0; entry.walk && k < all->entries.size(); ++k) {
-      const KxScreenWalkPattern* other = all->entries[k].walk.get();
-      if (!other) continue;
-      if (entry.walk->MayContain(*other) && entry.walk->Contains(*other)) entry.subs.push_back(k);
-      if (other->MayContain(*entry.walk) && other->Contains(*entry.walk)) entry.supers.push_back(k);
-    }
-    all->entries.push_back(std::move(entry));
-    g_screenPatternNumbers = static_cast<uint32_t>(all->entries.size());
-  }
-  return all->entries[number];
-}
-
 // Whether a question of the search may warn about a target: it then always searches, so that the
 // warnings stay as they were.
 bool SearchMayWarnOnTarget(const KxQMolBase& pattern) {
@@ -163,6 +127,97 @@ bool SearchMayWarnOnTarget(const KxQMolBase& pattern) {
   for (KxIter<KxBondBase> b(pattern.GetBonds()); b; ++b)
     if (KxExprHasCisTransStereo(KxQueryBondTree(**b))) return true;
   return canMatchH != demandsH;
+}
+
+// One entry per distinct pattern text: patterns of one text compile alike and answer alike, so
+// they share a compilation, a number (and under a scope their kept answers), and what is read off
+// the compiled pattern for a scope's facts (made only for patterns that may not warn, which share
+// them): a tree, a walk, the alternatives' walks, the atom tests and a ring shape. An entry with a
+// walk also keeps the earlier entries whose patterns its own contains (subs) and those that
+// contain it (supers) (KxScreenWalkPattern::Contains): each match of a pattern holds a match of
+// each sub, so a sub known to have no match leaves it none, and where it has none it leaves its
+// supers none. Each pair of related entries is kept by the later one only, as entries never change
+// once made (patterns may be made on any thread and point at them; they are never freed). Matches
+// found are not passed on: the patterns that contain others are seldom asked after them.
+
+struct ScreenPatternEntries {
+  std::mutex lock;
+  std::map<std::string, uint32_t> numbers;
+  std::deque<KxScreenPatternEntry> entries;
+  // The entries with a walk, by number, side by side for the pairs tried against each new one.
+  std::vector<std::pair<uint32_t, const KxScreenWalkPattern*>> walks;
+};
+
+// The entries made so far.
+std::atomic<uint32_t> g_screenPatternNumbers{0};
+
+// The atom tests of an entry's pattern. An atom of the pattern passes no more target atoms than
+// the same atom alone: its place in the pattern only adds conditions. A lone atom is its own
+// test, and any atom passes "*".
+void AddAtomTests(KxScreenPatternEntry& entry, const std::string& text) {
+  std::vector<std::string> atoms;
+  if (!KxScreenSplitSmartsAtoms(text, atoms) || atoms.size() < 2 ||
+      ScreenPatternAtomCount(*entry.search) != atoms.size())
+    return;
+  std::sort(atoms.begin(), atoms.end());
+  atoms.erase(std::unique(atoms.begin(), atoms.end()), atoms.end());
+  for (const std::string& atom : atoms) {
+    if (atom == "*") continue;
+    // A text that does not stand alone as one atom would match nothing and prove nothing.
+    const KxScreenAtomTest& test = ScreenAtomTest(atom);
+    if (ScreenPatternAtomCount(*test.search) == 1 && !SearchMayWarnOnTarget(test.search->GetPattern()))
+      entry.atomTests.push_back(&test);
+  }
+}
+
+KxScreenPatternEntry MakeEntry(const std::string& text) {
+  KxScreenPatternEntry entry;
+  entry.search = Compile(text);
+  const KxQMolBase& pattern = entry.search->GetPattern();
+  entry.shape = std::make_unique<KxScreenGraphShape>(pattern);
+  entry.shares = !SearchMayWarnOnTarget(pattern);
+  if (!entry.shares) return entry;
+  entry.tree = KxScreenTreePattern::Make(pattern);
+  entry.walk = KxScreenWalkPattern::Make(pattern);
+  // An atom of alternatives $(p1),$(p2),... passes an atom where some pi matches with its first
+  // atom there, so the pattern matches exactly where some pi matches at all.
+  std::vector<const KxQMolBase*> alternatives;
+  KxSplitQueryRecursiveOr(alternatives, pattern);
+  for (const KxQMolBase* p : alternatives) {
+    auto tree = SearchMayWarnOnTarget(*p) ? nullptr : KxScreenTreePattern::Make(*p);
+    auto walk = tree || SearchMayWarnOnTarget(*p) ? nullptr : KxScreenWalkPattern::Make(*p);
+    if (!tree && !walk) {
+      entry.alternativeTrees.clear();
+      entry.alternativeWalks.clear();
+      break;
+    }
+    entry.alternativeTrees.push_back(std::move(tree));
+    entry.alternativeWalks.push_back(std::move(walk));
+  }
+  auto shape = std::make_unique<KxScreenRingShape>();
+  if (shape->Describe(text, pattern)) entry.shapeOnRings = std::move(shape);
+  AddAtomTests(entry, text);
+  return entry;
+}
+
+const KxScreenPatternEntry& PatternEntry(const std::string& text, uint32_t& number) {
+  static ScreenPatternEntries* const all = new ScreenPatternEntries;
+  const std::lock_guard<std::mutex> hold(all->lock);
+  const auto [it, added] = all->numbers.emplace(text, static_cast<uint32_t>(all->entries.size()));
+  number = it->second;
+  if (added) {
+    KxScreenPatternEntry entry = MakeEntry(text);
+    if (const KxScreenWalkPattern* walk = entry.walk.get()) {
+      for (const auto& [k, other] : all->walks) {
+        if (walk->MayContain(*other) && walk->Contains(*other)) entry.subs.push_back(k);
+        if (other->MayContain(*walk) && other->Contains(*walk)) entry.supers.push_back(k);
+      }
+      all->walks.emplace_back(number, walk);
+    }
+    all->entries.push_back(std::move(entry));
+    g_screenPatternNumbers = static_cast<uint32_t>(all->entries.size());
+  }
+  return all->entries[number];
 }
 
 // A pattern's answer kept under a scope: the kind in the high half, the count in the low.
@@ -186,50 +241,18 @@ void KeepAnswer(KxScreenTargetScope::Facts& facts, uint32_t number, bool exact, 
 
 }  // namespace
 
-KxScreenPatternBase::KxScreenPatternBase(const std::string& text)
-    : m_text(text),
-      m_search(Compile(text)),
-      m_shape(std::make_unique<KxScreenGraphShape>(m_search->GetPattern())),
-      m_shares(!SearchMayWarnOnTarget(m_search->GetPattern())) {
-  m_entry = &PatternEntry(text, m_search->GetPattern(), m_shares, m_number);
-  m_tree = m_entry->tree.get();
-  m_walk = m_entry->walk.get();
-  if (m_shares) {
-    // An atom of alternatives $(p1),$(p2),... passes an atom where some pi matches with its first
-    // atom there, so the pattern matches exactly where some pi matches at all.
-    std::vector<const KxQMolBase*> alternatives;
-    KxSplitQueryRecursiveOr(alternatives, m_search->GetPattern());
-    for (const KxQMolBase* p : alternatives) {
-      auto tree = SearchMayWarnOnTarget(*p) ? nullptr : KxScreenTreePattern::Make(*p);
-      auto walk = tree || SearchMayWarnOnTarget(*p) ? nullptr : KxScreenWalkPattern::Make(*p);
-      if (!tree && !walk) {
-        m_alternativeTrees.clear();
-        m_alternativeWalks.clear();
-        break;
-      }
-      m_alternativeTrees.push_back(std::move(tree));
-      m_alternativeWalks.push_back(std::move(walk));
-    }
-  }
-  // An atom of the pattern passes no more target atoms than the same atom alone: its place in
-  // the pattern only adds conditions. A lone atom is its own test, and any atom passes "*".
-  if (m_shares) {
-    auto shape = std::make_unique<KxScreenRingShape>();
-    if (shape->Describe(text, m_search->GetPattern())) m_shapeOnRings = std::move(shape);
-  }
-  std::vector<std::string> atoms;
-  if (!m_shares || !KxScreenSplitSmartsAtoms(text, atoms) || atoms.size() < 2 ||
-      ScreenPatternAtomCount(*m_search) != atoms.size())
-    return;
-  std::sort(atoms.begin(), atoms.end());
-  atoms.erase(std::unique(atoms.begin(), atoms.end()), atoms.end());
-  for (const std::string& atom : atoms) {
-    if (atom == "*") continue;
-    // A text that does not stand alone as one atom would match nothing and prove nothing.
-    const KxScreenAtomTest& test = ScreenAtomTest(atom);
-    if (ScreenPatternAtomCount(*test.search) == 1 && !SearchMayWarnOnTarget(test.search->GetPattern()))
-      m_atomTests.push_back(&test);
-  }
+KxScreenPatternBase::KxScreenPatternBase(const std::string& text) : m_text(text) {
+  const KxScreenPatternEntry& entry = PatternEntry(text, m_number);
+  m_entry = &entry;
+  m_search = entry.search.get();
+  m_shape = entry.shape.get();
+  m_tree = entry.tree.get();
+  m_walk = entry.walk.get();
+  m_shapeOnRings = entry.shapeOnRings.get();
+  m_shares = entry.shares;
+  for (const auto& tree : entry.alternativeTrees) m_alternativeTrees.push_back(tree.get());
+  for (const auto& walk : entry.alternativeWalks) m_alternativeWalks.push_back(walk.get());
+  m_atomTests = entry.atomTests;
 }
 
 KxScreenPatternBase::~KxScreenPatternBase() = default;

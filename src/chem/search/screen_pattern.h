@@ -1,9 +1,10 @@
 // Screen patterns: SMARTS features of the substructure screens, each a compiled search and the
 // screen bit, or the ladder of bits by occurrence count, that it sets.
 //
-// A pattern compiles its text once, with the parser's ring and minimum-degree passes and with
-// ring-size primitives meaning some ring of that size (not the smallest ring), and searches
-// with a limit of 16384 matches. Counting and testing search afresh on every call, except on a
+// Patterns of one text share one compilation of it, made when the first of them is made and
+// kept for the life of the process, with the parser's ring and minimum-degree passes and with
+// ring-size primitives meaning some ring of that size (not the smallest ring), and search with
+// a limit of 16384 matches. Counting and testing search afresh on every call, except on a
 // molecule under a target scope (screen_graph_shape.h): there a pattern answers what an earlier
 // question on the molecule settled (a count that ended below its cap is the whole count, a match
 // found bounds counts from below), and matches nothing without a search where it provably
@@ -104,23 +105,22 @@ class KxScreenPatternBase {
   bool AlternativesMatch(KxScreenTargetScope::Facts& facts, bool& found) const;
 
   std::string m_text;
-  std::unique_ptr<KxSubSearch> m_search;
-  std::unique_ptr<KxScreenGraphShape> m_shape;
-  // The pattern as a tree, when it is one and shares the scope's facts; else null. The pattern's
-  // own walk over the plain graph, when its terms allow one and it shares the scope's facts; else
-  // null. Both belong to the pattern's entry among all patterns of its text, which also knows the
-  // patterns it contains and is contained in (screen_pattern.cpp).
+  // The entry of the pattern's text among all patterns (screen_pattern.cpp), which owns the
+  // compiled search and its shape; when the pattern shares the scope's facts, also the pattern as
+  // a tree and its own walk over the plain graph when it is one or its terms allow one, the walks
+  // of its recursive SMARTS alternatives (one atom of them, each walking as a tree or otherwise),
+  // its distinct atoms as one-atom tests and its ring shape (screen_ring_shapes.h); and the
+  // patterns it contains and is contained in. The pointers below are the entry's (else null), kept
+  // here to be read without a step through the entry.
   const KxScreenPatternEntry* m_entry = nullptr;
+  const KxSubSearch* m_search = nullptr;
+  const KxScreenGraphShape* m_shape = nullptr;
   const KxScreenTreePattern* m_tree = nullptr;
   const KxScreenWalkPattern* m_walk = nullptr;
-  // For one atom of recursive SMARTS alternatives, each of which walks (as a tree or otherwise)
-  // and may not warn, the alternatives' walks, one of the two set for each; else empty.
-  std::vector<std::unique_ptr<KxScreenTreePattern>> m_alternativeTrees;
-  std::vector<std::unique_ptr<KxScreenWalkPattern>> m_alternativeWalks;
-  // The pattern's distinct atoms as one-atom tests, shared by all patterns.
+  const KxScreenRingShape* m_shapeOnRings = nullptr;
+  std::vector<const KxScreenTreePattern*> m_alternativeTrees;
+  std::vector<const KxScreenWalkPattern*> m_alternativeWalks;
   std::vector<const KxScreenAtomTest*> m_atomTests;
-  // The pattern's ring shape (screen_ring_shapes.h), when it has one.
-  std::unique_ptr<KxScreenRingShape> m_shapeOnRings;
   uint32_t m_number;
   bool m_shares = false;
 };

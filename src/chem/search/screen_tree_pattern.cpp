@@ -57,16 +57,23 @@ inline bool Fits(const KxScreenPlainGraph& graph, uint32_t atom, const Step& ste
 struct PatternTree {
   std::vector<uint32_t> elements;
   std::vector<std::vector<uint32_t>> nbrs;
+  // The branch codes written so far (Code).
+  mutable std::vector<std::string> written = {};
 
-  // Equal for two branches exactly when one maps onto the other. Depth is bounded by kMaxAtoms.
-  std::string Code(uint32_t atom, uint32_t parent) const {
+  // Equal for two branches exactly when one maps onto the other, written once per branch (by atom
+  // and parent, the parent n for a root; never empty). Depth is bounded by kMaxAtoms.
+  const std::string& Code(uint32_t atom, uint32_t parent) const {
+    const size_t n = elements.size();
+    if (written.empty()) written.resize(n * (n + 1));
+    std::string& out = written[atom * (n + 1) + parent];
+    if (!out.empty()) return out;
     std::vector<std::string> codes;
     for (const uint32_t c : nbrs[atom])
       if (c != parent) codes.push_back(Code(c, atom));
     std::sort(codes.begin(), codes.end());
-    std::string out = std::to_string(elements[atom]) + "(";
-    for (const std::string& c : codes) out += c;
-    return out + ")";
+    std::string code = std::to_string(elements[atom]) + "(";
+    for (const std::string& c : codes) code += c;
+    return out = code + ")";
   }
   uint32_t Size(uint32_t atom, uint32_t parent) const {
     uint32_t n = 1;

@@ -216,15 +216,51 @@ bool AtomTable(const KxExprBase* expr, uint32_t bonds, AtomTableWords& table) {
   return true;
 }
 
+// The bond orders a bond expression names, a bit each (the default bonds name order 1). Depth is
+// bounded by the expression's.
+uint32_t NamedOrders(const KxExprBase* e) {
+  auto bit = [](int64_t order) { return order >= 0 && order < int64_t(kBondLabels / 4) ? 1u << order : 0u; };
+  if (const auto* x = KxExprAs<KxAndExpr>(e)) return NamedOrders(x->GetLeft()) | NamedOrders(x->GetRight());
+  if (const auto* x = KxExprAs<KxOrExpr>(e)) return NamedOrders(x->GetLeft()) | NamedOrders(x->GetRight());
+  if (const auto* x = KxExprAs<KxNotExpr>(e)) return NamedOrders(x->GetOperand());
+  if (const auto* x = KxExprAs<KxBondOrderExpr>(e)) return bit(x->GetOrder());
+  if (const auto* x = KxExprAs<KxRingBondOrderExpr>(e)) return bit(x->GetOrder());
+  if (const auto* x = KxExprAs<KxAromBondOrderExpr>(e)) return bit(x->GetOrder());
+  if (const auto* x = KxExprAs<KxAromRingBondOrderExpr>(e)) return bit(x->GetOrder());
+  if (KxExprAs<KxDefaultEdgeExpr>(e) || KxExprAs<KxRingDefaultEdgeExpr>(e)) return bit(1);
+  return 0;
+}
+
+// As for atoms, every order the expression does not name is seen by it as any other unnamed one,
+// so the labels of one unnamed order are answered once for all (a label's flags are its low two
+// bits, so their answers repeat every four bits).
 bool BondTable(const KxExprBase* expr, uint32_t& table) {
   static_assert(kBondLabels == 32, "a bit per bond label");
   // The most common expression, any bond, passes all.
   table = KxExprAs<KxConstExpr>(expr) ? ~0u : 0u;
   if (table != 0) return true;
-  for (uint32_t label = 0; label < kBondLabels; ++label) {
-    bool passes = false;
-    if (!EvalBond(expr, SeeBond(label), passes)) return false;
-    if (passes) table |= 1u << label;
+  constexpr uint32_t orders = kBondLabels / 4;
+  const uint32_t named = NamedOrders(expr);
+  uint32_t unnamed = 0;
+  while (unnamed < orders && ((named >> unnamed) & 1u)) ++unnamed;
+  auto flags = [&](uint32_t order, uint32_t& out) {
+    out = 0;
+    for (uint32_t f = 0; f < 4; ++f) {
+      bool passes = false;
+      if (!EvalBond(expr, SeeBond((order << 2) | f), passes)) return false;
+      if (passes) out |= 1u << f;
+    }
+    return true;
+  };
+  uint32_t answers = 0;
+  if (unnamed < orders) {
+    if (!flags(unnamed, answers)) return false;
+    table = answers * 0x11111111u;
+  }
+  for (uint32_t order = 0; order < orders; ++order) {
+    if (!((named >> order) & 1u)) continue;
+    if (!flags(order, answers)) return false;
+    table = (table & ~(0xfu << (4 * order))) | answers << (4 * order);
   }
   return true;
 }
@@ -262,6 +298,8 @@ struct PatternGraph {
   std::vector<std::vector<uint32_t>> nbrs;
   std::vector<std::vector<int>> bondAt;
   std::vector<AtomTableWords> tables;
+  // The labels each atom's table passes.
+  std::vector<uint32_t> passed;
   std::vector<uint32_t> tableId;
   // The one element an atom's table passes, -1 for none or several.
   std::vector<int32_t> element;
@@ -358,7 +396,7 @@ KxScreenWalkPattern::Plan MakePlan(const PatternGraph& g, const std::vector<uint
       for (const uint32_t w : g.nbrs[u]) placed += stepOf[w] >= 0;
       if (placed == 0) continue;
       if (best < 0 || placed > bestPlaced ||
-          (placed == bestPlaced && PassedLabels(g.tables[u]) < PassedLabels(g.tables[uint32_t(best)]))) {
+          (placed == bestPlaced && g.passed[u] < g.passed[uint32_t(best)])) {
         best = int(u);
         bestPlaced = placed;
       }
@@ -382,13 +420,15 @@ KxScreenWalkPattern::Plan MakePlan(const PatternGraph& g, const std::vector<uint
     // A branch off every cycle follows the last placed branch on the same parent that it is
     // interchangeable with: swapping the two keeps the atom set.
     if (!g.core[u]) {
-      const std::string code = g.Code(u, uint32_t(parent));
+      // Written only once a branch on the same parent asks for it.
+      std::string code;
       for (uint32_t t = 0; t < order.size(); ++t) {
         const uint32_t v = order[t];
-        if (!g.core[v] && t >= base.size() && plan.steps[t].parent == step.parent &&
-            std::find(g.nbrs[v].begin(), g.nbrs[v].end(), uint32_t(parent)) != g.nbrs[v].end() &&
-            g.Code(v, uint32_t(parent)) == code)
-          step.after = int8_t(t);
+        if (g.core[v] || t < base.size() || plan.steps[t].parent != step.parent ||
+            std::find(g.nbrs[v].begin(), g.nbrs[v].end(), uint32_t(parent)) == g.nbrs[v].end())
+          continue;
+        if (code.empty()) code = g.Code(u, uint32_t(parent));
+        if (g.Code(v, uint32_t(parent)) == code) step.after = int8_t(t);
       }
     }
     place(u);
@@ -439,6 +479,7 @@ std::unique_ptr<KxScreenWalkPattern> KxScreenWalkPattern::Make(const KxQMolBase&
   for (uint32_t u = 0; u < n; ++u) {
     if (!AtomTable(atoms[u]->GetExpr(), uint32_t(g.nbrs[u].size()), g.tables[u])) return nullptr;
     g.element.push_back(std::max(OneElement(g.tables[u].data()), -1));
+    g.passed.push_back(PassedLabels(g.tables[u]));
     auto same = std::find(distinct.begin(), distinct.end(), g.tables[u]);
     g.tableId.push_back(uint32_t(same - distinct.begin()));
     if (same == distinct.end()) distinct.push_back(g.tables[u]);
@@ -471,11 +512,13 @@ std::unique_ptr<KxScreenWalkPattern> KxScreenWalkPattern::Make(const KxQMolBase&
 
   // The shortest cycle: for each bond, the shortest way between its ends without it.
   std::vector<uint32_t> cycle;
+  std::vector<int> from;
+  std::vector<uint32_t> queue;
   for (uint32_t u = 0; u < n; ++u)
     for (const uint32_t v : g.nbrs[u]) {
       if (v < u) continue;
-      std::vector<int> from(n, -1);
-      std::vector<uint32_t> queue = {u};
+      from.assign(n, -1);
+      queue.assign(1, u);
       from[u] = int(u);
       for (size_t q = 0; q < queue.size() && from[v] < 0; ++q)
         for (const uint32_t w : g.nbrs[queue[q]])
@@ -573,10 +616,14 @@ void KxScreenWalkPattern::LayBonds() {
     if (id == m_tableSteps.size()) {
       m_distinctTables.insert(m_distinctTables.end(), table, table + kAtomWords);
       m_tableSteps.push_back(0);
-      // Each word holds 16 elements' labels.
+      // Each word holds 16 elements' labels, four each: a nibble's labels folded onto its low bit.
       uint64_t elements = 0;
-      for (uint32_t z = 0; z < kAtomLabels / 4; ++z)
-        if ((table[z >> 4] >> ((z & 15) * 4)) & 0xfu) elements |= uint64_t(1) << std::min(z, 63u);
+      for (uint32_t w = 0; w < kAtomWords; ++w) {
+        uint64_t any = table[w] | table[w] >> 1;
+        any = (any | any >> 2) & uint64_t(0x1111111111111111);
+        for (; any != 0; any &= any - 1)
+          elements |= uint64_t(1) << std::min(w * 16 + uint32_t(__builtin_ctzll(any)) / 4, 63u);
+      }
       m_tableElements.push_back(elements);
     }
     m_tableSteps[id] |= 1u << a;
@@ -586,6 +633,8 @@ void KxScreenWalkPattern::LayBonds() {
   }
   m_sortedDegrees.assign(plan.degrees.begin(), plan.degrees.end());
   std::sort(m_sortedDegrees.rbegin(), m_sortedDegrees.rend());
+  for (uint32_t s = 0; s < m_size; ++s)
+    for (uint32_t d = 0; d <= plan.degrees[s]; ++d) m_stepsOfDegree[d] |= 1u << s;
 }
 
 bool KxScreenWalkPattern::Contains(const KxScreenWalkPattern& other) const {
@@ -595,7 +644,6 @@ bool KxScreenWalkPattern::Contains(const KxScreenWalkPattern& other) const {
   if (!MayContain(other)) return false;
   for (uint32_t k = 0; k < n; ++k)
     if (other.m_sortedDegrees[k] > m_sortedDegrees[k]) return false;
-  const Plan& mine = m_plans.front();
   const Plan& theirs = other.m_plans.front();
   // Steps here whose table other's distinct table holds, and then the steps here that each of
   // other's steps may go to: those and bonds enough.
@@ -614,9 +662,8 @@ bool KxScreenWalkPattern::Contains(const KxScreenWalkPattern& other) const {
   }
   Placing placing{other, {}, {}};
   for (uint32_t s = 0; s < n; ++s) {
-    for (uint32_t t = 0; t < m_size; ++t)
-      if (mine.degrees[t] >= theirs.degrees[s]) placing.candidates[s] |= 1u << t;
-    placing.candidates[s] &= held[other.m_stepTables[s]];
+    // The sorted degrees above keep each of other's degrees within this one's largest.
+    placing.candidates[s] = m_stepsOfDegree[theirs.degrees[s]] & held[other.m_stepTables[s]];
     if (placing.candidates[s] == 0) return false;
   }
   return Place(placing, 0, 0);

@@ -139,6 +139,8 @@ class KxScreenWalkPattern {
   uint32_t m_bondCount = 0;
   uint64_t m_classes = 0;
   std::vector<uint32_t> m_sortedDegrees;
+  // By bond count d, the steps of at least d bonds (an atom has fewer than kMaxAtoms).
+  uint32_t m_stepsOfDegree[kMaxAtoms] = {};
   std::vector<uint32_t> m_nbrMasks;
   std::vector<uint8_t> m_stepTables;
   std::vector<uint64_t> m_distinctTables;
