@@ -218,6 +218,44 @@ TEST(ScreenWalkPattern, TablesAnswerAsTheExpressions) {
   EXPECT_GT(bondsAsked, 10000u);
 }
 
+// Bond tables over every one of the 32 labels, not only those the test molecules hold: one bond of
+// each order 0 to 7, aromatic or not, in a ring or not, against the expression's own answer. The
+// table answers the orders an expression does not name from one of them.
+TEST(ScreenWalkPattern, BondTablesAnswerAsTheExpressionsOnEveryLabel) {
+  KxDefaultMol mol;
+  for (uint32_t label = 0; label < KxScreenPlainGraph::kBondLabels; ++label) {
+    KxBondBase* bond = mol.NewBond(mol.NewAtom(6), mol.NewAtom(6), 1);
+    ASSERT_TRUE(bond->SetOrder(label >> 2)) << label;
+    bond->SetAromatic((label & 2u) != 0);
+    bond->SetInRing((label & 1u) != 0);
+  }
+  const KxScreenPlainGraph graph(mol);
+  ASSERT_TRUE(graph.IsPlain() && graph.LabelsFit());
+  std::vector<const KxBondBase*> bonds(KxScreenPlainGraph::kBondLabels, nullptr);
+  for (uint32_t u = 0; u < graph.NumAtoms(); ++u)
+    for (uint32_t i = 0; i < graph.Degree(u); ++i) {
+      const KxAtomBase& a = AtomAt(mol, graph.Idx(u));
+      bonds[graph.BondLabel(graph.ArcBondsBegin(u)[i])] =
+          mol.GetBond(&a, &AtomAt(mol, graph.Idx(graph.NbrsBegin(u)[i])));
+    }
+  for (uint32_t label = 0; label < bonds.size(); ++label) ASSERT_NE(bonds[label], nullptr) << label;
+  unsigned tables = 0;
+  for (const char* bond : {"~", "", "-", "=", "#", "$", ":", "@", "!@", "-@", "=@", ":@", "-!@", "!-", "!=",
+                           "!:", "-,=", "=,#", ":,=", "-,:", "-;!@", "=;@", "!-;!=", "!-;!:;!@", "@;!:", "-,=;@",
+                           "!~", "!-,!="}) {
+    const std::string text = std::string("[#6]") + bond + "[#6]";
+    auto search = Compile(text.c_str());
+    for (KxIter<KxQBondBase> q(search->GetPattern().GetQBonds()); q; ++q)
+      for (uint32_t label = 0; label < bonds.size(); ++label) {
+        bool passes = false;
+        if (!KxScreenWalkPattern::BondTablePasses(q->GetExpr(), label, passes)) break;
+        EXPECT_EQ(passes, Passes(q->GetExpr(), bonds[label])) << text << ", label " << label;
+        tables += label == 0;
+      }
+  }
+  EXPECT_GT(tables, 20u);
+}
+
 // A lone atom's table, as screen patterns' atom tests use it: some atom's label is in it exactly
 // where the one-atom search matches.
 TEST(ScreenWalkPattern, LoneAtomTablesAnswerAsTheSearch) {
