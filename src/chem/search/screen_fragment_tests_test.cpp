@@ -10,7 +10,6 @@
 
 #include "chem/search/bond_exprs.h"
 #include "chem/search/match_target.h"
-#include "chem/search/screen_graph_shape.h"
 #include "chem/search/screen_test_util.h"
 #include "chem/search/shared_exprs.h"
 
@@ -252,12 +251,7 @@ std::vector<bool> AnswerTable(const KxMolBase& mol, const FragmentTable& t, bool
     for (const int centre : {6, 7, 14, 16})
       for (const bool ringOnly : {false, true})
         questions.push_back([&, centre, ringOnly] { return KxScreenHasBranchedFragment(mol, centre, b, ringOnly); });
-  std::vector<bool> answers(questions.size());
-  for (size_t k = 0; k < questions.size(); ++k) {
-    const size_t i = reversed ? questions.size() - 1 - k : k;
-    answers[i] = questions[i]();
-  }
-  return answers;
+  return AskInOrder(questions, reversed);
 }
 
 TEST(ScreenFragmentTests, PlainGraphWalksAnswerAsTheMolecule) {
@@ -305,7 +299,7 @@ TEST(ScreenFragmentTests, PlainGraphWalksAnswerAsTheMolecule) {
                 {0, 8, 0, 8, 2, 8, 2, 8}};
   t.rings.emplace_back();
   for (int i = 0; i < 34; ++i) t.rings.back().insert(t.rings.back().end(), {6, 0});
-  const char* const molecules[] = {
+  const std::vector<const char*> molecules = {
       "c1ccc2ccccc2c1",                  // fused
       "C12(CCCC1)CCCCC2",                // spiro
       "C1CC2CCC1CC2",                    // bridged
@@ -326,19 +320,7 @@ TEST(ScreenFragmentTests, PlainGraphWalksAnswerAsTheMolecule) {
       "c1ccc2c(c1)oc1ccccc12",
       "C",
   };
-  for (const char* smiles : molecules)
-    for (const bool prepared : {true, false}) {
-      auto mol = prepared ? Prepared(smiles) : Smiles(smiles);
-      const std::vector<bool> plain = AnswerTable(*mol, t, false);
-      for (const bool view : {false, true}) {
-        std::unique_ptr<KxMatchTargetScope> match;
-        if (view) match = std::make_unique<KxMatchTargetScope>(*mol);
-        const KxScreenTargetScope scope(*mol);
-        ASSERT_TRUE(KxFindScreenTargetFacts(*mol)->graph.IsPlain()) << smiles;
-        for (const bool reversed : {false, true})
-          EXPECT_EQ(AnswerTable(*mol, t, reversed), plain) << smiles << " prepared " << prepared << " view " << view;
-      }
-    }
+  ExpectAnswersUnderAScope(molecules, [&](const KxMolBase& mol, bool reversed) { return AnswerTable(mol, t, reversed); });
 }
 
 }  // namespace

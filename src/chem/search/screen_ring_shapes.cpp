@@ -10,6 +10,7 @@
 #include "chem/search/expr_analysis.h"
 #include "chem/search/expr_kinds.h"
 #include "chem/search/expr_walks.h"
+#include "chem/search/screen_pattern_graph.h"
 #include "chem/search/match_target.h"
 #include "chem/search/screen_graph_shape.h"
 #include "chem/search/screen_query_parts.h"
@@ -75,26 +76,22 @@ bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& quer
   *this = KxScreenRingShape();
   if (!PlainText(text)) return false;
   // The pattern's atoms by position, and each position's neighbours with the bond's expression.
-  std::vector<int32_t> position(query.GetMaxAtomIdx(), -1);
+  KxScreenPatternGraph graph;
+  if (!KxReadScreenPatternGraph(query, kMostAtoms, graph)) return false;
   std::vector<const KxExprBase*> atoms;
-  for (KxIter<KxAtomBase> a(query.GetAtoms()); a; ++a) {
-    if (a->GetIdx() >= position.size() || !PlainExpr(KxQueryAtomTree(**a))) return false;
-    position[a->GetIdx()] = int32_t(atoms.size());
-    atoms.push_back(KxQueryAtomTree(**a));
+  for (const KxQAtomBase* a : graph.atoms) {
+    if (!PlainExpr(KxQueryAtomTree(*a))) return false;
+    atoms.push_back(KxQueryAtomTree(*a));
   }
   const size_t count = atoms.size();
-  if (count < 3 || count > kMostAtoms) return false;
+  if (count < 3) return false;
   std::vector<std::vector<std::pair<unsigned, const KxExprBase*>>> nbrs(count);
-  size_t bonds = 0;
-  for (KxIter<KxBondBase> b(query.GetBonds()); b; ++b, ++bonds) {
-    const KxAtomBase *bgn = b->GetBgn(), *end = b->GetEnd();
-    if (!bgn || !end || bgn == end || !PlainExpr(KxQueryBondTree(**b))) return false;
-    const int32_t p = position[bgn->GetIdx()], q = position[end->GetIdx()];
-    if (p < 0 || q < 0) return false;
-    for (const auto& [other, expr] : nbrs[size_t(p)])
-      if (other == unsigned(q)) return false;
-    nbrs[size_t(p)].push_back({unsigned(q), KxQueryBondTree(**b)});
-    nbrs[size_t(q)].push_back({unsigned(p), KxQueryBondTree(**b)});
+  const size_t bonds = graph.bonds.size();
+  for (const KxScreenPatternGraph::Bond& b : graph.bonds) {
+    const KxExprBase* expr = KxQueryBondTree(*b.bond);
+    if (!PlainExpr(expr)) return false;
+    nbrs[b.u].push_back({b.v, expr});
+    nbrs[b.v].push_back({b.u, expr});
   }
   const auto sized = [](size_t n) { return n >= size_t(KxScreenMinRingSize) && n <= size_t(KxScreenMaxRingSize); };
   if (bonds == count + 1) {

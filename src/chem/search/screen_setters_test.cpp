@@ -12,9 +12,7 @@
 #include "chem/model/query_mol.h"
 #include "chem/perception/ring_predicates.h"
 #include "chem/search/screen_counts.h"
-#include "chem/search/match_target.h"
 #include "chem/search/screen_element_sets.h"
-#include "chem/search/screen_graph_shape.h"
 #include "chem/search/screen_neighbour_tests.h"
 #include "chem/search/screen_predicates.h"
 #include "chem/search/screen_query_counts.h"
@@ -128,32 +126,16 @@ std::vector<unsigned> AllCounts(const KxMolBase& mol, bool reversed) {
   counts.push_back([&] { return KxScreenCountHalides(mol); });
   counts.push_back([&] { return KxScreenCountCharged(mol); });
   counts.push_back([&] { return KxScreenCountTripleBonds(mol); });
-  std::vector<unsigned> out(counts.size());
-  for (size_t k = 0; k < counts.size(); ++k) {
-    const size_t i = reversed ? counts.size() - 1 - k : k;
-    out[i] = counts[i]();
-  }
-  return out;
+  return AskInOrder(counts, reversed);
 }
 
 TEST(ScreenSetters, MoleculeCountsUnderAScope) {
-  for (const char* smiles :
-       {"Cn1cnc2c1c(=O)n(C)c(=O)n2C", "[O-]C(=O)c1ccccc1C#N.[NH4+]", "ClCC(Br)C=CCN", "C12(CCCC1)CCCCC2",
-        "C1CC2CCC1CC2", "C12C3C4C1C5C2C3C45", "C1CCCCCCCCCCCCCCC1", "C[N+](C)(C)CC(=O)[O-]",
-        "[H]C([H])([H])C([H])([H])O[H]", "CC(C)(C)C1CCC(CC1)C(C)(C)C", "C1=CC=CC=C1", "[Fe+2].[Cl-].[Cl-]",
-        "FC(F)(F)C(F)(F)S(=O)(=O)N", "O=[N+]([O-])c1ccc(I)cc1", "[U][Og]", "C", "[2H]C([2H])=O"})
-    for (const bool prepared : {true, false}) {
-      auto mol = prepared ? Prepared(smiles) : Smiles(smiles);
-      const std::vector<unsigned> plain = AllCounts(*mol, false);
-      for (const bool view : {false, true}) {
-        std::unique_ptr<KxMatchTargetScope> match;
-        if (view) match = std::make_unique<KxMatchTargetScope>(*mol);
-        const KxScreenTargetScope scope(*mol);
-        ASSERT_TRUE(KxFindScreenTargetFacts(*mol)->graph.IsPlain()) << smiles;
-        for (const bool reversed : {false, true})
-          EXPECT_EQ(AllCounts(*mol, reversed), plain) << smiles << " prepared " << prepared << " view " << view;
-      }
-    }
+  ExpectAnswersUnderAScope(
+      {"Cn1cnc2c1c(=O)n(C)c(=O)n2C", "[O-]C(=O)c1ccccc1C#N.[NH4+]", "ClCC(Br)C=CCN", "C12(CCCC1)CCCCC2",
+       "C1CC2CCC1CC2", "C12C3C4C1C5C2C3C45", "C1CCCCCCCCCCCCCCC1", "C[N+](C)(C)CC(=O)[O-]",
+       "[H]C([H])([H])C([H])([H])O[H]", "CC(C)(C)C1CCC(CC1)C(C)(C)C", "C1=CC=CC=C1", "[Fe+2].[Cl-].[Cl-]",
+       "FC(F)(F)C(F)(F)S(=O)(=O)N", "O=[N+]([O-])c1ccc(I)cc1", "[U][Og]", "C", "[2H]C([2H])=O"},
+      AllCounts);
 }
 
 TEST(ScreenSetters, ElementSetsEndAtTheirSize) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,9 +13,11 @@
 #include "chem/model/has_idx.h"
 #include "chem/perception/aromaticity.h"
 #include "chem/perception/hydrogen_suppression.h"
+#include "chem/search/match_target.h"
 #include "chem/search/screen.h"
 #include "chem/search/screen_bit_registry.h"
 #include "chem/search/screen_creator_base.h"
+#include "chem/search/screen_graph_shape.h"
 #include "chem/search/search_test_util.h"
 
 namespace KxChemTest {
@@ -104,6 +107,36 @@ inline std::set<std::string> MoleculeFeatureNames(const KxSubSearchScreenCreator
   EXPECT_TRUE(creator.SetMoleculeScreen(screen, *mol));
   EXPECT_EQ(screen.GetSize(), 896u);
   return OnFeatureNames(screen, byBit);
+}
+
+// Asks the questions first to last, or last to first, each answer at its question's place.
+template <class Answer>
+std::vector<Answer> AskInOrder(const std::vector<std::function<Answer()>>& questions, bool reversed) {
+  std::vector<Answer> answers(questions.size());
+  for (size_t k = 0; k < questions.size(); ++k) {
+    const size_t i = reversed ? questions.size() - 1 - k : k;
+    answers[i] = questions[i]();
+  }
+  return answers;
+}
+
+// For each molecule, prepared and as parsed: ask(mol, reversed) under a screen target scope, with
+// and without a match scope's view and in both question orders, answers as without a scope.
+template <class Ask>
+void ExpectAnswersUnderAScope(const std::vector<const char*>& smiles, Ask ask) {
+  for (const char* text : smiles)
+    for (const bool prepared : {true, false}) {
+      auto mol = prepared ? Prepared(text) : Smiles(text);
+      const auto plain = ask(*mol, false);
+      for (const bool view : {false, true}) {
+        std::unique_ptr<KxMatchTargetScope> match;
+        if (view) match = std::make_unique<KxMatchTargetScope>(*mol);
+        const KxScreenTargetScope scope(*mol);
+        ASSERT_TRUE(KxFindScreenTargetFacts(*mol)->graph.IsPlain()) << text;
+        for (const bool reversed : {false, true})
+          EXPECT_EQ(ask(*mol, reversed), plain) << text << " prepared " << prepared << " view " << view;
+      }
+    }
 }
 
 }  // namespace KxChemTest

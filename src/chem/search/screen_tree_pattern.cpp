@@ -11,12 +11,10 @@
 #include "chem/search/expr_cast.h"
 #include "chem/search/fused_exprs.h"
 #include "chem/search/logic_exprs.h"
+#include "chem/search/screen_pattern_graph.h"
 #include "chem/search/screen_plain_graph.h"
-#include "system/iter_handle.h"
 
 namespace KxChem {
-
-using KxSystem::KxIter;
 
 namespace {
 
@@ -146,22 +144,16 @@ uint64_t NeighbourSets(const uint32_t* wanted, const uint32_t* have, uint32_t ki
 }  // namespace
 
 std::unique_ptr<KxScreenTreePattern> KxScreenTreePattern::Make(const KxQMolBase& pattern) {
-  std::vector<const KxQAtomBase*> atoms;
-  for (KxIter<KxQAtomBase> a(pattern.GetQAtoms()); a; ++a) {
-    if (atoms.size() == kMaxAtoms) return nullptr;
-    atoms.push_back(*a);
-  }
+  KxScreenPatternGraph graph;
+  if (!KxReadScreenPatternGraph(pattern, kMaxAtoms, graph)) return nullptr;
+  const std::vector<const KxQAtomBase*>& atoms = graph.atoms;
   const uint32_t n = static_cast<uint32_t>(atoms.size());
-  if (n < 2) return nullptr;
+  if (n < 2 || graph.bonds.size() >= n) return nullptr;
   PatternTree tree{std::vector<uint32_t>(n, kAnyElement), std::vector<std::vector<uint32_t>>(n)};
-  uint32_t bonds = 0;
-  for (KxIter<KxQBondBase> b(pattern.GetQBonds()); b; ++b) {
-    if (!KxExprAs<KxConstExpr>(b->GetExpr()) || ++bonds >= n) return nullptr;
-    const auto u = uint32_t(std::find(atoms.begin(), atoms.end(), b->GetBgn()) - atoms.begin());
-    const auto v = uint32_t(std::find(atoms.begin(), atoms.end(), b->GetEnd()) - atoms.begin());
-    if (u >= n || v >= n || u == v) return nullptr;
-    tree.nbrs[u].push_back(v);
-    tree.nbrs[v].push_back(u);
+  for (const KxScreenPatternGraph::Bond& b : graph.bonds) {
+    if (!KxExprAs<KxConstExpr>(b.bond->GetExpr())) return nullptr;
+    tree.nbrs[b.u].push_back(b.v);
+    tree.nbrs[b.v].push_back(b.u);
   }
   for (uint32_t u = 0; u < n; ++u) {
     int32_t minDegree = 0;

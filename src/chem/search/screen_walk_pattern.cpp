@@ -12,14 +12,12 @@
 #include "chem/search/expr_cast.h"
 #include "chem/search/fused_exprs.h"
 #include "chem/search/logic_exprs.h"
+#include "chem/search/screen_pattern_graph.h"
 #include "chem/search/screen_plain_graph.h"
 #include "chem/search/screen_walk_memo.h"
 #include "chem/search/shared_exprs.h"
-#include "system/iter_handle.h"
 
 namespace KxChem {
-
-using KxSystem::KxIter;
 
 namespace {
 
@@ -449,11 +447,9 @@ KxScreenWalkPattern::Plan MakePlan(const PatternGraph& g, const std::vector<uint
 }  // namespace
 
 std::unique_ptr<KxScreenWalkPattern> KxScreenWalkPattern::Make(const KxQMolBase& pattern) {
-  std::vector<const KxQAtomBase*> atoms;
-  for (KxIter<KxQAtomBase> a(pattern.GetQAtoms()); a; ++a) {
-    if (atoms.size() == kMaxAtoms) return nullptr;
-    atoms.push_back(*a);
-  }
+  KxScreenPatternGraph read;
+  if (!KxReadScreenPatternGraph(pattern, kMaxAtoms, read)) return nullptr;
+  const std::vector<const KxQAtomBase*>& atoms = read.atoms;
   const uint32_t n = static_cast<uint32_t>(atoms.size());
   if (n < 2) return nullptr;
   auto out = std::make_unique<KxScreenWalkPattern>();
@@ -462,12 +458,10 @@ std::unique_ptr<KxScreenWalkPattern> KxScreenWalkPattern::Make(const KxQMolBase&
   g.n = n;
   g.nbrs.resize(n);
   g.bondAt.assign(n, std::vector<int>(n, -1));
-  for (KxIter<KxQBondBase> b(pattern.GetQBonds()); b; ++b) {
-    const auto u = uint32_t(std::find(atoms.begin(), atoms.end(), b->GetBgn()) - atoms.begin());
-    const auto v = uint32_t(std::find(atoms.begin(), atoms.end(), b->GetEnd()) - atoms.begin());
-    if (u >= n || v >= n || u == v || g.bondAt[u][v] >= 0) return nullptr;
+  for (const KxScreenPatternGraph::Bond& b : read.bonds) {
+    const uint32_t u = b.u, v = b.v;
     uint32_t table = 0;
-    if (!BondTable(b->GetExpr(), table)) return nullptr;
+    if (!BondTable(b.bond->GetExpr(), table)) return nullptr;
     auto same = std::find(out->m_bondTables.begin(), out->m_bondTables.end(), table);
     if (same == out->m_bondTables.end()) same = out->m_bondTables.insert(same, table);
     g.bondAt[u][v] = g.bondAt[v][u] = int(same - out->m_bondTables.begin());
