@@ -77,13 +77,15 @@ std::string KxKXBTokenizer::GetTitle(const std::string& record) {
 }
 
 std::string* KxCDXTokenizer::NextRecord(KxPlatform::kxistream& in) {
+  // Before any early return: a cut left over from the last call would ask for a next record
+  // at the end of the input.
+  BeginRecord();
   const KxCDXRecordReader cdx = KxGetCDXRecordReader();
   if (!cdx.readRecord) {
     KxWarnNoReader(KxFormat::CDX);
     return nullptr;
   }
   if (in.peek() < 0) return nullptr;
-  BeginRecord();
   std::string document;
   bool cut = false;
   const bool read = cdx.readRecord(in, document, GetRecordLimit(), cut);

@@ -301,21 +301,30 @@ TEST(RecordTokenizer, RecordsOverTheRecordLimitAreSkipped) {
   };
   const std::string said =
       "Warning: A record of the input is longer than the limit of 64 bytes on one record's text: it is skipped.\n";
-  for (const Case& c : cases) {
+  const auto tokenize = [](const Case& c, const std::string& text) {
     std::unique_ptr<KxTokenizerBase> tokenizer(KxCreateTokenizer(c.format, c.flags));
     tokenizer->SetRecordLimit(64);
     KxPlatform::kxisstream in;
-    ASSERT_TRUE(in.open(c.first + c.over + c.last)) << c.name;
+    EXPECT_TRUE(in.open(text)) << c.name;
     Records got;
-    testing::internal::CaptureStderr();
     for (int i = 0; i < 5; ++i) {
       std::unique_ptr<std::string> record(tokenizer->NextRecord(in));
       if (!record && !tokenizer->RecordCut()) break;
       got.push_back(record ? *record : "(cut)");
     }
+    return got;
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    const Records got = tokenize(c, c.first + c.over + c.last);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), said) << c.name;
     const Records expect = c.records.empty() ? Records{c.first, "(cut)", c.last} : c.records;
     EXPECT_EQ(got, expect) << c.name;
+    // A cut record that ends the input is the last one: the call after it finds nothing.
+    testing::internal::CaptureStderr();
+    const Records ending = tokenize(c, c.first + c.over);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ending, Records(expect.begin(), expect.begin() + 2)) << c.name << " with the cut record last";
   }
   KxRegisterKXBRecordReader(real);
 
