@@ -14,38 +14,74 @@
 namespace KxSystem {
 namespace {
 
+// Ids are block << 16 | slot, a block's slots below kBlockSize. A block's names are made
+// kChunkSize at a time, as ids reach them: made whole, a block of names (a megabyte) faulted in
+// hundreds of fresh pages on the first tag of every process.
 constexpr unsigned kBlockCount = 32768;
 constexpr unsigned kBlockSize = 32768;
+constexpr unsigned kChunkBits = 8;
+constexpr unsigned kChunkSize = 1u << kChunkBits;
 constexpr unsigned kFirstDynamicId = 1024;
 constexpr unsigned kBondStereoId = 55;
 
+struct NameBlock {
+  std::atomic<std::string*> chunks[kBlockSize / kChunkSize] = {};
+};
+
+// Outside the table, in zero-filled static storage that nothing writes before it is used: the
+// table's constructor would otherwise clear a quarter megabyte of block pointers.
+std::atomic<NameBlock*> gBlocks[kBlockCount];
+
 struct TagTable {
-  // Blocks are never moved or freed before unload, so name pointers stay valid.
-  std::atomic<std::string*> blocks[kBlockCount] = {};
+  // Blocks and chunks are never moved or freed before unload, so name pointers stay valid.
+  std::atomic<NameBlock*>* const blocks = gBlocks;
   // Published with release after the name is stored, so readers of ids below it see whole names.
   std::atomic<unsigned> next{kFirstDynamicId};
   std::vector<unsigned> index;  // every registered id, in name order
   std::mutex lock;
 
   TagTable() {
-    std::string* block0 = new std::string[kBlockSize];
-    block0[kBondStereoId] = "KxBondStereo";
-    blocks[0].store(block0, std::memory_order_release);
+    blocks[0].store(new NameBlock, std::memory_order_release);
+    Store(kBondStereoId, "KxBondStereo");
     index = {0, kBondStereoId};
   }
   ~TagTable() {
-    for (auto& b : blocks) delete[] b.load(std::memory_order_relaxed);
+    const unsigned used = (next.load(std::memory_order_relaxed) >> 16) + 1;
+    for (unsigned b = 0; b < used && b < kBlockCount; ++b) {
+      NameBlock* block = blocks[b].load(std::memory_order_relaxed);
+      if (!block) continue;
+      for (auto& chunk : block->chunks) delete[] chunk.load(std::memory_order_relaxed);
+      delete block;
+    }
+  }
+
+  // Null for an id of no made chunk.
+  const std::string* Find(unsigned id) const {
+    const NameBlock* block = blocks[id >> 16].load(std::memory_order_acquire);
+    if (!block) return nullptr;
+    const unsigned slot = id & 0xFFFF;
+    const std::string* chunk = block->chunks[slot >> kChunkBits].load(std::memory_order_acquire);
+    return chunk ? &chunk[slot & (kChunkSize - 1)] : nullptr;
   }
 
   // Only for ids that are in an index (snapshot or table): their names are complete.
-  std::string_view Name(unsigned id) const {
-    return blocks[id >> 16].load(std::memory_order_acquire)[id & 0xFFFF];
-  }
+  std::string_view Name(unsigned id) const { return *Find(id); }
 
   std::vector<unsigned>::const_iterator LowerBound(const std::vector<unsigned>& ids,
                                                    std::string_view name) const {
     return std::lower_bound(ids.begin(), ids.end(), name,
                             [this](unsigned id, std::string_view n) { return Name(id) < n; });
+  }
+
+  // Caller holds the lock; the id's block is made.
+  void Store(unsigned id, std::string_view name) {
+    std::atomic<std::string*>& chunk = blocks[id >> 16].load(std::memory_order_relaxed)->chunks[(id & 0xFFFF) >> kChunkBits];
+    std::string* names = chunk.load(std::memory_order_relaxed);
+    if (!names) {
+      names = new std::string[kChunkSize];
+      chunk.store(names, std::memory_order_release);
+    }
+    names[id & (kChunkSize - 1)].assign(name.data(), name.size());
   }
 
   // Caller holds the lock. Returns 0 when every block is full.
@@ -55,10 +91,10 @@ struct TagTable {
     if (a & kBlockSize) {
       unsigned b = (a >> 16) + 1;
       if (b >= kBlockCount) return 0;
-      blocks[b].store(new std::string[kBlockSize], std::memory_order_release);
+      blocks[b].store(new NameBlock, std::memory_order_release);
       id = b << 16;
     }
-    blocks[id >> 16].load(std::memory_order_relaxed)[id & 0xFFFF].assign(name.data(), name.size());
+    Store(id, name);
     next.store(id + 1, std::memory_order_release);
     index.insert(index.begin() + (pos - index.cbegin()), id);
     return id;
@@ -164,9 +200,8 @@ const char* KxGetTagName(unsigned id) {
   TagTable& t = Table();
   unsigned slot = id & 0xFFFF;
   if (slot >= kBlockSize || id >= t.next.load(std::memory_order_acquire)) return "";
-  const std::string* block = t.blocks[id >> 16].load(std::memory_order_acquire);
-  if (!block) return "";
-  return block[slot].c_str();
+  const std::string* name = t.Find(id);
+  return name ? name->c_str() : "";
 }
 
 }  // namespace KxSystem

@@ -45,7 +45,14 @@ TEST(TagRegistry, SecondBlockStartsAt65536) {
     EXPECT_EQ(KxGetTag("next block"), 65536u);
     EXPECT_EQ(KxGetTag("after that"), 65537u);
     EXPECT_STREQ(KxGetTagName(65536), "next block");
-    EXPECT_STREQ(KxGetTagName(32767), "n31743");
+    // Every name read back, across the groups of names that are made as ids reach them.
+    for (unsigned i = 0; i < 31744; ++i) {
+      if (KxGetTagName(1024 + i) != "n" + std::to_string(i)) {
+        ADD_FAILURE() << "id " << 1024 + i << " reads back as " << KxGetTagName(1024 + i);
+        break;
+      }
+    }
+    EXPECT_STREQ(KxGetTagName(65538), "");
   });
 }
 
