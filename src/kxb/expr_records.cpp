@@ -106,7 +106,9 @@ KXBReturn ReadExprText(KxExprPayloadCursor& at, KxChem::KxExprBase*& node) {
   const size_t held = length < at.Left() ? static_cast<size_t>(length) : at.Left();
   const void* zero = std::memchr(text, 0, held);
   const size_t n = zero ? static_cast<size_t>(static_cast<const char*>(zero) - text) : held;
-  node = new KxChem::KxStringTypeExpr(std::string(text, n));
+  // Cut to nothing at a zero byte, the text is an empty one: a node of it would write back as
+  // the stored empty text, which reads as no node.
+  if (n > 0) node = new KxChem::KxStringTypeExpr(std::string(text, n));
   return KXBSuccess;
 }
 

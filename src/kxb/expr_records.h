@@ -34,9 +34,10 @@ KXBReturn KxBinaryReadRecord<KxChem::KxExprBase*>(KxPlatform::kxistream& in, KxC
                                                   const KxBinaryIOHandler& handler);
 
 // Sets the result to the node the payload builds, or null: an empty payload, kind 21
-// ("Recurs not implemented yet, dammit!"), a kind outside 1..29, an empty text (28) and a
-// logical node whose operand record builds nothing. A value byte the payload lacks reads as -1
-// (a flag as true), a text the payload cuts short is cut there. Fails, with no node, on a short
+// ("Recurs not implemented yet, dammit!"), a kind outside 1..29, an empty text (28) or one a
+// zero byte cuts to nothing, and a logical node whose operand record builds nothing. A value
+// byte the payload lacks reads as -1 (a flag as true), a text the payload cuts short is cut
+// there. Fails, with no node, on a short
 // payload (4), an operand record missing or reaching past the payload (4), an operand record
 // that fails (its status) and a text length the framing refuses (4). The payload is consumed
 // whole on success.

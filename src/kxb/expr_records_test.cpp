@@ -208,6 +208,7 @@ TEST(ExprRecords, DamagedPayloadsReadAsTheirMissingValuesOrFail) {
       {"32-bit value cut short", Expr(Bytes({29, 1, 5})), KXBSuccess, "SymClass(-1)"},
       {"32-bit value of the other byte order", Expr(Bytes({27, 2, 0, 0, 0x03, 0xE8})), KXBSuccess, "IntType(1000)"},
       {"text cut at a zero byte", Expr(Bytes({28, 0x83, 'a', 0, 'b'})), KXBSuccess, "Type(a)"},
+      {"text cut to nothing at a zero byte", Expr(Bytes({28, 0x83, 0, 'a', 'b'})), KXBSuccess, "null"},
       {"text cut short by the payload", Expr(Bytes({28, 0x85, 'a', 'b'})), KXBSuccess, "Type(ab)"},
       {"text length the framing refuses", Expr(Bytes({28, 0x05})), KXBIncorrectSize, "null"},
       {"kind 0", Expr(Bytes({0})), KXBSuccess, "null"},
