@@ -166,6 +166,12 @@ bool KxReadXPLORMap(kxistream& in, KxVellGrid& grid) {
       return false;
     }
     if (end > INT32_MAX) return false;
+    // A count past int wrapped negative, and no section was read before the grid was sized.
+    if (end - e[1] > INT32_MAX) {
+      KxWarning("Invalid %c dimensions for XPLOR file reading: %lld points", axisName[a],
+                static_cast<long long>(end - e[1]));
+      return false;
+    }
     mins[a] = e[1];
     ends[a] = int(end);
     n[a] = int(end - e[1]);

@@ -182,6 +182,16 @@ TEST(XPLORMap, DamagedMapsFail) {
        "Warning: Unable to convert string to number while reading XPLOR file: \n"},
       {"binary keyword", f.Binary("ABC"), "Warning: XPLOR: Axes mode ABC is not recognized.\n"},
       {"binary cut", binary.substr(0, binary.size() - 20), "Warning: Truncated XPLOR map\n"},
+      // The count wrapped negative read no section, yet sized the grid: 11 GB.
+      {"binary extent of more points than an int counts", [&] {
+         std::string big = binary;
+         const std::int32_t zero = 0, bmin = -1364283729, bmax = 1420734126;
+         std::memcpy(&big[4 + 4 + 80 + 8 + 8], &zero, 4);  // AMAX: one point
+         std::memcpy(&big[4 + 4 + 80 + 8 + 16], &bmin, 4);  // BMIN and BMAX
+         std::memcpy(&big[4 + 4 + 80 + 8 + 20], &bmax, 4);
+         std::memcpy(&big[4 + 4 + 80 + 8 + 32], &zero, 4);  // CMAX: one point
+         return big;
+       }(), "Warning: Invalid Y dimensions for XPLOR file reading: 2785017856 points\n"},
       {"binary extent beyond the file", [&] {
          std::string big = binary;
          const std::int32_t cmax = 100000000;
