@@ -250,9 +250,6 @@ KxScreenPatternBase::KxScreenPatternBase(const std::string& text) : m_text(text)
   m_walk = entry.walk.get();
   m_shapeOnRings = entry.shapeOnRings.get();
   m_shares = entry.shares;
-  for (const auto& tree : entry.alternativeTrees) m_alternativeTrees.push_back(tree.get());
-  for (const auto& walk : entry.alternativeWalks) m_alternativeWalks.push_back(walk.get());
-  m_atomTests = entry.atomTests;
 }
 
 KxScreenPatternBase::~KxScreenPatternBase() = default;
@@ -266,7 +263,7 @@ bool KxScreenPatternBase::MayMatch(KxScreenTargetScope::Facts& facts, const KxMo
   if (!m_shape->CanFitInto(facts.shape)) return false;
   std::vector<uint8_t>& answers = facts.atomAnswers;
   const bool labelled = facts.graph.IsPlain() && facts.graph.LabelsFit();
-  for (const KxScreenAtomTest* test : m_atomTests) {
+  for (const KxScreenAtomTest* test : m_entry->atomTests) {
     const uint32_t number = test->number;
     if (number >= answers.size()) answers.resize(std::max(size_t(number) + 1, 2 * answers.size()), 0);
     if (answers[number] == 0 && test->tabled && labelled) {
@@ -308,10 +305,11 @@ void KxScreenPatternBase::LeaveSupersNone(KxScreenTargetScope::Facts& facts) con
 
 bool KxScreenPatternBase::AlternativesMatch(KxScreenTargetScope::Facts& facts, bool& found) const {
   bool answered = true;
-  for (size_t i = 0; i < m_alternativeTrees.size(); ++i) {
+  const auto& trees = m_entry->alternativeTrees;
+  for (size_t i = 0; i < trees.size(); ++i) {
     bool one = false;
-    if (m_alternativeTrees[i]) one = m_alternativeTrees[i]->HasMatch(facts.graph);
-    else answered = m_alternativeWalks[i]->HasMatch(facts.graph, facts.walks, one) && answered;
+    if (trees[i]) one = trees[i]->HasMatch(facts.graph);
+    else answered = m_entry->alternativeWalks[i]->HasMatch(facts.graph, facts.walks, one) && answered;
     if (one) {
       found = true;
       return true;
@@ -342,7 +340,7 @@ bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const {
   } else if (m_tree && plain) {
     found = m_tree->HasMatch(facts->graph);
     answered = true;
-  } else if (!m_alternativeTrees.empty() && plain) {
+  } else if (!m_entry->alternativeTrees.empty() && plain) {
     answered = AlternativesMatch(*facts, found);
   }
   if (!answered && MayMatch(*facts, mol)) {

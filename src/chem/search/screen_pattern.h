@@ -111,16 +111,13 @@ class KxScreenPatternBase {
   // of its recursive SMARTS alternatives (one atom of them, each walking as a tree or otherwise),
   // its distinct atoms as one-atom tests and its ring shape (screen_ring_shapes.h); and the
   // patterns it contains and is contained in. The pointers below are the entry's (else null), kept
-  // here to be read without a step through the entry.
+  // here to be read without a step through the entry; the lists are read through it.
   const KxScreenPatternEntry* m_entry = nullptr;
   const KxSubSearch* m_search = nullptr;
   const KxScreenGraphShape* m_shape = nullptr;
   const KxScreenTreePattern* m_tree = nullptr;
   const KxScreenWalkPattern* m_walk = nullptr;
   const KxScreenRingShape* m_shapeOnRings = nullptr;
-  std::vector<const KxScreenTreePattern*> m_alternativeTrees;
-  std::vector<const KxScreenWalkPattern*> m_alternativeWalks;
-  std::vector<const KxScreenAtomTest*> m_atomTests;
   uint32_t m_number;
   bool m_shares = false;
 };
