@@ -16,8 +16,11 @@
 // one; they are written in a child process, so that this one's writer stays cold), so that its
 // first pass, beside WriteRead/SD's, has the reader warm and the writer cold on both sides. The
 // molecules are the same: each form written from them has the same bytes as from the SD reader's.
-// Repeated passes are alike in both. bench/kxb_vs_sd.py runs it beside RDKit's SD writer and
-// reader, in interleaved rounds.
+// Repeated passes are alike in both. WriteReadWarmCode (KXB and SD) takes the SD reader's
+// molecules, but before its first pass writes and reads one of them in the format, outside the
+// timing: its first pass then has the format's writer, reader and stream set-up warm and only the
+// data fresh, which parts the first pass's cost of cold code from that of fresh memory.
+// bench/kxb_vs_sd.py runs it beside RDKit's SD writer and reader, in interleaved rounds.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -28,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,8 +77,9 @@ MCMoleculeSet CopyMCMoleculeSet(const MCMoleculeSet& mols) {
   return copies;
 }
 
-// Where a pass's input molecules come from.
-enum class Input { kSDReader, kOwnReader };
+// Where a pass's input molecules come from; kWarmCode is kSDReader's, after one of them has gone
+// through the format.
+enum class Input { kSDReader, kOwnReader, kWarmCode };
 
 // The directory of the own readers' inputs: the one named by KX_BENCH_KXB_INPUTS, which stays,
 // else a temporary one removed at exit.
@@ -170,7 +175,7 @@ struct PassInput {
 };
 
 PassInput InputOf(const std::string& file, unsigned format, bool multiConformer, Input input) {
-  if (input == Input::kSDReader || format == KxChem::KxFormat::SDF) return {&FileMolecules(file), nullptr};
+  if (input != Input::kOwnReader || format == KxChem::KxFormat::SDF) return {&FileMolecules(file), nullptr};
   const std::string path = InputFile(file, format, multiConformer);
   if (multiConformer)
     return {nullptr, &OwnMolecules<MCMoleculeSet>(path, [] {
@@ -208,6 +213,15 @@ size_t Read(unsigned format, const std::string& bytes) {
   return n;
 }
 
+// One molecule of the input written and read in the format: the code of both is then warm, the
+// memory of a pass over the whole input still fresh.
+bool WarmCode(unsigned format, const KxMoleculeSet& mols) {
+  KxMoleculeSet one;
+  one.push_back(std::make_unique<KxDefaultMol>());
+  one.back()->Copy(*mols.front());
+  return Read<KxChem::KxGraphMol>(format, Write(format, one)) == 1;
+}
+
 enum class Steps { kWriteRead, kWrite, kRead };
 
 void Passes(benchmark::State& state, Steps steps, unsigned format, bool multiConformer, const std::string& file,
@@ -215,6 +229,9 @@ void Passes(benchmark::State& state, Steps steps, unsigned format, bool multiCon
   const PassInput in = InputOf(file, format, multiConformer, input);
   const size_t count = in.size();
   if (count == 0) return state.SkipWithError("the SD file of rdkit-data is missing, or its KXB form");
+  static std::set<unsigned> warmed;
+  if (input == Input::kWarmCode && warmed.insert(format).second && !WarmCode(format, *in.mols))
+    return state.SkipWithError("a molecule did not go through");
   static std::map<std::string, double> firsts;
   std::vector<double> times;
   size_t bytes = 0;
@@ -271,6 +288,13 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark((std::string("WriteReadOwnInput/") + format.name + "/" + file.first).c_str(),
                                      Passes, Steps::kWriteRead, format.format, format.multiConformer, file.first,
                                      Input::kOwnReader)
+            ->Unit(benchmark::kMillisecond);
+  for (const auto& file : kFiles)
+    for (const auto& format : formats)
+      if ((format.format == KxChem::KxFormat::KXB && !format.multiConformer) || format.format == KxChem::KxFormat::SDF)
+        benchmark::RegisterBenchmark((std::string("WriteReadWarmCode/") + format.name + "/" + file.first).c_str(),
+                                     Passes, Steps::kWriteRead, format.format, format.multiConformer, file.first,
+                                     Input::kWarmCode)
             ->Unit(benchmark::kMillisecond);
   return true;
 }();

@@ -16,6 +16,11 @@ with its own reader, the KXB and KXZ sides from the same molecules written once 
 into a temporary directory, the SD side from the .sdf as before, as RDKit's does: on every side
 the reader is warm and the writer cold. The repeated figure is the first benchmark's.
 
+A third first pass (WriteReadWarmCode, KXB and SD) has every bit of the format's code warm: one
+molecule went through its writer and reader before the pass, only the pass's data is fresh. Its
+ratio is what the first pass would come to without cold code on either side; what it still lacks
+of the repeated pass is fresh memory.
+
     /usr/bin/python3 bench/kxb_vs_sd.py [build/bench/bench/bench_kxb]
 """
 import json
@@ -32,6 +37,7 @@ FILES = {
 }
 FORMATS = ("KXB", "KXZ", "SD", "KXB-MC", "KXZ-MC")
 OWN_INPUT = ("KXB", "KXZ", "KXB-MC", "KXZ-MC")
+WARM_CODE = ("KXB", "SD")
 ROUNDS = 7
 
 RDKIT_SETUP = """
@@ -86,6 +92,9 @@ def compare(program, env, sizes, label, path):
     for fmt in OWN_INPUT:
         sides[fmt + " own"] = lambda fmt=fmt: benchmark_calls(program, "WriteReadOwnInput/%s/%s" % (fmt, label), 0.05,
                                                               env)
+    for fmt in WARM_CODE:
+        sides[fmt + " warm"] = lambda fmt=fmt: benchmark_calls(program, "WriteReadWarmCode/%s/%s" % (fmt, label), 0.05,
+                                                               env)
     sides["RDKit"] = lambda: python_calls(RDKIT_SETUP % path, "write_read()", 10)
     rounds = interleaved(sides, ROUNDS)
     # The SD sides read their input with their own reader in either benchmark.
@@ -98,6 +107,9 @@ def compare(program, env, sizes, label, path):
         own = own_first[side]
         print(f"  {side:6s} {first:8.2f} / {own:8.2f} / {rep:8.2f}   our SD / this: "
               f"{sd_first / first:5.2f} / {sd_first / own:5.2f} / {sd_rep / rep:5.2f}")
+    warm = {side: rounds[side + " warm"][0] for side in WARM_CODE}
+    print(f"  first pass with the code warm, CPU ms: KXB {warm['KXB']:.2f}, our SD {warm['SD']:.2f}; our SD / KXB: "
+          f"{warm['SD'] / warm['KXB']:5.2f}")
     r_first, r_rep = rounds["RDKit"]
     for side in FORMATS:
         if side != "SD":
