@@ -58,6 +58,9 @@ bool CompressZstd(std::string& out, const void* data, size_t size) {
   ZstdContexts& ctx = ThreadContexts();
   ZSTD_CStream* cs = ctx.Compressor();
   if (!cs) return false;
+  // With the size known the library sizes its tables and window to the block, not to a stream of
+  // unknown length: a record of a few hundred bytes then no longer pays for a megabyte of tables.
+  if (ZSTD_isError(ZSTD_CCtx_setPledgedSrcSize(cs, size))) return false;
   std::string result;
   ZSTD_inBuffer in = {data, size, 0};
   while (in.pos < in.size) {

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+// For the frame header of the library's advanced interface.
+#define ZSTD_STATIC_LINKING_ONLY
+#include <zstd.h>
 
 #include "platform/file_names.h"
 #include "platform/file_stream.h"
@@ -52,6 +57,22 @@ TEST(BufferCompression, RoundTripsBothMethods) {
       ASSERT_TRUE(KxDecompressData(back, packed.data(), packed.size(), method)) << method << n;
       EXPECT_EQ(back, data) << method << n;
     }
+  }
+}
+
+// A reader's decoder allocates the window a frame declares: a record of a few hundred bytes must
+// not ask for the megabytes a stream of unknown length would get at our level. Each block is
+// compressed after a large one, so that no context setting lingers from it.
+TEST(BufferCompression, ZstdFramesAreSizedToTheirBlock) {
+  for (size_t n : {size_t(1), size_t(700), size_t(5000), size_t(300000)}) {
+    std::string large = Sample(3000000, 3), packed;
+    ASSERT_TRUE(KxCompressData(packed, large.data(), large.size(), "zstd"));
+    const std::string data = Sample(n, unsigned(n));
+    ASSERT_TRUE(KxCompressData(packed, data.data(), data.size(), "zstd")) << n;
+    ZSTD_frameHeader header;
+    ASSERT_EQ(ZSTD_getFrameHeader(&header, packed.data(), packed.size()), 0u) << n;
+    EXPECT_EQ(header.frameContentSize, n);
+    EXPECT_LE(header.windowSize, std::max<unsigned long long>(2 * n, 1024)) << n;
   }
 }
 
