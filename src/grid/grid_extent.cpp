@@ -1,5 +1,7 @@
 #include "grid/grid_extent.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "system/error_handler.h"
@@ -18,7 +20,11 @@ std::string KxNumberToString(float value, char conversion, int precision) {
 
 bool KxExtentToDimension(unsigned& count, float extent, float spacing) {
   constexpr unsigned kMaxPoints = 16777216;
-  const float v = (extent + 0.00001f) / spacing + 1;
+  // The slack absorbs rounding in extent / spacing. At a spacing finer than twice the slack it
+  // would add whole points instead: a one-point axis at spacing 1e-8 became 1001 points, and a
+  // two-point grid regularized into 2.4 thousand million. There it is half a spacing.
+  const float slack = std::min(0.00001f, 0.5f * std::fabs(spacing));
+  const float v = (extent + slack) / spacing + 1;
   // A float beyond the 64-bit range (or NaN) would not convert: such a v is refused as too large.
   const bool fits = v > -9.2e18f && v < 9.2e18f;
   const std::int64_t n = fits ? static_cast<std::int64_t>(v) : 0;

@@ -53,6 +53,15 @@ TEST(GridResample, ExtentToDimension) {
             "Warning: Unable to make dimension from extent because of (float)-9.000010 is less than the minimum "
             "allowed(unsigned int)0 when performing conversions between integers and floating point types\n");
   EXPECT_EQ(count, 21u);
+  // The rounding slack never adds a point of its own, at any spacing.
+  const struct {
+    float extent, spacing;
+    unsigned points;
+  } counts[] = {{0, 1e-8f, 1}, {0, 1e-5f, 1}, {0, 0.5f, 1}, {9.99999f, 0.5f, 21}, {1e-8f, 1e-8f, 2}, {3e-8f, 1e-8f, 4}};
+  for (const auto& c : counts) {
+    EXPECT_TRUE(KxExtentToDimension(count, c.extent, c.spacing)) << c.extent << " / " << c.spacing;
+    EXPECT_EQ(count, c.points) << c.extent << " / " << c.spacing;
+  }
   EXPECT_EQ(KxNumberToString(255u, 16), "ff");
   EXPECT_EQ(KxNumberToString(0.5f, 'f', 6), "0.500000");
 }
