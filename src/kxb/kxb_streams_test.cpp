@@ -102,6 +102,42 @@ TEST(KXBStreams, AMultiConformerRecordReadAsMoleculesGivesOnePerConformer) {
   EXPECT_FALSE(KxChem::KxReadMolecule(in, *end));
 }
 
+// A record that gives nothing of its own (an empty molecule) is read past to the next one; when
+// that is a multi-conformer record, read as multi-conformer molecules, its conformers wait in
+// the read-ahead cache, where the stream tells their position. The reading went on calling the
+// reader at the end of the input for ever; and the first conformer, offered to a conformer that
+// takes no other graph, was lost.
+TEST(KXBStreams, ConformersLeftWaitingBehindAnEmptyMoleculeAreAllRead) {
+  std::unique_ptr<KxMCMolBase> three = ThreeConformers();
+  kxmolostream out;
+  ASSERT_TRUE(out.SetFormat(KXB));
+  ASSERT_TRUE(out.openstring());
+  KxChem::KxGraphMol empty;
+  ASSERT_EQ(KxChem::KxWriteMoleculeByFormat(out, *empty), 0u);
+  ASSERT_EQ(KxChem::KxWriteConstMolecule(out, *three), 0u);
+  const std::string bytes = out.GetString();
+
+  // A hang ends the test binary instead of the run.
+  alarm(60);
+  for (bool multiConformer : {true, false}) {
+    kxmolistream in;
+    in.SetFormat(KXB);
+    ASSERT_TRUE(in.openstring(bytes));
+    std::vector<std::string> titles;
+    for (size_t n = 0; n < 5; ++n) {
+      std::unique_ptr<KxMolBase> mol(multiConformer ? static_cast<KxMolBase*>(KxChem::KxCreateMCMol(1))
+                                                    : KxChem::KxCreateMol(1));
+      const bool read = multiConformer ? KxChem::KxReadMolecule(in, static_cast<KxMCMolBase&>(*mol))
+                                       : KxChem::KxReadMolecule(in, *mol);
+      if (!read) break;
+      EXPECT_EQ(mol->NumAtoms(), 4u) << multiConformer;
+      titles.push_back(mol->GetTitle());
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"conformer 1", "conformer 2", "conformer 3"})) << multiConformer;
+  }
+  alarm(0);
+}
+
 TEST(KXBStreams, StringConversionsKeepEveryConformer) {
   std::unique_ptr<KxMCMolBase> three = ThreeConformers();
   for (unsigned format : {KXB, KXZ}) {

@@ -51,19 +51,32 @@ bool PeekTag(kxmolistream& in, char (&name)[kKXBTagNameSize]) {
 }
 
 // mol becomes the molecule with conf active, its data followed by the conformer's, titled by
-// the conformer's own title when it has one.
-void TakeConformer(KxMolBase& mol, KxMCMolBase& record, KxConfBase& conf) {
+// the conformer's own title when it has one. False, mol left cleared, when mol cannot take the
+// molecule: a conformer takes no other graph than its own.
+bool TakeConformer(KxMolBase& mol, KxMCMolBase& record, KxConfBase& conf) {
   record.SetActive(&conf);
-  mol.Copy(record);
+  if (!mol.Copy(record)) {
+    mol.Clear();
+    return false;
+  }
   mol.MergeData(conf);
   const unsigned titleTag = KxChem::KxGetConfTitleTag();
   if (mol.HasData(titleTag)) {
     mol.SetTitle(mol.GetData<std::string>(titleTag));
     mol.DeleteData(titleTag);
   }
+  return true;
 }
 
-// The first conformer into mol, the others into the cache at the record's position.
+// A molecule of its own for one conformer of record.
+std::unique_ptr<KxMolBase> ConformerMolecule(KxMCMolBase& record, KxConfBase& conf) {
+  std::unique_ptr<KxMolBase> mol(KxChem::KxCreateMol(1));
+  TakeConformer(*mol, record, conf);
+  return mol;
+}
+
+// The first conformer into mol, the others into the cache at the record's position; all of them
+// into the cache when mol cannot take the first, as when it is a conformer itself.
 void SplitConformers(kxmolistream& in, KxMolBase& mol, KxMCMolBase& record, int64_t position) {
   KxConfBase* first = nullptr;
   for (KxIter<KxConfBase> it(record.GetConfs()); it; ++it) {
@@ -71,11 +84,10 @@ void SplitConformers(kxmolistream& in, KxMolBase& mol, KxMCMolBase& record, int6
       first = *it;
       continue;
     }
-    std::unique_ptr<KxMolBase> further(KxChem::KxCreateMol(1));
-    TakeConformer(*further, record, **it);
-    in.PushCachedMolecule(further.release(), position);
+    in.PushCachedMolecule(ConformerMolecule(record, **it).release(), position);
   }
-  TakeConformer(mol, record, *first);
+  if (!TakeConformer(mol, record, *first))
+    in.PushFrontCachedMolecule(ConformerMolecule(record, *first).release(), position);
 }
 
 bool ReadGraphEntry(kxmolistream& in, KxMolBase& mol, unsigned) { return KxReadKXBMolecule(in, mol); }

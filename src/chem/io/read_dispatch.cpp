@@ -236,24 +236,39 @@ bool KxReadMoleculeByFormat(kxmolistream& in, KxMolBase& mol) {
 
 namespace {
 
+// The next molecule waiting in the read-ahead cache into mol; the empty ones before it are
+// dropped unless empty molecules are kept. False when none is left, or when mol cannot take it
+// (a conformer takes no other molecule's graph): it then stays waiting.
+bool TakeCached(kxmolistream& in, KxMolBase& mol, bool keepEmpty) {
+  while (const KxMolBase* cached = in.PeekCachedMolecule()) {
+    if ((keepEmpty || cached->HasAtoms()) && !mol.Copy(*cached)) return false;
+    const bool taken = keepEmpty || cached->HasAtoms();
+    delete in.PopCachedMolecule();
+    if (taken) return true;
+  }
+  return false;
+}
+
 bool ReadNext(kxmolistream& in, KxMolBase& mol) {
   bool keepEmpty = IsKeepEmpty(in);
   unsigned format = in.GetFormat();
   // The CIF reader hands out its own cached models, so that they get the perception too.
-  if (format != KxFormat::CIF && format != KxFormat::MMCIF) {
-    if (KxMolBase* cached = in.PopCachedMolecule()) {
-      mol.Copy(*cached);
-      delete cached;
-      return true;
-    }
-  }
-  if (!HasReader(format)) {
-    // Said once, and nothing is consumed: every record would fail the same way.
-    if (!in.Exhausted()) in.ReportMissingReader();
-    mol.Clear();
-    return false;
-  }
+  const bool servesCache = format != KxFormat::CIF && format != KxFormat::MMCIF;
   for (;;) {
+    // A record that gave nothing of its own can leave further molecules waiting, as a KXB
+    // record of several conformers does. They go first: while any wait, the stream tells their
+    // position, and the reader would be called on at the end of the input for ever.
+    if (servesCache && TakeCached(in, mol, keepEmpty)) return true;
+    if (servesCache && in.HasCachedMolecule()) {
+      mol.Clear();
+      return false;
+    }
+    if (!HasReader(format)) {
+      // Said once, and nothing is consumed: every record would fail the same way.
+      if (!in.Exhausted()) in.ReportMissingReader();
+      mol.Clear();
+      return false;
+    }
     mol.Clear();
     int64_t before = in.tell();
     bool ok;
@@ -348,6 +363,8 @@ bool KxReadSingleConfMolecule(kxmolistream& in, KxMCMolBase& mol) {
     return false;
   }
   bool ok = KxReadMolecule(in, static_cast<KxMolBase&>(*conf));
+  // The records read on to can leave whole molecules waiting that a conformer cannot take.
+  if (!ok && in.HasCachedMolecule()) return KxReadSingleConfMolecule(in, mol);
   KxMoveConfDataToMolecule(mol);
   mol.SetTitle(std::string(conf->GetTitle()));
   return ok;
