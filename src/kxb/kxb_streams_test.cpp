@@ -313,19 +313,26 @@ TEST(KXBStreams, OnlyKXZReadingPerceivesAromaticity) {
   std::vector<KxChem::KxAtomBase*> ring;
   for (int i = 0; i < 6; ++i) ring.push_back(benzene.NewAtom(6));
   for (int i = 0; i < 6; ++i) benzene.NewBond(ring[i], ring[(i + 1) % 6], i % 2 ? 1 : 2);
+  // Every conformer of a multi-conformer record too, those handed out from the read-ahead cache
+  // as well as the first.
+  std::unique_ptr<KxMCMolBase> three(KxChem::KxCreateMCMol(benzene, 1));
+  while (three->NumConfs() < 3) three->NewConf();
   for (unsigned format : {KXB, KXZ}) {
     kxmolostream out;
     out.SetFormat(format);
     out.openstring();
     ASSERT_EQ(KxChem::KxWriteMoleculeByFormat(out, benzene), 0u);
+    ASSERT_EQ(KxChem::KxWriteConstMolecule(out, *three), 0u);
     kxmolistream in;
     in.SetFormat(format);
     in.openstring(out.GetString());
-    KxChem::KxGraphMol mol;
-    ASSERT_TRUE(KxChem::KxReadMolecule(in, *mol));
-    unsigned aromatic = 0;
-    for (KxIter<KxChem::KxAtomBase> a(mol->GetAtoms()); a; ++a) aromatic += a->IsAromatic();
-    EXPECT_EQ(aromatic, format == KXZ ? 6u : 0u) << format;
+    for (int n = 0; n < 4; ++n) {
+      KxChem::KxGraphMol mol;
+      ASSERT_TRUE(KxChem::KxReadMolecule(in, *mol)) << n;
+      unsigned aromatic = 0;
+      for (KxIter<KxChem::KxAtomBase> a(mol->GetAtoms()); a; ++a) aromatic += a->IsAromatic();
+      EXPECT_EQ(aromatic, format == KXZ ? 6u : 0u) << format << " molecule " << n;
+    }
   }
 }
 

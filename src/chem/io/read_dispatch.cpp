@@ -249,6 +249,16 @@ bool TakeCached(kxmolistream& in, KxMolBase& mol, bool keepEmpty) {
   return false;
 }
 
+// What every molecule a read hands out gets, whether the reader gave it or the read-ahead cache.
+bool Finish(kxmolistream& in, KxMolBase& mol, unsigned format, bool keepEmpty) {
+  if (format != KxFormat::KXB) KxApplyFlavorAromaticity(mol, in.GetFlavor(format), 2, true, 0, false);
+  // Last, so that the columns a reader kept hold for the molecule as every step left it: of the
+  // PDB flavours' perception only secondary structure edits residue records, in the one field
+  // the columns leave out, and none renames or adds atoms.
+  KxSealReadAtomFields(mol);
+  return keepEmpty || mol.HasAtoms();
+}
+
 bool ReadNext(kxmolistream& in, KxMolBase& mol) {
   bool keepEmpty = IsKeepEmpty(in);
   unsigned format = in.GetFormat();
@@ -258,7 +268,7 @@ bool ReadNext(kxmolistream& in, KxMolBase& mol) {
     // A record that gave nothing of its own can leave further molecules waiting, as a KXB
     // record of several conformers does. They go first: while any wait, the stream tells their
     // position, and the reader would be called on at the end of the input for ever.
-    if (servesCache && TakeCached(in, mol, keepEmpty)) return true;
+    if (servesCache && TakeCached(in, mol, keepEmpty)) return Finish(in, mol, format, keepEmpty);
     if (servesCache && in.HasCachedMolecule()) {
       mol.Clear();
       return false;
@@ -299,12 +309,7 @@ bool ReadNext(kxmolistream& in, KxMolBase& mol) {
       return false;
     }
   }
-  if (format != KxFormat::KXB) KxApplyFlavorAromaticity(mol, in.GetFlavor(format), 2, true, 0, false);
-  // Last, so that the columns a reader kept hold for the molecule as every step left it: of the
-  // PDB flavours' perception only secondary structure edits residue records, in the one field
-  // the columns leave out, and none renames or adds atoms.
-  KxSealReadAtomFields(mol);
-  return keepEmpty || mol.HasAtoms();
+  return Finish(in, mol, format, keepEmpty);
 }
 
 }  // namespace
