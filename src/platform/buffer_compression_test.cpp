@@ -64,8 +64,9 @@ TEST(BufferCompression, RoundTripsBothMethods) {
 // not ask for the megabytes a stream of unknown length would get at our level. Each block is
 // compressed after a large one, so that no context setting lingers from it.
 TEST(BufferCompression, ZstdFramesAreSizedToTheirBlock) {
+  const std::string large = Sample(3000000, 3);
   for (size_t n : {size_t(1), size_t(700), size_t(5000), size_t(300000)}) {
-    std::string large = Sample(3000000, 3), packed;
+    std::string packed;
     ASSERT_TRUE(KxCompressData(packed, large.data(), large.size(), "zstd"));
     const std::string data = Sample(n, unsigned(n));
     ASSERT_TRUE(KxCompressData(packed, data.data(), data.size(), "zstd")) << n;

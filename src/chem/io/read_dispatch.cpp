@@ -241,10 +241,10 @@ namespace {
 // (a conformer takes no other molecule's graph): it then stays waiting.
 bool TakeCached(kxmolistream& in, KxMolBase& mol, bool keepEmpty) {
   while (const KxMolBase* cached = in.PeekCachedMolecule()) {
-    if ((keepEmpty || cached->HasAtoms()) && !mol.Copy(*cached)) return false;
-    const bool taken = keepEmpty || cached->HasAtoms();
+    const bool wanted = keepEmpty || cached->HasAtoms();
+    if (wanted && !mol.Copy(*cached)) return false;
     delete in.PopCachedMolecule();
-    if (taken) return true;
+    if (wanted) return true;
   }
   return false;
 }
