@@ -25,14 +25,14 @@ std::string BracketAtom(unsigned atomicNum, int charge, unsigned hydrogens) {
 
 }  // namespace
 
-bool KxAtomIsNotHeld(const KxAtomBase& atom, const KxAtomBase& read, unsigned serial, const std::string& name,
-                     KxAtomNotHeld& entry) {
+bool KxAtomIsNotHeld(const KxAtomBase& atom, unsigned readAtomicNum, int readCharge, unsigned readHydrogens,
+                     unsigned serial, const std::string& name, KxAtomNotHeld& entry) {
   entry.atomicNum = atom.GetAtomicNum();
   entry.charge = atom.GetFormalCharge();
   entry.hydrogens = atom.GetTotalHCount();
-  entry.readAtomicNum = read.GetAtomicNum();
-  entry.readCharge = read.GetFormalCharge();
-  entry.readHydrogens = read.GetTotalHCount();
+  entry.readAtomicNum = readAtomicNum;
+  entry.readCharge = readCharge;
+  entry.readHydrogens = readHydrogens;
   if (entry.atomicNum == entry.readAtomicNum && entry.charge == entry.readCharge &&
       entry.hydrogens == entry.readHydrogens)
     return false;
@@ -47,7 +47,7 @@ void KxWarnAtomsNotHeld(const char* format, const KxMolBase& mol, const std::vec
   for (size_t i = 0; i < atoms.size() && i < kAtomsNamed; ++i) {
     const KxAtomNotHeld& a = atoms[i];
     text += i ? ", atom " : " atom ";
-    text += std::to_string(a.serial) + " (" + a.name + ") reads back as " +
+    text += std::to_string(a.serial) + (a.name.empty() ? "" : " (" + a.name + ")") + " reads back as " +
             BracketAtom(a.readAtomicNum, a.readCharge, a.readHydrogens) + ", not " +
             BracketAtom(a.atomicNum, a.charge, a.hydrogens);
   }

@@ -20,13 +20,15 @@ struct KxAtomNotHeld {
   unsigned hydrogens = 0, readHydrogens = 0;
 };
 
-// The entry for an atom and its reading, or false when the reading holds it as it is.
-bool KxAtomIsNotHeld(const KxAtomBase& atom, const KxAtomBase& read, unsigned serial, const std::string& name,
-                     KxAtomNotHeld& entry);
+// The entry for an atom and what its reading gives (hydrogens: implicit and as atoms), or
+// false when the reading holds the atom as it is.
+bool KxAtomIsNotHeld(const KxAtomBase& atom, unsigned readAtomicNum, int readCharge, unsigned readHydrogens,
+                     unsigned serial, const std::string& name, KxAtomNotHeld& entry);
 
-// One warning for the record, naming each atom (its first few, then how many more) as written
-// and as read back in bracket-atom form, e.g. `Tripos MOL2 cannot hold every atom of "co" as it
-// is: atom 1 (C1) reads back as [CH], not [C-]`. Nothing for an empty list.
+// One warning for the record, naming each atom (its first few, then how many more) by its number
+// and, when it has one, its name in the record, as read back and as held in bracket-atom form:
+// `Tripos MOL2 cannot hold every atom of "co" as it is: atom 1 (C1) reads back as [CH], not
+// [C-]`. Nothing for an empty list.
 void KxWarnAtomsNotHeld(const char* format, const KxMolBase& mol, const std::vector<KxAtomNotHeld>& atoms);
 
 }  // namespace KxChem

@@ -291,6 +291,7 @@ TEST(MacroModelWriter, ExactLines) {
   KxAtomBase* x = mol->NewAtom(0);
   c->SetIntType(3);
   cl->SetIntType(57);
+  c->SetImplicitHCount(1);  // as the sp3 type reads back
   c->SetPartialCharge(-0.125);
   const float p[3] = {1.5f, -2.25f, 10.0f};
   mol->SetAtomCoords(c, p);
@@ -335,7 +336,10 @@ TEST(MacroModelWriter, FieldsThatDoNotFit) {
             "Warning: Coordinate of atom 1 does not fit the MacroModel field and was clamped\n"
             "Warning: Coordinate of atom 1 does not fit the MacroModel field and was clamped\n"
             "Warning: Partial charge of atom 1 does not fit the MacroModel field and was clamped\n"
-            "Warning: Residue number of atom 1 does not fit the MacroModel field and was clamped\n");
+            "Warning: Residue number of atom 1 does not fit the MacroModel field and was clamped\n"
+            "Warning: MacroModel cannot hold every atom of \"\" as it is: atom 1 reads back as [*H7], not [CH7], "
+            "atom 2 (H) reads back as [*], not [H], atom 3 (H) reads back as [*], not [H], atom 4 (H) reads back "
+            "as [*], not [H], atom 5 (H) reads back as [*], not [H], and 3 more atoms\n");
   // Each hydrogen still lists its bond to the centre.
   size_t listed = 0;
   for (size_t at = text.find("\n   0     1 1     0 0"); at != std::string::npos; at = text.find("\n   0     1 1     0 0", at + 1))
@@ -382,6 +386,8 @@ TEST(MacroModelTyping, TypesFromConnectivity) {
       {"[O-]C=O", {18, 7, 15}},
       {"O", {19}},
       {"C[O+](C)C", {6, 21, 6, 6}},
+      {"[C-]#[O+]", {10, 20}},            // an oxonium of one neighbour as the sp2 one
+      {"[NH4+]", {32}},                   // ammonium, as no united-atom type can state it
       {"CS", {6, 50}},
       {"C=S", {8, 101}},
       {"CSC", {6, 49, 6}},
@@ -438,6 +444,60 @@ TEST(MacroModelFormat, HydrogensNoUnitedAtomTypeStatesComeBack) {
     std::vector<unsigned> hydrogens;
     for (KxAtomBase* atom : Atoms(*back)) hydrogens.push_back(atom->GetImplicitHCount());
     EXPECT_EQ(hydrogens, c.hydrogens) << c.smiles;
+  }
+}
+
+// Each molecule alone through the write and read dispatch: an atom comes back with its element,
+// charge and hydrogens where a type states them (carbon monoxide's oxonium as the sp2 one,
+// ammonium as the sp3 one whose hydrogens the reader makes up), and is named in one warning
+// where no type does.
+TEST(MacroModelFormat, ChargesAndHydrogensKeptOrTheAtomNamed) {
+  const struct {
+    const char* smiles;
+    const char* warning;  // what follows the title in the warning; null: none
+  } cases[] = {
+      {"[C-]#[O+]", nullptr},
+      {"[NH4+]", nullptr},
+      {"C[N+](C)(C)C", nullptr},
+      {"[CH2]C", nullptr},
+      {"[Cu+2]", nullptr},
+      {"[C]", nullptr},
+      {"C", nullptr},
+      {"N", nullptr},
+      {"[O+]", nullptr},
+      {"[NH2-]", "atom 1 (N) reads back as [N], not [NH2-]"},
+      {"[OH3+]", "atom 1 (O) reads back as [O+], not [OH3+]"},
+      {"[Xe]", "atom 1 (XE) reads back as [*], not [Xe]"},
+      {"C[Cl+]C", "atom 2 (CL2) reads back as [*], not [Cl+]"},
+  };
+  for (const auto& c : cases) {
+    KxGraphMol mol;
+    ASSERT_TRUE(KxParseSmiles(*mol, c.smiles, false, false)) << c.smiles;
+    mol->SetTitle("m");
+    kxmolostream out;
+    ASSERT_TRUE(out.openstring());
+    ASSERT_TRUE(out.SetFormat(KxFormat::MMOD));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(KxWriteMoleculeByFormat(out, *mol), KxWriteStatus::Written) << c.smiles;
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages, c.warning ? "Warning: MacroModel cannot hold every atom of \"m\" as it is: " +
+                                        std::string(c.warning) + "\n"
+                                  : "")
+        << c.smiles;
+    kxmolistream in;
+    ASSERT_TRUE(in.openstring(out.GetString()));
+    ASSERT_TRUE(in.SetFormat(KxFormat::MMOD));
+    KxGraphMol back;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(KxReadMolecule(in, *back)) << c.smiles;
+    testing::internal::GetCapturedStderr();
+    const std::vector<KxAtomBase*> a = Atoms(*mol), b = Atoms(*back);
+    ASSERT_EQ(a.size(), b.size()) << c.smiles;
+    bool same = true;
+    for (size_t i = 0; i < a.size(); ++i)
+      same = same && a[i]->GetAtomicNum() == b[i]->GetAtomicNum() &&
+             a[i]->GetFormalCharge() == b[i]->GetFormalCharge() && a[i]->GetTotalHCount() == b[i]->GetTotalHCount();
+    EXPECT_EQ(same, c.warning == nullptr) << c.smiles;
   }
 }
 

@@ -287,7 +287,10 @@ bool NotReadBack(const std::string& record, const KxMolBase& mol, bool hydrogens
   KxIter<KxAtomBase> it(mol.GetAtoms()), again(back.GetAtoms());
   KxAtomNotHeld entry;
   for (unsigned serial = 1; it; ++it, ++again, ++serial) {
-    if (!KxAtomIsNotHeld(**it, **again, serial, AtomName(**it, serial), entry)) continue;
+    const KxAtomBase& read = **again;
+    if (!KxAtomIsNotHeld(**it, read.GetAtomicNum(), read.GetFormalCharge(), read.GetTotalHCount(), serial,
+                         AtomName(**it, serial), entry))
+      continue;
     atoms.push_back(*it);
     entries.push_back(entry);
   }
