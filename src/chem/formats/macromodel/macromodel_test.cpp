@@ -12,6 +12,7 @@
 #include "chem/formats/macromodel/macromodel_tables.h"
 #include "chem/formats/macromodel/macromodel_typing.h"
 #include "chem/formats/macromodel/macromodel_writer.h"
+#include "chem/io/atoms_not_held_test_util.h"
 #include "chem/io/format.h"
 #include "chem/io/mol_stream.h"
 #include "chem/io/read_dispatch.h"
@@ -470,35 +471,7 @@ TEST(MacroModelFormat, ChargesAndHydrogensKeptOrTheAtomNamed) {
       {"[Xe]", "atom 1 (XE) reads back as [*], not [Xe]"},
       {"C[Cl+]C", "atom 2 (CL2) reads back as [*], not [Cl+]"},
   };
-  for (const auto& c : cases) {
-    KxGraphMol mol;
-    ASSERT_TRUE(KxParseSmiles(*mol, c.smiles, false, false)) << c.smiles;
-    mol->SetTitle("m");
-    kxmolostream out;
-    ASSERT_TRUE(out.openstring());
-    ASSERT_TRUE(out.SetFormat(KxFormat::MMOD));
-    testing::internal::CaptureStderr();
-    ASSERT_EQ(KxWriteMoleculeByFormat(out, *mol), KxWriteStatus::Written) << c.smiles;
-    const std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(messages, c.warning ? "Warning: MacroModel cannot hold every atom of \"m\" as it is: " +
-                                        std::string(c.warning) + "\n"
-                                  : "")
-        << c.smiles;
-    kxmolistream in;
-    ASSERT_TRUE(in.openstring(out.GetString()));
-    ASSERT_TRUE(in.SetFormat(KxFormat::MMOD));
-    KxGraphMol back;
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(KxReadMolecule(in, *back)) << c.smiles;
-    testing::internal::GetCapturedStderr();
-    const std::vector<KxAtomBase*> a = Atoms(*mol), b = Atoms(*back);
-    ASSERT_EQ(a.size(), b.size()) << c.smiles;
-    bool same = true;
-    for (size_t i = 0; i < a.size(); ++i)
-      same = same && a[i]->GetAtomicNum() == b[i]->GetAtomicNum() &&
-             a[i]->GetFormalCharge() == b[i]->GetFormalCharge() && a[i]->GetTotalHCount() == b[i]->GetTotalHCount();
-    EXPECT_EQ(same, c.warning == nullptr) << c.smiles;
-  }
+  for (const auto& c : cases) ExpectAtomsHeldOrNamed(KxFormat::MMOD, "MacroModel", c.smiles, c.warning);
 }
 
 TEST(MacroModelFormat, RoundTripThroughTheStreams) {

@@ -12,6 +12,7 @@
 #include "chem/formats/tripos/mol2_reader.h"
 #include "chem/formats/tripos/mol2_residue_runs.h"
 #include "chem/formats/tripos/tripos_typing.h"
+#include "chem/io/atoms_not_held_test_util.h"
 #include "chem/io/format.h"
 #include "chem/io/mol_stream.h"
 #include "chem/io/read_dispatch.h"
@@ -282,36 +283,8 @@ TEST(MOL2Writer, ChargesAndHydrogensKeptOrTheAtomNamed) {
       {"[NH4+]", nullptr},
       {"[Na+].[Cl-]", nullptr},
   };
-  for (unsigned format : {KxFormat::MOL2, KxFormat::MOL2H}) {
-    for (const auto& c : cases) {
-      KxGraphMol mol;
-      ASSERT_TRUE(KxParseSmiles(*mol, c.smiles, false, false)) << c.smiles;
-      mol->SetTitle("m");
-      kxmolostream out;
-      ASSERT_TRUE(out.openstring());
-      out.SetFormat(format);
-      testing::internal::CaptureStderr();
-      ASSERT_EQ(KxWriteMoleculeByFormat(out, *mol), KxWriteStatus::Written) << c.smiles;
-      const std::string messages = testing::internal::GetCapturedStderr();
-      const std::string text = out.GetString();
-      EXPECT_EQ(messages, c.warning ? "Warning: Tripos MOL2 cannot hold every atom of \"m\" as it is: " +
-                                          std::string(c.warning) + "\n"
-                                    : "")
-          << c.smiles << " as " << format;
-      kxmolistream in;
-      ASSERT_TRUE(in.openstring(text));
-      in.SetFormat(format);
-      KxGraphMol back;
-      ASSERT_TRUE(KxReadMolecule(in, *back)) << c.smiles << "\n" << text;
-      const std::vector<KxAtomBase*> a = Atoms(*mol), b = Atoms(*back);
-      ASSERT_GE(b.size(), a.size()) << c.smiles;
-      bool same = true;
-      for (size_t i = 0; i < a.size(); ++i)
-        same = same && a[i]->GetFormalCharge() == b[i]->GetFormalCharge() &&
-               a[i]->GetTotalHCount() == b[i]->GetTotalHCount();
-      EXPECT_EQ(same, c.warning == nullptr) << c.smiles << " as " << format << "\n" << text;
-    }
-  }
+  for (unsigned format : {KxFormat::MOL2, KxFormat::MOL2H})
+    for (const auto& c : cases) ExpectAtomsHeldOrNamed(format, "Tripos MOL2", c.smiles, c.warning);
   // The columns that say it: the bare element as type, the charge with the charge type.
   KxGraphMol atom, ion;
   ASSERT_TRUE(KxParseSmiles(*atom, "[C]", false, false));
