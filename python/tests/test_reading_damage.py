@@ -62,15 +62,18 @@ def test_record_too_short_for_its_coordinates_is_skipped(cut, capfd):
                    "column 54, the end of its coordinates.\n")
 
 
-def test_non_finite_coordinates_are_counted_once_per_molecule(capfd):
+def test_records_with_non_finite_coordinates_are_skipped_and_named(capfd):
     lines = ["ATOM      %d  CA  GLY A   %d       1.000   2.000   3.000  1.00 10.00           C"
              % (i + 1, i + 1) for i in range(4)]
     lines[1] = lines[1][:30] + "     nan" + lines[1][38:]
     lines[3] = lines[3][:46] + "    -inf" + lines[3][54:]
     mol = kxchem.KxReadMoleculeFromString("\n".join(lines) + "\nEND\n", kxchem.KxFormat_PDB)
     err = capfd.readouterr().err
-    assert mol.NumAtoms() == 4
-    assert err == "Warning: 2 atoms read from a string have non-finite coordinates (nan or inf).\n"
+    assert mol.NumAtoms() == 2
+    assert err == ('Warning: Skipping the ATOM record on line 2 of a string (atom " CA " of GLY 2 chain A): its '
+                   'coordinates "     nan   2.000   3.000" are not all finite numbers.\n'
+                   'Warning: Skipping the ATOM record on line 4 of a string (atom " CA " of GLY 4 chain A): its '
+                   'coordinates "   1.000   2.000    -inf" are not all finite numbers.\n')
 
 
 # Every readable format has its reader in this library, so the test leaves one reader slot of

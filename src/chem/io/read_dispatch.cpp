@@ -7,6 +7,7 @@
 #include "chem/io/mdl_input_flavor.h"
 #include "chem/io/mol_reader_registry.h"
 #include "chem/io/mol_stream.h"
+#include "chem/io/quiet_warnings.h"
 #include "chem/model/conf_base.h"
 #include "chem/model/mcmol_base.h"
 #include "chem/model/read_atom_fields.h"
@@ -77,24 +78,6 @@ bool HasReader(unsigned format) {
       return format >= KxFormat::MAXFORMAT || KxGetMolReader(format) != nullptr;
   }
 }
-
-// Raises the calling thread's threshold past warnings (errors still show) for one read.
-class QuietRecordWarnings {
- public:
-  explicit QuietRecordWarnings(bool quiet) : m_old(KxSystem::KxGetErrorLevel()) {
-    m_raised = quiet && m_old < 5;
-    if (m_raised) KxSystem::KxSetErrorLevel(5);
-  }
-  ~QuietRecordWarnings() {
-    if (m_raised) KxSystem::KxSetErrorLevel(m_old);
-  }
-  QuietRecordWarnings(const QuietRecordWarnings&) = delete;
-  QuietRecordWarnings& operator=(const QuietRecordWarnings&) = delete;
-
- private:
-  unsigned m_old;
-  bool m_raised;
-};
 
 bool IsKeepEmpty(kxmolistream& in) {
   unsigned f = in.GetFormat();
@@ -283,7 +266,7 @@ bool ReadNext(kxmolistream& in, KxMolBase& mol) {
     int64_t before = in.tell();
     bool ok;
     {
-      QuietRecordWarnings quiet(in.RecordReportsCapped());
+      KxQuietWarnings quiet(in.RecordReportsCapped());
       ok = KxReadMoleculeByFormat(in, mol);
     }
     if (in.ReportDamage()) {

@@ -77,7 +77,10 @@ unsigned WriteNotationLine(kxmolostream& out, unsigned format, KxMolBase& mol, u
   unsigned status = format == KxFormat::INCHI ? KxWriteInChIFile(text, mol, flavor, kContext)
                                               : KxWriteInChIKeyFile(text, mol, flavor, kContext);
   if (status != KxWriteStatus::Written) return status;
-  return WriteLine(out, text) ? KxWriteStatus::Written : KxWriteStatus::StreamFailed;
+  // The line stays, empty, so that lines keep following the molecules; the molecule was not
+  // written all the same.
+  const bool refused = text.empty() && mol.NumAtoms() != 0;
+  return WriteLine(out, text) && !refused ? KxWriteStatus::Written : KxWriteStatus::StreamFailed;
 }
 
 unsigned WriteSLN(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
