@@ -10,11 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <gemmi/to_cif.hpp>
 
 #include "chem/cif/cif_block_data.h"
 #include "chem/cif/cif_items.h"
@@ -167,9 +164,18 @@ std::string Tiling(const std::string& entry, int copies) {
         }
     loop.values = std::move(values);
   }
-  std::ostringstream os;
-  gemmi::cif::write_cif_block_to_stream(os, block, gemmi::cif::Style::Pdbx);
-  return os.str();
+  std::string out = "data_" + block.name + "\n";
+  for (const gemmi::cif::Item& item : block.items) {
+    if (item.type == gemmi::cif::ItemType::Pair) {
+      out += item.pair[0] + " " + item.pair[1] + "\n";
+    } else if (item.type == gemmi::cif::ItemType::Loop) {
+      out += "loop_\n";
+      for (const std::string& tag : item.loop.tags) out += tag + "\n";
+      for (size_t i = 0; i < item.loop.values.size(); ++i)
+        out += item.loop.values[i] + ((i + 1) % item.loop.width() == 0 ? "\n" : " ");
+    }
+  }
+  return out;
 }
 
 constexpr unsigned kNoPerception = 0x4000;
@@ -208,7 +214,7 @@ TEST(MMCIFReadPinned, CorpusAndTiling) {
       {"mmcif_1ssu", FileText(std::string(KX_SOURCE_DIR) + "/fuzz/corpus/cif_read/mmcif_1ssu"), 0xaa58b6b1608025d1ull},
       {"mmcif_models", FileText(std::string(KX_SOURCE_DIR) + "/fuzz/corpus/cif_read/mmcif_models"), 0x3a578455560fdd5dull},
       {"chem_comps", FileText(std::string(KX_SOURCE_DIR) + "/fuzz/corpus/cif_read/chem_comps"), 0x6b31b6d52dedf017ull},
-      {"2XHE x16", Tiling(FileText(std::string(kEntryDir) + "2XHE.cif.gz"), 16), 0x42cf5aa39773de07ull},
+      {"2XHE x16", Tiling(FileText(std::string(kEntryDir) + "2XHE.cif.gz"), 16), 0x086b6ba7b15b6678ull},
   };
   for (const auto& c : cases) {
     ASSERT_FALSE(c.text.empty()) << c.name;
