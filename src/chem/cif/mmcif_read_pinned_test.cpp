@@ -111,9 +111,10 @@ void AddMolecule(Fingerprint& f, const KxMolBase& mol) {
 
 // Every molecule a format-26 stream reads from the text at the flavour, as a caller reads them
 // (unreadable blocks reported and passed over), with the messages.
-uint64_t ReadFingerprint(const std::string& text, unsigned flavor, unsigned* molecules = nullptr) {
+uint64_t ReadFingerprint(const std::string& text, unsigned flavor, unsigned* molecules = nullptr,
+                         unsigned* atoms = nullptr) {
   Fingerprint f;
-  unsigned count = 0;
+  unsigned count = 0, atomCount = 0;
   const std::string messages = MessagesOf([&] {
     kxmolistream in;
     if (!in.SetFormat(KxFormat::MMCIF) || !in.SetFlavor(KxFormat::MMCIF, flavor) || !in.openstring(text)) return;
@@ -121,11 +122,13 @@ uint64_t ReadFingerprint(const std::string& text, unsigned flavor, unsigned* mol
     while (KxReadMolecule(in, *mol)) {
       AddMolecule(f, *mol);
       ++count;
+      atomCount += mol->NumAtoms();
       mol->Clear();
     }
   });
   f.Add("messages " + messages);
   if (molecules) *molecules = count;
+  if (atoms) *atoms = atomCount;
   return f.Value();
 }
 
@@ -164,15 +167,17 @@ std::string Tiling(const std::string& entry, int copies) {
         }
     loop.values = std::move(values);
   }
+  // Values as read; a text field stands on lines of its own.
+  auto value = [](const std::string& v) { return v[0] == ';' ? "\n" + v + "\n" : v; };
   std::string out = "data_" + block.name + "\n";
   for (const gemmi::cif::Item& item : block.items) {
     if (item.type == gemmi::cif::ItemType::Pair) {
-      out += item.pair[0] + " " + item.pair[1] + "\n";
+      out += item.pair[0] + " " + value(item.pair[1]) + "\n";
     } else if (item.type == gemmi::cif::ItemType::Loop) {
       out += "loop_\n";
       for (const std::string& tag : item.loop.tags) out += tag + "\n";
       for (size_t i = 0; i < item.loop.values.size(); ++i)
-        out += item.loop.values[i] + ((i + 1) % item.loop.width() == 0 ? "\n" : " ");
+        out += value(item.loop.values[i]) + ((i + 1) % item.loop.width() == 0 ? "\n" : " ");
     }
   }
   return out;
@@ -209,18 +214,19 @@ TEST(MMCIFReadPinned, EntriesAtTwoFlavours) {
 TEST(MMCIFReadPinned, CorpusAndTiling) {
   const struct {
     std::string name, text;
+    unsigned atoms;  // of all molecules
     uint64_t fingerprint;
   } cases[] = {
-      {"mmcif_1ssu", FileText(std::string(KX_SOURCE_DIR) + "/fuzz/corpus/cif_read/mmcif_1ssu"), 0xaa58b6b1608025d1ull},
-      {"mmcif_models", FileText(std::string(KX_SOURCE_DIR) + "/fuzz/corpus/cif_read/mmcif_models"), 0x3a578455560fdd5dull},
-      {"chem_comps", FileText(std::string(KX_SOURCE_DIR) + "/fuzz/corpus/cif_read/chem_comps"), 0x6b31b6d52dedf017ull},
-      {"2XHE x16", Tiling(FileText(std::string(kEntryDir) + "2XHE.cif.gz"), 16), 0x086b6ba7b15b6678ull},
+      {"mmcif_1ssu", FileText(std::string(KX_SOURCE_DIR) + "/fuzz/corpus/cif_read/mmcif_1ssu"), 4, 0xaa58b6b1608025d1ull},
+      {"mmcif_models", FileText(std::string(KX_SOURCE_DIR) + "/fuzz/corpus/cif_read/mmcif_models"), 9, 0x3a578455560fdd5dull},
+      {"chem_comps", FileText(std::string(KX_SOURCE_DIR) + "/fuzz/corpus/cif_read/chem_comps"), 5, 0x6b31b6d52dedf017ull},
+      {"2XHE x16", Tiling(FileText(std::string(kEntryDir) + "2XHE.cif.gz"), 16), 16 * 6315, 0x1a8bf68d1e0ce319ull},
   };
   for (const auto& c : cases) {
     ASSERT_FALSE(c.text.empty()) << c.name;
-    unsigned molecules = 0;
-    const uint64_t got = ReadFingerprint(c.text, kNoPerception, &molecules);
-    EXPECT_GT(molecules, 0u) << c.name;
+    unsigned molecules = 0, atoms = 0;
+    const uint64_t got = ReadFingerprint(c.text, kNoPerception, &molecules, &atoms);
+    EXPECT_EQ(atoms, c.atoms) << c.name;
     EXPECT_EQ(got, c.fingerprint) << c.name << std::hex << " 0x" << got;
   }
 }
