@@ -49,9 +49,12 @@ bool KxChemCompToMol(KxMolBase& mol, const gemmi::ChemComp& cc, const std::vecto
 
 // ---- Writing ----
 
-// residues is KxGroupAtomsByResidue(mol), made once for the whole block.
+// residues is KxGroupAtomsByResidue(mol), made once for the whole block. A component block
+// holds the component's categories and its own "_chem_comp." row only, unless asStoredData:
+// the molecule's stored data made anew keep the rest of the entry's block, which the PDB
+// writer makes its header of.
 bool KxWriteChemCompBlock(gemmi::cif::Document& doc, const KxMolBase& mol, const std::vector<KxResidueAtoms>& residues,
-                          const KxCIFOptions& options);
+                          const KxCIFOptions& options, bool asStoredData = false);
 bool KxWriteMacroMoleculeBlock(gemmi::cif::Document& doc, const KxMolBase& mol,
                                const std::vector<KxResidueAtoms>& residues, const KxCIFOptions& options);
 
