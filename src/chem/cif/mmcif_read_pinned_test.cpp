@@ -192,12 +192,23 @@ TEST(MMCIFReadPinned, EntriesAtTwoFlavours) {
     unsigned molecules;
     uint64_t bare, perceived;  // flavour 0x4000, the default flavour
   } cases[] = {
-      {"1A7G.cif.gz", 1, 0x1c4c73083d71ac8eull, 0xe4ade483ae50cc6ull},  {"1A8O.cif.gz", 1, 0xc1d7e630b2d390ceull, 0x36e011e058349afdull},        {"1AS5.cif.gz", 14, 0x1df8b0394d8fe7fcull, 0x10b5c09a1ccdbb75ull},
-      {"1LCD.cif.gz", 3, 0xc644107b17b6356dull, 0xc88ba0778db9df4dull},  {"1MOM_min.cif", 0, 0xa6b1e0682116e68cull, 0xa6b1e0682116e68cull},       {"1SSU_mod.cif", 2, 0xaa58b6b1608025d1ull, 0x76a532ccdc8bf53dull},
-      {"2BEG.cif.gz", 10, 0xb7484b8188374fecull, 0x5e27315b07524397ull}, {"2OFG.cif.gz", 3, 0x3e9660870ddd0551ull, 0x93e12c98f402a6aaull},        {"2XHE.cif.gz", 1, 0xeef30c119885932aull, 0xe463e5ed146c7709ull},
-      {"3JQH.cif.gz", 1, 0xa767dc87e43ae79cull, 0xd0e784f3fd33e157ull},  {"4CUP.cif.gz", 1, 0xd2a0167e0dd2bd07ull, 0x1fdfaeaddf9e1406ull},        {"4Q9R_min.cif", 0, 0x520e270d3a79e698ull, 0x520e270d3a79e698ull},
-      {"4ZHL.cif.gz", 1, 0x902b02d4764f1c92ull, 0x1088728d590835beull},  {"6WQA.cif.gz", 1, 0xf120305fb7a39f69ull, 0xd4fa109860d89560ull},        {"7CFN.cif.gz", 1, 0xd2ea3d8cf2925facull, 0xe6373a8a9409f02cull},
-      {"7CFN_aligned.cif.gz", 0, 0xeadcdd83edc1a655ull, 0xeadcdd83edc1a655ull}, {"a_structure.cif.gz", 0, 0x6a3cad1838482e28ull, 0x6a3cad1838482e28ull},
+      {"1A7G.cif.gz", 1, 0x1c4c73083d71ac8eull, 0xe4ade483ae50cc6ull},
+      {"1A8O.cif.gz", 1, 0xc1d7e630b2d390ceull, 0x36e011e058349afdull},
+      {"1AS5.cif.gz", 14, 0x1df8b0394d8fe7fcull, 0x10b5c09a1ccdbb75ull},
+      {"1LCD.cif.gz", 3, 0xc644107b17b6356dull, 0xc88ba0778db9df4dull},
+      {"1MOM_min.cif", 0, 0xa6b1e0682116e68cull, 0xa6b1e0682116e68cull},
+      {"1SSU_mod.cif", 2, 0xaa58b6b1608025d1ull, 0x76a532ccdc8bf53dull},
+      {"2BEG.cif.gz", 10, 0xb7484b8188374fecull, 0x5e27315b07524397ull},
+      {"2OFG.cif.gz", 3, 0x3e9660870ddd0551ull, 0x93e12c98f402a6aaull},
+      {"2XHE.cif.gz", 1, 0xeef30c119885932aull, 0xe463e5ed146c7709ull},
+      {"3JQH.cif.gz", 1, 0xa767dc87e43ae79cull, 0xd0e784f3fd33e157ull},
+      {"4CUP.cif.gz", 1, 0xd2a0167e0dd2bd07ull, 0x1fdfaeaddf9e1406ull},
+      {"4Q9R_min.cif", 0, 0x520e270d3a79e698ull, 0x520e270d3a79e698ull},
+      {"4ZHL.cif.gz", 1, 0x902b02d4764f1c92ull, 0x1088728d590835beull},
+      {"6WQA.cif.gz", 1, 0xf120305fb7a39f69ull, 0xd4fa109860d89560ull},
+      {"7CFN.cif.gz", 1, 0xd2ea3d8cf2925facull, 0xe6373a8a9409f02cull},
+      {"7CFN_aligned.cif.gz", 0, 0xeadcdd83edc1a655ull, 0xeadcdd83edc1a655ull},
+      {"a_structure.cif.gz", 0, 0x6a3cad1838482e28ull, 0x6a3cad1838482e28ull},
   };
   for (const auto& c : cases) {
     const std::string text = FileText(std::string(kEntryDir) + c.entry);
@@ -220,6 +231,8 @@ TEST(MMCIFReadPinned, CorpusAndTiling) {
       {"mmcif_1ssu", FileText(std::string(KX_SOURCE_DIR) + "/fuzz/corpus/cif_read/mmcif_1ssu"), 4, 0xaa58b6b1608025d1ull},
       {"mmcif_models", FileText(std::string(KX_SOURCE_DIR) + "/fuzz/corpus/cif_read/mmcif_models"), 9, 0x3a578455560fdd5dull},
       {"chem_comps", FileText(std::string(KX_SOURCE_DIR) + "/fuzz/corpus/cif_read/chem_comps"), 5, 0x6b31b6d52dedf017ull},
+      {"6wqa_zma_cut_by_gemmi", FileText(std::string(KX_SOURCE_DIR) + "/src/chem/cif/testdata/6wqa_zma_cut_by_gemmi.cif"), 25,
+       0x8a417de735638209ull},
       {"2XHE x16", Tiling(FileText(std::string(kEntryDir) + "2XHE.cif.gz"), 16), 16 * 6315, 0x1a8bf68d1e0ce319ull},
   };
   for (const auto& c : cases) {
