@@ -22,9 +22,12 @@ also read by our reader and written as grid JSON, which Python's json reads to g
 point counts (plus the whole-cell planes) and values.
 """
 
+import bz2
+import hashlib
 import io
 import itertools
 import json
+import pathlib
 import subprocess
 
 import gemmi
@@ -148,6 +151,51 @@ def test_written_maps_read_in_gemmi_and_mrcfile(tmp_path, cell):
         np.testing.assert_array_equal(mrc.data.astype(np.float32), data.astype(np.float32))
         np.testing.assert_array_equal(np.array(g.grid, copy=False).transpose(2, 1, 0), mrc.data)
     np.testing.assert_array_equal(ours[:, 6].astype(np.float32), data.astype(np.float32).ravel())
+
+
+GRIDDATA = pathlib.Path("/usr/lib/python3/dist-packages/gridData/tests/datafiles")
+
+
+@pytest.fixture(scope="module")
+def real_maps(tmp_path_factory):
+    """python3-griddataformats' maps by name, EMD-3001 unpacked from its bz2 copy."""
+    emd = tmp_path_factory.mktemp("maps") / "EMD-3001.map"
+    emd.write_bytes(bz2.decompress((GRIDDATA / "EMD-3001.map.bz2").read_bytes()))
+    return {"1jzv.ccp4": GRIDDATA / "1jzv.ccp4", "test.ccp4": GRIDDATA / "test.ccp4", "EMD-3001.map": emd}
+
+
+# Digests of kxgrid's dump of each map (every point's index, position and value to nine
+# digits), recorded before the CCP4 read path was rewritten for speed.
+@pytest.mark.parametrize("name,digest", [
+    ("1jzv.ccp4", "6190d38ef6f6c875ae795d0ce35fbb5da019cd5fa79a263d0621bb939febc312"),
+    ("test.ccp4", "57c97026ba7a90f01ac0550ed30dce846cd1a715057fe28e876db1bf4971cde2"),
+    ("EMD-3001.map", "f24b0c4633442d95be5fa68a42ab4ac50f9606d387250685a90c9619d62f6da0"),
+])
+def test_real_maps_read_as_gemmi_reads_them(real_maps, name, digest):
+    path = real_maps[name]
+    out = subprocess.run([str(example_program("kxgrid")), "dump", "3", str(path)], capture_output=True,
+                         check=True).stdout
+    assert hashlib.sha256(out).hexdigest() == digest
+    lines = out.decode().split("\n", 3)
+    dims = [int(v) for v in lines[0].split()[1:]]
+    rows = np.array(lines[3].split(), dtype=np.float64).reshape(-1, 7)
+    # gemmi without setup keeps the file's block in file order: column, row, section.
+    m = gemmi.read_ccp4_map(str(path))
+    raw = np.array(m.grid, copy=False)
+    axes = [m.header_i32(w) - 1 for w in (17, 18, 19)]
+    start = [0, 0, 0]
+    intervals = [m.header_i32(w) for w in (8, 9, 10)]
+    for d, a in enumerate(axes):
+        start[a] = m.header_i32(5 + d)
+    count = [raw.shape[axes.index(a)] for a in range(3)]
+    # Listed difference: a whole-cell axis gains a copy of its first plane.
+    assert dims == [c + (c == n) for c, n in zip(count, intervals)]
+    index = rows[:, :3].astype(int)
+    block = index % np.array(count)
+    theirs = raw[block[:, axes[0]], block[:, axes[1]], block[:, axes[2]]]
+    np.testing.assert_array_equal(rows[:, 6].astype(np.float32), theirs)
+    expected = positions(m.grid.unit_cell, index + np.array(start), intervals)
+    np.testing.assert_allclose(rows[:, 3:6], expected, atol=1e-3)
 
 
 CUP = "/usr/share/doc/python-biopython-doc/Tests/PDB/4CUP.cif.gz"
