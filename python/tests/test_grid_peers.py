@@ -10,8 +10,10 @@ written by gemmi as CCP4 and by numpy as XPLOR text and binary reads into equal 
 text's 12-character fields keep six significant digits). PyMOL (python3-pymol) reads the XPLOR
 text and our GRASP output to our values point by point.
 
+Mode 0 bytes read, as gemmi and mrcfile read them, as the signed byte's own value (an int8 mask
+of 0 and 1 written by mrcfile reads as 0 and 1).
+
 Known differences (each checked, so the test fails when one disappears):
-- Mode 0 bytes: gemmi keeps the signed byte b; we give AMIN + (AMAX - AMIN) * 0.00392 * (b + 128).
 - Big-endian mode 0 maps: gemmi reverses their bytes in groups of four as if they were floats;
   we take each byte as it is. gemmi is given the little-endian copy of such a map instead.
 - A whole-cell axis gains one point, a copy of its first plane (gemmi's periodic lookup at
@@ -119,15 +121,9 @@ def test_ccp4_maps_read_as_gemmi_reads_them(tmp_path, data, starts, intervals, c
     for i, j, k, x, y, z, value in rows:
         idx = np.array(start_xyz) + (i, j, k)
         theirs = m.grid.get_value(*[int(v) for v in np.mod(idx, n)])
-        if mode == 0:  # listed difference: scaled bytes
-            theirs = np.float32(-2.0) + np.float32(5.0) * np.float32(0.00392) * np.float32(theirs + 128)
-            assert value == pytest.approx(theirs, abs=1e-5)
-        else:
-            assert np.float32(value) == np.float32(theirs)
+        assert np.float32(value) == np.float32(theirs)
         pos = m.grid.unit_cell.orthogonalize(gemmi.Fractional(*(idx / n)))
         assert abs(pos.x - x) < 1e-3 and abs(pos.y - y) < 1e-3 and abs(pos.z - z) < 1e-3
-    if mode == 0:  # the difference is real: the raw bytes are not what we give
-        assert not np.allclose(np.sort(rows[:, 6])[:data.size], np.sort(data.ravel()))
 
 
 @pytest.mark.parametrize("cell", [ORTHO, TRICLINIC], ids=["ortho", "tri"])
@@ -151,6 +147,21 @@ def test_written_maps_read_in_gemmi_and_mrcfile(tmp_path, cell):
         np.testing.assert_array_equal(mrc.data.astype(np.float32), data.astype(np.float32))
         np.testing.assert_array_equal(np.array(g.grid, copy=False).transpose(2, 1, 0), mrc.data)
     np.testing.assert_array_equal(ours[:, 6].astype(np.float32), data.astype(np.float32).ravel())
+
+
+MASK = pathlib.Path(__file__).resolve().parents[2] / "src" / "grid" / "testdata" / "ccp4_mode0_mask.mrc"
+
+
+def test_byte_mask_written_by_mrcfile_reads_as_mrcfile_and_gemmi_read_it():
+    dims, rows = dump(MASK)
+    with mrcfile.open(str(MASK)) as mrc:
+        data = mrc.data.astype(np.float32)  # [section][row][column], one whole cell on each axis
+    assert dims == [c + 1 for c in data.shape[::-1]]
+    index = rows[:, :3].astype(int) % np.array(data.shape[::-1])
+    np.testing.assert_array_equal(rows[:, 6].astype(np.float32), data[index[:, 2], index[:, 1], index[:, 0]])
+    assert sorted(set(rows[:, 6])) == [0.0, 1.0]
+    theirs = np.array(gemmi.read_ccp4_map(str(MASK)).grid, copy=False)
+    np.testing.assert_array_equal(theirs.transpose(2, 1, 0), data)
 
 
 GRIDDATA = pathlib.Path("/usr/lib/python3/dist-packages/gridData/tests/datafiles")

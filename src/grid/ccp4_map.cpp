@@ -188,9 +188,9 @@ bool ReadValues(kxistream& in, const KxCCP4Map& map, bool swap, size_t count, st
   if (map.mode == 0) {
     if (!ReadBytes(in, bytes, count)) return false;
     values.resize(count);
-    const float range = map.amax - map.amin;
-    for (size_t i = 0; i < count; ++i)
-      values[i] = map.amin + range * 0.00392f * float(int(static_cast<signed char>(bytes[i])) + 128);
+    // A byte is its own value (masks and segmentations of 0 and 1), as today's map writers mean
+    // it; AMIN and AMAX only describe the values.
+    for (size_t i = 0; i < count; ++i) values[i] = float(static_cast<signed char>(bytes[i]));
     return true;
   }
   values.clear();

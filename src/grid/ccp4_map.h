@@ -59,8 +59,8 @@ class KxCCP4Map {
   std::vector<float> data;
 };
 
-// Clears grid and reads one CCP4 map (mode 0 bytes or mode 2 floats, either byte order) into
-// it: the map's block as SetFromMap places it, the title "ccp4 map", the space group, and the
+// Clears grid and reads one CCP4 map (mode 0 signed bytes, each its own value, or mode 2
+// floats, either byte order) into it: the map's block as SetFromMap places it, the title "ccp4 map", the space group, and the
 // float generic data "AMEAN", "AMIN", "AMAX", "ARMS". False with no message for a MODE other
 // than 0 or 2 or axis words that are not a permutation of 1, 2, 3; with "Invalid CCP4 grid
 // dimensions: %i %i %i" for counts below 1; with the warning of KxCheckGridDimensions for a

@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "grid/grid_test_util.h"
+#include "platform/file_stream.h"
 #include "platform/memory_stream.h"
 
 using namespace KxSystem;
@@ -147,9 +149,37 @@ TEST(CCP4Map, BigEndianAndByteMaps) {
   b.bigEndian = true;
   KxVellGrid g;
   ASSERT_TRUE(ReadCCP4(b.Bytes(), g, &warnings));
-  EXPECT_EQ(g.GetValues()[0], 2.0f);
-  EXPECT_EQ(g.GetValues()[1], 2.0f + 2.0f * 0.00392f * 255.0f);
-  EXPECT_LT(g.GetValues()[1], 4.0f);
+  // Each byte is its own value, whatever AMIN and AMAX say; they stay as data.
+  EXPECT_EQ(g.GetValues()[0], -128.0f);
+  EXPECT_EQ(g.GetValues()[1], 127.0f);
+  EXPECT_EQ(g.GetData<float>("AMIN"), 2.0f);
+  EXPECT_EQ(g.GetData<float>("AMAX"), 4.0f);
+}
+
+// An int8 mask of 0 and 1 as mrcfile writes it (MRC2014, 4 x 4 x 4, one whole cell): gemmi and
+// mrcfile read 0 and 1, the bytes themselves.
+TEST(CCP4Map, ByteMaskReadsAsItsBytes) {
+  const std::string path = std::string(KX_SOURCE_DIR) + "/src/grid/testdata/ccp4_mode0_mask.mrc";
+  KxPlatform::kxifstream in;
+  ASSERT_TRUE(in.open(path.c_str()));
+  KxVellGrid g;
+  ASSERT_TRUE(KxReadCCP4Map(in, g));
+  ASSERT_EQ(g.GetXDim() * 100 + g.GetYDim() * 10 + g.GetZDim(), 555u);
+  std::string bytes(64, '\0');
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::fseek(f, 1024, SEEK_SET);
+  ASSERT_EQ(std::fread(&bytes[0], 1, 64, f), 64u);
+  std::fclose(f);
+  unsigned ones = 0;
+  for (unsigned k = 0; k < 5; ++k)
+    for (unsigned j = 0; j < 5; ++j)
+      for (unsigned i = 0; i < 5; ++i) {
+        const float v = Value(g, i, j, k);
+        EXPECT_EQ(v, float(static_cast<signed char>(bytes[(i % 4) + 4 * ((j % 4) + 4 * (k % 4))])));
+        ones += v == 1.0f;
+      }
+  EXPECT_EQ(ones, 8u);  // the 2 x 2 x 2 block; the copied planes are the first ones, all 0
 }
 
 TEST(CCP4Map, DamagedMapsFail) {

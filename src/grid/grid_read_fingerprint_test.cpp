@@ -148,7 +148,7 @@ TEST(GridReadFingerprints, RealMapsAndFuzzSeeds) {
       {seeds + "ascii_crlf", true, true, 0xcea470aca695dc33ull},
       {seeds + "ascii_short", true, false, 0xfc7d2342a34a9a36ull},
       {seeds + "ascii_values", true, true, 0xdf0844bc57f705f1ull},
-      {seeds + "ccp4_bytes_big_endian", true, true, 0x1ed996c78046c7e6ull},
+      {seeds + "ccp4_bytes_big_endian", true, true, 0xc0b9cbdbb629cd5dull},
       {seeds + "ccp4_triclinic_swapped_axes", true, true, 0x93cec0dd3f899d44ull},
       {seeds + "ccp4_whole_cell", true, true, 0x17de1cf219b8776ull},
       {seeds + "grasp_bad_length", true, false, 0x4323c1f00e8fb7ecull},
@@ -220,12 +220,12 @@ TEST(GridReadFingerprints, GeneratedCCP4MapsOfEveryAxisOrder) {
     std::uint64_t reals;  // mode 2
     std::uint64_t bytes;  // mode 0
   } cases[] = {
-      {{1, 2, 3}, 0xb92cc0790f4e18c6ull, 0xf7adb93f0f9c6933ull},
-      {{1, 3, 2}, 0x869a018c34dd164ull, 0xeb23ad113aff79f3ull},
-      {{2, 1, 3}, 0x31c4273a68dd9339ull, 0xf9befee6ffadad83ull},
-      {{2, 3, 1}, 0x425c039339a01957ull, 0x710f2f627350084full},
-      {{3, 1, 2}, 0x72d7b6d06b7b9d8ull, 0xd19e14f196d2e587ull},
-      {{3, 2, 1}, 0xad6762bfe7496659ull, 0xfaf6974f550972b3ull},
+      {{1, 2, 3}, 0xb92cc0790f4e18c6ull, 0x10810cf7a917a443ull},
+      {{1, 3, 2}, 0x869a018c34dd164ull, 0x862ff6b146da2a0bull},
+      {{2, 1, 3}, 0x31c4273a68dd9339ull, 0xada724858324aa2bull},
+      {{2, 3, 1}, 0x425c039339a01957ull, 0x3a9a564017f86e87ull},
+      {{3, 1, 2}, 0x72d7b6d06b7b9d8ull, 0xc8bb653de3f5aec3ull},
+      {{3, 2, 1}, 0xad6762bfe7496659ull, 0x818468334e96b023ull},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.axes[0] * 100 + c.axes[1] * 10 + c.axes[2]);
