@@ -129,6 +129,12 @@ bool FileStrides(const KxCCP4Map& map, size_t stride[3]) {
   return true;
 }
 
+bool AxesRefused(const KxCCP4Map& map) {
+  KxWarning("CCP4 map axes MAPC %d, MAPR %d, MAPS %d are not a permutation of 1, 2, 3", map.mapc, map.mapr,
+            map.maps);
+  return false;
+}
+
 // Rounds to the nearest integer, halves towards zero; false when the result leaves 32 bits.
 bool RoundToInt(double q, int& out) {
   if (!std::isfinite(q) || std::fabs(q) > 2147483000.0) return false;
@@ -402,8 +408,12 @@ bool KxReadCCP4Map(kxistream& in, KxVellGrid& grid) {
   }
   KxCCP4Map map;
   DecodeHeader(header, map);
-  if (map.mode != 0 && map.mode != 2) return false;
-  if (map.mapc < 1 || map.mapc > 3 || map.mapr < 1 || map.mapr > 3 || map.maps < 1 || map.maps > 3) return false;
+  if (map.mode != 0 && map.mode != 2) {
+    KxWarning("CCP4 map of mode %d: only modes 0 (signed bytes) and 2 (32-bit reals) are read", map.mode);
+    return false;
+  }
+  if (map.mapc < 1 || map.mapc > 3 || map.mapr < 1 || map.mapr > 3 || map.maps < 1 || map.maps > 3)
+    return AxesRefused(map);
   std::vector<unsigned char> skipped;
   for (int r = 0; r < map.nsymbt / int(kSymmetryRecordBytes); ++r)
     if (!ReadBytes(in, skipped, kSymmetryRecordBytes)) {
@@ -417,7 +427,7 @@ bool KxReadCCP4Map(kxistream& in, KxVellGrid& grid) {
   const unsigned count = KxCheckGridDimensions(unsigned(map.nc), unsigned(map.nr), unsigned(map.ns));
   if (count == 0) return false;
   size_t stride[3];
-  if (!FileStrides(map, stride)) return false;
+  if (!FileStrides(map, stride)) return AxesRefused(map);
 
   std::vector<float> fileOrder;
   if (!ReadValues(in, map, swap, count, fileOrder)) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/grid_file_io.h"
 #include "grid/grid_test_util.h"
 #include "platform/file_stream.h"
 #include "platform/memory_stream.h"
@@ -156,6 +157,26 @@ TEST(CCP4Map, BigEndianAndByteMaps) {
   EXPECT_EQ(g.GetData<float>("AMAX"), 4.0f);
 }
 
+// 16-bit integers, unsigned 16-bit integers and half floats as mrcfile writes them (MRC2014).
+TEST(CCP4Map, ModesOtherThanBytesAndRealsAreRefusedByName) {
+  struct Case {
+    int mode;
+    const char* file;
+  } cases[] = {{1, "ccp4_mode1_int16.mrc"}, {6, "ccp4_mode6_uint16.mrc"}, {12, "ccp4_mode12_float16.mrc"}};
+  for (const Case& c : cases) {
+    const std::string path = std::string(KX_SOURCE_DIR) + "/src/grid/testdata/" + c.file;
+    KxPlatform::kxifstream in;
+    ASSERT_TRUE(in.open(path.c_str())) << path;
+    KxSkewGrid g;
+    bool ok = true;
+    EXPECT_EQ(Stderr([&] { ok = KxReadGrid(in, g, 3); }),
+              "Warning: CCP4 map of mode " + std::to_string(c.mode) +
+                  ": only modes 0 (signed bytes) and 2 (32-bit reals) are read\n"
+                  "Warning: Problem reading CCP4 grid file\n");
+    EXPECT_FALSE(ok) << c.file;
+  }
+}
+
 // An int8 mask of 0 and 1 as mrcfile writes it (MRC2014, 4 x 4 x 4, one whole cell): gemmi and
 // mrcfile read 0 and 1, the bytes themselves.
 TEST(CCP4Map, ByteMaskReadsAsItsBytes) {
@@ -189,9 +210,14 @@ TEST(CCP4Map, DamagedMapsFail) {
     size_t cut;  // bytes dropped from the end
     const char* warnings;
   } cases[] = {
-      {"mode 1", [](MapFile& f) { f.mode = 1; }, 0, ""},
-      {"axis 4", [](MapFile& f) { f.axes[1] = 4; }, 0, ""},
-      {"axes repeat", [](MapFile& f) { f.axes[2] = 1; }, 0, ""},
+      {"mode 1", [](MapFile& f) { f.mode = 1; }, 0,
+       "Warning: CCP4 map of mode 1: only modes 0 (signed bytes) and 2 (32-bit reals) are read\n"},
+      {"axis 4", [](MapFile& f) { f.axes[1] = 4; }, 0,
+       "Warning: CCP4 map axes MAPC 1, MAPR 4, MAPS 3 are not a permutation of 1, 2, 3\n"},
+      {"axis 0", [](MapFile& f) { f.axes[0] = 0; }, 0,
+       "Warning: CCP4 map axes MAPC 0, MAPR 2, MAPS 3 are not a permutation of 1, 2, 3\n"},
+      {"axes repeat", [](MapFile& f) { f.axes[2] = 1; }, 0,
+       "Warning: CCP4 map axes MAPC 1, MAPR 2, MAPS 1 are not a permutation of 1, 2, 3\n"},
       {"no rows", [](MapFile& f) { f.counts[1] = 0; }, 0, "Warning: Invalid CCP4 grid dimensions: 2 0 4\n"},
       {"overflow", [](MapFile& f) { f.counts[0] = f.counts[1] = 100000; }, 0,
        "Warning: Grid dimensions too large for memory size: 100000 x 100000\n"},
