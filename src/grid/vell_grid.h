@@ -14,7 +14,8 @@ class KxScalarGrid;
 
 // The lattice is the float multi-grid's: its counts, mid point, spacing and title are this
 // grid's, and the int multi-grid is kept on the same counts, mid point and spacing by every
-// geometry setter here (the int grid is set first, so a refused value warns twice). Point
+// geometry setter here (the int grid is set first, so a refused value warns twice); a grid read
+// from a GRD stream that holds no int set keeps a one-point int grid. Point
 // (i, j, k) lies at m + M * (p - m), with p its regular position, m the mid point and M the
 // cell matrix; without a cell matrix the grid is regular. The int sets travel with the grid
 // but nothing here reads them.
