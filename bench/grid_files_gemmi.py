@@ -12,7 +12,7 @@ not called) and mrcfile reads the header and the data; ours also orders the valu
 places the block in its cell. All are single-threaded. The machine's load is printed before and
 after.
 
-    /usr/bin/python3 bench/grid_files_gemmi.py [build/rel/bench_grid_files]
+    /usr/bin/python3 bench/grid_files_gemmi.py [build/bench/bench/bench_grid_files]
 """
 
 import bz2
@@ -84,7 +84,7 @@ def rows(program, paths, env):
 
 
 def main():
-    program = sys.argv[1] if len(sys.argv) > 1 else "build/rel/bench_grid_files"
+    program = sys.argv[1] if len(sys.argv) > 1 else "build/bench/bench/bench_grid_files"
     print(load())
     with tempfile.TemporaryDirectory() as scratch:
         emd = os.path.join(scratch, "EMD-3001.map")

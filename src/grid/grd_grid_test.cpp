@@ -264,7 +264,9 @@ TEST(GrdGrid, ValueSetsComeBackAsTheStreamHoldsThem) {
     EXPECT_EQ(g.GetXDim(), 2u);
     EXPECT_EQ(g.HasIntValues(), c.ints);
     EXPECT_EQ(g.GetNumIntGrids(), c.intSets);
-    if (c.floats) EXPECT_EQ(AllValues(g.GetFloatMultiGrid()), std::vector<float>(values, values + 2));
+    if (c.floats) {
+      EXPECT_EQ(AllValues(g.GetFloatMultiGrid()), std::vector<float>(values, values + 2));
+    }
     const std::string written = WriteGrd(g);
     EXPECT_EQ(written, TwoPointGrd(c.floats ? values : zeros, c.ints, c.intSets, true));
     if (!c.tail) {

@@ -1,9 +1,9 @@
 // Grid files read as they always were: a fingerprint of everything a read gives (result, counts,
 // geometry, cell, flags, space group, title, statistics, every value of every set and the
 // position of every point) for the real maps, the fuzz seeds and generated CCP4 maps of every
-// axis order, whole-cell combination and byte order, read from memory and from a file. Recorded
-// before the CCP4 read path was rewritten for speed: a changed fingerprint is a change in what
-// a user reads.
+// axis order, whole-cell combination and byte order, read from memory, from a file and from a
+// stream of unknown length. Recorded before the CCP4 read path was rewritten for speed: a
+// changed fingerprint is a change in what a user reads.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,6 +18,7 @@
 #include "grid/grid_file_io.h"
 #include "grid/grid_test_util.h"
 #include "platform/file_stream.h"
+#include "platform/gzip_stream.h"
 #include "platform/memory_stream.h"
 
 namespace KxSystem {
@@ -102,6 +103,14 @@ std::uint64_t ReadMemory(const std::string& bytes, unsigned type, bool* read = n
   return Read(in, type, read);
 }
 
+// Through a stream that cannot tell its length (a gzip reader passes plain bytes through).
+std::uint64_t ReadUnsized(const std::string& bytes, unsigned type) {
+  KxPlatform::kxisstream inner;
+  inner.open(bytes.data(), bytes.size(), false);
+  KxPlatform::kxigzstream in(&inner, false);
+  return Read(in, type, nullptr);
+}
+
 std::uint64_t ReadFile(const std::string& path, unsigned type, bool* read = nullptr) {
   KxPlatform::kxifstream in;
   EXPECT_TRUE(in.open(path.c_str())) << path;
@@ -166,6 +175,9 @@ TEST(GridReadFingerprints, RealMapsAndFuzzSeeds) {
     const std::uint64_t got = c.seed ? ReadMemory(bytes.substr(1), seedType[(unsigned char)bytes[0] % 5], &read)
                                      : ReadFile(c.path, 3, &read);
     EXPECT_EQ(read, c.read) << c.path;
+    if (!c.seed) {
+      EXPECT_EQ(ReadUnsized(bytes, 3), got) << c.path;
+    }
     EXPECT_EQ(got, c.fingerprint) << c.path << std::hex << " 0x" << got;
   }
 }
@@ -237,6 +249,7 @@ TEST(GridReadFingerprints, GeneratedCCP4MapsOfEveryAxisOrder) {
         const std::uint64_t memory = ReadMemory(bytes, 3, &read);
         EXPECT_TRUE(read);
         EXPECT_EQ(ReadFile(ScratchFile(bytes).Path(), 3), memory);
+        EXPECT_EQ(ReadUnsized(bytes, 3), memory);
         all.Add(memory);
       }
       EXPECT_EQ(all.Hash(), mode == 2 ? c.reals : c.bytes) << "mode " << mode << std::hex << " 0x" << all.Hash();
