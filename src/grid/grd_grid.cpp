@@ -82,15 +82,14 @@ std::string GrdTitle(char (&block)[kGrdTitleBytes]) {
   return std::string(block, zero ? size_t(zero - block) : kGrdTitleBytes);
 }
 
-// Set 0 of one of grid's multi-grids, read before storage is made for it. Both grids take the
-// counts, so that the writer, which writes the float grid's counts, gives back a stream whose
-// int set has the size it states.
+// Set 0 of one of grid's multi-grids, read before storage is made for it; the counts go to that
+// multi-grid alone, so a set the file does not hold is not written back as zeros.
 template <class T>
-bool GrdReadSetZero(GrdReader& r, KxVellGrid& grid, KxMultiGrid<T>& target, const int (&counts)[3]) {
+bool GrdReadSetZero(GrdReader& r, KxMultiGrid<T>& target, const int (&counts)[3]) {
   unsigned points = 0;
   std::vector<T> values;
   if (GrdBadDimensions(counts[0], counts[1], counts[2], points) || !r.Numbers(values, points)) return false;
-  grid.SetDimensions(unsigned(counts[0]), unsigned(counts[1]), unsigned(counts[2]));
+  target.SetDimensions(unsigned(counts[0]), unsigned(counts[1]), unsigned(counts[2]));
   return target.SetValues(0, values.data(), points);
 }
 
@@ -146,8 +145,12 @@ bool KxReadGRDGrid(kxistream& in, KxVellGrid& grid) {
   if (counts[1] < 0 && counts[1] != INT32_MIN) counts[1] = -counts[1], grid.SetAxisFlagB();
   if (counts[2] < 0 && counts[2] != INT32_MIN) counts[2] = -counts[2], grid.SetAxisFlagC();
 
-  if (!r.State(state) || (state && !GrdReadSetZero(r, grid, floats, counts))) return false;
-  if (!r.State(state) || (state && !GrdReadSetZero(r, grid, ints, counts))) return false;
+  if (!r.State(state) || (state && !GrdReadSetZero(r, floats, counts))) return false;
+  const bool floatSet = state != 0;
+  if (!r.State(state) || (state && !GrdReadSetZero(r, ints, counts))) return false;
+  // The counts written are the float grid's: without a float set it takes the int set's, so that
+  // the stream written back states the size of the int set it holds (with a float set of zeros).
+  if (state && !floatSet) floats.SetDimensions(unsigned(counts[0]), unsigned(counts[1]), unsigned(counts[2]));
   if (!r.State(state)) return false;
   if (state) {
     float m[9];

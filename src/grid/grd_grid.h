@@ -14,8 +14,10 @@ namespace KxSystem {
 // file: %i"), counts whose product is below 1 or beyond 32 bits ("Attempting to read a grid
 // with bad dimensions: %i x %i x %i"), a set count below 1, or a refused mid point or spacing.
 // Values are read before storage is made for them, so counts and set counts the stream cannot
-// back allocate nothing; a value set present gives both the float and the int grid the
-// counts. A stream that ends after the value sets is complete; the unit cell,
+// back allocate nothing. The counts go to the grid whose set 0 the stream holds, and to the float
+// grid also when it holds only an int set (whose counts the written stream states as the float
+// grid's); a grid without an int set keeps a one-point int grid, so no int set is written back.
+// A stream that ends after the value sets is complete; the unit cell,
 // space group and grid type that may follow must then be whole.
 bool KxReadGRDGrid(KxPlatform::kxistream& in, KxVellGrid& grid);
 

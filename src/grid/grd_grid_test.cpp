@@ -218,3 +218,63 @@ TEST(GrdGrid, StateTwoOnTheXMidReversesLaterNumbers) {
   float x, y, z;
   EXPECT_FALSE(g.GetMid(x, y, z));  // no y mid given
 }
+
+// A 2 x 1 x 1 stream with a mid point and a spacing: float set 0 with the given values (absent
+// for null), int set 0 (7, -8) when asked, further int sets of the int grid's size, and the cell
+// tail as the writer writes it for a grid without a cell.
+std::string TwoPointGrd(const float* floats, bool ints, int intSets, bool tail) {
+  GrdBytes b;
+  b.State(0).State(1).Float(1).State(1).Float(2).State(1).Float(3).State(1).Float(0.5f);
+  b.State(1).Int(2).State(1).Int(1).State(1).Int(1);
+  b.State(floats != nullptr);
+  if (floats) b.Float(floats[0]).Float(floats[1]);
+  b.State(ints);
+  if (ints) b.Int(7).Int(-8);
+  b.State(0).State(1).Int(1).State(1).Int(intSets);
+  for (int s = 1; s < intSets; ++s)
+    for (int n = 0; n < (ints ? 2 : 1); ++n) b.Int(100 * s + n);
+  if (tail)
+    for (int w = 0; w < 11; ++w) b.Int(0);
+  return b.bytes;
+}
+
+TEST(GrdGrid, ValueSetsComeBackAsTheStreamHoldsThem) {
+  const float values[2] = {1.5f, -2.5f}, zeros[2] = {0, 0};
+  struct Case {
+    const char* name;
+    bool floats, ints;
+    int intSets;
+    bool tail;
+  } cases[] = {
+      // Came back with an int set of zeros it never had: 96 bytes in, 148 out.
+      {"float set, no tail", true, false, 1, false},
+      {"float set", true, false, 1, true},
+      {"float set, two one-point int sets", true, false, 2, true},
+      {"both sets", true, true, 1, true},
+      {"both sets, two int sets", true, true, 2, true},
+      // The counts stated are the float grid's, so it comes back with a float set of zeros.
+      {"int set", false, true, 1, true},
+      {"int set, two int sets", false, true, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = TwoPointGrd(c.floats ? values : nullptr, c.ints, c.intSets, c.tail);
+    KxVellGrid g;
+    ASSERT_TRUE(ReadGrd(bytes, g));
+    EXPECT_EQ(g.GetXDim(), 2u);
+    EXPECT_EQ(g.HasIntValues(), c.ints);
+    EXPECT_EQ(g.GetNumIntGrids(), c.intSets);
+    if (c.floats) {
+      EXPECT_EQ(AllValues(g.GetFloatMultiGrid()), std::vector<float>(values, values + 2));
+    }
+    const std::string written = WriteGrd(g);
+    EXPECT_EQ(written, TwoPointGrd(c.floats ? values : zeros, c.ints, c.intSets, true));
+    if (!c.tail) {
+      EXPECT_EQ(bytes.size(), 96u);
+      EXPECT_EQ(written.size(), 140u);  // the cell tail, no int set
+    }
+    KxVellGrid again;
+    ASSERT_TRUE(ReadGrd(written, again));
+    EXPECT_EQ(AllValues(again.GetIntMultiGrid()), AllValues(g.GetIntMultiGrid()));
+  }
+}

@@ -30,8 +30,18 @@ constexpr std::size_t kKxWarmBlockBytes = std::size_t{256} << 20;
 // kKxWarmBlockBytes the system may take back the pages of the oldest under memory pressure) or
 // else to the system at once.
 void KxFreeBlock(void* block, std::size_t bytes) noexcept;
-// Gives the mappings the cache keeps back to the system.
+// Gives the mappings both caches keep back to the system.
 void KxReleaseBlockCache() noexcept;
+
+// A block of zero bytes that costs nothing until its pages are touched: from kKxMappedBlockBytes
+// up a mapping (on huge pages from kKxHugeBlockBytes), fresh or one given back zeroed before
+// whose pages the system took back when it was freed, never one of KxAllocateBlock's kept
+// blocks, which would need clearing; the heap, cleared, below. For arrays of zeros that are
+// often never written. Given back with KxFreeZeroedBlock, bytes as allocated, its pages straight
+// to the system (they may be dirty now); throws std::bad_alloc when there is no memory. Safe on
+// any thread. KxReleaseBlockCache unmaps the kept ones too.
+void* KxAllocateZeroedBlock(std::size_t bytes);
+void KxFreeZeroedBlock(void* block, std::size_t bytes) noexcept;
 
 // The allocator of arrays that can grow to megabytes with the molecule (its atom list,
 // coordinates): the same heap as std::allocator for small ones, KxAllocateBlock's huge-page
