@@ -55,8 +55,10 @@ bool ReadDocument(kxmolistream& in, Mol& mol) {
   return Read(mol, text->c_str()) || ReportUnread(in, title);
 }
 
-bool WriteText(kxmolostream& out, const std::string& text) {
-  return !text.empty() && out.GetStream().write(text) == text.size();
+bool WriteText(kxmolostream& out, std::string text) {
+  if (text.empty()) return false;
+  text += '\n';
+  return out.GetStream().write(text) == text.size();
 }
 
 void PerceiveAfterRead(KxMolBase& mol) {

@@ -301,7 +301,9 @@ TEST(MolJSONEntry, FileCutInsideTheSecondDocument) {
   std::remove(path);
 }
 
-TEST(MolJSONEntry, StreamWritesFollowEachOther) {
+// A file of several molecules is JSON Lines: each document, as the writer gives it for the
+// molecule the dispatch prepared, on a line of its own, which a JSON parser takes alone.
+TEST(MolJSONEntry, StreamWritesOneDocumentPerLine) {
   kxmolostream out;
   out.SetFormat(KxFormat::JSON);
   ASSERT_TRUE(out.openstring());
@@ -311,10 +313,15 @@ TEST(MolJSONEntry, StreamWritesFollowEachOther) {
   Ethanol(*mc);
   EXPECT_EQ(KxWriteMoleculeByFormat(out, graph), unsigned(KxWriteStatus::Written));
   EXPECT_EQ(KxWriteMolecule(out, *mc), unsigned(KxWriteStatus::Written));
-  // Each document as the writer gives it for the molecule the dispatch prepared, one after the
-  // other, with nothing between.
-  EXPECT_EQ(out.GetString(), KxWriteGraphMolJSONText(graph, KxSystem::KxJSONDefaultFlags) +
-                                 KxWriteMCMolJSONText(*mc, KxSystem::KxJSONDefaultFlags));
+  const std::string text = out.GetString();
+  EXPECT_EQ(text, KxWriteGraphMolJSONText(graph, KxSystem::KxJSONDefaultFlags) + "\n" +
+                      KxWriteMCMolJSONText(*mc, KxSystem::KxJSONDefaultFlags) + "\n");
+  size_t lines = 0;
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1, ++lines) {
+    KxSystem::KxJSONDocument document;
+    EXPECT_TRUE(KxSystem::KxParseJSONDocument(document, text.substr(at, end - at).c_str())) << lines;
+  }
+  EXPECT_EQ(lines, 2u);
 }
 
 TEST(MolJSONEntry, DataFlowConversions) {
