@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,74 @@ TEST(MolJSONEntry, MoleculesAsGenericData) {
   ASSERT_NE(graph, nullptr);
   EXPECT_EQ(Warnings([&] { EXPECT_FALSE(graph->Read(none, "m", KxSystem::KxAsJSONValue(empty))); }),
             "Warning: JSON: Internal error, graphmol Read handler called\n");
+}
+
+// A molecule the writer refuses for a coordinate that is not finite: a stream write fails and
+// writes nothing, so the file stays JSON; as generic data it is null, alone or in a vector of
+// either kind, which reads back as no entry; its data-flow text is empty. A file holding such a
+// document reads no molecule from it, the source named.
+TEST(MolJSONEntry, MoleculesWithNonFiniteCoordinates) {
+  KxMol mol;
+  Ethanol(*mol);
+  mol->SetTitle("bad");
+  const float xyz[] = {0, 0, 0, 1, 0, 0, 2, std::numeric_limits<float>::quiet_NaN(), 1};
+  mol->GetActive()->SetCoords(xyz);
+  mol->SetDimension(3);
+  const std::string refused =
+      "JSON: Unable to write the molecule \"bad\": the atom of index 2 has a coordinate that is not finite (NaN)";
+
+  kxmolostream out;
+  out.SetFormat(KxFormat::JSON);
+  ASSERT_TRUE(out.openstring());
+  KxGraphMol good;
+  Ethanol(*good);
+  std::string warnings = Warnings([&] {
+    EXPECT_EQ(KxWriteMolecule(out, *mol), unsigned(KxWriteStatus::StreamFailed));
+    EXPECT_EQ(KxWriteMoleculeByFormat(out, *good), unsigned(KxWriteStatus::Written));
+  });
+  EXPECT_NE(warnings.find(refused), std::string::npos) << warnings;
+  EXPECT_EQ(out.GetString(), KxWriteGraphMolJSONText(*good, KxSystem::KxJSONDefaultFlags) + "\n");
+
+  KxGraphMol graph(*mol);
+  KxSystem::KxContainer container;
+  container.SetData<KxMol>("bad_mc", mol);
+  container.SetData<KxGraphMol>("bad_graph", graph);
+  container.SetData<std::vector<KxMol>>("bad_mcs", {KxMol(*good), mol});
+  container.SetData<int>("kept", 1);
+  std::string text;
+  warnings = Warnings([&] { text = KxJSONTest::ContainerText(container, KxSystem::KxJSONDefaultFlags); });
+  for (const char* key : {"bad_mc", "bad_graph", "bad_mcs"})
+    EXPECT_NE(text.find("\"" + std::string(key) + "\":null"), std::string::npos) << key << " " << text;
+  EXPECT_NE(warnings.find(refused), std::string::npos) << warnings;
+  KxSystem::KxContainer back;
+  Warnings([&] { EXPECT_TRUE(KxJSONTest::ReadContainer(text, back)) << text; });
+  EXPECT_FALSE(back.HasData("bad_mc") || back.HasData("bad_graph") || back.HasData("bad_mcs"));
+  EXPECT_EQ(back.GetData<int>("kept"), 1);
+
+  Warnings([&] { EXPECT_EQ(KxMolToJSON(*mol, KxSystem::KxJSONDefaultFlags), ""); });
+
+  char path[] = "/tmp/kx_mol_json_nan_XXXXXX.json";
+  const int fd = mkstemps(path, 5);
+  ASSERT_GE(fd, 0);
+  const std::string file = R"({"type":"mol","version":"0.91","title":"nan","atoms":[{}],)"
+                           R"("conformers":[{"dimension":3,"coords":[[NaN,0,1]]}]})"
+                           "\n" +
+                           KxWriteGraphMolJSONText(*good, KxSystem::KxJSONDefaultFlags) + "\n";
+  ASSERT_EQ(write(fd, file.data(), file.size()), ssize_t(file.size()));
+  close(fd);
+  kxmolistream in;
+  ASSERT_TRUE(in.open(path));
+  KxDefaultMol read;
+  // The refused document is skipped, and the read goes on with the next.
+  warnings = Warnings([&] { EXPECT_TRUE(KxReadMolecule(in, read)); });
+  EXPECT_EQ(read.NumAtoms(), 3u);
+  EXPECT_NE(warnings.find("coords[0][0], a coordinate of atom 0, is not finite as a float (NaN)"), std::string::npos)
+      << warnings;
+  EXPECT_NE(warnings.find("Unable to read the JSON document \"nan\" from \"" + std::string(path) + "\""),
+            std::string::npos)
+      << warnings;
+  EXPECT_FALSE(KxReadMolecule(in, read));
+  std::remove(path);
 }
 
 std::string TwoDocuments(const std::string& first, const std::string& second, const char* layout) {

@@ -1,6 +1,8 @@
 #include "json/mol_json_reader.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -505,6 +507,14 @@ std::vector<KxAtomBase*> CoordinateOrder(const KxMolBase& mol, const MolReadStat
   return atoms;
 }
 
+// A number as a document writes it; a finite one in its shortest form.
+std::string NumberText(double value) {
+  if (!std::isfinite(value)) return KxSystem::KxJSONNonFiniteText(value);
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, ec == std::errc() ? end : text);
+}
+
 // "dimension" and "coords" of conformer element i into the shared buffer; dimension is 0
 // when the element has none.
 bool ReadConformerCoords(const KxMolBase& mol, const KxJSONValue& conf, unsigned i, MolReadState& state,
@@ -547,7 +557,16 @@ bool ReadConformerCoords(const KxMolBase& mol, const KxJSONValue& conf, unsigned
         KxWarning("JSON: %s[%d].%s[%d][%d] must be a number", "conformers", int(i), "coords", int(j), int(k));
         return false;
       }
-      at[k] = float(row[k].GetDouble());
+      // No coordinate that is not finite is taken (NaN, the infinities, or a number beyond a
+      // float): the SD reader refuses them too, and a molecule holding one could not be
+      // written as JSON again.
+      const double value = row[k].GetDouble();
+      at[k] = float(value);
+      if (!std::isfinite(at[k])) {
+        KxWarning("JSON: %s[%d].%s[%d][%d], a coordinate of atom %d, is not finite as a float (%s)", "conformers",
+                  int(i), "coords", int(j), int(k), int(j), NumberText(value).c_str());
+        return false;
+      }
     }
   }
   return true;

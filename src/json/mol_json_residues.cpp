@@ -1,6 +1,7 @@
 #include "json/mol_json_residues.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "chem/model/anisou.h"
@@ -101,7 +102,25 @@ void KxWriteJSONResidues(KxJSONWriter& writer, const KxJSONResidueTable& table, 
   writer.EndArray();
 }
 
-void KxWriteJSONAtomResidue(KxJSONWriter& writer, const KxAtomBase& atom, const KxJSONResidueTable& table) {
+namespace {
+
+// Ordered comparisons: a NaN value is not written. An infinite one has no JSON form, and the
+// reader would not take null for a number.
+void WriteUnlessDefault(KxJSONWriter& writer, unsigned position, const char* key, float value, float standard) {
+  if (!(value < standard || value > standard)) return;
+  if (std::isinf(value)) {
+    KxSystem::KxWarning("JSON: %s[%d].%s is not finite (%s) and is not written", "atoms", int(position), key,
+              KxSystem::KxJSONNonFiniteText(value));
+    return;
+  }
+  writer.Key(key);
+  writer.Double(KxSystem::KxRoundToScale(value, 100000));
+}
+
+}  // namespace
+
+void KxWriteJSONAtomResidue(KxJSONWriter& writer, const KxAtomBase& atom, unsigned position,
+                            const KxJSONResidueTable& table) {
   if (KxHasAnisou()(atom)) {
     const KxAnisou u = KxGetAnisou(atom);
     writer.Key("anisou");
@@ -118,15 +137,8 @@ void KxWriteJSONAtomResidue(KxJSONWriter& writer, const KxAtomBase& atom, const 
     writer.Key("hetero");
     writer.Bool(true);
   }
-  // Ordered comparisons: a NaN occupancy or B factor is not written.
-  if (r.GetOccupancy() < 1.0f || r.GetOccupancy() > 1.0f) {
-    writer.Key("occupancy");
-    writer.Double(KxSystem::KxRoundToScale(r.GetOccupancy(), 100000));
-  }
-  if (r.GetBFactor() < 20.0f || r.GetBFactor() > 20.0f) {
-    writer.Key("bfactor");
-    writer.Double(KxSystem::KxRoundToScale(r.GetBFactor(), 100000));
-  }
+  WriteUnlessDefault(writer, position, "occupancy", r.GetOccupancy(), 1.0f);
+  WriteUnlessDefault(writer, position, "bfactor", r.GetBFactor(), 20.0f);
   if (r.GetSerialNumber() != 0) {
     writer.Key("serialnumber");
     writer.Int(r.GetSerialNumber());

@@ -39,8 +39,10 @@ class KxJSONResidueTable {
 void KxWriteJSONResidues(KxSystem::KxJSONWriter& writer, const KxJSONResidueTable& table, unsigned flags);
 
 // Writes the atom's "anisou" and, when it has a residue record, "resindex" and the members of
-// its own record that vary within a residue, into the open atom object.
-void KxWriteJSONAtomResidue(KxSystem::KxJSONWriter& writer, const KxAtomBase& atom, const KxJSONResidueTable& table);
+// its own record that vary within a residue, into the open atom object at position in "atoms".
+// An occupancy or B factor that is infinite is left out, with a warning, as a NaN one is.
+void KxWriteJSONAtomResidue(KxSystem::KxJSONWriter& writer, const KxAtomBase& atom, unsigned position,
+                            const KxJSONResidueTable& table);
 
 // Reads the document's "residues" into residues (emptied first); absent gives none. False, with
 // a warning, on an element that is not an object or a member of the wrong type. "anisou" in an
