@@ -25,15 +25,11 @@ namespace {
 // document (the tokenizer has said so). A document longer than the stream's record limit is
 // not held: it is reported, counted as an error and passed over to the next one (a reader of
 // multi-conformer molecules ends at a failed read, which would lose the documents after it).
-std::unique_ptr<std::string> NextDocument(kxmolistream& in, std::string& title) {
-  KxJSONTokenizer tokenizer;
+std::unique_ptr<std::string> NextDocument(kxmolistream& in, KxJSONTokenizer& tokenizer) {
   tokenizer.SetRecordLimit(in.GetRecordLimit(), false);
   while (!in.Exhausted()) {
     std::unique_ptr<std::string> text(tokenizer.NextRecord(in.GetStream()));
-    if (!tokenizer.RecordCut()) {
-      if (text) title = tokenizer.GetTitle(*text);
-      return text;
-    }
+    if (!tokenizer.RecordCut()) return text;
     in.ReportOverlongRecord();
     in.CountError();
   }
@@ -41,18 +37,19 @@ std::unique_ptr<std::string> NextDocument(kxmolistream& in, std::string& title) 
 }
 
 // A document that does not read is named with its source: a file cut inside its last document
-// reads the ones before and fails this one.
-bool ReportUnread(kxmolistream& in, const std::string& title) {
-  KxSystem::KxWarning("Unable to read the JSON document \"%s\" from %s.", title.c_str(), in.GetSourceName().c_str());
+// reads the ones before and fails this one. The title is looked for only then.
+bool ReportUnread(kxmolistream& in, KxJSONTokenizer& tokenizer, const std::string& text) {
+  KxSystem::KxWarning("Unable to read the JSON document \"%s\" from %s.", tokenizer.GetTitle(text).c_str(),
+                      in.GetSourceName().c_str());
   return false;
 }
 
 template <class Mol, bool (*Read)(Mol&, const char*)>
 bool ReadDocument(kxmolistream& in, Mol& mol) {
-  std::string title;
-  std::unique_ptr<std::string> text = NextDocument(in, title);
+  KxJSONTokenizer tokenizer;
+  std::unique_ptr<std::string> text = NextDocument(in, tokenizer);
   if (!text) return false;
-  return Read(mol, text->c_str()) || ReportUnread(in, title);
+  return Read(mol, text->c_str()) || ReportUnread(in, tokenizer, *text);
 }
 
 bool WriteText(kxmolostream& out, std::string text) {

@@ -1,5 +1,7 @@
 #include "chem/io/json_tokenizer.h"
 
+#include <string_view>
+
 #include "platform/byte_stream.h"
 #include "system/error_handler.h"
 
@@ -8,6 +10,9 @@ namespace KxChem {
 namespace {
 
 bool IsJSONSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// What may stand between documents: white space and the punctuation of an array of them.
+bool IsSeparator(char c) { return IsJSONSpace(static_cast<unsigned char>(c)) || c == '[' || c == ']' || c == ','; }
 
 // The index of the quote that closes the string opening at open, or the text's size.
 size_t StringEnd(const std::string& text, size_t open) {
@@ -27,34 +32,62 @@ size_t SkipSpace(const std::string& text, size_t i) {
 
 }  // namespace
 
+// The text is cut out of the stream's buffer a buffer at a time, not a byte at a time: the
+// scan keeps its place in strings and nesting across refills, and each run of bytes is taken
+// whole.
 std::string* KxJSONTokenizer::NextRecord(KxPlatform::kxistream& in) {
   BeginRecord();
-  int c;
-  while ((c = in.peek()) >= 0 && (IsJSONSpace(c) || c == '[' || c == ']' || c == ',')) in.get();
-  if (c < 0) return nullptr;
-  if (c != '{') {
-    KxSystem::KxWarning("invalid json document");
-    return nullptr;
+  for (std::string_view chunk; !(chunk = in.buffered()).empty();) {
+    size_t i = 0;
+    while (i < chunk.size() && IsSeparator(chunk[i])) ++i;
+    in.consume(i);
+    if (i == chunk.size()) continue;
+    if (chunk[i] != '{') {
+      KxSystem::KxWarning("invalid json document");
+      return nullptr;
+    }
+    return ReadDocument(in);
   }
+  return nullptr;
+}
+
+std::string* KxJSONTokenizer::ReadDocument(KxPlatform::kxistream& in) {
   unsigned depth = 0;
   bool inString = false, escaped = false;
-  while ((c = in.get()) >= 0) {
-    const char byte = char(c);
-    Append(&byte, 1);
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (byte == '\\')
-        escaped = true;
-      else if (byte == '"')
-        inString = false;
-    } else if (byte == '"') {
-      inString = true;
-    } else if (byte == '{') {
-      ++depth;
-    } else if (byte == '}' && --depth == 0) {
-      break;
+  for (std::string_view chunk; !(chunk = in.buffered()).empty();) {
+    const char* const begin = chunk.data();
+    const char* const end = begin + chunk.size();
+    const char* p = begin;
+    bool closed = false;
+    while (p < end && !closed) {
+      if (inString) {
+        if (escaped) {
+          escaped = false;
+          ++p;
+          continue;
+        }
+        // The rest of the string up to its next quote or backslash.
+        while (p < end && *p != '"' && *p != '\\') ++p;
+        if (p == end) break;
+        if (*p == '\\')
+          escaped = true;
+        else
+          inString = false;
+        ++p;
+        continue;
+      }
+      const char c = *p++;
+      if (c == '"')
+        inString = true;
+      else if (c == '{')
+        ++depth;
+      else if (c == '}')
+        closed = --depth == 0;
     }
+    const size_t taken = size_t(p - begin);
+    Append(begin, taken);
+    in.consume(taken);
+    if (closed) break;
   }
   return TakeRecord();
 }

@@ -16,6 +16,10 @@ class KxJSONTokenizer : public KxTokenizerBase {
  public:
   std::string* NextRecord(KxPlatform::kxistream& in) override;
   std::string GetTitle(const std::string& record) override;
+
+ private:
+  // The document whose '{' the stream stands on.
+  std::string* ReadDocument(KxPlatform::kxistream& in);
 };
 
 }  // namespace KxChem
