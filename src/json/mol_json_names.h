@@ -47,10 +47,19 @@ extern const KxJSONPerceptionName KxJSONPerceptionNames[6];
 unsigned KxJSONPerceptionFromName(const std::string& name);
 
 // The members a molecule document's reader and writer handle themselves, per object, in byte
-// order (they are searched by bisection): never taken as, or written as, generic data.
-extern const char* const KxMolJSONMolKeys[15];
-extern const char* const KxMolJSONAtomKeys[26];
-extern const char* const KxMolJSONBondKeys[7];
-extern const char* const KxMolJSONConfKeys[7];
+// order (they are searched by bisection): never taken as, or written as, generic data. The
+// reader finds the members of atoms, residues and bonds by their place in these tables.
+inline constexpr const char* KxMolJSONMolKeys[15] = {
+    "atomdefaults", "atoms", "bonddefaults", "bonds", "conformers", "kxhint", "perceived", "residues",
+    "rxn",          "sddata", "smiles",      "styles", "title",     "type",   "version",
+};
+inline constexpr const char* KxMolJSONAtomKeys[26] = {
+    "alternatelocation", "anisou",     "atno",      "bfactor",   "chain",        "chiral", "formalcharge",
+    "fragment",          "hetero",     "imphcount", "insert",    "isotope",      "kxhint", "mapidx",
+    "model",             "name",       "occupancy", "partialcharge", "resindex", "resname", "resnumber",
+    "rgroup",            "rxnrole",    "secondary", "serialnumber", "stereo",
+};
+inline constexpr const char* KxMolJSONBondKeys[7] = {"aromatic", "atoms", "chiral", "kxhint", "order", "ring", "stereo"};
+inline constexpr const char* KxMolJSONConfKeys[7] = {"active", "coords", "dimension", "groups", "kxhint", "sddata", "title"};
 
 }  // namespace KxChem

@@ -22,6 +22,7 @@
 #include "json/generic_data_json.h"
 #include "json/json_document.h"
 #include "json/json_getters.h"
+#include "json/json_members.h"
 #include "json/json_rapidjson.h"
 #include "json/json_text.h"
 #include "json/mol_json_names.h"
@@ -136,6 +137,38 @@ KxJSONBondDefaults ReadBondDefaultsObject(const KxJSONValue& doc) {
   return d;
 }
 
+using KxSystem::KxJSONKeyIndex;
+using KxSystem::KxJSONMembers;
+
+// The members of atoms and bonds, by their place in the key tables.
+constexpr unsigned kAtomAtno = KxJSONKeyIndex(KxMolJSONAtomKeys, "atno");
+constexpr unsigned kAtomIsotope = KxJSONKeyIndex(KxMolJSONAtomKeys, "isotope");
+constexpr unsigned kAtomStereo = KxJSONKeyIndex(KxMolJSONAtomKeys, "stereo");
+constexpr unsigned kAtomChiral = KxJSONKeyIndex(KxMolJSONAtomKeys, "chiral");
+constexpr unsigned kAtomHCount = KxJSONKeyIndex(KxMolJSONAtomKeys, "imphcount");
+constexpr unsigned kAtomCharge = KxJSONKeyIndex(KxMolJSONAtomKeys, "formalcharge");
+constexpr unsigned kAtomPartialCharge = KxJSONKeyIndex(KxMolJSONAtomKeys, "partialcharge");
+constexpr unsigned kAtomName = KxJSONKeyIndex(KxMolJSONAtomKeys, "name");
+constexpr unsigned kAtomMapIdx = KxJSONKeyIndex(KxMolJSONAtomKeys, "mapidx");
+constexpr unsigned kAtomRGroup = KxJSONKeyIndex(KxMolJSONAtomKeys, "rgroup");
+constexpr unsigned kAtomRxnRole = KxJSONKeyIndex(KxMolJSONAtomKeys, "rxnrole");
+constexpr unsigned kAtomHint = KxJSONKeyIndex(KxMolJSONAtomKeys, "kxhint");
+constexpr unsigned kBondAtoms = KxJSONKeyIndex(KxMolJSONBondKeys, "atoms");
+constexpr unsigned kBondOrder = KxJSONKeyIndex(KxMolJSONBondKeys, "order");
+constexpr unsigned kBondRing = KxJSONKeyIndex(KxMolJSONBondKeys, "ring");
+constexpr unsigned kBondChiral = KxJSONKeyIndex(KxMolJSONBondKeys, "chiral");
+constexpr unsigned kBondAromatic = KxJSONKeyIndex(KxMolJSONBondKeys, "aromatic");
+constexpr unsigned kBondStereo = KxJSONKeyIndex(KxMolJSONBondKeys, "stereo");
+constexpr unsigned kBondHint = KxJSONKeyIndex(KxMolJSONBondKeys, "kxhint");
+
+// The generic data of an atom, bond or conformer: only members outside the table (or a hint
+// object, whose type is checked) can give any.
+template <std::size_t N>
+bool ReadGenericData(KxSystem::KxBase& target, const KxJSONMembers& members, const char* const (&keys)[N], unsigned hint) {
+  if (!members.HasOthers() && !members.Find(hint)) return true;
+  return KxSystem::KxReadGenericDataJSON(target, members.Object(), keys, unsigned(N));
+}
+
 bool IsElementObject(const rapidjson::Value& element, const char* array, unsigned i) {
   if (element.IsObject()) return true;
   KxWarning("JSON: %s[%d] must be an object", array, int(i));
@@ -143,11 +176,11 @@ bool IsElementObject(const rapidjson::Value& element, const char* array, unsigne
 }
 
 // The map index from "mapidx" and "rgroup" (which wins); 0 and false-free when neither is there.
-bool ReadMapIndex(const KxJSONValue& o, unsigned i, KxAtomBase& atom) {
-  const auto mapidx = KxSystem::KxJSONGetUnsigned(o, "mapidx", false);
+bool ReadMapIndex(const KxJSONMembers& o, unsigned i, KxAtomBase& atom) {
+  const auto mapidx = o.Unsigned(kAtomMapIdx);
   if (mapidx.error) return false;
   if (mapidx.found) atom.SetMapIdx(mapidx.value);
-  const auto rgroup = KxSystem::KxJSONGetArray(o, "rgroup", false);
+  const auto rgroup = o.Array(kAtomRGroup);
   if (rgroup.error) return false;
   if (!rgroup.found || rgroup.value->Empty()) return true;
   if (rgroup.value->Size() > 1)
@@ -162,8 +195,8 @@ bool ReadMapIndex(const KxJSONValue& o, unsigned i, KxAtomBase& atom) {
   return true;
 }
 
-bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtomDefaults& d, MolReadState& state) {
-  const auto atno = KxSystem::KxJSONGetUnsigned(o, "atno", false);
+bool ReadAtom(KxMolBase& mol, const KxJSONMembers& o, unsigned i, const KxJSONAtomDefaults& d, MolReadState& state) {
+  const auto atno = o.Unsigned(kAtomAtno);
   if (atno.error) return false;
   unsigned atomicNum = atno.found ? atno.value : d.atno;
   if (atomicNum > 119) {
@@ -176,7 +209,7 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
   // still cost the atom a generic-data entry on some molecule kinds.
   state.atoms.push_back(atom);
 
-  const auto isotope = KxSystem::KxJSONGetUnsigned(o, "isotope", false);
+  const auto isotope = o.Unsigned(kAtomIsotope);
   if (isotope.error) return false;
   unsigned mass = isotope.found ? isotope.value : d.isotope;
   if (mass > 512) {
@@ -187,18 +220,18 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
 
   // A hydrogen is never a stereo centre: what a document says of one is not taken.
   if (atomicNum != 1) {
-    const auto stereo = KxSystem::KxJSONGetString(o, "stereo", false);
+    const auto stereo = o.String(kAtomStereo);
     if (stereo.error) return false;
     const unsigned value = stereo.found ? KxGetAtomStereoFromName(stereo.value) : d.stereo;
     if (value == KxJSONUnknownStereo) return false;
     if (value != 0) state.atomStereo[atom->GetIdx()] = value;
-    const auto chiral = KxSystem::KxJSONGetBool(o, "chiral", false);
+    const auto chiral = o.Bool(kAtomChiral);
     if (chiral.error) return false;
     const bool isChiral = chiral.found ? chiral.value : d.chiral;
     if (isChiral != atom->IsChiral()) atom->SetChiral(isChiral);
   }
 
-  const auto hcount = KxSystem::KxJSONGetUnsigned(o, "imphcount", false);
+  const auto hcount = o.Unsigned(kAtomHCount);
   if (hcount.error) return false;
   unsigned hydrogens = hcount.found ? hcount.value : d.imphcount;
   if (hydrogens > 9) {
@@ -207,7 +240,7 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
   }
   if (hydrogens != atom->GetImplicitHCount()) atom->SetImplicitHCount(hydrogens);
 
-  const auto charge = KxSystem::KxJSONGetInt(o, "formalcharge", false);
+  const auto charge = o.Int(kAtomCharge);
   if (charge.error) return false;
   int formal = charge.found ? charge.value : d.formalcharge;
   if (formal < -32 || formal > 32) {
@@ -216,7 +249,7 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
   }
   if (formal != atom->GetFormalCharge()) atom->SetFormalCharge(formal);
 
-  const auto partial = KxSystem::KxJSONGetDouble(o, "partialcharge", false);
+  const auto partial = o.Double(kAtomPartialCharge);
   if (partial.error) return false;
   double q = partial.found ? partial.value : d.partialcharge;
   const double clamped = ClampPartialCharge(q);
@@ -226,14 +259,14 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
   }
   if (!(q == atom->GetPartialCharge())) atom->SetPartialCharge(q);
 
-  if (!KxSystem::KxReadGenericDataJSON(*atom, o, KxMolJSONAtomKeys, unsigned(std::size(KxMolJSONAtomKeys)))) return false;
+  if (!ReadGenericData(*atom, o, KxMolJSONAtomKeys, kAtomHint)) return false;
   if (!KxReadJSONAtomResidue(o, *atom, i, state.residues)) return false;
 
-  const auto name = KxSystem::KxJSONGetString(o, "name", false);
+  const auto name = o.String(kAtomName);
   if (name.error) return false;
   if (name.found) atom->SetName(name.value);
   if (!ReadMapIndex(o, i, *atom)) return false;
-  const auto role = KxSystem::KxJSONGetString(o, "rxnrole", false);
+  const auto role = o.String(kAtomRxnRole);
   if (role.error) return false;
   if (role.found) atom->SetRxnRole(decodeRxnRole(role.value));
   return true;
@@ -250,15 +283,15 @@ bool ReadAtoms(KxMolBase& mol, const KxJSONValue& doc, MolReadState& state) {
   unsigned i = 0;
   for (const rapidjson::Value& element : atoms.value->GetArray()) {
     if (!IsElementObject(element, "atoms", i)) return false;
-    if (!ReadAtom(mol, AsValue(element), i, defaults, state)) return false;
+    if (!ReadAtom(mol, KxJSONMembers(AsValue(element), KxMolJSONAtomKeys), i, defaults, state)) return false;
     ++i;
   }
   return true;
 }
 
 // Both ends as atoms of the list; false with the member's message otherwise.
-bool ReadBondEnds(const KxJSONValue& o, unsigned i, const MolReadState& state, KxAtomBase*& bgn, KxAtomBase*& end) {
-  const auto ends = KxSystem::KxJSONGetArray(o, "atoms", true);
+bool ReadBondEnds(const KxJSONMembers& o, unsigned i, const MolReadState& state, KxAtomBase*& bgn, KxAtomBase*& end) {
+  const auto ends = o.Array(kBondAtoms, true);
   if (ends.error) return false;
   const KxJSONValue& pair = *ends.value;
   if (pair.Size() != 2) {
@@ -282,11 +315,11 @@ bool ReadBondEnds(const KxJSONValue& o, unsigned i, const MolReadState& state, K
   return true;
 }
 
-bool ReadBond(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONBondDefaults& d, MolReadState& state) {
+bool ReadBond(KxMolBase& mol, const KxJSONMembers& o, unsigned i, const KxJSONBondDefaults& d, MolReadState& state) {
   KxAtomBase* bgn = nullptr;
   KxAtomBase* end = nullptr;
   if (!ReadBondEnds(o, i, state, bgn, end)) return false;
-  const auto order = KxSystem::KxJSONGetInt(o, "order", false);
+  const auto order = o.Int(kBondOrder);
   if (order.error) return false;
   int value = order.found ? order.value : int(d.order);
   if (value < 0 || value > 4) {
@@ -297,7 +330,7 @@ bool ReadBond(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONBond
   if (!bond) return false;
   state.bonds.push_back(bond);
 
-  const auto ring = KxSystem::KxJSONGetBool(o, "ring", false);
+  const auto ring = o.Bool(kBondRing);
   if (ring.error) return false;
   const bool inRing = ring.found ? ring.value : d.ring;
   if (inRing != bond->IsInRing()) bond->SetInRing(inRing);
@@ -305,11 +338,11 @@ bool ReadBond(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONBond
     bgn->SetInRing(true);
     end->SetInRing(true);
   }
-  const auto chiral = KxSystem::KxJSONGetBool(o, "chiral", false);
+  const auto chiral = o.Bool(kBondChiral);
   if (chiral.error) return false;
   const bool isChiral = chiral.found ? chiral.value : d.chiral;
   if (isChiral != bond->IsChiral()) bond->SetChiral(isChiral);
-  const auto aromatic = KxSystem::KxJSONGetBool(o, "aromatic", false);
+  const auto aromatic = o.Bool(kBondAromatic);
   if (aromatic.error) return false;
   const bool isAromatic = aromatic.found ? aromatic.value : d.aromatic;
   if (isAromatic != bond->IsAromatic()) bond->SetAromatic(isAromatic);
@@ -317,8 +350,8 @@ bool ReadBond(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONBond
     bgn->SetAromatic(true);
     end->SetAromatic(true);
   }
-  if (!KxSystem::KxReadGenericDataJSON(*bond, o, KxMolJSONBondKeys, unsigned(std::size(KxMolJSONBondKeys)))) return false;
-  const auto stereo = KxSystem::KxJSONGetString(o, "stereo", false);
+  if (!ReadGenericData(*bond, o, KxMolJSONBondKeys, kBondHint)) return false;
+  const auto stereo = o.String(kBondStereo);
   if (stereo.error) return false;
   const unsigned mark = stereo.found ? GetBondStereoFromName(stereo.value) : d.stereo;
   if (mark == KxJSONUnknownStereo) return false;
@@ -336,7 +369,7 @@ bool ReadBonds(KxMolBase& mol, const KxJSONValue& doc, MolReadState& state) {
   unsigned i = 0;
   for (const rapidjson::Value& element : bonds.value->GetArray()) {
     if (!IsElementObject(element, "bonds", i)) return false;
-    if (!ReadBond(mol, AsValue(element), i, defaults, state)) return false;
+    if (!ReadBond(mol, KxJSONMembers(AsValue(element), KxMolJSONBondKeys), i, defaults, state)) return false;
     ++i;
   }
   return true;

@@ -10,8 +10,10 @@
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/stable_sort.h"
 #include "json/json_getters.h"
+#include "json/json_members.h"
 #include "json/json_rapidjson.h"
 #include "json/json_text.h"
+#include "json/mol_json_names.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 
@@ -150,34 +152,53 @@ void KxWriteJSONAtomResidue(KxJSONWriter& writer, const KxAtomBase& atom, unsign
 
 namespace {
 
+using KxSystem::KxJSONKeyIndex;
+using KxSystem::KxJSONMembers;
+
+// The members of residue objects and of atoms, by their place in the atom table.
+constexpr unsigned kResIndex = KxJSONKeyIndex(KxMolJSONAtomKeys, "resindex");
+constexpr unsigned kResNumber = KxJSONKeyIndex(KxMolJSONAtomKeys, "resnumber");
+constexpr unsigned kInsert = KxJSONKeyIndex(KxMolJSONAtomKeys, "insert");
+constexpr unsigned kResName = KxJSONKeyIndex(KxMolJSONAtomKeys, "resname");
+constexpr unsigned kModel = KxJSONKeyIndex(KxMolJSONAtomKeys, "model");
+constexpr unsigned kChain = KxJSONKeyIndex(KxMolJSONAtomKeys, "chain");
+constexpr unsigned kFragment = KxJSONKeyIndex(KxMolJSONAtomKeys, "fragment");
+constexpr unsigned kSecondary = KxJSONKeyIndex(KxMolJSONAtomKeys, "secondary");
+constexpr unsigned kHetero = KxJSONKeyIndex(KxMolJSONAtomKeys, "hetero");
+constexpr unsigned kOccupancy = KxJSONKeyIndex(KxMolJSONAtomKeys, "occupancy");
+constexpr unsigned kBFactor = KxJSONKeyIndex(KxMolJSONAtomKeys, "bfactor");
+constexpr unsigned kSerialNumber = KxJSONKeyIndex(KxMolJSONAtomKeys, "serialnumber");
+constexpr unsigned kAltLoc = KxJSONKeyIndex(KxMolJSONAtomKeys, "alternatelocation");
+constexpr unsigned kAnisou = KxJSONKeyIndex(KxMolJSONAtomKeys, "anisou");
+
 // Reads optional members of object in the order asked, handing each value to its setter; found tells whether
 // any was present. False on a member of the wrong type (the getter warned).
 class RecordReader {
  public:
-  explicit RecordReader(const KxJSONValue& object) : m_object(object) {}
+  explicit RecordReader(const KxJSONMembers& object) : m_object(object) {}
 
   bool found() const { return m_found; }
   bool failed() const { return m_failed; }
 
   template <class Set>
-  RecordReader& Int(const char* key, Set set) {
-    return Take(KxSystem::KxJSONGetInt(m_object, key, false), set);
+  RecordReader& Int(unsigned key, Set set) {
+    return Take(m_object.Int(key), set);
   }
   template <class Set>
-  RecordReader& Double(const char* key, Set set) {
-    return Take(KxSystem::KxJSONGetDouble(m_object, key, false), set);
+  RecordReader& Double(unsigned key, Set set) {
+    return Take(m_object.Double(key), set);
   }
   template <class Set>
-  RecordReader& Bool(const char* key, Set set) {
-    return Take(KxSystem::KxJSONGetBool(m_object, key, false), set);
+  RecordReader& Bool(unsigned key, Set set) {
+    return Take(m_object.Bool(key), set);
   }
   template <class Set>
-  RecordReader& Text(const char* key, Set set) {
-    return Take(KxSystem::KxJSONGetString(m_object, key, false), set);
+  RecordReader& Text(unsigned key, Set set) {
+    return Take(m_object.String(key), set);
   }
   // A one-character member: its first character, the empty text giving the character 0.
   template <class Set>
-  RecordReader& Char(const char* key, Set set) {
+  RecordReader& Char(unsigned key, Set set) {
     return Text(key, [&](const std::string& text) { set(text.c_str()[0]); });
   }
 
@@ -194,19 +215,19 @@ class RecordReader {
     return *this;
   }
 
-  const KxJSONValue& m_object;
+  const KxJSONMembers& m_object;
   bool m_found = false;
   bool m_failed = false;
 };
 
 // The residue identity members in the order a reader takes them, after the per-atom ones.
 void ReadIdentity(RecordReader& in, KxResidue& r) {
-  in.Int("resnumber", [&](int v) { r.SetResidueNumber(v); })
-      .Char("insert", [&](char c) { r.SetInsertCode(c); })
-      .Text("resname", [&](const std::string& v) { r.SetName(v); })
-      .Int("model", [&](int v) { r.SetModelNumber(v); })
-      .Char("chain", [&](char c) { r.SetChainID(std::string(1, c)); })
-      .Int("fragment", [&](int v) { r.SetFragmentNumber(v); });
+  in.Int(kResNumber, [&](int v) { r.SetResidueNumber(v); })
+      .Char(kInsert, [&](char c) { r.SetInsertCode(c); })
+      .Text(kResName, [&](const std::string& v) { r.SetName(v); })
+      .Int(kModel, [&](int v) { r.SetModelNumber(v); })
+      .Char(kChain, [&](char c) { r.SetChainID(std::string(1, c)); })
+      .Int(kFragment, [&](int v) { r.SetFragmentNumber(v); });
 }
 
 bool IsSixInts(const rapidjson::Value& value) {
@@ -229,18 +250,18 @@ bool KxReadJSONResidues(const KxJSONValue& document, std::vector<KxResidue>& res
       KxSystem::KxWarning("JSON: %s[%d] must be an object", "residues", position);
       return false;
     }
-    const KxJSONValue& object = KxSystem::KxAsJSONValue(element);
+    const KxJSONMembers object(KxSystem::KxAsJSONValue(element), KxMolJSONAtomKeys);
     KxResidue r;
     RecordReader in(object);
     ReadIdentity(in, r);
-    in.Int("secondary", [&](int v) { r.SetSecondaryStructure(static_cast<uint32_t>(v)); })
-        .Bool("hetero", [&](bool v) { r.SetHetAtom(v); })
-        .Double("occupancy", [&](double v) { r.SetOccupancy(static_cast<float>(v)); })
-        .Double("bfactor", [&](double v) { r.SetBFactor(static_cast<float>(v)); })
-        .Int("serialnumber", [&](int v) { r.SetSerialNumber(v); })
-        .Char("alternatelocation", [&](char c) { r.SetAlternateLocation(c); });
+    in.Int(kSecondary, [&](int v) { r.SetSecondaryStructure(static_cast<uint32_t>(v)); })
+        .Bool(kHetero, [&](bool v) { r.SetHetAtom(v); })
+        .Double(kOccupancy, [&](double v) { r.SetOccupancy(static_cast<float>(v)); })
+        .Double(kBFactor, [&](double v) { r.SetBFactor(static_cast<float>(v)); })
+        .Int(kSerialNumber, [&](int v) { r.SetSerialNumber(v); })
+        .Char(kAltLoc, [&](char c) { r.SetAlternateLocation(c); });
     if (in.failed()) return false;
-    const auto anisou = KxSystem::KxJSONGetArray(object, "anisou", false);
+    const auto anisou = object.Array(kAnisou);
     if (anisou.error) return false;
     if (anisou.found)
       KxSystem::KxWarning("JSON: Anisou data in residues array ignored (for now), can't attach to atom; member: %d",
@@ -251,11 +272,11 @@ bool KxReadJSONResidues(const KxJSONValue& document, std::vector<KxResidue>& res
   return true;
 }
 
-bool KxReadJSONAtomResidue(const KxJSONValue& atomObject, KxAtomBase& atom, unsigned position,
+bool KxReadJSONAtomResidue(const KxJSONMembers& atomObject, KxAtomBase& atom, unsigned position,
                            const std::vector<KxResidue>& residues) {
   KxResidue r;
   bool found = false;
-  const auto index = KxSystem::KxJSONGetUnsigned(atomObject, "resindex", false);
+  const auto index = atomObject.Unsigned(kResIndex);
   if (index.error) return false;
   if (index.found) {
     if (index.value >= residues.size()) {
@@ -266,17 +287,16 @@ bool KxReadJSONAtomResidue(const KxJSONValue& atomObject, KxAtomBase& atom, unsi
     found = true;
   }
   RecordReader in(atomObject);
-  in.Bool("hetero", [&](bool v) { r.SetHetAtom(v); })
-      .Double("occupancy", [&](double v) { r.SetOccupancy(static_cast<float>(v)); })
-      .Double("bfactor", [&](double v) { r.SetBFactor(static_cast<float>(v)); })
-      .Int("serialnumber", [&](int v) { r.SetSerialNumber(v); })
-      .Int("secondary", [&](int v) { r.SetSecondaryStructure(static_cast<uint32_t>(v)); })
-      .Char("alternatelocation", [&](char c) { r.SetAlternateLocation(c); });
+  in.Bool(kHetero, [&](bool v) { r.SetHetAtom(v); })
+      .Double(kOccupancy, [&](double v) { r.SetOccupancy(static_cast<float>(v)); })
+      .Double(kBFactor, [&](double v) { r.SetBFactor(static_cast<float>(v)); })
+      .Int(kSerialNumber, [&](int v) { r.SetSerialNumber(v); })
+      .Int(kSecondary, [&](int v) { r.SetSecondaryStructure(static_cast<uint32_t>(v)); })
+      .Char(kAltLoc, [&](char c) { r.SetAlternateLocation(c); });
   if (in.failed()) return false;
 
-  const auto anisou = atomObject.FindMember("anisou");
-  if (anisou != atomObject.MemberEnd()) {
-    const rapidjson::Value& u = anisou->value;
+  if (const KxJSONValue* anisou = atomObject.Find(kAnisou)) {
+    const rapidjson::Value& u = *anisou;
     if (IsSixInts(u)) {
       KxSetAnisou(atom, u[0].GetInt(), u[1].GetInt(), u[2].GetInt(), u[3].GetInt(), u[4].GetInt(), u[5].GetInt());
     } else {

@@ -49,11 +49,12 @@ void KxWriteJSONAtomResidue(KxSystem::KxJSONWriter& writer, const KxAtomBase& at
 // entry cannot belong to an atom and is ignored with a warning.
 bool KxReadJSONResidues(const KxSystem::KxJSONValue& document, std::vector<KxResidue>& residues);
 
-// Reads the residue members of the atom object at position in "atoms" and stores a record on
-// the atom when any was given; a "resindex" entry is the record's start. False, with a warning,
-// on a "resindex" at or beyond residues.size(), a member of the wrong type or a refused store.
-// A malformed "anisou" (not six 32-bit integers) is warned about and skipped.
-bool KxReadJSONAtomResidue(const KxSystem::KxJSONValue& atomObject, KxAtomBase& atom, unsigned position,
+// Reads the residue members of the atom object at position in "atoms" (its members found by
+// the atom table, KxMolJSONAtomKeys) and stores a record on the atom when any was given; a
+// "resindex" entry is the record's start. False, with a warning, on a "resindex" at or beyond
+// residues.size(), a member of the wrong type or a refused store. A malformed "anisou" (not six
+// 32-bit integers) is warned about and skipped.
+bool KxReadJSONAtomResidue(const KxSystem::KxJSONMembers& atomObject, KxAtomBase& atom, unsigned position,
                            const std::vector<KxResidue>& residues);
 
 }  // namespace KxChem
