@@ -91,7 +91,18 @@ class DepthLimitedHandler {
   double FromText(double d) const {
     const char* begin = m_stream.src_;
     const char* end = begin;
-    while (IsNumberChar(*end)) ++end;
+    // The reader's value is already exact for a plain decimal of at most 15 digits: it divides
+    // the digits, exact as a double, by a power of ten at most 1e15, also exact, and one
+    // division rounds correctly. Coordinates are such numbers; only others are converted again.
+    unsigned digits = 0;
+    bool plain = true;
+    for (char c; IsNumberChar(c = *end); ++end) {
+      if (c >= '0' && c <= '9')
+        ++digits;
+      else if (c == 'e' || c == 'E')
+        plain = false;
+    }
+    if (plain && digits <= 15) return d;
     double exact = 0;
     auto [ptr, ec] = std::from_chars(begin, end, exact);
     return begin < end && ec == std::errc() && ptr == end ? exact : d;

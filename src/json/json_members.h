@@ -44,29 +44,34 @@ class KxJSONMembers {
   bool HasOthers() const { return m_others; }
 
   // The getters of json/json_getters.h, with their messages, for the member named keys[key].
+  // An optional member that is not there, most members of most objects, costs no call.
   KxJSONResult<std::string> String(unsigned key, bool required = false) const {
-    return KxJSONTakeString(m_found[key], m_keys[key], required);
+    return Take(key, required, KxJSONTakeString);
   }
-  KxJSONResult<bool> Bool(unsigned key, bool required = false) const {
-    return KxJSONTakeBool(m_found[key], m_keys[key], required);
-  }
+  KxJSONResult<bool> Bool(unsigned key, bool required = false) const { return Take(key, required, KxJSONTakeBool); }
   KxJSONResult<double> Double(unsigned key, bool required = false) const {
-    return KxJSONTakeDouble(m_found[key], m_keys[key], required);
+    return Take(key, required, KxJSONTakeDouble);
   }
-  KxJSONResult<int> Int(unsigned key, bool required = false) const {
-    return KxJSONTakeInt(m_found[key], m_keys[key], required);
-  }
+  KxJSONResult<int> Int(unsigned key, bool required = false) const { return Take(key, required, KxJSONTakeInt); }
   KxJSONResult<unsigned> Unsigned(unsigned key, bool required = false) const {
-    return KxJSONTakeUnsigned(m_found[key], m_keys[key], required);
+    return Take(key, required, KxJSONTakeUnsigned);
   }
   KxJSONResult<const KxJSONValue*> Array(unsigned key, bool required = false) const {
-    return KxJSONTakeArray(m_found[key], m_keys[key], required);
+    return Take(key, required, KxJSONTakeArray);
   }
 
  private:
+  template <class T>
+  KxJSONResult<T> Take(unsigned key, bool required,
+                       KxJSONResult<T> (*take)(const KxJSONValue*, const char*, bool)) const {
+    if (!m_found[key] && !required) return KxJSONResult<T>();
+    return take(m_found[key], m_keys[key], required);
+  }
+
   const KxJSONValue& m_object;
   const char* const* m_keys;
-  const KxJSONValue* m_found[kMaxKeys] = {};
+  // Only the table's count entries are set: most objects are small and the table is not.
+  const KxJSONValue* m_found[kMaxKeys];
   bool m_others = false;
 };
 

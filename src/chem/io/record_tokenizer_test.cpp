@@ -114,6 +114,24 @@ TEST(RecordTokenizer, JSONDocumentsAcrossRefills) {
   }
 }
 
+// The scan goes over long runs of bytes a block at a time: an escape, an escaped quote or a brace
+// inside a string counts the same at every place in a block and across refills. The documents
+// put an escaped quote, a brace in a string and an escaped backslash at each of 40 offsets.
+TEST(RecordTokenizer, JSONEscapesAtEveryOffset) {
+  Records expected;
+  std::string text;
+  for (size_t k = 0; k < 40; ++k) {
+    expected.push_back("{\"s\":\"" + std::string(k, 'x') + "\\\"}\\\\\",\"t\":{\"u\":\"{\\\\\\\"\"}}");
+    text += expected.back() + (k % 3 == 0 ? "\n" : "");
+  }
+  EXPECT_EQ(Tokenize(KxFormat::JSON, text), expected);
+  for (size_t chunk : {5, 16, 17, 31, 64}) {
+    KxPlatformTest::ChunkedStream in(text, chunk);
+    KxJSONTokenizer tokenizer;
+    EXPECT_EQ(Tokenize(tokenizer, in), expected) << chunk;
+  }
+}
+
 TEST(RecordTokenizer, Titles) {
   struct Case {
     unsigned format;
