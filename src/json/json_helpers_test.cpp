@@ -108,6 +108,12 @@ TEST(JSONParse, FailuresAndAcceptedLiterals) {
   };
   for (const Case& c : {
            Case{"", false, "JSON: parse error offset 0: The document is empty."},
+           // Text that starts with punctuation no value starts with is empty too, where it stands.
+           Case{"}", false, "JSON: parse error offset 0: The document is empty."},
+           Case{" \n], {}", false, "JSON: parse error offset 2: The document is empty."},
+           Case{":1", false, "JSON: parse error offset 0: The document is empty."},
+           Case{"x", false, "JSON: parse error offset 0: Invalid value."},
+           Case{"[}", false, "JSON: parse error offset 1: Invalid value."},
            Case{"[1,2]", false, "JSON: Top level document must be an object"},
            Case{R"({"a":1,})", false, "JSON: parse error offset 7: Missing a name for object member."},
            Case{R"({"a":NaN,"b":-Infinity})", true, ""},
@@ -120,7 +126,7 @@ TEST(JSONParse, FailuresAndAcceptedLiterals) {
   EXPECT_TRUE(std::isnan(KxJSONGetDouble(nan.Root(), "a", true).value));
 }
 
-TEST(JSONParse, DepthLimitWithoutRecursion) {
+TEST(JSONParse, DepthLimitStopsTheParse) {
   auto nested = [](unsigned depth) {
     std::string text = "{\"a\":";
     text += std::string(depth - 1, '[');
@@ -131,7 +137,7 @@ TEST(JSONParse, DepthLimitWithoutRecursion) {
   Parsed deep(nested(257).c_str());
   EXPECT_FALSE(deep.ok);
   EXPECT_EQ(deep.warnings, "Warning: JSON: document nested deeper than 256 levels\n");
-  // Far deeper than a recursive parser or walk could survive.
+  // Far deeper than a parse or walk recursing without a bound could survive.
   Parsed huge(nested(2000000).c_str());
   EXPECT_FALSE(huge.ok);
 }
