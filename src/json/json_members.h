@@ -37,7 +37,7 @@ class KxJSONMembers {
     static_assert(N <= kMaxKeys, "too many keys");
   }
 
-  const KxJSONValue& Object() const { return m_object; }
+  const KxJSONValue& Value() const { return m_object; }
   // The first member named keys[key], or null.
   const KxJSONValue* Find(unsigned key) const { return m_found[key]; }
   // Whether the object has a member whose name is not in the table.
@@ -58,6 +58,9 @@ class KxJSONMembers {
   }
   KxJSONResult<const KxJSONValue*> Array(unsigned key, bool required = false) const {
     return Take(key, required, KxJSONTakeArray);
+  }
+  KxJSONResult<const KxJSONValue*> Object(unsigned key, bool required = false) const {
+    return Take(key, required, KxJSONTakeObject);
   }
 
  private:

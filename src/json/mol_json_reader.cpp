@@ -65,9 +65,8 @@ double ClampPartialCharge(double q) {
   return q > 32.0 ? 32.0 : q;
 }
 
-KxJSONAtomDefaults ReadAtomDefaultsObject(const KxJSONValue& doc) {
+KxJSONAtomDefaults ReadAtomDefaultsObject(const KxSystem::KxJSONResult<const KxJSONValue*>& object) {
   KxJSONAtomDefaults d;
-  const auto object = KxSystem::KxJSONGetObject(doc, "atomdefaults", false);
   if (object.error) d.error = true;
   if (!object.found || object.error) return d;
   const KxJSONValue& o = *object.value;
@@ -112,9 +111,8 @@ KxJSONAtomDefaults ReadAtomDefaultsObject(const KxJSONValue& doc) {
   return d;
 }
 
-KxJSONBondDefaults ReadBondDefaultsObject(const KxJSONValue& doc) {
+KxJSONBondDefaults ReadBondDefaultsObject(const KxSystem::KxJSONResult<const KxJSONValue*>& object) {
   KxJSONBondDefaults d;
-  const auto object = KxSystem::KxJSONGetObject(doc, "bonddefaults", false);
   if (object.error) d.error = true;
   if (!object.found || object.error) return d;
   const KxJSONValue& o = *object.value;
@@ -140,7 +138,20 @@ KxJSONBondDefaults ReadBondDefaultsObject(const KxJSONValue& doc) {
 using KxSystem::KxJSONKeyIndex;
 using KxSystem::KxJSONMembers;
 
-// The members of atoms and bonds, by their place in the key tables.
+// The members of the document, its atoms and its bonds, by their place in the key tables.
+constexpr unsigned kMolAtomDefaults = KxJSONKeyIndex(KxMolJSONMolKeys, "atomdefaults");
+constexpr unsigned kMolAtoms = KxJSONKeyIndex(KxMolJSONMolKeys, "atoms");
+constexpr unsigned kMolBondDefaults = KxJSONKeyIndex(KxMolJSONMolKeys, "bonddefaults");
+constexpr unsigned kMolBonds = KxJSONKeyIndex(KxMolJSONMolKeys, "bonds");
+constexpr unsigned kMolConformers = KxJSONKeyIndex(KxMolJSONMolKeys, "conformers");
+constexpr unsigned kMolHint = KxJSONKeyIndex(KxMolJSONMolKeys, "kxhint");
+constexpr unsigned kMolPerceived = KxJSONKeyIndex(KxMolJSONMolKeys, "perceived");
+constexpr unsigned kMolRxn = KxJSONKeyIndex(KxMolJSONMolKeys, "rxn");
+constexpr unsigned kMolSDData = KxJSONKeyIndex(KxMolJSONMolKeys, "sddata");
+constexpr unsigned kMolSmiles = KxJSONKeyIndex(KxMolJSONMolKeys, "smiles");
+constexpr unsigned kMolStyles = KxJSONKeyIndex(KxMolJSONMolKeys, "styles");
+constexpr unsigned kMolTitle = KxJSONKeyIndex(KxMolJSONMolKeys, "title");
+constexpr unsigned kMolVersion = KxJSONKeyIndex(KxMolJSONMolKeys, "version");
 constexpr unsigned kAtomAtno = KxJSONKeyIndex(KxMolJSONAtomKeys, "atno");
 constexpr unsigned kAtomIsotope = KxJSONKeyIndex(KxMolJSONAtomKeys, "isotope");
 constexpr unsigned kAtomStereo = KxJSONKeyIndex(KxMolJSONAtomKeys, "stereo");
@@ -166,7 +177,7 @@ constexpr unsigned kBondHint = KxJSONKeyIndex(KxMolJSONBondKeys, "kxhint");
 template <std::size_t N>
 bool ReadGenericData(KxSystem::KxBase& target, const KxJSONMembers& members, const char* const (&keys)[N], unsigned hint) {
   if (!members.HasOthers() && !members.Find(hint)) return true;
-  return KxSystem::KxReadGenericDataJSON(target, members.Object(), keys, unsigned(N));
+  return KxSystem::KxReadGenericDataJSON(target, members.Value(), keys, unsigned(N));
 }
 
 bool IsElementObject(const rapidjson::Value& element, const char* array, unsigned i) {
@@ -272,13 +283,13 @@ bool ReadAtom(KxMolBase& mol, const KxJSONMembers& o, unsigned i, const KxJSONAt
   return true;
 }
 
-bool ReadAtoms(KxMolBase& mol, const KxJSONValue& doc, MolReadState& state) {
-  const auto atoms = KxSystem::KxJSONGetArray(doc, "atoms", false);
+bool ReadAtoms(KxMolBase& mol, const KxJSONMembers& doc, MolReadState& state) {
+  const auto atoms = doc.Array(kMolAtoms);
   if (atoms.error) return false;
   if (!atoms.found) return true;
-  const KxJSONAtomDefaults defaults = ReadAtomDefaultsObject(doc);
+  const KxJSONAtomDefaults defaults = ReadAtomDefaultsObject(doc.Object(kMolAtomDefaults));
   if (defaults.error) return false;
-  if (!KxReadJSONResidues(doc, state.residues)) return false;
+  if (!KxReadJSONResidues(doc.Value(), state.residues)) return false;
   state.atoms.reserve(atoms.value->Size());
   unsigned i = 0;
   for (const rapidjson::Value& element : atoms.value->GetArray()) {
@@ -359,10 +370,10 @@ bool ReadBond(KxMolBase& mol, const KxJSONMembers& o, unsigned i, const KxJSONBo
   return true;
 }
 
-bool ReadBonds(KxMolBase& mol, const KxJSONValue& doc, MolReadState& state) {
-  const KxJSONBondDefaults defaults = ReadBondDefaultsObject(doc);
+bool ReadBonds(KxMolBase& mol, const KxJSONMembers& doc, MolReadState& state) {
+  const KxJSONBondDefaults defaults = ReadBondDefaultsObject(doc.Object(kMolBondDefaults));
   if (defaults.error) return false;
-  const auto bonds = KxSystem::KxJSONGetArray(doc, "bonds", false);
+  const auto bonds = doc.Array(kMolBonds);
   if (bonds.error) return false;
   if (!bonds.found) return true;
   state.bonds.reserve(bonds.value->Size());
@@ -412,8 +423,8 @@ void ApplyBondStereo(KxMolBase& mol, const MolReadState& state) {
   }
 }
 
-bool ReadPerceived(KxMolBase& mol, const KxJSONValue& doc) {
-  const auto perceived = KxSystem::KxJSONGetObject(doc, "perceived", false);
+bool ReadPerceived(KxMolBase& mol, const KxJSONMembers& doc) {
+  const auto perceived = doc.Object(kMolPerceived);
   if (perceived.error) return false;
   if (!perceived.found) return true;
   const auto flags = KxSystem::KxJSONGetArray(*perceived.value, "flags", false);
@@ -446,8 +457,7 @@ bool ReadPerceived(KxMolBase& mol, const KxJSONValue& doc) {
   return true;
 }
 
-bool ReadSDData(KxBase& owner, const KxJSONValue& object) {
-  const auto pairs = KxSystem::KxJSONGetArray(object, "sddata", false);
+bool ReadSDPairs(KxBase& owner, const KxSystem::KxJSONResult<const KxJSONValue*>& pairs) {
   if (pairs.error) return false;
   if (!pairs.found) return true;
   unsigned i = 0;
@@ -471,6 +481,10 @@ bool ReadSDData(KxBase& owner, const KxJSONValue& object) {
     ++i;
   }
   return true;
+}
+
+bool ReadSDData(KxBase& owner, const KxJSONValue& object) {
+  return ReadSDPairs(owner, KxSystem::KxJSONGetArray(object, "sddata", false));
 }
 
 // The members of one group as list entries; false (the group skipped) on a member that is no
@@ -608,8 +622,8 @@ bool ReadConformerCoords(const KxMolBase& mol, const KxJSONValue& conf, unsigned
 // Each element of "conformers" checked and its coordinates read into the buffer, then handed to
 // apply(element, position, dimension, active); the first false ends the walk.
 template <class Apply>
-bool ForEachConformer(const KxMolBase& mol, const KxJSONValue& doc, MolReadState& state, Apply apply) {
-  const auto confs = KxSystem::KxJSONGetArray(doc, "conformers", false);
+bool ForEachConformer(const KxMolBase& mol, const KxJSONMembers& doc, MolReadState& state, Apply apply) {
+  const auto confs = doc.Array(kMolConformers);
   if (confs.error) return false;
   if (!confs.found) return true;
   unsigned position = 0;
@@ -632,7 +646,7 @@ void ApplyCoords(KxMolBase& target, unsigned dimension, const MolReadState& stat
   if (!state.coords.empty()) target.SetCoords(state.coords.data());
 }
 
-bool FinishMCConformers(KxMCMolBase& mol, const KxJSONValue& doc, MolReadState& state) {
+bool FinishMCConformers(KxMCMolBase& mol, const KxJSONMembers& doc, MolReadState& state) {
   return ForEachConformer(mol, doc, state, [&](const KxJSONValue& object, unsigned position, unsigned dimension,
                                                 bool active) {
     KxConfBase* conf = position == 0 ? mol.GetActive() : mol.NewConf();
@@ -652,7 +666,7 @@ bool FinishMCConformers(KxMCMolBase& mol, const KxJSONValue& doc, MolReadState& 
   });
 }
 
-bool FinishGraphConformers(KxMolBase& mol, const KxJSONValue& doc, MolReadState& state) {
+bool FinishGraphConformers(KxMolBase& mol, const KxJSONMembers& doc, MolReadState& state) {
   return ForEachConformer(mol, doc, state, [&](const KxJSONValue& object, unsigned position, unsigned dimension,
                                                 bool active) {
     if (position == 1)
@@ -668,26 +682,26 @@ bool FinishGraphConformers(KxMolBase& mol, const KxJSONValue& doc, MolReadState&
 }
 
 // The members every document object has, in their reading order, up to the conformers.
-bool ReadMolecule(KxMolBase& mol, const KxJSONValue& value, MolReadState& state) {
-  if (!value.IsObject()) {
+bool ReadMolecule(KxMolBase& mol, const KxJSONMembers& doc, MolReadState& state) {
+  if (!doc.Value().IsObject()) {
     KxWarning("JSON: Top level document must be an object");
     return false;
   }
-  const auto version = KxSystem::KxJSONGetString(value, "version", true);
+  const auto version = doc.String(kMolVersion, true);
   if (version.error || !KxSystem::KxJSONCheckVersion(version.value)) return false;
-  const auto title = KxSystem::KxJSONGetString(value, "title", false);
+  const auto title = doc.String(kMolTitle);
   if (title.error) return false;
   if (title.found) mol.SetTitle(title.value);
-  const auto rxn = KxSystem::KxJSONGetBool(value, "rxn", false);
+  const auto rxn = doc.Bool(kMolRxn);
   if (rxn.error) return false;
   if (rxn.found) mol.SetRxn(rxn.value);
-  if (!ReadAtoms(mol, value, state) || !ReadBonds(mol, value, state)) return false;
-  if (!KxSystem::KxReadGenericDataJSON(mol, value, KxMolJSONMolKeys, unsigned(std::size(KxMolJSONMolKeys)))) return false;
-  if (!ReadSDData(mol, value)) return false;
+  if (!ReadAtoms(mol, doc, state) || !ReadBonds(mol, doc, state)) return false;
+  if (!ReadGenericData(mol, doc, KxMolJSONMolKeys, kMolHint)) return false;
+  if (!ReadSDPairs(mol, doc.Array(kMolSDData))) return false;
   ApplyAtomStereo(mol, state);
   ApplyBondStereo(mol, state);
   if (state.atoms.empty()) {
-    const auto smiles = KxSystem::KxJSONGetString(value, "smiles", false);
+    const auto smiles = doc.String(kMolSmiles);
     if (smiles.error) return false;
     if (smiles.found && !KxParseSmiles(mol, smiles.value, KxParseSmilesOptions()))
       KxWarning("JSON: Failed to parse smiles");
@@ -695,8 +709,8 @@ bool ReadMolecule(KxMolBase& mol, const KxJSONValue& value, MolReadState& state)
   return true;
 }
 
-bool ReadStyles(KxMolBase& mol, const KxJSONValue& value, const MolReadState& state) {
-  const auto styles = KxSystem::KxJSONGetObject(value, "styles", false);
+bool ReadStyles(KxMolBase& mol, const KxJSONMembers& doc, const MolReadState& state) {
+  const auto styles = doc.Object(kMolStyles);
   if (styles.error) return false;
   if (!styles.found) return true;
   return KxReadStylesJSON(mol, *styles.value, &state.atoms);
@@ -757,15 +771,17 @@ bool KxReadMCMolJSONObject(KxMCMolBase& mol, const KxJSONValue& value) {
   mol.DeleteConfs();
   mol.NewConf();
   MolReadState state;
-  return ReadMolecule(mol, value, state) && FinishMCConformers(mol, value, state) && ReadStyles(mol, value, state) &&
-         ReadPerceived(mol, value);
+  const KxJSONMembers doc(value, KxMolJSONMolKeys);
+  return ReadMolecule(mol, doc, state) && FinishMCConformers(mol, doc, state) && ReadStyles(mol, doc, state) &&
+         ReadPerceived(mol, doc);
 }
 
 bool KxReadGraphMolJSONObject(KxMolBase& mol, const KxJSONValue& value) {
   mol.Clear();
   MolReadState state;
-  return ReadMolecule(mol, value, state) && FinishGraphConformers(mol, value, state) &&
-         ReadStyles(mol, value, state) && ReadPerceived(mol, value);
+  const KxJSONMembers doc(value, KxMolJSONMolKeys);
+  return ReadMolecule(mol, doc, state) && FinishGraphConformers(mol, doc, state) && ReadStyles(mol, doc, state) &&
+         ReadPerceived(mol, doc);
 }
 
 bool KxReadMCMolJSONText(KxMCMolBase& mol, const char* text) {
