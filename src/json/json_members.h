@@ -22,20 +22,53 @@ constexpr unsigned KxJSONKeyIndex(const char* const (&keys)[N], std::string_view
   throw "a key outside the table";
 }
 
+// A table of member names, in strictly ascending byte order (a table that is not fails to
+// compile where it is made as a constant), with what finds a name in it without a search: the
+// keys starting with each byte stand together, and each key's length is kept.
+class KxJSONKeyTable {
+ public:
+  static constexpr unsigned kMaxKeys = 32;
+
+  template <std::size_t N>
+  constexpr explicit KxJSONKeyTable(const char* const (&keys)[N]) : m_keys(keys), m_count(unsigned(N)) {
+    static_assert(N <= kMaxKeys, "too many keys");
+    for (unsigned i = 0; i < N; ++i) {
+      const std::string_view key(keys[i]);
+      if (key.empty() || (i > 0 && !(std::string_view(keys[i - 1]) < key))) throw "keys not in ascending order";
+      m_lengths[i] = static_cast<unsigned char>(key.size());
+      const unsigned char first = static_cast<unsigned char>(key[0]);
+      if (m_end[first] == 0) m_begin[first] = static_cast<unsigned char>(i);
+      m_end[first] = static_cast<unsigned char>(i + 1);
+    }
+  }
+
+  unsigned Count() const { return m_count; }
+  const char* Key(unsigned i) const { return m_keys[i]; }
+  // The place of the key that is exactly name (a name with a NUL in it is not the name it
+  // starts with), or Count().
+  unsigned Find(std::string_view name) const {
+    if (name.empty()) return m_count;
+    const unsigned char first = static_cast<unsigned char>(name[0]);
+    for (unsigned i = m_begin[first]; i < m_end[first]; ++i)
+      if (m_lengths[i] == name.size() && name.compare(0, name.size(), m_keys[i], name.size()) == 0) return i;
+    return m_count;
+  }
+
+ private:
+  const char* const* m_keys;
+  unsigned m_count;
+  unsigned char m_begin[256] = {};
+  unsigned char m_end[256] = {};
+  unsigned char m_lengths[kMaxKeys] = {};
+};
+
 // Holds pointers into the caller's document, valid while it lives. Each name of the table gets
 // the first member of exactly that name (later ones are never seen, as with the getters of
 // json/json_getters.h); a value that is not an object has no members.
 class KxJSONMembers {
  public:
-  static constexpr unsigned kMaxKeys = 32;
-
-  // keys: count names in strictly ascending byte order, count at most kMaxKeys; the table must
-  // outlive this object.
-  KxJSONMembers(const KxJSONValue& object, const char* const* keys, unsigned count);
-  template <std::size_t N>
-  KxJSONMembers(const KxJSONValue& object, const char* const (&keys)[N]) : KxJSONMembers(object, keys, unsigned(N)) {
-    static_assert(N <= kMaxKeys, "too many keys");
-  }
+  // The table must outlive this object.
+  KxJSONMembers(const KxJSONValue& object, const KxJSONKeyTable& table);
 
   const KxJSONValue& Value() const { return m_object; }
   // The first member named keys[key], or null.
@@ -68,13 +101,13 @@ class KxJSONMembers {
   KxJSONResult<T> Take(unsigned key, bool required,
                        KxJSONResult<T> (*take)(const KxJSONValue*, const char*, bool)) const {
     if (!m_found[key] && !required) return KxJSONResult<T>();
-    return take(m_found[key], m_keys[key], required);
+    return take(m_found[key], m_table.Key(key), required);
   }
 
   const KxJSONValue& m_object;
-  const char* const* m_keys;
-  // Only the table's count entries are set: most objects are small and the table is not.
-  const KxJSONValue* m_found[kMaxKeys];
+  const KxJSONKeyTable& m_table;
+  // Only the table's own entries are set: most objects are small and the table is not.
+  const KxJSONValue* m_found[KxJSONKeyTable::kMaxKeys];
   bool m_others = false;
 };
 

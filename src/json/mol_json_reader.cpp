@@ -294,7 +294,7 @@ bool ReadAtoms(KxMolBase& mol, const KxJSONMembers& doc, MolReadState& state) {
   unsigned i = 0;
   for (const rapidjson::Value& element : atoms.value->GetArray()) {
     if (!IsElementObject(element, "atoms", i)) return false;
-    if (!ReadAtom(mol, KxJSONMembers(AsValue(element), KxMolJSONAtomKeys), i, defaults, state)) return false;
+    if (!ReadAtom(mol, KxJSONMembers(AsValue(element), KxMolJSONAtomTable), i, defaults, state)) return false;
     ++i;
   }
   return true;
@@ -380,7 +380,7 @@ bool ReadBonds(KxMolBase& mol, const KxJSONMembers& doc, MolReadState& state) {
   unsigned i = 0;
   for (const rapidjson::Value& element : bonds.value->GetArray()) {
     if (!IsElementObject(element, "bonds", i)) return false;
-    if (!ReadBond(mol, KxJSONMembers(AsValue(element), KxMolJSONBondKeys), i, defaults, state)) return false;
+    if (!ReadBond(mol, KxJSONMembers(AsValue(element), KxMolJSONBondTable), i, defaults, state)) return false;
     ++i;
   }
   return true;
@@ -771,7 +771,7 @@ bool KxReadMCMolJSONObject(KxMCMolBase& mol, const KxJSONValue& value) {
   mol.DeleteConfs();
   mol.NewConf();
   MolReadState state;
-  const KxJSONMembers doc(value, KxMolJSONMolKeys);
+  const KxJSONMembers doc(value, KxMolJSONMolTable);
   return ReadMolecule(mol, doc, state) && FinishMCConformers(mol, doc, state) && ReadStyles(mol, doc, state) &&
          ReadPerceived(mol, doc);
 }
@@ -779,7 +779,7 @@ bool KxReadMCMolJSONObject(KxMCMolBase& mol, const KxJSONValue& value) {
 bool KxReadGraphMolJSONObject(KxMolBase& mol, const KxJSONValue& value) {
   mol.Clear();
   MolReadState state;
-  const KxJSONMembers doc(value, KxMolJSONMolKeys);
+  const KxJSONMembers doc(value, KxMolJSONMolTable);
   return ReadMolecule(mol, doc, state) && FinishGraphConformers(mol, doc, state) && ReadStyles(mol, doc, state) &&
          ReadPerceived(mol, doc);
 }

@@ -250,7 +250,7 @@ bool KxReadJSONResidues(const KxJSONValue& document, std::vector<KxResidue>& res
       KxSystem::KxWarning("JSON: %s[%d] must be an object", "residues", position);
       return false;
     }
-    const KxJSONMembers object(KxSystem::KxAsJSONValue(element), KxMolJSONAtomKeys);
+    const KxJSONMembers object(KxSystem::KxAsJSONValue(element), KxMolJSONAtomTable);
     KxResidue r;
     RecordReader in(object);
     ReadIdentity(in, r);

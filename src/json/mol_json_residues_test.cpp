@@ -192,7 +192,7 @@ TEST(MolJSONResidues, ReadsAtomMembers) {
     KxDefaultMol mol;
     KxAtomBase* atom = mol.NewAtom(6);
     bool ok = !c.ok;
-    const std::string out = Warnings([&] { ok = KxReadJSONAtomResidue(KxSystem::KxJSONMembers(doc.Root(), KxMolJSONAtomKeys), *atom, 4, residues); });
+    const std::string out = Warnings([&] { ok = KxReadJSONAtomResidue(KxSystem::KxJSONMembers(doc.Root(), KxMolJSONAtomTable), *atom, 4, residues); });
     EXPECT_EQ(ok, c.ok) << c.text;
     EXPECT_EQ(KxHasResidue(*atom), c.hasResidue) << c.text;
     if (*c.warning)
@@ -205,7 +205,7 @@ TEST(MolJSONResidues, ReadsAtomMembers) {
   Parsed doc(R"({"resindex":1,"occupancy":0.5,"chain":"XY","resname":"HOH","anisou":[1,2,3,4,5,6]})");
   KxDefaultMol mol;
   KxAtomBase* atom = mol.NewAtom(6);
-  ASSERT_TRUE(KxReadJSONAtomResidue(KxSystem::KxJSONMembers(doc.Root(), KxMolJSONAtomKeys), *atom, 0, residues));
+  ASSERT_TRUE(KxReadJSONAtomResidue(KxSystem::KxJSONMembers(doc.Root(), KxMolJSONAtomTable), *atom, 0, residues));
   const KxResidue& r = KxAtomGetResidue(*atom);
   EXPECT_EQ(r.GetName(), "HOH");
   EXPECT_EQ(r.GetResidueNumber(), 6);
@@ -215,7 +215,7 @@ TEST(MolJSONResidues, ReadsAtomMembers) {
 
   Parsed only(R"({"resname":"HOH"})");
   KxAtomBase* water = mol.NewAtom(8);
-  ASSERT_TRUE(KxReadJSONAtomResidue(KxSystem::KxJSONMembers(only.Root(), KxMolJSONAtomKeys), *water, 1, residues));
+  ASSERT_TRUE(KxReadJSONAtomResidue(KxSystem::KxJSONMembers(only.Root(), KxMolJSONAtomTable), *water, 1, residues));
   KxResidue expected;
   expected.SetName("HOH");
   EXPECT_TRUE(KxSameResidue(KxAtomGetResidue(*water), expected));
