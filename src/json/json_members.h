@@ -50,11 +50,20 @@ class KxJSONKeyTable {
     if (name.empty()) return m_count;
     const unsigned char first = static_cast<unsigned char>(name[0]);
     for (unsigned i = m_begin[first]; i < m_end[first]; ++i)
-      if (m_lengths[i] == name.size() && name.compare(0, name.size(), m_keys[i], name.size()) == 0) return i;
+      if (m_lengths[i] == name.size() && SameTail(name, m_keys[i])) return i;
     return m_count;
   }
 
  private:
+  // The bytes after the first, which picked the keys looked at; one by one: names are a few
+  // bytes long, and a call to memcmp cost more than comparing them.
+  static bool SameTail(std::string_view name, const char* key) {
+    for (std::size_t j = 1; j < name.size(); ++j)
+      if (name[j] != key[j]) return false;
+    return true;
+  }
+
+
   const char* const* m_keys;
   unsigned m_count;
   unsigned char m_begin[256] = {};
