@@ -17,8 +17,8 @@ using KxSystem::KxJSONKeyTable;
 using KxSystem::KxJSONMembers;
 
 // Keys that share first bytes and prefixes, as the molecule tables' keys do.
-constexpr const char* kKeys[] = {"a", "aromatic", "atno", "atoms", "b", "order", "z"};
-constexpr KxJSONKeyTable kTable(kKeys);
+constexpr const char* kSampleKeys[] = {"a", "aromatic", "atno", "atoms", "b", "order", "z"};
+constexpr KxJSONKeyTable kSampleTable(kSampleKeys);
 
 TEST(JSONMembers, FindsExactNamesOnly) {
   struct Case {
@@ -29,13 +29,13 @@ TEST(JSONMembers, FindsExactNamesOnly) {
                         Case{"order", 5}, Case{"z", 6}, Case{"", 7}, Case{"at", 7}, Case{"atom", 7},
                         Case{"atomss", 7}, Case{"A", 7}, Case{"c", 7}, Case{std::string("a\0", 2), 7},
                         Case{std::string("atno\0x", 6), 7}, Case{"\xff", 7}}) {
-    EXPECT_EQ(kTable.Find(c.name), c.place) << c.name;
+    EXPECT_EQ(kSampleTable.Find(c.name), c.place) << c.name;
   }
 }
 
-struct Parsed {
+struct ObjectDoc {
   KxSystem::KxJSONDocument document;
-  explicit Parsed(const std::string& text) { EXPECT_TRUE(KxSystem::KxParseJSONDocument(document, text.c_str())); }
+  explicit ObjectDoc(const std::string& text) { EXPECT_TRUE(KxSystem::KxParseJSONDocument(document, text.c_str())); }
   const KxSystem::KxJSONValue& Root() const { return KxSystem::KxAsJSONValue(document); }
 };
 
@@ -52,24 +52,24 @@ TEST(JSONMembers, FirstOfEachNameAndOthers) {
            Case{R"({"atom":1,"b":4})", {-1, -1, -1, -1, 4, -1, -1}, true},
            Case{R"({"a\u0000":1,"_a":2})", {-1, -1, -1, -1, -1, -1, -1}, true},
        }) {
-    Parsed doc(c.text);
-    const KxJSONMembers members(doc.Root(), kTable);
-    for (unsigned k = 0; k < kTable.Count(); ++k) {
+    ObjectDoc doc(c.text);
+    const KxJSONMembers members(doc.Root(), kSampleTable);
+    for (unsigned k = 0; k < kSampleTable.Count(); ++k) {
       const KxSystem::KxJSONValue* value = members.Find(k);
-      EXPECT_EQ(value ? value->GetInt() : -1, c.found[k]) << c.text << " " << kKeys[k];
+      EXPECT_EQ(value ? value->GetInt() : -1, c.found[k]) << c.text << " " << kSampleKeys[k];
     }
     EXPECT_EQ(members.HasOthers(), c.others) << c.text;
   }
   KxSystem::KxJSONDocument array;
   ASSERT_EQ(KxSystem::KxParseJSONText(array, "[1]").code, 0u);
-  const KxJSONMembers none(KxSystem::KxAsJSONValue(array), kTable);
+  const KxJSONMembers none(KxSystem::KxAsJSONValue(array), kSampleTable);
   EXPECT_EQ(none.Find(0), nullptr);
   EXPECT_FALSE(none.HasOthers());
 }
 
 TEST(JSONMembers, GettersNameTheMember) {
-  Parsed doc(R"({"atno":"six","order":2})");
-  const KxJSONMembers members(doc.Root(), kTable);
+  ObjectDoc doc(R"({"atno":"six","order":2})");
+  const KxJSONMembers members(doc.Root(), kSampleTable);
   bool error = false;
   const std::string warnings = KxJSONTest::Warnings([&] {
     error = members.Unsigned(2).error;

@@ -158,18 +158,18 @@ using KxSystem::KxJSONMembers;
 // The members of residue objects and of atoms, by their place in the atom table.
 constexpr unsigned kResIndex = KxJSONKeyIndex(KxMolJSONAtomKeys, "resindex");
 constexpr unsigned kResNumber = KxJSONKeyIndex(KxMolJSONAtomKeys, "resnumber");
-constexpr unsigned kInsert = KxJSONKeyIndex(KxMolJSONAtomKeys, "insert");
+constexpr unsigned kResInsert = KxJSONKeyIndex(KxMolJSONAtomKeys, "insert");
 constexpr unsigned kResName = KxJSONKeyIndex(KxMolJSONAtomKeys, "resname");
-constexpr unsigned kModel = KxJSONKeyIndex(KxMolJSONAtomKeys, "model");
-constexpr unsigned kChain = KxJSONKeyIndex(KxMolJSONAtomKeys, "chain");
-constexpr unsigned kFragment = KxJSONKeyIndex(KxMolJSONAtomKeys, "fragment");
-constexpr unsigned kSecondary = KxJSONKeyIndex(KxMolJSONAtomKeys, "secondary");
-constexpr unsigned kHetero = KxJSONKeyIndex(KxMolJSONAtomKeys, "hetero");
-constexpr unsigned kOccupancy = KxJSONKeyIndex(KxMolJSONAtomKeys, "occupancy");
-constexpr unsigned kBFactor = KxJSONKeyIndex(KxMolJSONAtomKeys, "bfactor");
-constexpr unsigned kSerialNumber = KxJSONKeyIndex(KxMolJSONAtomKeys, "serialnumber");
-constexpr unsigned kAltLoc = KxJSONKeyIndex(KxMolJSONAtomKeys, "alternatelocation");
-constexpr unsigned kAnisou = KxJSONKeyIndex(KxMolJSONAtomKeys, "anisou");
+constexpr unsigned kResModel = KxJSONKeyIndex(KxMolJSONAtomKeys, "model");
+constexpr unsigned kResChain = KxJSONKeyIndex(KxMolJSONAtomKeys, "chain");
+constexpr unsigned kResFragment = KxJSONKeyIndex(KxMolJSONAtomKeys, "fragment");
+constexpr unsigned kResSecondary = KxJSONKeyIndex(KxMolJSONAtomKeys, "secondary");
+constexpr unsigned kResHetero = KxJSONKeyIndex(KxMolJSONAtomKeys, "hetero");
+constexpr unsigned kResOccupancy = KxJSONKeyIndex(KxMolJSONAtomKeys, "occupancy");
+constexpr unsigned kResBFactor = KxJSONKeyIndex(KxMolJSONAtomKeys, "bfactor");
+constexpr unsigned kResSerialNumber = KxJSONKeyIndex(KxMolJSONAtomKeys, "serialnumber");
+constexpr unsigned kResAltLoc = KxJSONKeyIndex(KxMolJSONAtomKeys, "alternatelocation");
+constexpr unsigned kResAnisou = KxJSONKeyIndex(KxMolJSONAtomKeys, "anisou");
 
 // Reads optional members of object in the order asked, handing each value to its setter; found tells whether
 // any was present. False on a member of the wrong type (the getter warned).
@@ -223,11 +223,11 @@ class RecordReader {
 // The residue identity members in the order a reader takes them, after the per-atom ones.
 void ReadIdentity(RecordReader& in, KxResidue& r) {
   in.Int(kResNumber, [&](int v) { r.SetResidueNumber(v); })
-      .Char(kInsert, [&](char c) { r.SetInsertCode(c); })
+      .Char(kResInsert, [&](char c) { r.SetInsertCode(c); })
       .Text(kResName, [&](const std::string& v) { r.SetName(v); })
-      .Int(kModel, [&](int v) { r.SetModelNumber(v); })
-      .Char(kChain, [&](char c) { r.SetChainID(std::string(1, c)); })
-      .Int(kFragment, [&](int v) { r.SetFragmentNumber(v); });
+      .Int(kResModel, [&](int v) { r.SetModelNumber(v); })
+      .Char(kResChain, [&](char c) { r.SetChainID(std::string(1, c)); })
+      .Int(kResFragment, [&](int v) { r.SetFragmentNumber(v); });
 }
 
 bool IsSixInts(const rapidjson::Value& value) {
@@ -254,14 +254,14 @@ bool KxReadJSONResidues(const KxJSONValue& document, std::vector<KxResidue>& res
     KxResidue r;
     RecordReader in(object);
     ReadIdentity(in, r);
-    in.Int(kSecondary, [&](int v) { r.SetSecondaryStructure(static_cast<uint32_t>(v)); })
-        .Bool(kHetero, [&](bool v) { r.SetHetAtom(v); })
-        .Double(kOccupancy, [&](double v) { r.SetOccupancy(static_cast<float>(v)); })
-        .Double(kBFactor, [&](double v) { r.SetBFactor(static_cast<float>(v)); })
-        .Int(kSerialNumber, [&](int v) { r.SetSerialNumber(v); })
-        .Char(kAltLoc, [&](char c) { r.SetAlternateLocation(c); });
+    in.Int(kResSecondary, [&](int v) { r.SetSecondaryStructure(static_cast<uint32_t>(v)); })
+        .Bool(kResHetero, [&](bool v) { r.SetHetAtom(v); })
+        .Double(kResOccupancy, [&](double v) { r.SetOccupancy(static_cast<float>(v)); })
+        .Double(kResBFactor, [&](double v) { r.SetBFactor(static_cast<float>(v)); })
+        .Int(kResSerialNumber, [&](int v) { r.SetSerialNumber(v); })
+        .Char(kResAltLoc, [&](char c) { r.SetAlternateLocation(c); });
     if (in.failed()) return false;
-    const auto anisou = object.Array(kAnisou);
+    const auto anisou = object.Array(kResAnisou);
     if (anisou.error) return false;
     if (anisou.found)
       KxSystem::KxWarning("JSON: Anisou data in residues array ignored (for now), can't attach to atom; member: %d",
@@ -287,15 +287,15 @@ bool KxReadJSONAtomResidue(const KxJSONMembers& atomObject, KxAtomBase& atom, un
     found = true;
   }
   RecordReader in(atomObject);
-  in.Bool(kHetero, [&](bool v) { r.SetHetAtom(v); })
-      .Double(kOccupancy, [&](double v) { r.SetOccupancy(static_cast<float>(v)); })
-      .Double(kBFactor, [&](double v) { r.SetBFactor(static_cast<float>(v)); })
-      .Int(kSerialNumber, [&](int v) { r.SetSerialNumber(v); })
-      .Int(kSecondary, [&](int v) { r.SetSecondaryStructure(static_cast<uint32_t>(v)); })
-      .Char(kAltLoc, [&](char c) { r.SetAlternateLocation(c); });
+  in.Bool(kResHetero, [&](bool v) { r.SetHetAtom(v); })
+      .Double(kResOccupancy, [&](double v) { r.SetOccupancy(static_cast<float>(v)); })
+      .Double(kResBFactor, [&](double v) { r.SetBFactor(static_cast<float>(v)); })
+      .Int(kResSerialNumber, [&](int v) { r.SetSerialNumber(v); })
+      .Int(kResSecondary, [&](int v) { r.SetSecondaryStructure(static_cast<uint32_t>(v)); })
+      .Char(kResAltLoc, [&](char c) { r.SetAlternateLocation(c); });
   if (in.failed()) return false;
 
-  if (const KxJSONValue* anisou = atomObject.Find(kAnisou)) {
+  if (const KxJSONValue* anisou = atomObject.Find(kResAnisou)) {
     const rapidjson::Value& u = *anisou;
     if (IsSixInts(u)) {
       KxSetAnisou(atom, u[0].GetInt(), u[1].GetInt(), u[2].GetInt(), u[3].GetInt(), u[4].GetInt(), u[5].GetInt());
