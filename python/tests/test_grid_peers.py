@@ -367,3 +367,13 @@ def test_density_map_of_4cup_as_grid_json(tmp_path):
     ours = np.array(doc["values"])
     np.testing.assert_array_equal(ours, rounded(whole.ravel(order="F"), 1e8))  # x fastest
     assert ours.max() > 1.0  # a map with the model's density in it
+
+
+def test_a_map_holding_nan_is_refused_as_grid_json(tmp_path):
+    data = np.zeros((2, 3, 4), dtype=np.float32)
+    data[1, 2, 3] = np.nan
+    path = tmp_path / "nan.ccp4"
+    write_map(path, data, (0, 0, 0), (4, 3, 2), ORTHO, (1, 2, 3))
+    out = subprocess.run([str(example_program("kxgrid")), "json", "3", str(path)], capture_output=True)
+    assert (out.returncode, out.stdout) == (1, b"")
+    assert b"not finite" in out.stderr
