@@ -308,6 +308,7 @@ void KxWriteGenericDataJSON(KxJSONWriter& writer, const KxBase& object, const ch
   struct Written {
     const KxBaseData* entry;
     FormInfo info;
+    std::string handled;  // a handler's text, written before the keys around it
   };
   std::vector<Written> written;
   written.reserve(entries.size());
@@ -322,8 +323,17 @@ void KxWriteGenericDataJSON(KxJSONWriter& writer, const KxBase& object, const ch
     } else if (!Finite(*entry, info.form)) {
       KxWarning("JSON: Can not write value with key: %s, it holds a number that is not finite",
                 KeyOf(name, reservedKeys, keyCount, escape).c_str());
+    } else if (info.form == Form::Handler || info.form == Form::VHandler) {
+      // A handler that refuses its value (it has warned) writes null, and null among the
+      // elements of a run would make the reader keep the whole run as text: such a value is
+      // left out, as one that has no form is.
+      rapidjson::StringBuffer buffer;
+      KxJSONWriter value(buffer);
+      WriteValue(value, *entry, info, escape);
+      std::string text(buffer.GetString(), buffer.GetSize());
+      if (text != "null") written.push_back({entry, info, std::move(text)});
     } else {
-      written.push_back({entry, info});
+      written.push_back({entry, info, {}});
     }
   }
   std::map<std::string, const char*> hints;
@@ -339,7 +349,12 @@ void KxWriteGenericDataJSON(KxJSONWriter& writer, const KxBase& object, const ch
       writer.Text(key);
       if (run) writer.StartArray();
     }
-    WriteValue(writer, entry, written[i].info, escape);
+    if (written[i].handled.empty()) {
+      WriteValue(writer, entry, written[i].info, escape);
+    } else {
+      const std::string& text = written[i].handled;
+      writer.RawValue(text.data(), text.size(), text[0] == '[' ? rapidjson::kArrayType : rapidjson::kObjectType);
+    }
     if (const char* hint = writesKey ? written[i].info.alone : written[i].info.inRun) hints[key] = hint;
     if (lastOfTag && run) writer.EndArray();
   }

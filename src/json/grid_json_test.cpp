@@ -189,7 +189,7 @@ TEST(GridJSON, NonFiniteNumbersRefuseTheGrid) {
   std::string text;
   Warnings([&] { text = KxJSONTest::ContainerText(c); });
   for (const char* key : {"gj_bad", "gj_bads", "gj_skews"})
-    EXPECT_NE(text.find("\"" + std::string(key) + "\":null"), std::string::npos) << key << " " << text;
+    EXPECT_EQ(text.find("\"" + std::string(key) + "\""), std::string::npos) << key << " " << text;
   KxContainer back;
   Warnings([&] { ASSERT_TRUE(KxJSONTest::ReadContainer(text, back)); });
   EXPECT_FALSE(back.HasData("gj_bad") || back.HasData("gj_bads") || back.HasData("gj_skews"));

@@ -229,16 +229,29 @@ TEST(MolJSONEntry, MoleculesWithNonFiniteCoordinates) {
   container.SetData<KxMol>("bad_mc", mol);
   container.SetData<KxGraphMol>("bad_graph", graph);
   container.SetData<std::vector<KxMol>>("bad_mcs", {KxMol(*good), mol});
+  // A run of entries under one tag, one of them refused: the others are still read back as
+  // molecules, not kept as the text of an array holding a null.
+  container.AddData<KxGraphMol>("run", KxGraphMol(*good));
+  container.AddData<KxGraphMol>("run", graph);
+  container.AddData<KxGraphMol>("run", KxGraphMol(*good));
   container.SetData<int>("kept", 1);
   std::string text;
   warnings = Warnings([&] { text = KxJSONTest::ContainerText(container, KxSystem::KxJSONDefaultFlags); });
   for (const char* key : {"bad_mc", "bad_graph", "bad_mcs"})
-    EXPECT_NE(text.find("\"" + std::string(key) + "\":null"), std::string::npos) << key << " " << text;
+    EXPECT_EQ(text.find("\"" + std::string(key) + "\""), std::string::npos) << key << " " << text;
+  EXPECT_EQ(text.find("null"), std::string::npos) << text;
   EXPECT_NE(warnings.find(refused), std::string::npos) << warnings;
   KxSystem::KxContainer back;
   Warnings([&] { EXPECT_TRUE(KxJSONTest::ReadContainer(text, back)) << text; });
   EXPECT_FALSE(back.HasData("bad_mc") || back.HasData("bad_graph") || back.HasData("bad_mcs"));
   EXPECT_EQ(back.GetData<int>("kept"), 1);
+  std::vector<unsigned> runAtoms;
+  for (KxSystem::KxBaseData* entry : back.GetImpl()->GetEntries())
+    if (entry->GetTag() == KxSystem::KxGetTag("run")) {
+      ASSERT_EQ(entry->GetType(), KxSystem::KxTypeId<KxMol>()) << text;
+      runAtoms.push_back(static_cast<KxSystem::KxBaseDataT<KxMol>*>(entry)->GetValue()->NumAtoms());
+    }
+  EXPECT_EQ(runAtoms, (std::vector<unsigned>{3, 3})) << text;
 
   Warnings([&] { EXPECT_EQ(KxMolToJSON(*mol, KxSystem::KxJSONDefaultFlags), ""); });
 
