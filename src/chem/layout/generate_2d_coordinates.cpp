@@ -152,6 +152,8 @@ bool KxLayout2DPart(KxMolBase& part, bool macrocycles, KxLayout2DSearchStats* st
     stats->firstScore += search.firstScore;
     stats->finalScore += search.finalScore;
     stats->tries += search.tries;
+    stats->moved += search.moved;
+    stats->pairScores += search.pairScores;
   }
   KxLayout2DWriteCoords(part, t);
   return true;

@@ -6,9 +6,7 @@
 
 namespace KxChem {
 
-namespace {
-
-bool Bonded(const KxLayout2DTables& t, unsigned a, unsigned b) {
+bool KxLayout2DBonded(const KxLayout2DTables& t, unsigned a, unsigned b) {
   const KxLayout2DAtom& ra = t.atoms[a];
   const KxLayout2DAtom& rb = t.atoms[b];
   const KxLayout2DAtom& small = ra.degree <= rb.degree ? ra : rb;
@@ -18,8 +16,6 @@ bool Bonded(const KxLayout2DTables& t, unsigned a, unsigned b) {
   return false;
 }
 
-}  // namespace
-
 std::uint64_t KxLayout2DPairScore(const KxLayout2DTables& t, unsigned a, float ax, float ay, unsigned b, float bx,
                                   float by) {
   const KxLayout2DAtom& ra = t.atoms[a];
@@ -28,14 +24,7 @@ std::uint64_t KxLayout2DPairScore(const KxLayout2DTables& t, unsigned a, float a
   const double dx = static_cast<double>(ax) - bx, dy = static_cast<double>(ay) - by;
   const double d2 = dx * dx + dy * dy;
   if (d2 >= KxLayout2DScoreReach) return 0;
-  const unsigned hydrogens = ra.hydrogen + rb.hydrogen;
-  if (hydrogens != 0 && d2 >= 0.5476 && Bonded(t, a, b)) return 0;
-  const double e = 0.22 * hydrogens;
-  if (d2 >= KxLayout2DScoreReach - e) return 0;
-  if (d2 >= 0.75 - e) return 1;
-  if (d2 >= 0.5 - e) return 10;
-  if (d2 >= 0.01 - e) return 100;
-  return 1000;
+  return KxLayout2DPairScoreAt(d2, ra.hydrogen + rb.hydrogen, [&] { return KxLayout2DBonded(t, a, b); });
 }
 
 std::uint64_t KxLayout2DOverlapScore(const KxMolBase& mol, const KxLayout2DTables& t) {

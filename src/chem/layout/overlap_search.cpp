@@ -39,50 +39,47 @@ class Search {
   }
 
   // Scores the layout with atom's subtree placed again under the changed slots, flip or length.
-  // Returns the score; Keep or Undo must follow.
-  std::uint64_t Evaluate(unsigned atom) {
+  // Returns the score, or once the score is known to reach limit some value at least limit;
+  // Keep (only after a whole score) or Undo must follow.
+  std::uint64_t Evaluate(unsigned atom, std::uint64_t limit = ~std::uint64_t{0}) {
     ++m_tries;
     // An atom the walk never reached (not connected to the root) moves nothing.
     const bool reached = m_walk.position[atom] != KxLayout2DWalk::None;
     const unsigned first = reached ? m_walk.position[atom] : 0, last = reached ? m_walk.subtreeEnd[atom] : 0;
     m_firstMoved = first, m_lastMoved = last;
+    m_moved += last - first;
     m_oldPos.clear();
     m_oldFrames.clear();
-    // Pairs with a moved atom at the old places, each pair of moved atoms once.
-    std::uint64_t before = 0;
+    // Pairs with a moved atom at the old places, each pair of moved atoms once. Tries that
+    // move the same atoms from the same base (the orders of one cross, the gaps of one fusion
+    // atom) share them.
     for (unsigned k = first; k < last; ++k) {
       const unsigned a = m_walk.preorder[k];
-      const KxLayout2DAtom& ra = m_t.atoms[a];
-      m_oldPos.push_back({ra.x, ra.y});
+      m_oldPos.push_back({m_t.atoms[a].x, m_t.atoms[a].y});
       m_oldFrames.push_back(m_walk.frame[a]);
-      m_grid.ForEachNear(ra.x, ra.y, [&](unsigned b) {
-        if (Moved(b) && m_walk.position[b] <= k) return;
-        before += Pair(a, ra.x, ra.y, b, m_t.atoms[b].x, m_t.atoms[b].y);
-      });
+    }
+    if (!m_beforeKnown || m_beforeFirst != first || m_beforeLast != last) {
+      m_before = 0;
+      for (unsigned k = first; k < last; ++k) m_before += ScoreAround(k);
+      m_beforeKnown = true, m_beforeFirst = first, m_beforeLast = last;
     }
     if (reached) KxLayout2DReplaceSubtree(m_t, m_walk, atom);
     // The same pairs at the new places: the moved atoms go to their new cells first (Undo takes
     // them back).
     for (unsigned k = first; k < last; ++k) {
       const unsigned a = m_walk.preorder[k];
-      m_grid.Move(a, m_t.atoms[a].x, m_t.atoms[a].y);
+      m_grid.Move(k, m_t.atoms[a].x, m_t.atoms[a].y, m_tag[k]);
     }
-    std::uint64_t after = 0;
-    for (unsigned k = first; k < last; ++k) {
-      const unsigned a = m_walk.preorder[k];
-      const KxLayout2DAtom& ra = m_t.atoms[a];
-      m_grid.ForEachNear(ra.x, ra.y, [&](unsigned b) {
-        if (Moved(b) && m_walk.position[b] <= k) return;
-        after += Pair(a, ra.x, ra.y, b, m_t.atoms[b].x, m_t.atoms[b].y);
-      });
-    }
-    m_pending = m_base - before + after;
+    // Scores only add up: a try that has reached the limit has failed, whatever is left.
+    m_pending = m_base - m_before;
+    for (unsigned k = first; k < last && m_pending < limit; ++k) m_pending += ScoreAround(k);
     return m_pending;
   }
 
   // The evaluated layout becomes the base; with asBest also the saved best.
   void Keep(bool asBest) {
     m_base = m_pending;
+    m_beforeKnown = false;
     for (unsigned k = m_firstMoved; k < m_lastMoved; ++k) MarkDirty(m_walk.preorder[k]);
     if (asBest) {
       m_best = m_base;
@@ -101,7 +98,7 @@ class Search {
       m_t.atoms[a].x = m_oldPos[k - m_firstMoved].x;
       m_t.atoms[a].y = m_oldPos[k - m_firstMoved].y;
       m_walk.frame[a] = m_oldFrames[k - m_firstMoved];
-      m_grid.Move(a, m_t.atoms[a].x, m_t.atoms[a].y);
+      m_grid.Move(k, m_t.atoms[a].x, m_t.atoms[a].y, m_tag[k]);
     }
   }
 
@@ -110,7 +107,7 @@ class Search {
   template <class Change>
   bool Try(Change change) {
     const unsigned atom = change(true);
-    if (Evaluate(atom) < m_best) {
+    if (Evaluate(atom, m_best) < m_best) {
       Keep(true);
       return true;
     }
@@ -135,6 +132,8 @@ class Search {
   std::uint64_t Best() const { return m_best; }
   std::uint64_t First() const { return m_first; }
   unsigned Tries() const { return m_tries; }
+  std::uint64_t Moved() const { return m_moved; }
+  std::uint64_t PairScores() const { return m_pairScores; }
   // The end of bond that the walk reached it through.
   unsigned ChildOf(unsigned bond) const {
     const KxBondBase* b = m_t.bondOf[bond];
@@ -151,12 +150,20 @@ class Search {
     const unsigned p = m_walk.parent[atom];
     return p == KxLayout2DWalk::None ? KxLayout2DWalk::None : m_t.atoms[p].links[m_walk.parentSlot[atom]].bond;
   }
-  bool Moved(unsigned atom) const {
-    const unsigned k = m_walk.position[atom];
-    return k >= m_firstMoved && k < m_lastMoved;
-  }
-  std::uint64_t Pair(unsigned a, float ax, float ay, unsigned b, float bx, float by) const {
-    return a == b ? 0 : KxLayout2DPairScore(m_t, a, ax, ay, b, bx, by);
+  // The pairs of the atom at place k of the walk with the atoms near it, leaving out the moved
+  // atoms placed up to k (itself and the pairs the moved atoms before it have scored).
+  std::uint64_t ScoreAround(unsigned k) {
+    const unsigned a = m_walk.preorder[k];
+    const KxLayout2DAtom& ra = m_t.atoms[a];
+    const std::uint32_t unit = m_tag[k] & kUnitBits, hydrogen = m_tag[k] >> 31, done = k - m_firstMoved;
+    std::uint64_t total = 0;
+    m_grid.ForEachWithin(ra.x, ra.y, KxLayout2DScoreReach, [&](unsigned place, std::uint32_t tag, double d2) {
+      if ((tag & kUnitBits) == unit || place - m_firstMoved <= done) return;
+      ++m_pairScores;
+      const unsigned b = m_walk.preorder[place];
+      total += KxLayout2DPairScoreAt(d2, hydrogen + (tag >> 31), [&] { return KxLayout2DBonded(m_t, a, b); });
+    });
+    return total;
   }
   void MarkDirty(unsigned atom) {
     if (m_isDirty[atom]) return;
@@ -164,7 +171,12 @@ class Search {
     m_dirty.push_back(atom);
   }
   void FillGrid() {
-    for (unsigned idx : m_walk.preorder) m_grid.Move(idx, m_t.atoms[idx].x, m_t.atoms[idx].y);
+    m_tag.resize(m_walk.preorder.size());
+    for (unsigned k = 0; k < m_walk.preorder.size(); ++k) {
+      const KxLayout2DAtom& a = m_t.atoms[m_walk.preorder[k]];
+      m_tag[k] = (a.unit & kUnitBits) | (static_cast<std::uint32_t>(a.hydrogen != 0) << 31);
+      m_grid.Move(k, a.x, a.y, m_tag[k]);
+    }
   }
 
   const KxMolBase& m_mol;
@@ -172,10 +184,20 @@ class Search {
   unsigned m_root;
   double m_dx, m_dy;
   KxLayout2DWalk m_walk;
+  // The placed atoms by their place in the walk, each with its unit in the low bits of its tag
+  // and its hydrogen mark in the top bit, so that the pair loops read nothing else (labels,
+  // one per atom at most, stay below the top bit).
+  static constexpr std::uint32_t kUnitBits = 0x7FFFFFFF;
   KxMovingCellGrid m_grid;
+  std::vector<std::uint32_t> m_tag;
   std::uint64_t m_base = 0, m_best = 0, m_first = 0, m_pending = 0;
   unsigned m_tries = 0;
+  std::uint64_t m_moved = 0, m_pairScores = 0;
   unsigned m_firstMoved = 0, m_lastMoved = 0;
+  // The pairs of the atoms in preorder places [m_beforeFirst, m_beforeLast) at their base places.
+  std::uint64_t m_before = 0;
+  bool m_beforeKnown = false;
+  unsigned m_beforeFirst = 0, m_beforeLast = 0;
   std::vector<Pos> m_oldPos;
   std::vector<KxLayout2DFrame> m_oldFrames;
   std::vector<float> m_savedX, m_savedY;
@@ -328,7 +350,7 @@ bool KxLayout2DReduceOverlaps(const KxMolBase& mol, KxLayout2DTables& t, unsigne
   bool clean = false;
   const bool searching = s.Start(clean);
   auto finish = [&](bool result) {
-    if (stats) *stats = {s.First(), s.Best(), s.Tries()};
+    if (stats) *stats = {s.First(), s.Best(), s.Tries(), s.Moved(), s.PairScores()};
     return result;
   };
   if (!searching) return finish(clean);
