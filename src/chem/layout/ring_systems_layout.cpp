@@ -9,7 +9,7 @@
 #include "chem/layout/macrocycle_layout.h"
 #include "chem/layout/ring_angles.h"
 #include "chem/layout/ring_dictionary.h"
-#include "chem/layout/ring_template.h"
+#include "chem/layout/ring_template_lookup.h"
 #include "chem/model/mol_handles.h"
 #include "chem/model/subset_mol.h"
 #include "chem/perception/components.h"
@@ -197,13 +197,12 @@ void KxLayout2DRingSystems(KxMolBase& mol, KxLayout2DTables& t, unsigned& rootAt
     // No key of the table can name a larger skeleton, and the canonical writer is slow on very
     // large rings.
     if (!drawn && rank.atoms <= largestTemplate) {
-      index = KxFindRingTemplate(*copy, key, table);
+      index = KxLookUpRingTemplate(*copy, key, partAtoms, table);
       drawn = fromTemplate = index >= 0;
     }
     if (!drawn) continue;
 
     const bool becomesPreferred = !havePreferred || Beats(rank, preferred);
-    if (fromTemplate) KxApplyRingTemplate(*copy, index, partAtoms, table);
     unsigned firstAtom = 0;
     double dx = 1.0, dy = 0.0;
     if (TransferSlots(*copy, t, partAtoms, firstAtom, dx, dy) && becomesPreferred) {
