@@ -15,7 +15,6 @@
 #include "chem/perception/components.h"
 #include "chem/perception/rings.h"
 #include "system/iter_handle.h"
-#include "system/part_predicate.h"
 
 namespace KxChem {
 
@@ -163,20 +162,23 @@ void KxLayout2DRingSystems(KxMolBase& mol, KxLayout2DTables& t, unsigned& rootAt
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) partAtoms[a->GetIdx()] = *a;
   const unsigned largestTemplate = KxRingTemplateLargestSkeleton(table);
 
-  KxSystem::KxPartPredT<KxAtomBase> inSystem(labels.data(), static_cast<unsigned>(labels.size()), 1);
+  // The atoms of each system, gathered once: copying a system then takes time by its own size.
+  std::vector<std::vector<KxAtomBase*>> members(systems + 1);
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
+    if (labels[a->GetIdx()] != 0 && labels[a->GetIdx()] <= systems) members[labels[a->GetIdx()]].push_back(*a);
+  KxSubsetCopier copier(mol);
   bool havePreferred = false;
   SystemRank preferred;
   std::string key;
   for (unsigned s = 1; s <= systems; ++s) {
     if (mask) {
       bool all = true;
-      for (KxIter<KxAtomBase> a(mol.GetAtoms()); a && all; ++a)
-        if (labels[a->GetIdx()] == s && mask[a->GetIdx()] == 0) all = false;
+      for (const KxAtomBase* a : members[s])
+        if (mask[a->GetIdx()] == 0) all = false;
       if (all) continue;
     }
-    inSystem.SetPart(static_cast<std::int32_t>(s));
     KxGraphMol copy;
-    KxSubsetMol(*copy, mol, inSystem);
+    copier.Copy(*copy, members[s]);
     KxPerceiveRings(*copy);
     SystemRank rank;
     rank.atoms = copy->NumAtoms();
