@@ -36,15 +36,48 @@ KxLayout2DFrame PlaceChild(KxLayout2DTables& t, unsigned atom, const KxLayout2DF
   return {ex * cb + ey * sb, ey * cb - ex * sb, mirror};
 }
 
+// The direction of slot `slot` of atom in the frame f.
+void SlotDirection(const KxLayout2DTables& t, unsigned atom, const KxLayout2DFrame& f, unsigned slot, double& ux,
+                   double& uy) {
+  const double theta = t.atoms[atom].angles[slot];
+  const double s = std::sin(theta), co = std::cos(theta);
+  ux = f.mirror ? f.dx * co + f.dy * s : f.dx * co - f.dy * s;
+  uy = f.mirror ? f.dy * co - f.dx * s : f.dy * co + f.dx * s;
+}
+
+// The turn, counter-clockwise in (−π, π], from direction (ax, ay) to direction (bx, by).
+double TurnBetween(double ax, double ay, double bx, double by) { return std::atan2(ax * by - ay * bx, ax * bx + ay * by); }
+
+// The turn the walk will make at an acyclic atom of degree 2 reached through its slot back with
+// the frame f; 0 at any other atom.
+double TurnAhead(const KxLayout2DTables& t, unsigned atom, const KxLayout2DFrame& f, unsigned back) {
+  const KxLayout2DAtom& a = t.atoms[atom];
+  if (a.degree != 2 || t.atomOf[atom]->IsInRing()) return 0;
+  double ex, ey, ox, oy;
+  SlotDirection(t, atom, f, back, ex, ey);
+  SlotDirection(t, atom, f, 1 - back, ox, oy);
+  return TurnBetween(-ex, -ey, ox, oy);  // coming in along -e, going on along o
+}
+
+constexpr double kFullTurn = 6.283185307179586;
+// Turns add up to a multiple of 60 degrees give or take float rounding.
+constexpr double kTurnSlack = 0.01;
+
 }  // namespace
 
 void KxLayout2DPlaceFrom(KxLayout2DTables& t, unsigned atom, double dx, double dy, bool mirror,
-                         KxLayout2DWalk* walk) {
+                         KxLayout2DWalk* walk, bool straighten) {
   struct Step {
     unsigned atom, slot;
     KxLayout2DFrame frame;
+    // Straightening: the turns made at acyclic atoms on the way here (counter-clockwise), the
+    // side of the last of them (1 left, -1 right, 0 none yet), and whether they have reached
+    // a full turn on the way and alternate since.
+    double turned;
+    int lastTurn;
+    bool held;
   };
-  std::vector<Step> stack{{atom, 0, {dx, dy, mirror}}};
+  std::vector<Step> stack{{atom, 0, {dx, dy, mirror}, 0.0, 0, false}};
   if (walk) {
     walk->frame[atom] = {dx, dy, mirror};
     walk->position[atom] = static_cast<unsigned>(walk->preorder.size());
@@ -62,7 +95,38 @@ void KxLayout2DPlaceFrom(KxLayout2DTables& t, unsigned atom, double dx, double d
     const unsigned child = a.links[slot].atom;
     if (t.atoms[child].placed) continue;
     const unsigned parent = top.atom;
-    const KxLayout2DFrame frame = PlaceChild(t, parent, top.frame, slot);
+    const KxLayout2DFrame parentFrame = top.frame;
+    KxLayout2DFrame frame = PlaceChild(t, parent, parentFrame, slot);
+    double turned = top.turned;
+    int lastTurn = top.lastTurn;
+    bool held = top.held;
+    if (straighten) {
+      // The turn at the parent towards this child, where the parent is an acyclic atom.
+      if (stack.size() > 1 && a.degree <= 3 && !t.atomOf[parent]->IsInRing()) {
+        const KxLayout2DAtom& from = t.atoms[stack[stack.size() - 2].atom];
+        const KxLayout2DAtom& to = t.atoms[child];
+        const double turn = TurnBetween(static_cast<double>(a.x) - from.x, static_cast<double>(a.y) - from.y,
+                                 static_cast<double>(to.x) - a.x, static_cast<double>(to.y) - a.y);
+        turned += turn;
+        if (std::fabs(turn) > kTurnSlack) lastTurn = turn > 0 ? 1 : -1;
+      }
+      // A chain of units joined by single atoms turns the same way at each of them. Past a full
+      // turn it would come round onto itself: such an atom turns the other way instead, and
+      // from there on each one turns against the turn before it, so the chain runs on straight.
+      const KxLayout2DLink link = a.links[slot];
+      const double ahead = TurnAhead(t, child, frame, link.back);
+      if (std::fabs(ahead) > kTurnSlack) {
+        const bool past = std::fabs(turned + ahead) > kFullTurn - kTurnSlack &&
+                          std::fabs(turned - ahead) < std::fabs(turned + ahead);
+        const bool again = held && (ahead > 0 ? 1 : -1) == lastTurn;
+        KxLayout2DBond& bond = t.bonds[link.bond];
+        if ((past || again) && bond.flippable) {
+          bond.flip ^= 1;
+          frame = PlaceChild(t, parent, parentFrame, slot);
+          held = true;
+        }
+      }
+    }
     if (walk) {
       walk->frame[child] = frame;
       walk->parent[child] = parent;
@@ -70,12 +134,12 @@ void KxLayout2DPlaceFrom(KxLayout2DTables& t, unsigned atom, double dx, double d
       walk->position[child] = static_cast<unsigned>(walk->preorder.size());
       walk->preorder.push_back(child);
     }
-    stack.push_back({child, 0, frame});
+    stack.push_back({child, 0, frame, turned, lastTurn, held});
   }
 }
 
 void KxLayout2DPlaceAll(const KxMolBase& mol, KxLayout2DTables& t, unsigned root, double dx, double dy,
-                        KxLayout2DWalk* walk) {
+                        KxLayout2DWalk* walk, bool straighten) {
   for (KxLayout2DAtom& a : t.atoms) a.placed = 0;
   for (KxLayout2DBond& b : t.bonds) b.visited = 0;
   if (walk) {
@@ -88,7 +152,7 @@ void KxLayout2DPlaceAll(const KxMolBase& mol, KxLayout2DTables& t, unsigned root
     walk->preorder.clear();
   }
   t.atoms[root].placed = 1;
-  KxLayout2DPlaceFrom(t, root, dx, dy, true, walk);
+  KxLayout2DPlaceFrom(t, root, dx, dy, true, walk, straighten);
 }
 
 std::pair<unsigned, unsigned> KxLayout2DReplaceSubtree(KxLayout2DTables& t, KxLayout2DWalk& walk, unsigned atom) {

@@ -35,7 +35,10 @@ std::uint64_t KxLayout2DPairScoreAt(double d2, unsigned hydrogens, Bonded&& bond
 bool KxLayout2DBonded(const KxLayout2DTables& t, unsigned a, unsigned b);
 
 // The sum over all pairs of atoms at their table positions. 64 bits: no pile of atoms at one
-// point can wrap the total around and pass for a clean drawing.
-std::uint64_t KxLayout2DOverlapScore(const KxMolBase& mol, const KxLayout2DTables& t);
+// point can wrap the total around and pass for a clean drawing. Once the sum reaches limit it
+// may stop and return what it has (at least limit): whether a drawing is clean is known from
+// its first clash, where a pile of thousands of atoms has millions of pairs to add up.
+std::uint64_t KxLayout2DOverlapScore(const KxMolBase& mol, const KxLayout2DTables& t,
+                                     std::uint64_t limit = ~std::uint64_t{0});
 
 }  // namespace KxChem

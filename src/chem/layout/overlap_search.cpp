@@ -22,10 +22,11 @@ class Search {
   Search(const KxMolBase& mol, KxLayout2DTables& t, unsigned root, double dx, double dy)
       : m_mol(mol), m_t(t), m_root(root), m_dx(dx), m_dy(dy), m_grid(static_cast<unsigned>(t.atoms.size())) {}
 
-  // Places and scores the first layout; false, with clean set, when it has no overlap.
-  bool Start(bool& clean) {
-    KxLayout2DPlaceAll(m_mol, m_t, m_root, m_dx, m_dy, &m_walk);
-    m_base = KxLayout2DOverlapScore(m_mol, m_t);
+  // Places and scores the first layout; false, with clean set, when it has no overlap. With
+  // whole unset the score is only known to be 0 or not, and nothing may be tried after.
+  bool Start(bool& clean, bool whole) {
+    KxLayout2DPlaceAll(m_mol, m_t, m_root, m_dx, m_dy, &m_walk, true);
+    m_base = KxLayout2DOverlapScore(m_mol, m_t, whole ? ~std::uint64_t{0} : 1);
     m_best = m_base;
     m_first = m_base;
     clean = m_base == 0;
@@ -41,7 +42,9 @@ class Search {
   // Scores the layout with atom's subtree placed again under the changed slots, flip or length.
   // Returns the score, or once the score is known to reach limit some value at least limit;
   // Keep (only after a whole score) or Undo must follow.
-  std::uint64_t Evaluate(unsigned atom, std::uint64_t limit = ~std::uint64_t{0}) {
+  static constexpr std::uint64_t kNoLimit = ~std::uint64_t{0};
+  static constexpr unsigned kShareFrom = 32;
+  std::uint64_t Evaluate(unsigned atom, std::uint64_t limit = kNoLimit) {
     ++m_tries;
     // An atom the walk never reached (not connected to the root) moves nothing.
     const bool reached = m_walk.position[atom] != KxLayout2DWalk::None;
@@ -50,34 +53,55 @@ class Search {
     m_moved += last - first;
     m_oldPos.clear();
     m_oldFrames.clear();
-    // Pairs with a moved atom at the old places, each pair of moved atoms once. Tries that
-    // move the same atoms from the same base (the orders of one cross, the gaps of one fusion
-    // atom) share them.
     for (unsigned k = first; k < last; ++k) {
       const unsigned a = m_walk.preorder[k];
       m_oldPos.push_back({m_t.atoms[a].x, m_t.atoms[a].y});
       m_oldFrames.push_back(m_walk.frame[a]);
     }
-    if (!m_beforeKnown || m_beforeFirst != first || m_beforeLast != last) {
-      m_before = 0;
-      for (unsigned k = first; k < last; ++k) m_before += ScoreAround(k);
-      m_beforeKnown = true, m_beforeFirst = first, m_beforeLast = last;
+    // The pairs with a moved atom at the old places ("before", each pair of moved atoms once)
+    // are shared by tries that move the same atoms from the same base (the orders of one
+    // cross, the gaps of one fusion atom). Otherwise a try that is bound to fail need not add
+    // them up: they are at most the moved atoms' shares of the base, which count every pair of
+    // theirs and pairs among them twice. The shares cost a whole score to set up and a fresh
+    // count of the pairs of every kept move: only a large moved subtree pays for them.
+    const bool known = m_beforeKnown && m_beforeFirst == first && m_beforeLast == last;
+    const bool bounded = !known && limit != kNoLimit && (!m_share.empty() || last - first >= kShareFrom);
+    if (!known && !bounded) SetBefore(first, last);
+    std::uint64_t shares = 0;
+    if (bounded) {
+      if (m_share.empty()) FillShares();
+      for (unsigned k = first; k < last; ++k) shares += m_share[k];
     }
     if (reached) KxLayout2DReplaceSubtree(m_t, m_walk, atom);
-    // The same pairs at the new places: the moved atoms go to their new cells first (Undo takes
-    // them back).
-    for (unsigned k = first; k < last; ++k) {
-      const unsigned a = m_walk.preorder[k];
-      m_grid.Move(k, m_t.atoms[a].x, m_t.atoms[a].y, m_tag[k]);
+    MoveGrid(first, last);
+    if (!bounded) {
+      // Scores only add up: a try that has reached the limit has failed, whatever is left.
+      m_pending = m_base - m_before;
+      for (unsigned k = first; k < last && m_pending < limit; ++k) m_pending += ScoreAround(k);
+      return m_pending;
     }
-    // Scores only add up: a try that has reached the limit has failed, whatever is left.
-    m_pending = m_base - m_before;
-    for (unsigned k = first; k < last && m_pending < limit; ++k) m_pending += ScoreAround(k);
+    // The score is at least base - shares + the pairs at the new places so far.
+    std::uint64_t after = 0;
+    for (unsigned k = first; k < last; ++k) {
+      after += ScoreAround(k);
+      if (m_base + after >= limit + shares) return limit;
+    }
+    SwapOld();
+    SetBefore(first, last);
+    SwapOld();
+    m_pending = m_base - m_before + after;
     return m_pending;
   }
 
   // The evaluated layout becomes the base; with asBest also the saved best.
   void Keep(bool asBest) {
+    if (!m_share.empty()) {
+      // The moved atoms' pairs leave the shares at their old places and join at the new ones.
+      SwapOld();
+      AddShares(m_firstMoved, m_lastMoved, false);
+      SwapOld();
+      AddShares(m_firstMoved, m_lastMoved, true);
+    }
     m_base = m_pending;
     m_beforeKnown = false;
     for (unsigned k = m_firstMoved; k < m_lastMoved; ++k) MarkDirty(m_walk.preorder[k]);
@@ -98,8 +122,8 @@ class Search {
       m_t.atoms[a].x = m_oldPos[k - m_firstMoved].x;
       m_t.atoms[a].y = m_oldPos[k - m_firstMoved].y;
       m_walk.frame[a] = m_oldFrames[k - m_firstMoved];
-      m_grid.Move(k, m_t.atoms[a].x, m_t.atoms[a].y, m_tag[k]);
     }
+    MoveGrid(m_firstMoved, m_lastMoved);
   }
 
   // A try: keeps the change when it lowers the best score. change(true) applies it and returns
@@ -152,18 +176,69 @@ class Search {
   }
   // The pairs of the atom at place k of the walk with the atoms near it, leaving out the moved
   // atoms placed up to k (itself and the pairs the moved atoms before it have scored).
-  std::uint64_t ScoreAround(unsigned k) {
+  // Calls fn(place, score) for each pair of the atom at preorder place k with an atom of another
+  // unit in reach, where a pair of two moved atoms is taken only from the first of them.
+  template <class Fn>
+  void ForPairsAround(unsigned k, Fn&& fn) {
     const unsigned a = m_walk.preorder[k];
     const KxLayout2DAtom& ra = m_t.atoms[a];
     const std::uint32_t unit = m_tag[k] & kUnitBits, hydrogen = m_tag[k] >> 31, done = k - m_firstMoved;
-    std::uint64_t total = 0;
+    std::uint64_t pairs = 0;
     m_grid.ForEachWithin(ra.x, ra.y, KxLayout2DScoreReach, [&](unsigned place, std::uint32_t tag, double d2) {
       if ((tag & kUnitBits) == unit || place - m_firstMoved <= done) return;
-      ++m_pairScores;
-      const unsigned b = m_walk.preorder[place];
-      total += KxLayout2DPairScoreAt(d2, hydrogen + (tag >> 31), [&] { return KxLayout2DBonded(m_t, a, b); });
+      ++pairs;
+      fn(place, KxLayout2DPairScoreAt(d2, hydrogen + (tag >> 31),
+                                      [&] { return KxLayout2DBonded(m_t, a, m_walk.preorder[place]); }));
     });
+    m_pairScores += pairs;
+  }
+  std::uint64_t ScoreAround(unsigned k) {
+    std::uint64_t total = 0;
+    ForPairsAround(k, [&](unsigned, std::uint64_t score) { total += score; });
     return total;
+  }
+  // The pairs with an atom of places [first, last) into the cache of before.
+  void SetBefore(unsigned first, unsigned last) {
+    m_before = 0;
+    for (unsigned k = first; k < last; ++k) m_before += ScoreAround(k);
+    m_beforeKnown = true, m_beforeFirst = first, m_beforeLast = last;
+  }
+  // The grid cells of places [first, last) to their places in the atom table.
+  void MoveGrid(unsigned first, unsigned last) {
+    for (unsigned k = first; k < last; ++k) {
+      const KxLayout2DAtom& a = m_t.atoms[m_walk.preorder[k]];
+      m_grid.Move(k, a.x, a.y, m_tag[k]);
+    }
+  }
+  // Swaps the moved atoms' places in the atom table and the grid with their old places (as the
+  // try found them); twice, and all is as before.
+  void SwapOld() {
+    for (unsigned k = m_firstMoved; k < m_lastMoved; ++k) {
+      KxLayout2DAtom& a = m_t.atoms[m_walk.preorder[k]];
+      std::swap(a.x, m_oldPos[k - m_firstMoved].x);
+      std::swap(a.y, m_oldPos[k - m_firstMoved].y);
+    }
+    MoveGrid(m_firstMoved, m_lastMoved);
+  }
+  // Each place's share of the base: the scores of all its pairs.
+  void FillShares() {
+    m_share.assign(m_walk.preorder.size(), 0);
+    const unsigned firstMoved = m_firstMoved, lastMoved = m_lastMoved;
+    m_firstMoved = 0, m_lastMoved = static_cast<unsigned>(m_walk.preorder.size());
+    AddShares(m_firstMoved, m_lastMoved, true);
+    m_firstMoved = firstMoved, m_lastMoved = lastMoved;
+  }
+  // Adds to (or takes from) the shares the pairs with an atom of places [first, last) where the
+  // grid has them, the moved range being [first, last).
+  void AddShares(unsigned first, unsigned last, bool add) {
+    for (unsigned k = first; k < last; ++k)
+      ForPairsAround(k, [&](unsigned place, std::uint64_t score) {
+        if (add) {
+          m_share[k] += score, m_share[place] += score;
+        } else {
+          m_share[k] -= score, m_share[place] -= score;
+        }
+      });
   }
   void MarkDirty(unsigned atom) {
     if (m_isDirty[atom]) return;
@@ -199,6 +274,9 @@ class Search {
   bool m_beforeKnown = false;
   unsigned m_beforeFirst = 0, m_beforeLast = 0;
   std::vector<Pos> m_oldPos;
+  // By preorder place, the scores of the place's pairs in the base; empty until a try that has
+  // a limit asks for them.
+  std::vector<std::uint64_t> m_share;
   std::vector<KxLayout2DFrame> m_oldFrames;
   std::vector<float> m_savedX, m_savedY;
   std::vector<unsigned> m_dirty;
@@ -346,15 +424,6 @@ void Stretch(Search& s, KxLayout2DTables& t, std::vector<unsigned> stretchable) 
 
 bool KxLayout2DReduceOverlaps(const KxMolBase& mol, KxLayout2DTables& t, unsigned root, double dx, double dy,
                               KxLayout2DSearchStats* stats) {
-  Search s(mol, t, root, dx, dy);
-  bool clean = false;
-  const bool searching = s.Start(clean);
-  auto finish = [&](bool result) {
-    if (stats) *stats = {s.First(), s.Best(), s.Tries(), s.Moved(), s.PairScores()};
-    return result;
-  };
-  if (!searching) return finish(clean);
-
   std::vector<unsigned> flippable, stretchable, kinds[4];
   for (unsigned b = 0; b < t.bonds.size(); ++b) {
     if (!t.bondOf[b]) continue;
@@ -363,7 +432,17 @@ bool KxLayout2DReduceOverlaps(const KxMolBase& mol, KxLayout2DTables& t, unsigne
   }
   for (unsigned idx : t.order)
     if (t.atoms[idx].kind != 0 && t.atoms[idx].kind < 4) kinds[t.atoms[idx].kind].push_back(idx);
-  if (flippable.empty() && kinds[1].empty() && kinds[2].empty() && kinds[3].empty()) return finish(false);
+  const bool nothingToTry = flippable.empty() && kinds[1].empty() && kinds[2].empty() && kinds[3].empty();
+
+  Search s(mol, t, root, dx, dy);
+  bool clean = false;
+  const bool searching = s.Start(clean, stats || !nothingToTry);
+  auto finish = [&](bool result) {
+    if (stats) *stats = {s.First(), s.Best(), s.Tries(), s.Moved(), s.PairScores()};
+    return result;
+  };
+  if (!searching) return finish(clean);
+  if (nothingToTry) return finish(false);
 
   bool improved = true;
   while (improved && !s.Clean()) {
