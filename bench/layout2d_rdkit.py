@@ -5,11 +5,11 @@
 round, the rounds interleaved with the order turning each round (peer_rounds.py); each side
 parses the set untimed, then lays out the freshly parsed molecules once in one loop over the
 whole set (the first call) and then the same molecules again, with no copies (the repeated
-calls: ten for RDKit, as many as fill five seconds for ours); process CPU time, single thread. It prints, for each side, the median over the
-rounds of the first pass and of the median repeated pass, as molecules per CPU second, the
-speed ratio ours/RDKit of both (above 1: ours is faster), the clash pairs of both sides'
-drawings (non-bonded atoms closer than 0.3 once the median bond is 1.0) and the machine's load
-before and after.
+calls: ten for RDKit, as many as fill five seconds for ours); process CPU time, single thread.
+It prints, for each side, the median over the rounds of the first pass and of the median
+repeated pass, as molecules per CPU second, the speed ratio ours/RDKit of both (above 1: ours
+is faster), the clash pairs of both sides' drawings (non-bonded atoms closer than 0.3 once the
+median bond is 1.0) and the machine's load before and after.
 
 "compare <kxlayout2d> [wehi | nci]" lays the same SMILES (WEHI, or NCI's first_5K) out with both
 (ours through examples/kxlayout2d) and prints, for each side, over the molecules both read with

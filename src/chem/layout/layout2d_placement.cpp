@@ -46,7 +46,9 @@ void SlotDirection(const KxLayout2DTables& t, unsigned atom, const KxLayout2DFra
 }
 
 // The turn, counter-clockwise in (−π, π], from direction (ax, ay) to direction (bx, by).
-double TurnBetween(double ax, double ay, double bx, double by) { return std::atan2(ax * by - ay * bx, ax * bx + ay * by); }
+double TurnBetween(double ax, double ay, double bx, double by) {
+  return std::atan2(ax * by - ay * bx, ax * bx + ay * by);
+}
 
 // The turn the walk will make at an acyclic atom of degree 2 reached through its slot back with
 // the frame f; 0 at any other atom.
@@ -106,7 +108,7 @@ void KxLayout2DPlaceFrom(KxLayout2DTables& t, unsigned atom, double dx, double d
         const KxLayout2DAtom& from = t.atoms[stack[stack.size() - 2].atom];
         const KxLayout2DAtom& to = t.atoms[child];
         const double turn = TurnBetween(static_cast<double>(a.x) - from.x, static_cast<double>(a.y) - from.y,
-                                 static_cast<double>(to.x) - a.x, static_cast<double>(to.y) - a.y);
+                                        static_cast<double>(to.x) - a.x, static_cast<double>(to.y) - a.y);
         turned += turn;
         if (std::fabs(turn) > kTurnSlack) lastTurn = turn > 0 ? 1 : -1;
       }

@@ -38,10 +38,12 @@ void KxLayout2DPlaceAll(const KxMolBase& mol, KxLayout2DTables& t, unsigned root
 
 // The walk from an already placed atom with its frame; an explicit stack, so chains of any
 // length are placed. Records into walk when given (its tables sized for the atom table).
-// With straighten, the walk adds up the turns it makes at acyclic atoms of degree 2 along each
-// path; where an atom would take the sum past a full turn either way (a chain of units closing
-// into a loop, each unit landing on the one six before it), the flip of the flippable bond into
-// it is inverted, so that it turns back instead. The flips stay set: a later walk draws the same.
+// With straighten, the walk adds up along each path the turns it makes at acyclic atoms of
+// degree 3 or less. Where an acyclic atom of degree 2 would take the sum past a full turn either
+// way (a chain of units closing into a loop, each unit landing on the one six before it), the
+// flip of the flippable bond into it is inverted so that it turns back, and from there on each
+// such atom on the path turns against the turn before it. The flips stay set: a later walk
+// draws the same.
 void KxLayout2DPlaceFrom(KxLayout2DTables& t, unsigned atom, double dx, double dy, bool mirror,
                          KxLayout2DWalk* walk = nullptr, bool straighten = false);
 

@@ -48,7 +48,8 @@ TEST(Layout2DScale, PhenylMethyleneChainRunsOnWithoutALoop) {
     EXPECT_GT(std::hypot(at[0].x - at[last].x, at[0].y - at[last].y), 3.0 * (rings - 8));
     double closest = 1e9;
     for (unsigned i = 0; i < at.size(); ++i)
-      for (unsigned j = i + 7; j < at.size(); ++j) closest = std::min(closest, std::hypot(at[i].x - at[j].x, at[i].y - at[j].y));
+      for (unsigned j = i + 7; j < at.size(); ++j)
+        closest = std::min(closest, std::hypot(at[i].x - at[j].x, at[i].y - at[j].y));
     EXPECT_GT(closest, 0.99);
   }
 }
