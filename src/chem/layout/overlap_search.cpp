@@ -1,6 +1,7 @@
 #include "chem/layout/overlap_search.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "chem/layout/chain_angles.h"
@@ -39,11 +40,13 @@ class Search {
     return true;
   }
 
+  static constexpr std::uint64_t kNoLimit = ~std::uint64_t{0};
+  // Moved subtrees from this size take their old-place pairs from the shares.
+  static constexpr unsigned kShareFrom = 32;
+
   // Scores the layout with atom's subtree placed again under the changed slots, flip or length.
   // Returns the score, or once the score is known to reach limit some value at least limit;
   // Keep (only after a whole score) or Undo must follow.
-  static constexpr std::uint64_t kNoLimit = ~std::uint64_t{0};
-  static constexpr unsigned kShareFrom = 32;
   std::uint64_t Evaluate(unsigned atom, std::uint64_t limit = kNoLimit) {
     ++m_tries;
     // An atom the walk never reached (not connected to the root) moves nothing.
@@ -60,36 +63,27 @@ class Search {
     }
     // The pairs with a moved atom at the old places ("before", each pair of moved atoms once)
     // are shared by tries that move the same atoms from the same base (the orders of one
-    // cross, the gaps of one fusion atom). Otherwise a try that is bound to fail need not add
-    // them up: they are at most the moved atoms' shares of the base, which count every pair of
-    // theirs and pairs among them twice. The shares cost a whole score to set up and a fresh
-    // count of the pairs of every kept move: only a large moved subtree pays for them.
-    const bool known = m_beforeKnown && m_beforeFirst == first && m_beforeLast == last;
-    const bool bounded = !known && limit != kNoLimit && (!m_share.empty() || last - first >= kShareFrom);
-    if (!known && !bounded) SetBefore(first, last);
-    std::uint64_t shares = 0;
-    if (bounded) {
-      if (m_share.empty()) FillShares();
-      for (unsigned k = first; k < last; ++k) shares += m_share[k];
+    // cross, the gaps of one fusion atom). Else, for a large subtree, they are the moved atoms'
+    // shares of the base, which count the pairs among them twice, less those pairs: the pairs
+    // with the atoms around, the most of a crowded drawing, need not be walked. The shares cost
+    // a whole score to set up and a fresh count of the pairs of every kept move.
+    if (!(m_beforeKnown && m_beforeFirst == first && m_beforeLast == last)) {
+      std::uint64_t among = 0;
+      if ((!m_share.empty() || last - first >= kShareFrom) && PairsAmongOld(first, last, among)) {
+        if (m_share.empty()) FillShares();
+        m_before = 0;
+        for (unsigned k = first; k < last; ++k) m_before += m_share[k];
+        m_before -= among;
+        m_beforeKnown = true, m_beforeFirst = first, m_beforeLast = last;
+      } else {
+        SetBefore(first, last);
+      }
     }
     if (reached) KxLayout2DReplaceSubtree(m_t, m_walk, atom);
     MoveGrid(first, last);
-    if (!bounded) {
-      // Scores only add up: a try that has reached the limit has failed, whatever is left.
-      m_pending = m_base - m_before;
-      for (unsigned k = first; k < last && m_pending < limit; ++k) m_pending += ScoreAround(k);
-      return m_pending;
-    }
-    // The score is at least base - shares + the pairs at the new places so far.
-    std::uint64_t after = 0;
-    for (unsigned k = first; k < last; ++k) {
-      after += ScoreAround(k);
-      if (m_base + after >= limit + shares) return limit;
-    }
-    SwapOld();
-    SetBefore(first, last);
-    SwapOld();
-    m_pending = m_base - m_before + after;
+    // Scores only add up: a try that has reached the limit has failed, whatever is left.
+    m_pending = m_base - m_before;
+    for (unsigned k = first; k < last && m_pending < limit; ++k) m_pending += ScoreAround(k);
     return m_pending;
   }
 
@@ -203,6 +197,36 @@ class Search {
     for (unsigned k = first; k < last; ++k) m_before += ScoreAround(k);
     m_beforeKnown = true, m_beforeFirst = first, m_beforeLast = last;
   }
+  // The pairs among the atoms of places [first, last) at their old places, each once, scored as
+  // the grid scores them, read from a grid that holds those atoms alone while it counts them;
+  // false, with nothing counted, where a place is far out (or not finite), as the atoms put
+  // aside wait far out.
+  bool PairsAmongOld(unsigned first, unsigned last, std::uint64_t& among) {
+    const unsigned n = last - first;
+    for (const Pos& p : m_oldPos)
+      if (!(std::fabs(p.x) < 1e6f) || !(std::fabs(p.y) < 1e6f)) return false;
+    if (m_among.empty()) m_among.emplace_back(static_cast<unsigned>(m_walk.preorder.size()));
+    KxMovingCellGrid& grid = m_among.front();
+    for (unsigned i = 0; i < n; ++i) grid.Move(first + i, m_oldPos[i].x, m_oldPos[i].y, m_tag[first + i]);
+    std::uint64_t total = 0, pairs = 0;
+    for (unsigned i = 0; i < n; ++i) {
+      const unsigned k = first + i;
+      const unsigned a = m_walk.preorder[k];
+      const std::uint32_t unit = m_tag[k] & kUnitBits, hydrogen = m_tag[k] >> 31;
+      grid.ForEachWithin(m_oldPos[i].x, m_oldPos[i].y, KxLayout2DScoreReach,
+                         [&](unsigned place, std::uint32_t tag, double d2) {
+                           if ((tag & kUnitBits) == unit || place <= k) return;
+                           ++pairs;
+                           total += KxLayout2DPairScoreAt(d2, hydrogen + (tag >> 31), [&] {
+                             return KxLayout2DBonded(m_t, a, m_walk.preorder[place]);
+                           });
+                         });
+    }
+    for (unsigned i = 0; i < n; ++i) grid.Move(first + i, kAside, kAside, 0);
+    m_pairScores += pairs;
+    among = total;
+    return true;
+  }
   // The grid cells of places [first, last) to their places in the atom table.
   void MoveGrid(unsigned first, unsigned last) {
     for (unsigned k = first; k < last; ++k) {
@@ -277,6 +301,10 @@ class Search {
   // By preorder place, the scores of the place's pairs in the base; empty until a try that has
   // a limit asks for them.
   std::vector<std::uint64_t> m_share;
+  // Holds the moved atoms alone while the pairs among them are counted (made when first asked
+  // for); the others wait at a place no drawn atom comes near.
+  std::vector<KxMovingCellGrid> m_among;
+  static constexpr float kAside = 5e8f;
   std::vector<KxLayout2DFrame> m_oldFrames;
   std::vector<float> m_savedX, m_savedY;
   std::vector<unsigned> m_dirty;
