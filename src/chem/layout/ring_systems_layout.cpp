@@ -167,6 +167,8 @@ void KxLayout2DRingSystems(KxMolBase& mol, KxLayout2DTables& t, unsigned& rootAt
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
     if (labels[a->GetIdx()] != 0 && labels[a->GetIdx()] <= systems) members[labels[a->GetIdx()]].push_back(*a);
   KxSubsetCopier copier(mol);
+  // One molecule for every system's copy: each copy clears it and reuses its storage.
+  KxGraphMol copy;
   bool havePreferred = false;
   SystemRank preferred;
   std::string key;
@@ -177,7 +179,6 @@ void KxLayout2DRingSystems(KxMolBase& mol, KxLayout2DTables& t, unsigned& rootAt
         if (mask[a->GetIdx()] == 0) all = false;
       if (all) continue;
     }
-    KxGraphMol copy;
     copier.Copy(*copy, members[s]);
     KxPerceiveRings(*copy);
     SystemRank rank;
