@@ -36,18 +36,15 @@ KxLayout2DFrame PlaceChild(KxLayout2DTables& t, unsigned atom, const KxLayout2DF
   return {ex * cb + ey * sb, ey * cb - ex * sb, mirror};
 }
 
-// The direction of slot `slot` of atom in the frame f.
-void SlotDirection(const KxLayout2DTables& t, unsigned atom, const KxLayout2DFrame& f, unsigned slot, double& ux,
-                   double& uy) {
-  const double theta = t.atoms[atom].angles[slot];
-  const double s = std::sin(theta), co = std::cos(theta);
-  ux = f.mirror ? f.dx * co + f.dy * s : f.dx * co - f.dy * s;
-  uy = f.mirror ? f.dy * co - f.dx * s : f.dy * co + f.dx * s;
-}
-
-// The turn, counter-clockwise in (−π, π], from direction (ax, ay) to direction (bx, by).
-double TurnBetween(double ax, double ay, double bx, double by) {
-  return std::atan2(ax * by - ay * bx, ax * bx + ay * by);
+// The turn, counter-clockwise in (-pi, pi], that a path coming into atom through slot `in` and
+// leaving through slot `out` makes there, with the atom's frame mirrored or not: read from the
+// slot angles, with no trigonometry, as a walk asks it of every atom it passes.
+double SlotTurn(const KxLayout2DAtom& a, bool mirror, unsigned in, unsigned out) {
+  constexpr double kPi = 3.141592653589793;
+  double turn = static_cast<double>(a.angles[out]) - a.angles[in] - kPi;
+  while (turn <= -kPi) turn += 2 * kPi;
+  while (turn > kPi) turn -= 2 * kPi;
+  return mirror ? -turn : turn;
 }
 
 // The turn the walk will make at an acyclic atom of degree 2 reached through its slot back with
@@ -55,10 +52,7 @@ double TurnBetween(double ax, double ay, double bx, double by) {
 double TurnAhead(const KxLayout2DTables& t, unsigned atom, const KxLayout2DFrame& f, unsigned back) {
   const KxLayout2DAtom& a = t.atoms[atom];
   if (a.degree != 2 || t.atomOf[atom]->IsInRing()) return 0;
-  double ex, ey, ox, oy;
-  SlotDirection(t, atom, f, back, ex, ey);
-  SlotDirection(t, atom, f, 1 - back, ox, oy);
-  return TurnBetween(-ex, -ey, ox, oy);  // coming in along -e, going on along o
+  return SlotTurn(a, f.mirror, back, 1 - back);
 }
 
 constexpr double kFullTurn = 6.283185307179586;
@@ -72,6 +66,7 @@ void KxLayout2DPlaceFrom(KxLayout2DTables& t, unsigned atom, double dx, double d
   struct Step {
     unsigned atom, slot;
     KxLayout2DFrame frame;
+    unsigned back;  // the slot towards the parent, for all but the first atom
     // Straightening: the turns made at acyclic atoms on the way here (counter-clockwise), the
     // side of the last of them (1 left, -1 right, 0 none yet), and whether they have reached
     // a full turn on the way and alternate since.
@@ -79,7 +74,7 @@ void KxLayout2DPlaceFrom(KxLayout2DTables& t, unsigned atom, double dx, double d
     int lastTurn;
     bool held;
   };
-  std::vector<Step> stack{{atom, 0, {dx, dy, mirror}, 0.0, 0, false}};
+  std::vector<Step> stack{{atom, 0, {dx, dy, mirror}, 0, 0.0, 0, false}};
   if (walk) {
     walk->frame[atom] = {dx, dy, mirror};
     walk->position[atom] = static_cast<unsigned>(walk->preorder.size());
@@ -105,10 +100,7 @@ void KxLayout2DPlaceFrom(KxLayout2DTables& t, unsigned atom, double dx, double d
     if (straighten) {
       // The turn at the parent towards this child, where the parent is an acyclic atom.
       if (stack.size() > 1 && a.degree <= 3 && !t.atomOf[parent]->IsInRing()) {
-        const KxLayout2DAtom& from = t.atoms[stack[stack.size() - 2].atom];
-        const KxLayout2DAtom& to = t.atoms[child];
-        const double turn = TurnBetween(static_cast<double>(a.x) - from.x, static_cast<double>(a.y) - from.y,
-                                        static_cast<double>(to.x) - a.x, static_cast<double>(to.y) - a.y);
+        const double turn = SlotTurn(a, parentFrame.mirror, top.back, slot);
         turned += turn;
         if (std::fabs(turn) > kTurnSlack) lastTurn = turn > 0 ? 1 : -1;
       }
@@ -136,7 +128,7 @@ void KxLayout2DPlaceFrom(KxLayout2DTables& t, unsigned atom, double dx, double d
       walk->position[child] = static_cast<unsigned>(walk->preorder.size());
       walk->preorder.push_back(child);
     }
-    stack.push_back({child, 0, frame, turned, lastTurn, held});
+    stack.push_back({child, 0, frame, a.links[slot].back, turned, lastTurn, held});
   }
 }
 

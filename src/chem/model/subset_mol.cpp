@@ -196,19 +196,27 @@ bool KxSubsetCopier::Copy(KxMolBase& dst, std::vector<KxAtomBase*> atoms) {
   atoms.erase(std::remove_if(atoms.begin(), atoms.end(),
                              [&](const KxAtomBase* a) { return !a || a->GetIdx() >= m_inPart.size(); }),
               atoms.end());
-  std::sort(atoms.begin(), atoms.end(), [&](const KxAtomBase* x, const KxAtomBase* y) {
+  const auto byAtomRank = [&](const KxAtomBase* x, const KxAtomBase* y) {
     return m_atomRank[x->GetIdx()] < m_atomRank[y->GetIdx()];
-  });
+  };
+  // Parts listed in the source's order, as gathered by a walk over its atoms, need no sort.
+  if (!std::is_sorted(atoms.begin(), atoms.end(), byAtomRank)) std::sort(atoms.begin(), atoms.end(), byAtomRank);
   atoms.erase(std::unique(atoms.begin(), atoms.end()), atoms.end());
   for (KxAtomBase* a : atoms) m_inPart[a->GetIdx()] = 1;
   std::vector<KxBondBase*> bonds;
-  for (KxAtomBase* a : atoms)
-    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b)
-      if ((*b)->GetBgn() == a && m_inPart[(*b)->GetBgnIdx()] && m_inPart[(*b)->GetEndIdx()]) bonds.push_back(*b);
-  std::sort(bonds.begin(), bonds.end(), [&](const KxBondBase* x, const KxBondBase* y) {
-    return m_bondRank[x->GetIdx()] < m_bondRank[y->GetIdx()];
-  });
-  bonds.erase(std::unique(bonds.begin(), bonds.end()), bonds.end());
+  if (4 * atoms.size() >= m_inPart.size()) {
+    // Most of the molecule: its bonds in order, with no sort.
+    for (KxIter<KxBondBase> b(m_src.GetBonds()); b; ++b)
+      if (m_inPart[(*b)->GetBgnIdx()] && m_inPart[(*b)->GetEndIdx()]) bonds.push_back(*b);
+  } else {
+    for (KxAtomBase* a : atoms)
+      for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b)
+        if ((*b)->GetBgn() == a && m_inPart[(*b)->GetBgnIdx()] && m_inPart[(*b)->GetEndIdx()]) bonds.push_back(*b);
+    std::sort(bonds.begin(), bonds.end(), [&](const KxBondBase* x, const KxBondBase* y) {
+      return m_bondRank[x->GetIdx()] < m_bondRank[y->GetIdx()];
+    });
+    bonds.erase(std::unique(bonds.begin(), bonds.end()), bonds.end());
+  }
 
   CopyAtomsAndBonds(dst, m_src, atoms, bonds, m_atomMap.data(), m_bondMap.data(), m_copied);
   CopyStereo(atoms, bonds, m_copied, m_atomMap.data(), m_bondMap.data());

@@ -219,6 +219,23 @@ TEST(SubsetCopier, EachPartComesOutAsThePredicateCopyGivesIt) {
     EXPECT_EQ(DescribeCopy(copy), DescribeCopy(expected));
     EXPECT_EQ(DescribeCopy(again), DescribeCopy(expected));
   }
+  // A short stretch of a long chain, and a spread of its atoms out of order across a bond made
+  // last: parts small beside their molecule gather their bonds from their own atoms, and the
+  // bond made last still comes last.
+  Chain chain(16);
+  chain.mol.NewBond(chain.atoms[3], chain.atoms[10], 1);
+  KxSubsetCopier chainCopier(chain.mol);
+  for (const std::vector<unsigned>& part : std::vector<std::vector<unsigned>>{{5, 6}, {10, 3, 9}}) {
+    std::vector<KxAtomBase*> listed;
+    std::set<const KxAtomBase*> chosen;
+    for (unsigned i : part) listed.push_back(chain.atoms[i]), chosen.insert(chain.atoms[i]);
+    KxDefaultMol expected, copy;
+    ASSERT_TRUE(KxSubsetMol(expected, chain.mol, InSet(chosen)));
+    ASSERT_TRUE(chainCopier.Copy(copy, listed));
+    SCOPED_TRACE(testing::PrintToString(part));
+    EXPECT_EQ(DescribeCopy(copy), DescribeCopy(expected));
+  }
+
   testing::internal::CaptureStderr();
   EXPECT_FALSE(copier.Copy(mol, {a[0]}));
   testing::internal::GetCapturedStderr();
