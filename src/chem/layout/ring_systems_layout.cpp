@@ -9,13 +9,12 @@
 #include "chem/layout/macrocycle_layout.h"
 #include "chem/layout/ring_angles.h"
 #include "chem/layout/ring_dictionary.h"
-#include "chem/layout/ring_template.h"
+#include "chem/layout/ring_template_lookup.h"
 #include "chem/model/mol_handles.h"
 #include "chem/model/subset_mol.h"
 #include "chem/perception/components.h"
 #include "chem/perception/rings.h"
 #include "system/iter_handle.h"
-#include "system/part_predicate.h"
 
 namespace KxChem {
 
@@ -163,20 +162,24 @@ void KxLayout2DRingSystems(KxMolBase& mol, KxLayout2DTables& t, unsigned& rootAt
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) partAtoms[a->GetIdx()] = *a;
   const unsigned largestTemplate = KxRingTemplateLargestSkeleton(table);
 
-  KxSystem::KxPartPredT<KxAtomBase> inSystem(labels.data(), static_cast<unsigned>(labels.size()), 1);
+  // The atoms of each system, gathered once: copying a system then takes time by its own size.
+  std::vector<std::vector<KxAtomBase*>> members(systems + 1);
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
+    if (labels[a->GetIdx()] != 0 && labels[a->GetIdx()] <= systems) members[labels[a->GetIdx()]].push_back(*a);
+  KxSubsetCopier copier(mol);
+  // One molecule for every system's copy: each copy clears it and reuses its storage.
+  KxGraphMol copy;
   bool havePreferred = false;
   SystemRank preferred;
   std::string key;
   for (unsigned s = 1; s <= systems; ++s) {
     if (mask) {
       bool all = true;
-      for (KxIter<KxAtomBase> a(mol.GetAtoms()); a && all; ++a)
-        if (labels[a->GetIdx()] == s && mask[a->GetIdx()] == 0) all = false;
+      for (const KxAtomBase* a : members[s])
+        if (mask[a->GetIdx()] == 0) all = false;
       if (all) continue;
     }
-    inSystem.SetPart(static_cast<std::int32_t>(s));
-    KxGraphMol copy;
-    KxSubsetMol(*copy, mol, inSystem);
+    copier.Copy(*copy, members[s]);
     KxPerceiveRings(*copy);
     SystemRank rank;
     rank.atoms = copy->NumAtoms();
@@ -197,13 +200,12 @@ void KxLayout2DRingSystems(KxMolBase& mol, KxLayout2DTables& t, unsigned& rootAt
     // No key of the table can name a larger skeleton, and the canonical writer is slow on very
     // large rings.
     if (!drawn && rank.atoms <= largestTemplate) {
-      index = KxFindRingTemplate(*copy, key, table);
+      index = KxLookUpRingTemplate(*copy, key, partAtoms, table);
       drawn = fromTemplate = index >= 0;
     }
     if (!drawn) continue;
 
     const bool becomesPreferred = !havePreferred || Beats(rank, preferred);
-    if (fromTemplate) KxApplyRingTemplate(*copy, index, partAtoms, table);
     unsigned firstAtom = 0;
     double dx = 1.0, dy = 0.0;
     if (TransferSlots(*copy, t, partAtoms, firstAtom, dx, dy) && becomesPreferred) {
