@@ -8,6 +8,7 @@
 #include "chem/io/mol_reader_registry.h"
 #include "chem/io/mol_stream.h"
 #include "chem/io/quiet_warnings.h"
+#include "chem/io/thread_mol_stream.h"
 #include "chem/model/conf_base.h"
 #include "chem/model/mcmol_base.h"
 #include "chem/model/read_atom_fields.h"
@@ -409,10 +410,10 @@ bool KxSmilesToMolecule(KxMolBase& mol, const std::string& smiles, bool cxsmiles
 }
 
 bool KxReadMolFromString(KxMCMolBase& mol, unsigned format, unsigned flavor, bool gzip, const std::string& bytes) {
-  thread_local std::unique_ptr<kxmolistream> stream;
-  if (!stream) stream.reset(new kxmolistream());
+  struct StringReads;
+  std::unique_ptr<kxmolistream> own;
   // A stream made before every default initializer was registered lacks their records.
-  kxmolistream& in = stream->UpdateBinaryIOHandler();
+  kxmolistream& in = KxThreadMolStream<kxmolistream, StringReads>(own).UpdateBinaryIOHandler();
   in.close();
   mol.Clear();
   if (!in.SetFormat(format) || !in.SetFlavor(format, flavor) || !in.SetGzip(gzip, nullptr, false)) return false;

@@ -10,6 +10,7 @@
 #include "chem/io/mol_writer_registry.h"
 #include "chem/io/notation_writers.h"
 #include "chem/io/sd_data_items.h"
+#include "chem/io/thread_mol_stream.h"
 #include "chem/io/write_preparation.h"
 #include "chem/io/write_status.h"
 #include "chem/model/conf_base.h"
@@ -436,9 +437,9 @@ unsigned KxWriteConstMolecule(kxmolostream& out, const KxMCMolBase& mol) {
 bool KxWriteMoleculeToString(std::string& out, unsigned format, unsigned flavor, bool gzip,
                              const KxMCMolBase& mol) {
   out.clear();
-  thread_local std::unique_ptr<kxmolostream> stream;
-  if (!stream) stream.reset(new kxmolostream());
-  kxmolostream& s = stream->UpdateBinaryIOHandler();
+  struct StringWrites;
+  std::unique_ptr<kxmolostream> own;
+  kxmolostream& s = KxThreadMolStream<kxmolostream, StringWrites>(own).UpdateBinaryIOHandler();
   s.close();
   if (!s.SetFormat(format) || !s.SetFlavor(format, flavor) || !s.openstring(gzip)) return false;
   if (KxWriteConstMolecule(s, mol) != KxWriteStatus::Written) return false;
