@@ -678,12 +678,17 @@ bool KxReadCCP4Map(kxistream& in, KxVellGrid& grid) {
   }
   if (map.mapc < 1 || map.mapc > 3 || map.mapr < 1 || map.mapr > 3 || map.maps < 1 || map.maps > 3)
     return AxesRefused(map);
-  std::vector<unsigned char> skipped;
-  for (int r = 0; r < map.nsymbt / int(kSymmetryRecordBytes); ++r)
-    if (!ReadBytes(in, skipped, kSymmetryRecordBytes)) {
-      KxWarning("Truncated CCP4 map");
-      return false;
-    }
+  // NSYMBT bytes come between the header and the values: symmetry records of 80 bytes, or an
+  // MRC extended header of any length.
+  if (map.nsymbt < 0) {
+    KxWarning("CCP4 map of NSYMBT %d: the bytes after the header cannot be negative", map.nsymbt);
+    return false;
+  }
+  const std::int64_t afterHeader = BytesLeft(in);
+  if ((afterHeader >= 0 && afterHeader < map.nsymbt) || !in.skip(map.nsymbt)) {
+    KxWarning("Truncated CCP4 map");
+    return false;
+  }
   if (map.nc < 1 || map.nr < 1 || map.ns < 1) {
     KxWarning("Invalid CCP4 grid dimensions: %i %i %i", map.nc, map.nr, map.ns);
     return false;

@@ -203,6 +203,38 @@ TEST(CCP4Map, ByteMaskReadsAsItsBytes) {
   EXPECT_EQ(ones, 8u);  // the 2 x 2 x 2 block; the copied planes are the first ones, all 0
 }
 
+// NSYMBT counts the bytes between the header and the values, whatever records they hold: MRC
+// extended headers need not come in 80-byte symmetry records. A 4 x 4 x 4 map of the values 0 to
+// 63, read from memory and from a file.
+TEST(CCP4Map, ValuesStartNsymbtBytesAfterTheHeader) {
+  const std::string path = ::testing::TempDir() + "ccp4_map_nsymbt.map";
+  for (int nsymbt : {0, 1, 3, 80, 84, 86, 128, 160, 70000}) {
+    SCOPED_TRACE(nsymbt);
+    MapFile f;
+    f.counts[0] = f.counts[1] = f.counts[2] = 4;
+    f.nsymbt = nsymbt;
+    const std::string bytes = f.Bytes();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+    std::fclose(out);
+    KxVellGrid fromMemory, fromFile;
+    std::string warnings;
+    ASSERT_TRUE(ReadCCP4(bytes, fromMemory, &warnings));
+    EXPECT_EQ(warnings, "");
+    KxPlatform::kxifstream in;
+    ASSERT_TRUE(in.open(path.c_str()));
+    ASSERT_TRUE(KxReadCCP4Map(in, fromFile));
+    for (const KxVellGrid* g : {&fromMemory, &fromFile}) {
+      ASSERT_EQ(g->GetSize(), 64u);
+      std::vector<float> values(g->GetValues(), g->GetValues() + 64), expected(64);
+      for (int n = 0; n < 64; ++n) expected[n] = float(n);
+      EXPECT_EQ(values, expected);
+    }
+  }
+  std::remove(path.c_str());
+}
+
 TEST(CCP4Map, DamagedMapsFail) {
   struct Case {
     const char* name;
@@ -225,6 +257,9 @@ TEST(CCP4Map, DamagedMapsFail) {
       {"cut data", [](MapFile&) {}, 1, "Warning: Truncated CCP4 map\n"},
       {"cut header", [](MapFile&) {}, 1024 + 96 - 1000, "Warning: Truncated CCP4 map\n"},
       {"symmetry beyond the end", [](MapFile& f) { f.nsymbt = 80; }, 96 + 1, "Warning: Truncated CCP4 map\n"},
+      {"symmetry beyond 2 GB", [](MapFile& f) { f.nsymbt = 2147483647, f.extended = 100; }, 0, "Warning: Truncated CCP4 map\n"},
+      {"negative symmetry bytes", [](MapFile& f) { f.nsymbt = -80; }, 0,
+       "Warning: CCP4 map of NSYMBT -80: the bytes after the header cannot be negative\n"},
       {"zero length", [](MapFile& f) { f.cell[1] = 0; }, 0, "Warning: Invalid map cell: 20 0 20 90 90 90\n"},
       {"zero intervals", [](MapFile& f) { f.intervals[2] = 0; }, 0, "Warning: Invalid map cell: 20 20 20 90 90 90\n"},
       {"angles closing no cell", [](MapFile& f) { f.cell[3] = f.cell[4] = f.cell[5] = 170; }, 0,
