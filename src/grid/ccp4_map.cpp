@@ -269,6 +269,9 @@ void StoreRows(const unsigned char* bytes, size_t first, size_t rows, const File
   constexpr size_t w = Value::kBytes;
   const size_t nc = f.count[0], nr = f.count[1];
   const size_t* stride = f.stride;
+  // Rows along x whose sections lie side by side along y continue each other there: the rows of
+  // all the sections are turned as one matrix.
+  if (stride[0] != 1 && stride[2] == nr) return Turn<Value>(bytes, nc, rows, nc, values + first, stride[0]);
   for (size_t r = first, end = first + rows; r < end;) {
     const size_t l = r / nr, m0 = r % nr, m1 = std::min(nr, m0 + (end - r));
     float* plane = values + l * stride[2];
