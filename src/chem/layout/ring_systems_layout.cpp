@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "chem/layout/layout2d_constants.h"
 #include "chem/layout/layout2d_rings.h"
 #include "chem/layout/macrocycle_layout.h"
+#include "chem/layout/open_ring_system.h"
+#include "chem/layout/ring_cis_trans.h"
 #include "chem/layout/ring_angles.h"
 #include "chem/layout/ring_dictionary.h"
 #include "chem/layout/ring_template.h"
@@ -24,6 +28,7 @@ using KxSystem::KxIter;
 namespace {
 
 constexpr unsigned kMacrocycleSize = 9;
+constexpr unsigned kBranchAtoms = 50;
 constexpr double kPi = 3.141592653589793;
 
 // Every atom's map index becomes its atom index for the call, so a copy names its sources.
@@ -149,6 +154,22 @@ void MarkSteroid(const KxMolBase& copy, KxLayout2DTables& t, const std::vector<K
   }
 }
 
+// The atoms of the branch from start away from from, counted up to cap: a large ring's outline
+// weighs its substituents by size, and beyond a few dozen atoms any branch is large.
+unsigned BranchAtoms(const KxAtomBase& start, const KxAtomBase& from, unsigned cap) {
+  std::set<const KxAtomBase*> seen{&start, &from};
+  std::vector<const KxAtomBase*> stack{&start};
+  unsigned count = 0;
+  while (!stack.empty() && count < cap) {
+    const KxAtomBase* a = stack.back();
+    stack.pop_back();
+    ++count;
+    for (KxIter<KxAtomBase> n(a->GetAtoms()); n; ++n)
+      if (seen.insert(*n).second) stack.push_back(*n);
+  }
+  return count;
+}
+
 }  // namespace
 
 void KxLayout2DRingSystems(KxMolBase& mol, KxLayout2DTables& t, unsigned& rootAtom, double& rootDx, double& rootDy,
@@ -187,32 +208,80 @@ void KxLayout2DRingSystems(KxMolBase& mol, KxLayout2DTables& t, unsigned& rootAt
       rank.nitrogen = rank.nitrogen || a->GetAtomicNum() == 7;
     }
 
+    // Sources that need the system as it came, not as the lookup simplifies it, get copies of
+    // their own.
+    auto freshCopy = [&]() {
+      auto c = std::make_unique<KxGraphMol>();
+      KxSubsetMol(**c, mol, inSystem);
+      KxPerceiveRings(**c);
+      return c;
+    };
+    std::unique_ptr<KxGraphMol> other;
+    KxMolBase* system = copy.Get();
+    // Hydrogens are drawn short and may come closer, so only heavier substituents get room.
+    auto substituentsOf = [&](const KxMolBase& c, bool atoms) {
+      std::vector<unsigned> counts(c.GetMaxAtomIdx(), 0);
+      for (KxIter<KxAtomBase> a(c.GetAtoms()); a; ++a) {
+        const KxAtomBase* h = PartOf(**a, partAtoms);
+        if (!h) continue;
+        for (KxIter<KxAtomBase> n(h->GetAtoms()); n; ++n)
+          if (n->GetAtomicNum() != 1 && labels[n->GetIdx()] != s)
+            counts[a->GetIdx()] += atoms ? BranchAtoms(**n, *h, kBranchAtoms) : 1;
+      }
+      return counts;
+    };
     bool drawn = false, fromTemplate = false;
     if (allowMacrocycles && KxHasMacrocycle(*copy, kMacrocycleSize)) {
-      drawn = KxLayoutMacrocycle(*copy);
+      const std::vector<unsigned> beyond = substituentsOf(*copy, true);
+      drawn = KxLayoutMacrocycle(*copy, &beyond);
       if (!drawn) macrocycleFailed = 1;
     }
     if (!drawn && KxGetRingDictionary().IsLoaded()) drawn = KxRingDictionaryAssignCoords(KxGetRingDictionary(), *copy);
     int index = -1;
+    bool triedOpen = false;
+    auto drawOpen = [&]() {
+      triedOpen = true;
+      if (rank.atoms > KxOpenRingSystemAtoms) return false;
+      other = freshCopy();
+      const std::vector<unsigned> substituents = substituentsOf(**other, false);
+      const std::vector<unsigned> beyond = substituentsOf(**other, true);
+      if (!KxLayoutOpenRingSystem(**other, &substituents, &beyond)) return false;
+      system = other->Get();
+      return true;
+    };
+    // A cis/trans bond in a large ring shows only where the ring turns through it as a zig-zag
+    // does: a stored drawing with the bond, else the open drawing that shows most such bonds;
+    // neither, and the ring is looked up without its double bonds as usual.
+    if (!drawn && KxHasLargeRingCisTrans(*copy)) {
+      if (rank.atoms <= largestTemplate) {
+        other = freshCopy();
+        index = KxFindStereoRingTemplate(**other, key, table);
+        drawn = fromTemplate = index >= 0;
+        if (drawn) system = other->Get();
+      }
+      if (!drawn) drawn = drawOpen();
+    }
     // No key of the table can name a larger skeleton, and the canonical writer is slow on very
     // large rings.
     if (!drawn && rank.atoms <= largestTemplate) {
       index = KxFindRingTemplate(*copy, key, table);
       drawn = fromTemplate = index >= 0;
     }
+    // Where regular polygons would fold a system no source draws, a drawing of its graph does.
+    if (!drawn && !triedOpen) drawn = drawOpen();
     if (!drawn) continue;
 
     const bool becomesPreferred = !havePreferred || Beats(rank, preferred);
-    if (fromTemplate) KxApplyRingTemplate(*copy, index, partAtoms, table);
+    if (fromTemplate) KxApplyRingTemplate(*system, index, partAtoms, table);
     unsigned firstAtom = 0;
     double dx = 1.0, dy = 0.0;
-    if (TransferSlots(*copy, t, partAtoms, firstAtom, dx, dy) && becomesPreferred) {
+    if (TransferSlots(*system, t, partAtoms, firstAtom, dx, dy) && becomesPreferred) {
       rootAtom = firstAtom, rootDx = dx, rootDy = dy;
       preferred = rank;
       havePreferred = true;
     }
-    MarkFusionAtoms(*copy, t, partAtoms);
-    if (fromTemplate) MarkSteroid(*copy, t, partAtoms, key);
+    MarkFusionAtoms(*system, t, partAtoms);
+    if (fromTemplate) MarkSteroid(*system, t, partAtoms, key);
   }
 }
 
