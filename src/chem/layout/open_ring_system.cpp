@@ -27,7 +27,9 @@ namespace {
 
 constexpr unsigned kSweeps = 400;
 constexpr unsigned kSettleSweeps = 60;
+constexpr unsigned kSettleRounds = 4;
 constexpr unsigned kMacrocycleSize = 9;
+constexpr unsigned kRoundRings = 64;
 constexpr double kPi = 3.141592653589793;
 // Spans of a path of unit bonds at 120 degrees: two bonds, and three turning the same way (cis)
 // or alternately (trans).
@@ -74,9 +76,10 @@ std::vector<KxDrawingPoint> PolygonDrawing(const KxMolBase& system, const DenseS
 }
 
 // The hexagon-outline drawing, when the system holds a large ring and the outline fits.
-bool OutlineDrawing(KxMolBase& system, const DenseSystem& d, const std::vector<unsigned>* beyond,
+bool OutlineDrawing(KxMolBase& system, const DenseSystem& d, const KxRingSystemBeyond* beyond,
                     std::vector<KxDrawingPoint>& points) {
-  if (!KxHasMacrocycle(system, kMacrocycleSize) || !KxLayoutMacrocycle(system, beyond)) return false;
+  if (!KxHasMacrocycle(system, kMacrocycleSize) || !KxLayoutMacrocycle(system, beyond ? &beyond->branchAtoms : nullptr))
+    return false;
   points.clear();
   for (const KxAtomBase* a : d.atoms) {
     double c[3] = {0, 0, 0};
@@ -146,26 +149,28 @@ void Normalise(std::vector<KxDrawingPoint>& points, const KxDrawingBonds& bonds)
 }
 
 // The system with a stand-in atom for each bond leaving it, at most two per atom, numbered
-// after the system's atoms; a stand-in for a branch of three or more atoms gets a second atom
-// beyond it, since such a branch needs more room than its first atom.
+// after the system's atoms, heavier atoms first; a stand-in for a branch of three or more atoms
+// gets a second atom beyond it, since such a branch needs more room than its first atom. The
+// stand-ins for hydrogens come last, so that a measure can leave them out.
 struct WithStandIns {
   unsigned atoms = 0;
   KxDrawingBonds bonds;
-  std::vector<std::vector<unsigned>> standIns;     // by system atom
+  std::vector<std::vector<unsigned>> standIns;       // by system atom
   std::vector<std::pair<unsigned, unsigned>> tails;  // (stand-in, the atom beyond it)
+  unsigned measured = 0;                             // the atoms before the hydrogens' stand-ins
+  KxDrawingBonds measuredBonds;                      // the bonds among them
 };
 
-WithStandIns AddStandIns(const DenseSystem& d, const std::vector<unsigned>* substituents,
-                         const std::vector<unsigned>* beyond) {
+WithStandIns AddStandIns(const DenseSystem& d, const KxRingSystemBeyond* beyond) {
   WithStandIns w;
   w.atoms = static_cast<unsigned>(d.atoms.size());
   w.bonds = d.bonds;
   w.standIns.resize(d.atoms.size());
-  for (unsigned i = 0; i < d.atoms.size() && substituents; ++i) {
+  auto at = [](const std::vector<unsigned>& v, unsigned idx) { return idx < v.size() ? v[idx] : 0u; };
+  for (unsigned i = 0; i < d.atoms.size() && beyond; ++i) {
     const unsigned idx = d.atoms[i]->GetIdx();
-    const unsigned bonds = idx < substituents->size() ? (*substituents)[idx] : 0u;
-    const unsigned count = std::min(bonds, 2u);
-    const bool branched = beyond && idx < beyond->size() && (*beyond)[idx] >= bonds + 2;
+    const unsigned bonds = at(beyond->heavy, idx), count = std::min(bonds, 2u);
+    const bool branched = at(beyond->branchAtoms, idx) >= bonds + 2;
     for (unsigned k = 0; k < count; ++k) {
       const unsigned standIn = w.atoms++;
       w.standIns[i].push_back(standIn);
@@ -173,6 +178,16 @@ WithStandIns AddStandIns(const DenseSystem& d, const std::vector<unsigned>* subs
       if (!branched) continue;
       w.tails.emplace_back(standIn, w.atoms);
       w.bonds.emplace_back(standIn, w.atoms++);
+    }
+  }
+  w.measured = w.atoms;
+  w.measuredBonds = w.bonds;
+  for (unsigned i = 0; i < d.atoms.size() && beyond; ++i) {
+    const unsigned idx = d.atoms[i]->GetIdx();
+    const unsigned room = 2 - static_cast<unsigned>(w.standIns[i].size());
+    for (unsigned k = 0; k < std::min(at(beyond->hydrogens, idx), room); ++k) {
+      w.standIns[i].push_back(w.atoms);
+      w.bonds.emplace_back(i, w.atoms++);
     }
   }
   return w;
@@ -216,18 +231,32 @@ struct Drawn {
   Misses misses;
 };
 
-// Cis/trans bonds on their sides, atoms off atoms and bonds whole, cis/trans bonds at their
+// The refinement in rounds, each ending with the stand-ins put back where the layout will draw
+// the substituents, so that the rings make room for them there.
+void Settle(const KxRingStress& stress, std::vector<KxDrawingPoint>& points, const DenseSystem& d,
+            const WithStandIns& w, unsigned sweeps, bool locally = false) {
+  for (unsigned round = 0; round < kSettleRounds; ++round) {
+    stress.Refine(points, sweeps / kSettleRounds, locally);
+    PlaceStandIns(points, d, w);
+  }
+}
+
+// Cis/trans bonds on their sides, bonds whole and atoms off atoms, cis/trans bonds at their
 // angles, then the rest of the quality.
 bool Better(const Drawn& a, const Drawn& b) {
   const auto first = [](const Drawn& c) {
-    return std::make_tuple(c.misses.side, c.quality.clashes, c.quality.stretched, c.misses.angles);
+    return std::make_tuple(c.misses.side, c.quality.stretched, c.quality.clashes, c.misses.angles);
   };
   if (first(a) != first(b)) return first(a) < first(b);
   return a.quality.BetterThan(b.quality);
 }
 
-void Judge(KxMolBase& system, const DenseSystem& d, const KxRingStress& stress, Drawn& c) {
-  c.quality = stress.Measure(c.points);
+// The stand-ins are put back where the layout will draw the substituents before the drawing is
+// measured: the refinement may have moved them somewhere roomier.
+void Judge(KxMolBase& system, const DenseSystem& d, const WithStandIns& w, const KxRingStress& stress, Drawn& c) {
+  PlaceStandIns(c.points, d, w);
+  const std::vector<KxDrawingPoint> measured(c.points.begin(), c.points.begin() + w.measured);
+  c.quality = KxMeasureDrawing(measured, w.measuredBonds, &stress.Rings());
   c.misses = CisTransMisses(system, d, c.points);
 }
 
@@ -235,7 +264,7 @@ void Judge(KxMolBase& system, const DenseSystem& d, const KxRingStress& stress, 
 // one end and some other atom cut off, the end's other neighbour among them, mirrored across the
 // line through the two. The best such mirror is kept while one makes the drawing better, the
 // bonds settled each time.
-void TurnOver(KxMolBase& system, const DenseSystem& d, const KxRingStress& stress, Drawn& c) {
+void TurnOver(KxMolBase& system, const DenseSystem& d, const WithStandIns& w, const KxRingStress& stress, Drawn& c) {
   const unsigned n = static_cast<unsigned>(c.points.size());
   for (size_t pass = 0; pass < d.cisTrans.size() && c.misses.side + c.misses.angles > 0; ++pass) {
     Drawn best = c;
@@ -250,8 +279,8 @@ void TurnOver(KxMolBase& system, const DenseSystem& d, const KxRingStress& stres
             if (std::binary_search(part.begin(), part.end(), o) || 2 * part.size() > n) continue;
             Drawn trial = c;
             KxRingStress::Mirror(trial.points, e, r, part);
-            stress.Refine(trial.points, kSettleSweeps, true);
-            Judge(system, d, stress, trial);
+            Settle(stress, trial.points, d, w, kSettleSweeps, true);
+            Judge(system, d, w, stress, trial);
             if (Better(trial, best)) best = std::move(trial);
           }
         }
@@ -261,11 +290,10 @@ void TurnOver(KxMolBase& system, const DenseSystem& d, const KxRingStress& stres
   }
 }
 
-// The candidates, best first: cis/trans bonds on their sides, atoms off atoms and bonds whole,
-// cis/trans bonds at their angles, then the rest of the quality. The polygons (with their
-// stand-ins) come first, so that they win every tie.
+// The candidates, best first as Better has it. The polygons (with their stand-ins) come first,
+// so that they win every tie.
 std::vector<Drawn> Candidates(KxMolBase& system, const DenseSystem& d, const WithStandIns& w,
-                              const std::vector<KxDrawingPoint>& polygons, const std::vector<unsigned>* beyond) {
+                              const std::vector<KxDrawingPoint>& polygons, const KxRingSystemBeyond* beyond) {
   KxRingStress stress(w.atoms, w.bonds);
   PullCisTrans(stress, d);
   std::vector<Drawn> out;
@@ -283,37 +311,45 @@ std::vector<Drawn> Candidates(KxMolBase& system, const DenseSystem& d, const Wit
     out.push_back({outline, false, {}, {}});
   }
   for (size_t k = 1; k < out.size(); ++k) {
-    stress.Refine(out[k].points, kSweeps);
+    Settle(stress, out[k].points, d, w, kSweeps);
     stress.Untangle(out[k].points);
+    Settle(stress, out[k].points, d, w, kSettleSweeps);
   }
   if (haveOutline) {
     out.push_back({outline, false, {}, {}});
-    stress.Refine(out.back().points, kSweeps, true);
+    Settle(stress, out.back().points, d, w, kSweeps, true);
+  }
+  // A large ring drawn round, as a regular polygon, where no outline fits it.
+  if (KxHasMacrocycle(system, kMacrocycleSize)) {
+    KxRingStress round(w.atoms, w.bonds, kRoundRings);
+    PullCisTrans(round, d);
+    out.push_back({round.ClassicalStart(), false, {}, {}});
+    Settle(round, out.back().points, d, w, kSweeps);
+    round.Untangle(out.back().points);
+    Settle(round, out.back().points, d, w, kSettleSweeps);
   }
   for (Drawn& c : out) {
     Normalise(c.points, w.bonds);
-    Judge(system, d, stress, c);
+    Judge(system, d, w, stress, c);
   }
   for (Drawn& c : out)
-    if (!c.polygons) TurnOver(system, d, stress, c);
+    if (!c.polygons) TurnOver(system, d, w, stress, c);
   std::stable_sort(out.begin(), out.end(), Better);
   return out;
 }
 
 }  // namespace
 
-bool KxDrawRingSystemGraph(KxMolBase& system, const std::vector<unsigned>* substituents,
-                           const std::vector<unsigned>* beyond) {
+bool KxDrawRingSystemGraph(KxMolBase& system, const KxRingSystemBeyond* beyond) {
   const unsigned n = system.NumAtoms();
   if (n < 2 || n > KxOpenRingSystemAtoms) return false;
   const DenseSystem d = Dense(system);
-  const WithStandIns w = AddStandIns(d, substituents, beyond);
+  const WithStandIns w = AddStandIns(d, beyond);
   Write(system, d, Candidates(system, d, w, PolygonDrawing(system, d), beyond).front().points);
   return true;
 }
 
-bool KxLayoutOpenRingSystem(KxMolBase& system, const std::vector<unsigned>* substituents,
-                            const std::vector<unsigned>* beyond) {
+bool KxLayoutOpenRingSystem(KxMolBase& system, const KxRingSystemBeyond* beyond) {
   const unsigned n = system.NumAtoms();
   if (n < 4 || n > KxOpenRingSystemAtoms) return false;
   const DenseSystem d = Dense(system);
@@ -323,7 +359,7 @@ bool KxLayoutOpenRingSystem(KxMolBase& system, const std::vector<unsigned>* subs
     const Misses m = CisTransMisses(system, d, polygons);
     if (m.side == 0 && m.angles == 0) return false;
   }
-  const WithStandIns w = AddStandIns(d, substituents, beyond);
+  const WithStandIns w = AddStandIns(d, beyond);
   const std::vector<Drawn> drawn = Candidates(system, d, w, polygons, beyond);
   if (drawn.front().polygons) return false;
   Write(system, d, drawn.front().points);

@@ -37,8 +37,8 @@ bool Bridged(const std::vector<unsigned>& ring, const KxDrawingRings& rings) {
 }  // namespace
 
 bool KxDrawingQuality::BetterThan(const KxDrawingQuality& other) const {
-  return std::tie(clashes, stretched, crossings, squashed, close, distortion) <
-         std::tie(other.clashes, other.stretched, other.crossings, other.squashed, other.close, other.distortion);
+  return std::tie(stretched, clashes, crossings, squashed, close, distortion) <
+         std::tie(other.stretched, other.clashes, other.crossings, other.squashed, other.close, other.distortion);
 }
 
 bool KxDrawingQuality::Open(const KxDrawingBonds& bonds, const std::vector<KxDrawingPoint>& points) const {

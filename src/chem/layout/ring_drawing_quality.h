@@ -21,8 +21,8 @@ struct KxDrawingQuality {
   unsigned close = 0;      // non-bonded pairs closer than 0.5
   double distortion = 0;   // sum over the bonds of (length - 1)^2
 
-  // Atoms on atoms first, then stretched bonds, crossings, squashed rings, near contacts, the
-  // bond lengths.
+  // Stretched bonds first (a ring that does not close is no drawing of it), then atoms on atoms,
+  // crossings, squashed rings, near contacts, the bond lengths.
   bool BetterThan(const KxDrawingQuality& other) const;
   // No pair within 0.5, no crossing or squashed ring, every bond between 0.95 and 1.05.
   bool Open(const KxDrawingBonds& bonds, const std::vector<KxDrawingPoint>& points) const;

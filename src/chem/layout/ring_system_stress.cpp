@@ -37,9 +37,9 @@ void Hops(const std::vector<std::vector<unsigned>>& neighbours, unsigned source,
   }
 }
 
-// The smallest ring through each bond, of at most kSmallRing atoms, each once, in ring order.
+// The smallest ring through each bond, of at most largest atoms, each once, in ring order.
 std::vector<std::vector<unsigned>> SmallRings(const std::vector<std::vector<unsigned>>& neighbours,
-                                              const KxDrawingBonds& bonds) {
+                                              const KxDrawingBonds& bonds, unsigned largest) {
   std::vector<std::vector<unsigned>> rings;
   std::set<std::vector<unsigned>> seen;
   std::vector<unsigned> parent(neighbours.size()), depth(neighbours.size());
@@ -51,7 +51,7 @@ std::vector<std::vector<unsigned>> SmallRings(const std::vector<std::vector<unsi
     while (!queue.empty() && !found) {
       const unsigned u = queue.front();
       queue.pop_front();
-      if (depth[u] + 1 >= kSmallRing) break;
+      if (depth[u] + 1 >= largest) break;
       for (unsigned v : neighbours[u]) {
         if ((u == a && v == b) || depth[v] != kUnreached) continue;
         depth[v] = depth[u] + 1, parent[v] = u;
@@ -94,7 +94,7 @@ std::vector<unsigned> Reach(const std::vector<std::vector<unsigned>>& neighbours
 
 }  // namespace
 
-KxRingStress::KxRingStress(unsigned atoms, const KxDrawingBonds& bonds)
+KxRingStress::KxRingStress(unsigned atoms, const KxDrawingBonds& bonds, unsigned polygons)
     : m_n(atoms), m_bonds(bonds), m_neighbours(atoms), m_target(static_cast<size_t>(atoms) * atoms, 0.0) {
   for (const auto& [a, b] : bonds) {
     m_neighbours[a].push_back(b);
@@ -111,8 +111,10 @@ KxRingStress::KxRingStress(unsigned atoms, const KxDrawingBonds& bonds)
     }
   }
   // Along a small ring the drawing is its regular polygon, where the ring is the shortest way.
-  m_rings = SmallRings(m_neighbours, bonds);
-  for (const std::vector<unsigned>& ring : m_rings) {
+  const std::vector<std::vector<unsigned>> round = SmallRings(m_neighbours, bonds, std::max(polygons, kSmallRing));
+  for (const std::vector<unsigned>& ring : round)
+    if (ring.size() <= kSmallRing) m_rings.push_back(ring);
+  for (const std::vector<unsigned>& ring : round) {
     const unsigned k = static_cast<unsigned>(ring.size());
     const double radius = 0.5 / std::sin(kPi / k);
     for (unsigned x = 0; x < k; ++x)

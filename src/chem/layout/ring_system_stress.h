@@ -13,8 +13,10 @@ namespace KxChem {
 
 class KxRingStress {
  public:
-  // atoms points of a connected graph with the given bonds (indices below atoms).
-  KxRingStress(unsigned atoms, const KxDrawingBonds& bonds);
+  // atoms points of a connected graph with the given bonds (indices below atoms). Rings of up to
+  // polygons atoms (eight at least) are pulled towards their regular polygons: past eight, that
+  // draws a large ring round as a circle, where the zig-zag spans of the rest would crumple it.
+  KxRingStress(unsigned atoms, const KxDrawingBonds& bonds, unsigned polygons = 8);
 
   // Pulls i and j towards distance instead, weight times as hard as other pairs at that distance
   // (cis/trans bonds, whose sides the graph does not say).

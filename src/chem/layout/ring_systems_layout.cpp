@@ -218,22 +218,30 @@ void KxLayout2DRingSystems(KxMolBase& mol, KxLayout2DTables& t, unsigned& rootAt
     };
     std::unique_ptr<KxGraphMol> other;
     KxMolBase* system = copy.Get();
-    // Hydrogens are drawn short and may come closer, so only heavier substituents get room.
-    auto substituentsOf = [&](const KxMolBase& c, bool atoms) {
-      std::vector<unsigned> counts(c.GetMaxAtomIdx(), 0);
+    auto beyondOf = [&](const KxMolBase& c) {
+      KxRingSystemBeyond out;
+      out.heavy.assign(c.GetMaxAtomIdx(), 0);
+      out.hydrogens.assign(c.GetMaxAtomIdx(), 0);
+      out.branchAtoms.assign(c.GetMaxAtomIdx(), 0);
       for (KxIter<KxAtomBase> a(c.GetAtoms()); a; ++a) {
         const KxAtomBase* h = PartOf(**a, partAtoms);
         if (!h) continue;
-        for (KxIter<KxAtomBase> n(h->GetAtoms()); n; ++n)
-          if (n->GetAtomicNum() != 1 && labels[n->GetIdx()] != s)
-            counts[a->GetIdx()] += atoms ? BranchAtoms(**n, *h, kBranchAtoms) : 1;
+        for (KxIter<KxAtomBase> n(h->GetAtoms()); n; ++n) {
+          if (labels[n->GetIdx()] == s) continue;
+          if (n->GetAtomicNum() == 1) {
+            ++out.hydrogens[a->GetIdx()];
+            continue;
+          }
+          ++out.heavy[a->GetIdx()];
+          out.branchAtoms[a->GetIdx()] += BranchAtoms(**n, *h, kBranchAtoms);
+        }
       }
-      return counts;
+      return out;
     };
     bool drawn = false, fromTemplate = false;
     if (allowMacrocycles && KxHasMacrocycle(*copy, kMacrocycleSize)) {
-      const std::vector<unsigned> beyond = substituentsOf(*copy, true);
-      drawn = KxLayoutMacrocycle(*copy, &beyond);
+      const KxRingSystemBeyond beyond = beyondOf(*copy);
+      drawn = KxLayoutMacrocycle(*copy, &beyond.branchAtoms);
       if (!drawn) macrocycleFailed = 1;
     }
     if (!drawn && KxGetRingDictionary().IsLoaded()) drawn = KxRingDictionaryAssignCoords(KxGetRingDictionary(), *copy);
@@ -243,9 +251,8 @@ void KxLayout2DRingSystems(KxMolBase& mol, KxLayout2DTables& t, unsigned& rootAt
       triedOpen = true;
       if (rank.atoms > KxOpenRingSystemAtoms) return false;
       other = freshCopy();
-      const std::vector<unsigned> substituents = substituentsOf(**other, false);
-      const std::vector<unsigned> beyond = substituentsOf(**other, true);
-      if (!KxLayoutOpenRingSystem(**other, &substituents, &beyond)) return false;
+      const KxRingSystemBeyond beyond = beyondOf(**other);
+      if (!KxLayoutOpenRingSystem(**other, &beyond)) return false;
       system = other->Get();
       return true;
     };
