@@ -659,10 +659,14 @@ def better_coordinates(key, order, candidates, cage=False):
     return [best[1][i] for i in order], best[0][:6]
 
 
+# How many leading measures of the primary quality decide a change from the first drawing.
+DECIDING = 4
+
+
 def choose(key, order, ours, graph, occurrences, cage):
     """The key's pairs in canonical order: the best of the first candidates (our layout, RDKit's
     two depictions) as the table has always been made, given way only to a drawing of strictly
-    better primary quality from the wider candidates (our drawing
+    better deciding quality from the wider candidates (our drawing
     of the graph, RDKit's drawings of the source molecules and of the skeleton renumbered, views
     of cages)."""
     old = best_coordinates(key, order, ours)
@@ -680,7 +684,10 @@ def choose(key, order, ours, graph, occurrences, cage):
         return old
     if old is None:
         return new[0]
-    return new[0] if new[1] < primary_of(key, order, old) else old
+    # Atoms near bonds and crowded substituent places only rank the wider candidates: the first
+    # drawing gives way for a cis/trans bond shown, or fewer close pairs, crossings or squashed
+    # rings, and keeps what chemists know (adamantane's drawing has an atom near a bond).
+    return new[0] if new[1][:DECIDING] < primary_of(key, order, old)[:DECIDING] else old
 
 
 def primary_of(key, order, pairs):
