@@ -54,7 +54,8 @@ KxMacrocycleFeatures KxMacrocycleRingFeatures(const std::vector<KxAtomBase*>& ri
     const unsigned value = bond->GetStereo(forward ? std::vector<KxAtomBase*>{before, after}
                                                    : std::vector<KxAtomBase*>{after, before},
                                            KxStereoCisTrans);
-    if (value == KxStereoCis || value == KxStereoTrans) f.cisTrans.emplace_back(static_cast<int>(p), value == KxStereoCis);
+    if (value == KxStereoCis || value == KxStereoTrans)
+      f.cisTrans.emplace_back(static_cast<int>(p), value == KxStereoCis);
   }
   return f;
 }

@@ -26,11 +26,10 @@ using KxSystem::KxIter;
 namespace {
 
 constexpr unsigned kSweeps = 400;
-constexpr unsigned kSettleSweeps = 60;
+constexpr unsigned kMendSweeps = 60;
 constexpr unsigned kSettleRounds = 4;
-constexpr unsigned kMacrocycleSize = 9;
+constexpr unsigned kOutlineRing = 9;
 constexpr unsigned kRoundRings = 64;
-constexpr double kPi = 3.141592653589793;
 // Spans of a path of unit bonds at 120 degrees: two bonds, and three turning the same way (cis)
 // or alternately (trans).
 constexpr double kZigZag2 = 1.7320508075688772, kCis3 = 2.0, kTrans3 = 2.6457513110645907;
@@ -78,7 +77,7 @@ std::vector<KxDrawingPoint> PolygonDrawing(const KxMolBase& system, const DenseS
 // The hexagon-outline drawing, when the system holds a large ring and the outline fits.
 bool OutlineDrawing(KxMolBase& system, const DenseSystem& d, const KxRingSystemBeyond* beyond,
                     std::vector<KxDrawingPoint>& points) {
-  if (!KxHasMacrocycle(system, kMacrocycleSize) || !KxLayoutMacrocycle(system, beyond ? &beyond->branchAtoms : nullptr))
+  if (!KxHasMacrocycle(system, kOutlineRing) || !KxLayoutMacrocycle(system, beyond ? &beyond->branchAtoms : nullptr))
     return false;
   points.clear();
   for (const KxAtomBase* a : d.atoms) {
@@ -206,7 +205,7 @@ void PlaceStandIns(std::vector<KxDrawingPoint>& points, const DenseSystem& d, co
     std::sort(angles.begin(), angles.end());
     double middle = 0, widest = -1;
     for (size_t k = 0; k < angles.size(); ++k) {
-      const double lo = angles[k], hi = k + 1 < angles.size() ? angles[k + 1] : angles[0] + 2 * kPi;
+      const double lo = angles[k], hi = k + 1 < angles.size() ? angles[k + 1] : angles[0] + 2 * M_PI;
       if (hi - lo > widest) widest = hi - lo, middle = (lo + hi) / 2;
     }
     const size_t count = w.standIns[i].size();
@@ -241,11 +240,11 @@ void Settle(const KxRingStress& stress, std::vector<KxDrawingPoint>& points, con
   }
 }
 
-// Cis/trans bonds on their sides, bonds whole and atoms off atoms, cis/trans bonds at their
-// angles, then the rest of the quality.
+// Cis/trans bonds on their sides, bonds whole, cis/trans bonds at their angles, atoms off
+// atoms, then the rest of the quality.
 bool Better(const Drawn& a, const Drawn& b) {
   const auto first = [](const Drawn& c) {
-    return std::make_tuple(c.misses.side, c.quality.stretched, c.quality.clashes, c.misses.angles);
+    return std::make_tuple(c.misses.side, c.quality.stretched, c.misses.angles, c.quality.clashes);
   };
   if (first(a) != first(b)) return first(a) < first(b);
   return a.quality.BetterThan(b.quality);
@@ -261,30 +260,33 @@ void Judge(KxMolBase& system, const DenseSystem& d, const WithStandIns& w, const
 }
 
 // A cis/trans bond drawn on the wrong side or at the wrong angle is turned over: the atoms that
-// one end and some other atom cut off, the end's other neighbour among them, mirrored across the
-// line through the two. The best such mirror is kept while one makes the drawing better, the
-// bonds settled each time.
+// one end and some other atom of the system cut off, the end's other neighbour among them,
+// mirrored across the line through the two. Mirrors keep every bond's length, so they are
+// judged as they stand; the best is settled and kept while that makes the drawing better.
 void TurnOver(KxMolBase& system, const DenseSystem& d, const WithStandIns& w, const KxRingStress& stress, Drawn& c) {
-  const unsigned n = static_cast<unsigned>(c.points.size());
+  const unsigned n = static_cast<unsigned>(c.points.size()), atoms = static_cast<unsigned>(d.atoms.size());
   for (size_t pass = 0; pass < d.cisTrans.size() && c.misses.side + c.misses.angles > 0; ++pass) {
     Drawn best = c;
     for (const KxBondBase* b : d.cisTrans)
-      for (const auto& [end, other] : {std::make_pair(b->GetBgn(), b->GetEnd()), std::make_pair(b->GetEnd(), b->GetBgn())}) {
+      for (const auto& [end, other] :
+           {std::make_pair(b->GetBgn(), b->GetEnd()), std::make_pair(b->GetEnd(), b->GetBgn())}) {
         const unsigned e = d.dense[end->GetIdx()], o = d.dense[other->GetIdx()];
         for (KxIter<KxAtomBase> q(end->GetAtoms()); q; ++q) {
           if (*q == other) continue;
-          for (unsigned r = 0; r < n; ++r) {
+          for (unsigned r = 0; r < atoms; ++r) {
             if (r == e || r == o || r == d.dense[q->GetIdx()]) continue;
             const std::vector<unsigned> part = stress.Part(d.dense[q->GetIdx()], e, r);
             if (std::binary_search(part.begin(), part.end(), o) || 2 * part.size() > n) continue;
             Drawn trial = c;
             KxRingStress::Mirror(trial.points, e, r, part);
-            Settle(stress, trial.points, d, w, kSettleSweeps, true);
             Judge(system, d, w, stress, trial);
             if (Better(trial, best)) best = std::move(trial);
           }
         }
       }
+    if (!Better(best, c)) break;
+    Settle(stress, best.points, d, w, kMendSweeps, true);
+    Judge(system, d, w, stress, best);
     if (!Better(best, c)) break;
     c = std::move(best);
   }
@@ -303,7 +305,7 @@ std::vector<Drawn> Candidates(KxMolBase& system, const DenseSystem& d, const Wit
   out.push_back({stress.ClassicalStart(), false, {}, {}});
   out.push_back({start, false, {}, {}});
   // The outline shows cis/trans bonds on their sides but may close a bridge by force; refined
-  // locally, it keeps the sides and mends the bonds.
+  // locally, it keeps the sides and mends the bonds. It stands as drawn too.
   std::vector<KxDrawingPoint> outline;
   const bool haveOutline = OutlineDrawing(system, d, beyond, outline);
   if (haveOutline) {
@@ -313,20 +315,31 @@ std::vector<Drawn> Candidates(KxMolBase& system, const DenseSystem& d, const Wit
   for (size_t k = 1; k < out.size(); ++k) {
     Settle(stress, out[k].points, d, w, kSweeps);
     stress.Untangle(out[k].points);
-    Settle(stress, out[k].points, d, w, kSettleSweeps);
+    Settle(stress, out[k].points, d, w, kMendSweeps);
   }
   if (haveOutline) {
     out.push_back({outline, false, {}, {}});
     Settle(stress, out.back().points, d, w, kSweeps, true);
+    out.push_back({outline, false, {}, {}});
+  }
+  // Where substituents crowd a large ring's cis/trans bonds off their angles, the rings alone
+  // may still draw them; the substituents then go where the layout puts them.
+  if (!d.cisTrans.empty()) {
+    const KxRingStress bare(static_cast<unsigned>(d.atoms.size()), d.bonds);
+    std::vector<KxDrawingPoint> points = bare.ClassicalStart();
+    bare.Refine(points, kSweeps);
+    bare.Untangle(points);
+    PlaceStandIns(points, d, w);
+    out.push_back({points, false, {}, {}});
   }
   // A large ring drawn round, as a regular polygon, where no outline fits it.
-  if (KxHasMacrocycle(system, kMacrocycleSize)) {
+  if (KxHasMacrocycle(system, kOutlineRing)) {
     KxRingStress round(w.atoms, w.bonds, kRoundRings);
     PullCisTrans(round, d);
     out.push_back({round.ClassicalStart(), false, {}, {}});
     Settle(round, out.back().points, d, w, kSweeps);
     round.Untangle(out.back().points);
-    Settle(round, out.back().points, d, w, kSettleSweeps);
+    Settle(round, out.back().points, d, w, kMendSweeps);
   }
   for (Drawn& c : out) {
     Normalise(c.points, w.bonds);

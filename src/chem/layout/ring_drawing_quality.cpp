@@ -14,7 +14,6 @@ constexpr double kClose2 = 0.5 * 0.5;
 constexpr double kOpenLengthSlack = 0.05;
 constexpr double kShortest = 0.6, kLongest = 1.6;
 constexpr double kSquashedArea = 0.6;
-constexpr double kPi = 3.141592653589793;
 
 // Which side of a -> b the point c lies on: 1, -1, or 0 within rounding of the line.
 int Orientation(const KxDrawingPoint& a, const KxDrawingPoint& b, const KxDrawingPoint& c) {
@@ -91,7 +90,7 @@ KxDrawingQuality KxMeasureDrawing(const std::vector<KxDrawingPoint>& points, con
         perimeter += std::hypot(r.x - p.x, r.y - p.y);
       }
       const double side = perimeter / k;
-      const double regular = k * side * side / (4 * std::tan(kPi / k));
+      const double regular = k * side * side / (4 * std::tan(M_PI / k));
       if (std::fabs(area) / 2 < kSquashedArea * regular) ++q.squashed;
     }
   return q;

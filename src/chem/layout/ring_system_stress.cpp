@@ -16,7 +16,6 @@ constexpr unsigned kSettleSweeps = 60;
 // A local refinement pulls pairs up to three bonds apart to their spans, and pushes others only
 // when closer than kRoom.
 constexpr double kLocalSpan = 2.65, kRoom = 1.5;
-constexpr double kPi = 3.141592653589793;
 
 // The span of a zig-zag path of k bonds at 120 degrees.
 double ZigZagSpan(unsigned k) {
@@ -116,13 +115,13 @@ KxRingStress::KxRingStress(unsigned atoms, const KxDrawingBonds& bonds, unsigned
     if (ring.size() <= kSmallRing) m_rings.push_back(ring);
   for (const std::vector<unsigned>& ring : round) {
     const unsigned k = static_cast<unsigned>(ring.size());
-    const double radius = 0.5 / std::sin(kPi / k);
+    const double radius = 0.5 / std::sin(M_PI / k);
     for (unsigned x = 0; x < k; ++x)
       for (unsigned y = x + 1; y < k; ++y) {
         const unsigned s = std::min(y - x, k - (y - x));
         const size_t at = static_cast<size_t>(ring[x]) * atoms + ring[y];
         if (s < 2 || hopTable[at] != s) continue;
-        const double chord = 2 * radius * std::sin(kPi * s / k);
+        const double chord = 2 * radius * std::sin(M_PI * s / k);
         const size_t back = static_cast<size_t>(ring[y]) * atoms + ring[x];
         m_target[at] = m_target[back] = std::min(m_target[at], chord);
       }
@@ -211,7 +210,7 @@ void KxRingStress::Refine(std::vector<KxDrawingPoint>& points, unsigned sweeps, 
       for (unsigned j = 0; j < n; ++j) {
         if (j == i) continue;
         double t = Target(i, j), w = Weight(i, j);
-        const double dx = p.x - points[j].x, dy = p.y - points[j].y, d = std::hypot(dx, dy);
+        const double dx = p.x - points[j].x, dy = p.y - points[j].y, d = std::sqrt(dx * dx + dy * dy);
         if (locally && t > kLocalSpan) {
           if (d >= kRoom) continue;
           t = kRoom, w = 1.0 / (kRoom * kRoom);
