@@ -289,22 +289,34 @@ def blocked(points, bonds):
     return count
 
 
-def best_drawing(candidates, bonds, roomy=False):
-    """The clean candidate with the best quality, scaled and rounded, or None; with roomy, the
-    fewest blocked substituent positions come before the quality's crossing bonds."""
+def best_scored(candidates, bonds, score, test=None):
+    """(score, points) of the candidate that passes test (clean by default) with the lowest
+    score, scaled and rounded; None when none passes. Candidates may be None or hold None."""
+    test = test or clean
     best = None
     for points in candidates:
+        if not points or any(p is None for p in points):
+            continue
         points = scaled(points, bonds)
         if points is None:
             continue
         points = [(round(x, 4), round(y, 4)) for x, y in points]
-        if not clean(points, bonds):
+        if not test(points, bonds):
             continue
-        score = quality(points, bonds)
-        if roomy:
-            score = (score[0], blocked(points, bonds)) + score[1:]
-        if best is None or score < best[0]:
-            best = (score, points)
+        value = score(points)
+        if best is None or value < best[0]:
+            best = (value, points)
+    return best
+
+
+def best_drawing(candidates, bonds, roomy=False):
+    """The clean candidate with the best quality, scaled and rounded, or None; with roomy, the
+    fewest blocked substituent positions come before the quality's crossing bonds."""
+    def score(points):
+        q = quality(points, bonds)
+        return (q[0], blocked(points, bonds)) + q[1:] if roomy else q
+
+    best = best_scored(candidates, bonds, score)
     return best[1] if best else None
 
 
@@ -630,20 +642,8 @@ def better_coordinates(key, order, candidates, cage=False):
     bonds = bonds_of(mol)
 
     def pick(points_list, test):
-        best = None
-        for points in points_list:
-            if not points or len(points) != mol.GetNumAtoms() or any(p is None for p in points):
-                continue
-            points = scaled(points, bonds)
-            if points is None:
-                continue
-            points = [(round(x, 4), round(y, 4)) for x, y in points]
-            if not test(points, bonds):
-                continue
-            score = primary_quality(mol, points, bonds) + quality(points, bonds)[2:]
-            if best is None or score < best[0]:
-                best = (score, points)
-        return best
+        return best_scored([p for p in points_list if p and len(p) == mol.GetNumAtoms()], bonds,
+                           lambda points: primary_quality(mol, points, bonds) + quality(points, bonds)[2:], test)
 
     best = pick(candidates, clean)
     if best is None or any(best[0][2:5]):

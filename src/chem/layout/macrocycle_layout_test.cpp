@@ -265,7 +265,9 @@ TEST(MacrocycleLayout, OutlineTurnsAsItsRingCisTransBondsSay) {
     const std::vector<int> codes = KxPolyhexVertexCodes(generation[static_cast<size_t>(index)], outline);
     EXPECT_EQ(KxMacrocycleCisTransMisses(f, outline, codes, rotation), 0) << c.smiles;
     // Turned by one corner, a trans bond's corners turn alike and it is missed.
-    if (c.trans == 1 && c.cis == 0) EXPECT_GT(KxMacrocycleCisTransMisses(f, outline, codes, rotation + 1), 0);
+    if (c.trans == 1 && c.cis == 0) {
+      EXPECT_GT(KxMacrocycleCisTransMisses(f, outline, codes, rotation + 1), 0);
+    }
   }
 }
 

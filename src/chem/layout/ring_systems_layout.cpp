@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "chem/layout/layout2d_constants.h"
 #include "chem/layout/layout2d_rings.h"
 #include "chem/layout/macrocycle_layout.h"
+#include "chem/layout/macrocycle_rings.h"
 #include "chem/layout/open_ring_system.h"
 #include "chem/layout/ring_cis_trans.h"
 #include "chem/layout/ring_angles.h"
@@ -28,6 +28,8 @@ using KxSystem::KxIter;
 namespace {
 
 constexpr unsigned kMacrocycleSize = 9;
+// A large ring's outline weighs its substituents by size, and beyond a few dozen atoms any
+// branch is large.
 constexpr unsigned kBranchAtoms = 50;
 constexpr double kPi = 3.141592653589793;
 
@@ -154,22 +156,6 @@ void MarkSteroid(const KxMolBase& copy, KxLayout2DTables& t, const std::vector<K
   }
 }
 
-// The atoms of the branch from start away from from, counted up to cap: a large ring's outline
-// weighs its substituents by size, and beyond a few dozen atoms any branch is large.
-unsigned BranchAtoms(const KxAtomBase& start, const KxAtomBase& from, unsigned cap) {
-  std::set<const KxAtomBase*> seen{&start, &from};
-  std::vector<const KxAtomBase*> stack{&start};
-  unsigned count = 0;
-  while (!stack.empty() && count < cap) {
-    const KxAtomBase* a = stack.back();
-    stack.pop_back();
-    ++count;
-    for (KxIter<KxAtomBase> n(a->GetAtoms()); n; ++n)
-      if (seen.insert(*n).second) stack.push_back(*n);
-  }
-  return count;
-}
-
 }  // namespace
 
 void KxLayout2DRingSystems(KxMolBase& mol, KxLayout2DTables& t, unsigned& rootAtom, double& rootDx, double& rootDy,
@@ -233,7 +219,7 @@ void KxLayout2DRingSystems(KxMolBase& mol, KxLayout2DTables& t, unsigned& rootAt
             continue;
           }
           ++out.heavy[a->GetIdx()];
-          out.branchAtoms[a->GetIdx()] += BranchAtoms(**n, *h, kBranchAtoms);
+          out.branchAtoms[a->GetIdx()] += KxBranchSize(**n, *h, kBranchAtoms);
         }
       }
       return out;
