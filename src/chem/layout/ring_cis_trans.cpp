@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "chem/layout/ring_drawing_quality.h"
 #include "chem/model/model_tags.h"
 #include "chem/model/mol_base.h"
 #include "chem/perception/rings.h"
@@ -18,18 +19,14 @@ namespace {
 constexpr double kLowest = 100.0, kHighest = 150.0;
 constexpr double kDegrees = 57.29577951308232;
 
-struct BondPoint {
-  double x, y;
-};
-
-BondPoint At(const KxMolBase& mol, const KxAtomBase* atom) {
+KxDrawingPoint At(const KxMolBase& mol, const KxAtomBase* atom) {
   double c[3] = {0, 0, 0};
   mol.GetAtomCoords(atom, c);
   return {c[0], c[1]};
 }
 
 // The side of the line from a to b that c lies on: 1, -1, or 0 on it.
-int Side(BondPoint a, BondPoint b, BondPoint c) {
+int Side(KxDrawingPoint a, KxDrawingPoint b, KxDrawingPoint c) {
   const double v = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
   return (v > 1e-9) - (v < -1e-9);
 }
@@ -37,13 +34,13 @@ int Side(BondPoint a, BondPoint b, BondPoint c) {
 // Whether every neighbour of end other than other lies 100 to 150 degrees from the bond; the
 // first such neighbour goes to first (null for none).
 bool AnglesAt(const KxMolBase& mol, const KxAtomBase* end, const KxAtomBase* other, KxAtomBase*& first) {
-  const BondPoint e = At(mol, end), o = At(mol, other);
+  const KxDrawingPoint e = At(mol, end), o = At(mol, other);
   first = nullptr;
   bool within = true;
   for (KxIter<KxAtomBase> n(end->GetAtoms()); n; ++n) {
     if (*n == other) continue;
     if (!first) first = *n;
-    const BondPoint p = At(mol, *n);
+    const KxDrawingPoint p = At(mol, *n);
     const double ux = o.x - e.x, uy = o.y - e.y, vx = p.x - e.x, vy = p.y - e.y;
     const double norms = std::hypot(ux, uy) * std::hypot(vx, vy);
     if (norms <= 0) {
@@ -78,7 +75,7 @@ KxCisTransShown KxCisTransDrawing(const KxMolBase& mol, const KxBondBase& bond) 
   if (!p || !q) return KxCisTransShown::Side;
   const unsigned value = bond.GetStereo({p, q}, KxStereoCisTrans);
   if (value == KxStereoCis || value == KxStereoTrans) {
-    const BondPoint a = At(mol, s), b = At(mol, e);
+    const KxDrawingPoint a = At(mol, s), b = At(mol, e);
     const int sp = Side(a, b, At(mol, p)), sq = Side(a, b, At(mol, q));
     if (sp == 0 || sq == 0 || (sp == sq) != (value == KxStereoCis)) return KxCisTransShown::Side;
   }
