@@ -57,8 +57,8 @@ TEST(AtomMask, FilterAndCountAnswerAsBitByBitAtEveryTail) {
   EXPECT_EQ(AtomMask::Full(130).Count(), 130u);
 }
 
-// Columns held one, two and four bytes wide, tested for no id, one to four ids (compared) and
-// more (looked up), and ids that no entry of a narrow column can hold.
+// Columns held one, two and four bytes wide, tested for no id, one to four ids (compared), more
+// (looked up), all ids but a few, and ids that no entry of a narrow column can hold.
 TEST(AtomMask, IdTestsAnswerAsTheDecidedTableInEveryWidth) {
   std::mt19937 rng(11);
   for (const uint32_t largest : {200u, 60000u, 100000u}) {
@@ -72,15 +72,18 @@ TEST(AtomMask, IdTestsAnswerAsTheDecidedTableInEveryWidth) {
     const std::vector<std::vector<uint32_t>> held = {
         {}, {3}, {0, 8}, {1, 2, 3, 4}, {1, 2, 3, 4, 5}, {largest}, {255, 256, 65535, 65536}};
     for (const std::vector<uint32_t>& ids : held) {
-      // As long as the largest dictionary: beyond what a narrow column holds.
-      std::vector<uint8_t> decided(100001, 0);
-      for (uint32_t id : ids) decided[id] = 1;
-      const AtomMask all = AtomMask::Full(3000);
-      AtomMask out(3000);
-      KxSel::WithIdTest(column, decided, [&](auto test) { all.Filter(out, test); });
-      for (size_t i = 0; i < values.size(); ++i)
-        ASSERT_EQ(out.Test(static_cast<uint32_t>(i)), decided[values[i]] != 0)
-            << "width " << column.Width() << ", " << ids.size() << " ids, index " << i;
+      for (const uint8_t all : {0, 1}) {  // the ids held, or all ids but them
+        // As long as the largest dictionary: beyond what a narrow column holds.
+        std::vector<uint8_t> decided(100001, all);
+        for (uint32_t id : ids) decided[id] = static_cast<uint8_t>(1 - all);
+        const AtomMask every = AtomMask::Full(3000);
+        AtomMask out(3000);
+        KxSel::WithIdTest(column, decided, [&](auto test) { every.Filter(out, test); });
+        for (size_t i = 0; i < values.size(); ++i)
+          ASSERT_EQ(out.Test(static_cast<uint32_t>(i)), decided[values[i]] != 0)
+              << "width " << column.Width() << ", " << ids.size() << " ids, all but them " << int(all)
+              << ", index " << i;
+      }
     }
   }
 }
