@@ -64,7 +64,9 @@ void FilterHolding(const Comparison<T>& c, const AtomMask& candidates, AtomMask&
     case ComparisonKind::Greater: return candidates.Filter(out, [&](size_t i) { return x(i) > v; });
     case ComparisonKind::GreaterEqual: return candidates.Filter(out, [&](size_t i) { return x(i) >= v; });
     case ComparisonKind::InRange:
-      return candidates.Filter(out, [&](size_t i) { return (v <= x(i)) & (x(i) <= w); });
+      return candidates.Filter(out, [&](size_t i) {
+        return static_cast<uint8_t>(v <= x(i)) & static_cast<uint8_t>(x(i) <= w);
+      });
   }
 }
 

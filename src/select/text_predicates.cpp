@@ -23,8 +23,8 @@ bool MatchPattern(const std::string& pattern, bool wildcard, std::string_view te
 bool MatchOneChar(const std::string& value, char c) { return value.size() == 1 && value[0] == c; }
 
 // MatchOneChar over a column of characters.
-void FilterOneChar(const std::string& value, const KxSystem::KxBulkVector<char>& column, const AtomMask& candidates,
-                   AtomMask& out) {
+void FilterOneChar(const std::string& value, const KxSystem::KxBulkVector<char>& column,
+                   const AtomMask& candidates, AtomMask& out) {
   if (value.size() != 1) return;
   const char c = value[0];
   const char* text = column.data();
