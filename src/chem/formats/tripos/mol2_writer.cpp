@@ -169,7 +169,7 @@ enum : unsigned char {
 
 std::string TypeColumn(const KxAtomBase& atom) {
   const unsigned z = atom.GetAtomicNum();
-  if (KxTriposAtomType(atom) == 0 && z >= 1 && z <= 118) return KxGetAtomicSymbol(z);
+  if (!KxHasTriposAtomType(atom) && z >= 1 && z <= 118) return KxGetAtomicSymbol(z);
   return Token(atom.GetType(), [&] { return SymbolOrDummy(atom); });
 }
 
