@@ -476,10 +476,11 @@ bool IsShort(float v) { return std::isfinite(v) && std::fabs(v) < kShortNumber; 
 // each name, type and bond type a token the reader keeps whole, each substructure name one
 // token of its own, coordinates and charges short and finite, so that no line passes the
 // reader's line buffer (an atom line then holds at most 2 + 10 + 1 + 79 + 3 * 22 + 1 + 79 + 1 +
-// 10 + 1 + 90 + 4 + 22 + 1 = 367 bytes, a bond line 2 + 3 * 11 + 79 + 1 = 115, a substructure
-// line less than 250), and the record within the reader's record limit. The columns the layout
-// changes (an element symbol as type, a formal charge) read back as written. The record is read
-// back as a stream of the default input flavour reads it: substructure names are not kept.
+// 10 + 1 + 90 + 1 + 22 = 363 bytes before its line end, a bond line 2 + 3 * 11 + 79 = 114; a
+// longer substructure line would only be cut), and the record within the reader's record
+// limit. The columns the layout changes (an element symbol as type, a formal charge) read back
+// as written. The record is read back as a stream of the default input flavour reads it:
+// substructure names are not kept.
 bool FieldsAreTheText(const KxMolBase& mol, const KxMOL2ResidueRuns& runs, const Tokens& tokens,
                       const Layout& layout) {
   float xyz[3];
@@ -502,7 +503,7 @@ bool FieldsAreTheText(const KxMolBase& mol, const KxMOL2ResidueRuns& runs, const
   for (const std::string& type : tokens.bondTypes)
     if (!ReadsAsWritten(type)) return false;
   const double atomLines = double(mol.NumAtoms()) + layout.implicit, bondLines = double(mol.NumBonds()) + layout.implicit;
-  const double bound = 400.0 + std::strlen(mol.GetTitle()) + std::strlen(KxGetMolComment(mol)) + 367.0 * atomLines +
+  const double bound = 400.0 + std::strlen(mol.GetTitle()) + std::strlen(KxGetMolComment(mol)) + 364.0 * atomLines +
                        115.0 * bondLines + 250.0 * double(runs.runs.size());
   return bound <= double(kxmolistream::kDefaultRecordLimit);
 }
