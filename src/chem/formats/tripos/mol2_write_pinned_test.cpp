@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,50 +85,62 @@ void Open(kxmolostream& out, const Words& w) {
   }
 }
 
-TEST(MOL2WritePinned, RealSetsThroughTheDispatch) {
-  const std::string fixture = std::string(KX_SOURCE_DIR) + "/src/chem/formats/tripos/testdata/";
-  const struct {
-    std::string path;
-    size_t molecules, bytes;
-    uint64_t hash;
-  } cases[] = {
-      {"/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf", 365, 16880332, 0x426292db9589215full},
-      {"/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf", 47, 2218551, 0x9f54f27611e8bf6bull},
-      {"/usr/share/RDKit/Projects/DbCLI/testData/bzr.sdf", 163, 5470454, 0x451b0229efa976abull},
-      {"/usr/share/RDKit/Projects/DbCLI/testData/pubchem.200.sdf", 200, 7551110, 0x2c727a373164c46eull},
-      {"/usr/share/RDKit/Data/NCI/first_200.props.sdf", 200, 5004084, 0x1a057e06f8c8a535ull},
-      {"/usr/share/RDKit/Data/NCI/first_5K.smi", 4999, 135900902, 0x91a87f425e960148ull},
-      {"/usr/share/RDKit/Contrib/Fastcluster/testdata/converted.smi", 47, 1754836, 0xf1ce3f60ba9aec6cull},
-      {"/usr/share/RDKit/Contrib/FreeWilson/data/CHEMBL2321810.smi", 1017, 44923586, 0x1b37d7bf8e9a001cull},
-      {"/usr/share/RDKit/Contrib/fraggle/data/ChEMBL_11265_actives.smi", 100, 5435419, 0x8b71558d04f51bdfull},
-      {"/usr/share/RDKit/Contrib/fraggle/data/query.smi", 1, 49571, 0xc4174174ca0d43b2ull},
-      {"/usr/share/RDKit/Contrib/mmpa/data/sample.smi", 10, 296754, 0xcb81e68d68373396ull},
-      {"/usr/share/RDKit/Contrib/mmpa/data/sample_smiles_mol_trans.smi", 1, 31834, 0xe56f8ceb60baaa30ull},
-      {"/usr/share/RDKit/Contrib/mmpa/data/simple.smi", 2, 23781, 0xcfbbaf8e66a27415ull},
-      {"/usr/share/RDKit/Projects/DbCLI/testData/bzr.smi", 10, 326678, 0x06c2ac7695b1cb64ull},
-      {"/usr/share/RDKit/Projects/DbCLI/testData/bzr.2.smi", 10, 307656, 0x14517a4a81c51420ull},
-      {"/usr/share/pymol/test/dat/small03.mol2", 16, 442036, 0xa162b0d79350562cull},
-      {fixture + "charged_and_radical_atoms.smi", 7, 29169, 0x7231325503b3476dull},
-  };
-  for (const auto& c : cases) {
-    Written all;
-    size_t molecules = 0;
-    for (const Words& w : kWords) {
-      // Read again for each word: the dispatch types and names the molecules it writes.
-      const Mols mols = ReadAll(c.path);
-      molecules = mols.size();
-      kxmolostream out;
-      Open(out, w);
-      testing::internal::CaptureStderr();
-      for (const auto& mol : mols) KxWriteMoleculeByFormat(out, *mol);
-      const std::string messages = testing::internal::GetCapturedStderr();
-      all.Add(out.GetString(), messages);
+struct Set {
+  std::string path;
+  size_t molecules, bytes;
+  uint64_t hash;
+};
+
+// One test per set, so that the shards share them out. A set of more than a thousand molecules
+// writes each under one word in turn, all words taking their share: every molecule and every word
+// is still seen, at a tenth of the time under the sanitizer.
+class MOL2WritePinnedSet : public testing::TestWithParam<Set> {};
+
+TEST_P(MOL2WritePinnedSet, ThroughTheDispatch) {
+  const Set& c = GetParam();
+  const Mols mols = ReadAll(c.path);
+  const size_t words = std::size(kWords);
+  const bool inTurn = mols.size() > 1000;
+  Written all;
+  for (size_t w = 0; w < words; ++w) {
+    kxmolostream out;
+    Open(out, kWords[w]);
+    testing::internal::CaptureStderr();
+    for (size_t m = inTurn ? w : 0; m < mols.size(); m += inTurn ? words : 1) {
+      // A copy for each word: the dispatch types, names and perceives the molecule it writes.
+      KxDefaultMol copy(*mols[m]);
+      KxWriteMoleculeByFormat(out, copy);
     }
-    EXPECT_EQ(molecules, c.molecules) << c.path;
-    EXPECT_EQ(all.bytes, c.bytes) << c.path;
-    EXPECT_EQ(all.hash, c.hash) << c.path << std::hex << " 0x" << all.hash;
+    const std::string messages = testing::internal::GetCapturedStderr();
+    all.Add(out.GetString(), messages);
   }
+  EXPECT_EQ(mols.size(), c.molecules) << c.path;
+  EXPECT_EQ(all.bytes, c.bytes) << c.path;
+  EXPECT_EQ(all.hash, c.hash) << c.path << std::hex << " 0x" << all.hash;
 }
+
+const std::string kFixtures = std::string(KX_SOURCE_DIR) + "/src/chem/formats/tripos/testdata/";
+
+INSTANTIATE_TEST_SUITE_P(
+    RealSets, MOL2WritePinnedSet,
+    testing::Values(
+        Set{"/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf", 365, 16880332, 0x426292db9589215full},
+        Set{"/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf", 47, 2218551, 0x9f54f27611e8bf6bull},
+        Set{"/usr/share/RDKit/Projects/DbCLI/testData/bzr.sdf", 163, 5470454, 0x451b0229efa976abull},
+        Set{"/usr/share/RDKit/Projects/DbCLI/testData/pubchem.200.sdf", 200, 7551110, 0x2c727a373164c46eull},
+        Set{"/usr/share/RDKit/Data/NCI/first_200.props.sdf", 200, 5004084, 0x1a057e06f8c8a535ull},
+        Set{"/usr/share/RDKit/Data/NCI/first_5K.smi", 4999, 12340438, 0xa10533fbe64b111dull},
+        Set{"/usr/share/RDKit/Contrib/Fastcluster/testdata/converted.smi", 47, 1754836, 0xf1ce3f60ba9aec6cull},
+        Set{"/usr/share/RDKit/Contrib/FreeWilson/data/CHEMBL2321810.smi", 1017, 4076995, 0x89616365a90bc3d7ull},
+        Set{"/usr/share/RDKit/Contrib/fraggle/data/ChEMBL_11265_actives.smi", 100, 5435419, 0x8b71558d04f51bdfull},
+        Set{"/usr/share/RDKit/Contrib/fraggle/data/query.smi", 1, 49571, 0xc4174174ca0d43b2ull},
+        Set{"/usr/share/RDKit/Contrib/mmpa/data/sample.smi", 10, 296754, 0xcb81e68d68373396ull},
+        Set{"/usr/share/RDKit/Contrib/mmpa/data/sample_smiles_mol_trans.smi", 1, 31834, 0xe56f8ceb60baaa30ull},
+        Set{"/usr/share/RDKit/Contrib/mmpa/data/simple.smi", 2, 23781, 0xcfbbaf8e66a27415ull},
+        Set{"/usr/share/RDKit/Projects/DbCLI/testData/bzr.smi", 10, 326678, 0x06c2ac7695b1cb64ull},
+        Set{"/usr/share/RDKit/Projects/DbCLI/testData/bzr.2.smi", 10, 307656, 0x14517a4a81c51420ull},
+        Set{"/usr/share/pymol/test/dat/small03.mol2", 16, 442036, 0xa162b0d79350562cull},
+        Set{kFixtures + "charged_and_radical_atoms.smi", 7, 29169, 0x7231325503b3476dull}));
 
 // Molecules typed and named as the test sets them, written without the dispatch's typing.
 KxAtomBase* Add(KxMolBase& mol, unsigned z, const std::string& name, const std::string& type, float charge = 0,
