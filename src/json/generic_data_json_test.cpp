@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -308,7 +309,8 @@ TEST(GenericDataJSON, WrittenTextReadsToItself) {
   };
   for (const auto& [members, expected] : cases) {
     KxContainer first, second;
-    Warnings([&] { EXPECT_TRUE(ReadContainer(kHead + members + "}", first)) << members; });
+    // C++17 lets no lambda capture a structured binding itself, only a reference made from it.
+    Warnings([&, &members = members] { EXPECT_TRUE(ReadContainer(kHead + members + "}", first)) << members; });
     const std::string text = Written(first);
     EXPECT_EQ(text, kHead + expected + "}") << members;
     Warnings([&] { EXPECT_TRUE(ReadContainer(text, second)) << text; });

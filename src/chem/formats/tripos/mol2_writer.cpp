@@ -24,6 +24,7 @@
 #include "chem/io/mol_stream.h"
 #include "chem/io/mol_writer_registry.h"
 #include "chem/io/quiet_warnings.h"
+#include "chem/io/thread_mol_stream.h"
 #include "chem/model/atom_base.h"
 #include "chem/model/bond_base.h"
 #include "chem/model/comments.h"
@@ -32,6 +33,7 @@
 #include "chem/model/mol_base.h"
 #include "chem/perception/formal_charges.h"
 #include "chem/perception/residue_atom.h"
+#include "platform/thread_memo.h"
 #include "system/c_locale.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
@@ -444,8 +446,9 @@ void CompareReadBack(const KxMolBase& mol, const KxMolBase& back, const Tokens& 
 
 // Whether the record's text reads back. Its warnings would be about a record nobody gave us.
 bool ReadText(const std::string& record, KxMolBase& back, bool hydrogensComplete) {
-  thread_local std::unique_ptr<kxmolistream> stream;
-  if (!stream) stream.reset(new kxmolistream());
+  struct ReadBacks;
+  std::unique_ptr<kxmolistream> own;
+  kxmolistream* stream = &KxThreadMolStream<kxmolistream, ReadBacks>(own);
   bool read = false;
   {
     KxQuietWarnings quiet;
@@ -575,6 +578,18 @@ bool ReadFields(const KxMolBase& mol, unsigned flavor, const Tokens& tokens, con
   return true;
 }
 
+// The thread's molecule to read records back into: cleared for each record, it keeps its room
+// from one to the next, as a reader's does. Past the thread's end (a static object's
+// destructor) one made in own for the call.
+KxDefaultMol& BackMolecule(std::unique_ptr<KxDefaultMol>& own) {
+  struct Held {
+    KxDefaultMol mol;
+  };
+  if (Held* held = KxPlatform::KxThreadMemo<Held>::Get()) return held->mol;
+  own.reset(new KxDefaultMol());
+  return *own;
+}
+
 // What the reader gives back of one record: from the fields where they are the text, else from
 // the text itself, which is then kept in record.
 class ReadBack {
@@ -594,8 +609,8 @@ class ReadBack {
                std::vector<KxAtomNotHeld>& entries) {
     atoms.clear();
     entries.clear();
-    // Cleared for each record, it keeps its room from one to the next, as a reader's does.
-    thread_local KxDefaultMol back;
+    std::unique_ptr<KxDefaultMol> own;
+    KxDefaultMol& back = BackMolecule(own);
     back.Clear();
     bool read = false;
     if (m_fromFields) {
