@@ -16,17 +16,14 @@ repeated calls. "first": one pass over the set in a process of its own that has 
 file (and, for writing, the molecules), bench_mol2 held to a single iteration. Both sides are
 timed in process CPU time, single-threaded.
 """
-import json
 import os
-import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 from openbabel import openbabel, pybel
 
-from peer_timing import benchmark_rates
+from peer_timing import benchmark_rates, interleaved_rates, pass_rate
 
 EGFR = "/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf"
 READ, WRITE = "pybel readfile mol2", "pybel write mol2"
@@ -45,23 +42,6 @@ def pybel_passes(path):
             mol.write("mol2")
 
     return {READ: read, WRITE: write}, len(mols)
-
-
-def pass_rate(run, count):
-    start = time.process_time()
-    run()
-    return count / (time.process_time() - start)
-
-
-def warm_rates(program):
-    """Benchmark name -> its rate in a second repetition, after one in the same process."""
-    done = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=2"],
-                          capture_output=True, text=True, check=True)
-    rates = {}
-    for b in json.loads(done.stdout)["benchmarks"]:
-        if b.get("run_type", "iteration") == "iteration":
-            rates[b.get("run_name", b["name"])] = b["records_per_s"]  # the later repetition stays
-    return rates
 
 
 def fresh_pybel(name, path):
@@ -84,22 +64,7 @@ def main(argv):
         subprocess.run(["obabel", "-isdf", EGFR, "-omol2", "-O", path], check=True, capture_output=True)
         os.environ["KX_BENCH_MOL2"] = path
         passes, count = pybel_passes(path)
-        samples = {}
-
-        def ours():
-            for name, rate in warm_rates(program).items():
-                samples.setdefault(name, []).append(rate)
-
-        def peer():
-            for name, run in passes.items():
-                samples.setdefault(name, []).append(pass_rate(run, count))
-
-        for run in passes.values():
-            run()  # untimed, as bench_mol2's first repetition
-        for r in range(rounds):
-            for side in ((ours, peer) if r % 2 == 0 else (peer, ours)):
-                side()
-        medians = {name: statistics.median(rates) for name, rates in samples.items()}
+        medians = interleaved_rates(program, "records_per_s", passes, count, rounds)
         first = benchmark_rates(program, "records_per_s", repetitions=1, min_time=1e-9)
         first.update({name: fresh_pybel(name, path) for name in passes})
     print(f"{count} records of {EGFR} as Open Babel's MOL2; medians of {rounds} interleaved rounds, "

@@ -24,7 +24,6 @@
 #include "chem/io/mol_stream.h"
 #include "chem/io/mol_writer_registry.h"
 #include "chem/io/quiet_warnings.h"
-#include "chem/io/thread_mol_stream.h"
 #include "chem/model/atom_base.h"
 #include "chem/model/bond_base.h"
 #include "chem/model/comments.h"
@@ -448,7 +447,7 @@ void CompareReadBack(const KxMolBase& mol, const KxMolBase& back, const Tokens& 
 bool ReadText(const std::string& record, KxMolBase& back, bool hydrogensComplete) {
   struct ReadBacks;
   std::unique_ptr<kxmolistream> own;
-  kxmolistream* stream = &KxThreadMolStream<kxmolistream, ReadBacks>(own);
+  kxmolistream* stream = &KxPlatform::KxThreadObject<kxmolistream, ReadBacks>(own);
   bool read = false;
   {
     KxQuietWarnings quiet;
@@ -578,18 +577,6 @@ bool ReadFields(const KxMolBase& mol, unsigned flavor, const Tokens& tokens, con
   return true;
 }
 
-// The thread's molecule to read records back into: cleared for each record, it keeps its room
-// from one to the next, as a reader's does. Past the thread's end (a static object's
-// destructor) one made in own for the call.
-KxDefaultMol& BackMolecule(std::unique_ptr<KxDefaultMol>& own) {
-  struct Held {
-    KxDefaultMol mol;
-  };
-  if (Held* held = KxPlatform::KxThreadMemo<Held>::Get()) return held->mol;
-  own.reset(new KxDefaultMol());
-  return *own;
-}
-
 // What the reader gives back of one record: from the fields where they are the text, else from
 // the text itself, which is then kept in record.
 class ReadBack {
@@ -609,8 +596,11 @@ class ReadBack {
                std::vector<KxAtomNotHeld>& entries) {
     atoms.clear();
     entries.clear();
+    // The thread's, cleared for each record: it keeps its room from one to the next, as a
+    // reader's does.
+    struct ReadBackMolecules;
     std::unique_ptr<KxDefaultMol> own;
-    KxDefaultMol& back = BackMolecule(own);
+    KxDefaultMol& back = KxPlatform::KxThreadObject<KxDefaultMol, ReadBackMolecules>(own);
     back.Clear();
     bool read = false;
     if (m_fromFields) {
