@@ -23,6 +23,7 @@ namespace process_exit_test {
 
 // What one format gives for the molecule: the text written and the atoms read back from it.
 struct FormatRun {
+  const KxMCMolBase* mol;
   unsigned format;
   bool written = false;
   std::string text;
@@ -31,6 +32,7 @@ struct FormatRun {
 
 FormatRun WriteAndReadBack(unsigned format, const KxMCMolBase& mol) {
   FormatRun run;
+  run.mol = &mol;
   run.format = format;
   run.written = KxWriteMoleculeToString(run.text, format, KxGetDefaultOFlavor(format), false, mol);
   std::unique_ptr<KxMCMolBase> back(KxCreateMCMol(1));
@@ -39,11 +41,13 @@ FormatRun WriteAndReadBack(unsigned format, const KxMCMolBase& mol) {
   return run;
 }
 
-// The formats both written and read here, but CIF (its text parser keeps per-thread room of its
-// own) and CDX (written with a 2D layout, whose ring tables are kept as ordinary statics).
-const unsigned kFormats[] = {KxFormat::SMI,  KxFormat::ISM, KxFormat::MDL,  KxFormat::SDF,   KxFormat::PDB,
-                             KxFormat::MOL2, KxFormat::XYZ, KxFormat::KXB,  KxFormat::MMOD,  KxFormat::INCHI,
-                             KxFormat::CSV,  KxFormat::JSON, KxFormat::KXZ, KxFormat::CXSMILES};
+// The formats both written and read here, but CDX (written with a 2D layout, whose ring tables
+// are kept as ordinary statics) and the small-molecule CIF (its writer wants a unit cell; its
+// reader shares the mmCIF text parser).
+const unsigned kFormats[] = {KxFormat::SMI,  KxFormat::ISM,   KxFormat::MDL,  KxFormat::SDF,  KxFormat::PDB,
+                             KxFormat::MOL2, KxFormat::XYZ,   KxFormat::KXB,  KxFormat::MMOD, KxFormat::INCHI,
+                             KxFormat::CSV,  KxFormat::JSON,  KxFormat::KXZ,  KxFormat::CXSMILES,
+                             KxFormat::MMCIF};
 
 // Made first in a fresh process, before any tag, table or per-thread stream: each of them is
 // then made after this object and, were it destroyed at exit like an ordinary static, would be
@@ -52,6 +56,8 @@ struct KeptToTheEnd {
   std::unique_ptr<KxMolBase> compact{KxCreateMol(2)};
   std::unique_ptr<KxMCMolBase> compactConfs{KxCreateMCMol(5)};
   std::unique_ptr<KxMCMolBase> mol{KxCreateMCMol(1)};
+  // Of several residues: written as a macromolecule, which takes the mmCIF writer's kept room.
+  std::unique_ptr<KxMCMolBase> peptide{KxCreateMCMol(1)};
   std::vector<FormatRun> before;
 
   ~KeptToTheEnd() {
@@ -66,7 +72,7 @@ struct KeptToTheEnd {
     }
     for (const FormatRun& earlier : before) {
       ++total;
-      const FormatRun now = WriteAndReadBack(earlier.format, *mol);
+      const FormatRun now = WriteAndReadBack(earlier.format, *earlier.mol);
       if (now.written == earlier.written && now.text == earlier.text && now.atomsBack == earlier.atomsBack)
         ++same;
       else
@@ -79,8 +85,8 @@ struct KeptToTheEnd {
 TEST(ProcessExitDeathTest, StaticObjectsMadeFirstStillWriteReadAndCompress) {
   // A child of its own: a fork would inherit the registry and tables the tests before made.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string expected = std::to_string(2 + std::size(kFormats)) + " of " +
-                               std::to_string(2 + std::size(kFormats)) + " as before exit";
+  const std::string runs = std::to_string(2 + 2 * std::size(kFormats));
+  const std::string expected = runs + " of " + runs + " as before exit";
   EXPECT_EXIT(
       {
         static KeptToTheEnd kept;
@@ -88,10 +94,13 @@ TEST(ProcessExitDeathTest, StaticObjectsMadeFirstStillWriteReadAndCompress) {
         bool ok = KxReadMolecule(in, *kept.mol);
         KxAddSDData(*kept.mol, "source", "made at start");
         ok = ok && kept.compact->Copy(*kept.mol) && kept.compactConfs->Copy(*kept.mol);
-        for (unsigned format : kFormats) {
-          kept.before.push_back(WriteAndReadBack(format, *kept.mol));
-          ok = ok && kept.before.back().written && kept.before.back().atomsBack > 0;
-        }
+        kxmolistream pdb((std::string(KX_SOURCE_DIR) + "/python/examples/peptide_ligand.pdb").c_str());
+        ok = ok && KxReadMolecule(pdb, *kept.peptide);
+        for (const KxMCMolBase* mol : {kept.mol.get(), kept.peptide.get()})
+          for (unsigned format : kFormats) {
+            kept.before.push_back(WriteAndReadBack(format, *mol));
+            ok = ok && kept.before.back().written && kept.before.back().atomsBack > 0;
+          }
         std::exit(ok ? 0 : 2);
       },
       testing::ExitedWithCode(0), expected);

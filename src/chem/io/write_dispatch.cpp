@@ -325,8 +325,15 @@ class RotorDataSwap {
   explicit RotorDataSwap(KxMCMolBase& mol) : m_mol(mol) {}
   ~RotorDataSwap() {
     if (!m_saved) return;
-    m_mol.DeleteData(RotorTag());
-    m_mol.AddData(*m_saved);
+    // Also runs while a failed allocation of the write unwinds, when a second failure thrown out
+    // of here would end the process.
+    try {
+      m_mol.DeleteData(RotorTag());
+      m_mol.AddData(*m_saved);
+    } catch (const std::bad_alloc&) {
+      KxSystem::KxWarning("Not enough memory to restore the rotor data of molecule \"%s\" after writing it",
+                          m_mol.GetTitle());
+    }
   }
   RotorDataSwap(const RotorDataSwap&) = delete;
   RotorDataSwap& operator=(const RotorDataSwap&) = delete;
