@@ -99,9 +99,9 @@ class KxBaseImpl : private KxBaseEntries {
   }
 
  private:
-  // Room for a name (24 bytes) and a residue record (48). Entries aligned beyond a pointer (none
+  // Room for a name (24 bytes) and a residue record (40). Entries aligned beyond a pointer (none
   // that atoms hold) go to the heap: the storage follows the header without padding.
-  static constexpr std::size_t kStorageBytes = 72;
+  static constexpr std::size_t kStorageBytes = 64;
   static constexpr std::size_t kStorageAlign = alignof(void*);
   static_assert(kStorageBytes <= 255, "m_used counts the storage's bytes in one byte");
   // Lists of up to this many entries have no index (a scan of a few pointers costs less).
@@ -146,6 +146,6 @@ class KxBaseImpl : private KxBaseEntries {
 };
 
 // An atom pays for its list in full: a field added to the header should be a deliberate cost.
-static_assert(sizeof(KxBaseImpl) <= 104, "the entry list of an atom grew");
+static_assert(sizeof(KxBaseImpl) <= 96, "the entry list of an atom grew");
 
 }  // namespace KxSystem

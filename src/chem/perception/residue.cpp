@@ -49,12 +49,14 @@ KxResidue::Shared* KxResidue::DefaultFields() {
 }
 
 KxResidue::Shared& KxResidue::Edit() {
-  if (m_shared->immortal || m_shared->refs.load(std::memory_order_acquire) != 1) {
-    Shared* own = new Shared(*m_shared);
-    Release(m_shared);
-    m_shared = own;
+  Shared* part = Part();
+  if (part->immortal || part->refs.load(std::memory_order_acquire) != 1) {
+    Shared* own = new Shared(*part);
+    Release(part);
+    SetPart(own);
+    part = own;
   }
-  return *m_shared;
+  return *part;
 }
 
 // The part of the record this thread stored last, counted while it is kept.
@@ -68,12 +70,12 @@ class KxResidueFieldsMemo {
   }
 
   void Share(KxResidue& record) {
-    KxResidue::Shared* part = record.m_shared;
+    KxResidue::Shared* part = record.Part();
     if (part == m_part || part->immortal) return;
     if (m_part && m_part->SameFields(*part)) {
       KxResidue::Retain(m_part);
       KxResidue::Release(part);
-      record.m_shared = m_part;
+      record.SetPart(m_part);
       return;
     }
     KxResidue::Retain(part);
@@ -91,8 +93,9 @@ void KxResidue::ShareRecentFields() {
 }
 
 bool KxResidue::SameChain(const KxResidue& other) const {
-  return m_shared == other.m_shared ||
-         (m_shared->model == other.m_shared->model && m_shared->chain == other.m_shared->chain);
+  const Shared* a = Part();
+  const Shared* b = other.Part();
+  return a == b || (a->model == b->model && a->chain == b->chain);
 }
 
 bool KxResidue::IsAminoAcid() const {
@@ -116,7 +119,7 @@ bool KxResidueLess(const KxResidue& a, const KxResidue& b) {
 // The fields KxResidueLess orders by, each tested for equality once: the order sees a
 // difference in any of them except in fragment numbers that are not both positive.
 bool KxSameResidue(const KxResidue& a, const KxResidue& b) {
-  if (a.m_shared == b.m_shared) return true;  // every field compared lies in the shared part
+  if (a.Part() == b.Part()) return true;  // every field compared lies in the shared part
   const int fa = a.GetFragmentNumber(), fb = b.GetFragmentNumber();
   return a.GetResidueNumber() == b.GetResidueNumber() && a.GetModelNumber() == b.GetModelNumber() &&
          a.GetInsertCode() == b.GetInsertCode() && (fa == fb || fa <= 0 || fb <= 0) &&

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,17 +20,18 @@ namespace KxChem {
 // Copies may be made and destroyed on any threads.
 class KxResidue {
 public:
-  KxResidue() : m_shared(DefaultFields()) {}
+  KxResidue() { SetPart(DefaultFields()); }
   KxResidue(const KxResidue& other) noexcept
-      : m_shared(other.m_shared), m_occupancy(other.m_occupancy), m_bfactor(other.m_bfactor),
-        m_serial(other.m_serial), m_secstruct(other.m_secstruct), m_altloc(other.m_altloc),
-        m_hetatm(other.m_hetatm) {
-    Retain(m_shared);
+      : m_occupancy(other.m_occupancy), m_bfactor(other.m_bfactor), m_serial(other.m_serial),
+        m_secstruct(other.m_secstruct), m_altloc(other.m_altloc), m_hetatm(other.m_hetatm) {
+    SetPart(other.Part());
+    Retain(Part());
   }
   KxResidue& operator=(const KxResidue& other) noexcept {
-    Retain(other.m_shared);  // before the release: other may be this record
-    Release(m_shared);
-    m_shared = other.m_shared;
+    Shared* const part = other.Part();
+    Retain(part);  // before the release: other may be this record
+    Release(Part());
+    SetPart(part);
     m_occupancy = other.m_occupancy;
     m_bfactor = other.m_bfactor;
     m_serial = other.m_serial;
@@ -38,57 +40,57 @@ public:
     m_hetatm = other.m_hetatm;
     return *this;
   }
-  ~KxResidue() { Release(m_shared); }
+  ~KxResidue() { Release(Part()); }
 
-  const std::string& GetName() const { return m_shared->name.Get(); }
+  const std::string& GetName() const { return Part()->name.Get(); }
   float GetOccupancy() const { return m_occupancy; }
   float GetBFactor() const { return m_bfactor; }
-  int GetResidueNumber() const { return m_shared->resnum; }
+  int GetResidueNumber() const { return Part()->resnum; }
   int GetSerialNumber() const { return m_serial; }
-  int GetModelNumber() const { return m_shared->model; }
-  int GetFragmentNumber() const { return m_shared->fragment; }
+  int GetModelNumber() const { return Part()->model; }
+  int GetFragmentNumber() const { return Part()->fragment; }
   uint32_t GetSecondaryStructure() const { return m_secstruct; }
   char GetAlternateLocation() const { return m_altloc; }
-  char GetInsertCode() const { return m_shared->icode; }
+  char GetInsertCode() const { return Part()->icode; }
   bool IsHetAtom() const { return m_hetatm; }
-  int GetLabelSeqNumber() const { return m_shared->labelSeq; }
-  const std::string& GetSubchainID() const { return m_shared->subchain.Get(); }
-  const std::string& GetChainID() const { return m_shared->chain.Get(); }
-  const std::string& GetEntityID() const { return m_shared->entity.Get(); }
+  int GetLabelSeqNumber() const { return Part()->labelSeq; }
+  const std::string& GetSubchainID() const { return Part()->subchain.Get(); }
+  const std::string& GetChainID() const { return Part()->chain.Get(); }
+  const std::string& GetEntityID() const { return Part()->entity.Get(); }
 
   // A setter given the value the record holds changes nothing, so that its part stays shared.
   void SetName(const std::string& name) {
-    if (m_shared->name.Get() != name) Edit().name.Assign(name);
+    if (Part()->name.Get() != name) Edit().name.Assign(name);
   }
   void SetOccupancy(float v) { m_occupancy = v; }
   void SetBFactor(float v) { m_bfactor = v; }
   void SetResidueNumber(int v) {
-    if (m_shared->resnum != v) Edit().resnum = v;
+    if (Part()->resnum != v) Edit().resnum = v;
   }
   void SetSerialNumber(int v) { m_serial = v; }
   void SetModelNumber(int v) {
-    if (m_shared->model != v) Edit().model = v;
+    if (Part()->model != v) Edit().model = v;
   }
   void SetFragmentNumber(int v) {
-    if (m_shared->fragment != v) Edit().fragment = v;
+    if (Part()->fragment != v) Edit().fragment = v;
   }
   void SetSecondaryStructure(uint32_t v) { m_secstruct = v; }
   void SetAlternateLocation(char c) { m_altloc = c; }
   void SetInsertCode(char c) {
-    if (m_shared->icode != c) Edit().icode = c;
+    if (Part()->icode != c) Edit().icode = c;
   }
   void SetHetAtom(bool v) { m_hetatm = v; }
   void SetLabelSeqNumber(int v) {
-    if (m_shared->labelSeq != v) Edit().labelSeq = v;
+    if (Part()->labelSeq != v) Edit().labelSeq = v;
   }
   void SetSubchainID(const std::string& id) {
-    if (m_shared->subchain.Get() != id) Edit().subchain.Assign(id);
+    if (Part()->subchain.Get() != id) Edit().subchain.Assign(id);
   }
   void SetChainID(const std::string& id) {
-    if (m_shared->chain.Get() != id) Edit().chain.Assign(id);
+    if (Part()->chain.Get() != id) Edit().chain.Assign(id);
   }
   void SetEntityID(const std::string& id) {
-    if (m_shared->entity.Get() != id) Edit().entity.Assign(id);
+    if (Part()->entity.Get() != id) Edit().entity.Assign(id);
   }
 
   // Equal model numbers and byte-identical chain ids.
@@ -134,7 +136,16 @@ private:
   friend bool KxSameResidue(const KxResidue& a, const KxResidue& b);
   friend class KxResidueFieldsMemo;
 
-  Shared* m_shared;
+  // The part's address, held in bytes: the record is then aligned to 4, and in an atom's
+  // generic-data entry it follows the entry's tag without padding (40 bytes an atom, not 48).
+  Shared* Part() const {
+    Shared* part;
+    std::memcpy(&part, m_partBytes, sizeof part);
+    return part;
+  }
+  void SetPart(Shared* part) { std::memcpy(m_partBytes, &part, sizeof part); }
+
+  unsigned char m_partBytes[sizeof(Shared*)];
   float m_occupancy = 1.0f;
   float m_bfactor = 20.0f;
   int m_serial = 0;
