@@ -1,6 +1,7 @@
 #include "system/entry_list_pool.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -43,24 +44,110 @@ void KxEntryListPool::Reset() {
   FreeBlocks();
   m_blocks.clear();
   m_free = m_fresh = m_freshEnd = nullptr;
+  m_compactFree = m_compactFresh = m_compactFreshEnd = nullptr;
   m_nextSegment = m_segmentsEnd = nullptr;
+  m_texts.clear();
+  m_textIds.clear();
+  m_recentTexts.fill(RecentText());
 }
 
-KxEntryListPool* KxEntryListPool::Of(const KxBaseImpl* list) {
-  const std::uintptr_t segment = reinterpret_cast<std::uintptr_t>(list) & ~std::uintptr_t(kSegmentBytes - 1);
+KxEntryListPool* KxEntryListPool::Of(const void* made) {
+  const std::uintptr_t segment = reinterpret_cast<std::uintptr_t>(made) & ~std::uintptr_t(kSegmentBytes - 1);
   KxEntryListPool* pool;
   std::memcpy(&pool, reinterpret_cast<const void*>(segment), sizeof pool);
   return pool;
 }
 
-void KxEntryListPool::StartSegment() {
+KxCompactEntries* KxEntryListPool::MakeCompact() {
+  CompactSlot* slot = m_compactFree;
+  if (slot) {
+    m_compactFree = slot->next;
+  } else {
+    if (m_compactFresh == m_compactFreshEnd) StartCompactSegment();
+    slot = m_compactFresh++;
+  }
+  return new (slot->raw) KxCompactEntries;
+}
+
+void KxEntryListPool::DestroyCompact(KxCompactEntries* form) {
+  if (KxBaseData* own = form->Own()) own->~KxBaseData();
+  form->~KxCompactEntries();
+  CompactSlot* slot = reinterpret_cast<CompactSlot*>(form);
+  slot->next = m_compactFree;
+  m_compactFree = slot;
+}
+
+KxCompactEntries* KxEntryListPool::FormOf(KxBaseData* own) {
+  return reinterpret_cast<KxCompactEntries*>(reinterpret_cast<unsigned char*>(own) - offsetof(KxCompactEntries, own));
+}
+
+void KxEntryListPool::ReleaseOwnSlot(KxBaseData* own) {
+  KxCompactEntries* form = FormOf(own);
+  form->flags = 0;  // the list destroyed the entry itself
+  Of(form)->DestroyCompact(form);
+}
+
+namespace {
+
+// The length, then byte k at bits 8(k+1): a text below eight bytes is its own exact key.
+std::uint64_t PackShortText(std::string_view text) {
+  std::uint64_t key = text.size();
+  for (std::size_t k = 0; k < text.size(); ++k) key |= std::uint64_t{static_cast<unsigned char>(text[k])} << (8 * (k + 1));
+  return key;
+}
+
+}  // namespace
+
+std::uint32_t KxEntryListPool::TextId(unsigned tag, std::string_view text) {
+  if (text.size() < 8) {
+    const std::uint64_t key = PackShortText(text);
+    RecentText& recent = m_recentTexts[((key + tag) * 0x9E3779B97F4A7C15ULL) >> 58];
+    if (recent.id != KxCompactEntries::kNoText && recent.key == key && recent.tag == tag) return recent.id;
+    const std::uint32_t id = NewTextId(tag, text);
+    if (id != KxCompactEntries::kNoText) recent = RecentText{key, tag, id};
+    return id;
+  }
+  return NewTextId(tag, text);
+}
+
+// The map's key: the tag's four bytes, then the text.
+std::uint32_t KxEntryListPool::NewTextId(unsigned tag, std::string_view text) {
+  std::string key(sizeof tag + text.size(), '\0');
+  std::memcpy(&key[0], &tag, sizeof tag);
+  if (!text.empty()) std::memcpy(&key[sizeof tag], text.data(), text.size());
+  auto found = m_textIds.find(key);
+  if (found != m_textIds.end()) return found->second;
+  if (m_texts.size() >= kMaxTexts) return KxCompactEntries::kNoText;
+  const auto id = static_cast<std::uint32_t>(m_texts.size());
+  m_texts.emplace_back(new KxBaseDataSharedText(tag, text));
+  try {
+    m_textIds.emplace(std::move(key), id);
+  } catch (...) {
+    m_texts.pop_back();
+    throw;
+  }
+  return id;
+}
+
+unsigned char* KxEntryListPool::NewSegment() {
   if (m_nextSegment == m_segmentsEnd) AddBlock();
   unsigned char* segment = m_nextSegment;
   m_nextSegment += kSegmentBytes;
   KxEntryListPool* self = this;
   std::memcpy(segment, &self, sizeof self);
+  return segment;
+}
+
+void KxEntryListPool::StartSegment() {
+  unsigned char* segment = NewSegment();
   m_fresh = reinterpret_cast<Slot*>(segment + kHeadBytes);
   m_freshEnd = m_fresh + kSlotsPerSegment;
+}
+
+void KxEntryListPool::StartCompactSegment() {
+  unsigned char* segment = NewSegment();
+  m_compactFresh = reinterpret_cast<CompactSlot*>(segment + kHeadBytes);
+  m_compactFreshEnd = m_compactFresh + kCompactPerSegment;
 }
 
 void KxEntryListPool::AddBlock() {
