@@ -10,7 +10,7 @@
 
 namespace KxSystem {
 
-// Up to two entries in 48 bytes instead of an entry list: a text entry that many objects hold
+// Up to two entries in 40 bytes instead of an entry list: a text entry that many objects hold
 // alike, kept once by the pool (entry_list_pool.h) and named by its id, and one small entry of
 // the object's own, built in place. An atom read from a structure file carries no more than its
 // name (one text for the atoms of every residue of its kind) and its residue record; a list for
@@ -18,7 +18,7 @@ namespace KxSystem {
 // (KxBase), its own entry staying where it is built, so that references to it stay good.
 struct KxCompactEntries {
   static constexpr std::uint32_t kNoText = UINT32_MAX;
-  static constexpr std::size_t kOwnBytes = 40;
+  static constexpr std::size_t kOwnBytes = 32;
   // kOwn: own holds an entry. kTextFirst: the text entry came first. kTextFirstSameTag: both
   // share a tag and the text came first (so the text is the tag's first entry).
   enum : std::uint8_t { kOwn = 1, kTextFirst = 2, kTextFirstSameTag = 4 };
@@ -32,6 +32,7 @@ struct KxCompactEntries {
   }
   bool Empty() const { return text == kNoText && !(flags & kOwn); }
 };
+static_assert(sizeof(KxCompactEntries) == 40, "a compact form grew");
 
 // An object's entries in insertion order, read where they are: an entry list's pointers, or the
 // up to two entries of a compact form. Valid while the object's data do not change.

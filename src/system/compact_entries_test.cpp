@@ -28,7 +28,7 @@ class Thing : public KxBase {
 // A value that fits a compact form's own entry (as a residue record does).
 struct Record {
   int a = 0, b = 0, c = 0;
-  char name[12] = {};
+  char name[8] = {};
 };
 
 }  // namespace compact_entries_test
@@ -38,6 +38,7 @@ KX_DECLARE_TYPE_NAME(compact_entries_test::Record, "struct compact_entries_test:
 namespace compact_entries_test {
 
 constexpr unsigned kName = 45, kRecord = 35, kInt = 70, kBig = 71;
+static_assert(sizeof(KxBaseDataT<Record>) <= KxCompactEntries::kOwnBytes, "the record no longer fits");
 
 Record MakeRecord(int a) {
   Record r;

@@ -4,6 +4,7 @@
 #include "platform/merge_sort.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace KxChem {
 
@@ -30,12 +31,35 @@ bool IdLess(const std::string& a, const std::string& b) {
 KxResidue::Shared::Shared(const Shared& other)
     : name(other.name), subchain(other.subchain), chain(other.chain), entity(other.entity),
       resnum(other.resnum), model(other.model), fragment(other.fragment), labelSeq(other.labelSeq),
-      icode(other.icode) {}
+      secstruct(other.secstruct), icode(other.icode), altloc(other.altloc), hetatm(other.hetatm) {}
 
 bool KxResidue::Shared::SameFields(const Shared& other) const {
   return resnum == other.resnum && model == other.model && fragment == other.fragment &&
-         labelSeq == other.labelSeq && icode == other.icode && name == other.name && chain == other.chain &&
+         labelSeq == other.labelSeq && secstruct == other.secstruct && icode == other.icode &&
+         altloc == other.altloc && hetatm == other.hetatm && name == other.name && chain == other.chain &&
          subchain == other.subchain && entity == other.entity;
+}
+
+namespace {
+
+// a.*g equals b.*g, or g is the field left out.
+template <class S, class G, class F>
+bool SameOrLeftOut(const S& a, const S& b, G S::*g, F S::*leftOut) {
+  if constexpr (std::is_same_v<G, F>)
+    if (g == leftOut) return true;
+  return a.*g == b.*g;
+}
+
+}  // namespace
+
+template <class F>
+bool KxResidue::Shared::SameFieldsBut(const Shared& other, F Shared::*field, F value) const {
+  return this->*field == value && SameOrLeftOut(*this, other, &Shared::resnum, field) &&
+         SameOrLeftOut(*this, other, &Shared::model, field) && SameOrLeftOut(*this, other, &Shared::fragment, field) &&
+         SameOrLeftOut(*this, other, &Shared::labelSeq, field) &&
+         SameOrLeftOut(*this, other, &Shared::secstruct, field) && SameOrLeftOut(*this, other, &Shared::icode, field) &&
+         SameOrLeftOut(*this, other, &Shared::altloc, field) && SameOrLeftOut(*this, other, &Shared::hetatm, field) &&
+         name == other.name && chain == other.chain && subchain == other.subchain && entity == other.entity;
 }
 
 KxResidue::Shared* KxResidue::DefaultFields() {
@@ -59,38 +83,95 @@ KxResidue::Shared& KxResidue::Edit() {
   return *part;
 }
 
-// The part of the record this thread stored last, counted while it is kept.
+// The parts of the records this thread stored or changed last, counted while they are kept: a
+// few, so that the alternate locations of a residue's atoms, which may take turns, find theirs.
 class KxResidueFieldsMemo {
  public:
   KxResidueFieldsMemo() = default;
   KxResidueFieldsMemo(const KxResidueFieldsMemo&) = delete;
   KxResidueFieldsMemo& operator=(const KxResidueFieldsMemo&) = delete;
   ~KxResidueFieldsMemo() {
-    if (m_part) KxResidue::Release(m_part);
+    for (KxResidue::Shared* part : m_parts)
+      if (part) KxResidue::Release(part);
   }
 
   void Share(KxResidue& record) {
     KxResidue::Shared* part = record.Part();
-    if (part == m_part || part->immortal) return;
-    if (m_part && m_part->SameFields(*part)) {
-      KxResidue::Retain(m_part);
-      KxResidue::Release(part);
-      record.SetPart(m_part);
-      return;
+    if (part->immortal) return;
+    for (KxResidue::Shared* kept : m_parts)
+      if (kept == part) return;
+    for (KxResidue::Shared* kept : m_parts) {
+      if (kept && kept->SameFields(*part)) {
+        Take(record, kept);
+        return;
+      }
     }
+    Keep(part);
+  }
+
+  // A kept part holding from's fields but for `field`, which holds value.
+  template <class F>
+  KxResidue::Shared* Find(const KxResidue::Shared& from, F KxResidue::Shared::*field, F value) const {
+    for (KxResidue::Shared* kept : m_parts)
+      if (kept && kept->SameFieldsBut(from, field, value)) return kept;
+    return nullptr;
+  }
+
+  static void Take(KxResidue& record, KxResidue::Shared* kept) {
+    KxResidue::Retain(kept);
+    KxResidue::Release(record.Part());
+    record.SetPart(kept);
+  }
+
+  // In place of the part kept longest.
+  void Keep(KxResidue::Shared* part) {
     KxResidue::Retain(part);
-    if (m_part) KxResidue::Release(m_part);
-    m_part = part;
+    KxResidue::Shared*& slot = m_parts[m_next];
+    if (slot) KxResidue::Release(slot);
+    slot = part;
+    m_next = (m_next + 1) % kParts;
   }
 
  private:
-  KxResidue::Shared* m_part = nullptr;
+  static constexpr unsigned kParts = 4;
+  KxResidue::Shared* m_parts[kParts] = {};
+  unsigned m_next = 0;
 };
 
-void KxResidue::ShareRecentFields() {
+namespace {
+
+KxResidueFieldsMemo& RecentFields() {
   thread_local KxResidueFieldsMemo memo;
-  memo.Share(*this);
+  return memo;
 }
+
+}  // namespace
+
+template <class F>
+void KxResidue::EditShared(F Shared::*field, F value) {
+  Shared* const from = Part();
+  if (!from->immortal && from->refs.load(std::memory_order_acquire) == 1) {
+    from->*field = value;
+    return;
+  }
+  KxResidueFieldsMemo& memo = RecentFields();
+  if (Shared* kept = memo.Find(*from, field, value)) {
+    KxResidueFieldsMemo::Take(*this, kept);
+    return;
+  }
+  Shared* own = new Shared(*from);
+  own->*field = value;
+  Release(from);
+  SetPart(own);
+  memo.Keep(own);
+}
+
+template void KxResidue::EditShared<int>(int Shared::*, int);
+template void KxResidue::EditShared<uint32_t>(uint32_t Shared::*, uint32_t);
+template void KxResidue::EditShared<char>(char Shared::*, char);
+template void KxResidue::EditShared<bool>(bool Shared::*, bool);
+
+void KxResidue::ShareRecentFields() { RecentFields().Share(*this); }
 
 bool KxResidue::SameChain(const KxResidue& other) const {
   const Shared* a = Part();

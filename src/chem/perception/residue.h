@@ -14,16 +14,18 @@
 namespace KxChem {
 
 // A plain value type; an atom keeps one as generic data under tag 35. The fields that atoms of
-// one residue hold alike (names, ids, numbers) live in a counted part that copies share, so that
-// a record costs its atom a few words and its residue one part, whose texts are shared in turn.
-// A setter that changes such a field of a shared part changes a copy of the part of its own.
-// Copies may be made and destroyed on any threads.
+// one residue hold alike (names, ids, numbers, flags) live in a counted part that copies share,
+// so that a record costs its atom a few words and its residue one part, whose texts are shared
+// in turn; only the serial number, occupancy and B factor are the atom's own. A setter that
+// changes a field of a shared part changes a copy of the part of its own, or takes a part this
+// thread made or stored lately that holds the fields so changed: an alternate location or a
+// secondary structure set atom by atom keeps one part per residue and value. Copies may be made
+// and destroyed on any threads.
 class KxResidue {
 public:
   KxResidue() { SetPart(DefaultFields()); }
   KxResidue(const KxResidue& other) noexcept
-      : m_occupancy(other.m_occupancy), m_bfactor(other.m_bfactor), m_serial(other.m_serial),
-        m_secstruct(other.m_secstruct), m_altloc(other.m_altloc), m_hetatm(other.m_hetatm) {
+      : m_occupancy(other.m_occupancy), m_bfactor(other.m_bfactor), m_serial(other.m_serial) {
     SetPart(other.Part());
     Retain(Part());
   }
@@ -35,9 +37,6 @@ public:
     m_occupancy = other.m_occupancy;
     m_bfactor = other.m_bfactor;
     m_serial = other.m_serial;
-    m_secstruct = other.m_secstruct;
-    m_altloc = other.m_altloc;
-    m_hetatm = other.m_hetatm;
     return *this;
   }
   ~KxResidue() { Release(Part()); }
@@ -49,10 +48,10 @@ public:
   int GetSerialNumber() const { return m_serial; }
   int GetModelNumber() const { return Part()->model; }
   int GetFragmentNumber() const { return Part()->fragment; }
-  uint32_t GetSecondaryStructure() const { return m_secstruct; }
-  char GetAlternateLocation() const { return m_altloc; }
+  uint32_t GetSecondaryStructure() const { return Part()->secstruct; }
+  char GetAlternateLocation() const { return Part()->altloc; }
   char GetInsertCode() const { return Part()->icode; }
-  bool IsHetAtom() const { return m_hetatm; }
+  bool IsHetAtom() const { return Part()->hetatm; }
   int GetLabelSeqNumber() const { return Part()->labelSeq; }
   const std::string& GetSubchainID() const { return Part()->subchain.Get(); }
   const std::string& GetChainID() const { return Part()->chain.Get(); }
@@ -64,25 +63,15 @@ public:
   }
   void SetOccupancy(float v) { m_occupancy = v; }
   void SetBFactor(float v) { m_bfactor = v; }
-  void SetResidueNumber(int v) {
-    if (Part()->resnum != v) Edit().resnum = v;
-  }
+  void SetResidueNumber(int v) { SetShared(&Shared::resnum, v); }
   void SetSerialNumber(int v) { m_serial = v; }
-  void SetModelNumber(int v) {
-    if (Part()->model != v) Edit().model = v;
-  }
-  void SetFragmentNumber(int v) {
-    if (Part()->fragment != v) Edit().fragment = v;
-  }
-  void SetSecondaryStructure(uint32_t v) { m_secstruct = v; }
-  void SetAlternateLocation(char c) { m_altloc = c; }
-  void SetInsertCode(char c) {
-    if (Part()->icode != c) Edit().icode = c;
-  }
-  void SetHetAtom(bool v) { m_hetatm = v; }
-  void SetLabelSeqNumber(int v) {
-    if (Part()->labelSeq != v) Edit().labelSeq = v;
-  }
+  void SetModelNumber(int v) { SetShared(&Shared::model, v); }
+  void SetFragmentNumber(int v) { SetShared(&Shared::fragment, v); }
+  void SetSecondaryStructure(uint32_t v) { SetShared(&Shared::secstruct, v); }
+  void SetAlternateLocation(char c) { SetShared(&Shared::altloc, c); }
+  void SetInsertCode(char c) { SetShared(&Shared::icode, c); }
+  void SetHetAtom(bool v) { SetShared(&Shared::hetatm, v); }
+  void SetLabelSeqNumber(int v) { SetShared(&Shared::labelSeq, v); }
   void SetSubchainID(const std::string& id) {
     if (Part()->subchain.Get() != id) Edit().subchain.Assign(id);
   }
@@ -115,12 +104,18 @@ private:
     int model = 0;
     int fragment = 0;
     int labelSeq = -1;
+    uint32_t secstruct = 0;
     char icode = ' ';
+    char altloc = ' ';
+    bool hetatm = false;
     bool immortal = false;  // the default part, never counted nor freed
 
     Shared() = default;
     Shared(const Shared& other);
     bool SameFields(const Shared& other) const;
+    // Every field but `field` equal to other's, and that one equal to value.
+    template <class F>
+    bool SameFieldsBut(const Shared& other, F Shared::*field, F value) const;
   };
 
   static Shared* DefaultFields();
@@ -132,12 +127,21 @@ private:
   }
   // The part, made this record's own first when others share it.
   Shared& Edit();
+  template <class F>
+  void SetShared(F Shared::*field, F value) {
+    if (Part()->*field != value) EditShared(field, value);
+  }
+  // The change of a field that is not a text (SetShared): made in place in a part of the
+  // record's own, else a recent part holding the fields so changed is taken, else a changed
+  // copy of the part is made and kept among the recent ones.
+  template <class F>
+  void EditShared(F Shared::*field, F value);
 
   friend bool KxSameResidue(const KxResidue& a, const KxResidue& b);
   friend class KxResidueFieldsMemo;
 
   // The part's address, held in bytes: the record is then aligned to 4, and in an atom's
-  // generic-data entry it follows the entry's tag without padding (40 bytes an atom, not 48).
+  // generic-data entry it follows the entry's tag without padding (32 bytes an atom, not 40).
   Shared* Part() const {
     Shared* part;
     std::memcpy(&part, m_partBytes, sizeof part);
@@ -149,9 +153,6 @@ private:
   float m_occupancy = 1.0f;
   float m_bfactor = 20.0f;
   int m_serial = 0;
-  uint32_t m_secstruct = 0;
-  char m_altloc = ' ';
-  bool m_hetatm = false;
 };
 
 // Model, chain (" " last), fragment (only when both are positive), entity (" " last),
