@@ -151,11 +151,13 @@ void KxEntryListPool::StartCompactSegment() {
 }
 
 void KxEntryListPool::AddBlock() {
+  AddBlock(m_blocks.empty() ? kFirstSegments : std::min(2 * (m_blocks.back().size / kSegmentBytes), kMaxSegments));
+}
+
+void KxEntryListPool::AddBlock(std::size_t segments) {
   // Room first, so that the push cannot throw with the new block in hand; doubled, so that
   // filling a pool costs linear time however many blocks it grows.
   if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(2 * m_blocks.size() + 1);
-  const std::size_t segments =
-      m_blocks.empty() ? kFirstSegments : std::min(2 * (m_blocks.back().size / kSegmentBytes), kMaxSegments);
   const std::size_t size = segments * kSegmentBytes;
   unsigned char* bytes = static_cast<unsigned char*>(KxAllocateBlock(size));
   m_blocks.push_back({bytes, size});
@@ -163,6 +165,20 @@ void KxEntryListPool::AddBlock() {
   const std::uintptr_t first = (at + kSegmentBytes - 1) & ~std::uintptr_t(kSegmentBytes - 1);
   m_nextSegment = bytes + (first - at);
   m_segmentsEnd = m_nextSegment + (at + size - first) / kSegmentBytes * kSegmentBytes;
+}
+
+void KxEntryListPool::ReserveCompact(std::size_t count) {
+  const std::size_t left = static_cast<std::size_t>(m_compactFreshEnd - m_compactFresh);
+  if (count <= left) return;
+  const std::size_t segments = (count - left + kCompactPerSegment - 1) / kCompactPerSegment;
+  if (segments <= static_cast<std::size_t>(m_segmentsEnd - m_nextSegment) / kSegmentBytes) return;
+  if (segments > std::size_t(-1) / kSegmentBytes - 1) return;
+  try {
+    // One segment more than needed: a block from the heap may not start on a segment. The
+    // segments the newest block has left are given up; none of them was touched yet.
+    AddBlock(segments + 1);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void KxEntryListPool::FreeBlocks() noexcept {

@@ -59,6 +59,10 @@ class KxEntryListPool {
 
   // A new empty compact form living in the pool.
   KxCompactEntries* MakeCompact();
+  // Room for `count` more compact forms without a further block (a hint, as
+  // KxObjectPool::Reserve): the forms of a read's atoms then lie in one block instead of
+  // several, the last mostly unused.
+  void ReserveCompact(std::size_t count);
   // Destroys a form's entries and keeps its slot for the next MakeCompact.
   void DestroyCompact(KxCompactEntries* form);
   // Keeps the slot of a form whose own entry a list has adopted and just destroyed
@@ -114,6 +118,7 @@ class KxEntryListPool {
   void StartSegment();
   void StartCompactSegment();
   void AddBlock();
+  void AddBlock(std::size_t segments);
   void FreeBlocks() noexcept;
   std::uint32_t NewTextId(unsigned tag, std::string_view text);
 

@@ -375,6 +375,10 @@ void KxMolBaseImpl<A, B>::ReserveAtoms(unsigned count) {
   } catch (const std::bad_alloc&) {
     // The lists grow as atoms come instead.
   }
+  // The atoms and the compact forms of their first entries (a read atom's name, say) likewise.
+  const size_t more = count > m_atoms.size() ? count - m_atoms.size() : 0;
+  m_atomPool.Reserve(more);
+  m_entryLists.ReserveCompact(more);
 }
 
 template <class A, class B>
