@@ -15,7 +15,16 @@ KxBase::KxBase(const KxBase& other) : KxBase(other, nullptr) {}
 
 KxBase::KxBase(const KxBase& other, KxEntryListPool* pool) {
   if (pool) m_impl = reinterpret_cast<std::uintptr_t>(pool) | kPoolTag;
-  AppendCopies(other.Entries());
+  try {
+    AppendCopies(other.Entries());
+  } catch (...) {
+    // No destructor runs for an object whose constructor threw: what the copy made goes here.
+    if (m_impl & kCompactTag)
+      PoolOfCompact()->DestroyCompact(Compact());
+    else if (KxBaseImpl* made = List())
+      KxBaseImpl::Dispose(made);
+    throw;
+  }
 }
 
 KxBase& KxBase::operator=(const KxBase& other) {

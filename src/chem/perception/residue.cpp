@@ -2,6 +2,7 @@
 
 #include "chem/perception/residue_names.h"
 #include "platform/merge_sort.h"
+#include "platform/thread_memo.h"
 
 #include <cstring>
 #include <type_traits>
@@ -140,10 +141,9 @@ class KxResidueFieldsMemo {
 
 namespace {
 
-KxResidueFieldsMemo& RecentFields() {
-  thread_local KxResidueFieldsMemo memo;
-  return memo;
-}
+// Null past the thread's end (a static object's destructor reading a file): records then go
+// unshared.
+KxResidueFieldsMemo* RecentFields() { return KxPlatform::KxThreadMemo<KxResidueFieldsMemo>::Get(); }
 
 }  // namespace
 
@@ -154,8 +154,8 @@ void KxResidue::EditShared(F Shared::*field, F value) {
     from->*field = value;
     return;
   }
-  KxResidueFieldsMemo& memo = RecentFields();
-  if (Shared* kept = memo.Find(*from, field, value)) {
+  KxResidueFieldsMemo* memo = RecentFields();
+  if (Shared* kept = memo ? memo->Find(*from, field, value) : nullptr) {
     KxResidueFieldsMemo::Take(*this, kept);
     return;
   }
@@ -163,7 +163,7 @@ void KxResidue::EditShared(F Shared::*field, F value) {
   own->*field = value;
   Release(from);
   SetPart(own);
-  memo.Keep(own);
+  if (memo) memo->Keep(own);
 }
 
 template void KxResidue::EditShared<int>(int Shared::*, int);
@@ -171,7 +171,9 @@ template void KxResidue::EditShared<uint32_t>(uint32_t Shared::*, uint32_t);
 template void KxResidue::EditShared<char>(char Shared::*, char);
 template void KxResidue::EditShared<bool>(bool Shared::*, bool);
 
-void KxResidue::ShareRecentFields() { RecentFields().Share(*this); }
+void KxResidue::ShareRecentFields() {
+  if (KxResidueFieldsMemo* memo = RecentFields()) memo->Share(*this);
+}
 
 bool KxResidue::SameChain(const KxResidue& other) const {
   const Shared* a = Part();
