@@ -110,11 +110,14 @@ class KxResidueFieldsMemo {
     Keep(part);
   }
 
-  // A kept part holding from's fields but for `field`, which holds value.
+  // A kept part holding from's fields but for `field`, which holds value; the latest first, as
+  // the atoms of a residue changed in turn find the part the first of them made.
   template <class F>
   KxResidue::Shared* Find(const KxResidue::Shared& from, F KxResidue::Shared::*field, F value) const {
-    for (KxResidue::Shared* kept : m_parts)
+    for (unsigned k = 1; k <= kParts; ++k) {
+      KxResidue::Shared* kept = m_parts[(m_next + kParts - k) % kParts];
       if (kept && kept->SameFieldsBut(from, field, value)) return kept;
+    }
     return nullptr;
   }
 
@@ -185,11 +188,16 @@ bool KxResidue::IsAminoAcid() const {
   return KxIsAminoAcidIndex(KxGetResidueIndex(*this));
 }
 
-bool KxResidueLess(const KxResidue& a, const KxResidue& b) {
+namespace {
+
+template <bool kFragments>
+bool ResidueFieldsLess(const KxResidue& a, const KxResidue& b) {
   if (a.GetModelNumber() != b.GetModelNumber()) return a.GetModelNumber() < b.GetModelNumber();
   if (a.GetChainID() != b.GetChainID()) return IdLess(a.GetChainID(), b.GetChainID());
-  const int fa = a.GetFragmentNumber(), fb = b.GetFragmentNumber();
-  if (fa != fb && fa > 0 && fb > 0) return fa < fb;
+  if (kFragments) {
+    const int fa = a.GetFragmentNumber(), fb = b.GetFragmentNumber();
+    if (fa != fb && fa > 0 && fb > 0) return fa < fb;
+  }
   if (a.GetEntityID() != b.GetEntityID()) return IdLess(a.GetEntityID(), b.GetEntityID());
   if (a.GetResidueNumber() != b.GetResidueNumber())
     return a.GetResidueNumber() < b.GetResidueNumber();
@@ -199,15 +207,23 @@ bool KxResidueLess(const KxResidue& a, const KxResidue& b) {
   return a.GetName() != b.GetName() && TextLess(a.GetName(), b.GetName());
 }
 
-// The fields KxResidueLess orders by, each tested for equality once: the order sees a
-// difference in any of them except in fragment numbers that are not both positive.
-bool KxSameResidue(const KxResidue& a, const KxResidue& b) {
+}  // namespace
+
+// The fields ResidueFieldsLess orders by, each tested for equality once: the order sees a
+// difference in any of them except in fragment numbers that are not both positive (or in none).
+template <bool kFragments>
+bool SameResidueFields(const KxResidue& a, const KxResidue& b) {
   if (a.Part() == b.Part()) return true;  // every field compared lies in the shared part
   const int fa = a.GetFragmentNumber(), fb = b.GetFragmentNumber();
   return a.GetResidueNumber() == b.GetResidueNumber() && a.GetModelNumber() == b.GetModelNumber() &&
-         a.GetInsertCode() == b.GetInsertCode() && (fa == fb || fa <= 0 || fb <= 0) &&
+         a.GetInsertCode() == b.GetInsertCode() && (!kFragments || fa == fb || fa <= 0 || fb <= 0) &&
          a.GetName() == b.GetName() && a.GetChainID() == b.GetChainID() && a.GetEntityID() == b.GetEntityID();
 }
+
+bool KxResidueLess(const KxResidue& a, const KxResidue& b) { return ResidueFieldsLess<true>(a, b); }
+bool KxSameResidue(const KxResidue& a, const KxResidue& b) { return SameResidueFields<true>(a, b); }
+bool KxResidueLessUnfragmented(const KxResidue& a, const KxResidue& b) { return ResidueFieldsLess<false>(a, b); }
+bool KxSameResidueUnfragmented(const KxResidue& a, const KxResidue& b) { return SameResidueFields<false>(a, b); }
 
 std::string KxGetResidueString(const KxResidue& residue, const std::string& separator) {
   std::string out(residue.GetName().c_str());  // up to the first NUL

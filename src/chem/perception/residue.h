@@ -137,7 +137,8 @@ private:
   template <class F>
   void EditShared(F Shared::*field, F value);
 
-  friend bool KxSameResidue(const KxResidue& a, const KxResidue& b);
+  template <bool kFragments>
+  friend bool SameResidueFields(const KxResidue& a, const KxResidue& b);
   friend class KxResidueFieldsMemo;
 
   // The part's address, held in bytes: the record is then aligned to 4, and in an atom's
@@ -162,6 +163,12 @@ bool KxResidueLess(const KxResidue& a, const KxResidue& b);
 
 // Neither record orders before the other.
 bool KxSameResidue(const KxResidue& a, const KxResidue& b);
+
+// The same, as if neither record had a fragment number: a strict weak order, in which a record
+// without one (zero or negative) orders as under KxResidueLess. Copies of records with their
+// fragments then key residues as well as copies made without them.
+bool KxResidueLessUnfragmented(const KxResidue& a, const KxResidue& b);
+bool KxSameResidueUnfragmented(const KxResidue& a, const KxResidue& b);
 
 // "name<sep>number<sep>icode<sep>chain<sep>fragment<sep>altloc".
 std::string KxGetResidueString(const KxResidue& residue, const std::string& separator);
