@@ -371,6 +371,10 @@ std::vector<unsigned> AcyclicSlots(const KxLayout2DTables& t, unsigned atom) {
 // once there.
 constexpr size_t kApartPath = 12;
 constexpr size_t kApartChanges = 3;
+// Bonds are drawn long there only on paths at least this long, round which a chain can close
+// into a loop: two atoms closer along the tree crowd one atom's substituents, where a long bond
+// only crosses the others.
+constexpr size_t kLoopPath = 6;
 // That pass parts atoms lying on one another here and there. With one such pair for fewer than
 // kPileAtoms atoms the drawing lies in piles (folded onto itself) that no few changes part, and
 // the pass is not tried. kApartPairsPerAtom bounds the pairs it scores over a whole search, per
@@ -464,8 +468,8 @@ bool ChainBond(const KxLayout2DTables& t, unsigned bond) {
 // Two atoms on one another where no single change parts them (a chain that turns through a full
 // circle across the root, each change pushing its part onto other atoms): the best set of up to
 // three changes on the tree path between them, where that path is as short as such a loop. The
-// changes are the flips of the path's flippable bonds, and where no set of those parts the atoms,
-// also the path's chain bonds drawn long.
+// changes are the flips of the path's flippable bonds, and where no set of those parts the atoms
+// and the path is as long as a loop, also the path's chain bonds drawn long.
 bool ApartPass(Search& s, KxLayout2DTables& t, std::uint64_t& pairsLeft) {
   struct Change {
     bool stretch;
@@ -523,7 +527,7 @@ bool ApartPass(Search& s, KxLayout2DTables& t, std::uint64_t& pairsLeft) {
       }
     };
     for (size_t size = 2; size <= kApartChanges && best.empty(); ++size) choose(0, size);
-    if (best.empty()) {
+    if (best.empty() && path.size() >= kLoopPath) {
       for (unsigned bond : path)
         if (ChainBond(t, bond) && t.bonds[bond].length == 1.0f) changes.push_back({true, bond});
       for (size_t size = 1; size <= kApartChanges && best.empty(); ++size) choose(0, size);
