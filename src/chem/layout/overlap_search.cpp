@@ -157,10 +157,11 @@ class Search {
   std::uint64_t Moved() const { return m_moved; }
   std::uint64_t PairScores() const { return m_pairScores; }
   // The pairs of atoms (atom indices) of different units drawn on one another, as the score's
-  // top band has them (squared distance below 0.01), each once.
-  std::vector<std::pair<unsigned, unsigned>> OnTop() const {
+  // top band has them (squared distance below 0.01), each once; once there are more than most,
+  // some more than most of them.
+  std::vector<std::pair<unsigned, unsigned>> OnTop(size_t most) const {
     std::vector<std::pair<unsigned, unsigned>> out;
-    for (unsigned k = 0; k < m_walk.preorder.size(); ++k) {
+    for (unsigned k = 0; k < m_walk.preorder.size() && out.size() <= most; ++k) {
       const KxLayout2DAtom& a = m_t.atoms[m_walk.preorder[k]];
       m_grid.ForEachWithin(a.x, a.y, kOnTop2, [&](unsigned place, std::uint32_t tag, double) {
         if (place > k && (tag & kUnitBits) != (m_tag[k] & kUnitBits))
@@ -493,8 +494,9 @@ bool ApartPass(Search& s, KxLayout2DTables& t, std::uint64_t& pairsLeft) {
     ~Charge() { left -= std::min(left, s.PairScores() - start); }
   } charge{s, start, pairsLeft};
   if (pairsLeft == 0) return false;
-  const std::vector<std::pair<unsigned, unsigned>> onTop = s.OnTop();
-  if (onTop.size() * kPileAtoms > t.order.size()) return false;
+  const size_t most = t.order.size() / kPileAtoms;
+  const std::vector<std::pair<unsigned, unsigned>> onTop = s.OnTop(most);
+  if (onTop.size() > most) return false;
   for (const auto& [a, b] : onTop) {
     if (spent()) break;
     if (!s.StillOnTop(a, b) || !s.PathBetween(a, b, kApartPath, path)) continue;
