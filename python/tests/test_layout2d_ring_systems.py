@@ -26,23 +26,6 @@ RDLogger.DisableLog("rdApp.*")
 FIXTURE = pathlib.Path(__file__).with_name("layout2d_ring_systems.smi")
 WEHI = pathlib.Path("/usr/share/RDKit/Data/Pains/test_data/wehi_mols.csv")
 
-# Drawings that put atoms on atoms for a reason outside the ring systems, each with its reason.
-ON_ATOMS = {
-    "pubchem-89035913": "three sugars on long ether chains: the chain growth closes a chain into a loop "
-                        "onto the dye's amide",
-}
-
-
-# Large-ring cis/trans bonds drawn on their side but with a ring neighbour outside 100 to 150
-# degrees, each with its reason.
-CIS_TRANS_ANGLES = {
-    "pubchem-89188581": "a polyene macrolide fused to an aromatic system: no outline that fits the fused rings "
-                        "turns at all three bonds, and the drawings of the graph straighten one",
-    "pubchem-100975693": "five conjugated cis/trans bonds in a 28-ring with three acetonides: the outlines that "
-                         "fit straighten one bond",
-}
-
-
 def measures(mol):
     """Crossing bonds, pairs closer than 0.3 and than 0.1 of the median bond, over heavy atoms."""
     mol = Chem.RemoveHs(mol, sanitize=False)
@@ -105,9 +88,8 @@ def test_ring_systems_draw_no_worse_than_rdkit(ring_systems):
     theirs = [measures(rdkit_drawing(smiles)) for _, smiles, _ in ring_systems]
     assert sum(m[0] for m in ours) <= sum(m[0] for m in theirs)
     assert sum(m[1] for m in ours) <= sum(m[1] for m in theirs)
-    on_atoms = {title for (title, _, _), m in zip(ring_systems, ours) if m[2]}
-    assert on_atoms - set(ON_ATOMS) == set()
-    assert set(ON_ATOMS) - on_atoms == set()  # a mended drawing must leave the list
+    on_atoms = [title for (title, _, _), m in zip(ring_systems, ours) if m[2]]
+    assert on_atoms == []
 
 
 def test_ring_systems_keep_their_stereo(ring_systems):
@@ -143,8 +125,7 @@ def test_large_ring_cis_trans_bonds_show_their_side(ring_systems):
                     if not 100 <= angle <= 150:
                         wrong.append((title, bond.GetIdx(), round(angle)))
     assert seen > 0
-    assert [w for w in wrong if w[0] not in CIS_TRANS_ANGLES] == []
-    assert set(CIS_TRANS_ANGLES) - {w[0] for w in wrong} == set()  # a mended drawing must leave the list
+    assert wrong == []
 
 
 def test_wehi_has_no_more_close_pairs_than_rdkit(tmp_path):

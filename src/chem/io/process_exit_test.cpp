@@ -41,13 +41,23 @@ FormatRun WriteAndReadBack(unsigned format, const KxMCMolBase& mol) {
   return run;
 }
 
-// The formats both written and read here, but CDX (written with a 2D layout, whose ring tables
-// are kept as ordinary statics) and the small-molecule CIF (its writer wants a unit cell; its
-// reader shares the mmCIF text parser).
+// The formats both written and read here, but CDX (see kLaidOutFormats) and the small-molecule
+// CIF (its writer wants a unit cell; its reader shares the mmCIF text parser).
 const unsigned kFormats[] = {KxFormat::SMI,  KxFormat::ISM,   KxFormat::MDL,  KxFormat::SDF,  KxFormat::PDB,
                              KxFormat::MOL2, KxFormat::XYZ,   KxFormat::KXB,  KxFormat::MMOD, KxFormat::INCHI,
                              KxFormat::CSV,  KxFormat::JSON,  KxFormat::KXZ,  KxFormat::CXSMILES,
                              KxFormat::MMCIF};
+
+// Formats that draw a molecule without coordinates before writing it: its 2D layout reaches the
+// ring templates, the ring dictionary and the stores of what earlier ring systems gave.
+const unsigned kLaidOutFormats[] = {KxFormat::CDX, KxFormat::MDL, KxFormat::SDF};
+
+// Fused, bridged and macrocyclic ring systems with a ring cis/trans bond (morphine, a bridged
+// diaza crown, E-cyclohexadecene), so the layout goes through its templates, skeleton matches and
+// macrocycle rings.
+const char kNoCoordsSmiles[] =
+    "CN1CC[C@]23c4c5ccc(O)c4O[C@H]2[C@@H](O)C=C[C@H]3[C@H]1C5.C1CN2CCOCCOCCN1CCOCCOCC2."
+    "C1CCCCCC/C=C/CCCCCCC1";
 
 // Made first in a fresh process, before any tag, table or per-thread stream: each of them is
 // then made after this object and, were it destroyed at exit like an ordinary static, would be
@@ -58,6 +68,8 @@ struct KeptToTheEnd {
   std::unique_ptr<KxMCMolBase> mol{KxCreateMCMol(1)};
   // Of several residues: written as a macromolecule, which takes the mmCIF writer's kept room.
   std::unique_ptr<KxMCMolBase> peptide{KxCreateMCMol(1)};
+  // Read from SMILES, so every write lays it out afresh.
+  std::unique_ptr<KxMCMolBase> noCoords{KxCreateMCMol(1)};
   std::vector<FormatRun> before;
 
   ~KeptToTheEnd() {
@@ -85,7 +97,7 @@ struct KeptToTheEnd {
 TEST(ProcessExitDeathTest, StaticObjectsMadeFirstStillWriteReadAndCompress) {
   // A child of its own: a fork would inherit the registry and tables the tests before made.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string runs = std::to_string(2 + 2 * std::size(kFormats));
+  const std::string runs = std::to_string(2 + 2 * std::size(kFormats) + std::size(kLaidOutFormats));
   const std::string expected = runs + " of " + runs + " as before exit";
   EXPECT_EXIT(
       {
@@ -96,6 +108,12 @@ TEST(ProcessExitDeathTest, StaticObjectsMadeFirstStillWriteReadAndCompress) {
         ok = ok && kept.compact->Copy(*kept.mol) && kept.compactConfs->Copy(*kept.mol);
         kxmolistream pdb((std::string(KX_SOURCE_DIR) + "/python/examples/peptide_ligand.pdb").c_str());
         ok = ok && KxReadMolecule(pdb, *kept.peptide);
+        ok = ok && KxReadMoleculeFromString(*kept.noCoords, KxFormat::SMI, KxGetDefaultIFlavor(KxFormat::SMI), false,
+                                            kNoCoordsSmiles);
+        for (unsigned format : kLaidOutFormats) {
+          kept.before.push_back(WriteAndReadBack(format, *kept.noCoords));
+          ok = ok && kept.before.back().written && kept.before.back().atomsBack == kept.noCoords->NumAtoms();
+        }
         for (const KxMCMolBase* mol : {kept.mol.get(), kept.peptide.get()})
           for (unsigned format : kFormats) {
             kept.before.push_back(WriteAndReadBack(format, *mol));

@@ -50,7 +50,7 @@ const std::vector<KxBondBase*>& KxRingPathSearch::RingBonds(const KxAtomBase& at
     m_bondAnswers.clear();
   }
   const unsigned idx = atom.GetIdx();
-  static const std::vector<KxBondBase*> none;
+  static const std::vector<KxBondBase*>& none = *new std::vector<KxBondBase*>;
   if (idx >= m_ringBonds.size()) return none;
   if (!m_listed[idx]) {
     m_ringBonds[idx] = RingBondsOf(atom);

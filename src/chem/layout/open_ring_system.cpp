@@ -36,6 +36,8 @@ constexpr double kZigZag2 = 1.7320508075688772, kCis3 = 2.0, kTrans3 = 2.6457513
 // How much harder than other pairs those spans pull: enough to hold the angles where a ring
 // drawn round would straighten them.
 constexpr double kCisTransPull = 10.0;
+// How hard they pull where no drawing shows them all (see AddFirmCandidates).
+constexpr double kFirmCisTransPull = 100.0;
 
 struct DenseSystem {
   std::vector<KxAtomBase*> atoms;
@@ -115,19 +117,18 @@ Misses CisTransMisses(KxMolBase& system, const DenseSystem& d, const std::vector
 
 // Each cis/trans bond's neighbours pulled to where a zig-zag through the bond puts them: 120
 // degrees from the bond, on the sides its value says.
-void PullCisTrans(KxRingStress& stress, const DenseSystem& d) {
+void PullCisTrans(KxRingStress& stress, const DenseSystem& d, double pull = kCisTransPull) {
   for (const KxBondBase* b : d.cisTrans) {
     KxAtomBase *s = b->GetBgn(), *e = b->GetEnd();
     for (KxIter<KxAtomBase> p(s->GetAtoms()); p; ++p) {
       if (*p == e) continue;
-      stress.SetTarget(d.dense[p->GetIdx()], d.dense[e->GetIdx()], kZigZag2, kCisTransPull);
+      stress.SetTarget(d.dense[p->GetIdx()], d.dense[e->GetIdx()], kZigZag2, pull);
       for (KxIter<KxAtomBase> q(e->GetAtoms()); q; ++q) {
         if (*q == s) continue;
-        stress.SetTarget(d.dense[s->GetIdx()], d.dense[q->GetIdx()], kZigZag2, kCisTransPull);
+        stress.SetTarget(d.dense[s->GetIdx()], d.dense[q->GetIdx()], kZigZag2, pull);
         const unsigned value = b->GetStereo({*p, *q}, KxStereoCisTrans);
         if (value == KxStereoCis || value == KxStereoTrans)
-          stress.SetTarget(d.dense[p->GetIdx()], d.dense[q->GetIdx()], value == KxStereoCis ? kCis3 : kTrans3,
-                          kCisTransPull);
+          stress.SetTarget(d.dense[p->GetIdx()], d.dense[q->GetIdx()], value == KxStereoCis ? kCis3 : kTrans3, pull);
       }
     }
   }
@@ -292,6 +293,31 @@ void TurnOver(KxMolBase& system, const DenseSystem& d, const WithStandIns& w, co
   }
 }
 
+// Where no drawing shows every large-ring cis/trans bond, each is tried again with those bonds
+// pulled much harder: refined locally for a short and a long while and refined whole, then turned
+// over under the same pull. Conjugated cis/trans bonds next to fused rings are straightened by
+// the usual pull, which the rings' roundness outweighs; the harder pull bends the ring at them.
+void AddFirmCandidates(KxMolBase& system, const DenseSystem& d, const WithStandIns& w, const KxRingStress& stress,
+                       std::vector<Drawn>& out) {
+  KxRingStress firm(w.atoms, w.bonds);
+  PullCisTrans(firm, d, kFirmCisTransPull);
+  const struct {
+    unsigned sweeps;
+    bool locally;
+  } kRefinements[] = {{kMendSweeps, true}, {kSweeps, true}, {kSweeps, false}};
+  for (size_t k = 0, drawn = out.size(); k < drawn; ++k) {
+    if (out[k].polygons) continue;
+    for (const auto& refinement : kRefinements) {
+      Drawn firmer{out[k].points, false, {}, {}};
+      Settle(firm, firmer.points, d, w, refinement.sweeps, refinement.locally);
+      Normalise(firmer.points, w.bonds);
+      Judge(system, d, w, stress, firmer);
+      TurnOver(system, d, w, firm, firmer);
+      out.push_back(std::move(firmer));
+    }
+  }
+}
+
 // The candidates, best first as Better has it. The polygons (with their stand-ins) come first,
 // so that they win every tie.
 std::vector<Drawn> Candidates(KxMolBase& system, const DenseSystem& d, const WithStandIns& w,
@@ -347,6 +373,10 @@ std::vector<Drawn> Candidates(KxMolBase& system, const DenseSystem& d, const Wit
   }
   for (Drawn& c : out)
     if (!c.polygons) TurnOver(system, d, w, stress, c);
+  if (!d.cisTrans.empty() && std::none_of(out.begin(), out.end(), [](const Drawn& c) {
+        return c.misses.side + c.misses.angles == 0;
+      }))
+    AddFirmCandidates(system, d, w, stress, out);
   std::stable_sort(out.begin(), out.end(), Better);
   return out;
 }

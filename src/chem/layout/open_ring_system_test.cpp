@@ -98,6 +98,12 @@ TEST(OpenRingSystem, LargeRingCisTransBondsTurnToTheSideTheirValueSays) {
       "C1CCCC/C=C\\CCCCCC/C=C/CCC1",  // cis and trans in 18
       "O=C1CCCCCCC/C=C/CCCCCO1",      // a lactone
       "CC(C)[C@H]1NC(=O)C[C@@H]2OC(=O)Cc3cc(Br)ccc3CNC(=O)[C@@H](CSSCC\\C=C\\2)NC1=O",  // a bridged one
+      // A diene next to an aromatic system fused to the ring (a rifamycin), and five conjugated
+      // bonds in a ring with three acetonides: the usual pull straightens one bond of each.
+      "C[C@H]1/C=C/C=C(\\C(=O)NC2=C(C3=C(C4=C(C(=C3O)C)O[C@@](C4=O)(O/C=C/[C@@H]([C@H]([C@H]([C@@H]([C@@H]("
+      "[C@@H]([C@H]1O)C)O)C)OC(=O)C)C)OC)C)C5=C2N6C=CC(=CC6=N5)C)O)/C",
+      "CCCCC[C@H]([C@@H]1[C@@H]2C[C@H](C[C@@H]3C[C@H](C[C@@H]4C[C@H](CC(=O)/C(=C\\C=C/C=C/C=C\\C=C\\[C@@H]("
+      "[C@H](OC1=O)C)O[Si](C)(C)C(C)(C)C)/C)OC(O4)(C)C)OC(O3)(C)C)OC(O2)(C)C)O[Si](C)(C)C(C)(C)C",
   };
   for (const char* smiles : cases) {
     auto mol = Smiles(smiles);

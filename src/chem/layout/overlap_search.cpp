@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "chem/layout/chain_angles.h"
@@ -41,6 +43,8 @@ class Search {
   }
 
   static constexpr std::uint64_t kNoLimit = ~std::uint64_t{0};
+  // The squared distance below which the score has two atoms on one another.
+  static constexpr double kOnTop2 = 0.01;
   // Moved subtrees from this size take their old-place pairs from the shares.
   static constexpr unsigned kShareFrom = 32;
 
@@ -152,6 +156,49 @@ class Search {
   unsigned Tries() const { return m_tries; }
   std::uint64_t Moved() const { return m_moved; }
   std::uint64_t PairScores() const { return m_pairScores; }
+  // The pairs of atoms (atom indices) of different units drawn on one another, as the score's
+  // top band has them (squared distance below 0.01), each once; once there are more than most,
+  // some more than most of them.
+  std::vector<std::pair<unsigned, unsigned>> OnTop(size_t most) const {
+    std::vector<std::pair<unsigned, unsigned>> out;
+    for (unsigned k = 0; k < m_walk.preorder.size() && out.size() <= most; ++k) {
+      const KxLayout2DAtom& a = m_t.atoms[m_walk.preorder[k]];
+      m_grid.ForEachWithin(a.x, a.y, kOnTop2, [&](unsigned place, std::uint32_t tag, double) {
+        if (place > k && (tag & kUnitBits) != (m_tag[k] & kUnitBits))
+          out.emplace_back(m_walk.preorder[k], m_walk.preorder[place]);
+      });
+    }
+    return out;
+  }
+  bool StillOnTop(unsigned a, unsigned b) const {
+    const double dx = static_cast<double>(m_t.atoms[a].x) - m_t.atoms[b].x,
+                 dy = static_cast<double>(m_t.atoms[a].y) - m_t.atoms[b].y;
+    return dx * dx + dy * dy < kOnTop2;
+  }
+  // The bonds of the walk's tree path between atoms a and b; false where either is not reached
+  // or the path has more than most bonds.
+  bool PathBetween(unsigned a, unsigned b, size_t most, std::vector<unsigned>& bonds) const {
+    bonds.clear();
+    if (m_walk.position[a] == KxLayout2DWalk::None || m_walk.position[b] == KxLayout2DWalk::None) return false;
+    const auto depth = [&](unsigned x) {
+      unsigned d = 0;
+      for (; m_walk.parent[x] != KxLayout2DWalk::None; x = m_walk.parent[x]) ++d;
+      return d;
+    };
+    unsigned da = depth(a), db = depth(b);
+    const auto up = [&](unsigned& x, unsigned& d) {
+      bonds.push_back(Through(x));
+      x = m_walk.parent[x], --d;
+      return bonds.size() <= most;
+    };
+    while (da > db)
+      if (!up(a, da)) return false;
+    while (db > da)
+      if (!up(b, db)) return false;
+    while (a != b)
+      if (!up(a, da) || !up(b, db)) return false;
+    return true;
+  }
   // The end of bond that the walk reached it through.
   unsigned ChildOf(unsigned bond) const {
     const KxBondBase* b = m_t.bondOf[bond];
@@ -320,6 +367,24 @@ std::vector<unsigned> AcyclicSlots(const KxLayout2DTables& t, unsigned atom) {
   return slots;
 }
 
+// The longest tree path, in bonds, on which changes are sought to part two atoms on one another
+// (a chain closing into a loop of six units, and a few bonds on), and the most changes made at
+// once there.
+constexpr size_t kApartPath = 12;
+constexpr size_t kApartChanges = 3;
+// Bonds are drawn long there only on paths at least this long, round which a chain can close
+// into a loop: two atoms closer along the tree crowd one atom's substituents, where a long bond
+// only crosses the others.
+constexpr size_t kLoopPath = 6;
+// That pass parts atoms lying on one another here and there. With one such pair for fewer than
+// kPileAtoms atoms the drawing lies in piles (folded onto itself) that no few changes part, and
+// the pass is not tried. kApartPairsPerAtom bounds the pairs it scores over a whole search, per
+// atom, so that its cost stays in proportion to the drawing.
+constexpr size_t kPileAtoms = 8;
+constexpr std::uint64_t kApartPairsPerAtom = 1024;
+// The length of a bond drawn long, as the stretch of the search draws it.
+constexpr float kLongBond = 1.75f;
+
 bool FlipPass(Search& s, KxLayout2DTables& t, const std::vector<unsigned>& flippable) {
   bool improved = false;
   for (unsigned b : flippable) {
@@ -392,6 +457,92 @@ bool HalfFixedPass(Search& s, KxLayout2DTables& t, const std::vector<unsigned>& 
   return improved;
 }
 
+// Whether the bond joins two chain atoms, neither in a ring nor at the end of a chain: drawn
+// long, such a bond moves a part of the chain, where a ring's substituent or an end atom drawn
+// long only looks broken.
+bool ChainBond(const KxLayout2DTables& t, unsigned bond) {
+  const KxBondBase* b = t.bondOf[bond];
+  const KxAtomBase *x = b->GetBgn(), *y = b->GetEnd();
+  return !x->IsInRing() && !y->IsInRing() && t.atoms[x->GetIdx()].degree > 1 && t.atoms[y->GetIdx()].degree > 1;
+}
+
+// Two atoms on one another where no single change parts them (a chain that turns through a full
+// circle across the root, each change pushing its part onto other atoms): the best set of up to
+// three changes on the tree path between them, where that path is as short as such a loop. The
+// changes are the flips of the path's flippable bonds, and where no set of those parts the atoms
+// and the path is as long as a loop, also the path's chain bonds drawn long.
+bool ApartPass(Search& s, KxLayout2DTables& t, std::uint64_t& pairsLeft) {
+  struct Change {
+    bool stretch;
+    unsigned bond;
+  };
+  const auto apply = [&](const Change& c) {
+    KxLayout2DBond& bond = t.bonds[c.bond];
+    if (c.stretch)
+      bond.length = bond.length == 1.0f ? kLongBond : 1.0f;
+    else
+      bond.flip ^= 1;
+    return s.ChildOf(c.bond);
+  };
+  bool improved = false;
+  std::vector<unsigned> path;
+  const std::uint64_t start = s.PairScores();
+  const auto spent = [&] { return s.PairScores() - start >= pairsLeft; };
+  struct Charge {
+    const Search& s;
+    std::uint64_t start, &left;
+    ~Charge() { left -= std::min(left, s.PairScores() - start); }
+  } charge{s, start, pairsLeft};
+  if (pairsLeft == 0) return false;
+  const size_t most = t.order.size() / kPileAtoms;
+  const std::vector<std::pair<unsigned, unsigned>> onTop = s.OnTop(most);
+  if (onTop.size() > most) return false;
+  for (const auto& [a, b] : onTop) {
+    if (spent()) break;
+    if (!s.StillOnTop(a, b) || !s.PathBetween(a, b, kApartPath, path)) continue;
+    std::vector<Change> changes;
+    for (unsigned bond : path)
+      if (t.bonds[bond].flippable) changes.push_back({false, bond});
+    std::uint64_t lowest = s.Best();
+    std::vector<size_t> chosen, best;
+    // With the chosen changes made (the base following them), each one more from `from` on
+    // scored, or chosen in turn where more are to come.
+    std::function<void(size_t, size_t)> choose = [&](size_t from, size_t more) {
+      for (size_t k = from; k < changes.size() && !spent(); ++k) {
+        const unsigned moved = apply(changes[k]);
+        if (more == 1) {
+          const std::uint64_t score = s.Evaluate(moved, lowest);
+          s.Undo();
+          apply(changes[k]);
+          if (score < lowest) {
+            lowest = score;
+            best = chosen;
+            best.push_back(k);
+          }
+          continue;
+        }
+        s.Follow(moved);
+        chosen.push_back(k);
+        choose(k + 1, more - 1);
+        chosen.pop_back();
+        s.Follow(apply(changes[k]));
+      }
+    };
+    for (size_t size = 2; size <= kApartChanges && best.empty(); ++size) choose(0, size);
+    if (best.empty() && path.size() >= kLoopPath) {
+      for (unsigned bond : path)
+        if (ChainBond(t, bond) && t.bonds[bond].length == 1.0f) changes.push_back({true, bond});
+      for (size_t size = 1; size <= kApartChanges && best.empty(); ++size) choose(0, size);
+    }
+    if (best.empty()) continue;
+    for (size_t k = 0; k + 1 < best.size(); ++k) s.Follow(apply(changes[best[k]]));
+    s.Try([&](bool) { return apply(changes[best.back()]); });
+    improved = true;
+    if (s.Clean()) return true;
+  }
+  return improved;
+}
+
 void PairPass(Search& s, KxLayout2DTables& t, const std::vector<unsigned>& flippable) {
   for (size_t i = 0; i < flippable.size(); ++i) {
     const unsigned bi = flippable[i];
@@ -418,12 +569,12 @@ bool StretchTry(Search& s, KxLayout2DTables& t, unsigned bond, float after, bool
   KxLayout2DBond& rec = t.bonds[bond];
   const float before = rec.length;
   const bool better = s.Try([&](bool apply) {
-    rec.length = apply ? 1.75f : before;
+    rec.length = apply ? kLongBond : before;
     return s.ChildOf(bond);
   });
   if (s.Clean()) return better;
   const float now = rec.length;
-  rec.length = better && keepStretched ? 1.75f : after;
+  rec.length = better && keepStretched ? kLongBond : after;
   if (rec.length != now) s.Follow(s.ChildOf(bond));
   return better;
 }
@@ -436,7 +587,7 @@ void Stretch(Search& s, KxLayout2DTables& t, std::vector<unsigned> stretchable) 
       if (s.Clean()) return;
     }
     if (noted == KxLayout2DWalk::None) return;
-    t.bonds[noted].length = 1.75f;
+    t.bonds[noted].length = kLongBond;
     t.bonds[noted].stretchable = 0;
     s.Follow(s.ChildOf(noted));
     stretchable.erase(std::find(stretchable.begin(), stretchable.end(), noted));
@@ -472,10 +623,11 @@ bool KxLayout2DReduceOverlaps(const KxMolBase& mol, KxLayout2DTables& t, unsigne
   if (!searching) return finish(clean);
   if (nothingToTry) return finish(false);
 
+  std::uint64_t apartPairs = kApartPairsPerAtom * t.order.size();
   bool improved = true;
   while (improved && !s.Clean()) {
     improved = FlipPass(s, t, flippable) || FusionPass(s, t, kinds[1]) || CrossPass(s, t, kinds[2]) ||
-               HalfFixedPass(s, t, kinds[3]);
+               HalfFixedPass(s, t, kinds[3]) || ApartPass(s, t, apartPairs);
   }
   if (s.Clean()) return finish(true);
   if (flippable.size() >= 2 && flippable.size() <= 12) {

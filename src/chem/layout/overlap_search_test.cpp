@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chem/layout/generate_2d_coordinates.h"
 #include "chem/layout/layout2d_placement.h"
 #include "chem/layout/layout2d_test_util.h"
 #include "chem/layout/overlap_score.h"
@@ -154,6 +155,19 @@ TEST(OverlapSearch, NothingToTryKeepsTheFirstLayout) {
   EXPECT_EQ(stats.tries, 0u);
   EXPECT_EQ(t.atoms[0].x, t.atoms[2].x);
   EXPECT_EQ(t.atoms[0].y, t.atoms[2].y);
+}
+
+TEST(OverlapSearch, AtomsOnAtomsAcrossTheRootArePartedByChangesOnThePathBetween) {
+  // Three sugars on ether chains about a dye: from the dye, the chain through the central
+  // nitrogen turns through a full circle, so that a cysteine amide (atoms 22 to 26) lands on the
+  // lysine chain (67 to 70), and each single flip pushes some arm onto other atoms.
+  auto mol = Smiles(
+      "CC(=O)NC1C(C(C(OC1OCCOCCOCCSSCC(C(=O)N)NC(=O)CN(CC(=O)NC(CSSCCOCCOCCOC2C(C(C(C(O2)CO)O)O)NC(=O)C)C(=O)N)"
+      "C(CCCCNC(=O)C3=CC(=C(C=C3)C4=C5C=CC(=[N+](C)C)C=C5OC6=C4C=CC(=C6)N(C)C)C(=O)O)C(=O)NC(CSSCCOCCOCCOC7C(C(C(C("
+      "O7)CO)O)O)NC(=O)C)C(=O)N)CO)O)O");
+  ASSERT_TRUE(KxGenerate2DCoordinates(*mol, false));
+  for (unsigned a = 22; a <= 26; ++a)
+    for (unsigned b = 67; b <= 70; ++b) EXPECT_GT(Distance(*mol, a, b), 0.1) << a << " " << b;
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ void KxRingDictionary::SetKeys(std::vector<std::string> keys, bool loaded) {
 }
 
 KxRingDictionary& KxGetRingDictionary() {
-  static KxRingDictionary dictionary;
+  static KxRingDictionary& dictionary = *new KxRingDictionary;
   return dictionary;
 }
 

@@ -3,7 +3,8 @@
 // stays empty; a loader fills keys and database together.
 //
 // Threads: the dictionary is created once, on first use, under the language's guarantee for
-// function-local statics; afterwards it is only read.
+// function-local statics; afterwards it is only read. It is never destroyed, so a molecule laid
+// out from a static object's destructor still finds it.
 #pragma once
 
 #include <string>

@@ -23,8 +23,9 @@ constexpr std::size_t kMatchLimit = 1024;
 constexpr std::size_t kStoreWords = std::size_t(1) << 22;
 constexpr std::uint32_t kNone = ~std::uint32_t(0);
 
+// Never destroyed: a molecule laid out from a static object's destructor still finds it.
 KxSkeletonShapeStore<KxSkeletonSelfMatches>& TheStore() {
-  static KxSkeletonShapeStore<KxSkeletonSelfMatches> store(kStoreWords);
+  static KxSkeletonShapeStore<KxSkeletonSelfMatches>& store = *new KxSkeletonShapeStore<KxSkeletonSelfMatches>(kStoreWords);
   return store;
 }
 

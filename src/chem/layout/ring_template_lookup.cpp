@@ -32,8 +32,9 @@ struct TemplateOutcome {
   std::size_t Words() const { return key.size() / 4 + 1 + order.size() + x.size() + y.size() + mark.size() / 4 + 1; }
 };
 
+// Never destroyed: a molecule laid out from a static object's destructor still finds it.
 KxSkeletonShapeStore<TemplateOutcome>& Outcomes() {
-  static KxSkeletonShapeStore<TemplateOutcome> store(kOutcomeWords);
+  static KxSkeletonShapeStore<TemplateOutcome>& store = *new KxSkeletonShapeStore<TemplateOutcome>(kOutcomeWords);
   return store;
 }
 

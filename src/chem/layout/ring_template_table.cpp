@@ -7075,9 +7075,10 @@ const std::uint8_t KxRingTemplateWeights[] = {
 }  // namespace
 
 const KxRingTemplateTable& KxBuiltinRingTemplates() {
-  static const KxRingTemplateTable table{KxRingTemplateIndex, std::size(KxRingTemplateIndex),
-                                         KxRingTemplateCoords, std::size(KxRingTemplateCoords),
-                                         KxRingTemplateWeights, std::size(KxRingTemplateWeights)};
+  // Never destroyed: a molecule laid out from a static object's destructor still reads it.
+  static const KxRingTemplateTable& table =
+      *new KxRingTemplateTable{KxRingTemplateIndex,   std::size(KxRingTemplateIndex),  KxRingTemplateCoords,
+                               std::size(KxRingTemplateCoords), KxRingTemplateWeights, std::size(KxRingTemplateWeights)};
   return table;
 }
 
