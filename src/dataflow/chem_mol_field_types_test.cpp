@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <unistd.h>
 
 #include "chem/io/mol_stream.h"
 #include "chem/io/read_dispatch.h"
@@ -55,7 +56,7 @@ std::string JSONOfCopy(const KxMol& mol) {
 // The gzip members one after the other through the gzip program, which unpacks them to the
 // concatenation of their contents.
 std::string Gunzipped(const std::vector<KxBytes>& members) {
-  const std::string file = testing::TempDir() + "kx_chem_mol_values.gz";
+  const std::string file = testing::TempDir() + "kx_chem_mol_values_" + std::to_string(::getpid()) + ".gz";
   {
     std::ofstream out(file, std::ios::binary);
     for (const KxBytes& bytes : members) out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());

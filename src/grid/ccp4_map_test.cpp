@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "grid/grid_file_io.h"
 #include "grid/grid_test_util.h"
@@ -207,7 +208,7 @@ TEST(CCP4Map, ByteMaskReadsAsItsBytes) {
 // extended headers need not come in 80-byte symmetry records. A 4 x 4 x 4 map of the values 0 to
 // 63, read from memory and from a file.
 TEST(CCP4Map, ValuesStartNsymbtBytesAfterTheHeader) {
-  const std::string path = ::testing::TempDir() + "ccp4_map_nsymbt.map";
+  const std::string path = ::testing::TempDir() + "ccp4_map_nsymbt_" + std::to_string(::getpid()) + ".map";
   for (int nsymbt : {0, 1, 3, 80, 84, 86, 128, 160, 70000}) {
     SCOPED_TRACE(nsymbt);
     MapFile f;
@@ -241,7 +242,7 @@ TEST(CCP4Map, ValuesStartNsymbtBytesAfterTheHeader) {
 // copied plane is room for the chunks too), and sections both smaller and larger than the
 // stream's buffer.
 TEST(CCP4Map, SectionsAlongZReadFromAFileAsFromMemory) {
-  const std::string path = ::testing::TempDir() + "ccp4_map_sections.map";
+  const std::string path = ::testing::TempDir() + "ccp4_map_sections_" + std::to_string(::getpid()) + ".map";
   struct Case {
     int counts[3];
     int axes[3];

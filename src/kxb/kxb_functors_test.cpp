@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "chem/model/mol_base.h"
 #include "chem/model/mol_handles.h"
@@ -85,7 +86,7 @@ TEST(GroupReadFxn, ALengthTheInputCannotBackIsShort) {
   ASSERT_TRUE(in.open(bytes));
   EXPECT_EQ(KxBinaryReadRecord(in, c, handler), KXBIncorrectSize);
 
-  const std::string path = testing::TempDir() + "kxb_functors_claim.kxb";
+  const std::string path = testing::TempDir() + "kxb_functors_claim_" + std::to_string(::getpid()) + ".kxb";
   FILE* f = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
@@ -176,7 +177,7 @@ TEST(CollectWriteFxn, WritesWhatItsSubWritersWrite) {
 
 // The output of a command given bytes on its standard input.
 std::string Filter(const std::string& command, const std::string& input) {
-  const std::string path = testing::TempDir() + "kxb_functors_compressed";
+  const std::string path = testing::TempDir() + "kxb_functors_compressed_" + std::to_string(::getpid());
   FILE* f = std::fopen(path.c_str(), "wb");
   std::fwrite(input.data(), 1, input.size(), f);
   std::fclose(f);

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <unistd.h>
 
 #include "chem/model/atom_base.h"
 #include "chem/model/default_mol.h"
@@ -162,7 +163,7 @@ TEST(KXBPayloadStreams, JoinedBytesAgreeWithMovedBytes) {
   EXPECT_TRUE(joined.bytes() == expected);
   EXPECT_TRUE(joined.bytes() == expected) << "joining twice changes nothing";
 
-  const std::string path = ::testing::TempDir() + "kx_payload_streams_test.bin";
+  const std::string path = ::testing::TempDir() + "kx_payload_streams_test_" + std::to_string(::getpid()) + ".bin";
   {
     KxKXBOutputLoan moved;
     fill(moved);

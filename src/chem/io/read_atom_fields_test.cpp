@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "chem/io/format.h"
 #include "chem/io/mol_stream.h"
@@ -247,7 +248,7 @@ TEST(ReadAtomFields, AnEntryReadAsFromAFileTakingRoomAheadReadsAsFromMemory) {
                {"atoms and remarks", atoms + remarks + "END\n"},
                {"remarks and atoms three times", remarks + atoms + atoms + atoms + "END\n"},
                {"two models", "MODEL        1\n" + atoms + "ENDMDL\nMODEL        2\n" + atoms + "ENDMDL\nEND\n"}};
-  const std::string path = ::testing::TempDir() + "read_atom_fields_room.pdb";
+  const std::string path = ::testing::TempDir() + "read_atom_fields_room_" + std::to_string(::getpid()) + ".pdb";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::FILE* out = std::fopen(path.c_str(), "w");

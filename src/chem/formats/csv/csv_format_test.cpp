@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "chem/formats/csv/csv_fields.h"
 #include "chem/io/format.h"
@@ -142,7 +143,7 @@ TEST(CSVReader, HeaderTakenFromTheFirstLineOrGenerated) {
 }
 
 TEST(CSVReader, AnEmptyInputLeavesTheInvalidName) {
-  const std::string path = testing::TempDir() + "/kx_empty.csv";
+  const std::string path = testing::TempDir() + "/kx_empty_" + std::to_string(::getpid()) + ".csv";
   std::fclose(std::fopen(path.c_str(), "w"));
   kxmolistream in(path.c_str());
   std::remove(path.c_str());
