@@ -24,7 +24,9 @@
 //
 // Exit status 1 when the input cannot be opened, when no molecule could be read from it, or when
 // a molecule could not be written (a format without a writer stops at the first molecule, with
-// one warning); the last two say how many. 2 for a usage error or an unknown extension.
+// one warning) or printed; the last two say how many. A record too large for the memory left
+// counts, with a warning, as one that could not be read, written or printed: an abort it never
+// is. 2 for a usage error or an unknown extension.
 #include <strings.h>
 
 #include <algorithm>
@@ -34,6 +36,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -396,8 +399,15 @@ int main(int argc, char** argv) {
         break;
       }
     } else {
-      const std::string line = Json(mol);
-      std::fwrite(line.data(), 1, line.size(), stdout);
+      // The line of a molecule too large for the memory left is left out, as a molecule the
+      // writer cannot write.
+      try {
+        const std::string line = Json(mol);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+      } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "kxconvert: not enough memory to print molecule %u\n", read);
+        ++failed;
+      }
     }
   }
   if (read == 0) {
@@ -409,7 +419,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (failed) {
-    std::fprintf(stderr, "kxconvert: %s: %u of %u molecules could not be written\n", paths[1], failed, read);
+    std::fprintf(stderr, "kxconvert: %s: %u of %u molecules could not be written\n",
+                 paths.size() == 2 ? paths[1] : "standard output", failed, read);
     return 1;
   }
   return 0;

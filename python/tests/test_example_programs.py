@@ -1,6 +1,8 @@
 """What kxconvert and kxsmarts do with their arguments: help, refused extensions and files, and
 the answers a user reads off them (molecular weight, SMARTS matches)."""
 
+import gzip
+import resource
 import subprocess
 
 import pytest
@@ -184,6 +186,29 @@ def test_kxconvert_fails_when_a_molecule_cannot_be_written(tmp_path):
         assert "%s: %d of %d molecules could not be written" % (tmp_path / target, failed, read) in done.stderr
     written = (tmp_path / "out.smi").read_text().splitlines()
     assert [line.split()[-1] for line in written] == ["ethanol", "wildcard", "benzene"]
+
+
+def test_kxconvert_skips_a_molecule_too_large_for_the_memory_left(tmp_path):
+    # A few kilobytes of gzip that would take gigabytes of molecules, read with 300 MB of address
+    # space: the record is skipped with a warning and the program goes on to the next; alone in
+    # its file, nothing is read. Never an abort.
+    def little_room():
+        resource.setrlimit(resource.RLIMIT_AS, (300 << 20, resource.getrlimit(resource.RLIMIT_AS)[1]))
+
+    big = "C" * 3000000 + " big\n"
+    cases = [("between.smi.gz", "OCC first\n" + big + "c1ccccc1O last\n", 0, ["first", "last"]),
+             ("alone.smi.gz", big, 1, [])]
+    for name, text, status, titles in cases:
+        source, target = tmp_path / name, tmp_path / (name + ".smi")
+        source.write_bytes(gzip.compress(text.encode()))
+        done = subprocess.run([str(example_program("kxconvert")), str(source), str(target)], capture_output=True,
+                              text=True, timeout=60, preexec_fn=little_room)
+        assert done.returncode == status, (name, done.returncode, done.stderr)
+        assert ('Not enough memory to read the record at byte %d of "%s" in Canonical stereo SMILES format: it is '
+                "skipped." % (text.index("C" * 100), source)) in done.stderr
+        assert [line.split()[-1] for line in target.read_text().splitlines()] == titles
+        if not titles:
+            assert "%s: no molecule could be read" % source in done.stderr
 
 
 def test_kxconvert_in_format_stands_for_the_extension(tmp_path):

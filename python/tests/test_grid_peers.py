@@ -11,11 +11,15 @@ text's 12-character fields keep six significant digits). PyMOL (python3-pymol) r
 text and our GRASP output to our values point by point.
 
 Mode 0 bytes read, as gemmi and mrcfile read them, as the signed byte's own value (an int8 mask
-of 0 and 1 written by mrcfile reads as 0 and 1).
+of 0 and 1 written by mrcfile reads as 0 and 1). Maps with extended headers of any length written
+by mrcfile read as mrcfile reads them.
 
 Known differences (each checked, so the test fails when one disappears):
 - Big-endian mode 0 maps: gemmi reverses their bytes in groups of four as if they were floats;
   we take each byte as it is. gemmi is given the little-endian copy of such a map instead.
+- An extended header whose NSYMBT is not a whole number of 4-byte words: gemmi skips only the
+  whole words, so its values are shifted; we start the values NSYMBT bytes after the header, as
+  mrcfile does.
 - A whole-cell axis gains one point, a copy of its first plane (gemmi's periodic lookup at
   index n gives the same value, so it needs no exception below).
 
@@ -162,6 +166,24 @@ def test_byte_mask_written_by_mrcfile_reads_as_mrcfile_and_gemmi_read_it():
     assert sorted(set(rows[:, 6])) == [0.0, 1.0]
     theirs = np.array(gemmi.read_ccp4_map(str(MASK)).grid, copy=False)
     np.testing.assert_array_equal(theirs.transpose(2, 1, 0), data)
+
+
+@pytest.mark.parametrize("extended", [80, 84, 86, 128, 1000])
+def test_extended_headers_of_any_length_read_as_mrcfile_reads_them(tmp_path, extended):
+    path = tmp_path / "extended.mrc"
+    data = np.arange(60, dtype=np.float32).reshape(5, 4, 3) - 7.5  # [section][row][column]
+    with mrcfile.new(str(path)) as mrc:
+        mrc.set_data(data)
+        mrc.voxel_size = 1.5
+        mrc.set_extended_header(np.frombuffer(bytes(range(250)) * 4, dtype="V1")[:extended])
+        mrc.header.exttyp = b"SERI"
+    dims, rows = dump(path)
+    assert dims == [c + 1 for c in data.shape[::-1]]  # one whole cell on each axis
+    index = rows[:, :3].astype(int) % np.array(data.shape[::-1])
+    np.testing.assert_array_equal(rows[:, 6].astype(np.float32), data[index[:, 2], index[:, 1], index[:, 0]])
+    theirs = np.array(gemmi.read_ccp4_map(str(path)).grid, copy=False).transpose(2, 1, 0)
+    # Listed difference: gemmi skips NSYMBT rounded down to whole words.
+    assert np.array_equal(theirs, data) == (extended % 4 == 0)
 
 
 GRIDDATA = pathlib.Path("/usr/lib/python3/dist-packages/gridData/tests/datafiles")

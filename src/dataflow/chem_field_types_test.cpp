@@ -245,8 +245,11 @@ TEST(ChemFieldTypes, ValuesWithoutJSONForm) {
   mol->SetCoords(xyz);
   const KxVectorOfT<KxMol> mols = {mol, KxMol()};
   const KxBytes molBytes = Handler("Chem.MolVec").ValueToBytes(&mols);
-  Warnings([&] { array = Handler("Chem.MolVec").BytesToJSON(molBytes); });
-  EXPECT_EQ(array, "[null," + EmptyMolJSON() + "]");
+  // The molecule's bytes do not read back (the reader refuses coordinates that are not finite),
+  // so the element is what an unread molecule is: empty, never a JSON number that is not one.
+  const std::string warned = Warnings([&] { array = Handler("Chem.MolVec").BytesToJSON(molBytes); });
+  EXPECT_NE(warned.find("are not all finite numbers"), std::string::npos) << warned;
+  EXPECT_EQ(array, "[" + EmptyMolJSON() + "," + EmptyMolJSON() + "]");
   KxJSONTest::ExpectPythonReadsSame({R"({"value":)" + array + "}"});
 }
 

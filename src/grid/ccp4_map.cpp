@@ -7,10 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#ifdef __SSE2__
-#include <xmmintrin.h>
-#endif
-
+#include "grid/float_transpose.h"
 #include "grid/grid_base.h"
 #include "grid/grid_resample.h"
 #include "grid/periodic_values.h"
@@ -43,10 +40,11 @@ constexpr size_t kChunkValues = 1 << 16;
 constexpr size_t kChunkBytes = KxPlatform::kKxStreamBufferSize;
 // Rows (or sections) turned at once where they run along x: a cache line of floats.
 constexpr size_t kRun = 16;
-// Floats in a page of memory.
-constexpr size_t kPageFloats = 1024;
 // Reads from a file of at least this many bytes skip the stream's buffer.
 constexpr size_t kStraightBytes = size_t(1) << 16;
+// Sections read at once into a grid's free planes: at least kStraightBytes, and few enough to
+// stay in cache until they are placed.
+constexpr size_t kPlaneChunkBytes = size_t(256) << 10;
 // A first word beyond this (a column count no map has) means the other byte order.
 constexpr std::int64_t kSwappedCountLimit = 131072;
 
@@ -235,6 +233,7 @@ struct ByteValue {
 struct FileLayout {
   size_t count[3];   // NC, NR, NS
   size_t stride[3];  // of each file dimension in the grid
+  size_t values;     // of the grid's storage
   size_t SectionValues() const { return count[0] * count[1]; }
 };
 
@@ -256,40 +255,10 @@ void Turn(const unsigned char* src, size_t srcStride, size_t na, size_t nb, floa
   }
 }
 
-#ifdef __SSE2__
-// Reals as stored, four by four: four rows of four loaded and turned in registers. Rows of the
-// grid a page or more apart are written four at a time along their length, others across.
 template <>
-void Turn<RealValue>(const unsigned char* bytes, size_t srcStride, size_t na, size_t nb, float* dst,
-                     size_t dstStride) {
-  const float* src = reinterpret_cast<const float*>(bytes);
-  const size_t na4 = na & ~size_t(3), nb4 = nb & ~size_t(3);
-  const auto block = [&](size_t a, size_t b) {
-    const float* row = src + a * srcStride + b;
-    __m128 r0 = _mm_loadu_ps(row), r1 = _mm_loadu_ps(row + srcStride);
-    __m128 r2 = _mm_loadu_ps(row + 2 * srcStride), r3 = _mm_loadu_ps(row + 3 * srcStride);
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    float* to = dst + b * dstStride + a;
-    _mm_storeu_ps(to, r0);
-    _mm_storeu_ps(to + dstStride, r1);
-    _mm_storeu_ps(to + 2 * dstStride, r2);
-    _mm_storeu_ps(to + 3 * dstStride, r3);
-  };
-  if (dstStride >= kPageFloats) {
-    for (size_t b = 0; b < nb4; b += 4)
-      for (size_t a = 0; a < na4; a += 4) block(a, b);
-  } else {
-    for (size_t a = 0; a < na4; a += 4)
-      for (size_t b = 0; b < nb4; b += 4) block(a, b);
-  }
-  // The bytes may lie at any offset in a stream's buffer: the edges are read as bytes.
-  const RealValue value;
-  for (size_t a = 0; a < na4; ++a)
-    for (size_t b = nb4; b < nb; ++b) dst[b * dstStride + a] = value(bytes + 4 * (a * srcStride + b));
-  for (size_t a = na4; a < na; ++a)
-    for (size_t b = 0; b < nb; ++b) dst[b * dstStride + a] = value(bytes + 4 * (a * srcStride + b));
+void Turn<RealValue>(const unsigned char* src, size_t srcStride, size_t na, size_t nb, float* dst, size_t dstStride) {
+  KxTransposeFloats(src, srcStride, na, nb, dst, dstStride);
 }
-#endif
 
 // Rows [first, first + rows) of the file (counted over all sections, NC values each), in file
 // order at bytes, each value stored at its place in the grid's values, for a file whose columns
@@ -300,6 +269,9 @@ void StoreRows(const unsigned char* bytes, size_t first, size_t rows, const File
   constexpr size_t w = Value::kBytes;
   const size_t nc = f.count[0], nr = f.count[1];
   const size_t* stride = f.stride;
+  // Rows along x whose sections lie side by side along y continue each other there: the rows of
+  // all the sections are turned as one matrix.
+  if (stride[0] != 1 && stride[2] == nr) return Turn<Value>(bytes, nc, rows, nc, values + first, stride[0]);
   for (size_t r = first, end = first + rows; r < end;) {
     const size_t l = r / nr, m0 = r % nr, m1 = std::min(nr, m0 + (end - r));
     float* plane = values + l * stride[2];
@@ -369,9 +341,13 @@ class StraightReader {
   explicit StraightReader(kxistream& in) : m_in(in), m_file(dynamic_cast<KxPlatform::kxifstream*>(&in)) {}
   StraightReader(const StraightReader&) = delete;
   StraightReader& operator=(const StraightReader&) = delete;
-  ~StraightReader() {
-    // At the end of the file the stream then reports the end.
+  ~StraightReader() { Finish(); }
+
+  // Moves the stream past the bytes read straight, so that it reads on from there; at the end of
+  // the file it then reports the end.
+  void Finish() {
     if (m_straight) m_file->seek(m_offset);
+    m_straight = false;
   }
 
   // n bytes into out; false when fewer arrive.
@@ -421,8 +397,33 @@ class ScratchBytes {
   size_t m_size;
 };
 
-// The map's values into the grid's: from held (the whole data in file order) or else from the
-// stream. False when the stream ends first.
+// Rows [first, ...) of the map from the stream, placed from the stream's own buffer as it fills:
+// memory the stream has touched already and that stays in cache, where scratch of their own
+// would be fresh pages on a first read. False when the stream ends first.
+bool StoreBufferedRows(kxistream& in, const KxCCP4Map& map, bool swap, size_t first, const FileLayout& f,
+                       float* values) {
+  const size_t rowBytes = f.count[0] * (map.mode == 0 ? 1 : 4), rows = f.count[1] * f.count[2];
+  std::vector<unsigned char> row;
+  for (size_t r = first; r < rows;) {
+    const std::string_view view = in.buffered();
+    const size_t whole = std::min(view.size() / rowBytes, rows - r);
+    if (whole > 0) {
+      StoreRows(map, swap, reinterpret_cast<const unsigned char*>(view.data()), r, whole, f, values);
+      in.consume(whole * rowBytes);
+      r += whole;
+      continue;
+    }
+    // A row split between two fills of the buffer, or longer than the buffer, is put together.
+    row.resize(rowBytes);
+    if (in.read(row.data(), rowBytes) < rowBytes) return false;
+    StoreRows(map, swap, row.data(), r, 1, f, values);
+    ++r;
+  }
+  return true;
+}
+
+// The map's values into the grid's (f.values of them): from held (the whole data in file order)
+// or else from the stream. False when the stream ends first.
 bool StoreValues(kxistream& in, const KxCCP4Map& map, bool swap, const unsigned char* held, const FileLayout& f,
                  float* values) {
   const size_t w = map.mode == 0 ? 1 : 4;
@@ -443,30 +444,31 @@ bool StoreValues(kxistream& in, const KxCCP4Map& map, bool swap, const unsigned 
     StoreSections(map, swap, held, 0, sections, f, values);
     return true;
   }
-  // Rows are placed from the stream's own buffer as it fills: memory the stream has touched
-  // already and that stays in cache, where scratch of their own would be fresh pages on a first
-  // read. A file's sections larger than the buffer come in fewer, larger reads as chunks below.
   const bool fromFile = dynamic_cast<KxPlatform::kxifstream*>(&in) != nullptr;
-  if (f.stride[2] != 1 && (!fromFile || sectionBytes <= kChunkBytes)) {
-    const size_t rowBytes = f.count[0] * w, rows = f.count[1] * sections;
-    std::vector<unsigned char> row;
-    for (size_t r = 0; r < rows;) {
-      const std::string_view view = in.buffered();
-      const size_t whole = std::min(view.size() / rowBytes, rows - r);
-      if (whole > 0) {
-        StoreRows(map, swap, reinterpret_cast<const unsigned char*>(view.data()), r, whole, f, values);
-        in.consume(whole * rowBytes);
-        r += whole;
-        continue;
-      }
-      // A row split between two fills of the buffer, or longer than the buffer, is put together.
-      row.resize(rowBytes);
-      if (in.read(row.data(), rowBytes) < rowBytes) return false;
-      StoreRows(map, swap, row.data(), r, 1, f, values);
-      ++r;
+  if (fromFile && f.stride[2] > f.stride[0] && f.stride[2] > f.stride[1]) {
+    // Sections along z fill the grid plane by plane. Chunks of them are read, one call each, into
+    // the grid's own storage beyond the planes they fill and placed from there: no memory of
+    // their own, and whole sections turned at once. The last one or two, left no room, come
+    // through the stream's buffer.
+    const size_t planeBytes = f.stride[2] * 4, storageBytes = f.values * 4;
+    unsigned char* storage = reinterpret_cast<unsigned char*>(values);
+    const size_t per = (kPlaneChunkBytes + sectionBytes - 1) / sectionBytes;
+    size_t first = 0;
+    for (;;) {
+      const size_t room = (storageBytes - first * planeBytes) / (planeBytes + sectionBytes);
+      const size_t n = std::min({per, room, sections - first});
+      if (n == 0) break;
+      unsigned char* raw = storage + storageBytes - n * sectionBytes;
+      if (!reader.Read(raw, n * sectionBytes)) return false;
+      StoreSections(map, swap, raw, first, n, f, values);
+      first += n;
     }
-    return true;
+    reader.Finish();
+    return StoreBufferedRows(in, map, swap, first * f.count[1], f, values);
   }
+  // A file's sections larger than the buffer come in fewer, larger reads as chunks below.
+  if (f.stride[2] != 1 && (!fromFile || sectionBytes <= kChunkBytes))
+    return StoreBufferedRows(in, map, swap, 0, f, values);
   // Sections that run along x are placed kRun or more at a time, for runs, in chunks that stay
   // in cache while they are placed.
   const size_t per = std::min(sections, std::max(kRun, (kChunkBytes + sectionBytes - 1) / sectionBytes));
@@ -678,12 +680,17 @@ bool KxReadCCP4Map(kxistream& in, KxVellGrid& grid) {
   }
   if (map.mapc < 1 || map.mapc > 3 || map.mapr < 1 || map.mapr > 3 || map.maps < 1 || map.maps > 3)
     return AxesRefused(map);
-  std::vector<unsigned char> skipped;
-  for (int r = 0; r < map.nsymbt / int(kSymmetryRecordBytes); ++r)
-    if (!ReadBytes(in, skipped, kSymmetryRecordBytes)) {
-      KxWarning("Truncated CCP4 map");
-      return false;
-    }
+  // NSYMBT bytes come between the header and the values: symmetry records of 80 bytes, or an
+  // MRC extended header of any length.
+  if (map.nsymbt < 0) {
+    KxWarning("CCP4 map of NSYMBT %d: the bytes after the header cannot be negative", map.nsymbt);
+    return false;
+  }
+  std::int64_t left = BytesLeft(in);
+  if ((left >= 0 && left < map.nsymbt) || !in.skip(map.nsymbt)) {
+    KxWarning("Truncated CCP4 map");
+    return false;
+  }
   if (map.nc < 1 || map.nr < 1 || map.ns < 1) {
     KxWarning("Invalid CCP4 grid dimensions: %i %i %i", map.nc, map.nr, map.ns);
     return false;
@@ -696,7 +703,7 @@ bool KxReadCCP4Map(kxistream& in, KxVellGrid& grid) {
   // Where the stream cannot tell what it holds, the values are read before storage is made for
   // them, so counts the file cannot back allocate nothing.
   const size_t dataBytes = size_t(count) * (map.mode == 0 ? 1 : 4);
-  const std::int64_t left = BytesLeft(in);
+  if (left >= 0) left -= map.nsymbt;
   std::vector<unsigned char> held;
   if (left >= 0 ? std::uint64_t(left) < dataBytes : !ReadBytes(in, held, dataBytes)) {
     KxWarning("Truncated CCP4 map");
@@ -727,6 +734,7 @@ bool KxReadCCP4Map(kxistream& in, KxVellGrid& grid) {
   if (!values) return false;
   const size_t axisStride[3] = {1, plan.dims[0], size_t(plan.dims[0]) * plan.dims[1]};
   FileLayout layout;
+  layout.values = size_t(plan.dims[0]) * plan.dims[1] * plan.dims[2];
   for (int d = 0; d < 3; ++d) {
     layout.count[d] = size_t(fileCount[d]);
     layout.stride[d] = axisStride[axis[d]];

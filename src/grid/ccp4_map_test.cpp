@@ -203,6 +203,90 @@ TEST(CCP4Map, ByteMaskReadsAsItsBytes) {
   EXPECT_EQ(ones, 8u);  // the 2 x 2 x 2 block; the copied planes are the first ones, all 0
 }
 
+// NSYMBT counts the bytes between the header and the values, whatever records they hold: MRC
+// extended headers need not come in 80-byte symmetry records. A 4 x 4 x 4 map of the values 0 to
+// 63, read from memory and from a file.
+TEST(CCP4Map, ValuesStartNsymbtBytesAfterTheHeader) {
+  const std::string path = ::testing::TempDir() + "ccp4_map_nsymbt.map";
+  for (int nsymbt : {0, 1, 3, 80, 84, 86, 128, 160, 70000}) {
+    SCOPED_TRACE(nsymbt);
+    MapFile f;
+    f.counts[0] = f.counts[1] = f.counts[2] = 4;
+    f.nsymbt = nsymbt;
+    const std::string bytes = f.Bytes();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+    std::fclose(out);
+    KxVellGrid fromMemory, fromFile;
+    std::string warnings;
+    ASSERT_TRUE(ReadCCP4(bytes, fromMemory, &warnings));
+    EXPECT_EQ(warnings, "");
+    KxPlatform::kxifstream in;
+    ASSERT_TRUE(in.open(path.c_str()));
+    ASSERT_TRUE(KxReadCCP4Map(in, fromFile));
+    for (const KxVellGrid* g : {&fromMemory, &fromFile}) {
+      ASSERT_EQ(g->GetSize(), 64u);
+      std::vector<float> values(g->GetValues(), g->GetValues() + 64), expected(64);
+      for (int n = 0; n < 64; ++n) expected[n] = float(n);
+      EXPECT_EQ(values, expected);
+    }
+  }
+  std::remove(path.c_str());
+}
+
+// A file's sections along z are read a chunk at a time into the grid's storage beyond the planes
+// they fill, the last ones through the stream's buffer: every value lands where a read from
+// memory puts it, for both value kinds and byte orders, with and without a whole-cell z (whose
+// copied plane is room for the chunks too), and sections both smaller and larger than the
+// stream's buffer.
+TEST(CCP4Map, SectionsAlongZReadFromAFileAsFromMemory) {
+  const std::string path = ::testing::TempDir() + "ccp4_map_sections.map";
+  struct Case {
+    int counts[3];
+    int axes[3];
+  } cases[] = {{{50, 60, 40}, {2, 1, 3}}, {{50, 60, 40}, {1, 2, 3}}, {{300, 70, 9}, {2, 1, 3}}};
+  for (const Case& c : cases)
+    for (int mode : {2, 0})
+      for (bool big : {false, true})
+        for (bool wholeZ : {false, true}) {
+          SCOPED_TRACE(std::to_string(c.counts[0]) + " x " + std::to_string(c.counts[1]) + " x " +
+                       std::to_string(c.counts[2]) + " axes " + std::to_string(c.axes[0]) + std::to_string(c.axes[1]) +
+                       " mode " + std::to_string(mode) + (big ? " big-endian" : "") + (wholeZ ? " whole z" : ""));
+          MapFile f;
+          std::copy_n(c.counts, 3, f.counts);
+          std::copy_n(c.axes, 3, f.axes);
+          f.mode = mode;
+          f.bigEndian = big;
+          f.nsymbt = 80;
+          f.intervals[2] = wholeZ ? c.counts[2] : 2 * c.counts[2];
+          const int count = c.counts[0] * c.counts[1] * c.counts[2];
+          for (int n = 0; n < count; ++n) {
+            if (mode == 0)
+              f.bytes.push_back(static_cast<signed char>((n * 7) % 256 - 128));
+            else
+              f.values.push_back(float(n) * 0.25f - 3.0f);
+          }
+          const std::string bytes = f.Bytes();
+          std::FILE* out = std::fopen(path.c_str(), "wb");
+          ASSERT_NE(out, nullptr);
+          ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+          std::fclose(out);
+          KxVellGrid fromMemory, fromFile;
+          std::string warnings;
+          ASSERT_TRUE(ReadCCP4(bytes, fromMemory, &warnings));
+          KxPlatform::kxifstream in;
+          ASSERT_TRUE(in.open(path.c_str()));
+          ASSERT_TRUE(KxReadCCP4Map(in, fromFile));
+          EXPECT_EQ(in.get(), -1);  // the stream stands after the map
+          ASSERT_EQ(fromFile.GetSize(), fromMemory.GetSize());
+          EXPECT_EQ(fromFile.GetZDim(), unsigned(c.counts[2] + (wholeZ ? 1 : 0)));
+          EXPECT_EQ(std::vector<float>(fromFile.GetValues(), fromFile.GetValues() + fromFile.GetSize()),
+                    std::vector<float>(fromMemory.GetValues(), fromMemory.GetValues() + fromMemory.GetSize()));
+        }
+  std::remove(path.c_str());
+}
+
 TEST(CCP4Map, DamagedMapsFail) {
   struct Case {
     const char* name;
@@ -225,6 +309,9 @@ TEST(CCP4Map, DamagedMapsFail) {
       {"cut data", [](MapFile&) {}, 1, "Warning: Truncated CCP4 map\n"},
       {"cut header", [](MapFile&) {}, 1024 + 96 - 1000, "Warning: Truncated CCP4 map\n"},
       {"symmetry beyond the end", [](MapFile& f) { f.nsymbt = 80; }, 96 + 1, "Warning: Truncated CCP4 map\n"},
+      {"symmetry beyond 2 GB", [](MapFile& f) { f.nsymbt = 2147483647, f.extended = 100; }, 0, "Warning: Truncated CCP4 map\n"},
+      {"negative symmetry bytes", [](MapFile& f) { f.nsymbt = -80; }, 0,
+       "Warning: CCP4 map of NSYMBT -80: the bytes after the header cannot be negative\n"},
       {"zero length", [](MapFile& f) { f.cell[1] = 0; }, 0, "Warning: Invalid map cell: 20 0 20 90 90 90\n"},
       {"zero intervals", [](MapFile& f) { f.intervals[2] = 0; }, 0, "Warning: Invalid map cell: 20 20 20 90 90 90\n"},
       {"angles closing no cell", [](MapFile& f) { f.cell[3] = f.cell[4] = f.cell[5] = 170; }, 0,

@@ -221,9 +221,21 @@ class GrdWriter {
 }  // namespace
 
 bool KxWriteGRDGrid(kxostream& out, const KxVellGrid& grid) {
-  GrdWriter w(out);
   const KxMultiGrid<float>& floats = grid.GetFloatMultiGrid();
   const KxMultiGrid<int>& ints = grid.GetIntMultiGrid();
+  const bool floatValues = grid.HasFloatValues(), intValues = grid.HasIntValues();
+  // The stream states one set of counts, which the reader gives every set it holds: the float
+  // grid's, or the int grid's where only the int grid holds values.
+  const KxGridBase& lattice = floatValues || !intValues ? static_cast<const KxGridBase&>(floats) : ints;
+  const unsigned counts[3] = {lattice.GetXDim(), lattice.GetYDim(), lattice.GetZDim()};
+  if (floatValues && intValues &&
+      (ints.GetXDim() != counts[0] || ints.GetYDim() != counts[1] || ints.GetZDim() != counts[2])) {
+    KxWarning("KxWriteGRDGrid: int sets of %u x %u x %u points beside float sets of %u x %u x %u; a GRD stream "
+              "holds one lattice",
+              ints.GetXDim(), ints.GetYDim(), ints.GetZDim(), counts[0], counts[1], counts[2]);
+    return false;
+  }
+  GrdWriter w(out);
 
   w.Word<std::uint32_t>(grid.HasTitle());
   if (grid.HasTitle()) {
@@ -237,16 +249,15 @@ bool KxWriteGRDGrid(kxostream& out, const KxVellGrid& grid) {
   w.Field(floats.HasZMid(), floats.GetZMid());
   w.Field(floats.HasSpacing(), floats.GetSpacing());
   const unsigned flags = grid.GetAxisFlags();
-  const unsigned counts[3] = {grid.GetXDim(), grid.GetYDim(), grid.GetZDim()};
   for (int axis = 0; axis < 3; ++axis) {
     const int n = int(counts[axis]);
     w.Field(true, flags & (1u << axis) ? -n : n);
   }
 
-  w.Word<std::uint32_t>(grid.HasFloatValues());
-  if (grid.HasFloatValues()) w.Bytes(floats.GetValues(), size_t(floats.GetSize()) * 4);
-  w.Word<std::uint32_t>(grid.HasIntValues());
-  if (grid.HasIntValues()) w.Bytes(ints.GetValues(), size_t(ints.GetSize()) * 4);
+  w.Word<std::uint32_t>(floatValues);
+  if (floatValues) w.Bytes(floats.GetValues(), size_t(floats.GetSize()) * 4);
+  w.Word<std::uint32_t>(intValues);
+  if (intValues) w.Bytes(ints.GetValues(), size_t(ints.GetSize()) * 4);
   float m[9];
   const bool hasMatrix = grid.GetCellMatrix(m);
   w.Word<std::uint32_t>(hasMatrix);
@@ -257,7 +268,15 @@ bool KxWriteGRDGrid(kxostream& out, const KxVellGrid& grid) {
   w.Word(floatSets);
   w.Word<std::uint32_t>(intSets >= 1);
   w.Word(intSets);
-  for (int s = 1; s < floatSets; ++s) w.Bytes(floats.GetGrid(unsigned(s))->GetValues(), size_t(floats.GetSize()) * 4);
+  if (floatValues || !intValues) {
+    for (int s = 1; s < floatSets; ++s)
+      w.Bytes(floats.GetGrid(unsigned(s))->GetValues(), size_t(floats.GetSize()) * 4);
+  } else {
+    // The reader puts the float sets on the int sets' lattice. One-point sets are not written,
+    // as set 0 is not: they come back as zeros there.
+    const std::vector<float> zeros(ints.GetSize(), 0.0f);
+    for (int s = 1; s < floatSets; ++s) w.Bytes(zeros.data(), zeros.size() * 4);
+  }
   for (int s = 1; s < intSets; ++s) w.Bytes(ints.GetGrid(unsigned(s))->GetValues(), size_t(ints.GetSize()) * 4);
 
   float cell[6];

@@ -21,7 +21,12 @@ namespace KxSystem {
 // space group and grid type that may follow must then be whole.
 bool KxReadGRDGrid(KxPlatform::kxistream& in, KxVellGrid& grid);
 
-// Writes grid as GRD; false when the stream fails.
+// Writes grid as GRD, which states one set of counts for every set: the float grid's, or the int
+// grid's when only the int grid holds values (the float sets, one-point, are then written as
+// zeros on its counts, as the reader gives them back). A grid whose float and int grids both hold
+// values on different counts is refused unwritten ("KxWriteGRDGrid: int sets of %u x %u x %u
+// points beside float sets of %u x %u x %u; a GRD stream holds one lattice"). False then and
+// when the stream fails.
 bool KxWriteGRDGrid(KxPlatform::kxostream& out, const KxVellGrid& grid);
 
 }  // namespace KxSystem

@@ -278,3 +278,76 @@ TEST(GrdGrid, ValueSetsComeBackAsTheStreamHoldsThem) {
     EXPECT_EQ(AllValues(again.GetIntMultiGrid()), AllValues(g.GetIntMultiGrid()));
   }
 }
+
+// The float and int multi-grids of a Vell grid can hold counts of their own (a KXB record gives
+// each its own geometry); a GRD stream states one set of counts. Each written stream must read
+// back to the sets it was written from; one the format cannot hold is refused unwritten.
+TEST(GrdGrid, FloatAndIntSetsComeBackOrAreRefused) {
+  struct Case {
+    const char* name;
+    unsigned floatDims[3], intDims[3];
+    int floatSets, intSets;
+    const char* warning;  // null: written
+  } cases[] = {
+      {"one lattice", {3, 2, 2}, {3, 2, 2}, 2, 2, nullptr},
+      {"int sets beside a one-point float grid", {1, 1, 1}, {2, 3, 1}, 1, 2, nullptr},
+      {"int sets beside one-point float sets", {1, 1, 1}, {2, 3, 1}, 3, 1, nullptr},
+      {"float sets beside one-point int sets", {4, 3, 2}, {1, 1, 1}, 2, 3, nullptr},
+      {"int sets of a lattice of their own", {4, 4, 4}, {2, 2, 2}, 1, 1,
+       "Warning: KxWriteGRDGrid: int sets of 2 x 2 x 2 points beside float sets of 4 x 4 x 4; a GRD stream "
+       "holds one lattice\n"},
+      {"same point count, other counts", {4, 1, 1}, {2, 2, 1}, 1, 1,
+       "Warning: KxWriteGRDGrid: int sets of 2 x 2 x 1 points beside float sets of 4 x 1 x 1; a GRD stream "
+       "holds one lattice\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KxVellGrid g;
+    KxMultiGrid<float>& floats = g.GetFloatMultiGrid();
+    KxMultiGrid<int>& ints = g.GetIntMultiGrid();
+    ASSERT_TRUE(floats.SetDimensions(c.floatDims[0], c.floatDims[1], c.floatDims[2]));
+    ASSERT_TRUE(ints.SetDimensions(c.intDims[0], c.intDims[1], c.intDims[2]));
+    ASSERT_TRUE(g.SetNumFloatGrids(unsigned(c.floatSets)));
+    ASSERT_TRUE(g.SetNumIntGrids(unsigned(c.intSets)));
+    for (unsigned s = 0; s < floats.GetNumGrids(); ++s) {
+      std::vector<float> v(floats.GetSize());
+      for (size_t n = 0; n < v.size(); ++n) v[n] = float(n) + 0.25f + 100.0f * float(s);
+      ASSERT_TRUE(floats.SetValues(s, v.data(), floats.GetSize()));
+    }
+    for (unsigned s = 0; s < ints.GetNumGrids(); ++s) {
+      std::vector<int> v(ints.GetSize());
+      for (size_t n = 0; n < v.size(); ++n) v[n] = -int(n) - 1000 * int(s);
+      ASSERT_TRUE(ints.SetValues(s, v.data(), ints.GetSize()));
+    }
+
+    kxosstream out;
+    bool ok = false;
+    const std::string warnings = Stderr([&] { ok = KxWriteGRDGrid(out, g); });
+    if (c.warning) {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(warnings, c.warning);
+      EXPECT_EQ(out.str(), "");
+      continue;
+    }
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(warnings, "");
+    KxVellGrid back;
+    ASSERT_TRUE(ReadGrd(out.str(), back));
+    EXPECT_EQ(back.GetNumFloatGrids(), c.floatSets);
+    EXPECT_EQ(back.GetNumIntGrids(), c.intSets);
+    EXPECT_EQ(back.HasIntValues(), g.HasIntValues());
+    EXPECT_EQ(AllValues(back.GetIntMultiGrid()), AllValues(ints));
+    if (g.HasFloatValues()) {
+      EXPECT_EQ(AllValues(back.GetFloatMultiGrid()), AllValues(floats));
+    } else {
+      // The lattice is the int sets'; one-point float sets come back as zeros on it.
+      EXPECT_EQ(back.GetSize(), ints.GetSize());
+      EXPECT_EQ(AllValues(back.GetFloatMultiGrid()), std::vector<float>(size_t(c.floatSets) * ints.GetSize(), 0.0f));
+    }
+    // What was read back writes the same stream again.
+    const std::string again = WriteGrd(back);
+    KxVellGrid third;
+    ASSERT_TRUE(ReadGrd(again, third));
+    EXPECT_EQ(WriteGrd(third), again);
+  }
+}

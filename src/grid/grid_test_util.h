@@ -43,6 +43,7 @@ struct MapFile {
   float stats[3] = {-1, 1, 0};  // AMIN, AMAX, AMEAN
   int ispg = 1;
   int nsymbt = 0;
+  int extended = -1;  // bytes written between the header and the values; -1: NSYMBT of them
   float arms = 0.5f;
   bool bigEndian = false;
   std::vector<float> values;      // mode 2, file order; by default 0, 1, 2, ...
@@ -73,7 +74,7 @@ struct MapFile {
     f(arms);
     i(1);
     out += std::string(800, ' ').replace(0, 5, "label");
-    out += std::string(size_t(std::max(nsymbt, 0)), 'S');
+    out += std::string(size_t(std::max(extended < 0 ? nsymbt : extended, 0)), 'S');
     if (mode == 0) {
       for (signed char b : bytes) out += char(b);
     } else if (!values.empty()) {

@@ -45,7 +45,7 @@ typename KxFixedMultiGrid<T>::Values KxFixedMultiGrid<T>::AllocateSets(unsigned 
   // An empty grid still owns an array, so GetValues is never null.
   const std::size_t count = std::max<std::size_t>(std::size_t(n), 1);
   const std::size_t bytes = count * sizeof(T);
-  void* values = zeroed ? KxAllocateZeroedBlock(bytes) : KxAllocateBlock(bytes);
+  void* values = zeroed ? KxAllocateZeroedBlock(bytes) : KxAllocateBlockToFill(bytes);
   return Values(static_cast<T*>(values), FreeValues{bytes, zeroed});
 }
 

@@ -64,7 +64,8 @@ class KxFixedMultiGrid : public KxGridBase {
   // does not fit 32 bits or the memory cannot be had. A large zeroed array is fresh pages the
   // system zeroes on first touch, so a set nobody writes costs no time; the others are blocks
   // whose memory the next grid of the size reuses, already mapped, as a read of one map after
-  // another wants, since every value is written before it is read.
+  // another wants, since every value is written before it is read (fresh ones are made present
+  // at once, KxAllocateBlockToFill).
   Values AllocateSets(unsigned sets, bool zeroed) const;
 
   unsigned m_sets = 1;

@@ -180,6 +180,18 @@ void* KxAllocateBlock(std::size_t bytes) {
   return MapFresh(bytes);
 }
 
+void* KxAllocateBlockToFill(std::size_t bytes) {
+  if (bytes < kKxMappedBlockBytes) return ::operator new(bytes);
+  const std::size_t length = MappedBytes(bytes);
+  t_lastMapped = length;
+  if (void* kept = Cache().Take(length)) return kept;
+  void* mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  // Only the pages the caller writes; where the system lacks the advice they fault as written.
+  madvise(mapped, (bytes + kPage - 1) & ~(kPage - 1), MADV_POPULATE_WRITE);
+  return mapped;
+}
+
 void* KxAllocateZeroedBlock(std::size_t bytes) {
   if (bytes >= kKxMappedBlockBytes) {
     if (void* kept = Zeroed().Take(MappedBytes(bytes))) return kept;

@@ -21,6 +21,12 @@ constexpr std::size_t kKxMappedBlockBytes = std::size_t{64} << 10;
 // A block of bytes aligned for any object of fundamental alignment, its bytes unspecified;
 // throws std::bad_alloc when there is no memory. Safe on any thread.
 void* KxAllocateBlock(std::size_t bytes);
+// KxAllocateBlock for a caller that writes every byte at once: a kept block when there is one,
+// else a fresh mapping of small pages that are all made present in one call before it is handed
+// out, so that the writes fault nothing (a fault per page costs several times its share of one
+// call) and never wait for the system to compact memory into huge pages. Given back with
+// KxFreeBlock.
+void* KxAllocateBlockToFill(std::size_t bytes);
 // Kept mappings up to this many bytes are left as they are; past it the oldest are handed to the
 // system to take back under memory pressure.
 constexpr std::size_t kKxWarmBlockBytes = std::size_t{256} << 20;

@@ -124,4 +124,29 @@ TEST(BlockMemory, ZeroedBlocksAreFreshZeros) {
   KxReleaseBlockCache();
 }
 
+// A fresh block to fill is resident before the caller writes a byte of it (so filling it faults
+// nothing), page for page of what was asked and no further; given back, it is the one the next
+// block of its length takes.
+TEST(BlockMemory, BlocksToFillArePresentAtOnce) {
+  KxReleaseBlockCache();
+  const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+  for (std::size_t bytes : {kKxMappedBlockBytes + 3 * page + 5, kKxHugeBlockBytes + 7 * page}) {
+    SCOPED_TRACE(bytes);
+    unsigned char* block = static_cast<unsigned char*>(KxAllocateBlockToFill(bytes));
+    // The mapping's length: whole pages, whole huge pages from kKxHugeBlockBytes.
+    const std::size_t unit = bytes < kKxHugeBlockBytes ? page : kKxHugeBlockBytes;
+    const std::size_t mapped = (bytes + unit - 1) / unit * unit, asked = (bytes + page - 1) / page;
+    std::vector<unsigned char> resident(mapped / page);
+    ASSERT_EQ(mincore(block, mapped, resident.data()), 0);
+    const auto present = std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+    EXPECT_EQ(present, std::ptrdiff_t(asked));
+    EXPECT_TRUE(std::all_of(resident.begin(), resident.begin() + asked, [](unsigned char r) { return r & 1; }));
+    std::memset(block, 0x5A, bytes);
+    KxFreeBlock(block, bytes);
+    EXPECT_EQ(KxAllocateBlockToFill(bytes), block);
+    KxFreeBlock(block, bytes);
+  }
+  KxReleaseBlockCache();
+}
+
 }  // namespace block_memory_test

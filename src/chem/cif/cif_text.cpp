@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chem/cif/cif_items.h"
+#include "platform/thread_memo.h"
 
 namespace KxChem {
 
@@ -39,10 +40,15 @@ bool IsAtomSiteLoop(const cif::Item& item) {
 
 constexpr size_t kMaxKeptRoomBytes = size_t(16) << 20;
 
-// Emptied values of a loop of an earlier document, with their room.
-std::vector<std::string>& KeptLoopRoom() {
-  thread_local std::vector<std::string> kept;
-  return kept;
+struct KeptRoom {
+  std::vector<std::string> values;
+};
+
+// Emptied values of a loop of an earlier document, with their room; null once the thread's
+// objects are gone (a read from a static object's destructor), when nothing is kept.
+std::vector<std::string>* KeptLoopRoom() {
+  KeptRoom* room = KxPlatform::KxThreadMemo<KeptRoom>::Get();
+  return room ? &room->values : nullptr;
 }
 
 // gemmi's actions, and room for a loop's values made once before its first value: the values
@@ -73,8 +79,8 @@ struct ReservingAction<cif::rules::loop_value> {
       const bool sites = item.loop.tags.front().compare(0, 11, "_atom_site.") == 0;
       const size_t columns = sites ? std::max(item.loop.tags.size(), kKxWrittenAtomSiteColumns) : item.loop.tags.size();
       const size_t room = std::min(lines * columns, bytes / 2 + 1);
-      std::vector<std::string>& kept = KeptLoopRoom();
-      if (room > kept.capacity() / 2 && room <= kept.capacity()) values.swap(kept);
+      std::vector<std::string>* kept = KeptLoopRoom();
+      if (kept && room > kept->capacity() / 2 && room <= kept->capacity()) values.swap(*kept);
       values.reserve(room);
     }
     values.emplace_back(in.string());
@@ -310,17 +316,17 @@ void KxKeepCifLoopRoom(cif::Document& doc) {
     for (cif::Item& item : block.items)
       if (item.type == cif::ItemType::Loop && (!largest || item.loop.values.capacity() > largest->capacity()))
         largest = &item.loop.values;
-  std::vector<std::string>& kept = KeptLoopRoom();
-  if (!largest || largest->capacity() <= kept.capacity() ||
+  std::vector<std::string>* kept = KeptLoopRoom();
+  if (!kept || !largest || largest->capacity() <= kept->capacity() ||
       largest->capacity() > kMaxKeptRoomBytes / sizeof(std::string))
     return;
   largest->clear();
-  kept.swap(*largest);
+  kept->swap(*largest);
 }
 
 void KxUseCifLoopRoom(std::vector<std::string>& values, size_t n) {
-  std::vector<std::string>& kept = KeptLoopRoom();
-  if (values.empty() && values.capacity() < n && kept.capacity() >= n) values.swap(kept);
+  std::vector<std::string>* kept = KeptLoopRoom();
+  if (kept && values.empty() && values.capacity() < n && kept->capacity() >= n) values.swap(*kept);
   values.reserve(n);
 }
 

@@ -21,8 +21,10 @@ enum {
   kCalcFlag, kTlsGroupId, kHdMixture
 };
 
+// The tables of tags are never destroyed: a read from a static object's destructor still finds
+// them.
 const std::vector<std::string>& SiteTags() {
-  static const std::vector<std::string> tags = {
+  static const std::vector<std::string>& tags = *new std::vector<std::string>{
       "id", "?group_PDB", "type_symbol", "?label_atom_id", "label_alt_id", "?label_comp_id", "label_asym_id",
       "?label_entity_id", "?label_seq_id", "?pdbx_PDB_ins_code", "Cartn_x", "Cartn_y", "Cartn_z", "occupancy",
       "B_iso_or_equiv", "?pdbx_formal_charge", "auth_seq_id", "?auth_comp_id", "?auth_asym_id", "?auth_atom_id",
@@ -31,7 +33,8 @@ const std::vector<std::string>& SiteTags() {
 }
 
 const std::vector<std::string>& AnisoTags() {
-  static const std::vector<std::string> tags = {"id", "U[1][1]", "U[2][2]", "U[3][3]", "U[1][2]", "U[1][3]", "U[2][3]"};
+  static const std::vector<std::string>& tags =
+      *new std::vector<std::string>{"id", "U[1][1]", "U[2][2]", "U[3][3]", "U[1][2]", "U[1][3]", "U[2][3]"};
   return tags;
 }
 

@@ -47,9 +47,10 @@ unsigned ChemCompFlagTag() {
   return tag;
 }
 
-// gemmi's columns of "_struct_conn." and "_struct_mon_prot_cis.", in its order.
+// gemmi's columns of "_struct_conn." and "_struct_mon_prot_cis.", in its order; never destroyed,
+// so that a read from a static object's destructor still finds them.
 const std::vector<std::string>& ConnectionTags() {
-  static const std::vector<std::string> tags = {
+  static const std::vector<std::string>& tags = *new std::vector<std::string>{
       "id", "conn_type_id", "?ptnr1_auth_asym_id", "?ptnr2_auth_asym_id", "?ptnr1_label_asym_id",
       "?ptnr2_label_asym_id", "ptnr1_label_comp_id", "ptnr2_label_comp_id", "ptnr1_label_atom_id",
       "ptnr2_label_atom_id", "?pdbx_ptnr1_label_alt_id", "?pdbx_ptnr2_label_alt_id", "?ptnr1_auth_seq_id",
@@ -59,8 +60,8 @@ const std::vector<std::string>& ConnectionTags() {
 }
 
 const std::vector<std::string>& CisTags() {
-  static const std::vector<std::string> tags = {"pdbx_PDB_model_num", "auth_asym_id", "auth_seq_id",
-                                                "?pdbx_PDB_ins_code", "?label_comp_id", "?auth_comp_id"};
+  static const std::vector<std::string>& tags = *new std::vector<std::string>{
+      "pdbx_PDB_model_num", "auth_asym_id", "auth_seq_id", "?pdbx_PDB_ins_code", "?label_comp_id", "?auth_comp_id"};
   return tags;
 }
 

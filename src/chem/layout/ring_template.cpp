@@ -78,16 +78,28 @@ int KxRingTemplateIndexSearch(const char* text, const KxRingTemplateTable& table
   return -1;
 }
 
+namespace {
+
+// The stereo stage on a skeleton whose bonds and classes are simplified.
+int StereoLookup(KxMolBase& skeleton, bool hetero, std::string& key, const KxRingTemplateTable& table) {
+  if (hetero && KxRingSkeletonNitrogenToCarbon(skeleton)) KxRingSkeletonAllCarbon(skeleton);
+  QuietErrors quiet;
+  return Lookup(skeleton, kStereoKeyFlavor, key, table);
+}
+
+}  // namespace
+
+int KxFindStereoRingTemplate(KxMolBase& skeleton, std::string& key, const KxRingTemplateTable& table) {
+  const bool stereo = KxRingSkeletonBonds(skeleton, true);
+  const bool hetero = KxRingSkeletonAtomClasses(skeleton, true);
+  return stereo ? StereoLookup(skeleton, hetero, key, table) : -1;
+}
+
 int KxFindRingTemplate(KxMolBase& skeleton, std::string& key, const KxRingTemplateTable& table) {
   const bool stereo = KxRingSkeletonBonds(skeleton, true);
   const bool hetero = KxRingSkeletonAtomClasses(skeleton, true);
   if (stereo) {
-    if (hetero && KxRingSkeletonNitrogenToCarbon(skeleton)) KxRingSkeletonAllCarbon(skeleton);
-    int found;
-    {
-      QuietErrors quiet;
-      found = Lookup(skeleton, kStereoKeyFlavor, key, table);
-    }
+    const int found = StereoLookup(skeleton, hetero, key, table);
     if (found >= 0) return found;
     KxRingSkeletonSingleBonds(skeleton);
     return Lookup(skeleton, kKeyFlavor, key, table);

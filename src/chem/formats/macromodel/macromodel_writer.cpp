@@ -117,7 +117,9 @@ std::string AtomLine(const KxMolBase& mol, const KxAtomBase& atom, unsigned numb
     line += KxStringPrintf(" %5d%c%c   0%s          %-4s %-4s", 1, 'X', 'A', charge.c_str(), "MOL", name.c_str());
   }
   ReadBack(atom, type, valence, number, KxSystem::KxTrim(name), lost);
-  line.replace(109, 9, line, 100, 9);  // columns 110-118 repeat the charge of 101-109
+  // Columns 110-118 repeat the charge of 101-109. A line cut short by a text that could not be
+  // formatted fails the write already.
+  if (line.size() >= 118) line.replace(109, 9, line, 100, 9);
   return line;
 }
 

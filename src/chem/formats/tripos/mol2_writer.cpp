@@ -18,6 +18,7 @@
 #include "chem/io/mol_stream.h"
 #include "chem/io/mol_writer_registry.h"
 #include "chem/io/quiet_warnings.h"
+#include "chem/io/thread_mol_stream.h"
 #include "chem/model/atom_base.h"
 #include "chem/model/bond_base.h"
 #include "chem/model/comments.h"
@@ -270,8 +271,9 @@ std::string Record(const KxMolBase& mol, unsigned flavor, const Layout& layout) 
 // when the record does not read back at all.
 bool NotReadBack(const std::string& record, const KxMolBase& mol, bool hydrogensComplete,
                  std::vector<const KxAtomBase*>& atoms, std::vector<KxAtomNotHeld>& entries) {
-  thread_local std::unique_ptr<kxmolistream> stream;
-  if (!stream) stream.reset(new kxmolistream());
+  struct ReadBacks;
+  std::unique_ptr<kxmolistream> own;
+  kxmolistream* stream = &KxThreadMolStream<kxmolistream, ReadBacks>(own);
   atoms.clear();
   entries.clear();
   KxDefaultMol back;
