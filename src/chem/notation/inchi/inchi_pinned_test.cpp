@@ -1,7 +1,8 @@
 // Every InChI and InChIKey of the rdkit-data SMILES and SD sets and of the structure files the
 // project keeps, written by the InChI formats under flavours that reach each option of the
-// library, as fingerprints recorded before the library's input was reworked for speed. A moved
-// fingerprint names the set and flavour; the Open Babel peer test names the molecule.
+// library, and the messages of the writing, as fingerprints recorded before the library's input
+// was reworked for speed. A moved fingerprint names the set and flavour; the Open Babel peer
+// test names the molecule.
 #include <gtest/gtest.h>
 
 #include <cstdint>
