@@ -3,9 +3,10 @@
 // flavour (and without the library's 60 s time-out: the library reads the process CPU clock
 // 19 times per molecule with it and 10 without, each a system call, about a sixth of its time on
 // a machine where one costs 3-5 us), and KxParseInChI of the InChIs made (through the parser's
-// child process; wall time, as the library works in the child; the others CPU time, as the peer
-// script times Open Babel).
-// bench/inchi_peers.py times Open Babel's WriteString "inchi" on the same molecules.
+// child process; wall time, as the library works in the child; the others process CPU time).
+// Counters first_ms (the process's first pass, on molecules no call has seen), median_ms and
+// best_ms of the passes; bench/inchi_peers.py sets them beside Open Babel's WriteString "inchi"
+// and ReadString on the same molecules, each side in fresh processes.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,6 +18,7 @@
 #include "chem/notation/inchi/inchi_parser.h"
 #include "chem/notation/smiles/smiles_parser.h"
 #include "system/error_handler.h"
+#include "best_pass.h"
 #include "wehi_set.h"
 
 using namespace KxChem;
@@ -53,37 +55,32 @@ bool HaveSet(benchmark::State& state) {
   return false;
 }
 
-void Rate(benchmark::State& state, size_t failed) {
-  state.counters["failed"] = double(failed);
-  state.counters["per_s"] = benchmark::Counter(double(Molecules().size()), benchmark::Counter::kIsIterationInvariantRate);
-}
-
-// Each molecule of the set through make, which answers the text made.
+// One pass over the set per iteration through make, which answers the text made.
 template <class Make>
-void MakeAll(benchmark::State& state, Make make) {
+void MakeAll(benchmark::State& state, const std::string& key, Make make) {
   if (!HaveSet(state)) return;
   size_t failed = 0;
-  for (auto _ : state) {
+  TimePasses(state, key, [&] {
     failed = 0;
     for (const auto& mol : Molecules()) failed += make(*mol).empty();
-  }
-  Rate(state, failed);
+  });
+  state.counters["failed"] = double(failed);
 }
 
 void BM_CreateInChI(benchmark::State& state) {
   const auto options = KxMakeInChIOptions(0x4082);
-  MakeAll(state, [&](const KxMolBase& mol) { return KxCreateInChI(mol, options); });
+  MakeAll(state, "inchi", [&](const KxMolBase& mol) { return KxCreateInChI(mol, options); });
 }
 
 void BM_CreateInChINoTimeOut(benchmark::State& state) {
   auto options = KxMakeInChIOptions(0x4082);
   options->TimeOut = 0;
-  MakeAll(state, [&](const KxMolBase& mol) { return KxCreateInChI(mol, options); });
+  MakeAll(state, "inchi no time-out", [&](const KxMolBase& mol) { return KxCreateInChI(mol, options); });
 }
 
 void BM_CreateInChIKey(benchmark::State& state) {
   const auto options = KxMakeInChIOptions(0x4082);
-  MakeAll(state, [&](const KxMolBase& mol) { return KxCreateInChIKey(mol, options); });
+  MakeAll(state, "key", [&](const KxMolBase& mol) { return KxCreateInChIKey(mol, options); });
 }
 
 void BM_ParseInChI(benchmark::State& state) {
@@ -91,14 +88,17 @@ void BM_ParseInChI(benchmark::State& state) {
   const std::vector<std::string>& texts = InChIs();
   KxDefaultMol mol;
   size_t failed = 0;
-  for (auto _ : state) {
-    failed = 0;
-    for (const std::string& text : texts) {
-      mol.Clear();
-      failed += !KxParseInChI(mol, text);
-    }
-  }
-  Rate(state, failed);
+  TimePasses(
+      state, "parse",
+      [&] {
+        failed = 0;
+        for (const std::string& text : texts) {
+          mol.Clear();
+          failed += !KxParseInChI(mol, text);
+        }
+      },
+      WallSeconds);
+  state.counters["failed"] = double(failed);
 }
 
 }  // namespace

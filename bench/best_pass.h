@@ -19,6 +19,13 @@ inline double ProcessSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// Wall seconds, for work done in another process that the caller waits for.
+inline double WallSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Runs `pass` once per benchmark iteration and returns the shortest CPU time in seconds.
 template <class F>
 double Best(benchmark::State& state, F&& pass) {
@@ -35,15 +42,15 @@ double Best(benchmark::State& state, F&& pass) {
 // Runs `pass` once per benchmark iteration and sets the counters first_ms (the first pass of
 // the benchmark named key in the process, on memory not yet used by it), median_ms and best_ms (of the
 // passes of this run), in CPU milliseconds: what the peer scripts set beside a peer's first
-// call in a fresh process and its repeated calls.
+// call in a fresh process and its repeated calls. Another clock (WallSeconds) may be given.
 template <class F>
-void TimePasses(benchmark::State& state, const std::string& key, F&& pass) {
+void TimePasses(benchmark::State& state, const std::string& key, F&& pass, double (*seconds)() = ProcessSeconds) {
   static std::map<std::string, double> first;
   std::vector<double> times;
   for (auto _ : state) {
-    const double start = ProcessSeconds();
+    const double start = seconds();
     pass();
-    times.push_back((ProcessSeconds() - start) * 1e3);
+    times.push_back((seconds() - start) * 1e3);
   }
   if (times.empty()) return;
   state.counters["first_ms"] = first.emplace(key, times.front()).first->second;

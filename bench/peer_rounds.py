@@ -9,22 +9,23 @@ import subprocess
 import sys
 
 # A peer's calls in a fresh interpreter: SETUP runs untimed, then CALL once (the first call)
-# and REPEATS more times; prints {"first": ms, "median": ms}.
+# and REPEATS more times, timed by CLOCK of module time; prints {"first": ms, "median": ms}.
 _PEER = """
 import json, statistics, sys, time
 {setup}
 times = []
 for _ in range({repeats} + 1):
-    start = time.process_time()
+    start = time.{clock}()
     {call}
-    times.append((time.process_time() - start) * 1e3)
+    times.append((time.{clock}() - start) * 1e3)
 print(json.dumps({{"first": times[0], "median": statistics.median(times[1:] or times)}}))
 """
 
 
-def python_calls(setup, call, repeats):
-    """First and median milliseconds of call in a fresh Debian interpreter."""
-    code = _PEER.format(setup=setup, call=call, repeats=repeats)
+def python_calls(setup, call, repeats, clock="process_time"):
+    """First and median milliseconds of call in a fresh Debian interpreter, in process CPU time
+    unless another clock of module time is named ("perf_counter" for wall time)."""
+    code = _PEER.format(setup=setup, call=call, repeats=repeats, clock=clock)
     done = subprocess.run([sys.executable, "-c", code], check=True, capture_output=True, text=True,
                           env=os.environ)
     return json.loads(done.stdout.strip().splitlines()[-1])

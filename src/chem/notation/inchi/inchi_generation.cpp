@@ -36,36 +36,52 @@ bool Narrow(From value, To& out, const char* label) {
   return false;
 }
 
-bool NeedsExplicitHydrogens(const KxMolBase& mol) {
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
-    if (it->GetImplicitHCount() != 0 && it->HasStereoSpecified(KxStereoTetra)) return true;
-  return false;
+bool IsStereoCentreWithHydrogens(const KxAtomBase& atom) {
+  return atom.GetImplicitHCount() != 0 && atom.HasStereoSpecified(KxStereoTetra);
 }
 
 // The library's records for one molecule. Atoms are numbered by their place in atom order.
 class InputTable {
  public:
-  explicit InputTable(const KxMolBase& mol) : m_mol(mol), m_place(mol.GetMaxAtomIdx(), 0) {}
+  explicit InputTable(const KxMolBase& mol) : m_mol(mol) {}
+
+  // Walks the atoms once for what the checks and the numbering need.
+  void Scan() {
+    m_count = 0;
+    m_indexIsPlace = true;
+    m_heavyHydrogen = m_needsHydrogens = false;
+    for (KxIter<KxAtomBase> it(m_mol.GetAtoms()); it; ++it, ++m_count) {
+      const KxAtomBase& atom = **it;
+      m_indexIsPlace = m_indexIsPlace && atom.GetIdx() == m_count;
+      if (atom.GetAtomicNum() == 1 && atom.GetIsotope() > 3) m_heavyHydrogen = true;
+      if (!m_needsHydrogens && IsStereoCentreWithHydrogens(atom)) m_needsHydrogens = true;
+    }
+  }
+
+  // Some stereo centre has implicit hydrogens, which the library must see as atoms.
+  bool NeedsHydrogens() const { return m_needsHydrogens; }
 
   bool Build() {
-    unsigned count = 0;
-    for (KxIter<KxAtomBase> it(m_mol.GetAtoms()); it; ++it) {
-      if (it->GetIdx() >= m_place.size()) m_place.resize(it->GetIdx() + 1, 0);
-      m_place[it->GetIdx()] = count++;
-    }
-    if (count < 1 || count > kMaxAtoms) {
+    if (m_count < 1 || m_count > kMaxAtoms) {
       KxWarning("KxCreateInChI: InChI only supports molecules with between 1 and 1023 atoms! "
                 "(note: large molecule support is experimental)");
       return false;
     }
-    for (KxIter<KxAtomBase> it(m_mol.GetAtoms()); it; ++it) {
-      if (it->GetAtomicNum() == 1 && it->GetIsotope() > 3) {
-        KxWarning("KxCreateInChI: InChI does not support hydrogen isotopes beyond [3H]!");
-        return false;
+    if (m_heavyHydrogen) {
+      KxWarning("KxCreateInChI: InChI does not support hydrogen isotopes beyond [3H]!");
+      return false;
+    }
+    if (!Narrow(m_count, m_numAtoms, "num atoms")) return false;
+    // Most molecules number their atoms in order from 0; the others need their places looked up.
+    if (!m_indexIsPlace) {
+      m_place.assign(m_mol.GetMaxAtomIdx(), 0);
+      unsigned place = 0;
+      for (KxIter<KxAtomBase> it(m_mol.GetAtoms()); it; ++it) {
+        if (it->GetIdx() >= m_place.size()) m_place.resize(it->GetIdx() + 1, 0);
+        m_place[it->GetIdx()] = place++;
       }
     }
-    if (!Narrow(count, m_numAtoms, "num atoms")) return false;
-    m_atoms.assign(count, inchi_Atom{});
+    m_atoms.reset(new inchi_Atom[m_count]());
     unsigned place = 0;
     for (KxIter<KxAtomBase> it(m_mol.GetAtoms()); it; ++it, ++place) {
       if (!AddAtom(**it, m_atoms[place])) return false;
@@ -77,7 +93,7 @@ class InputTable {
   }
 
   void Fill(inchi_Input& input, char* options) {
-    input.atom = m_atoms.data();
+    input.atom = m_atoms.get();
     input.stereo0D = m_stereo.empty() ? nullptr : m_stereo.data();
     input.szOptions = options;
     input.num_atoms = m_numAtoms;
@@ -86,7 +102,7 @@ class InputTable {
 
  private:
   bool Place(const KxAtomBase* atom, AT_NUM& out, const char* label) const {
-    return Narrow(m_place[atom->GetIdx()], out, label);
+    return Narrow(m_indexIsPlace ? atom->GetIdx() : m_place[atom->GetIdx()], out, label);
   }
 
   bool AddAtom(const KxAtomBase& atom, inchi_Atom& entry) {
@@ -96,7 +112,8 @@ class InputTable {
                 "KxAtomBase::GetAtomicNum() == 0.", m_mol.GetTitle());
       return false;
     }
-    if (atom.GetDegree() > MAXVAL) {
+    const unsigned degree = atom.GetDegree();
+    if (degree > MAXVAL) {
       KxWarning("Unable to create InChI from molecule '%s' with >%d atom neighbors (%s)", m_mol.GetTitle(),
                 MAXVAL, KxGetAtomicSymbol(z));
       return false;
@@ -106,7 +123,7 @@ class InputTable {
     entry.radical = INCHI_RADICAL_NONE;
     if (!Narrow(atom.GetFormalCharge(), entry.charge, "formal charge")) return false;
     if (!Narrow(atom.GetImplicitHCount(), entry.num_iso_H[0], "implicit H count")) return false;
-    if (!Narrow(atom.GetDegree(), entry.num_bonds, "explicit degree")) return false;
+    if (!Narrow(degree, entry.num_bonds, "explicit degree")) return false;
     double xyz[3] = {0, 0, 0};
     m_mol.GetAtomCoords(&atom, xyz);
     entry.x = xyz[0];
@@ -198,19 +215,25 @@ class InputTable {
   }
 
   const KxMolBase& m_mol;
-  std::vector<unsigned> m_place;  // by atom index
-  std::vector<inchi_Atom> m_atoms;
+  unsigned m_count = 0;
+  bool m_indexIsPlace = true;
+  bool m_heavyHydrogen = false;
+  bool m_needsHydrogens = false;
+  std::vector<unsigned> m_place;  // by atom index, when an index is not its place
+  std::unique_ptr<inchi_Atom[]> m_atoms;
   std::vector<inchi_Stereo0D> m_stereo;
   AT_NUM m_numAtoms = 0;
   AT_NUM m_numStereo = 0;
 };
 
 // The library reads options with "-" on this platform and silently skips those with "/".
+// Nothing here reads the AuxInfo, whose making (atom numbers, reversibility layers, coordinates
+// printed and read back) is about a sixth of the library's work; it changes no InChI.
 std::string LibraryOptionText(const KxInChIOptions& options) {
   std::string text = KxMakeInChIOptionText(options);
   for (char& c : text)
     if (c == '/') c = '-';
-  return text;
+  return text + " -AuxNone";
 }
 
 // Under the library lock: the InChI, or its key, of the prepared table.
@@ -254,18 +277,18 @@ std::string RunLibrary(InputTable& table, const KxInChIOptions& options) {
 }  // namespace
 
 std::string KxCreateInChI(const KxMolBase& mol, const KxInChIOptions& options) {
-  // The copy only matters where hydrogens must be added; elsewhere the table reads the same.
-  std::unique_ptr<KxMolBase> copy;
-  if (NeedsExplicitHydrogens(mol)) {
-    copy.reset(mol.CreateCopy());
-    std::vector<KxAtomBase*> centres;
-    for (KxIter<KxAtomBase> it(copy->GetAtoms()); it; ++it)
-      if (it->GetImplicitHCount() != 0 && it->HasStereoSpecified(KxStereoTetra)) centres.push_back(*it);
-    for (KxAtomBase* centre : centres) KxAddExplicitHydrogensToAtom(*copy, *centre);
-  }
-  InputTable table(copy ? *copy : mol);
-  if (!table.Build()) return std::string();
-  return RunLibrary(table, options);
+  InputTable original(mol);
+  original.Scan();
+  if (!original.NeedsHydrogens()) return original.Build() ? RunLibrary(original, options) : std::string();
+  // Only where hydrogens must be added does the table read a copy.
+  std::unique_ptr<KxMolBase> copy(mol.CreateCopy());
+  std::vector<KxAtomBase*> centres;
+  for (KxIter<KxAtomBase> it(copy->GetAtoms()); it; ++it)
+    if (IsStereoCentreWithHydrogens(**it)) centres.push_back(*it);
+  for (KxAtomBase* centre : centres) KxAddExplicitHydrogensToAtom(*copy, *centre);
+  InputTable table(*copy);
+  table.Scan();
+  return table.Build() ? RunLibrary(table, options) : std::string();
 }
 
 std::string KxCreateInChI(const KxMolBase& mol, const std::unique_ptr<KxInChIOptions>& options) {

@@ -151,6 +151,19 @@ TEST(InChIGeneration, MoleculesTheLibraryCannotTakeAreRefusedWithTheReason) {
   }
 }
 
+// Atom indices left with a gap (a deleted atom) are not places in the table: neighbours and
+// stereo entries must still name the right atoms, with or without the hydrogens' copy.
+TEST(InChIGeneration, AtomsAfterAGapInTheIndicesKeepTheirNeighbours) {
+  for (const char* smiles : {"C[C@H](N)O", "C[C@@](F)(Cl)Br", "F/C=C\\F", "C/C=N/O", "c1ccccc1C[C@H](F)C=O"}) {
+    auto gapped = FromSmiles(std::string("[He].") + smiles);
+    KxAtomBase* helium = *KxSystem::KxIter<KxAtomBase>(gapped->GetAtoms());
+    ASSERT_EQ(helium->GetAtomicNum(), 2u);
+    ASSERT_TRUE(gapped->DeleteAtom(helium));
+    ASSERT_NE(KxSystem::KxIter<KxAtomBase>(gapped->GetAtoms())->GetIdx(), 0u) << smiles;
+    EXPECT_EQ(InChI(*gapped), InChI(smiles)) << smiles;
+  }
+}
+
 TEST(InChIGeneration, KeysComeFromTheInChI) {
   std::string messages;
   EXPECT_EQ(KxCreateInChIKey(*FromSmiles("CCO"), kDefault), "LFQSCWFLJHTTHZ-UHFFFAOYSA-N");
