@@ -140,12 +140,128 @@ int64_t PlainFileBytes(kxmolistream& in) {
   return int64_t(info.st_size);
 }
 
+// The residues a HELIX or SHEET record spans, bounds included, and the value it gives them.
+struct SecondaryRange {
+  KxResidue start, end;
+  uint32_t value;
+  int lowNumber, highNumber;  // the bounds' residue numbers: a residue outside lies outside
+};
+
+// The ranges of the records met before an entry's first atom, by model and chain: a new
+// residue takes the value of the last record that spans it as its atoms are read, instead of
+// every spanned atom being changed once all are read. The reader gives no entity id, so within
+// a chain a residue numbered strictly between a range's bound numbers lies in it whatever its
+// insert code and name; only residues of a bound's number are compared in full.
+class SecondaryRanges {
+ public:
+  // In file order; then Finish once.
+  void Add(SecondaryRange range) {
+    m_chains[{range.start.GetModelNumber(), range.start.GetChainID()}].ranges.push_back(std::move(range));
+  }
+  void Finish() {
+    for (auto& [key, chain] : m_chains) chain.Finish();
+  }
+  bool Empty() const { return m_chains.empty(); }
+  // The range that gives a residue with this record its value, null when none spans it; the
+  // record's model and chain are looked up only when they differ from the last record's.
+  const SecondaryRange* Spanning(const KxResidue& record) {
+    if (!m_looked || m_lastModel != record.GetModelNumber() || m_lastChain != record.GetChainID()) {
+      m_looked = true;
+      m_lastModel = record.GetModelNumber();
+      m_lastChain = record.GetChainID();
+      const auto found = m_chains.find({m_lastModel, m_lastChain});
+      m_last = found == m_chains.end() ? nullptr : &found->second;
+    }
+    return m_last ? m_last->Spanning(record) : nullptr;
+  }
+
+ private:
+  struct Chain {
+    std::vector<SecondaryRange> ranges;  // in file order
+    int base = 0;                        // the number of inner[0]
+    std::vector<int32_t> inner;  // by number: the last range holding it strictly inside its bounds, or -1
+    std::vector<std::pair<int, int32_t>> bounds;  // (bound number, range), by number, latest range first
+
+    void Finish() {
+      // Residue numbers are four columns wide: the span of numbers is small.
+      int low = INT32_MAX, high = INT32_MIN;
+      for (const SecondaryRange& r : ranges) {
+        if (r.highNumber - r.lowNumber >= 2) {
+          low = std::min(low, r.lowNumber + 1);
+          high = std::max(high, r.highNumber - 1);
+        }
+        if (r.lowNumber <= r.highNumber) {
+          const int32_t i = int32_t(&r - ranges.data());
+          bounds.emplace_back(r.lowNumber, i);
+          if (r.highNumber != r.lowNumber) bounds.emplace_back(r.highNumber, i);
+        }
+      }
+      std::sort(bounds.begin(), bounds.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second > b.second;
+      });
+      if (low > high) return;
+      base = low;
+      const size_t n = size_t(int64_t(high) - low + 1);
+      inner.assign(n, -1);
+      // The latest range first, each number set once: next[i] is the first number from i on
+      // not yet set (n when none).
+      std::vector<uint32_t> next(n + 1);
+      for (size_t i = 0; i <= n; ++i) next[i] = uint32_t(i);
+      const auto unset = [&](uint32_t i) {
+        while (next[i] != i) i = next[i] = next[next[i]];
+        return i;
+      };
+      for (size_t k = ranges.size(); k-- > 0;) {
+        const SecondaryRange& r = ranges[k];
+        if (r.highNumber - r.lowNumber < 2) continue;
+        const uint32_t last = uint32_t(r.highNumber - 1 - base);
+        for (uint32_t i = unset(uint32_t(r.lowNumber + 1 - base)); i <= last; i = unset(i + 1)) {
+          inner[i] = int32_t(k);
+          next[i] = i + 1;
+        }
+      }
+    }
+
+    const SecondaryRange* Spanning(const KxResidue& record) const {
+      const int number = record.GetResidueNumber();
+      int32_t best = -1;
+      if (number >= base && int64_t(number) - base < int64_t(inner.size())) best = inner[size_t(number - base)];
+      auto b = std::lower_bound(bounds.begin(), bounds.end(), number,
+                                [](const std::pair<int, int32_t>& e, int n) { return e.first < n; });
+      for (; b != bounds.end() && b->first == number && b->second > best; ++b) {
+        const SecondaryRange& r = ranges[size_t(b->second)];
+        if (!KxResidueLessUnfragmented(record, r.start) && !KxResidueLessUnfragmented(r.end, record)) {
+          best = b->second;
+          break;
+        }
+      }
+      return best < 0 ? nullptr : &ranges[size_t(best)];
+    }
+  };
+
+  std::map<std::pair<int, std::string>, Chain> m_chains;
+  bool m_looked = false;
+  const Chain* m_last = nullptr;  // of m_lastModel and m_lastChain, null when no range is
+  int m_lastModel = 0;
+  std::string m_lastChain;
+};
+
 struct EntryState {
-  explicit EntryState(const KxMolBase& mol) : indexes(mol) {}
+  explicit EntryState(const KxMolBase& mol, unsigned flavor)
+      : secondaryOnRead(!(flavor & KxPDBEndAtTER)), indexes(mol) {}
 
   SerialTable serials;
   std::vector<AnisouRecord> anisou;  // in file order; the last of a serial holds
-  std::vector<std::string> secondary;
+  std::vector<std::string> secondary;  // HELIX and SHEET records in file order
+  std::map<std::string, unsigned> sheetNumbers;  // of the records parsed so far
+  // Whether the records met before the first atom are given to the atoms as they are read: not
+  // when an entry ends at TER, which keeps no secondary structure, nor when the molecule held
+  // atoms before, which the records span too.
+  bool secondaryOnRead;
+  bool firstAtomMade = false;
+  size_t secondaryGiven = 0;  // records of `secondary` given to atoms as they were read
+  bool secondaryAny = false;  // some atom was given a value so
+  SecondaryRanges ranges;
   int model = 0;
   int fragment = 1;
   bool atomsSeen = false;
@@ -246,6 +362,8 @@ __attribute__((noinline, cold)) void SkipNonFiniteRecord(kxmolistream& in, const
                         record, in.GetSourceName().c_str(), atom.c_str(), text + 30);
 }
 
+void StartSecondaryStructure(const KxMolBase& mol, EntryState& st);
+
 void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const KxPDBLine& line, bool hetero,
               unsigned flavor) {
   if (line.length < kCoordinatesEnd) {
@@ -274,6 +392,7 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const KxPDBLine&
   KxAtomBase* atom = mol.NewAtom(0u);
   if (!atom) return;
   if (atom->GetIdx() + 1 == kRoomPlanAtoms && st.fileBytes >= 0) PlanAtomRoom(in, mol, st);
+  if (!st.firstAtomMade) StartSecondaryStructure(mol, st);
   const KxPDBElement element = st.elements.Of(line.text, line.length);
   if (element.shifted && in.FirstReportOf("pdb shifted atom names"))
     KxSystem::KxWarning("Atom names of standard residues in %s start one column early (\"%.4s\" in %.3s): their "
@@ -331,6 +450,12 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const KxPDBLine&
   }
   res.SetModelNumber(st.model);
   res.SetFragmentNumber(st.fragment);
+  // Every field a range compares is set; a residue's atoms all take the value of its first.
+  if (!sameResidue && st.secondaryOnRead && !st.ranges.Empty()) {
+    const SecondaryRange* range = st.ranges.Spanning(res);
+    res.SetSecondaryStructure(range ? range->value : 0);
+    st.secondaryAny = st.secondaryAny || range;
+  }
   KxAtomSetResidue(*atom, res);
   st.indexes.Add(atom, res, sameResidue);
   const std::string& chainId = res.GetChainID();
@@ -439,49 +564,61 @@ unsigned HelixKind(int helixClass) {
   }
 }
 
-void ApplySecondaryStructure(KxMolBase& mol, KxPDBEntryIndexes& indexes, const std::vector<std::string>& lines) {
-  if (lines.empty()) return;
-  std::map<std::string, unsigned> sheetNumbers;
-  bool any = false;
-  const KxPDBResidueRanges& index = indexes.Ranges();
-  for (const std::string& text : lines) {
-    KxPDBLine line(text.c_str(), text.size());
-    if (line.length <= 13) {
-      KxSystem::KxWarning("Skipping invalid secondary structure record: %s", text.c_str());
-      continue;
-    }
-    bool sheet = line.StartsWith("SHEET ");
-    unsigned sheetNumber = 0;
-    if (sheet) {
-      auto it = sheetNumbers.emplace(line.Str(12, 14), unsigned(sheetNumbers.size() + 1)).first;
-      sheetNumber = it->second;
-    }
-    if (line.length <= 40) continue;
-    KxResidue start, end;
-    uint32_t value;
-    if (sheet) {
-      start.SetName(line.Str(18, 20));
-      start.SetChainID(line.Str(22, 22));
-      start.SetResidueNumber(line.Int(23, 26));
-      start.SetInsertCode(line.Col(27));
-      end.SetName(line.Str(29, 31));
-      end.SetChainID(line.Str(33, 33));
-      end.SetResidueNumber(line.Int(34, 37));
-      end.SetInsertCode(line.Col(38));
-      value = KxPackSecondaryStructure(line.Int(39, 40) < 0 ? 32 : 96, sheetNumber, unsigned(line.Int(8, 10)));
-    } else {
-      start.SetName(line.Str(16, 18));
-      start.SetChainID(line.Str(20, 20));
-      start.SetResidueNumber(line.Int(22, 25));
-      start.SetInsertCode(line.Col(26));
-      end.SetName(line.Str(28, 30));
-      end.SetChainID(line.Str(32, 32));
-      end.SetResidueNumber(line.Int(34, 37));
-      end.SetInsertCode(line.Col(38));
-      value = KxPackSecondaryStructure(HelixKind(line.Int(39, 40)), unsigned(line.Int(8, 10)), 0);
-    }
-    if (start.GetChainID() != end.GetChainID()) continue;
-    index.ForEachAtomBetween(start, end, [&](KxAtomBase& atom) {
+// The range a HELIX or SHEET record gives, numbering sheets as met; false when it gives none,
+// warned (with warn) when it is too short to be a record.
+bool SecondaryRecordRange(const std::string& text, std::map<std::string, unsigned>& sheetNumbers,
+                          SecondaryRange& range, bool warn) {
+  KxPDBLine line(text.c_str(), text.size());
+  if (line.length <= 13) {
+    if (warn) KxSystem::KxWarning("Skipping invalid secondary structure record: %s", text.c_str());
+    return false;
+  }
+  bool sheet = line.StartsWith("SHEET ");
+  unsigned sheetNumber = 0;
+  if (sheet) {
+    auto it = sheetNumbers.emplace(line.Str(12, 14), unsigned(sheetNumbers.size() + 1)).first;
+    sheetNumber = it->second;
+  }
+  if (line.length <= 40) return false;
+  KxResidue& start = range.start;
+  KxResidue& end = range.end;
+  if (sheet) {
+    start.SetName(line.Str(18, 20));
+    start.SetChainID(line.Str(22, 22));
+    start.SetResidueNumber(line.Int(23, 26));
+    start.SetInsertCode(line.Col(27));
+    end.SetName(line.Str(29, 31));
+    end.SetChainID(line.Str(33, 33));
+    end.SetResidueNumber(line.Int(34, 37));
+    end.SetInsertCode(line.Col(38));
+    range.value = KxPackSecondaryStructure(line.Int(39, 40) < 0 ? 32 : 96, sheetNumber, unsigned(line.Int(8, 10)));
+  } else {
+    start.SetName(line.Str(16, 18));
+    start.SetChainID(line.Str(20, 20));
+    start.SetResidueNumber(line.Int(22, 25));
+    start.SetInsertCode(line.Col(26));
+    end.SetName(line.Str(28, 30));
+    end.SetChainID(line.Str(32, 32));
+    end.SetResidueNumber(line.Int(34, 37));
+    end.SetInsertCode(line.Col(38));
+    range.value = KxPackSecondaryStructure(HelixKind(line.Int(39, 40)), unsigned(line.Int(8, 10)), 0);
+  }
+  range.lowNumber = start.GetResidueNumber();
+  range.highNumber = end.GetResidueNumber();
+  return start.GetChainID() == end.GetChainID();
+}
+
+// Applies the records from `given` on to the atoms; the earlier ones were given as the atoms
+// were read and are only checked again for the warning they earn.
+void ApplySecondaryStructure(KxMolBase& mol, KxPDBEntryIndexes& indexes, const std::vector<std::string>& lines,
+                             std::map<std::string, unsigned>& sheetNumbers, size_t given, bool any) {
+  for (size_t i = 0; i < given; ++i)
+    if (lines[i].size() <= 13) KxSystem::KxWarning("Skipping invalid secondary structure record: %s", lines[i].c_str());
+  for (size_t i = given; i < lines.size(); ++i) {
+    SecondaryRange range;
+    if (!SecondaryRecordRange(lines[i], sheetNumbers, range, true)) continue;
+    const uint32_t value = range.value;
+    indexes.Ranges().ForEachAtomBetween(range.start, range.end, [&](KxAtomBase& atom) {
       if (KxResidue* stored = KxAtomEditResidue(atom)) {
         stored->SetSecondaryStructure(value);
       } else {
@@ -493,6 +630,31 @@ void ApplySecondaryStructure(KxMolBase& mol, KxPDBEntryIndexes& indexes, const s
     });
   }
   if (any) mol.SetPerceived(KxPerceivedSecondaryStructure, true);
+}
+
+// A cut entry keeps no secondary structure, as one read whole gets it only at its end.
+void ForgetGivenSecondaryStructure(KxMolBase& mol, const EntryState& st) {
+  if (!st.secondaryAny) return;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
+    if (KxResidue* stored = KxAtomEditResidue(**it)) stored->SetSecondaryStructure(0);
+}
+
+// At the entry's first atom: the records met so far become the ranges its atoms are given
+// values from, when they may be.
+void StartSecondaryStructure(const KxMolBase& mol, EntryState& st) {
+  st.firstAtomMade = true;
+  if (!st.secondaryOnRead) return;
+  if (mol.NumAtoms() != 1) {
+    st.secondaryOnRead = false;
+    return;
+  }
+  // Their warnings wait for the end of the entry, in the order of all the records.
+  for (const std::string& text : st.secondary) {
+    SecondaryRange range;
+    if (SecondaryRecordRange(text, st.sheetNumbers, range, false)) st.ranges.Add(std::move(range));
+  }
+  st.ranges.Finish();
+  st.secondaryGiven = st.secondary.size();
 }
 
 // The values of the molecule's stored "LINK  " records in their order, the other records left
@@ -546,7 +708,7 @@ void ApplyLinks(KxMolBase& mol, KxPDBEntryIndexes& indexes) {
 void FinishEntry(KxMolBase& mol, EntryState& st) {
   ApplyAnisou(mol, st);
   // Neither step changes what the other reads of the atoms' records.
-  ApplySecondaryStructure(mol, st.indexes, st.secondary);
+  ApplySecondaryStructure(mol, st.indexes, st.secondary, st.sheetNumbers, st.secondaryGiven, st.secondaryAny);
   ApplyLinks(mol, st.indexes);
   st.fields.KeepOn(mol);
 }
@@ -588,7 +750,7 @@ bool KxReadPDBFile(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
 }
 
 bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
-  EntryState st(mol);
+  EntryState st(mol, flavor);
   st.entryBegin = in.GetStream().tell();
   if (st.entryBegin == 0 && mol.NumAtoms() == 0) st.fileBytes = PlainFileBytes(in);
   static_assert(kLineSize <= kKxExpandedLineSize, "a line read must fit an expanded line");
@@ -604,6 +766,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
     // Lines longer than the buffer are cut to it; the limit counts the bytes the stream gave.
     if (!in.WithinRecordLimit()) {
       SkipCutEntry(in, text, length, st.atomsSeen, flavor, buffer);
+      ForgetGivenSecondaryStructure(mol, st);
       return false;
     }
     const KxPDBLine raw(text, length);
@@ -631,7 +794,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
       // Other END... records are not kept.
     } else if (raw.StartsWith("HELIX ") || raw.StartsWith("SHEET ")) {
       st.secondary.emplace_back(text, length);
-      st.indexes.NoteSecondaryStructure();
+      if (!st.secondaryOnRead || st.firstAtomMade) st.indexes.NoteSecondaryStructure();
       StoreRecord(mol, raw, flavor);
     } else if (raw.StartsWith("MODE")) {
       const KxPDBLine line = Expanded(raw, hasTab, buffer);
@@ -657,7 +820,8 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
 
 void KxApplyPDBSecondaryStructure(KxMolBase& mol, const std::vector<std::string>& lines) {
   KxPDBEntryIndexes indexes(mol);
-  ApplySecondaryStructure(mol, indexes, lines);
+  std::map<std::string, unsigned> sheetNumbers;
+  ApplySecondaryStructure(mol, indexes, lines, sheetNumbers, 0, false);
 }
 
 void KxApplyPDBLinks(KxMolBase& mol) {
