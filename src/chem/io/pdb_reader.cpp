@@ -19,6 +19,7 @@
 #include "chem/io/pdb_entry_indexes.h"
 #include "chem/io/pdb_line.h"
 #include "chem/model/anisou.h"
+#include "chem/model/member_walk.h"
 #include "chem/model/mol_base.h"
 #include "chem/model/perception_flags.h"
 #include "chem/model/read_atom_fields.h"
@@ -59,16 +60,17 @@ constexpr size_t kCoordinatesEnd = 54;
 
 // The atom of each serial number, for CONECT and ANISOU records: a table indexed by the number,
 // which a five-column field keeps within [-9999, 99999]. It is made on first need from the
-// records of the atoms noted so far, over the numbers they span, and kept up from then on: a
-// file without such records pays nothing for it.
+// serials the field recorder noted for the atoms noted so far, over the numbers they span, and
+// kept up from then on: a file without such records pays nothing for it.
 class SerialTable {
  public:
-  KxAtomBase* Find(const KxMolBase& mol, int serial) {
-    if (!m_made) Make(mol);
+  KxAtomBase* Find(const KxMolBase& mol, const KxAtomFieldRecorder& fields, int serial) {
+    if (!m_made) Make(mol, fields);
     const size_t i = Index(serial);
     return i >= m_low && i - m_low < m_atoms.size() ? m_atoms[i - m_low] : nullptr;
   }
-  // An atom made for the entry, its residue record to hold the serial by the next Find.
+  // An atom made for the entry, which the field recorder notes with its serial before the next
+  // Find.
   void Note(int serial, KxAtomBase* atom) {
     const size_t i = Index(serial);
     if (i >= kSize) return;
@@ -83,26 +85,29 @@ class SerialTable {
 
  private:
   // The atoms from the first noted one on, in the molecule's order, which is the order they
-  // were noted in.
-  void Make(const KxMolBase& mol) {
+  // were noted in; the recorder noted each with the serial of its record.
+  void Make(const KxMolBase& mol, const KxAtomFieldRecorder& fields) {
     m_made = true;
     if (!m_first) return;
-    std::vector<std::pair<size_t, KxAtomBase*>> noted;
-    bool reached = false;
+    // Twice over the atoms, first for the span of numbers, so that the table is sized once.
+    const auto noted = [&](auto f) {
+      bool reached = false;
+      KxForEachAtom(mol, [&](KxAtomBase& atom) {
+        reached = reached || &atom == m_first;
+        if (!reached) return;
+        const size_t i = Index(fields.NotedSerial(atom.GetIdx()));
+        if (i < kSize) f(i, atom);
+      });
+    };
     size_t low = kSize, high = 0;
-    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-      reached = reached || *it == m_first;
-      if (!reached) continue;
-      const size_t i = Index(KxAtomGetResidue(**it).GetSerialNumber());
-      if (i >= kSize) continue;
+    noted([&](size_t i, KxAtomBase&) {
       low = std::min(low, i);
       high = std::max(high, i);
-      noted.emplace_back(i, *it);
-    }
-    if (noted.empty()) return;
+    });
+    if (low > high) return;
     m_low = low;
     m_atoms.assign(high - low + 1, nullptr);
-    for (const auto& [i, atom] : noted) Put(i, atom);
+    noted([&](size_t i, KxAtomBase& atom) { Put(i, &atom); });
   }
   // A later atom of a serial replaces the earlier one unless it is a hydrogen.
   void Put(size_t i, KxAtomBase* atom) {
@@ -491,7 +496,7 @@ void ApplyAnisou(const KxMolBase& mol, EntryState& st) {
     if (done.empty()) done.resize(SerialTable::kSize);
     if (done[slot]) continue;
     done[slot] = true;
-    KxAtomBase* atom = st.serials.Find(mol, e->serial);
+    KxAtomBase* atom = st.serials.Find(mol, st.fields, e->serial);
     if (!atom) continue;
     named.SetName(e->resName);
     named.SetResidueNumber(e->resnum);
@@ -509,7 +514,7 @@ void ApplyAnisou(const KxMolBase& mol, EntryState& st) {
 void ReadConect(KxMolBase& mol, EntryState& st, const KxPDBLine& line) {
   if (line.length < 16) return;
   int first = line.Int(7, 11);
-  KxAtomBase* a = st.serials.Find(mol, first);
+  KxAtomBase* a = st.serials.Find(mol, st.fields, first);
   if (first == 0 || !a) return;
   KxBondBase* lastBond = nullptr;
   int lastPartner = 0;
@@ -522,7 +527,7 @@ void ReadConect(KxMolBase& mol, EntryState& st, const KxPDBLine& line) {
       if (repeats < 4) lastBond->SetOrder(++repeats);
       continue;
     }
-    KxAtomBase* b = st.serials.Find(mol, partner);
+    KxAtomBase* b = st.serials.Find(mol, st.fields, partner);
     if (!b) continue;
     KxBondBase* bond = mol.GetBond(a, b);
     if (!bond) {

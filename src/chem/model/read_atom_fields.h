@@ -109,6 +109,8 @@ class KxAtomFieldRecorder {
   // Makes room for `count` atoms in every column, as KxMolBase::ReserveAtoms does (a hint).
   void Reserve(uint32_t count);
 
+  // The serial number noted for the atom of this index since the last KeepOn.
+  int32_t NotedSerial(uint32_t index) const { return m_columns->serial[index]; }
   // Keeps what was noted on the molecule (see KxSealReadAtomFields) and starts afresh.
   void KeepOn(KxMolBase& mol);
 
