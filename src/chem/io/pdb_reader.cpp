@@ -251,6 +251,14 @@ class SecondaryRanges {
   std::string m_lastChain;
 };
 
+// Records of one name come in runs (REMARK, SEQRES, ATOM in a file of many entries): the tag of
+// the last name is kept rather than looked up for each.
+struct RecordTag {
+  char name[6];
+  size_t length = 0;  // of name; none yet when 0, as a record's name is never empty
+  unsigned tag = 0;
+};
+
 struct EntryState {
   explicit EntryState(const KxMolBase& mol, unsigned flavor)
       : secondaryOnRead(!(flavor & KxPDBEndAtTER)), indexes(mol) {}
@@ -274,6 +282,7 @@ struct EntryState {
   KxResidue record;        // scratch of ReadAtom
   char atomName[5];        // scratch of ReadAtom
   bool recordUsed = false;  // record holds the last atom's fields
+  RecordTag recordTag;      // of the last record stored
   KxPDBElementMemo elements;
   KxPDBEntryIndexes indexes;
   KxAtomFieldRecorder fields;  // what the atoms were given, for the selection columns
@@ -308,16 +317,21 @@ std::string TrimBlanks(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-void StoreRecord(KxMolBase& mol, const KxPDBLine& line, unsigned flavor) {
+void StoreRecord(KxMolBase& mol, const KxPDBLine& line, unsigned flavor, RecordTag& last) {
   if (!(flavor & KxPDBStoreRecords) && !line.StartsWith("CRYST1")) return;
-  std::string name(line.text, line.length < 6 ? line.length : 6);
+  const size_t length = line.length < 6 ? line.length : 6;
+  if (length != last.length || std::memcmp(last.name, line.text, length) != 0) {
+    std::memcpy(last.name, line.text, length);
+    last.length = length;
+    last.tag = KxSystem::KxGetTag(std::string(line.text, length));
+  }
   std::string value;
   if (line.length > 6) {
     size_t end = line.length;
     while (end > 6 && line.text[end - 1] == ' ') --end;
     value.assign(line.text + 6, end - 6);
   }
-  KxAddPDBData(mol, name, value);
+  KxAddTagDataPair(mol, last.tag, value, KxGetPDBDataTag());
 }
 
 // The record with its tabs expanded: as it stands when it holds none, else expanded into
@@ -786,7 +800,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
     } else if (raw.StartsWith("COMPND")) {
       const KxPDBLine line = Expanded(raw, hasTab, buffer);
       TitleStep(mol, st, line);
-      StoreRecord(mol, line, flavor);
+      StoreRecord(mol, line, flavor, st.recordTag);
     } else if (raw.StartsWith("END") && (col4Blank || raw.StartsWith("ENDM"))) {
       const unsigned bit = col4Blank ? KxPDBEndAtEND : KxPDBEndAtENDMDL;
       if (!(flavor & bit)) {
@@ -800,7 +814,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
     } else if (raw.StartsWith("HELIX ") || raw.StartsWith("SHEET ")) {
       st.secondary.emplace_back(text, length);
       if (!st.secondaryOnRead || st.firstAtomMade) st.indexes.NoteSecondaryStructure();
-      StoreRecord(mol, raw, flavor);
+      StoreRecord(mol, raw, flavor, st.recordTag);
     } else if (raw.StartsWith("MODE")) {
       const KxPDBLine line = Expanded(raw, hasTab, buffer);
       st.model = line.length >= 14 ? line.Int(11, 14) : 0;
@@ -815,7 +829,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
       }
     } else {
       if ((flavor & KxPDBStoreRecords) && raw.StartsWith("LINK  ")) st.indexes.NoteLink();
-      StoreRecord(mol, raw, flavor);
+      StoreRecord(mol, raw, flavor, st.recordTag);
     }
   }
   if (!st.atomsSeen) return false;
