@@ -680,9 +680,18 @@ void StartSecondaryStructure(const KxMolBase& mol, EntryState& st) {
 // where they are: an entry stores many more.
 std::vector<std::string> StoredLinks(const KxMolBase& mol) {
   std::vector<std::string> links;
-  for (KxIter<KxSystem::KxBaseData> it(KxGetPDBDataIter(mol)); it; ++it)
-    if (std::strcmp(KxSystem::KxGetTagName(it->GetTag()), "LINK  ") == 0)
+  // Records of one name come in runs: each run's name is looked at once.
+  bool known = false, isLink = false;
+  unsigned lastTag = 0;
+  for (KxIter<KxSystem::KxBaseData> it(KxGetPDBDataIter(mol)); it; ++it) {
+    if (!known || it->GetTag() != lastTag) {
+      known = true;
+      lastTag = it->GetTag();
+      isLink = std::strcmp(KxSystem::KxGetTagName(lastTag), "LINK  ") == 0;
+    }
+    if (isLink)
       if (const std::string* value = KxSystem::KxDataValue<std::string>(*it, false)) links.push_back(*value);
+  }
   return links;
 }
 
