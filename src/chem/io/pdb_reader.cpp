@@ -60,7 +60,7 @@ constexpr size_t kCoordinatesEnd = 54;
 
 // The atom of each serial number, for CONECT and ANISOU records: a table indexed by the number,
 // which a five-column field keeps within [-9999, 99999]. It is made on first need from the
-// serials the field recorder noted for the atoms noted so far, over the numbers they span, and
+// serials the field recorder noted for the entry's atoms so far, over the numbers they span, and
 // kept up from then on: a file without such records pays nothing for it.
 class SerialTable {
  public:
@@ -69,13 +69,10 @@ class SerialTable {
     const size_t i = Index(serial);
     return i >= m_low && i - m_low < m_atoms.size() ? m_atoms[i - m_low] : nullptr;
   }
-  // An atom made for the entry, which the field recorder notes with its serial before the next
-  // Find.
+  // An atom made for the entry, which the field recorder notes with its serial too.
   void Note(int serial, KxAtomBase* atom) {
     const size_t i = Index(serial);
-    if (i >= kSize) return;
-    if (!m_first) m_first = atom;
-    if (m_made) Put(i, atom);
+    if (i < kSize && m_made) Put(i, atom);
   }
 
   static constexpr int kLowest = -9999;
@@ -84,30 +81,37 @@ class SerialTable {
   static size_t Index(int serial) { return serial < kLowest ? kSize : size_t(int64_t(serial) - kLowest); }
 
  private:
-  // The atoms from the first noted one on, in the molecule's order, which is the order they
-  // were noted in; the recorder noted each with the serial of its record.
+  // The atoms the recorder noted are the molecule's last ones, in the order noted: the table is
+  // made from the molecule's atom list and the recorder's serials, without a look at the atoms.
   void Make(const KxMolBase& mol, const KxAtomFieldRecorder& fields) {
     m_made = true;
-    if (!m_first) return;
-    // Twice over the atoms, first for the span of numbers, so that the table is sized once.
-    const auto noted = [&](auto f) {
-      bool reached = false;
-      KxForEachAtom(mol, [&](KxAtomBase& atom) {
-        reached = reached || &atom == m_first;
-        if (!reached) return;
-        const size_t i = Index(fields.NotedSerial(atom.GetIdx()));
-        if (i < kSize) f(i, atom);
-      });
-    };
+    const size_t noted = fields.NotedCount();
+    if (noted == 0) return;
+    KxAtomBase* const* atoms = nullptr;
+    size_t count = 0;
+    std::vector<KxAtomBase*> listed;
+    if (!KxFindAtomArray(mol, atoms, count)) {
+      for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) listed.push_back(*it);
+      atoms = listed.data();
+      count = listed.size();
+    }
+    if (count < noted) return;
+    KxAtomBase* const* entry = atoms + (count - noted);
+    // Twice over the serials, first for their span, so that the table is sized once.
     size_t low = kSize, high = 0;
-    noted([&](size_t i, KxAtomBase&) {
+    fields.ForEachNotedSerial([&](size_t, int32_t serial) {
+      const size_t i = Index(serial);
+      if (i >= kSize) return;
       low = std::min(low, i);
       high = std::max(high, i);
     });
     if (low > high) return;
     m_low = low;
     m_atoms.assign(high - low + 1, nullptr);
-    noted([&](size_t i, KxAtomBase& atom) { Put(i, &atom); });
+    fields.ForEachNotedSerial([&](size_t k, int32_t serial) {
+      const size_t i = Index(serial);
+      if (i < kSize) Put(i, entry[k]);
+    });
   }
   // A later atom of a serial replaces the earlier one unless it is a hydrogen.
   void Put(size_t i, KxAtomBase* atom) {
@@ -122,7 +126,6 @@ class SerialTable {
     if (!slot || atom->GetAtomicNum() != 1) slot = atom;
   }
 
-  KxAtomBase* m_first = nullptr;
   bool m_made = false;
   size_t m_low = 0;
   std::vector<KxAtomBase*> m_atoms;  // by serial index less m_low

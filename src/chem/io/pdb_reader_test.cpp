@@ -298,6 +298,27 @@ TEST(PDBReader, ConectFindsOnlyTheEntrysAtoms) {
   EXPECT_NE(mol->GetBond(a[1], a[2]), nullptr);
 }
 
+// The same with one of the earlier atoms deleted, whose molecule is walked by its iterator.
+TEST(PDBReader, ConectFindsOnlyTheEntrysAtomsBesideDeletedOnes) {
+  std::unique_ptr<KxMolBase> mol(KxCreateMol(1));
+  KxAtomBase* before = mol->NewAtom(6u);
+  KxResidue record;
+  record.SetSerialNumber(1);
+  KxAtomSetResidue(*before, record);
+  ASSERT_TRUE(mol->DeleteAtom(mol->NewAtom(8u)));
+  kxmolistream in;
+  ASSERT_TRUE(in.openstring(AtomLine("HETATM", 2, " C1", "LIG", 'A', 1, 0, 0, 0) + "\n" +
+                            AtomLine("HETATM", 3, " C2", "LIG", 'A', 1, 1.4, 0, 0) + "\n" +
+                            AtomLine("HETATM", 4, " C3", "LIG", 'A', 1, 2.8, 0, 0) +
+                            "\nCONECT    1    2\nCONECT    2    3\nCONECT    4    3\nEND\n"));
+  ASSERT_TRUE(KxReadPDBRecords(in, *mol, 0x16));
+  const std::vector<KxAtomBase*> a = Atoms(*mol);
+  ASSERT_EQ(a.size(), 4u);
+  EXPECT_EQ(mol->NumBonds(), 2u);
+  EXPECT_NE(mol->GetBond(a[1], a[2]), nullptr);
+  EXPECT_NE(mol->GetBond(a[2], a[3]), nullptr);
+}
+
 TEST(PDBReader, TerEndAndModelsSplitEntries) {
   std::string text = AtomLine("ATOM", 1, " CA", "GLY", 'A', 1) + "\nTER\n" + AtomLine("ATOM", 2, " CA", "GLY", 'B', 1) +
                      "\nEND\n";
