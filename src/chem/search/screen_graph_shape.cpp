@@ -137,12 +137,17 @@ bool KxScreenGraphShape::CanFitInto(const KxScreenGraphShape& target) const {
   return PartsCovered(m_blocks, target.m_blocks) && PartsCovered(m_components, target.m_components);
 }
 
-KxScreenTargetScope::KxScreenTargetScope(const KxMolBase& mol)
-    : m_facts(NewFacts(mol, t_innermostFacts)) {
+KxScreenTargetScope::KxScreenTargetScope(const KxMolBase& mol) {
+  // The innermost scope on the same molecule serves this one (its facts are the molecule's); on a
+  // grid-shaped molecule the patterns do not use the facts anyway.
+  if (t_innermostFacts && t_innermostFacts->mol == &mol) return;
+  m_facts.reset(NewFacts(mol, t_innermostFacts));
   t_innermostFacts = m_facts.get();
 }
 
-KxScreenTargetScope::~KxScreenTargetScope() { t_innermostFacts = m_facts->outer; }
+KxScreenTargetScope::~KxScreenTargetScope() {
+  if (m_facts) t_innermostFacts = m_facts->outer;
+}
 
 KxScreenTargetScope::Facts* KxFindScreenTargetFacts(const KxMolBase& mol) {
   for (KxScreenTargetScope::Facts* f = t_innermostFacts; f; f = f->outer)

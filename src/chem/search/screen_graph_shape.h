@@ -61,7 +61,8 @@ class KxScreenGraphShape {
 // (0 not asked yet, 1 some atom passes, 2 none) by the atom's number, what each pattern found of
 // its unique matches by the pattern's number (screen_pattern.cpp numbers both and reads the
 // answers), the cycles and scratch of the pattern walks, the atom properties of the counts and
-// the molecule's rings as the ring patterns count over them. mol must not change and must outlive the scope.
+// the molecule's rings as the ring patterns count over them. mol must not change and must outlive
+// the scope. A scope made while the innermost is on the same molecule uses that one's facts.
 class KxScreenTargetScope {
  public:
   explicit KxScreenTargetScope(const KxMolBase& mol);
