@@ -9,6 +9,7 @@
 #include "chem/perception/components.h"
 #include "chem/perception/ring_predicates.h"
 #include "chem/search/expr_analysis.h"
+#include "chem/search/screen_kept_values.h"
 #include "platform/temp_array.h"
 #include "system/iter_handle.h"
 #include "system/predicates.h"
@@ -145,21 +146,41 @@ unsigned KxScreenQueryMarkSingleBonds(const KxQMolBase& query, KxBitVector& bond
   return n;
 }
 
+namespace {
+
+// The molecule measures, each kept once per molecule under a target scope: every screen
+// type reads them.
+enum Measure : uint32_t { kCarbon, kCarbonRing, kSaturatedCarbon, kSaturated, kRingSystem, kMeasures };
+
+template <class Find>
+unsigned KeptMeasure(const KxMolBase& mol, Measure measure, Find&& find) {
+  static const uint32_t first = KxScreenKeptSlots(kMeasures);
+  return KxScreenKeptValue(mol, first + measure, find);
+}
+
+}  // namespace
+
 unsigned KxScreenCarbonFragmentSize(const KxMolBase& mol) {
-  return KxScreenLargestFragmentSize(mol, KxIsCarbon(), KxSystem::KxIsTrue<KxBondBase>());
+  return KeptMeasure(mol, kCarbon, [&] {
+    return KxScreenLargestFragmentSize(mol, KxIsCarbon(), KxSystem::KxIsTrue<KxBondBase>());
+  });
 }
 
 unsigned KxScreenCarbonRingFragmentSize(const KxMolBase& mol) {
-  return KxScreenLargestFragmentSize(mol, KxSystem::KxAnd<KxAtomBase>(KxIsCarbon(), KxAtomIsInRing()),
-                                     KxBondIsInRing());
+  return KeptMeasure(mol, kCarbonRing, [&] {
+    return KxScreenLargestFragmentSize(mol, KxSystem::KxAnd<KxAtomBase>(KxIsCarbon(), KxAtomIsInRing()),
+                                       KxBondIsInRing());
+  });
 }
 
 unsigned KxScreenSaturatedCarbonFragmentSize(const KxMolBase& mol) {
-  return KxScreenLargestFragmentSize(mol, KxIsCarbon(), KxHasOrder(1));
+  return KeptMeasure(mol, kSaturatedCarbon, [&] { return KxScreenLargestFragmentSize(mol, KxIsCarbon(), KxHasOrder(1)); });
 }
 
 unsigned KxScreenSaturatedFragmentSize(const KxMolBase& mol) {
-  return KxScreenLargestFragmentSize(mol, KxSystem::KxIsTrue<KxAtomBase>(), KxHasOrder(1));
+  return KeptMeasure(mol, kSaturated, [&] {
+    return KxScreenLargestFragmentSize(mol, KxSystem::KxIsTrue<KxAtomBase>(), KxHasOrder(1));
+  });
 }
 
 unsigned KxScreenQueryCarbonFragmentSize(const KxQMolBase& query) {
@@ -194,13 +215,15 @@ unsigned KxScreenQuerySaturatedFragmentSize(const KxQMolBase& query) {
 }
 
 unsigned KxScreenLargestRingSystemSize(const KxMolBase& mol) {
-  std::vector<unsigned> labels(mol.GetMaxAtomIdx(), 0);
-  const unsigned systems = KxLabelRingSystems(mol, labels.data());
-  if (!systems) return 0;
-  std::vector<unsigned> sizes(systems + 1, 0);
-  for (unsigned label : labels)
-    if (label && label <= systems) ++sizes[label];
-  return *std::max_element(sizes.begin(), sizes.end());
+  return KeptMeasure(mol, kRingSystem, [&] {
+    std::vector<unsigned> labels(mol.GetMaxAtomIdx(), 0);
+    const unsigned systems = KxLabelRingSystems(mol, labels.data());
+    if (!systems) return 0u;
+    std::vector<unsigned> sizes(systems + 1, 0);
+    for (unsigned label : labels)
+      if (label && label <= systems) ++sizes[label];
+    return *std::max_element(sizes.begin(), sizes.end());
+  });
 }
 
 }  // namespace KxChem

@@ -112,7 +112,7 @@ KxScreenTargetScope::Facts* NewFacts(const KxMolBase& mol, KxScreenTargetScope::
   KxScreenPlainGraph graph(mol);
   KxScreenGraphShape shape(graph);
   return new KxScreenTargetScope::Facts{
-      &mol, KxIsGridShapedMolecule(mol), std::move(graph), std::move(shape), {}, {}, {}, outer, {}, {}};
+      &mol, KxIsGridShapedMolecule(mol), std::move(graph), std::move(shape), {}, {}, {}, outer, {}, {}, {}, {}};
 }
 
 }  // namespace
@@ -138,9 +138,10 @@ bool KxScreenGraphShape::CanFitInto(const KxScreenGraphShape& target) const {
 }
 
 KxScreenTargetScope::KxScreenTargetScope(const KxMolBase& mol) {
-  // The innermost scope on the same molecule serves this one (its facts are the molecule's); on a
-  // grid-shaped molecule the patterns do not use the facts anyway.
-  if (t_innermostFacts && t_innermostFacts->mol == &mol) return;
+  // The innermost scope on the same molecule serves this one: its facts are the molecule's. Not on
+  // a grid-shaped molecule, whose ring searches warn each time they run, so that each screen
+  // searches, and warns, as it does alone.
+  if (t_innermostFacts && t_innermostFacts->mol == &mol && !t_innermostFacts->grid) return;
   m_facts.reset(NewFacts(mol, t_innermostFacts));
   t_innermostFacts = m_facts.get();
 }

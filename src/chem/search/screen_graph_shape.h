@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "chem/search/screen_count_table.h"
+#include "chem/search/screen_kept_table.h"
 #include "chem/search/screen_plain_graph.h"
 #include "chem/search/screen_walk_memo.h"
 
@@ -60,9 +61,10 @@ class KxScreenGraphShape {
 // open: the molecule's plain graph and its shape, the answers to the patterns' atoms asked alone
 // (0 not asked yet, 1 some atom passes, 2 none) by the atom's number, what each pattern found of
 // its unique matches by the pattern's number (screen_pattern.cpp numbers both and reads the
-// answers), the cycles and scratch of the pattern walks, the atom properties of the counts and
-// the molecule's rings as the ring patterns count over them. mol must not change and must outlive
-// the scope. A scope made while the innermost is on the same molecule uses that one's facts.
+// answers), the cycles and scratch of the pattern walks, the atom properties of the counts, the
+// numbers the screen types share (screen_kept_values.h) and the molecule's rings as the ring
+// patterns count over them. mol must not change and must outlive the scope. A scope made while
+// the innermost is on the same molecule (not grid-shaped) uses that one's facts.
 class KxScreenTargetScope {
  public:
   explicit KxScreenTargetScope(const KxMolBase& mol);
@@ -82,10 +84,13 @@ class KxScreenTargetScope {
     // Made on the first ask.
     std::unique_ptr<KxScreenRingShapeCounter> rings;
     Facts* outer;
-    // What the pattern walks keep between questions on the molecule (screen_walk_memo.h), and
-    // the atom properties the setters' counts have read (screen_count_table.h).
+    // What the pattern walks keep between questions on the molecule (screen_walk_memo.h), the
+    // atom properties the setters' counts have read (screen_count_table.h), and the numbers kept
+    // by slot (screen_kept_values.h).
     KxScreenWalkMemo walks;
     KxScreenCountTable counts;
+    std::vector<uint64_t> keptValues;
+    KxScreenKeptTable keptTable;
   };
 
  private:

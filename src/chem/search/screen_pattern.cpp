@@ -351,10 +351,26 @@ bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const {
       found = m_search->SingleMatch(mol);
     }
   }
-  if (whole) Keep(*facts, true, counted);
-  else Keep(*facts, !found, found ? 1 : 0);
-  if (relatives && !found) LeaveSupersNone(*facts);
+  KeepFound(*facts, found, whole, counted);
   return found;
+}
+
+void KxScreenPatternBase::KeepFound(KxScreenTargetScope::Facts& facts, bool found, bool whole, unsigned count) const {
+  if (whole) Keep(facts, true, count);
+  else Keep(facts, !found, found ? 1 : 0);
+  if (!found && RelativesApply(facts)) LeaveSupersNone(facts);
+}
+
+bool KxScreenPatternBase::KnownMatch(const KxMolBase& mol, bool& matched) const {
+  KxScreenTargetScope::Facts* facts = SharedFacts(mol);
+  if (!facts) return false;
+  const uint64_t known = KeptAnswer(*facts, m_number);
+  matched = AnswerCount(known) > 0 || AnswerKind(known) == kAnswerAtLeast;
+  return AnswerKind(known) != kAnswerUnknown;
+}
+
+void KxScreenPatternBase::KeepMatch(const KxMolBase& mol, bool matched) const {
+  if (KxScreenTargetScope::Facts* facts = SharedFacts(mol)) KeepFound(*facts, matched, false, 0);
 }
 
 unsigned KxScreenPatternBase::CountUniqueMatches(const KxMolBase& mol, unsigned limit) const {

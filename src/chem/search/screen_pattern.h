@@ -84,6 +84,11 @@ class KxScreenPatternBase {
   // keeps count() (its unique matches, found without its search) as its whole count; false, and
   // count not called, elsewhere.
   bool KeepUniqueCount(const KxMolBase& mol, const std::function<unsigned()>& count) const;
+  // Under a target scope on mol where the pattern keeps answers: whether its kept answer tells
+  // whether it matches (matched), and keeping whether it matches, found without its search, as
+  // HasMatch keeps its own answer. Elsewhere false, and nothing kept.
+  bool KnownMatch(const KxMolBase& mol, bool& matched) const;
+  void KeepMatch(const KxMolBase& mol, bool matched) const;
 
  private:
   // The scope's facts of mol when this pattern may use them, else null.
@@ -94,6 +99,8 @@ class KxScreenPatternBase {
   // rings answer; false leaves it to the search.
   bool CountOnRings(KxScreenTargetScope::Facts& facts, const KxMolBase& mol, unsigned& count) const;
   void Keep(KxScreenTargetScope::Facts& facts, bool exact, unsigned count) const;
+  // Keeps whether the pattern matches (whole, when the count of its matches is known).
+  void KeepFound(KxScreenTargetScope::Facts& facts, bool found, bool whole, unsigned count) const;
   // Whether the answers of the patterns it contains or is contained in speak for this one on
   // the facts' molecule; whether a pattern it contains is kept as having no match there; and,
   // when it has none, keeping none for the patterns that contain it.
