@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -40,7 +41,10 @@ struct KxScreenPatternEntry {
   std::vector<std::unique_ptr<KxScreenWalkPattern>> alternativeWalks;
   std::vector<const KxScreenAtomTest*> atomTests;
   std::unique_ptr<KxScreenRingShape> shapeOnRings;
-  std::vector<uint32_t> subs, supers;
+  // The entries whose patterns this one contains, then those containing it.
+  std::vector<uint32_t> relatives;
+  uint16_t subs = 0, supers = 0;
+  uint64_t elements[2] = {};
 };
 
 namespace {
@@ -177,6 +181,12 @@ KxScreenPatternEntry MakeEntry(const std::string& text) {
   entry.shape = std::make_unique<KxScreenGraphShape>(pattern);
   entry.shares = !SearchMayWarnOnTarget(pattern);
   if (!entry.shares) return entry;
+  for (KxIter<KxAtomBase> a(pattern.GetAtoms()); a; ++a) {
+    int32_t z = 0;
+    if (KxExprAnalyzeElement(KxQueryAtomTree(**a), z) == KxExprTriState::True && z > 0 &&
+        uint32_t(z) < KxScreenPlainGraph::kIndexedElements)
+      entry.elements[z / 64] |= uint64_t(1) << (z % 64);
+  }
   entry.tree = KxScreenTreePattern::Make(pattern);
   entry.walk = KxScreenWalkPattern::Make(pattern);
   // An atom of alternatives $(p1),$(p2),... passes an atom where some pi matches with its first
@@ -208,10 +218,17 @@ const KxScreenPatternEntry& PatternEntry(const std::string& text, uint32_t& numb
   if (added) {
     KxScreenPatternEntry entry = MakeEntry(text);
     if (const KxScreenWalkPattern* walk = entry.walk.get()) {
+      // The patterns read at most 65535 of each, which only spares fewer searches.
+      std::vector<uint32_t> supers;
       for (const auto& [k, other] : all->walks) {
-        if (walk->MayContain(*other) && walk->Contains(*other)) entry.subs.push_back(k);
-        if (other->MayContain(*walk) && other->Contains(*walk)) entry.supers.push_back(k);
+        if (walk->MayContain(*other) && walk->Contains(*other) && entry.subs < UINT16_MAX) {
+          entry.relatives.push_back(k);
+          ++entry.subs;
+        }
+        if (other->MayContain(*walk) && other->Contains(*walk) && supers.size() < UINT16_MAX) supers.push_back(k);
       }
+      entry.relatives.insert(entry.relatives.end(), supers.begin(), supers.end());
+      entry.supers = static_cast<uint16_t>(supers.size());
       all->walks.emplace_back(number, walk);
     }
     all->entries.push_back(std::move(entry));
@@ -248,8 +265,14 @@ KxScreenPatternBase::KxScreenPatternBase(const std::string& text) : m_text(text)
   m_shape = entry.shape.get();
   m_tree = entry.tree.get();
   m_walk = entry.walk.get();
+  m_walks = m_walk != nullptr;
   m_shapeOnRings = entry.shapeOnRings.get();
   m_shares = entry.shares;
+  m_elements[0] = entry.elements[0];
+  m_elements[1] = entry.elements[1];
+  m_relatives = entry.relatives.data();
+  m_subCount = entry.subs;
+  m_superCount = entry.supers;
 }
 
 KxScreenPatternBase::~KxScreenPatternBase() = default;
@@ -285,12 +308,12 @@ void KxScreenPatternBase::Keep(KxScreenTargetScope::Facts& facts, bool exact, un
 
 bool KxScreenPatternBase::RelativesApply(const KxScreenTargetScope::Facts& facts) const {
   // The tables speak for every label of such a graph.
-  return m_entry->walk && facts.graph.IsPlain() && facts.graph.LabelsFit();
+  return m_walks && facts.graph.IsPlain() && facts.graph.LabelsFit();
 }
 
 bool KxScreenPatternBase::SubFoundNone(const KxScreenTargetScope::Facts& facts) const {
-  for (const uint32_t sub : m_entry->subs) {
-    const uint64_t known = KeptAnswer(facts, sub);
+  for (const uint32_t* sub = m_relatives; sub != m_relatives + m_subCount; ++sub) {
+    const uint64_t known = KeptAnswer(facts, *sub);
     if (AnswerKind(known) == kAnswerExact && AnswerCount(known) == 0) return true;
   }
   return false;
@@ -299,8 +322,8 @@ bool KxScreenPatternBase::SubFoundNone(const KxScreenTargetScope::Facts& facts) 
 void KxScreenPatternBase::LeaveSupersNone(KxScreenTargetScope::Facts& facts) const {
   // Kept after the pattern's own answer, which made room for every earlier entry.
   uint64_t* answers = facts.patternAnswers.data();
-  for (const uint32_t super : m_entry->supers)
-    if (AnswerKind(answers[super]) != kAnswerExact) answers[super] = uint64_t(kAnswerExact) << 32;
+  for (const uint32_t* super = m_relatives + m_subCount; super != m_relatives + m_subCount + m_superCount; ++super)
+    if (AnswerKind(answers[*super]) != kAnswerExact) answers[*super] = uint64_t(kAnswerExact) << 32;
 }
 
 bool KxScreenPatternBase::AlternativesMatch(KxScreenTargetScope::Facts& facts, bool& found) const {
@@ -326,9 +349,14 @@ bool KxScreenPatternBase::CountOnRings(KxScreenTargetScope::Facts& facts, const 
   return facts.rings->Count(*m_shapeOnRings, count) && count < kScreenMatchLimit;
 }
 
+bool KxScreenPatternBase::LacksElements(const KxScreenTargetScope::Facts& facts) const {
+  return facts.graph.IsPlain() && !facts.graph.HasElements(m_elements);
+}
+
 bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const {
   KxScreenTargetScope::Facts* facts = SharedFacts(mol);
   if (!facts) return m_search->SingleMatch(mol);
+  if (LacksElements(*facts)) return false;
   const uint64_t known = KeptAnswer(*facts, m_number);
   if (AnswerKind(known) != kAnswerUnknown) return AnswerCount(known) > 0 || AnswerKind(known) == kAnswerAtLeast;
   const bool relatives = RelativesApply(*facts);
@@ -364,6 +392,10 @@ void KxScreenPatternBase::KeepFound(KxScreenTargetScope::Facts& facts, bool foun
 bool KxScreenPatternBase::KnownMatch(const KxMolBase& mol, bool& matched) const {
   KxScreenTargetScope::Facts* facts = SharedFacts(mol);
   if (!facts) return false;
+  if (LacksElements(*facts)) {
+    matched = false;
+    return true;
+  }
   const uint64_t known = KeptAnswer(*facts, m_number);
   matched = AnswerCount(known) > 0 || AnswerKind(known) == kAnswerAtLeast;
   return AnswerKind(known) != kAnswerUnknown;
@@ -376,6 +408,7 @@ void KxScreenPatternBase::KeepMatch(const KxMolBase& mol, bool matched) const {
 unsigned KxScreenPatternBase::CountUniqueMatches(const KxMolBase& mol, unsigned limit) const {
   KxScreenTargetScope::Facts* facts = SharedFacts(mol);
   if (!facts) return static_cast<unsigned>(m_search->CountMatches(mol, true, limit));
+  if (LacksElements(*facts)) return 0;
   const uint64_t known = KeptAnswer(*facts, m_number);
   if (AnswerKind(known) == kAnswerExact) return limit != 0 ? std::min(AnswerCount(known), limit) : AnswerCount(known);
   if (AnswerKind(known) == kAnswerAtLeast && limit != 0 && AnswerCount(known) >= limit) return limit;

@@ -102,7 +102,10 @@ KxScreenPlainGraph::KxScreenPlainGraph(const KxMolBase& mol) {
     m_atomIdx[u] = atoms[u]->GetIdx();
     m_atomRing[u] = atoms[u]->IsInRing() ? 1 : 0;
     m_hvyDegrees[u] = atoms[u]->GetHvyDegree();
-    if (m_elements[u] < kIndexedElements) ++m_elementStart[m_elements[u] + 1];
+    if (m_elements[u] < kIndexedElements) {
+      ++m_elementStart[m_elements[u] + 1];
+      m_elementBits[m_elements[u] / 64] |= uint64_t(1) << (m_elements[u] % 64);
+    }
   }
   for (uint32_t z = 1; z <= kIndexedElements; ++z) m_elementStart[z] += m_elementStart[z - 1];
   m_labelsFit = true;

@@ -56,6 +56,11 @@ class KxScreenPlainGraph {
   uint32_t NumElementAtoms(uint32_t z) const {
     return z < kIndexedElements ? m_elementStart[z + 1] - m_elementStart[z] : NumAtoms();
   }
+  // Whether, on a plain graph, some atom has each element below kIndexedElements whose bit is set
+  // (bit z % 64 of word z / 64).
+  bool HasElements(const uint64_t (&elements)[2]) const {
+    return (elements[0] & ~m_elementBits[0]) == 0 && (elements[1] & ~m_elementBits[1]) == 0;
+  }
 
   // An atom's label, 4 z + 2 aromatic + in ring, and a bond's, 4 order + 2 aromatic + in ring,
   // each below its bound when LabelsFit (every element below 128 and every order below 8).
@@ -93,6 +98,7 @@ class KxScreenPlainGraph {
   std::vector<uint32_t> m_nbrs;
   std::vector<uint32_t> m_arcBonds;
   std::vector<uint32_t> m_elementStart;  // kIndexedElements + 1 offsets into m_byElement
+  uint64_t m_elementBits[2] = {};
   std::vector<uint32_t> m_byElement;
   std::vector<uint32_t> m_nbrCounts;
   std::vector<uint32_t> m_atomLabels;
