@@ -19,11 +19,14 @@ namespace {
 
 using KxSystem::KxIter;
 
-// Grows from start, which the caller has marked and appended, over an explicit stack; marks and
-// appends every atom it reaches.
-void Grow(const KxAtomBase& start, std::vector<const KxAtomBase*>& fragment, unsigned char* marks, unsigned size,
-          const KxUnaryPredicate<KxAtomBase>& atomPred, const KxUnaryPredicate<KxBondBase>& bondPred) {
-  std::vector<const KxAtomBase*> pending{&start};
+// Grows from start, which the caller has marked, over the explicit stack pending (empty on
+// return); marks every atom it reaches, appends it to fragment when that is given, and answers
+// how many it reached.
+unsigned Grow(const KxAtomBase& start, std::vector<const KxAtomBase*>* fragment, std::vector<const KxAtomBase*>& pending,
+              unsigned char* marks, unsigned size, const KxUnaryPredicate<KxAtomBase>& atomPred,
+              const KxUnaryPredicate<KxBondBase>& bondPred) {
+  unsigned reached = 0;
+  pending.assign(1, &start);
   while (!pending.empty()) {
     const KxAtomBase* atom = pending.back();
     pending.pop_back();
@@ -32,10 +35,12 @@ void Grow(const KxAtomBase& start, std::vector<const KxAtomBase*>& fragment, uns
       if (!nbr || nbr->GetIdx() >= size || marks[nbr->GetIdx()]) continue;
       if (!atomPred(*nbr) || !bondPred(**b)) continue;
       marks[nbr->GetIdx()] = 1;
-      fragment.push_back(nbr);
+      ++reached;
+      if (fragment) fragment->push_back(nbr);
       pending.push_back(nbr);
     }
   }
+  return reached;
 }
 
 bool FixesCarbon(const KxQAtomBase& atom) {
@@ -72,7 +77,8 @@ unsigned KxScreenGrowFragment(const KxAtomBase& start, std::vector<const KxAtomB
   if (!marks[start.GetIdx()]) {
     marks[start.GetIdx()] = 1;
     fragment.push_back(&start);
-    Grow(start, fragment, marks.data(), size, atomPred, bondPred);
+    std::vector<const KxAtomBase*> pending;
+    Grow(start, &fragment, pending, marks.data(), size, atomPred, bondPred);
   }
   return static_cast<unsigned>(fragment.size());
 }
@@ -83,14 +89,12 @@ unsigned KxScreenLargestFragmentSize(const KxMolBase& mol, const KxUnaryPredicat
   KxPlatform::KxTempArray scratch(size);
   auto* marks = static_cast<unsigned char*>(scratch.data());
   std::memset(marks, 0, size);
-  std::vector<const KxAtomBase*> fragment;
+  std::vector<const KxAtomBase*> pending;
   unsigned largest = 0;
   for (KxIter<KxAtomBase> a(mol.GetAtoms(atomPred)); a; ++a) {
     if (a->GetIdx() >= size || marks[a->GetIdx()]) continue;
     marks[a->GetIdx()] = 1;
-    fragment.assign(1, *a);
-    Grow(**a, fragment, marks, size, atomPred, bondPred);
-    largest = std::max(largest, static_cast<unsigned>(fragment.size()));
+    largest = std::max(largest, 1 + Grow(**a, nullptr, pending, marks, size, atomPred, bondPred));
   }
   return largest;
 }

@@ -100,11 +100,12 @@ void KxScreenSetFragmentGroupMoleculeBits(KxSubSearchScreen& screen, const KxMol
                                           const KxScreenFragmentGroup& group, KxScreenCreatorColumn column,
                                           const std::vector<int>& features) {
   KxScreenTargetScope::Facts* facts = KxFindScreenTargetFacts(mol);
+  std::vector<int> codes;
   for (size_t i = 0; i < group.count; ++i) {
     const KxScreenFragmentTest& t = group.tests[i];
     if (t.position[column] < 0) continue;
     auto test = [&] {
-      const std::vector<int> codes(t.codes, t.codes + t.length);
+      codes.assign(t.codes, t.codes + t.length);
       return unsigned(t.centre ? KxScreenHasBranchedFragment(mol, t.centre, codes, t.ringNeighbours)
                                : KxScreenHasPathFragment(mol, codes));
     };
@@ -117,10 +118,11 @@ void KxScreenSetFragmentGroupMoleculeBits(KxSubSearchScreen& screen, const KxMol
 void KxScreenSetFragmentGroupQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query,
                                        const KxScreenFragmentGroup& group, KxScreenCreatorColumn column,
                                        const std::vector<int>& features) {
+  std::vector<int> codes;
   for (size_t i = 0; i < group.count; ++i) {
     const KxScreenFragmentTest& t = group.tests[i];
     if (t.position[column] < 0) continue;
-    const std::vector<int> codes(t.codes, t.codes + t.length);
+    codes.assign(t.codes, t.codes + t.length);
     const bool found = t.centre ? KxScreenQueryHasBranchedFragment(query, t.centre, codes, t.ringNeighbours)
                                 : KxScreenQueryHasPathFragment(query, codes);
     screen.SetBitIf(static_cast<unsigned>(features[t.position[column]]), found);
