@@ -1,6 +1,7 @@
 #include "chem/search/screen_ring_shapes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string_view>
 
@@ -13,9 +14,11 @@
 #include "chem/search/screen_pattern_graph.h"
 #include "chem/search/match_target.h"
 #include "chem/search/screen_graph_shape.h"
+#include "chem/search/screen_plain_graph.h"
 #include "chem/search/screen_query_parts.h"
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screen_view_walks.h"
+#include "chem/search/screen_walk_pattern.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -93,6 +96,8 @@ bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& quer
     nbrs[b.u].push_back({b.v, expr});
     nbrs[b.v].push_back({b.u, expr});
   }
+  std::vector<size_t> atomBonds(count);
+  for (size_t a = 0; a < count; ++a) atomBonds[a] = nbrs[a].size();
   const auto sized = [](size_t n) { return n >= size_t(KxScreenMinRingSize) && n <= size_t(KxScreenMaxRingSize); };
   if (bonds == count + 1) {
     // Two rings fused on one bond: two atoms of three bonds, bonded, and two paths between them.
@@ -143,6 +148,7 @@ bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& quer
     m_bonds.insert(m_bonds.end(), pathBonds[1].begin(), pathBonds[1].end());
     m_shape = {0, unsigned(a), unsigned(b)};
     OrderSlots();
+    MakeTables(atoms, atomBonds);
     return true;
   }
   // As many bonds as atoms: one cycle, what is left once atoms of one bond are taken off over
@@ -227,6 +233,7 @@ bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& quer
     int32_t z = 0;
     if (KxExprAnalyzeElement(m_atoms.back(), z) == KxExprTriState::True) m_chainEnd = z;
     OrderSlots();
+    MakeTables(atoms, atomBonds);
     return true;
   }
   for (size_t a = 0; a < count; ++a) {
@@ -236,7 +243,27 @@ bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& quer
     m_shape.push_back(unsigned(place[nbrs[a][0].first]));
   }
   OrderSlots();
+  MakeTables(atoms, atomBonds);
   return true;
+}
+
+void KxScreenRingShape::MakeTables(const std::vector<const KxExprBase*>& atoms, const std::vector<size_t>& bonds) {
+  constexpr uint32_t words = KxScreenWalkPattern::kAtomWords;
+  m_atomTables.assign(m_atoms.size() * words, 0);
+  m_atomTabled.assign(m_atoms.size(), 0);
+  for (size_t s = 0; s < m_atoms.size(); ++s) {
+    // A slot's least degree is its atom's bonds; the least over the atoms of one expression,
+    // should two share it, still holds for each.
+    size_t least = SIZE_MAX;
+    for (size_t a = 0; a < atoms.size(); ++a)
+      if (atoms[a] == m_atoms[s]) least = std::min(least, bonds[a]);
+    if (least != SIZE_MAX)
+      m_atomTabled[s] = KxScreenWalkPattern::MakeAtomTable(m_atoms[s], uint32_t(least), &m_atomTables[s * words]);
+  }
+  m_bondTables.assign(m_bonds.size(), 0);
+  m_bondTabled.assign(m_bonds.size(), 0);
+  for (size_t s = 0; s < m_bonds.size(); ++s)
+    m_bondTabled[s] = KxScreenWalkPattern::MakeBondTable(m_bonds[s], m_bondTables[s]);
 }
 
 // An element other than carbon settles most placements at once, carbon many, any atom few;
@@ -263,14 +290,40 @@ KxScreenRingShapeCounter::KxScreenRingShapeCounter(const KxMolBase& mol)
       m_view(KxFindMatchTargetView(mol)),
       m_atoms(mol.GetMaxAtomIdx(), nullptr),
       m_bonds(mol.GetMaxBondIdx(), nullptr),
+      m_atomLabels(m_atoms.size(), kNoLabel),
+      m_bondLabels(m_bonds.size(), kNoLabel),
       m_cycles(KxScreenMaxRingSize + 1),
       m_marks(m_atoms.size(), 0),
       m_marked(m_atoms.size(), 0) {
   const KxScreenTargetScope::Facts* facts = KxFindScreenTargetFacts(mol);
   m_plain = facts ? facts->shape.HasShape() : KxScreenGraphShape(mol).HasShape();
   KxScreenVisitAtoms(mol, m_view, [&](const KxAtomBase& atom, unsigned idx) {
-    if (idx < m_atoms.size()) m_atoms[idx] = &atom;
+    if (idx >= m_atoms.size()) return;
+    m_atoms[idx] = &atom;
+    const int z = atom.GetAtomicNum();
+    if (z >= 0 && uint32_t(z) < KxScreenPlainGraph::kAtomLabels / 4)
+      m_atomLabels[idx] = uint16_t((uint32_t(z) << 2) | (atom.IsAromatic() ? 2u : 0u) | (atom.IsInRing() ? 1u : 0u));
   });
+}
+
+void KxScreenRingShapeCounter::SeeBond(uint32_t index, const KxBondBase& bond) {
+  m_bonds[index] = &bond;
+  const unsigned order = bond.GetOrder();
+  if (order < KxScreenPlainGraph::kBondLabels / 4)
+    m_bondLabels[index] = uint16_t((order << 2) | (bond.IsAromatic() ? 2u : 0u) | (bond.IsInRing() ? 1u : 0u));
+}
+
+bool KxScreenRingShapeCounter::AtomPasses(const KxScreenRingShape& shape, size_t slot, uint32_t atom) const {
+  const uint32_t label = m_atomLabels[atom];
+  if (shape.m_atomTabled[slot] && label != kNoLabel)
+    return (shape.m_atomTables[slot * KxScreenWalkPattern::kAtomWords + (label >> 6)] >> (label & 63)) & 1u;
+  return !Refuses(shape.m_atoms[slot], m_atoms[atom]);
+}
+
+bool KxScreenRingShapeCounter::BondPasses(const KxScreenRingShape& shape, size_t slot, uint32_t bond) const {
+  const uint32_t label = m_bondLabels[bond];
+  if (shape.m_bondTabled[slot] && label != kNoLabel) return (shape.m_bondTables[slot] >> label) & 1u;
+  return !Refuses(shape.m_bonds[slot], m_bonds[bond]);
 }
 
 uint32_t KxScreenRingShapeCounter::NextMark() {
@@ -317,7 +370,7 @@ const KxScreenRingShapeCounter::Cycles& KxScreenRingShapeCounter::CyclesOf(unsig
           odd = true;
           return;
         }
-        m_bonds[b] = &bond;
+        SeeBond(b, bond);
         if (place[a] < 0) cycles.off.push_back({a, b});
         else if (place[a] == next) cycles.bonds[first + i] = b;
         else if (place[a] != prev) chord = true;
@@ -500,8 +553,6 @@ bool KxScreenRingShapeCounter::Count(const KxScreenRingShape& shape, unsigned& c
   if (!placements.answers) return false;
   count = 0;
   const size_t atomWidth = placements.atomWidth, bondWidth = placements.bondWidth;
-  const KxExprBase* const* atomExprs = shape.m_atoms.data();
-  const KxExprBase* const* bondExprs = shape.m_bonds.data();
   m_setSeen.assign(placements.setCount, 0);
   for (size_t k = 0; k < placements.sets.size(); ++k) {
     const uint32_t set = placements.sets[k];
@@ -511,11 +562,11 @@ bool KxScreenRingShapeCounter::Count(const KxScreenRingShape& shape, unsigned& c
     bool pass = true;
     for (size_t i = 0; pass && i < shape.m_order.size(); ++i) {
       const size_t s = shape.m_order[i];
-      pass = !Refuses(atomExprs[s], m_atoms[atoms[s]]);
+      pass = AtomPasses(shape, s, atoms[s]);
     }
     for (size_t i = 0; pass && i < shape.m_bondOrder.size(); ++i) {
       const size_t s = shape.m_bondOrder[i];
-      pass = !Refuses(bondExprs[s], m_bonds[bonds[s]]);
+      pass = BondPasses(shape, s, bonds[s]);
     }
     if (pass) {
       m_setSeen[set] = 1;
@@ -548,7 +599,7 @@ bool KxScreenRingShapeCounter::CountBare(const KxScreenRingShape& shape, unsigne
       uint32_t passed = 0;
       for (uint32_t ask = up(forward, slot) | down(backward, slot); ask; ask &= ask - 1) {
         const unsigned p = unsigned(__builtin_ctz(ask));
-        if (!Refuses(shape.m_atoms[slot], m_atoms[cycles.atoms[c + p]])) passed |= uint32_t{1} << p;
+        if (AtomPasses(shape, slot, cycles.atoms[c + p])) passed |= uint32_t{1} << p;
       }
       forward &= down(passed, slot);
       backward &= up(passed, slot);
@@ -561,7 +612,7 @@ bool KxScreenRingShapeCounter::CountBare(const KxScreenRingShape& shape, unsigne
       uint32_t passed = 0;
       for (uint32_t ask = up(forward, slot) | down(backward, back); ask; ask &= ask - 1) {
         const unsigned b = unsigned(__builtin_ctz(ask));
-        if (!Refuses(shape.m_bonds[slot], m_bonds[cycles.bonds[c + b]])) passed |= uint32_t{1} << b;
+        if (BondPasses(shape, slot, cycles.bonds[c + b])) passed |= uint32_t{1} << b;
       }
       forward &= down(passed, slot);
       backward &= up(passed, back);
@@ -584,7 +635,7 @@ bool KxScreenRingShapeCounter::MakeAdjacency() {
         odd = true;
         return;
       }
-      m_bonds[b] = &bond;
+      SeeBond(b, bond);
       m_adjacent.push_back({other, b});
     });
   }
@@ -609,9 +660,8 @@ bool KxScreenRingShapeCounter::CountChain(const KxScreenRingShape& shape, unsign
   m_ringAsks = 0;
   for (const uint8_t slot : shape.m_order) m_ringAsks += slot < n ? 1 : 0;
   for (const uint8_t slot : shape.m_bondOrder) m_ringAsks += slot < n ? 1 : 0;
-  const KxExprBase* const end = shape.m_atoms[width - 1];
   const auto walk = [&](uint32_t a) {
-    if (cycles.near[a] > shape.m_chain || Refuses(end, m_atoms[a])) return true;
+    if (cycles.near[a] > shape.m_chain || !AtomPasses(shape, width - 1, a)) return true;
     m_atomsPlaced[width - 1] = a;
     m_onChain[a] = 1;
     const bool within = StepChain(shape, cycles, width - 2);
@@ -672,9 +722,9 @@ bool KxScreenRingShapeCounter::StepChain(const KxScreenRingShape& shape, const C
   const bool bondAsks = bondExpr->GetKind() != KxExprKind::Const;
   for (uint32_t j = m_adjacentBegin[from]; j < m_adjacentBegin[from + 1]; ++j) {
     const auto [atom, bond] = m_adjacent[j];
-    if (m_onChain[atom] || (bondAsks && Refuses(bondExpr, m_bonds[bond]))) continue;
+    if (m_onChain[atom] || (bondAsks && !BondPasses(shape, slot + 1, bond))) continue;
     if (slot >= n) {
-      if (cycles.near[atom] > slot - n + 1 || Refuses(shape.m_atoms[slot], m_atoms[atom])) continue;
+      if (cycles.near[atom] > slot - n + 1 || !AtomPasses(shape, slot, atom)) continue;
       m_atomsPlaced[slot] = atom;
       m_onChain[atom] = 1;
       const bool within = StepChain(shape, cycles, slot - 1);
@@ -704,14 +754,14 @@ bool KxScreenRingShapeCounter::ReadsRing(const KxScreenRingShape& shape, const C
     for (size_t i = 0; pass && i < shape.m_order.size(); ++i) {
       const unsigned s = shape.m_order[i];
       if (s >= n) continue;
-      pass = !Refuses(shape.m_atoms[s], m_atoms[cycles.atoms[at + (forward ? (p + s) % n : (p + n - s) % n)]]);
+      pass = AtomPasses(shape, s, cycles.atoms[at + (forward ? (p + s) % n : (p + n - s) % n)]);
     }
     for (size_t i = 0; pass && i < shape.m_bondOrder.size(); ++i) {
       // Ring bond s joins ring atoms s and s + 1: cycle bond p + s forwards, p - s - 1 backwards.
       const unsigned s = shape.m_bondOrder[i];
       if (s >= n) continue;
       const unsigned q = forward ? (p + s) % n : (p + 2 * n - s - 1) % n;
-      pass = !Refuses(shape.m_bonds[s], m_bonds[cycles.bonds[at + q]]);
+      pass = BondPasses(shape, s, cycles.bonds[at + q]);
     }
     if (pass) return true;
   }

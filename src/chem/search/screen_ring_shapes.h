@@ -73,8 +73,17 @@ class KxScreenRingShape {
   // The atom slots in the order a placement asks them, and the bond slots, leaving out those
   // that pass anything.
   std::vector<uint8_t> m_order, m_bondOrder;
+  // Per atom slot the table of the labels its expression passes (KxScreenWalkPattern's, the
+  // slot's bonds in the pattern standing for its least degree, kAtomWords words a slot), and per
+  // bond slot its table; a slot whose expression makes none (m_atomTabled or m_bondTabled 0) is
+  // asked of the atom or bond itself.
+  std::vector<uint64_t> m_atomTables;
+  std::vector<uint32_t> m_bondTables;
+  std::vector<uint8_t> m_atomTabled, m_bondTabled;
 
   void OrderSlots();
+  // The tables, from the pattern's atom expressions by position and each position's bonds.
+  void MakeTables(const std::vector<const KxExprBase*>& atoms, const std::vector<size_t>& bonds);
 };
 
 class KxScreenRingShapeCounter {
@@ -126,6 +135,12 @@ class KxScreenRingShapeCounter {
   // Fills chain slot from the atom of the slot after it, and the slots below; below the chain,
   // the cycles through a neighbour of the chain's first atom.
   bool StepChain(const KxScreenRingShape& shape, const Cycles& cycles, unsigned slot);
+  // Whether slot's expression passes an atom (by index) or a bond: by the slot's table where it
+  // has one and the atom's or bond's label fits the tables, else as the search asks.
+  bool AtomPasses(const KxScreenRingShape& shape, size_t slot, uint32_t atom) const;
+  bool BondPasses(const KxScreenRingShape& shape, size_t slot, uint32_t bond) const;
+  // Notes a bond (by index) the counter has met, and its label.
+  void SeeBond(uint32_t index, const KxBondBase& bond);
   // Whether the ring's expressions pass the cycle at atoms[at] on read from its atom p one way
   // round or the other.
   bool ReadsRing(const KxScreenRingShape& shape, const Cycles& cycles, uint32_t at, uint32_t p) const;
@@ -138,9 +153,12 @@ class KxScreenRingShapeCounter {
   const KxMolBase& m_mol;
   const KxMatchTargetView* m_view;
   bool m_plain;
-  // The atoms and bonds by index.
+  // The atoms and bonds by index, and their labels as the plain graph's (screen_plain_graph.h),
+  // kNoLabel where a label does not fit the tables; a bond is known once met.
+  static constexpr uint16_t kNoLabel = 0xffff;
   std::vector<const KxAtomBase*> m_atoms;
   std::vector<const KxBondBase*> m_bonds;
+  std::vector<uint16_t> m_atomLabels, m_bondLabels;
   // By ring size, the cycles once asked.
   std::vector<Cycles> m_cycles;
   // Per atom index its neighbours, adjacent[adjacentBegin[a]] on, when a chain asked for them.
