@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "chem/search/screen_arena.h"
 #include "chem/search/screen_graph_shape.h"
 
 namespace KxChem {
@@ -59,9 +60,10 @@ struct KxScreenAtomTest {
   uint64_t table[8] = {};
 };
 
-// Aligned so that what every answer under a scope reads lies in one cache line: a screen asks
-// hundreds of patterns per molecule, whose objects are cold again by the next molecule.
-class alignas(64) KxScreenPatternBase {
+// Aligned so that what every answer under a scope reads lies in one cache line, and made in the
+// screen arena: a screen asks hundreds of patterns per molecule, whose objects are cold again by
+// the next molecule.
+class alignas(64) KxScreenPatternBase : public KxScreenArenaObject {
  public:
   explicit KxScreenPatternBase(const std::string& text);
   KxScreenPatternBase(const KxScreenPatternBase&) = delete;

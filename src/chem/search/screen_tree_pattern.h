@@ -19,12 +19,15 @@
 #include <memory>
 #include <vector>
 
+#include "chem/search/screen_arena.h"
+
 namespace KxChem {
 
 class KxQMolBase;
 class KxScreenPlainGraph;
 
-class KxScreenTreePattern {
+// Made in the screen arena, beside the patterns made before and after it.
+class KxScreenTreePattern : public KxScreenArenaObject {
  public:
   static constexpr uint32_t kMaxAtoms = 16;
   // The element of an atom that asks for none.
