@@ -23,6 +23,9 @@ struct Arc {
 // scope when one is open (it holds the same, read once).
 void ReadArcs(const KxMolBase& mol, std::vector<const KxAtomBase*>& atoms, std::vector<uint32_t>& start,
               std::vector<Arc>& arcs) {
+  atoms.reserve(mol.NumAtoms());
+  start.reserve(size_t{mol.NumAtoms()} + 1);
+  arcs.reserve(2 * size_t{mol.NumBonds()});
   start.push_back(0);
   if (const KxMatchTargetView* view = KxFindMatchTargetView(mol)) {
     for (const KxMatchSlot& slot : view->Atoms()) {
@@ -61,6 +64,9 @@ KxScreenPlainGraph::KxScreenPlainGraph(const KxMolBase& mol) {
   std::vector<uint32_t> orders;
   std::vector<std::pair<uint32_t, uint32_t>> ends;
   std::vector<uint8_t> flags;
+  orders.reserve(arcs.size() / 2);
+  ends.reserve(arcs.size() / 2);
+  flags.reserve(arcs.size() / 2);
   for (uint32_t u = 0; u < n; ++u)
     for (uint32_t i = start[u]; i < start[u + 1]; ++i) {
       const KxAtomBase* nbr = arcs[i].nbr;

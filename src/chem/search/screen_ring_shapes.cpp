@@ -505,6 +505,11 @@ bool KxScreenRingShapeCounter::PlaceFused(unsigned a, unsigned b, Placements& pl
 
 bool KxScreenRingShapeCounter::Keep(Placements& placements) {
   if (placements.atoms.size() / placements.atomWidth >= kMostPlacements) return false;
+  // Room at the first for the placements of a few rings, rather than growing from one.
+  if (placements.atoms.empty()) {
+    placements.atoms.reserve(64 * placements.atomWidth);
+    placements.bonds.reserve(64 * placements.bondWidth);
+  }
   placements.atoms.insert(placements.atoms.end(), m_atomsPlaced, m_atomsPlaced + placements.atomWidth);
   placements.bonds.insert(placements.bonds.end(), m_bondsPlaced, m_bondsPlaced + placements.bondWidth);
   return true;
@@ -626,6 +631,7 @@ bool KxScreenRingShapeCounter::MakeAdjacency() {
   if (!m_adjacentBegin.empty()) return m_adjacentPlain;
   bool odd = false;
   m_adjacentBegin.assign(m_atoms.size() + 1, 0);
+  m_adjacent.reserve(2 * m_bonds.size());
   for (size_t a = 0; a < m_atoms.size(); ++a) {
     m_adjacentBegin[a] = uint32_t(m_adjacent.size());
     if (!m_atoms[a]) continue;
@@ -696,6 +702,7 @@ void KxScreenRingShapeCounter::Reach(Cycles& cycles) {
   for (size_t k = 0; k < cycles.atoms.size(); ++k) cycles.members[next[cycles.atoms[k]]++] = uint32_t(k);
   cycles.near.assign(m_atoms.size(), UINT8_MAX);
   std::vector<uint32_t> queue;
+  queue.reserve(m_atoms.size());
   for (const uint32_t atom : cycles.atoms)
     if (cycles.near[atom] != 0) {
       cycles.near[atom] = 0;
