@@ -270,12 +270,22 @@ KxScreenPatternBase::KxScreenPatternBase(const std::string& text) : m_text(text)
   m_shares = entry.shares;
   m_elements[0] = entry.elements[0];
   m_elements[1] = entry.elements[1];
-  m_relatives = entry.relatives.data();
   m_subCount = entry.subs;
   m_superCount = entry.supers;
+  // A copy in the arena lies beside the pattern, where the entry's list lies apart and cold.
+  if (!entry.relatives.empty()) {
+    auto* relatives =
+        static_cast<uint32_t*>(KxScreenArenaAllocate(entry.relatives.size() * sizeof(uint32_t), alignof(uint32_t)));
+    std::copy(entry.relatives.begin(), entry.relatives.end(), relatives);
+    m_relatives = relatives;
+  }
 }
 
-KxScreenPatternBase::~KxScreenPatternBase() = default;
+KxScreenPatternBase::~KxScreenPatternBase() {
+  if (m_relatives)
+    KxScreenArenaFree(const_cast<uint32_t*>(m_relatives), (size_t{m_subCount} + m_superCount) * sizeof(uint32_t),
+                      alignof(uint32_t));
+}
 
 KxScreenTargetScope::Facts* KxScreenPatternBase::SharedFacts(const KxMolBase& mol) const {
   KxScreenTargetScope::Facts* facts = m_shares ? KxFindScreenTargetFacts(mol) : nullptr;

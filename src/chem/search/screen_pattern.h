@@ -127,8 +127,9 @@ class alignas(64) KxScreenPatternBase : public KxScreenArenaObject {
 
  private:
   // What the answers under a scope read first, in the first cache line: the pattern's number,
-  // whether it shares the facts, whether its relatives may speak for it (it walks) and the entry's
-  // relatives, the patterns it contains (m_subCount of them) then those containing it; the
+  // whether it shares the facts, whether its relatives may speak for it (it walks) and its own
+  // copy of the entry's relatives, the patterns it contains (m_subCount of them) then those
+  // containing it, made in the arena beside it; the
   // elements below 128 that some atom of the pattern fixes (bit z % 64 of word z / 64); and the
   // tree.
   uint32_t m_number = 0;
