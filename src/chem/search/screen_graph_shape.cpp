@@ -108,11 +108,15 @@ bool PartsCovered(const std::vector<KxScreenGraphPart>& needed, const std::vecto
 
 thread_local KxScreenTargetScope::Facts* t_innermostFacts = nullptr;
 
-KxScreenTargetScope::Facts* NewFacts(const KxMolBase& mol, KxScreenTargetScope::Facts* outer) {
-  KxScreenPlainGraph graph(mol);
-  KxScreenGraphShape shape(graph);
-  return new KxScreenTargetScope::Facts{
-      &mol, KxIsGridShapedMolecule(mol), std::move(graph), std::move(shape), {}, {}, {}, outer, {}, {}, {}, {}};
+// The last closed scope's facts, whose arrays a new scope reuses: screening one target after
+// another, each would otherwise take and give back the same room.
+thread_local std::unique_ptr<KxScreenTargetScope::Facts> t_spareFacts;
+
+std::unique_ptr<KxScreenTargetScope::Facts> NewFacts(const KxMolBase& mol, KxScreenTargetScope::Facts* outer) {
+  std::unique_ptr<KxScreenTargetScope::Facts> facts = std::move(t_spareFacts);
+  if (!facts) facts = std::make_unique<KxScreenTargetScope::Facts>();
+  facts->Reset(mol, outer);
+  return facts;
 }
 
 }  // namespace
@@ -137,17 +141,36 @@ bool KxScreenGraphShape::CanFitInto(const KxScreenGraphShape& target) const {
   return PartsCovered(m_blocks, target.m_blocks) && PartsCovered(m_components, target.m_components);
 }
 
+void KxScreenTargetScope::Facts::Reset(const KxMolBase& m, Facts* o) {
+  mol = &m;
+  grid = KxIsGridShapedMolecule(m);
+  graph = KxScreenPlainGraph(m);
+  shape = KxScreenGraphShape(graph);
+  atomAnswers.clear();
+  patternAnswers.clear();
+  rings.reset();
+  outer = o;
+  walks.Reset();
+  counts.Reset();
+  keptValues.clear();
+  keptTable.Reset();
+}
+
 KxScreenTargetScope::KxScreenTargetScope(const KxMolBase& mol) {
   // The innermost scope on the same molecule serves this one: its facts are the molecule's. Not on
   // a grid-shaped molecule, whose ring searches warn each time they run, so that each screen
   // searches, and warns, as it does alone.
   if (t_innermostFacts && t_innermostFacts->mol == &mol && !t_innermostFacts->grid) return;
-  m_facts.reset(NewFacts(mol, t_innermostFacts));
+  m_facts = NewFacts(mol, t_innermostFacts);
   t_innermostFacts = m_facts.get();
 }
 
 KxScreenTargetScope::~KxScreenTargetScope() {
-  if (m_facts) t_innermostFacts = m_facts->outer;
+  if (!m_facts) return;
+  t_innermostFacts = m_facts->outer;
+  // The rings hold the molecule's ring sets; let them go with it.
+  m_facts->rings.reset();
+  if (!t_spareFacts) t_spareFacts = std::move(m_facts);
 }
 
 KxScreenTargetScope::Facts* KxFindScreenTargetFacts(const KxMolBase& mol) {

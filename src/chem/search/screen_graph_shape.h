@@ -73,17 +73,17 @@ class KxScreenTargetScope {
   KxScreenTargetScope& operator=(const KxScreenTargetScope&) = delete;
 
   struct Facts {
-    const KxMolBase* mol;
+    const KxMolBase* mol = nullptr;
     // The searches skip ring patterns on a grid-shaped molecule, warning each time: patterns
     // then search as without a scope.
-    bool grid;
+    bool grid = false;
     KxScreenPlainGraph graph;
-    KxScreenGraphShape shape;
+    KxScreenGraphShape shape{KxScreenPlainGraph()};
     std::vector<uint8_t> atomAnswers;
     std::vector<uint64_t> patternAnswers;
     // Made on the first ask.
     std::unique_ptr<KxScreenRingShapeCounter> rings;
-    Facts* outer;
+    Facts* outer = nullptr;
     // What the pattern walks keep between questions on the molecule (screen_walk_memo.h), the
     // atom properties the setters' counts have read (screen_count_table.h), and the numbers kept
     // by slot (screen_kept_values.h).
@@ -91,6 +91,9 @@ class KxScreenTargetScope {
     KxScreenCountTable counts;
     std::vector<uint64_t> keptValues;
     KxScreenKeptTable keptTable;
+
+    // Facts of mol, as new ones, the arrays keeping their room.
+    void Reset(const KxMolBase& mol, Facts* outer);
   };
 
  private:

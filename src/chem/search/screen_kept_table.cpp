@@ -1,5 +1,7 @@
 #include "chem/search/screen_kept_table.h"
 
+#include <algorithm>
+
 namespace KxChem {
 
 bool KxScreenKeptTable::Key(uint32_t slot, std::initializer_list<int> args, uint64_t& key) {
@@ -28,6 +30,11 @@ const unsigned* KxScreenKeptTable::Find(uint64_t key) const {
     if (m_keys[i] == stored) return &m_values[i];
     if (m_keys[i] == 0) return nullptr;
   }
+}
+
+void KxScreenKeptTable::Reset() {
+  std::fill(m_keys.begin(), m_keys.end(), uint64_t(0));
+  m_count = 0;
 }
 
 void KxScreenKeptTable::Keep(uint64_t key, unsigned value) {

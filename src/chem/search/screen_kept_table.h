@@ -19,6 +19,8 @@ class KxScreenKeptTable {
   // The value kept under key, else null.
   const unsigned* Find(uint64_t key) const;
   void Keep(uint64_t key, unsigned value);
+  // Empty, keeping the room.
+  void Reset();
 
  private:
   // Open addressing; a key is stored with its top bit set, so that 0 marks a free place.
