@@ -46,6 +46,18 @@ void ReadArcs(const KxMolBase& mol, std::vector<const KxAtomBase*>& atoms, std::
 
 }  // namespace
 
+uint32_t KxScreenPlainGraph::AtomLabelOf(const KxAtomBase& atom) {
+  const int z = atom.GetAtomicNum();
+  if (z < 0 || uint32_t(z) >= kAtomLabels / 4) return kAtomLabels;
+  return (uint32_t(z) << 2) | (atom.IsAromatic() ? 2u : 0u) | (atom.IsInRing() ? 1u : 0u);
+}
+
+uint32_t KxScreenPlainGraph::BondLabelOf(const KxBondBase& bond) {
+  const unsigned order = bond.GetOrder();
+  if (order >= kBondLabels / 4) return kBondLabels;
+  return (order << 2) | (bond.IsAromatic() ? 2u : 0u) | (bond.IsInRing() ? 1u : 0u);
+}
+
 KxScreenPlainGraph::KxScreenPlainGraph(const KxMolBase& mol) {
   std::vector<const KxAtomBase*> atoms;
   std::vector<uint32_t> start;

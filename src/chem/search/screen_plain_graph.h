@@ -21,6 +21,7 @@
 namespace KxChem {
 
 class KxAtomBase;
+class KxBondBase;
 class KxMolBase;
 
 class KxScreenPlainGraph {
@@ -66,6 +67,10 @@ class KxScreenPlainGraph {
   // each below its bound when LabelsFit (every element below 128 and every order below 8).
   static constexpr uint32_t kAtomLabels = 512, kBondLabels = 32;
   bool LabelsFit() const { return m_labelsFit; }
+  // The label of an atom or bond of any molecule, read through its accessors: kAtomLabels
+  // (kBondLabels) when it fits no table.
+  static uint32_t AtomLabelOf(const KxAtomBase& atom);
+  static uint32_t BondLabelOf(const KxBondBase& bond);
   uint32_t AtomLabel(uint32_t atom) const { return m_atomLabels[atom]; }
   uint32_t BondLabel(uint32_t bond) const { return m_bondLabels[bond]; }
   // Whether some atom's label is in a table of kAtomLabels bits (words of 64).

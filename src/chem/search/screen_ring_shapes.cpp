@@ -300,17 +300,15 @@ KxScreenRingShapeCounter::KxScreenRingShapeCounter(const KxMolBase& mol)
   KxScreenVisitAtoms(mol, m_view, [&](const KxAtomBase& atom, unsigned idx) {
     if (idx >= m_atoms.size()) return;
     m_atoms[idx] = &atom;
-    const int z = atom.GetAtomicNum();
-    if (z >= 0 && uint32_t(z) < KxScreenPlainGraph::kAtomLabels / 4)
-      m_atomLabels[idx] = uint16_t((uint32_t(z) << 2) | (atom.IsAromatic() ? 2u : 0u) | (atom.IsInRing() ? 1u : 0u));
+    const uint32_t label = KxScreenPlainGraph::AtomLabelOf(atom);
+    if (label < KxScreenPlainGraph::kAtomLabels) m_atomLabels[idx] = uint16_t(label);
   });
 }
 
 void KxScreenRingShapeCounter::SeeBond(uint32_t index, const KxBondBase& bond) {
   m_bonds[index] = &bond;
-  const unsigned order = bond.GetOrder();
-  if (order < KxScreenPlainGraph::kBondLabels / 4)
-    m_bondLabels[index] = uint16_t((order << 2) | (bond.IsAromatic() ? 2u : 0u) | (bond.IsInRing() ? 1u : 0u));
+  const uint32_t label = KxScreenPlainGraph::BondLabelOf(bond);
+  if (label < KxScreenPlainGraph::kBondLabels) m_bondLabels[index] = uint16_t(label);
 }
 
 bool KxScreenRingShapeCounter::AtomPasses(const KxScreenRingShape& shape, size_t slot, uint32_t atom) const {
