@@ -58,7 +58,7 @@ bool CycleHoldsRingAtoms(const Cycle& cycle, const RingAtoms& at) {
       const uint32_t label = at.atomLabels[j];
       if ((cycle.elements[i] == 0 || cycle.elements[i] == at.elements[j]) &&
           (cycle.atomTabled[i] && label < KxScreenPlainGraph::kAtomLabels
-               ? (cycle.atomTables[i * KxScreenWalkPattern::kAtomWords + (label >> 6)] >> (label & 63)) & 1u
+               ? (cycle.atomTables[(label >> 6) * n + i] >> (label & 63)) & 1u
                : Passes(cycle.atoms[i], atoms[j])))
         atomPasses[i] |= bit;
     }
@@ -135,8 +135,9 @@ void KxScreenCyclePatterns::Add(const KxScreenPatternBase& pattern) {
   cycle.bondTables.assign(n, 0);
   cycle.bondTabled.assign(n, 0);
   for (size_t i = 0; i < n; ++i) {
-    cycle.atomTabled[i] =
-        KxScreenWalkPattern::MakeAtomTable(cycle.atoms[i], 2, &cycle.atomTables[i * KxScreenWalkPattern::kAtomWords]);
+    uint64_t table[KxScreenWalkPattern::kAtomWords] = {};
+    cycle.atomTabled[i] = KxScreenWalkPattern::MakeAtomTable(cycle.atoms[i], 2, table);
+    for (uint32_t w = 0; w < KxScreenWalkPattern::kAtomWords; ++w) cycle.atomTables[w * n + i] = table[w];
     cycle.bondTabled[i] = KxScreenWalkPattern::MakeBondTable(cycle.bonds[i], cycle.bondTables[i]);
   }
   m_cycles.push_back(std::move(cycle));

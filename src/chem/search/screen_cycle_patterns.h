@@ -35,8 +35,9 @@ class KxScreenCyclePatterns {
   // A pattern's atom and bond expressions in cycle order (bond i joins atoms i and i + 1), the
   // element each atom's expression fixes (0 for none), and how many atoms fix each element. Per
   // atom and bond the table of the labels its expression passes (KxScreenWalkPattern's, an atom
-  // standing for one of two bonds or more), kAtomWords words an atom; one whose expression makes
-  // none (atomTabled or bondTabled 0) is asked of the ring member itself.
+  // standing for one of two bonds or more), word w of atom i at w * n + i so that the common
+  // elements' words of all atoms lie together; one whose expression makes none (atomTabled or
+  // bondTabled 0) is asked of the ring member itself.
   struct Cycle {
     const KxScreenPatternBase* pattern = nullptr;
     std::vector<const KxExprBase*> atoms, bonds;

@@ -249,21 +249,25 @@ bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& quer
 
 void KxScreenRingShape::MakeTables(const std::vector<const KxExprBase*>& atoms, const std::vector<size_t>& bonds) {
   constexpr uint32_t words = KxScreenWalkPattern::kAtomWords;
-  m_atomTables.assign(m_atoms.size() * words, 0);
-  m_atomTabled.assign(m_atoms.size(), 0);
+  const size_t slots = m_atoms.size();
+  m_slots = uint32_t(slots);
+  m_atomTables.assign(slots * words, 0);
+  m_atomTabled = 0;
   for (size_t s = 0; s < m_atoms.size(); ++s) {
     // A slot's least degree is its atom's bonds; the least over the atoms of one expression,
     // should two share it, still holds for each.
     size_t least = SIZE_MAX;
     for (size_t a = 0; a < atoms.size(); ++a)
       if (atoms[a] == m_atoms[s]) least = std::min(least, bonds[a]);
-    if (least != SIZE_MAX)
-      m_atomTabled[s] = KxScreenWalkPattern::MakeAtomTable(m_atoms[s], uint32_t(least), &m_atomTables[s * words]);
+    uint64_t table[words] = {};
+    if (least != SIZE_MAX && KxScreenWalkPattern::MakeAtomTable(m_atoms[s], uint32_t(least), table))
+      m_atomTabled |= uint32_t{1} << s;
+    for (uint32_t w = 0; w < words; ++w) m_atomTables[w * slots + s] = table[w];
   }
   m_bondTables.assign(m_bonds.size(), 0);
-  m_bondTabled.assign(m_bonds.size(), 0);
+  m_bondTabled = 0;
   for (size_t s = 0; s < m_bonds.size(); ++s)
-    m_bondTabled[s] = KxScreenWalkPattern::MakeBondTable(m_bonds[s], m_bondTables[s]);
+    if (KxScreenWalkPattern::MakeBondTable(m_bonds[s], m_bondTables[s])) m_bondTabled |= uint32_t{1} << s;
 }
 
 // An element other than carbon settles most placements at once, carbon many, any atom few;
@@ -313,14 +317,14 @@ void KxScreenRingShapeCounter::SeeBond(uint32_t index, const KxBondBase& bond) {
 
 bool KxScreenRingShapeCounter::AtomPasses(const KxScreenRingShape& shape, size_t slot, uint32_t atom) const {
   const uint32_t label = m_atomLabels[atom];
-  if (shape.m_atomTabled[slot] && label != kNoLabel)
-    return (shape.m_atomTables[slot * KxScreenWalkPattern::kAtomWords + (label >> 6)] >> (label & 63)) & 1u;
+  if (((shape.m_atomTabled >> slot) & 1u) && label != kNoLabel)
+    return (shape.m_atomTables[(label >> 6) * shape.m_slots + slot] >> (label & 63)) & 1u;
   return !Refuses(shape.m_atoms[slot], m_atoms[atom]);
 }
 
 bool KxScreenRingShapeCounter::BondPasses(const KxScreenRingShape& shape, size_t slot, uint32_t bond) const {
   const uint32_t label = m_bondLabels[bond];
-  if (shape.m_bondTabled[slot] && label != kNoLabel) return (shape.m_bondTables[slot] >> label) & 1u;
+  if (((shape.m_bondTabled >> slot) & 1u) && label != kNoLabel) return (shape.m_bondTables[slot] >> label) & 1u;
   return !Refuses(shape.m_bonds[slot], m_bonds[bond]);
 }
 

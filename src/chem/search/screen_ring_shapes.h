@@ -71,15 +71,28 @@ class KxScreenRingShape {
   unsigned m_chain = 0;
   int32_t m_chainEnd = -1;
   // The atom slots in the order a placement asks them, and the bond slots, leaving out those
-  // that pass anything.
-  std::vector<uint8_t> m_order, m_bondOrder;
+  // that pass anything; inline rather than on the heap, as every count reads them.
+  struct Slots {
+    uint8_t slot[kMostAtoms + 1];
+    uint8_t count = 0;
+    size_t size() const { return count; }
+    uint8_t operator[](size_t i) const { return slot[i]; }
+    const uint8_t* begin() const { return slot; }
+    const uint8_t* end() const { return slot + count; }
+    void clear() { count = 0; }
+    void push_back(uint8_t s) { slot[count++] = s; }
+  };
+  Slots m_order, m_bondOrder;
   // Per atom slot the table of the labels its expression passes (KxScreenWalkPattern's, the
-  // slot's bonds in the pattern standing for its least degree, kAtomWords words a slot), and per
-  // bond slot its table; a slot whose expression makes none (m_atomTabled or m_bondTabled 0) is
+  // slot's bonds in the pattern standing for its least degree), word w of slot s at w * slots + s
+  // so that the common elements' words of all slots lie on one or two lines; and per bond slot
+  // its table. A slot whose expression makes none (its bit of m_atomTabled or m_bondTabled 0) is
   // asked of the atom or bond itself.
   std::vector<uint64_t> m_atomTables;
   std::vector<uint32_t> m_bondTables;
-  std::vector<uint8_t> m_atomTabled, m_bondTabled;
+  uint32_t m_slots = 0;
+  uint32_t m_atomTabled = 0, m_bondTabled = 0;
+  static_assert(kMostAtoms + 1 <= 32, "a bit per atom and bond slot");
 
   void OrderSlots();
   // The tables, from the pattern's atom expressions by position and each position's bonds.
