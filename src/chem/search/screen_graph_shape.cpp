@@ -147,6 +147,7 @@ void KxScreenTargetScope::Facts::Reset(const KxMolBase& m, Facts* o) {
   graph = KxScreenPlainGraph(m);
   shape = KxScreenGraphShape(graph);
   atomAnswers.clear();
+  shapeAnswers.clear();
   patternAnswers.clear();
   rings.reset();
   outer = o;

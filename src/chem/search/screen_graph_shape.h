@@ -59,9 +59,9 @@ class KxScreenGraphShape {
 
 // What the screen patterns asked about one molecule on this thread share while the scope is
 // open: the molecule's plain graph and its shape, the answers to the patterns' atoms asked alone
-// (0 not asked yet, 1 some atom passes, 2 none) by the atom's number, what each pattern found of
-// its unique matches by the pattern's number (screen_pattern.cpp numbers both and reads the
-// answers), the cycles and scratch of the pattern walks, the atom properties of the counts, the
+// (0 not asked yet, 1 some atom passes, 2 none) by the atom's number and to their shapes (0 not
+// asked, 1 fits, 2 does not) by the shape's number, what each pattern found of its unique
+// matches by the pattern's number (screen_pattern.cpp numbers all three and reads the answers), the cycles and scratch of the pattern walks, the atom properties of the counts, the
 // numbers the screen types share (screen_kept_values.h) and the molecule's rings as the ring
 // patterns count over them. mol must not change and must outlive the scope. A scope made while
 // the innermost is on the same molecule (not grid-shaped) uses that one's facts.
@@ -79,7 +79,7 @@ class KxScreenTargetScope {
     bool grid = false;
     KxScreenPlainGraph graph;
     KxScreenGraphShape shape{KxScreenPlainGraph()};
-    std::vector<uint8_t> atomAnswers;
+    std::vector<uint8_t> atomAnswers, shapeAnswers;
     std::vector<uint64_t> patternAnswers;
     // Made on the first ask.
     std::unique_ptr<KxScreenRingShapeCounter> rings;

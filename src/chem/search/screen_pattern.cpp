@@ -33,7 +33,11 @@ namespace KxChem {
 // An entry of the pattern registry below: all that patterns of one text share.
 struct KxScreenPatternEntry {
   std::unique_ptr<KxSubSearch> search;
+  // The pattern's shape; the number of its shape among the distinct shapes of all entries, and
+  // the first such entry's shape, which the patterns of all of them read.
   std::unique_ptr<KxScreenGraphShape> shape;
+  uint32_t shapeNumber = 0;
+  const KxScreenGraphShape* sharedShape = nullptr;
   bool shares = false;
   std::unique_ptr<KxScreenTreePattern> tree;
   std::unique_ptr<KxScreenWalkPattern> walk;
@@ -150,10 +154,24 @@ struct ScreenPatternEntries {
   std::deque<KxScreenPatternEntry> entries;
   // The entries with a walk, by number, side by side for the pairs tried against each new one.
   std::vector<std::pair<uint32_t, const KxScreenWalkPattern*>> walks;
+  // The distinct shapes by their degrees and parts, each with its number and owner's shape.
+  std::map<std::vector<uint32_t>, std::pair<uint32_t, const KxScreenGraphShape*>> shapes;
 };
 
-// The entries made so far.
+// The shape's degrees and parts in one list, equal for equal shapes.
+std::vector<uint32_t> ShapeKey(const KxScreenGraphShape& shape) {
+  std::vector<uint32_t> key{shape.HasShape() ? 1u : 0u, uint32_t(shape.Degrees().size())};
+  key.insert(key.end(), shape.Degrees().begin(), shape.Degrees().end());
+  for (const auto* parts : {&shape.Components(), &shape.CycleBlocks()}) {
+    key.push_back(uint32_t(parts->size()));
+    for (const KxScreenGraphPart& part : *parts) key.insert(key.end(), {part.atoms, part.rank});
+  }
+  return key;
+}
+
+// The entries made so far, and their distinct shapes.
 std::atomic<uint32_t> g_screenPatternNumbers{0};
+std::atomic<uint32_t> g_screenShapeNumbers{0};
 
 // The atom tests of an entry's pattern. An atom of the pattern passes no more target atoms than
 // the same atom alone: its place in the pattern only adds conditions. A lone atom is its own
@@ -217,6 +235,11 @@ const KxScreenPatternEntry& PatternEntry(const std::string& text, uint32_t& numb
   number = it->second;
   if (added) {
     KxScreenPatternEntry entry = MakeEntry(text);
+    // Patterns of one shape share its answer on a molecule.
+    const auto shape = all->shapes.emplace(ShapeKey(*entry.shape), std::pair{uint32_t(all->shapes.size()), entry.shape.get()});
+    entry.shapeNumber = shape.first->second.first;
+    entry.sharedShape = shape.first->second.second;
+    g_screenShapeNumbers = static_cast<uint32_t>(all->shapes.size());
     if (const KxScreenWalkPattern* walk = entry.walk.get()) {
       // The patterns read at most 65535 of each, which only spares fewer searches.
       std::vector<uint32_t> supers;
@@ -262,7 +285,7 @@ KxScreenPatternBase::KxScreenPatternBase(const std::string& text) : m_text(text)
   const KxScreenPatternEntry& entry = PatternEntry(text, m_number);
   m_entry = &entry;
   m_search = entry.search.get();
-  m_shape = entry.shape.get();
+  m_shape = entry.sharedShape;
   m_tree = entry.tree.get();
   m_walk = entry.walk.get();
   m_walks = m_walk != nullptr;
@@ -293,7 +316,11 @@ KxScreenTargetScope::Facts* KxScreenPatternBase::SharedFacts(const KxMolBase& mo
 }
 
 bool KxScreenPatternBase::MayMatch(KxScreenTargetScope::Facts& facts, const KxMolBase& mol) const {
-  if (!m_shape->CanFitInto(facts.shape)) return false;
+  std::vector<uint8_t>& fits = facts.shapeAnswers;
+  const uint32_t shape = m_entry->shapeNumber;
+  if (shape >= fits.size()) fits.resize(std::max<size_t>(shape + 1, g_screenShapeNumbers.load()), 0);
+  if (fits[shape] == 0) fits[shape] = m_shape->CanFitInto(facts.shape) ? 1 : 2;
+  if (fits[shape] == 2) return false;
   std::vector<uint8_t>& answers = facts.atomAnswers;
   const bool labelled = facts.graph.IsPlain() && facts.graph.LabelsFit();
   for (const KxScreenAtomTest* test : m_entry->atomTests) {
