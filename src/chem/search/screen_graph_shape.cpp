@@ -149,7 +149,7 @@ void KxScreenTargetScope::Facts::Reset(const KxMolBase& m, Facts* o) {
   atomAnswers.clear();
   shapeAnswers.clear();
   patternAnswers.clear();
-  rings.reset();
+  ringsRead = false;
   outer = o;
   walks.Reset();
   counts.Reset();
@@ -169,8 +169,6 @@ KxScreenTargetScope::KxScreenTargetScope(const KxMolBase& mol) {
 KxScreenTargetScope::~KxScreenTargetScope() {
   if (!m_facts) return;
   t_innermostFacts = m_facts->outer;
-  // The rings hold the molecule's ring sets; let them go with it.
-  m_facts->rings.reset();
   if (!t_spareFacts) t_spareFacts = std::move(m_facts);
 }
 

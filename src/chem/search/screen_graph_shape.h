@@ -81,8 +81,10 @@ class KxScreenTargetScope {
     KxScreenGraphShape shape{KxScreenPlainGraph()};
     std::vector<uint8_t> atomAnswers, shapeAnswers;
     std::vector<uint64_t> patternAnswers;
-    // Made on the first ask.
+    // Made on the first ask, or taken over from an earlier molecule's facts and read again
+    // (ringsRead tells whether it has read this molecule).
     std::unique_ptr<KxScreenRingShapeCounter> rings;
+    bool ringsRead = false;
     Facts* outer = nullptr;
     // What the pattern walks keep between questions on the molecule (screen_walk_memo.h), the
     // atom properties the setters' counts have read (screen_count_table.h), and the numbers kept

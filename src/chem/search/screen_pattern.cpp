@@ -382,6 +382,8 @@ bool KxScreenPatternBase::AlternativesMatch(KxScreenTargetScope::Facts& facts, b
 bool KxScreenPatternBase::CountOnRings(KxScreenTargetScope::Facts& facts, const KxMolBase& mol,
                                        unsigned& count) const {
   if (!facts.rings) facts.rings = std::make_unique<KxScreenRingShapeCounter>(mol);
+  else if (!facts.ringsRead) facts.rings->Reset(mol);
+  facts.ringsRead = true;
   // A count at the search's cap would not be the search's answer.
   return facts.rings->Count(*m_shapeOnRings, count) && count < kScreenMatchLimit;
 }

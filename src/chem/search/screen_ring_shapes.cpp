@@ -289,16 +289,42 @@ void KxScreenRingShape::OrderSlots() {
     if (m_bonds[s]->GetKind() != KxExprKind::Const) m_bondOrder.push_back(uint8_t(s));
 }
 
-KxScreenRingShapeCounter::KxScreenRingShapeCounter(const KxMolBase& mol)
-    : m_mol(mol),
-      m_view(KxFindMatchTargetView(mol)),
-      m_atoms(mol.GetMaxAtomIdx(), nullptr),
-      m_bonds(mol.GetMaxBondIdx(), nullptr),
-      m_atomLabels(m_atoms.size(), kNoLabel),
-      m_bondLabels(m_bonds.size(), kNoLabel),
-      m_cycles(KxScreenMaxRingSize + 1),
-      m_marks(m_atoms.size(), 0),
-      m_marked(m_atoms.size(), 0) {
+KxScreenRingShapeCounter::KxScreenRingShapeCounter(const KxMolBase& mol) : m_cycles(KxScreenMaxRingSize + 1) {
+  Reset(mol);
+}
+
+void KxScreenRingShapeCounter::ClearPlacements(Placements& placements) {
+  placements.answers = false;
+  placements.atoms.clear();
+  placements.bonds.clear();
+  placements.sets.clear();
+  placements.setCount = 0;
+}
+
+void KxScreenRingShapeCounter::Reset(const KxMolBase& mol) {
+  m_mol = &mol;
+  m_view = KxFindMatchTargetView(mol);
+  m_atoms.assign(mol.GetMaxAtomIdx(), nullptr);
+  m_bonds.assign(mol.GetMaxBondIdx(), nullptr);
+  m_atomLabels.assign(m_atoms.size(), kNoLabel);
+  m_bondLabels.assign(m_bonds.size(), kNoLabel);
+  for (Cycles& cycles : m_cycles) {
+    cycles.asked = cycles.answers = false;
+    for (std::vector<uint32_t>* list :
+         {&cycles.atoms, &cycles.bonds, &cycles.offBegin, &cycles.memberBegin, &cycles.members})
+      list->clear();
+    cycles.off.clear();
+    cycles.near.clear();
+  }
+  m_adjacentBegin.clear();
+  m_adjacentPlain = false;
+  m_adjacent.clear();
+  m_onChain.clear();
+  m_ringAsks = 0;
+  m_shapeCount = 0;
+  m_marks.assign(m_atoms.size(), 0);
+  m_marked.assign(m_atoms.size(), 0);
+  m_mark = 0;
   const KxScreenTargetScope::Facts* facts = KxFindScreenTargetFacts(mol);
   m_plain = facts ? facts->shape.HasShape() : KxScreenGraphShape(mol).HasShape();
   KxScreenVisitAtoms(mol, m_view, [&](const KxAtomBase& atom, unsigned idx) {
@@ -342,7 +368,7 @@ const KxScreenRingShapeCounter::Cycles& KxScreenRingShapeCounter::CyclesOf(unsig
   cycles.asked = true;
   if (!m_plain) return cycles;
   bool cut = false;
-  KxIter<KxAtomBondSet> rings(KxScreenRingIterator(m_mol, int(n), &cut));
+  KxIter<KxAtomBondSet> rings(KxScreenRingIterator(*m_mol, int(n), &cut));
   if (cut) return cycles;
   const auto fail = [&]() -> const Cycles& {
     cycles = Cycles();
@@ -389,16 +415,18 @@ const KxScreenRingShapeCounter::Cycles& KxScreenRingShapeCounter::CyclesOf(unsig
 
 const KxScreenRingShapeCounter::Placements& KxScreenRingShapeCounter::PlacementsOf(
     const KxScreenRingShape& shape) {
-  for (const auto& [key, placements] : m_shapes)
-    if (key == shape.m_shape) return placements;
-  m_shapes.emplace_back(shape.m_shape, Placements());
-  Placements& placements = m_shapes.back().second;
+  for (size_t i = 0; i < m_shapeCount; ++i)
+    if (m_shapes[i].first == shape.m_shape) return m_shapes[i].second;
+  if (m_shapeCount == m_shapes.size()) m_shapes.emplace_back();
+  auto& [key, placements] = m_shapes[m_shapeCount++];
+  key = shape.m_shape;
+  ClearPlacements(placements);
   placements.atomWidth = shape.m_atoms.size();
   placements.bondWidth = shape.m_bonds.size();
   const bool within = shape.m_shape[0] == 0 ? PlaceFused(shape.m_shape[1], shape.m_shape[2], placements)
                                             : PlacePendants(shape, placements);
   if (!within) {
-    placements = Placements();
+    ClearPlacements(placements);
     return placements;
   }
   NumberSets(placements);
@@ -553,7 +581,7 @@ void KxScreenRingShapeCounter::NumberSets(Placements& placements) {
 
 bool KxScreenRingShapeCounter::Count(const KxScreenRingShape& shape, unsigned& count) {
   if (shape.m_shape.empty()) return false;
-  m_view = KxFindMatchTargetView(m_mol);
+  m_view = KxFindMatchTargetView(*m_mol);
   if (shape.m_shape.size() == 1) return CountBare(shape, count);
   if (shape.m_chain != 0) return CountChain(shape, count);
   const Placements& placements = PlacementsOf(shape);

@@ -103,7 +103,10 @@ class KxScreenRingShapeCounter {
  public:
   explicit KxScreenRingShapeCounter(const KxMolBase& mol);
   KxScreenRingShapeCounter(const KxScreenRingShapeCounter&) = delete;
+  // A counter of mol, as a new one, its arrays keeping their room: screening one molecule after
+  // another would otherwise take and give back the same room each time.
   KxScreenRingShapeCounter& operator=(const KxScreenRingShapeCounter&) = delete;
+  void Reset(const KxMolBase& mol);
 
   // The unique matches of the described pattern on the molecule; false where the counter does
   // not answer.
@@ -133,6 +136,8 @@ class KxScreenRingShapeCounter {
     uint32_t setCount = 0;
   };
 
+  // No placements, keeping the room.
+  static void ClearPlacements(Placements& placements);
   const Cycles& CyclesOf(unsigned n);
   const Placements& PlacementsOf(const KxScreenRingShape& shape);
   // Lay out one ring with hanging atoms, and two fused rings; false once the placements run past
@@ -163,9 +168,9 @@ class KxScreenRingShapeCounter {
   void NumberSets(Placements& placements);
   uint32_t NextMark();
 
-  const KxMolBase& m_mol;
-  const KxMatchTargetView* m_view;
-  bool m_plain;
+  const KxMolBase* m_mol = nullptr;
+  const KxMatchTargetView* m_view = nullptr;
+  bool m_plain = false;
   // The atoms and bonds by index, and their labels as the plain graph's (screen_plain_graph.h),
   // kNoLabel where a label does not fit the tables; a bond is known once met.
   static constexpr uint16_t kNoLabel = 0xffff;
@@ -183,7 +188,9 @@ class KxScreenRingShapeCounter {
   Placements m_found;
   std::vector<uint8_t> m_onChain;
   unsigned m_ringAsks = 0;
+  // The shapes laid out, the first m_shapeCount (those after are room from earlier molecules).
   std::vector<std::pair<std::vector<unsigned>, Placements>> m_shapes;
+  size_t m_shapeCount = 0;
   // The placement being laid out.
   uint32_t m_atomsPlaced[KxScreenRingShape::kMostAtoms], m_bondsPlaced[KxScreenRingShape::kMostAtoms + 1];
   // Per atom set of the shape being counted, whether a match took it.
