@@ -1,13 +1,15 @@
-// CCP4 maps read and written through the grid dispatch beside gemmi (bench/grid_files_gemmi.py,
-// run by this program on the same files): a 256^3 float map (64 MB of values, a part of an
-// orthorhombic cell, non-zero starts) read into a skew grid and written back, in MB/s of the
-// file's size per process CPU second; and the periodic regularization of a whole-cell 128^3 map
-// of a triclinic cell (P1) onto an orthogonal grid at its own spacing, which gemmi has no single
-// call for.
+// CCP4 maps through the grid dispatch: each map of KX_BENCH_CCP4 (paths separated by ":") read
+// into a skew grid by KxReadGrid from its file ("ReadCCP4/<file name>"), the last of them written
+// back ("WriteCCP4/<file name>"), and the periodic regularization of a whole-cell 128^3 map of a
+// triclinic cell (P1) onto an orthogonal grid at its own spacing, which gemmi has no single call
+// for. Each benchmark reports first_ms (its first pass in the process: run alone in a fresh
+// process, the first read the process makes), median_ms and best_ms, in process CPU time.
+// bench/grid_files_gemmi.py runs this beside gemmi's read_ccp4_map and write_ccp4_map and
+// mrcfile's open on griddataformats' 1jzv.ccp4 and EMD-3001.map and a 256^3 whole-cell map.
 //
-// The first iteration is the first call (the file's pages may already be cached: the program has
-// just written it, and gemmi reads the same file); the median of the others the repeated call.
-// "ours_over_gemmi" is our time over gemmi's (below 1: ours is faster).
+// Without KX_BENCH_CCP4 the program reads 1jzv.ccp4 and a 256^3 whole-cell map that it writes
+// itself (which warms the allocator before the first read: first_ms then is not a fresh
+// process's).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,29 +18,23 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "grid/grid_file_io.h"
 #include "platform/file_stream.h"
+#include "system/string_split.h"
+
+#include "best_pass.h"
 
 using namespace KxSystem;
 
 namespace {
 
-double CpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
-
-double Median(std::vector<double> t) {
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
-
 // A mode-2 little-endian map, x fastest, axes in order 1 2 3, space group 1.
-void WriteMap(const std::string& path, const int n[3], const int start[3], const int intervals[3], const float cell[6]) {
+void WriteTestMap(const std::string& path, const int n[3], const int start[3], const int intervals[3], const float cell[6]) {
   std::int32_t head[256] = {};
   float* real = reinterpret_cast<float*>(head);
   for (int a = 0; a < 3; ++a) head[a] = n[a], head[4 + a] = start[a], head[7 + a] = intervals[a], head[16 + a] = a + 1;
@@ -64,145 +60,100 @@ void WriteMap(const std::string& path, const int n[3], const int start[3], const
   std::fclose(f);
 }
 
-struct Files {
-  std::string dir, big, triclinic, written;
-  double bigBytes = 0;
+// The scratch directory of the maps this program writes, removed at exit.
+struct Scratch {
+  std::string dir;
+  std::vector<std::string> files;
+  Scratch() {
+    char name[] = "/tmp/kx_bench_grid_XXXXXX";
+    dir = mkdtemp(name) ? name : "/tmp";
+  }
+  std::string File(const std::string& name) {
+    files.push_back(dir + "/" + name);
+    return files.back();
+  }
+  ~Scratch() {
+    for (const std::string& f : files) std::remove(f.c_str());
+    rmdir(dir.c_str());
+  }
 };
 
-const Files& TheFiles() {
-  static const Files files = [] {
-    Files f;
-    char dir[] = "/tmp/kx_bench_grid_XXXXXX";
-    f.dir = mkdtemp(dir) ? dir : "/tmp";
-    f.big = f.dir + "/big.ccp4";
-    f.triclinic = f.dir + "/triclinic.ccp4";
-    f.written = f.dir + "/written.ccp4";
-    const int n[3] = {256, 256, 256}, start[3] = {-10, 20, 5}, intervals[3] = {512, 512, 512};
-    const float ortho[6] = {200, 210, 220, 90, 90, 90};
-    WriteMap(f.big, n, start, intervals, ortho);
-    f.bigBytes = 1024.0 + 4.0 * 256 * 256 * 256;
-    const int m[3] = {128, 128, 128}, zero[3] = {0, 0, 0};
-    const float tri[6] = {90, 100, 110, 70, 80, 100};
-    WriteMap(f.triclinic, m, zero, m, tri);
-    return f;
-  }();
-  return files;
+Scratch& TheScratch() {
+  static Scratch scratch;
+  return scratch;
 }
+
+std::string Name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 bool Read(const std::string& path, KxSkewGrid& grid) {
   KxPlatform::kxifstream in;
   return in.open(path.c_str()) && KxReadGrid(in, grid, 3);
 }
 
-// Our seconds, first and repeated.
-struct Ours {
-  double first = 0, median = 0;
-};
-Ours ourRead, ourWrite;
-
-void Record(benchmark::State& state, const std::vector<double>& times, double bytes, Ours* ours) {
-  const std::vector<double> rest(times.begin() + 1, times.end());
-  const double median = rest.empty() ? times[0] : Median(rest);
-  if (ours) *ours = {times[0], median};
-  state.counters["MB_per_s"] = bytes / 1e6 / median;
-  state.counters["first_MB_per_s"] = bytes / 1e6 / times[0];
-}
-
-void BM_ReadCCP4(benchmark::State& state) {
-  const Files& f = TheFiles();
-  std::vector<double> times;
-  for (auto _ : state) {
+void ReadMap(benchmark::State& state, const std::string& path) {
+  unsigned points = 0;
+  TimePasses(state, "read " + path, [&] {
     KxSkewGrid grid;
-    const double start = CpuSeconds();
-    const bool ok = Read(f.big, grid);
-    times.push_back(CpuSeconds() - start);
-    if (!ok || grid.GetSize() != 256u * 256u * 256u) state.SkipWithError("the map did not read");
-  }
-  Record(state, times, f.bigBytes, &ourRead);
+    if (!Read(path, grid)) state.SkipWithError(("cannot read " + path).c_str());
+    points = grid.GetSize();
+  });
+  state.counters["points"] = points;
 }
-BENCHMARK(BM_ReadCCP4)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_WriteCCP4(benchmark::State& state) {
-  const Files& f = TheFiles();
+void WriteCCP4(benchmark::State& state, const std::string& path) {
   KxSkewGrid grid;
-  if (!Read(f.big, grid)) {
-    state.SkipWithError("the map did not read");
+  if (!Read(path, grid)) {
+    state.SkipWithError(("cannot read " + path).c_str());
     return;
   }
-  std::vector<double> times;
-  for (auto _ : state) {
-    const double start = CpuSeconds();
+  const std::string written = TheScratch().File("written.ccp4");
+  TimePasses(state, "write " + path, [&] {
     KxPlatform::kxofstream out;
-    const bool ok = out.open(f.written.c_str()) && KxWriteGrid(out, grid, 3) && out.flush();
+    const bool ok = out.open(written.c_str()) && KxWriteGrid(out, grid, 3) && out.flush();
     out.close();
-    times.push_back(CpuSeconds() - start);
     if (!ok) state.SkipWithError("the map did not write");
-  }
-  Record(state, times, f.bigBytes, &ourWrite);
+  });
+  state.counters["points"] = grid.GetSize();
 }
-BENCHMARK(BM_WriteCCP4)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RegularizeTriclinic(benchmark::State& state) {
-  const Files& f = TheFiles();
+  const std::string path = TheScratch().File("triclinic.ccp4");
+  const int m[3] = {128, 128, 128}, zero[3] = {0, 0, 0};
+  const float tri[6] = {90, 100, 110, 70, 80, 100};
+  WriteTestMap(path, m, zero, m, tri);
   KxSkewGrid grid;
-  if (!Read(f.triclinic, grid)) {
+  if (!Read(path, grid)) {
     state.SkipWithError("the map did not read");
     return;
   }
-  std::vector<double> times;
   unsigned points = 0;
-  for (auto _ : state) {
+  TimePasses(state, "regularize", [&] {
     KxVellGrid out;
-    const double start = CpuSeconds();
-    const bool ok = out.Regularize(*grid.GetImpl().grid, 0);
-    times.push_back(CpuSeconds() - start);
+    if (!out.Regularize(*grid.GetImpl().grid, 0)) state.SkipWithError("regularization failed");
     points = out.GetSize();
-    if (!ok) state.SkipWithError("regularization failed");
-  }
-  const std::vector<double> rest(times.begin() + 1, times.end());
+  });
   state.counters["output_points"] = points;
-  state.counters["Mpoints_per_s"] = points / 1e6 / Median(rest);
-  state.counters["first_Mpoints_per_s"] = points / 1e6 / times[0];
 }
 BENCHMARK(BM_RegularizeTriclinic)->Unit(benchmark::kMillisecond)->Iterations(4);
 
-std::map<std::string, double> Gemmi(const Files& f) {
-  const std::string command = "cd " KX_BENCH_DIR " && /usr/bin/python3 grid_files_gemmi.py " + f.big + " " + f.dir +
-                              "/gemmi_written.ccp4";
-  std::map<std::string, double> out;
-  FILE* p = popen(command.c_str(), "r");
-  char key[64];
-  double value;
-  while (p && std::fscanf(p, "%63s %lf", key, &value) == 2) out[key] = value;
-  if (p) pclose(p);
-  return out;
-}
-
-void BM_Gemmi(benchmark::State& state) {
-  const Files& f = TheFiles();
-  const auto g = Gemmi(f);
-  if (!g.count("read")) {
-    state.SkipWithError("bench/grid_files_gemmi.py gave no time (python3-gemmi missing?)");
-    return;
+const bool kRegistered = [] {
+  std::vector<std::string> paths;
+  if (const char* env = std::getenv("KX_BENCH_CCP4")) {
+    KxTokenize(env, paths, ":", true);
+  } else {
+    paths.push_back("/usr/lib/python3/dist-packages/gridData/tests/datafiles/1jzv.ccp4");
+    const std::string cell = TheScratch().File("cell256.ccp4");
+    const int n[3] = {256, 256, 256}, start[3] = {-10, 20, 5};
+    const float ortho[6] = {200, 210, 220, 90, 90, 90};
+    WriteTestMap(cell, n, start, n, ortho);
+    paths.push_back(cell);
   }
-  for (auto _ : state) state.SetIterationTime(g.at("read"));
-  const double mb = f.bigBytes / 1e6;
-  state.counters["read_MB_per_s"] = mb / g.at("read");
-  state.counters["first_read_MB_per_s"] = mb / g.at("read_first");
-  state.counters["write_MB_per_s"] = mb / g.at("write");
-  state.counters["first_write_MB_per_s"] = mb / g.at("write_first");
-  if (ourRead.median > 0) {
-    state.counters["read_ours_over_gemmi"] = ourRead.median / g.at("read");
-    state.counters["first_read_ours_over_gemmi"] = ourRead.first / g.at("read_first");
-  }
-  if (ourWrite.median > 0) {
-    state.counters["write_ours_over_gemmi"] = ourWrite.median / g.at("write");
-    state.counters["first_write_ours_over_gemmi"] = ourWrite.first / g.at("write_first");
-  }
-  for (const std::string& path : {f.big, f.triclinic, f.written, f.dir + "/gemmi_written.ccp4"})
-    std::remove(path.c_str());
-  rmdir(f.dir.c_str());
-}
-BENCHMARK(BM_Gemmi)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+  for (const std::string& path : paths)
+    benchmark::RegisterBenchmark(("ReadCCP4/" + Name(path)).c_str(), ReadMap, path)->Unit(benchmark::kMillisecond);
+  if (!paths.empty())
+    benchmark::RegisterBenchmark(("WriteCCP4/" + Name(paths.back())).c_str(), WriteCCP4, paths.back())
+        ->Unit(benchmark::kMillisecond);
+  return true;
+}();
 
 }  // namespace

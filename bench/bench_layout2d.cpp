@@ -1,19 +1,24 @@
-// 2D layouts of the WEHI set (10,000 SMILES, parsed once), beside RDKit's
-// rdDepictor.Compute2DCoords timed by bench/layout2d_rdkit.py in the same run (parsing excluded
-// on both sides): molecules per second of the best and of the first pass, the 99th percentile
-// of one molecule, the overlap-search tries per molecule, and the clash pairs of both sides'
-// drawings (non-bonded atoms closer than 0.3 once the median bond is 1.0).
+// 2D layouts. Wehi: the WEHI set (10,000 SMILES, parsed once before the clock starts), the first
+// pass on the freshly parsed molecules and repeated passes on the same molecules, each over the
+// whole set in one loop (counters first_ms and median_ms, which bench/layout2d_rdkit.py sets
+// beside RDKit's rdDepictor.Compute2DCoords timed the same way), with the overlap-search tries
+// per molecule, the 99th percentile of one molecule and the clash pairs of the drawings
+// (non-bonded atoms closer than 0.3 once the median bond is 1.0) from an untimed pass. The rest:
+// molecules whose size shows how the layout grows, each pass on a freshly parsed molecule.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chem/layout/generate_2d_coordinates.h"
 #include "chem/layout/overlap_search.h"
 #include "chem/model/default_mol.h"
+#include "chem/notation/smiles/smiles_parser.h"
 #include "system/iter_handle.h"
 
 #include "best_pass.h"
@@ -57,88 +62,110 @@ unsigned Clashes(const KxMolBase& mol) {
   return clashes;
 }
 
-struct Peer {
-  double seconds = 0, first = 0, p99 = 0, molecules = 0, clashes = 0, clashMolecules = 0;
-};
-
-const Peer& RDKit() {
-  static const Peer peer = [] {
-    Peer r;
-    FILE* p = popen("/usr/bin/python3 " KX_BENCH_DIR "/layout2d_rdkit.py time", "r");
-    if (p) {
-      if (std::fscanf(p, "rdkit %lf %lf %lf %lf %lf %lf", &r.seconds, &r.first, &r.p99, &r.molecules, &r.clashes,
-                      &r.clashMolecules) != 6)
-        r = Peer();
-      pclose(p);
-    }
-    return r;
-  }();
-  return peer;
-}
-
-double ourSeconds = 0, ourFirst = 0;
-
 void BM_Layout2DWehi(benchmark::State& state) {
   const auto& mols = WehiMolecules();
-  std::vector<double> per;
+  // No copies between passes: a repeated pass lays out the molecules the last one drew.
+  TimePasses(state, "wehi", [&] {
+    for (const auto& m : mols) KxGenerate2DCoordinates(*m, false);
+  });
+  const double n = static_cast<double>(mols.size());
+  state.counters["molecules"] = n;
+  state.counters["molecules_per_s"] = 1e3 * n / state.counters["median_ms"];
+  state.counters["first_molecules_per_s"] = 1e3 * n / state.counters["first_ms"];
+
   KxLayout2DSearchStats stats;
+  std::vector<double> per;
   unsigned clashes = 0, clashMolecules = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::vector<std::unique_ptr<KxDefaultMol>> copies;
-    for (const auto& m : mols) {
-      copies.push_back(std::make_unique<KxDefaultMol>());
-      copies.back()->Copy(*m);
-    }
-    state.ResumeTiming();
-    const bool firstPass = ourFirst == 0;
-    double elapsed = 0;
-    for (auto& c : copies) {
-      const double start = ProcessSeconds();
-      KxLayout2DMolecule(*c, false, firstPass ? &stats : nullptr);
-      const double t = ProcessSeconds() - start;
-      elapsed += t;
-      if (firstPass) per.push_back(t);
-    }
-    if (firstPass) {
-      ourFirst = elapsed;
-      for (auto& c : copies) {
-        const unsigned n = Clashes(*c);
-        clashes += n;
-        clashMolecules += n > 0;
-      }
-    }
-    if (ourSeconds == 0 || elapsed < ourSeconds) ourSeconds = elapsed;
+  for (const auto& m : mols) {
+    KxDefaultMol copy;
+    copy.Copy(*m);
+    const double start = ProcessSeconds();
+    KxLayout2DMolecule(copy, false, &stats);
+    per.push_back(ProcessSeconds() - start);
+    const unsigned c = Clashes(copy);
+    clashes += c;
+    clashMolecules += c > 0;
   }
   std::sort(per.begin(), per.end());
-  const double n = static_cast<double>(mols.size());
-  state.counters["molecules_per_s"] = n / ourSeconds;
-  state.counters["first_molecules_per_s"] = n / ourFirst;
   if (!per.empty()) state.counters["p99_ms"] = per[static_cast<size_t>(0.99 * (per.size() - 1))] * 1e3;
   state.counters["tries_per_molecule"] = stats.tries / n;
   state.counters["clashes"] = clashes;
   state.counters["clash_molecules"] = clashMolecules;
 }
-BENCHMARK(BM_Layout2DWehi)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Layout2DWehi)->Unit(benchmark::kMillisecond);
 
-// The peer's best time over the same molecules, reported as this benchmark's time.
-void BM_RDKitCompute2DCoords(benchmark::State& state) {
-  const Peer& peer = RDKit();
-  if (peer.seconds <= 0) {
-    state.SkipWithError("bench/layout2d_rdkit.py gave no time (python3-rdkit missing?)");
-    return;
+// Lays out a freshly parsed smiles per pass (parsing untimed); units sets the counter
+// us_per_unit.
+void LayOutFresh(benchmark::State& state, const std::string& smiles, double units) {
+  KxParseSmilesOptions options;
+  options.Quiet = true;
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    KxDefaultMol mol;
+    if (!KxParseSmiles(mol, smiles, options)) {
+      state.SkipWithError("SMILES not read");
+      return;
+    }
+    state.ResumeTiming();
+    const double start = ProcessSeconds();
+    benchmark::DoNotOptimize(KxGenerate2DCoordinates(mol, false));
+    seconds += ProcessSeconds() - start;
   }
-  for (auto _ : state) state.SetIterationTime(peer.seconds);
-  state.counters["molecules_per_s"] = peer.molecules / peer.seconds;
-  state.counters["first_molecules_per_s"] = peer.molecules / peer.first;
-  state.counters["p99_ms"] = peer.p99;
-  state.counters["clashes"] = peer.clashes;
-  state.counters["clash_molecules"] = peer.clashMolecules;
-  if (ourSeconds > 0) {
-    state.counters["kx_over_rdkit"] = peer.seconds / ourSeconds;
-    state.counters["kx_over_rdkit_first"] = peer.first / ourFirst;
+  if (state.iterations() > 0) {
+    state.counters["cpu_s"] = seconds / static_cast<double>(state.iterations());
+    state.counters["us_per_unit"] = 1e6 * seconds / static_cast<double>(state.iterations()) / units;
   }
 }
-BENCHMARK(BM_RDKitCompute2DCoords)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Phenyl rings joined by CH2, state.range(0) rings: the time per ring should not grow.
+void BM_Layout2DPhenylMethyleneChain(benchmark::State& state) {
+  const unsigned rings = static_cast<unsigned>(state.range(0));
+  std::string smiles;
+  for (unsigned i = 1; i < rings; ++i) smiles += "c1ccc(cc1)C";
+  LayOutFresh(state, smiles + "c1ccccc1", rings);
+}
+BENCHMARK(BM_Layout2DPhenylMethyleneChain)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(800)
+    ->Arg(1600)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
+
+// One carbon with 65,600 neighbours.
+void BM_Layout2DStar(benchmark::State& state) {
+  std::string smiles = "C";
+  for (unsigned i = 1; i < 65600; ++i) smiles += "(C)";
+  LayOutFresh(state, smiles + "C", 65600);
+}
+BENCHMARK(BM_Layout2DStar)->Unit(benchmark::kMillisecond);
+
+void BM_Layout2DChain(benchmark::State& state) { LayOutFresh(state, std::string(100000, 'C'), 100000); }
+BENCHMARK(BM_Layout2DChain)->Unit(benchmark::kMillisecond);
+
+void BM_Layout2DRing(benchmark::State& state) {
+  LayOutFresh(state, "C1" + std::string(19998, 'C') + "C1", 20000);
+}
+BENCHMARK(BM_Layout2DRing)->Unit(benchmark::kMillisecond);
+
+// The deep trees kept beside the layout's pins, a few seconds each: one pass.
+void LayOutFile(benchmark::State& state, const char* name) {
+  std::ifstream in(std::string(KX_BENCH_DIR "/../python/tests/data/") + name);
+  std::string smiles;
+  if (!(in >> smiles)) {
+    state.SkipWithError("tree file not found");
+    return;
+  }
+  KxParseSmilesOptions options;
+  options.Quiet = true;
+  KxDefaultMol probe;
+  KxParseSmiles(probe, smiles, options);
+  LayOutFresh(state, smiles, probe.NumAtoms());
+}
+void BM_Layout2DDendrimer(benchmark::State& state) { LayOutFile(state, "layout_dendrimer_32765_slow.smi"); }
+BENCHMARK(BM_Layout2DDendrimer)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_Layout2DTernaryTree(benchmark::State& state) { LayOutFile(state, "layout_ternary_tree_29524_slow.smi"); }
+BENCHMARK(BM_Layout2DTernaryTree)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -3,13 +3,21 @@
 
 The entry is 4JSV (Debian python3-pdbfixer), tiled to about 100,000 and 1,000,000 atoms: each
 copy is shifted and its chains get chain ids and residue numbers of their own, so that chain and
-residue keys stay unique per copy. Every toolkit reads the same file. Per selection, the first
-call on a fresh molecule (a copy made untimed just before) and the median of repeated calls,
-the calls of the four toolkits interleaved, times in process CPU time, the counts beside them,
-and the ratio of our time to the fastest peer's. Each toolkit selects once on the entry itself
-before the table, so that no first call pays for what a process does once. Our copy of a molecule that was selected before carries what the
-selection derived from it, so the "read" row times our first call on the molecule read anew
-from the file (untimed), against the peers' first calls on their fresh copies.
+residue keys stay unique per copy. Every toolkit reads the same file, single-threaded. Per
+selection, in process CPU time, medians over interleaved rounds (the order of the toolkits turns
+each round), the counts beside them and the ratio of our time to the fastest peer's:
+
+- "first": the first call on a fresh molecule (a copy made untimed just before);
+- "read": ours on the molecule read anew from the file (untimed), beside the peers' first calls:
+  our copy of a molecule that was selected before carries what the selection derived from it;
+- "repeat": repeated calls on the same molecule, ours with the answers the molecule keeps for
+  such texts emptied first (other texts selected untimed in between push them out), so that the
+  call evaluates the text;
+- "kept": ours called again at once, answered from what the molecule kept, beside the peers'
+  repeated calls.
+
+Each toolkit selects once on the entry itself before the table, so that no first call pays for
+what a process does once. The machine's load is printed with each table.
 
     PYTHONPATH=build/bench/python /usr/bin/python3 bench/kxselect_vs_mdanalysis.py [copies...]
 
@@ -19,6 +27,11 @@ the same question in its language.
 """
 
 import os
+
+# One thread for every toolkit: the peers' numerical libraries read these when they load.
+for _var in ("OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS", "MKL_NUM_THREADS", "NUMEXPR_NUM_THREADS"):
+    os.environ[_var] = "1"
+
 import statistics
 import sys
 import tempfile
@@ -32,6 +45,7 @@ COPIES = (4, 45)  # 88,776 and 998,730 atoms
 SPACING = 200.0
 CHAIN_IDS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
 RESIDUE_SHIFT = 3000  # per round of chain ids; 4JSV numbers its residues below 2700
+FORGET_TEXTS = 16
 
 # label, kx, MDAnalysis, ProDy, PyMOL
 SELECTIONS = [
@@ -94,6 +108,12 @@ class Kx:
 
     def count(self, mol, text):
         return kxselect.CountSelection(mol, text)
+
+    def forget(self, mol):
+        # A molecule keeps the answers of its last few texts that its columns alone decide;
+        # sixteen other such texts, more than it keeps, push out every one.
+        for k in range(FORGET_TEXTS):
+            kxselect.CountSelection(mol, "index %d" % k)
 
 
 class MDAnalysisPeer:
@@ -183,11 +203,15 @@ def timed(call):
     return time.process_time() - start, result
 
 
+def load():
+    return "load %.1f %.1f %.1f on %d cores" % (*os.getloadavg(), os.cpu_count())
+
+
 def run(copies, rounds):
     # The file stays while the toolkits live: MDAnalysis reads its coordinates from it again.
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "4jsv_x%d.pdb" % copies)
-        print("4JSV x %d: %d atoms written" % (copies, tile(copies, path)))
+        print("4JSV x %d: %d atoms written, %s" % (copies, tile(copies, path), load()))
         toolkits = []
         for make in (Kx, MDAnalysisPeer, ProDyPeer, PyMOLPeer):
             seconds, toolkit = timed(lambda: make(path))
@@ -195,6 +219,53 @@ def run(copies, rounds):
             print("  %-6s read %9d atoms in %6.2f s" % (toolkit.name, toolkit.atoms(), seconds))
             toolkit.warm()
         table(toolkits, rounds)
+        print("  %d rounds, %s" % (rounds, load()))
+
+
+def turned(items, r):
+    """The items in the order of round r: each round starts one later."""
+    k = r % len(items)
+    return list(enumerate(items))[k:] + list(enumerate(items))[:k]
+
+
+def first_calls(toolkits, texts, rounds):
+    """Per toolkit, the median first call on a fresh copy, and ours on the molecule read anew."""
+    first = [[] for _ in toolkits]
+    read = []
+    counts = [None] * len(toolkits)
+    for r in range(rounds):
+        for k, (toolkit, text) in turned(list(zip(toolkits, texts)), r):
+            mol = toolkit.fresh()
+            seconds, counts[k] = timed(lambda: toolkit.count(mol, text))
+            first[k].append(seconds)
+            del mol
+            if k == 0:
+                mol = toolkit.read()
+                read.append(timed(lambda: toolkit.count(mol, text))[0])
+                del mol
+    medians = [statistics.median(times) for times in first]
+    return list(zip(medians, counts)), [(statistics.median(read), counts[0])] + list(zip(medians[1:], counts[1:]))
+
+
+def repeated_calls(toolkits, texts, rounds):
+    """Per toolkit, the median repeated call on its molecule: ours with its kept answers
+    emptied first, then ours again at once, answered from what it kept."""
+    repeat = [[] for _ in toolkits]
+    kept = []
+    counts = [None] * len(toolkits)
+    for r in range(rounds):
+        for k, (toolkit, text) in turned(list(zip(toolkits, texts)), r):
+            if k == 0:
+                toolkit.forget(toolkit.mol)
+            seconds, counts[k] = timed(lambda: toolkit.count(toolkit.mol, text))
+            repeat[k].append(seconds)
+            if k == 0:
+                seconds, again = timed(lambda: toolkit.count(toolkit.mol, text))
+                assert again == counts[0], (text, again, counts[0])
+                kept.append(seconds)
+    medians = [statistics.median(times) for times in repeat]
+    figures = list(zip(medians, counts))
+    return figures, [(statistics.median(kept), counts[0])] + figures[1:]
 
 
 def table(toolkits, rounds):
@@ -204,29 +275,15 @@ def table(toolkits, rounds):
     print(header + " %7s" % "kx/best")
     for row in SELECTIONS:
         label, texts = row[0], row[1:]
-        first = []
-        for toolkit, text in zip(toolkits, texts):
-            mol = toolkit.fresh()
-            first.append(timed(lambda: toolkit.count(mol, text)))
-            del mol
-        mol = toolkits[0].read()
-        after_read = [timed(lambda: toolkits[0].count(mol, texts[0]))] + first[1:]
-        del mol
-        repeated = [[] for _ in toolkits]
-        counts = [None] * len(toolkits)
-        for _ in range(rounds):
-            for k, (toolkit, text) in enumerate(zip(toolkits, texts)):
-                seconds, counts[k] = timed(lambda: toolkit.count(toolkit.mol, text))
-                repeated[k].append(seconds)
-        medians = [statistics.median(times) for times in repeated]
-        for kind, figures in (("first", first), ("read", after_read),
-                              ("repeat", list(zip(medians, counts)))):
+        first, after_read = first_calls(toolkits, texts, max(3, rounds // 2))
+        repeat, kept = repeated_calls(toolkits, texts, rounds)
+        for kind, figures in (("first", first), ("read", after_read), ("repeat", repeat), ("kept", kept)):
             line = "%-24s %6s" % (label if kind == "first" else "", kind)
             for seconds, count in figures:
                 line += " %9.2f %7d" % (seconds * 1e3, count)
             best_peer = min(seconds for seconds, _ in figures[1:])
             print(line + " %7.2f" % (figures[0][0] / best_peer))
-    sys.stdout.flush()
+        sys.stdout.flush()
 
 
 def main(argv):

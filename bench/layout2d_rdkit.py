@@ -1,9 +1,15 @@
 #!/usr/bin/python3
-"""RDKit's rdDepictor.Compute2DCoords over the WEHI set, the peer of bench_layout2d.
+"""RDKit's rdDepictor.Compute2DCoords over the WEHI set beside ours (bench_layout2d's Wehi).
 
-"time" prints one line "rdkit <seconds> <first seconds> <p99 ms> <molecules> <clash pairs>
-<clash molecules>": the best of three CPU-timed passes over all molecules (parsing excluded),
-the first pass, the 99th percentile of one molecule, and the clashes of RDKit's drawings.
+"time [bench_layout2d] [rounds]" times both sides the same way: each in a fresh process per
+round, the rounds interleaved with the order turning each round (peer_rounds.py); each side
+parses the set untimed, then lays out the freshly parsed molecules once in one loop over the
+whole set (the first call) and then the same molecules again, with no copies (the repeated
+calls: ten for RDKit, as many as fill five seconds for ours); process CPU time, single thread.
+It prints, for each side, the median over the rounds of the first pass and of the median
+repeated pass, as molecules per CPU second, the speed ratio ours/RDKit of both (above 1: ours
+is faster), the clash pairs of both sides' drawings (non-bonded atoms closer than 0.3 once the
+median bond is 1.0) and the machine's load before and after.
 
 "compare <kxlayout2d> [wehi | nci]" lays the same SMILES (WEHI, or NCI's first_5K) out with both
 (ours through examples/kxlayout2d) and prints, for each side, over the molecules both read with
@@ -13,13 +19,19 @@ molecules holding them, pairs closer than 0.5, crossing bond pairs, and the spre
 system. Then it lists the molecules where ours has more clashes than RDKit's, those with a bridged
 ring system (two rings sharing more than two atoms) apart, each with the ring systems that hold
 an atom of one of our clash pairs ("chain" where none does).
+
+    /usr/bin/python3 bench/layout2d_rdkit.py time build/rel/bench/bench_layout2d
 """
 import csv
+import json
 import math
+import os
 import statistics
 import subprocess
 import sys
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from peer_rounds import interleaved, load, python_calls  # noqa: E402
 
 from rdkit import Chem, RDLogger
 from rdkit.Chem import rdDepictor
@@ -114,28 +126,68 @@ def ring_systems(mol, atoms):
     return ".".join(hit) if hit else "chain"
 
 
-def time_rdkit(mols):
-    best = first = None
-    per = []
-    for round_ in range(3):
-        copies = [Chem.Mol(m) for m in mols]
-        start = time.process_time()
-        for c in copies:
-            t = time.process_time()
-            rdDepictor.Compute2DCoords(c)
-            if round_ == 0:
-                per.append(time.process_time() - t)
-        elapsed = time.process_time() - start
-        first = elapsed if first is None else first
-        best = elapsed if best is None else min(best, elapsed)
-    per.sort()
-    p99 = per[int(0.99 * (len(per) - 1))] * 1e3
+# RDKit's side of the timing: the molecules parsed as read() parses them, untimed.
+SETUP = f"""
+import csv
+from rdkit import Chem, RDLogger
+from rdkit.Chem import rdDepictor
+RDLogger.DisableLog("rdApp.*")
+params = Chem.SmilesParserParams()
+params.removeHs = False
+with open({WEHI!r}) as f:
+    mols = [Chem.MolFromSmiles(row[0], params) for row in csv.reader(f) if row]
+mols = [m for m in mols if m is not None]
+"""
+CALL = "for m in mols: rdDepictor.Compute2DCoords(m)"
+REPEATS = 10
+
+
+def our_passes(program):
+    """First and median milliseconds of bench_layout2d's Wehi pass, with its counters."""
+    done = subprocess.run([program, "--benchmark_format=json", "--benchmark_filter=^BM_Layout2DWehi",
+                           "--benchmark_min_time=5"], check=True, capture_output=True,
+                          text=True)
+    bench = json.loads(done.stdout)["benchmarks"][0]
+    return {"first": bench["first_ms"], "median": bench["median_ms"], "counters": bench}
+
+
+def rdkit_clashes():
+    """Clash pairs and the molecules holding them in RDKit's drawings of the set."""
     clashes = clash_molecules = 0
-    for c in copies:
-        clash = metrics(rdkit_coords(c), bonds_of(c))[0]
+    for _, _, mol in read():
+        if mol is None:
+            continue
+        rdDepictor.Compute2DCoords(mol)
+        clash = metrics(rdkit_coords(mol), bonds_of(mol))[0]
         clashes += clash
         clash_molecules += clash > 0
-    print("rdkit %.6f %.6f %.4f %d %d %d" % (best, first, p99, len(mols), clashes, clash_molecules))
+    return clashes, clash_molecules
+
+
+def time_both(program, rounds):
+    peer_n = sum(m is not None for _, _, m in read())
+    print("WEHI: %d molecules read by RDKit; %d interleaved rounds, %d repeated passes each" %
+          (peer_n, rounds, REPEATS))
+    print(load())
+    last = {}
+
+    def ours_round():
+        got = our_passes(program)
+        last.update(got["counters"])
+        return got
+
+    got = interleaved({"ours": ours_round, "rdkit": lambda: python_calls(SETUP, CALL, REPEATS)}, rounds)
+    (o_first, o_warm), (r_first, r_warm) = got["ours"], got["rdkit"]
+    ours_n = last["molecules"]
+    rate = lambda ms, n: 1e3 * n / ms
+    print("first call:     ours %8.0f mol/s  RDKit %8.0f mol/s  ours/RDKit %.2f" %
+          (rate(o_first, ours_n), rate(r_first, peer_n), rate(o_first, ours_n) / rate(r_first, peer_n)))
+    print("repeated calls: ours %8.0f mol/s  RDKit %8.0f mol/s  ours/RDKit %.2f" %
+          (rate(o_warm, ours_n), rate(r_warm, peer_n), rate(o_warm, ours_n) / rate(r_warm, peer_n)))
+    clashes, clash_molecules = rdkit_clashes()
+    print("clash pairs: ours %d in %d molecules, RDKit %d in %d molecules (ours %d molecules)" %
+          (last["clashes"], last["clash_molecules"], clashes, clash_molecules, ours_n))
+    print(load())
 
 
 def ours(program, rows, args=(), laid_out=None):
@@ -202,9 +254,10 @@ def compare(program, name):
 
 
 if __name__ == "__main__":
-    if sys.argv[1:2] == ["time"]:
-        time_rdkit([m for _, _, m in read() if m is not None])
+    if sys.argv[1:2] == ["time"] and len(sys.argv) <= 4:
+        time_both(sys.argv[2] if len(sys.argv) > 2 else "build/rel/bench/bench_layout2d",
+                  int(sys.argv[3]) if len(sys.argv) > 3 else 5)
     elif sys.argv[1:2] == ["compare"] and len(sys.argv) in (3, 4) and sys.argv[3:4] in ([], ["wehi"], ["nci"]):
         compare(sys.argv[2], sys.argv[3] if len(sys.argv) == 4 else "wehi")
     else:
-        sys.exit("usage: layout2d_rdkit.py time | compare <kxlayout2d> [wehi | nci]")
+        sys.exit("usage: layout2d_rdkit.py time [bench_layout2d] [rounds] | compare <kxlayout2d> [wehi | nci]")

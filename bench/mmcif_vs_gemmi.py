@@ -11,8 +11,9 @@ the process, "warm" the median of the repeated calls, each the median over the r
 process CPU time. The machine's load is printed before and after.
 
 With the toolkit's Python package on the path, reads of the file are also timed in this process:
-our reader at flavour 0x4000 and gemmi.read_structure in interleaved rounds, the order turning
-each round (first and warm median), and the first read of each in a fresh interpreter.
+our reader at flavour 0x4000 on a macromolecular CIF stream (so that, as gemmi, it perceives
+nothing) and gemmi.read_structure in interleaved rounds, the order turning each round (first and
+warm median), and the first read of each in a fresh interpreter. Every process runs one thread.
 
     PYTHONPATH=build/bench/python /usr/bin/python3 bench/mmcif_vs_gemmi.py [build/bench/bench/bench_mmcif]
 """
@@ -28,6 +29,7 @@ import gemmi
 from peer_rounds import benchmark_calls, interleaved, load, python_calls
 
 SOURCE = "/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.cif.gz"
+os.environ["OMP_NUM_THREADS"] = "1"  # inherited by every process the rounds start
 ROUNDS = 9
 
 
@@ -41,6 +43,8 @@ def interleaved_reads(path):
 
     def ours():
         stream = kxchem.kxmolistream(path)
+        # A ".cif" path opens as small-molecule CIF, whose flavour would pick the perception.
+        stream.SetFormat(kxchem.KxFormat_MMCIF)
         stream.SetFlavor(kxchem.KxFormat_MMCIF, 0x4000)
         return next(iter(stream)).NumAtoms()
 
@@ -83,6 +87,7 @@ def fresh_first_reads(path):
     ours = ("from corvane import kxchem\n"
             "def read():\n"
             "    stream = kxchem.kxmolistream(%r)\n"
+            "    stream.SetFormat(kxchem.KxFormat_MMCIF)\n"
             "    stream.SetFlavor(kxchem.KxFormat_MMCIF, 0x4000)\n"
             "    return next(iter(stream)).NumAtoms()" % path)
     theirs = "import gemmi\ndef read():\n    return gemmi.read_structure(%r)[0].count_atom_sites()" % path

@@ -37,6 +37,10 @@ function(kx_subsystem name dir)
   if(KX_TLS_DESCRIPTORS)
     target_compile_options(kx_${name} PRIVATE -mtls-dialect=gnu2)
   endif()
+  # What is fuzzed is the core: its coverage steers libFuzzer. The tests and modules need none.
+  if(KX_BUILD_FUZZ)
+    target_compile_options(kx_${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   if(ARG_LIBS)
     target_link_libraries(kx_${name} PUBLIC ${ARG_LIBS})
   endif()
@@ -70,6 +74,11 @@ set(KX_TESTS_PER_SHARD 24)
 # Test files per compiled batch (see kx_subsystem_tests); 0 puts a whole folder in one batch.
 set(KX_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per unity batch")
 
+# Compile options of the test programs' own sources, after the build type's: a build whose core
+# is optimised can leave the tests' code, most of whose compile time is the test framework's
+# macros, unoptimised.
+set(KX_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of the C++ test sources")
+
 # One test program per subsystem folder from its *_test.cpp files, registered as
 # kx_<name>_tests/<shard>; run one case with the program itself and --gtest_filter.
 function(kx_subsystem_tests)
@@ -85,6 +94,7 @@ function(kx_subsystem_tests)
       set_target_properties(kx_${n}_tests PROPERTIES UNITY_BUILD ON
         UNITY_BUILD_BATCH_SIZE ${KX_TEST_UNITY_BATCH})
       target_link_libraries(kx_${n}_tests PRIVATE kxcore GTest::gtest_main GTest::gmock)
+      target_compile_options(kx_${n}_tests PRIVATE ${KX_TEST_COMPILE_OPTIONS})
       target_compile_definitions(kx_${n}_tests PRIVATE KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
       kx_count_test_cases(cases ${tests})
       math(EXPR shards "(${cases} + ${KX_TESTS_PER_SHARD} - 1) / ${KX_TESTS_PER_SHARD}")

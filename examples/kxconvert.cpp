@@ -14,29 +14,35 @@
 //              average mass),
 //    "chiral_flag": true|false|null,
 //    "atoms": [{"z", "charge", "isotope", "map", "h" (implicit), "total_h", "name",
-//               "aromatic", "parity" (MDL atom parity, 0 none), "xyz": [x, y, z]}],
+//               "aromatic", "parity" (MDL atom parity, 0 none),
+//               "xyz": [x, y, z] (null for a coordinate that is not finite)}],
 //    "bonds": [{"begin", "end", "order", "aromatic", "mark" (tag 55, 0 none)}],
 //    "stereo": [{"atom", "nbrs" (ascending index), "value" (2 right, 3 left), "cip" "R"|"S"|"-"}],
 //    "cistrans": [{"begin", "end", "refs": [a, b], "value" (3 cis, 4 trans)}],
 //    "groups": [{"type": "abs"|"or"|"and"|"comp"|"user", "atoms": [...]}],
 //    "sd": [[name, value], ...]}
 //
-// Exit status 1 when the input cannot be opened or a molecule cannot be written (a format
-// without a writer stops at the first molecule, with one warning); 2 for a usage error or an
-// unknown extension.
+// Exit status 1 when the input cannot be opened, when no molecule could be read from it, or when
+// a molecule could not be written (a format without a writer stops at the first molecule, with
+// one warning) or printed; the last two say how many. A record too large for the memory left
+// counts, with a warning, as one that could not be read, written or printed: an abort it never
+// is. 2 for a usage error or an unknown extension.
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "chem/io/format.h"
 #include "chem/io/mol_stream.h"
+#include "chem/io/quiet_warnings.h"
 #include "chem/io/read_dispatch.h"
 #include "chem/io/write_dispatch.h"
 #include "chem/io/write_status.h"
@@ -207,11 +213,19 @@ void WriteAtoms(std::string& out, KxMolBase& mol) {
     Number(out, "parity", KxGetAtomMDLParity(a));
     double xyz[3] = {0, 0, 0};
     mol.GetAtomCoords(&a, xyz);
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "[%.5f, %.5f, %.5f]", xyz[0], xyz[1], xyz[2]);
     Key(out, "xyz");
-    out += buf;
-    out += '}';
+    out += '[';
+    for (int k = 0; k < 3; ++k) {
+      if (k) out += ", ";
+      // JSON has no number for NaN or infinity.
+      char buf[400];
+      if (std::isfinite(xyz[k]))
+        std::snprintf(buf, sizeof buf, "%.5f", xyz[k]);
+      else
+        std::snprintf(buf, sizeof buf, "null");
+      out += buf;
+    }
+    out += "]}";
   }
   out += ']';
 }
@@ -348,11 +362,20 @@ int main(int argc, char** argv) {
   if (!inFormat && !KnownExtension(inName.c_str(), true)) return 2;
   if (paths.size() == 2 && !KnownExtension(paths[1], false)) return 2;
   kxmolistream in;
-  if (zstd ? !OpenZstd(in, paths[0], inName) : !in.open(paths[0])) {
+  if (inFormat && !in.SetFormat(inFormat)) return Usage(), 2;
+  bool opened = false;
+  {
+    // The given format stands for an extension that names none: the stream would say it keeps
+    // its format as if nothing had been given.
+    const bool named = KxIsReadableFormat(KxGetFileFormat(KxGetFileExtension(inName.c_str())));
+    KxQuietWarnings quiet(inFormat && !named);
+    opened = zstd ? OpenZstd(in, paths[0], inName) : in.open(paths[0]);
+  }
+  if (!opened) {
     std::fprintf(stderr, "kxconvert: cannot open %s\n", paths[0]);
     return 1;
   }
-  if (inFormat && !in.SetFormat(inFormat)) return Usage(), 2;
+  if (inFormat) in.SetFormat(inFormat);
   if (haveInFlavor && !in.SetFlavor(in.GetFormat(), inFlavor)) return Usage(), 2;
   kxmolostream out;
   if (paths.size() == 2) {
@@ -363,17 +386,42 @@ int main(int argc, char** argv) {
     if (haveOutFlavor && !out.SetFlavor(out.GetFormat(), outFlavor)) return Usage(), 2;
   }
   KxDefaultMol mol;
-  int status = 0;
+  unsigned read = 0, failed = 0;
+  bool unwritable = false;
   while (KxReadMolecule(in, mol)) {
+    ++read;
     if (paths.size() == 2) {
       const unsigned written = KxWriteMoleculeByFormat(out, mol);
-      if (written != KxWriteStatus::Written && written != KxWriteStatus::BlankLineRemoved) status = 1;
+      if (written != KxWriteStatus::Written && written != KxWriteStatus::BlankLineRemoved) ++failed;
       // The writer said once that the format cannot be written: so will every other molecule.
-      if (written == KxWriteStatus::NotWritable) break;
+      if (written == KxWriteStatus::NotWritable) {
+        unwritable = true;
+        break;
+      }
     } else {
-      const std::string line = Json(mol);
-      std::fwrite(line.data(), 1, line.size(), stdout);
+      // The line of a molecule too large for the memory left is left out, as a molecule the
+      // writer cannot write.
+      try {
+        const std::string line = Json(mol);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+      } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "kxconvert: not enough memory to print molecule %u\n", read);
+        ++failed;
+      }
     }
   }
-  return status;
+  if (read == 0) {
+    std::fprintf(stderr, "kxconvert: %s: no molecule could be read\n", paths[0]);
+    return 1;
+  }
+  if (unwritable) {
+    std::fprintf(stderr, "kxconvert: %s: the format cannot be written; no molecule written\n", paths[1]);
+    return 1;
+  }
+  if (failed) {
+    std::fprintf(stderr, "kxconvert: %s: %u of %u molecules could not be written\n",
+                 paths.size() == 2 ? paths[1] : "standard output", failed, read);
+    return 1;
+  }
+  return 0;
 }

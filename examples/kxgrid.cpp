@@ -51,7 +51,10 @@ int main(int argc, char** argv) {
   if (command == "dump" && argc == 4) return ReadGridFile(argv[2], argv[3], grid) ? Dump(grid) : 1;
   if (command == "json" && argc == 4) {
     if (!ReadGridFile(argv[2], argv[3], grid)) return 1;
+    // The writer refuses a grid it cannot write as JSON (values that are not finite) with a
+    // warning and an empty text.
     const std::string text = KxSkewGridToJSON(grid, KxJSONDefaultFlags);
+    if (text.empty()) return 1;
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? 0 : 1;
   }
   if (command == "convert" && argc == 6) {

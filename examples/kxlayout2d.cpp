@@ -11,6 +11,8 @@
 //   where the last two count the acyclic bonds with stored cis/trans and those whose value the
 //   drawing gives back when perceived from the coordinates.
 //   With --macrocycles rings of 9 to 64 atoms are drawn on hexagon outlines (plain layout only).
+//   With --graph each molecule, taken as one ring system, gets the drawing of its graph that the
+//   layout uses where regular polygons fold a ring system (0 in the mol line where there is none).
 //   A line that is not SMILES prints "mol <title> unread".
 #include <cstdio>
 #include <iostream>
@@ -19,8 +21,10 @@
 #include <vector>
 
 #include "chem/layout/generate_2d_coordinates.h"
+#include "chem/layout/open_ring_system.h"
 #include "chem/model/default_mol.h"
 #include "chem/notation/smiles/smiles_parser.h"
+#include "chem/perception/rings.h"
 #include "chem/perception/stereo_depiction.h"
 #include "system/iter_handle.h"
 
@@ -33,11 +37,12 @@ using KxExamples::KeptByDrawing;
 using KxExamples::StoredCisTrans;
 
 int main(int argc, char** argv) {
-  bool stereo = false, macrocycles = false;
+  bool stereo = false, macrocycles = false, graph = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     stereo = stereo || arg == "--stereo";
     macrocycles = macrocycles || arg == "--macrocycles";
+    graph = graph || arg == "--graph";
   }
   KxParseSmilesOptions options;
   options.Quiet = true;
@@ -60,6 +65,10 @@ int main(int argc, char** argv) {
     if (stereo) {
       stored = CisTransOf(mol);
       ok = KxGenerate2DStereoLayout(mol);
+    } else if (graph) {
+      KxPerceiveRings(mol);
+      ok = KxDrawRingSystemGraph(mol);
+      if (ok) mol.SetDimension(2);
     } else {
       ok = KxGenerate2DCoordinates(mol, macrocycles);
     }

@@ -1,29 +1,24 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build/fuzz and runs each for a bounded time on
-# its seed corpus, as many at once as there are cores. Fails on any crash, hang, leak or
-# sanitizer report.
+# Runs the libFuzzer targets of the sanitized build (build/asan, see configure_sanitized.sh) each
+# for a bounded time on its seed corpus, as many at once as there are cores, building what is
+# missing first. Fails on any crash, hang, leak or sanitizer report.
 # FUZZ_SECONDS (default 25) is the time per target; arguments pick targets by name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-25}
-build=build/fuzz
+build=build/asan
 cores=$(nproc)
 
-# Line tables are all a sanitizer report needs; full debug information only slows the build, as
-# compiling the library one source at a time would (see KX_LIB_UNITY_BATCH).
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-  -DKX_BUILD_FUZZ=ON -DKX_BUILD_TESTS=OFF -DKX_LIB_UNITY_BATCH=48 >/dev/null
-cmake --build "$build" -j "$cores"
-
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-mkdir -p "$build/artifacts"
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   for src in fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
 fi
+bash scripts/configure_sanitized.sh
+cmake --build "$build" -j "$cores" --target "${targets[@]/#/fuzz_}"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+mkdir -p "$build/artifacts"
 
 # One bounded run; its verdict goes to <name>.status beside its log.
 run_target() {

@@ -1,6 +1,8 @@
 """What kxconvert and kxsmarts do with their arguments: help, refused extensions and files, and
 the answers a user reads off them (molecular weight, SMARTS matches)."""
 
+import gzip
+import resource
 import subprocess
 
 import pytest
@@ -144,3 +146,103 @@ def test_ring_stereo_from_rdkit_embedded_molfiles(name, smiles, tmp_path):
     assert done.returncode == 0, done.stderr
     ours = Chem.MolFromSmiles(ism.read_text().split()[0])
     assert Chem.MolToSmiles(ours) == Chem.MolToSmiles(Chem.MolFromSmiles(smiles)), name
+
+
+# A KXB header whose first record states a length no file holds (a foreign file as KXB).
+DAMAGED_KXB = bytes.fromhex("0affffffffffffffff7f") + bytes(20)
+
+
+@pytest.mark.parametrize("name, content", [("damaged.kxb", DAMAGED_KXB), ("empty.smi", b""),
+                                           ("text.sdf", b"no molecule here\n")], ids=["damaged.kxb", "empty.smi", "text.sdf"])
+def test_kxconvert_fails_when_nothing_is_read(tmp_path, name, content):
+    path = tmp_path / name
+    path.write_bytes(content)
+    for args in ([path], [path, tmp_path / "out.sdf"]):
+        done = run("kxconvert", *args)
+        assert done.returncode == 1, (name, done.stderr)
+        assert "%s: no molecule could be read" % path in done.stderr
+
+
+def clique_sdf(n):
+    """n carbons all bonded to each other: more ring closures open at once than SMILES labels."""
+    lines = ["clique", "  -KxChem-          2D", "", "%3d%3d  0     0  0  0  0  0  0999 V2000" % (n, n * (n - 1) // 2)]
+    lines += ["%10.4f%10.4f%10.4f C   0  0  0  0  0 15  0  0  0  0  0  0" % (i, i % 3, 0) for i in range(n)]
+    lines += ["%3d%3d  1  0  0  0  0" % (i + 1, j + 1) for i in range(n) for j in range(i + 1, n)]
+    return "\n".join(lines + ["M  END", "$$$$", ""])
+
+
+def test_kxconvert_fails_when_a_molecule_cannot_be_written(tmp_path):
+    # The clique has no SMILES and no InChI (over 20 neighbours); the wild card no InChI. Every
+    # other molecule is written, and the count of those that were not is said.
+    sdf, smi = tmp_path / "in.sdf", tmp_path / "in.smi"
+    sdf.write_text(clique_sdf(22))
+    smi.write_text("CCO ethanol\n*C wildcard\nc1ccccc1 benzene\n")
+    assert run("kxconvert", smi, sdf.with_name("good.sdf")).returncode == 0
+    (tmp_path / "both.sdf").write_text((tmp_path / "good.sdf").read_text() + clique_sdf(22))
+    cases = [(tmp_path / "both.sdf", "out.smi", 1, 4), (smi, "out.inchi", 1, 3), (tmp_path / "both.sdf", "out.inchi", 2, 4)]
+    for source, target, failed, read in cases:
+        done = run("kxconvert", source, tmp_path / target)
+        assert done.returncode == 1, (source.name, target, done.stderr)
+        assert "%s: %d of %d molecules could not be written" % (tmp_path / target, failed, read) in done.stderr
+    written = (tmp_path / "out.smi").read_text().splitlines()
+    assert [line.split()[-1] for line in written] == ["ethanol", "wildcard", "benzene"]
+
+
+def test_kxconvert_skips_a_molecule_too_large_for_the_memory_left(tmp_path):
+    # A few kilobytes of gzip that would take gigabytes of molecules, read with 300 MB of address
+    # space: the record is skipped with a warning and the program goes on to the next; alone in
+    # its file, nothing is read. Never an abort.
+    def little_room():
+        resource.setrlimit(resource.RLIMIT_AS, (300 << 20, resource.getrlimit(resource.RLIMIT_AS)[1]))
+
+    big = "C" * 3000000 + " big\n"
+    cases = [("between.smi.gz", "OCC first\n" + big + "c1ccccc1O last\n", 0, ["first", "last"]),
+             ("alone.smi.gz", big, 1, [])]
+    for name, text, status, titles in cases:
+        source, target = tmp_path / name, tmp_path / (name + ".smi")
+        source.write_bytes(gzip.compress(text.encode()))
+        done = subprocess.run([str(example_program("kxconvert")), str(source), str(target)], capture_output=True,
+                              text=True, timeout=60, preexec_fn=little_room)
+        assert done.returncode == status, (name, done.returncode, done.stderr)
+        assert ('Not enough memory to read the record at byte %d of "%s" in Canonical stereo SMILES format: it is '
+                "skipped." % (text.index("C" * 100), source)) in done.stderr
+        assert [line.split()[-1] for line in target.read_text().splitlines()] == titles
+        if not titles:
+            assert "%s: no molecule could be read" % source in done.stderr
+
+
+def test_kxconvert_in_format_stands_for_the_extension(tmp_path):
+    # The README's FASTA example: the format given, no word about the extension naming none.
+    for name in ("protein.fa", "protein.smi"):
+        fasta = tmp_path / name
+        fasta.write_text(">p1\nACDEFGHIK\n")
+        sdf = tmp_path / "peptide.sdf"
+        done = run("kxconvert", "--in-format", 12, fasta, sdf)
+        assert done.returncode == 0 and done.stderr == "", (name, done.stderr)
+        assert sdf.read_text().count("$$$$") == 1
+        assert json_records(sdf)[0]["title"] == "p1"
+    done = run("kxconvert", "--in-format", 12, tmp_path / "absent.fa")
+    assert done.returncode == 1 and "cannot open" in done.stderr
+
+
+def test_kxconvert_json_writes_null_for_a_coordinate_that_is_not_finite(tmp_path):
+    # KXB keeps whatever coordinates it is given; the JSON line has no number for them.
+    import json
+    import math
+    import corvane.kxchem as kxchem
+    mol = kxchem.KxGraphMol()
+    atoms = [mol.NewAtom(6), mol.NewAtom(8)]
+    mol.NewBond(atoms[0], atoms[1], 1)
+    mol.SetAtomCoords(atoms[0], math.nan, math.inf, -math.inf)
+    mol.SetAtomCoords(atoms[1], 1.5, 0.0, 0.0)
+    out = kxchem.kxmolostream(str(tmp_path / "odd.kxb"))
+    assert kxchem.KxWriteMolecule(out, mol) == 0
+    out.close()
+    done = run("kxconvert", tmp_path / "odd.kxb")
+    assert done.returncode == 0, done.stderr
+
+    def refuse(token):
+        raise ValueError(token)
+
+    record = json.loads(done.stdout, parse_constant=refuse)
+    assert [a["xyz"] for a in record["atoms"]] == [[None, None, None], [1.5, 0.0, 0.0]]

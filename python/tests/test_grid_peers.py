@@ -10,10 +10,16 @@ written by gemmi as CCP4 and by numpy as XPLOR text and binary reads into equal 
 text's 12-character fields keep six significant digits). PyMOL (python3-pymol) reads the XPLOR
 text and our GRASP output to our values point by point.
 
+Mode 0 bytes read, as gemmi and mrcfile read them, as the signed byte's own value (an int8 mask
+of 0 and 1 written by mrcfile reads as 0 and 1). Maps with extended headers of any length written
+by mrcfile read as mrcfile reads them.
+
 Known differences (each checked, so the test fails when one disappears):
-- Mode 0 bytes: gemmi keeps the signed byte b; we give AMIN + (AMAX - AMIN) * 0.00392 * (b + 128).
 - Big-endian mode 0 maps: gemmi reverses their bytes in groups of four as if they were floats;
   we take each byte as it is. gemmi is given the little-endian copy of such a map instead.
+- An extended header whose NSYMBT is not a whole number of 4-byte words: gemmi skips only the
+  whole words, so its values are shifted; we start the values NSYMBT bytes after the header, as
+  mrcfile does.
 - A whole-cell axis gains one point, a copy of its first plane (gemmi's periodic lookup at
   index n gives the same value, so it needs no exception below).
 
@@ -22,9 +28,12 @@ also read by our reader and written as grid JSON, which Python's json reads to g
 point counts (plus the whole-cell planes) and values.
 """
 
+import bz2
+import hashlib
 import io
 import itertools
 import json
+import pathlib
 import subprocess
 
 import gemmi
@@ -116,15 +125,9 @@ def test_ccp4_maps_read_as_gemmi_reads_them(tmp_path, data, starts, intervals, c
     for i, j, k, x, y, z, value in rows:
         idx = np.array(start_xyz) + (i, j, k)
         theirs = m.grid.get_value(*[int(v) for v in np.mod(idx, n)])
-        if mode == 0:  # listed difference: scaled bytes
-            theirs = np.float32(-2.0) + np.float32(5.0) * np.float32(0.00392) * np.float32(theirs + 128)
-            assert value == pytest.approx(theirs, abs=1e-5)
-        else:
-            assert np.float32(value) == np.float32(theirs)
+        assert np.float32(value) == np.float32(theirs)
         pos = m.grid.unit_cell.orthogonalize(gemmi.Fractional(*(idx / n)))
         assert abs(pos.x - x) < 1e-3 and abs(pos.y - y) < 1e-3 and abs(pos.z - z) < 1e-3
-    if mode == 0:  # the difference is real: the raw bytes are not what we give
-        assert not np.allclose(np.sort(rows[:, 6])[:data.size], np.sort(data.ravel()))
 
 
 @pytest.mark.parametrize("cell", [ORTHO, TRICLINIC], ids=["ortho", "tri"])
@@ -148,6 +151,84 @@ def test_written_maps_read_in_gemmi_and_mrcfile(tmp_path, cell):
         np.testing.assert_array_equal(mrc.data.astype(np.float32), data.astype(np.float32))
         np.testing.assert_array_equal(np.array(g.grid, copy=False).transpose(2, 1, 0), mrc.data)
     np.testing.assert_array_equal(ours[:, 6].astype(np.float32), data.astype(np.float32).ravel())
+
+
+MASK = pathlib.Path(__file__).resolve().parents[2] / "src" / "grid" / "testdata" / "ccp4_mode0_mask.mrc"
+
+
+def test_byte_mask_written_by_mrcfile_reads_as_mrcfile_and_gemmi_read_it():
+    dims, rows = dump(MASK)
+    with mrcfile.open(str(MASK)) as mrc:
+        data = mrc.data.astype(np.float32)  # [section][row][column], one whole cell on each axis
+    assert dims == [c + 1 for c in data.shape[::-1]]
+    index = rows[:, :3].astype(int) % np.array(data.shape[::-1])
+    np.testing.assert_array_equal(rows[:, 6].astype(np.float32), data[index[:, 2], index[:, 1], index[:, 0]])
+    assert sorted(set(rows[:, 6])) == [0.0, 1.0]
+    theirs = np.array(gemmi.read_ccp4_map(str(MASK)).grid, copy=False)
+    np.testing.assert_array_equal(theirs.transpose(2, 1, 0), data)
+
+
+@pytest.mark.parametrize("extended", [80, 84, 86, 128, 1000])
+def test_extended_headers_of_any_length_read_as_mrcfile_reads_them(tmp_path, extended):
+    path = tmp_path / "extended.mrc"
+    data = np.arange(60, dtype=np.float32).reshape(5, 4, 3) - 7.5  # [section][row][column]
+    with mrcfile.new(str(path)) as mrc:
+        mrc.set_data(data)
+        mrc.voxel_size = 1.5
+        mrc.set_extended_header(np.frombuffer(bytes(range(250)) * 4, dtype="V1")[:extended])
+        mrc.header.exttyp = b"SERI"
+    dims, rows = dump(path)
+    assert dims == [c + 1 for c in data.shape[::-1]]  # one whole cell on each axis
+    index = rows[:, :3].astype(int) % np.array(data.shape[::-1])
+    np.testing.assert_array_equal(rows[:, 6].astype(np.float32), data[index[:, 2], index[:, 1], index[:, 0]])
+    theirs = np.array(gemmi.read_ccp4_map(str(path)).grid, copy=False).transpose(2, 1, 0)
+    # Listed difference: gemmi skips NSYMBT rounded down to whole words.
+    assert np.array_equal(theirs, data) == (extended % 4 == 0)
+
+
+GRIDDATA = pathlib.Path("/usr/lib/python3/dist-packages/gridData/tests/datafiles")
+
+
+@pytest.fixture(scope="module")
+def real_maps(tmp_path_factory):
+    """python3-griddataformats' maps by name, EMD-3001 unpacked from its bz2 copy."""
+    emd = tmp_path_factory.mktemp("maps") / "EMD-3001.map"
+    emd.write_bytes(bz2.decompress((GRIDDATA / "EMD-3001.map.bz2").read_bytes()))
+    return {"1jzv.ccp4": GRIDDATA / "1jzv.ccp4", "test.ccp4": GRIDDATA / "test.ccp4", "EMD-3001.map": emd}
+
+
+# Digests of kxgrid's dump of each map (every point's index, position and value to nine
+# digits), recorded before the CCP4 read path was rewritten for speed.
+@pytest.mark.parametrize("name,digest", [
+    ("1jzv.ccp4", "6190d38ef6f6c875ae795d0ce35fbb5da019cd5fa79a263d0621bb939febc312"),
+    ("test.ccp4", "57c97026ba7a90f01ac0550ed30dce846cd1a715057fe28e876db1bf4971cde2"),
+    ("EMD-3001.map", "f24b0c4633442d95be5fa68a42ab4ac50f9606d387250685a90c9619d62f6da0"),
+])
+def test_real_maps_read_as_gemmi_reads_them(real_maps, name, digest):
+    path = real_maps[name]
+    out = subprocess.run([str(example_program("kxgrid")), "dump", "3", str(path)], capture_output=True,
+                         check=True).stdout
+    assert hashlib.sha256(out).hexdigest() == digest
+    lines = out.decode().split("\n", 3)
+    dims = [int(v) for v in lines[0].split()[1:]]
+    rows = np.array(lines[3].split(), dtype=np.float64).reshape(-1, 7)
+    # gemmi without setup keeps the file's block in file order: column, row, section.
+    m = gemmi.read_ccp4_map(str(path))
+    raw = np.array(m.grid, copy=False)
+    axes = [m.header_i32(w) - 1 for w in (17, 18, 19)]
+    start = [0, 0, 0]
+    intervals = [m.header_i32(w) for w in (8, 9, 10)]
+    for d, a in enumerate(axes):
+        start[a] = m.header_i32(5 + d)
+    count = [raw.shape[axes.index(a)] for a in range(3)]
+    # Listed difference: a whole-cell axis gains a copy of its first plane.
+    assert dims == [c + (c == n) for c, n in zip(count, intervals)]
+    index = rows[:, :3].astype(int)
+    block = index % np.array(count)
+    theirs = raw[block[:, axes[0]], block[:, axes[1]], block[:, axes[2]]]
+    np.testing.assert_array_equal(rows[:, 6].astype(np.float32), theirs)
+    expected = positions(m.grid.unit_cell, index + np.array(start), intervals)
+    np.testing.assert_allclose(rows[:, 3:6], expected, atol=1e-3)
 
 
 CUP = "/usr/share/doc/python-biopython-doc/Tests/PDB/4CUP.cif.gz"
@@ -308,3 +389,13 @@ def test_density_map_of_4cup_as_grid_json(tmp_path):
     ours = np.array(doc["values"])
     np.testing.assert_array_equal(ours, rounded(whole.ravel(order="F"), 1e8))  # x fastest
     assert ours.max() > 1.0  # a map with the model's density in it
+
+
+def test_a_map_holding_nan_is_refused_as_grid_json(tmp_path):
+    data = np.zeros((2, 3, 4), dtype=np.float32)
+    data[1, 2, 3] = np.nan
+    path = tmp_path / "nan.ccp4"
+    write_map(path, data, (0, 0, 0), (4, 3, 2), ORTHO, (1, 2, 3))
+    out = subprocess.run([str(example_program("kxgrid")), "json", "3", str(path)], capture_output=True)
+    assert (out.returncode, out.stdout) == (1, b"")
+    assert b"not finite" in out.stderr

@@ -1,7 +1,7 @@
 """Molecule JSON documents (format 23) against RDKit on real SD files.
 
-examples/kxconvert writes every record of each file to a .json file through the write dispatch;
-the documents follow each other without a separator, so they are taken apart with raw_decode.
+examples/kxconvert writes every record of each file to a .json file through the write dispatch,
+one document per line (JSON Lines): each line must parse alone with Python's json module.
 RDKit's SDMolSupplier (hydrogens kept, unsanitised) reads the same records. Compared per record:
 the title, elements (atomic number 6 where a document leaves "atno" out, or the "atomdefaults"
 value), formal charges (likewise), bond ends by atom position, and coordinates within 1e-5.
@@ -27,15 +27,8 @@ DIFFERENCES = pathlib.Path(__file__).with_name("json_peer_differences.tsv")
 
 
 def documents(text):
-    decoder = json.JSONDecoder()
-    out, at = [], 0
-    while True:
-        while at < len(text) and text[at].isspace():
-            at += 1
-        if at == len(text):
-            return out
-        doc, at = decoder.raw_decode(text, at)
-        out.append(doc)
+    assert text.endswith("\n")
+    return [json.loads(line) for line in text.split("\n")[:-1]]
 
 
 def ours(path, tmp_path):

@@ -203,3 +203,82 @@ def test_set_kinds_agree_with_brute_force(entry):
         assert set(got) == want(ref), (name, text, len(got), len(want(ref)))
     if name == "2XHE.pdb.gz":
         assert all(want(ref) for text, want in SET_KINDS if "none" not in text)
+
+
+# Every text of the selection benchmarks and of the selection tests, on the entries above and
+# 4JSV (the entry the benchmarks tile): the whole-molecule answer, as CountSelection and
+# EvaluateSelection give it on a molecule just read, repeated, after the answers the molecule
+# keeps are pushed out by other texts, and on a copy, is the functor's atom by atom.
+PINNED_TEXTS = [
+    # bench/kxselect_vs_mdanalysis.py, bench/read_first_selection_ab.py, bench/bench_selection.cpp
+    "name CA", "resn ADP", "chain A", "resi 100-200", "backbone", "protein and name CA",
+    "name C* and not name CA", "resn ADP around 5", "byres (resn ADP around 5)",
+    "water around 3.5", "byres (ligand around 5)", "not water and heavy", "resn HOH",
+    "chain A and backbone", "resn LIG expand 5", "byres name CA",
+    # the texts above and the whole-molecule tests of src/select
+    "resi 10-20", "byres (resn HOH around 3.5)", "name C*", "name ?", "sidechain",
+    "resn HOH expand 3.5", "water beyond 6", "(water around 3.5) and (resn HOH around 3.5)",
+    "byres (name CA and resi 10-20) or byres (resi 10-20 and name CA)",
+    "bychain (resi 30 and name CA)", "", "all", "none", 'name "H*"', 'resn " D*"', "resn A*",
+    "chain B", "alt A", "alt B", "elem C", "elem O", "elem Xx", "index 5-300", "index > 1000",
+    "resi < 5", "resi 20-10", "id > 100", "id 7", "b < 20", "b 15-30", "frag 0", "protein",
+    "ligand", "water", "solvent", "organic", "metal", "capping", "heavy", "hydrogen",
+    "polar_hydrogen", "nonpolar_hydrogen", "helix", "sheet", "turn", "loop", "//A/10/CA", "//B//",
+    "not protein", "water or (protein and backbone)", "not (protein or water or ligand)",
+    "(not name CA) expand 2", "bychain (name P)", "(name O and water) around 0",
+    "not byres (elem N around 1.5)",
+    # every comparison kind of each numeric field, and names matched by one to five or more ids
+    "resi 100", "resi <= 50", "resi > 200", "resi >= 300", "id < 500", "id >= 1000", "frag > 0",
+    "frag 0-3", "b > 30", "b <= 10.5", "index < 64", "index 63-65", "name N+CA+C+O+CB",
+    "name N+CA+C+O", "name N+CA", "name XYZ", "resn ALA+GLY+HOH", "resn GLY", "chain Z",
+]
+PINNED_ENTRIES = FILES + ["/usr/lib/python3/dist-packages/pdbfixer/tests/data/4JSV.pdb"]
+FORGET_TEXTS = ["index %d" % k for k in range(16)]  # more than a molecule keeps answers of
+
+# Per entry, a digest of every pinned text's answer, recorded before whole-molecule evaluation
+# ran on byte-wide tests: a faster evaluation must select what the slower one did.
+PINNED_DIGESTS = {
+    "2XHE.pdb.gz": "e98f30a83f6b06a4",  # 6315 atoms, 152999 selected in all
+    "1A8O.pdb.gz": "d2e2f9a450720d25",  # 644 atoms, 15204 selected in all
+    "7DDO.pdb.gz": "48bdb964abf65899",  # 6461 atoms, 155334 selected in all
+    "1LCD.pdb.gz": "64783c3c6ed7e358",  # 1137 atoms, 26755 selected in all
+    "2BEG.pdb.gz": "d9fb2e6d57cddc21",  # 1855 atoms, 41489 selected in all
+    "2n0n_M1.pdb.gz": "3141fda0dbfeddd0",  # 183 atoms, 4295 selected in all
+    "1SSU_mod.pdb": "1806ecb93d73b592",  # 2 atoms, 52 selected in all
+    "disordered.pdb": "667e37deb7592540",  # 47 atoms, 1195 selected in all
+    "occupancy.pdb": "b22cca4a2e4e9d82",  # 3 atoms, 78 selected in all
+    "4JSV.pdb": "534b6d61137ab589",  # 22194 atoms, 531801 selected in all
+}
+
+
+def pinned_answers(mol):
+    return [list(kxselect.EvaluateSelection(mol, text)) for text in PINNED_TEXTS]
+
+
+def digest(answers):
+    import hashlib
+    h = hashlib.sha256()
+    for text, answer in zip(PINNED_TEXTS, answers):
+        h.update(("%s:%s;" % (text, ",".join(map(str, answer)))).encode())
+    return h.hexdigest()[:16]
+
+
+@pytest.mark.parametrize("name", PINNED_ENTRIES)
+def test_every_benchmark_and_test_text_answers_as_atom_by_atom(name):
+    path = name if name.startswith("/") else ENTRIES + name
+    mol = next(iter(kxchem.kxmolistream(path)))
+    atoms = list(mol.GetAtoms())
+    first = pinned_answers(mol)
+    for text, answer in zip(PINNED_TEXTS, first):
+        select = kxselect.KxSelect(mol, text)
+        assert answer == [a.GetIdx() for a in atoms if select(a)], (name, text)
+        assert kxselect.CountSelection(mol, text) == len(answer), (name, text)
+    assert pinned_answers(mol) == first, name
+    again = []
+    for text in PINNED_TEXTS:
+        for other in FORGET_TEXTS:
+            kxselect.CountSelection(mol, other)
+        again.append(list(kxselect.EvaluateSelection(mol, text)))
+    assert again == first, name
+    assert pinned_answers(mol.CreateCopy()) == first, name
+    assert digest(first) == PINNED_DIGESTS[name.rsplit("/", 1)[-1]], name

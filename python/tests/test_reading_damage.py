@@ -1,5 +1,6 @@
 """Damaged and unreadable input from Python: cut and corrupt gzip files, records too short for
-their coordinates, non-finite coordinates, formats without a reader, directories. Each is
+their coordinates, non-finite coordinates, formats without a reader, directories, molecules too
+large for the memory left. Each is
 reported once on standard error, naming the source; the read that meets it gives no molecule
 and the molecules read whole before it stay good."""
 
@@ -7,6 +8,8 @@ import contextlib
 import ctypes
 import gzip
 import os
+import subprocess
+import sys
 
 import pytest
 
@@ -62,15 +65,18 @@ def test_record_too_short_for_its_coordinates_is_skipped(cut, capfd):
                    "column 54, the end of its coordinates.\n")
 
 
-def test_non_finite_coordinates_are_counted_once_per_molecule(capfd):
+def test_records_with_non_finite_coordinates_are_skipped_and_named(capfd):
     lines = ["ATOM      %d  CA  GLY A   %d       1.000   2.000   3.000  1.00 10.00           C"
              % (i + 1, i + 1) for i in range(4)]
     lines[1] = lines[1][:30] + "     nan" + lines[1][38:]
     lines[3] = lines[3][:46] + "    -inf" + lines[3][54:]
     mol = kxchem.KxReadMoleculeFromString("\n".join(lines) + "\nEND\n", kxchem.KxFormat_PDB)
     err = capfd.readouterr().err
-    assert mol.NumAtoms() == 4
-    assert err == "Warning: 2 atoms read from a string have non-finite coordinates (nan or inf).\n"
+    assert mol.NumAtoms() == 2
+    assert err == ('Warning: Skipping the ATOM record on line 2 of a string (atom " CA " of GLY 2 chain A): its '
+                   'coordinates "     nan   2.000   3.000" are not all finite numbers.\n'
+                   'Warning: Skipping the ATOM record on line 4 of a string (atom " CA " of GLY 4 chain A): its '
+                   'coordinates "   1.000   2.000    -inf" are not all finite numbers.\n')
 
 
 # Every readable format has its reader in this library, so the test leaves one reader slot of
@@ -150,3 +156,44 @@ def test_a_cif_without_a_data_line_is_named(capfd):
     capfd.readouterr()
     assert list(kxchem.kxmolistream(path)) == []
     assert capfd.readouterr().err.count('Nothing in "%s" reads as' % path) == 1
+
+
+# Run in a child with little address space left: the big molecules fail alone and the
+# interpreter goes on, reading and writing the small ones.
+LITTLE_ROOM = r"""
+import resource
+import corvane.kxchem as kxchem
+
+def address_space():
+    with open("/proc/self/status") as f:
+        return next(int(line.split()[1]) * 1024 for line in f if line.startswith("VmSize:"))
+
+made = kxchem.KxReadMoleculeFromString("C" * 1000000 + " made\n", kxchem.KxFormat_SMI)
+small = kxchem.KxReadMoleculeFromString("c1ccccc1O small\n", kxchem.KxFormat_SMI)
+ifs = kxchem.kxmolistream()
+assert ifs.SetFormat(kxchem.KxFormat_SMI)
+assert ifs.openstring("OCC first\n" + "C" * 3000000 + " big\nc1ccccc1O last\n")
+resource.setrlimit(resource.RLIMIT_AS, (address_space() + (64 << 20), resource.getrlimit(resource.RLIMIT_AS)[1]))
+print("read", *[m.GetTitle() for m in ifs])
+print("from string", kxchem.KxReadMoleculeFromString("C" * 3000000 + " big\n", kxchem.KxFormat_SMI))
+for name in ("SDF", "SMI"):
+    ofs = kxchem.kxmolostream()
+    assert ofs.SetFormat(getattr(kxchem, "KxFormat_" + name)) and ofs.openstring()
+    print("write", name, kxchem.KxWriteMolecule(ofs, made), kxchem.KxWriteMolecule(ofs, small),
+          ofs.GetString().count(b"small"), made.NumAtoms())
+try:
+    made.CreateCopy()
+except RuntimeError as e:
+    print("copy", e)
+"""
+
+
+def test_molecules_too_large_for_the_memory_left_fail_alone():
+    done = subprocess.run([sys.executable, "-c", LITTLE_ROOM], capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.splitlines() == ["read first last", "from string None", "write SDF 13 0 1 1000000",
+                                        "write SMI 13 0 1 1000000", "copy std::bad_alloc"], done.stderr
+    said = "Not enough memory to read the record at byte %d of a string in Canonical stereo SMILES format: it is skipped."
+    assert said % 10 in done.stderr and said % 0 in done.stderr
+    for name in ("MDL SDF", "Canonical stereo SMILES"):
+        assert 'Not enough memory to write molecule "made" in %s format: it is not written.' % name in done.stderr

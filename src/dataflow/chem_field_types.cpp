@@ -84,7 +84,10 @@ std::string VectorBytesToJSON(const KxBytes& data) {
       }
       value = T();
     }
-    json += Element::ToJSON(value);
+    // A value the JSON writer refuses (a number in it that is not finite) is absent, as one
+    // whose bytes do not decode: an empty text would leave the array unreadable.
+    const std::string text = Element::ToJSON(value);
+    json += text.empty() ? "null" : text;
   }
   json += ']';
   return json;

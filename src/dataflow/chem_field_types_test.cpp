@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -219,6 +220,37 @@ TEST(ChemFieldTypes, GridsThroughBytesAndJSON) {
   EXPECT_EQ(Handler("Chem.SkewGridVec").BytesToJSON(skewVector), "[null," + skewJSON + "]");
   KxJSONTest::ExpectPythonReadsSame(
       {json, skewJSON, R"({"value":)" + array + "}", R"({"value":)" + Handler("Chem.SkewGridVec").BytesToJSON(skewVector) + "}"});
+}
+
+// A value the JSON writers refuse (a map holding NaN) has no JSON text on its own, and is an
+// absent element of a vector, so that the array stays JSON.
+TEST(ChemFieldTypes, ValuesWithoutJSONForm) {
+  KxScalarGrid nan = SmallGrid();
+  const float values[] = {0.5f, NAN, 2.0f, 3.0f, 4.0f, 5.0f};
+  ASSERT_TRUE(nan.SetValues(values, 6));
+  const KxBytes bytes = Handler("Chem.Grid").ValueToBytes(&nan);
+  ASSERT_FALSE(bytes.empty());
+  const std::string refused = "Warning: JSON: Unable to write the grid \"pocket\": values[1] is not finite (NaN)\n";
+  EXPECT_EQ(Warnings([&] { EXPECT_EQ(Handler("Chem.Grid").BytesToJSON(bytes), ""); }), refused);
+  const KxScalarGrid good = SmallGrid();
+  const KxVectorOfT<KxScalarGrid> two = {nan, good};
+  std::string array;
+  EXPECT_EQ(Warnings([&] { array = Handler("Chem.GridVec").BytesToJSON(Handler("Chem.GridVec").ValueToBytes(&two)); }),
+            refused);
+  EXPECT_EQ(array, "[null," + KxSystem::KxScalarGridToJSON(good, KxSystem::KxJSONDefaultFlags) + "]");
+
+  KxMol mol;
+  mol->NewAtom(6u);
+  const float xyz[] = {1.0f, INFINITY, 2.0f};
+  mol->SetCoords(xyz);
+  const KxVectorOfT<KxMol> mols = {mol, KxMol()};
+  const KxBytes molBytes = Handler("Chem.MolVec").ValueToBytes(&mols);
+  // The molecule's bytes do not read back (the reader refuses coordinates that are not finite),
+  // so the element is what an unread molecule is: empty, never a JSON number that is not one.
+  const std::string warned = Warnings([&] { array = Handler("Chem.MolVec").BytesToJSON(molBytes); });
+  EXPECT_NE(warned.find("are not all finite numbers"), std::string::npos) << warned;
+  EXPECT_EQ(array, "[" + EmptyMolJSON() + "," + EmptyMolJSON() + "]");
+  KxJSONTest::ExpectPythonReadsSame({R"({"value":)" + array + "}"});
 }
 
 }  // namespace chem_field_types_test

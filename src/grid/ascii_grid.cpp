@@ -1,5 +1,6 @@
 #include "grid/ascii_grid.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,13 @@ bool KxReadAsciiGridText(kxistream& in, KxGrid<float>& grid) {
 
   tokens = AsciiLineTokens(in);
   if (!AsciiHeaderLine(tokens, 2, "Spacing:")) return false;
-  grid.SetSpacing(AsciiFloat(tokens[1]));
+  // Taken silently, a spacing the grid refuses left it at its default of 0.5.
+  const float spacing = AsciiFloat(tokens[1]);
+  if (!(std::isfinite(spacing) && spacing > 0)) {
+    KxWarning("Ascii grid spacing is not a positive finite number: %s", tokens[1].c_str());
+    return false;
+  }
+  grid.SetSpacing(spacing);
 
   tokens = AsciiLineTokens(in);
   if (!AsciiHeaderLine(tokens, 1, "Values:")) return false;

@@ -10,7 +10,9 @@ namespace KxSystem {
 
 // Parses a whole file into grid. Each header line must have its keyword ("Title:", "Mid:",
 // "Dim:", "Spacing:", "Values:") and token count, else "Problem reading <keyword> line in Ascii
-// grid" and false; numbers that do not convert on the header lines become 0. A value line that
+// grid" and false; numbers that do not convert on the Mid: and Dim: lines become 0, and a
+// spacing that is not a positive finite number (one that does not convert included) gives
+// "Ascii grid spacing is not a positive finite number: <text>" and false. A value line that
 // is not a number warns and leaves its point 0. The counts are taken only once every value
 // line has arrived, so a count the file cannot back allocates nothing: a short file fails with
 // "Reached early end-of-file." and the expected and found counts, and the grid keeps the

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "grid/grid_file_io.h"
 #include "grid/grid_test_util.h"
+#include "platform/file_stream.h"
 #include "platform/memory_stream.h"
 
 using namespace KxSystem;
@@ -88,6 +90,16 @@ TEST(AsciiGrid, HeaderAndValueProblems) {
        "Warning: Grid dimensions too large for memory size: 65536 x 65536\n"
        "Warning: Problem reading Dim: line in Ascii grid\n"},
       {"Title:\nMid: 1 2 3\nDim: 2 2 2\nspacing: 1\n", false, "Warning: Problem reading Spacing: line in Ascii grid\n"},
+      {"Title:\nMid: 1 2 3\nDim: 2 2 2\nSpacing: 0\n", false,
+       "Warning: Ascii grid spacing is not a positive finite number: 0\n"},
+      {"Title:\nMid: 1 2 3\nDim: 2 2 2\nSpacing: -1\n", false,
+       "Warning: Ascii grid spacing is not a positive finite number: -1\n"},
+      {"Title:\nMid: 1 2 3\nDim: 2 2 2\nSpacing: nan\n", false,
+       "Warning: Ascii grid spacing is not a positive finite number: nan\n"},
+      {"Title:\nMid: 1 2 3\nDim: 2 2 2\nSpacing: 1e39\n", false,
+       "Warning: Ascii grid spacing is not a positive finite number: 1e39\n"},
+      {"Title:\nMid: 1 2 3\nDim: 2 2 2\nSpacing: wide\n", false,
+       "Warning: Ascii grid spacing is not a positive finite number: wide\n"},
       {"Title:\nMid: 1 2 3\nDim: 2 2 2\nSpacing: 1\nValues: 8\n", false,
        "Warning: Problem reading Values: line in Ascii grid\n"},
       {std::string(kHeader2x2x2) + "1\n2\n3\n4\n5\n6\n7\n", false,
@@ -116,4 +128,17 @@ TEST(AsciiGrid, HeaderAndValueProblems) {
       EXPECT_EQ(g.GetSize(), 1u);
     }
   }
+}
+
+// A file of eight values at "Spacing: 0" read as a grid of spacing 0.5, without a word.
+TEST(AsciiGrid, ZeroSpacingFileIsRefused) {
+  const std::string path = std::string(KX_SOURCE_DIR) + "/src/grid/testdata/ascii_grid_zero_spacing.txt";
+  KxPlatform::kxifstream in;
+  ASSERT_TRUE(in.open(path.c_str()));
+  KxSkewGrid g;
+  bool ok = true;
+  EXPECT_EQ(Stderr([&] { ok = KxReadGrid(in, g, 5); }),
+            "Warning: Ascii grid spacing is not a positive finite number: 0\n"
+            "Warning: Problem reading Ascii grid file\n");
+  EXPECT_FALSE(ok);
 }

@@ -5,11 +5,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
+#include "grid/float_transpose.h"
 #include "grid/grid_base.h"
 #include "grid/grid_resample.h"
+#include "grid/periodic_values.h"
 #include "platform/byte_swap_io.h"
 #include "platform/file_stream.h"
+#include "platform/memory_stream.h"
+#include "system/block_memory.h"
 #include "system/error_handler.h"
 
 using KxPlatform::kxistream;
@@ -30,6 +35,16 @@ constexpr size_t kLabelsWord = 56;
 // Values arrive in chunks of this many, so that storage grows only with what the stream
 // really supplies.
 constexpr size_t kChunkValues = 1 << 16;
+// Values are placed in chunks of sections of at least the stream buffer's size, which stay in
+// cache.
+constexpr size_t kChunkBytes = KxPlatform::kKxStreamBufferSize;
+// Rows (or sections) turned at once where they run along x: a cache line of floats.
+constexpr size_t kRun = 16;
+// Reads from a file of at least this many bytes skip the stream's buffer.
+constexpr size_t kStraightBytes = size_t(1) << 16;
+// Sections read at once into a grid's free planes: at least kStraightBytes, and few enough to
+// stay in cache until they are placed.
+constexpr size_t kPlaneChunkBytes = size_t(256) << 10;
 // A first word beyond this (a column count no map has) means the other byte order.
 constexpr std::int64_t kSwappedCountLimit = 131072;
 
@@ -129,6 +144,12 @@ bool FileStrides(const KxCCP4Map& map, size_t stride[3]) {
   return true;
 }
 
+bool AxesRefused(const KxCCP4Map& map) {
+  KxWarning("CCP4 map axes MAPC %d, MAPR %d, MAPS %d are not a permutation of 1, 2, 3", map.mapc, map.mapr,
+            map.maps);
+  return false;
+}
+
 // Rounds to the nearest integer, halves towards zero; false when the result leaves 32 bits.
 bool RoundToInt(double q, int& out) {
   if (!std::isfinite(q) || std::fabs(q) > 2147483000.0) return false;
@@ -182,29 +203,280 @@ bool ReadBytes(kxistream& in, std::vector<unsigned char>& out, size_t count) {
   return true;
 }
 
-// The values in file order as floats.
-bool ReadValues(kxistream& in, const KxCCP4Map& map, bool swap, size_t count, std::vector<float>& values) {
-  std::vector<unsigned char> bytes;
-  if (map.mode == 0) {
-    if (!ReadBytes(in, bytes, count)) return false;
-    values.resize(count);
-    const float range = map.amax - map.amin;
-    for (size_t i = 0; i < count; ++i)
-      values[i] = map.amin + range * 0.00392f * float(int(static_cast<signed char>(bytes[i])) + 128);
+// A map value in its file form as a float: a mode-2 real as stored or byte-reversed, a mode-0
+// byte as its own signed value (masks and segmentations of 0 and 1, as today's map writers mean
+// it; AMIN and AMAX only describe the values).
+struct RealValue {
+  static constexpr size_t kBytes = 4;
+  float operator()(const unsigned char* p) const {
+    float v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+};
+struct SwappedRealValue {
+  static constexpr size_t kBytes = 4;
+  float operator()(const unsigned char* p) const {
+    const std::uint32_t word = std::uint32_t(p[3]) | std::uint32_t(p[2]) << 8 | std::uint32_t(p[1]) << 16 |
+                               std::uint32_t(p[0]) << 24;
+    float v;
+    std::memcpy(&v, &word, 4);
+    return v;
+  }
+};
+struct ByteValue {
+  static constexpr size_t kBytes = 1;
+  float operator()(const unsigned char* p) const { return float(static_cast<signed char>(*p)); }
+};
+
+// Where the file's columns, rows and sections go in the grid's x-fastest array.
+struct FileLayout {
+  size_t count[3];   // NC, NR, NS
+  size_t stride[3];  // of each file dimension in the grid
+  size_t values;     // of the grid's storage
+  size_t SectionValues() const { return count[0] * count[1]; }
+};
+
+// dst[b * dstStride + a] = value of src element a * srcStride + b, for a < na and b < nb: a
+// matrix turned so that what runs along a in the file runs along x in the grid. In runs of
+// kRun along a, each writing a whole cache line, where value by value each write would land on
+// a line of its own.
+template <class Value>
+void Turn(const unsigned char* src, size_t srcStride, size_t na, size_t nb, float* dst, size_t dstStride) {
+  const Value value;
+  constexpr size_t w = Value::kBytes;
+  for (size_t a0 = 0; a0 < na; a0 += kRun) {
+    const size_t run = std::min(kRun, na - a0);
+    for (size_t b = 0; b < nb; ++b) {
+      const unsigned char* from = src + (a0 * srcStride + b) * w;
+      float* to = dst + b * dstStride + a0;
+      for (size_t a = 0; a < run; ++a) to[a] = value(from + a * srcStride * w);
+    }
+  }
+}
+
+template <>
+void Turn<RealValue>(const unsigned char* src, size_t srcStride, size_t na, size_t nb, float* dst, size_t dstStride) {
+  KxTransposeFloats(src, srcStride, na, nb, dst, dstStride);
+}
+
+// Rows [first, first + rows) of the file (counted over all sections, NC values each), in file
+// order at bytes, each value stored at its place in the grid's values, for a file whose columns
+// or rows run along x.
+template <class Value>
+void StoreRows(const unsigned char* bytes, size_t first, size_t rows, const FileLayout& f, float* values) {
+  const Value value;
+  constexpr size_t w = Value::kBytes;
+  const size_t nc = f.count[0], nr = f.count[1];
+  const size_t* stride = f.stride;
+  // Rows along x whose sections lie side by side along y continue each other there: the rows of
+  // all the sections are turned as one matrix.
+  if (stride[0] != 1 && stride[2] == nr) return Turn<Value>(bytes, nc, rows, nc, values + first, stride[0]);
+  for (size_t r = first, end = first + rows; r < end;) {
+    const size_t l = r / nr, m0 = r % nr, m1 = std::min(nr, m0 + (end - r));
+    float* plane = values + l * stride[2];
+    if (stride[0] == 1) {
+      for (size_t m = m0; m < m1; ++m, bytes += nc * w) {
+        float* dst = plane + m * stride[1];
+        for (size_t u = 0; u < nc; ++u) dst[u] = value(bytes + u * w);
+      }
+    } else {
+      Turn<Value>(bytes, nc, m1 - m0, nc, plane + m0, stride[0]);
+      bytes += (m1 - m0) * nc * w;
+    }
+    r += m1 - m0;
+  }
+}
+
+// Sections [first, first + sections) of the file, in file order at bytes, each value stored at
+// its place in the grid's values, whichever file dimension runs along x.
+template <class Value>
+void StoreSections(const unsigned char* bytes, size_t first, size_t sections, const FileLayout& f, float* values) {
+  constexpr size_t w = Value::kBytes;
+  const size_t nc = f.count[0], nr = f.count[1], section = f.SectionValues();
+  const size_t* stride = f.stride;
+  if (stride[2] != 1) {
+    StoreRows<Value>(bytes, first * nr, sections * nr, f, values);
+    return;
+  }
+  for (size_t m = 0; m < nr; ++m)
+    Turn<Value>(bytes + m * nc * w, section, sections, nc, values + m * stride[1] + first, stride[0]);
+}
+
+void StoreSections(const KxCCP4Map& map, bool swap, const unsigned char* bytes, size_t first, size_t sections,
+                   const FileLayout& f, float* values) {
+  if (map.mode == 0)
+    StoreSections<ByteValue>(bytes, first, sections, f, values);
+  else if (swap)
+    StoreSections<SwappedRealValue>(bytes, first, sections, f, values);
+  else
+    StoreSections<RealValue>(bytes, first, sections, f, values);
+}
+
+void StoreRows(const KxCCP4Map& map, bool swap, const unsigned char* bytes, size_t first, size_t rows,
+               const FileLayout& f, float* values) {
+  if (map.mode == 0)
+    StoreRows<ByteValue>(bytes, first, rows, f, values);
+  else if (swap)
+    StoreRows<SwappedRealValue>(bytes, first, rows, f, values);
+  else
+    StoreRows<RealValue>(bytes, first, rows, f, values);
+}
+
+// Bytes the stream still holds where it can tell (a file, a memory stream), else -1.
+std::int64_t BytesLeft(kxistream& in) {
+  if (auto* file = dynamic_cast<KxPlatform::kxifstream*>(&in)) {
+    const std::int64_t size = file->size(), here = file->tell();
+    return size > 0 && here >= 0 && size >= here ? size - here : -1;
+  }
+  if (dynamic_cast<KxPlatform::kxisstream*>(&in)) return std::int64_t(in.buffered().size());
+  return -1;
+}
+
+// Consecutive blocks of a stream's bytes. From a file, past what the stream holds buffered, they
+// come straight from its descriptor, one copy less than through the stream's buffer; the stream
+// is moved past them when the reader goes.
+class StraightReader {
+ public:
+  explicit StraightReader(kxistream& in) : m_in(in), m_file(dynamic_cast<KxPlatform::kxifstream*>(&in)) {}
+  StraightReader(const StraightReader&) = delete;
+  StraightReader& operator=(const StraightReader&) = delete;
+  ~StraightReader() { Finish(); }
+
+  // Moves the stream past the bytes read straight, so that it reads on from there; at the end of
+  // the file it then reports the end.
+  void Finish() {
+    if (m_straight) m_file->seek(m_offset);
+    m_straight = false;
+  }
+
+  // n bytes into out; false when fewer arrive.
+  bool Read(unsigned char* out, size_t n) {
+    if (!m_straight) {
+      if (!m_file || n < kStraightBytes) return m_in.read(out, n) == n;
+      const std::string_view held = m_in.buffered();
+      const size_t take = std::min(held.size(), n);
+      std::memcpy(out, held.data(), take);
+      m_in.consume(take);
+      if (take == n) return true;
+      // The stream's buffer is used up, so its descriptor stands where the stream does.
+      m_straight = true;
+      m_offset = m_in.tell();
+      out += take;
+      n -= take;
+    }
+    while (n > 0) {
+      const std::int64_t got =
+          m_file->pread(out, std::int32_t(std::min<size_t>(n, size_t(1) << 30)), std::uint64_t(m_offset));
+      if (got <= 0) return false;
+      out += got;
+      n -= size_t(got);
+      m_offset += got;
+    }
     return true;
   }
-  values.clear();
-  // A file tells what it holds at the cost of a seek: storage for a count it can supply is taken
-  // at once, which spares the copies and fresh pages of growing it.
-  if (auto* file = dynamic_cast<KxPlatform::kxifstream*>(&in)) {
-    const std::int64_t here = file->tell();
-    if (here >= 0 && file->size() - here >= std::int64_t(count * 4)) values.reserve(count);
+
+ private:
+  kxistream& m_in;
+  KxPlatform::kxifstream* m_file;
+  bool m_straight = false;
+  std::int64_t m_offset = 0;
+};
+
+// A block of scratch bytes, reused by the next read of its size.
+class ScratchBytes {
+ public:
+  explicit ScratchBytes(size_t n) : m_bytes(static_cast<unsigned char*>(KxAllocateBlock(n))), m_size(n) {}
+  ScratchBytes(const ScratchBytes&) = delete;
+  ScratchBytes& operator=(const ScratchBytes&) = delete;
+  ~ScratchBytes() { KxFreeBlock(m_bytes, m_size); }
+  unsigned char* Bytes() { return m_bytes; }
+
+ private:
+  unsigned char* m_bytes;
+  size_t m_size;
+};
+
+// Rows [first, ...) of the map from the stream, placed from the stream's own buffer as it fills:
+// memory the stream has touched already and that stays in cache, where scratch of their own
+// would be fresh pages on a first read. False when the stream ends first.
+bool StoreBufferedRows(kxistream& in, const KxCCP4Map& map, bool swap, size_t first, const FileLayout& f,
+                       float* values) {
+  const size_t rowBytes = f.count[0] * (map.mode == 0 ? 1 : 4), rows = f.count[1] * f.count[2];
+  std::vector<unsigned char> row;
+  for (size_t r = first; r < rows;) {
+    const std::string_view view = in.buffered();
+    const size_t whole = std::min(view.size() / rowBytes, rows - r);
+    if (whole > 0) {
+      StoreRows(map, swap, reinterpret_cast<const unsigned char*>(view.data()), r, whole, f, values);
+      in.consume(whole * rowBytes);
+      r += whole;
+      continue;
+    }
+    // A row split between two fills of the buffer, or longer than the buffer, is put together.
+    row.resize(rowBytes);
+    if (in.read(row.data(), rowBytes) < rowBytes) return false;
+    StoreRows(map, swap, row.data(), r, 1, f, values);
+    ++r;
   }
-  while (values.size() < count) {
-    const size_t have = values.size();
-    const size_t n = std::min(kChunkValues, count - have);
-    values.resize(have + n);
-    if (!KxPlatform::KxReadSwapped32(in, values.data() + have, n * 4, swap)) return false;
+  return true;
+}
+
+// The map's values into the grid's (f.values of them): from held (the whole data in file order)
+// or else from the stream. False when the stream ends first.
+bool StoreValues(kxistream& in, const KxCCP4Map& map, bool swap, const unsigned char* held, const FileLayout& f,
+                 float* values) {
+  const size_t w = map.mode == 0 ? 1 : 4;
+  const size_t sectionBytes = f.SectionValues() * w, sections = f.count[2];
+  StraightReader reader(in);
+  // Reals that lie in the grid as in the file go straight into place.
+  if (w == 4 && f.stride[0] == 1 && f.stride[1] == f.count[0] && f.stride[2] == f.SectionValues()) {
+    unsigned char* out = reinterpret_cast<unsigned char*>(values);
+    const size_t n = sections * sectionBytes;
+    if (held)
+      std::memcpy(out, held, n);
+    else if (!reader.Read(out, n))
+      return false;
+    if (swap) KxPlatform::KxSwapByteOrder(values, n / 4, 4);
+    return true;
+  }
+  if (held) {
+    StoreSections(map, swap, held, 0, sections, f, values);
+    return true;
+  }
+  const bool fromFile = dynamic_cast<KxPlatform::kxifstream*>(&in) != nullptr;
+  if (fromFile && f.stride[2] > f.stride[0] && f.stride[2] > f.stride[1]) {
+    // Sections along z fill the grid plane by plane. Chunks of them are read, one call each, into
+    // the grid's own storage beyond the planes they fill and placed from there: no memory of
+    // their own, and whole sections turned at once. The last one or two, left no room, come
+    // through the stream's buffer.
+    const size_t planeBytes = f.stride[2] * 4, storageBytes = f.values * 4;
+    unsigned char* storage = reinterpret_cast<unsigned char*>(values);
+    const size_t per = (kPlaneChunkBytes + sectionBytes - 1) / sectionBytes;
+    size_t first = 0;
+    for (;;) {
+      const size_t room = (storageBytes - first * planeBytes) / (planeBytes + sectionBytes);
+      const size_t n = std::min({per, room, sections - first});
+      if (n == 0) break;
+      unsigned char* raw = storage + storageBytes - n * sectionBytes;
+      if (!reader.Read(raw, n * sectionBytes)) return false;
+      StoreSections(map, swap, raw, first, n, f, values);
+      first += n;
+    }
+    reader.Finish();
+    return StoreBufferedRows(in, map, swap, first * f.count[1], f, values);
+  }
+  // A file's sections larger than the buffer come in fewer, larger reads as chunks below.
+  if (f.stride[2] != 1 && (!fromFile || sectionBytes <= kChunkBytes))
+    return StoreBufferedRows(in, map, swap, 0, f, values);
+  // Sections that run along x are placed kRun or more at a time, for runs, in chunks that stay
+  // in cache while they are placed.
+  const size_t per = std::min(sections, std::max(kRun, (kChunkBytes + sectionBytes - 1) / sectionBytes));
+  ScratchBytes chunk(per * sectionBytes);
+  for (size_t first = 0; first < sections; first += per) {
+    const size_t n = std::min(per, sections - first);
+    if (!reader.Read(chunk.Bytes(), n * sectionBytes)) return false;
+    StoreSections(map, swap, chunk.Bytes(), first, n, f, values);
   }
   return true;
 }
@@ -402,41 +674,40 @@ bool KxReadCCP4Map(kxistream& in, KxVellGrid& grid) {
   }
   KxCCP4Map map;
   DecodeHeader(header, map);
-  if (map.mode != 0 && map.mode != 2) return false;
-  if (map.mapc < 1 || map.mapc > 3 || map.mapr < 1 || map.mapr > 3 || map.maps < 1 || map.maps > 3) return false;
-  std::vector<unsigned char> skipped;
-  for (int r = 0; r < map.nsymbt / int(kSymmetryRecordBytes); ++r)
-    if (!ReadBytes(in, skipped, kSymmetryRecordBytes)) {
-      KxWarning("Truncated CCP4 map");
-      return false;
-    }
+  if (map.mode != 0 && map.mode != 2) {
+    KxWarning("CCP4 map of mode %d: only modes 0 (signed bytes) and 2 (32-bit reals) are read", map.mode);
+    return false;
+  }
+  if (map.mapc < 1 || map.mapc > 3 || map.mapr < 1 || map.mapr > 3 || map.maps < 1 || map.maps > 3)
+    return AxesRefused(map);
+  // NSYMBT bytes come between the header and the values: symmetry records of 80 bytes, or an
+  // MRC extended header of any length.
+  if (map.nsymbt < 0) {
+    KxWarning("CCP4 map of NSYMBT %d: the bytes after the header cannot be negative", map.nsymbt);
+    return false;
+  }
+  std::int64_t left = BytesLeft(in);
+  if ((left >= 0 && left < map.nsymbt) || !in.skip(map.nsymbt)) {
+    KxWarning("Truncated CCP4 map");
+    return false;
+  }
   if (map.nc < 1 || map.nr < 1 || map.ns < 1) {
     KxWarning("Invalid CCP4 grid dimensions: %i %i %i", map.nc, map.nr, map.ns);
     return false;
   }
   const unsigned count = KxCheckGridDimensions(unsigned(map.nc), unsigned(map.nr), unsigned(map.ns));
   if (count == 0) return false;
-  size_t stride[3];
-  if (!FileStrides(map, stride)) return false;
+  size_t unused[3];
+  if (!FileStrides(map, unused)) return AxesRefused(map);
 
-  std::vector<float> fileOrder;
-  if (!ReadValues(in, map, swap, count, fileOrder)) {
+  // Where the stream cannot tell what it holds, the values are read before storage is made for
+  // them, so counts the file cannot back allocate nothing.
+  const size_t dataBytes = size_t(count) * (map.mode == 0 ? 1 : 4);
+  if (left >= 0) left -= map.nsymbt;
+  std::vector<unsigned char> held;
+  if (left >= 0 ? std::uint64_t(left) < dataBytes : !ReadBytes(in, held, dataBytes)) {
     KxWarning("Truncated CCP4 map");
     return false;
-  }
-  // Columns along x, rows along y and sections along z are already the grid's order.
-  std::vector<float> values;
-  if (stride[0] == 1 && stride[1] == size_t(map.nc)) {
-    values.swap(fileOrder);
-  } else {
-    values.resize(count);
-    size_t n = 0;
-    for (size_t l = 0; l < size_t(map.ns); ++l)
-      for (size_t m = 0; m < size_t(map.nr); ++m) {
-        const size_t base = m * stride[1] + l * stride[2];
-        for (size_t u = 0; u < size_t(map.nc); ++u) values[base + u * stride[0]] = fileOrder[n++];
-      }
-    std::vector<float>().swap(fileOrder);
   }
 
   const int fileCount[3] = {map.nc, map.nr, map.ns};
@@ -456,8 +727,23 @@ bool KxReadCCP4Map(kxistream& in, KxVellGrid& grid) {
     ends[a] = int(end);
     if (intervals[a] == fileCount[d]) wholeCell |= 1u << a;
   }
+  KxMapBlock plan;
+  if (!KxVellGrid::PlanMapBlock(map.cell, map.nx, map.ny, map.nz, ends, starts, wholeCell, plan)) return false;
   grid.Clear();
-  if (!grid.SetFromMap(values, map.cell, map.nx, map.ny, map.nz, ends, starts, wholeCell)) return false;
+  float* values = grid.TakeMapBlock(plan);
+  if (!values) return false;
+  const size_t axisStride[3] = {1, plan.dims[0], size_t(plan.dims[0]) * plan.dims[1]};
+  FileLayout layout;
+  layout.values = size_t(plan.dims[0]) * plan.dims[1] * plan.dims[2];
+  for (int d = 0; d < 3; ++d) {
+    layout.count[d] = size_t(fileCount[d]);
+    layout.stride[d] = axisStride[axis[d]];
+  }
+  if (!StoreValues(in, map, swap, held.empty() ? nullptr : held.data(), layout, values)) {
+    KxWarning("Truncated CCP4 map");
+    return false;
+  }
+  KxFillPeriodicPlanes(values, plan.dims, plan.wholeCellAxes);
   grid.SetTitle("ccp4 map");
   grid.SetSpaceGroup(map.ispg);
   grid.SetData<float>("AMEAN", map.amean);

@@ -59,14 +59,20 @@ class KxCCP4Map {
   std::vector<float> data;
 };
 
-// Clears grid and reads one CCP4 map (mode 0 bytes or mode 2 floats, either byte order) into
-// it: the map's block as SetFromMap places it, the title "ccp4 map", the space group, and the
-// float generic data "AMEAN", "AMIN", "AMAX", "ARMS". False with no message for a MODE other
-// than 0 or 2 or axis words that are not a permutation of 1, 2, 3; with "Invalid CCP4 grid
-// dimensions: %i %i %i" for counts below 1; with the warning of KxCheckGridDimensions for a
-// product beyond 32 bits; with "Truncated CCP4 map" for a file that ends before its values do
-// (values are read before storage is made for them, so counts the file cannot back allocate
-// nothing); and for a cell SetFromMap refuses or starts whose block ends beyond 32 bits.
+// Clears grid and reads one CCP4 map (mode 0 signed bytes, each its own value, or mode 2
+// floats, either byte order) into it: the map's block as SetFromMap places it, the title
+// "ccp4 map", the space group, and the float generic data "AMEAN", "AMIN", "AMAX", "ARMS". The
+// values start NSYMBT bytes after the header (symmetry records, or an MRC extended header of any
+// length). False with "CCP4 map of mode %d: only modes 0 (signed bytes) and 2 (32-bit reals) are
+// read" for any other MODE; with "CCP4 map axes MAPC %d, MAPR %d, MAPS %d are not a permutation
+// of 1, 2, 3" for axis words out of range or repeated; with "CCP4 map of NSYMBT %d: the bytes
+// after the header cannot be negative"; with "Invalid CCP4 grid dimensions: %i %i %i" for counts
+// below 1; with the warning of KxCheckGridDimensions for a product beyond 32 bits; with
+// "Truncated CCP4 map" for a file that ends before its extended header or its values do
+// (storage is made only for values a file or memory stream is seen to hold, or that a stream of
+// unknown length has delivered, so counts the input cannot back allocate nothing); and for a
+// cell SetFromMap refuses or starts whose block ends beyond 32 bits. The values go straight from
+// the stream into the grid's own storage.
 bool KxReadCCP4Map(KxPlatform::kxistream& in, KxVellGrid& grid);
 
 // KxCCP4Map::SetFromVellGrid or SetFromGrid, then Write.

@@ -4,72 +4,22 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "grid/grid_file_io.h"
 #include "grid/grid_test_util.h"
+#include "platform/file_stream.h"
 #include "platform/memory_stream.h"
 
 using namespace KxSystem;
+using KxGridTest::MapFile;
 using KxGridTest::Stderr;
 using KxPlatform::kxosstream;
 
 namespace {
-
-// A CCP4 map written word by word, as other programs write them.
-struct MapFile {
-  int counts[3] = {2, 3, 4};
-  int mode = 2;
-  int starts[3] = {0, 0, 0};
-  int intervals[3] = {20, 20, 20};
-  float cell[6] = {20, 20, 20, 90, 90, 90};
-  int axes[3] = {1, 2, 3};
-  float stats[3] = {-1, 1, 0};  // AMIN, AMAX, AMEAN
-  int ispg = 1;
-  int nsymbt = 0;
-  float arms = 0.5f;
-  bool bigEndian = false;
-  std::vector<float> values;      // mode 2, file order; by default 0, 1, 2, ...
-  std::vector<signed char> bytes;  // mode 0
-
-  std::string Bytes() const {
-    std::string out;
-    auto word = [&](const void* p) {
-      char w[4];
-      std::memcpy(w, p, 4);
-      if (bigEndian) std::swap(w[0], w[3]), std::swap(w[1], w[2]);
-      out.append(w, 4);
-    };
-    auto i = [&](int v) { word(&v); };
-    auto f = [&](float v) { word(&v); };
-    for (int v : counts) i(v);
-    i(mode);
-    for (int v : starts) i(v);
-    for (int v : intervals) i(v);
-    for (float v : cell) f(v);
-    for (int v : axes) i(v);
-    for (float v : stats) f(v);
-    i(ispg);
-    i(nsymbt);
-    for (int w = 25; w <= 52; ++w) i(0);
-    out += "MAP ";
-    out += bigEndian ? std::string("\x11\x11\0\0", 4) : std::string("\x44\x41\0\0", 4);
-    f(arms);
-    i(1);
-    out += std::string(800, ' ').replace(0, 5, "label");
-    out += std::string(size_t(std::max(nsymbt, 0)), 'S');
-    if (mode == 0) {
-      for (signed char b : bytes) out += char(b);
-    } else if (!values.empty()) {
-      for (float v : values) f(v);
-    } else {
-      const std::int64_t count = std::int64_t(counts[0]) * counts[1] * counts[2];
-      for (std::int64_t n = 0; n < std::min<std::int64_t>(count, 4096); ++n) f(float(n));
-    }
-    return out;
-  }
-};
 
 bool ReadCCP4(const std::string& bytes, KxVellGrid& g, std::string* warnings) {
   return KxGridTest::ReadBytes(KxReadCCP4Map, bytes, g, warnings);
@@ -200,9 +150,141 @@ TEST(CCP4Map, BigEndianAndByteMaps) {
   b.bigEndian = true;
   KxVellGrid g;
   ASSERT_TRUE(ReadCCP4(b.Bytes(), g, &warnings));
-  EXPECT_EQ(g.GetValues()[0], 2.0f);
-  EXPECT_EQ(g.GetValues()[1], 2.0f + 2.0f * 0.00392f * 255.0f);
-  EXPECT_LT(g.GetValues()[1], 4.0f);
+  // Each byte is its own value, whatever AMIN and AMAX say; they stay as data.
+  EXPECT_EQ(g.GetValues()[0], -128.0f);
+  EXPECT_EQ(g.GetValues()[1], 127.0f);
+  EXPECT_EQ(g.GetData<float>("AMIN"), 2.0f);
+  EXPECT_EQ(g.GetData<float>("AMAX"), 4.0f);
+}
+
+// 16-bit integers, unsigned 16-bit integers and half floats as mrcfile writes them (MRC2014).
+TEST(CCP4Map, ModesOtherThanBytesAndRealsAreRefusedByName) {
+  struct Case {
+    int mode;
+    const char* file;
+  } cases[] = {{1, "ccp4_mode1_int16.mrc"}, {6, "ccp4_mode6_uint16.mrc"}, {12, "ccp4_mode12_float16.mrc"}};
+  for (const Case& c : cases) {
+    const std::string path = std::string(KX_SOURCE_DIR) + "/src/grid/testdata/" + c.file;
+    KxPlatform::kxifstream in;
+    ASSERT_TRUE(in.open(path.c_str())) << path;
+    KxSkewGrid g;
+    bool ok = true;
+    EXPECT_EQ(Stderr([&] { ok = KxReadGrid(in, g, 3); }),
+              "Warning: CCP4 map of mode " + std::to_string(c.mode) +
+                  ": only modes 0 (signed bytes) and 2 (32-bit reals) are read\n"
+                  "Warning: Problem reading CCP4 grid file\n");
+    EXPECT_FALSE(ok) << c.file;
+  }
+}
+
+// An int8 mask of 0 and 1 as mrcfile writes it (MRC2014, 4 x 4 x 4, one whole cell): gemmi and
+// mrcfile read 0 and 1, the bytes themselves.
+TEST(CCP4Map, ByteMaskReadsAsItsBytes) {
+  const std::string path = std::string(KX_SOURCE_DIR) + "/src/grid/testdata/ccp4_mode0_mask.mrc";
+  KxPlatform::kxifstream in;
+  ASSERT_TRUE(in.open(path.c_str()));
+  KxVellGrid g;
+  ASSERT_TRUE(KxReadCCP4Map(in, g));
+  ASSERT_EQ(g.GetXDim() * 100 + g.GetYDim() * 10 + g.GetZDim(), 555u);
+  std::string bytes(64, '\0');
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::fseek(f, 1024, SEEK_SET);
+  ASSERT_EQ(std::fread(&bytes[0], 1, 64, f), 64u);
+  std::fclose(f);
+  unsigned ones = 0;
+  for (unsigned k = 0; k < 5; ++k)
+    for (unsigned j = 0; j < 5; ++j)
+      for (unsigned i = 0; i < 5; ++i) {
+        const float v = Value(g, i, j, k);
+        EXPECT_EQ(v, float(static_cast<signed char>(bytes[(i % 4) + 4 * ((j % 4) + 4 * (k % 4))])));
+        ones += v == 1.0f;
+      }
+  EXPECT_EQ(ones, 8u);  // the 2 x 2 x 2 block; the copied planes are the first ones, all 0
+}
+
+// NSYMBT counts the bytes between the header and the values, whatever records they hold: MRC
+// extended headers need not come in 80-byte symmetry records. A 4 x 4 x 4 map of the values 0 to
+// 63, read from memory and from a file.
+TEST(CCP4Map, ValuesStartNsymbtBytesAfterTheHeader) {
+  const std::string path = ::testing::TempDir() + "ccp4_map_nsymbt.map";
+  for (int nsymbt : {0, 1, 3, 80, 84, 86, 128, 160, 70000}) {
+    SCOPED_TRACE(nsymbt);
+    MapFile f;
+    f.counts[0] = f.counts[1] = f.counts[2] = 4;
+    f.nsymbt = nsymbt;
+    const std::string bytes = f.Bytes();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+    std::fclose(out);
+    KxVellGrid fromMemory, fromFile;
+    std::string warnings;
+    ASSERT_TRUE(ReadCCP4(bytes, fromMemory, &warnings));
+    EXPECT_EQ(warnings, "");
+    KxPlatform::kxifstream in;
+    ASSERT_TRUE(in.open(path.c_str()));
+    ASSERT_TRUE(KxReadCCP4Map(in, fromFile));
+    for (const KxVellGrid* g : {&fromMemory, &fromFile}) {
+      ASSERT_EQ(g->GetSize(), 64u);
+      std::vector<float> values(g->GetValues(), g->GetValues() + 64), expected(64);
+      for (int n = 0; n < 64; ++n) expected[n] = float(n);
+      EXPECT_EQ(values, expected);
+    }
+  }
+  std::remove(path.c_str());
+}
+
+// A file's sections along z are read a chunk at a time into the grid's storage beyond the planes
+// they fill, the last ones through the stream's buffer: every value lands where a read from
+// memory puts it, for both value kinds and byte orders, with and without a whole-cell z (whose
+// copied plane is room for the chunks too), and sections both smaller and larger than the
+// stream's buffer.
+TEST(CCP4Map, SectionsAlongZReadFromAFileAsFromMemory) {
+  const std::string path = ::testing::TempDir() + "ccp4_map_sections.map";
+  struct Case {
+    int counts[3];
+    int axes[3];
+  } cases[] = {{{50, 60, 40}, {2, 1, 3}}, {{50, 60, 40}, {1, 2, 3}}, {{300, 70, 9}, {2, 1, 3}}};
+  for (const Case& c : cases)
+    for (int mode : {2, 0})
+      for (bool big : {false, true})
+        for (bool wholeZ : {false, true}) {
+          SCOPED_TRACE(std::to_string(c.counts[0]) + " x " + std::to_string(c.counts[1]) + " x " +
+                       std::to_string(c.counts[2]) + " axes " + std::to_string(c.axes[0]) + std::to_string(c.axes[1]) +
+                       " mode " + std::to_string(mode) + (big ? " big-endian" : "") + (wholeZ ? " whole z" : ""));
+          MapFile f;
+          std::copy_n(c.counts, 3, f.counts);
+          std::copy_n(c.axes, 3, f.axes);
+          f.mode = mode;
+          f.bigEndian = big;
+          f.nsymbt = 80;
+          f.intervals[2] = wholeZ ? c.counts[2] : 2 * c.counts[2];
+          const int count = c.counts[0] * c.counts[1] * c.counts[2];
+          for (int n = 0; n < count; ++n) {
+            if (mode == 0)
+              f.bytes.push_back(static_cast<signed char>((n * 7) % 256 - 128));
+            else
+              f.values.push_back(float(n) * 0.25f - 3.0f);
+          }
+          const std::string bytes = f.Bytes();
+          std::FILE* out = std::fopen(path.c_str(), "wb");
+          ASSERT_NE(out, nullptr);
+          ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+          std::fclose(out);
+          KxVellGrid fromMemory, fromFile;
+          std::string warnings;
+          ASSERT_TRUE(ReadCCP4(bytes, fromMemory, &warnings));
+          KxPlatform::kxifstream in;
+          ASSERT_TRUE(in.open(path.c_str()));
+          ASSERT_TRUE(KxReadCCP4Map(in, fromFile));
+          EXPECT_EQ(in.get(), -1);  // the stream stands after the map
+          ASSERT_EQ(fromFile.GetSize(), fromMemory.GetSize());
+          EXPECT_EQ(fromFile.GetZDim(), unsigned(c.counts[2] + (wholeZ ? 1 : 0)));
+          EXPECT_EQ(std::vector<float>(fromFile.GetValues(), fromFile.GetValues() + fromFile.GetSize()),
+                    std::vector<float>(fromMemory.GetValues(), fromMemory.GetValues() + fromMemory.GetSize()));
+        }
+  std::remove(path.c_str());
 }
 
 TEST(CCP4Map, DamagedMapsFail) {
@@ -212,9 +294,14 @@ TEST(CCP4Map, DamagedMapsFail) {
     size_t cut;  // bytes dropped from the end
     const char* warnings;
   } cases[] = {
-      {"mode 1", [](MapFile& f) { f.mode = 1; }, 0, ""},
-      {"axis 4", [](MapFile& f) { f.axes[1] = 4; }, 0, ""},
-      {"axes repeat", [](MapFile& f) { f.axes[2] = 1; }, 0, ""},
+      {"mode 1", [](MapFile& f) { f.mode = 1; }, 0,
+       "Warning: CCP4 map of mode 1: only modes 0 (signed bytes) and 2 (32-bit reals) are read\n"},
+      {"axis 4", [](MapFile& f) { f.axes[1] = 4; }, 0,
+       "Warning: CCP4 map axes MAPC 1, MAPR 4, MAPS 3 are not a permutation of 1, 2, 3\n"},
+      {"axis 0", [](MapFile& f) { f.axes[0] = 0; }, 0,
+       "Warning: CCP4 map axes MAPC 0, MAPR 2, MAPS 3 are not a permutation of 1, 2, 3\n"},
+      {"axes repeat", [](MapFile& f) { f.axes[2] = 1; }, 0,
+       "Warning: CCP4 map axes MAPC 1, MAPR 2, MAPS 1 are not a permutation of 1, 2, 3\n"},
       {"no rows", [](MapFile& f) { f.counts[1] = 0; }, 0, "Warning: Invalid CCP4 grid dimensions: 2 0 4\n"},
       {"overflow", [](MapFile& f) { f.counts[0] = f.counts[1] = 100000; }, 0,
        "Warning: Grid dimensions too large for memory size: 100000 x 100000\n"},
@@ -222,6 +309,9 @@ TEST(CCP4Map, DamagedMapsFail) {
       {"cut data", [](MapFile&) {}, 1, "Warning: Truncated CCP4 map\n"},
       {"cut header", [](MapFile&) {}, 1024 + 96 - 1000, "Warning: Truncated CCP4 map\n"},
       {"symmetry beyond the end", [](MapFile& f) { f.nsymbt = 80; }, 96 + 1, "Warning: Truncated CCP4 map\n"},
+      {"symmetry beyond 2 GB", [](MapFile& f) { f.nsymbt = 2147483647, f.extended = 100; }, 0, "Warning: Truncated CCP4 map\n"},
+      {"negative symmetry bytes", [](MapFile& f) { f.nsymbt = -80; }, 0,
+       "Warning: CCP4 map of NSYMBT -80: the bytes after the header cannot be negative\n"},
       {"zero length", [](MapFile& f) { f.cell[1] = 0; }, 0, "Warning: Invalid map cell: 20 0 20 90 90 90\n"},
       {"zero intervals", [](MapFile& f) { f.intervals[2] = 0; }, 0, "Warning: Invalid map cell: 20 20 20 90 90 90\n"},
       {"angles closing no cell", [](MapFile& f) { f.cell[3] = f.cell[4] = f.cell[5] = 170; }, 0,

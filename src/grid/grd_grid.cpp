@@ -82,15 +82,14 @@ std::string GrdTitle(char (&block)[kGrdTitleBytes]) {
   return std::string(block, zero ? size_t(zero - block) : kGrdTitleBytes);
 }
 
-// Set 0 of one of grid's multi-grids, read before storage is made for it. Both grids take the
-// counts, so that the writer, which writes the float grid's counts, gives back a stream whose
-// int set has the size it states.
+// Set 0 of one of grid's multi-grids, read before storage is made for it; the counts go to that
+// multi-grid alone, so a set the file does not hold is not written back as zeros.
 template <class T>
-bool GrdReadSetZero(GrdReader& r, KxVellGrid& grid, KxMultiGrid<T>& target, const int (&counts)[3]) {
+bool GrdReadSetZero(GrdReader& r, KxMultiGrid<T>& target, const int (&counts)[3]) {
   unsigned points = 0;
   std::vector<T> values;
   if (GrdBadDimensions(counts[0], counts[1], counts[2], points) || !r.Numbers(values, points)) return false;
-  grid.SetDimensions(unsigned(counts[0]), unsigned(counts[1]), unsigned(counts[2]));
+  target.SetDimensions(unsigned(counts[0]), unsigned(counts[1]), unsigned(counts[2]));
   return target.SetValues(0, values.data(), points);
 }
 
@@ -146,8 +145,12 @@ bool KxReadGRDGrid(kxistream& in, KxVellGrid& grid) {
   if (counts[1] < 0 && counts[1] != INT32_MIN) counts[1] = -counts[1], grid.SetAxisFlagB();
   if (counts[2] < 0 && counts[2] != INT32_MIN) counts[2] = -counts[2], grid.SetAxisFlagC();
 
-  if (!r.State(state) || (state && !GrdReadSetZero(r, grid, floats, counts))) return false;
-  if (!r.State(state) || (state && !GrdReadSetZero(r, grid, ints, counts))) return false;
+  if (!r.State(state) || (state && !GrdReadSetZero(r, floats, counts))) return false;
+  const bool floatSet = state != 0;
+  if (!r.State(state) || (state && !GrdReadSetZero(r, ints, counts))) return false;
+  // The counts written are the float grid's: without a float set it takes the int set's, so that
+  // the stream written back states the size of the int set it holds (with a float set of zeros).
+  if (state && !floatSet) floats.SetDimensions(unsigned(counts[0]), unsigned(counts[1]), unsigned(counts[2]));
   if (!r.State(state)) return false;
   if (state) {
     float m[9];
@@ -218,9 +221,21 @@ class GrdWriter {
 }  // namespace
 
 bool KxWriteGRDGrid(kxostream& out, const KxVellGrid& grid) {
-  GrdWriter w(out);
   const KxMultiGrid<float>& floats = grid.GetFloatMultiGrid();
   const KxMultiGrid<int>& ints = grid.GetIntMultiGrid();
+  const bool floatValues = grid.HasFloatValues(), intValues = grid.HasIntValues();
+  // The stream states one set of counts, which the reader gives every set it holds: the float
+  // grid's, or the int grid's where only the int grid holds values.
+  const KxGridBase& lattice = floatValues || !intValues ? static_cast<const KxGridBase&>(floats) : ints;
+  const unsigned counts[3] = {lattice.GetXDim(), lattice.GetYDim(), lattice.GetZDim()};
+  if (floatValues && intValues &&
+      (ints.GetXDim() != counts[0] || ints.GetYDim() != counts[1] || ints.GetZDim() != counts[2])) {
+    KxWarning("KxWriteGRDGrid: int sets of %u x %u x %u points beside float sets of %u x %u x %u; a GRD stream "
+              "holds one lattice",
+              ints.GetXDim(), ints.GetYDim(), ints.GetZDim(), counts[0], counts[1], counts[2]);
+    return false;
+  }
+  GrdWriter w(out);
 
   w.Word<std::uint32_t>(grid.HasTitle());
   if (grid.HasTitle()) {
@@ -234,16 +249,15 @@ bool KxWriteGRDGrid(kxostream& out, const KxVellGrid& grid) {
   w.Field(floats.HasZMid(), floats.GetZMid());
   w.Field(floats.HasSpacing(), floats.GetSpacing());
   const unsigned flags = grid.GetAxisFlags();
-  const unsigned counts[3] = {grid.GetXDim(), grid.GetYDim(), grid.GetZDim()};
   for (int axis = 0; axis < 3; ++axis) {
     const int n = int(counts[axis]);
     w.Field(true, flags & (1u << axis) ? -n : n);
   }
 
-  w.Word<std::uint32_t>(grid.HasFloatValues());
-  if (grid.HasFloatValues()) w.Bytes(floats.GetValues(), size_t(floats.GetSize()) * 4);
-  w.Word<std::uint32_t>(grid.HasIntValues());
-  if (grid.HasIntValues()) w.Bytes(ints.GetValues(), size_t(ints.GetSize()) * 4);
+  w.Word<std::uint32_t>(floatValues);
+  if (floatValues) w.Bytes(floats.GetValues(), size_t(floats.GetSize()) * 4);
+  w.Word<std::uint32_t>(intValues);
+  if (intValues) w.Bytes(ints.GetValues(), size_t(ints.GetSize()) * 4);
   float m[9];
   const bool hasMatrix = grid.GetCellMatrix(m);
   w.Word<std::uint32_t>(hasMatrix);
@@ -254,7 +268,15 @@ bool KxWriteGRDGrid(kxostream& out, const KxVellGrid& grid) {
   w.Word(floatSets);
   w.Word<std::uint32_t>(intSets >= 1);
   w.Word(intSets);
-  for (int s = 1; s < floatSets; ++s) w.Bytes(floats.GetGrid(unsigned(s))->GetValues(), size_t(floats.GetSize()) * 4);
+  if (floatValues || !intValues) {
+    for (int s = 1; s < floatSets; ++s)
+      w.Bytes(floats.GetGrid(unsigned(s))->GetValues(), size_t(floats.GetSize()) * 4);
+  } else {
+    // The reader puts the float sets on the int sets' lattice. One-point sets are not written,
+    // as set 0 is not: they come back as zeros there.
+    const std::vector<float> zeros(ints.GetSize(), 0.0f);
+    for (int s = 1; s < floatSets; ++s) w.Bytes(zeros.data(), zeros.size() * 4);
+  }
   for (int s = 1; s < intSets; ++s) w.Bytes(ints.GetGrid(unsigned(s))->GetValues(), size_t(ints.GetSize()) * 4);
 
   float cell[6];

@@ -14,12 +14,19 @@ namespace KxSystem {
 // file: %i"), counts whose product is below 1 or beyond 32 bits ("Attempting to read a grid
 // with bad dimensions: %i x %i x %i"), a set count below 1, or a refused mid point or spacing.
 // Values are read before storage is made for them, so counts and set counts the stream cannot
-// back allocate nothing; a value set present gives both the float and the int grid the
-// counts. A stream that ends after the value sets is complete; the unit cell,
+// back allocate nothing. The counts go to the grid whose set 0 the stream holds, and to the float
+// grid also when it holds only an int set (whose counts the written stream states as the float
+// grid's); a grid without an int set keeps a one-point int grid, so no int set is written back.
+// A stream that ends after the value sets is complete; the unit cell,
 // space group and grid type that may follow must then be whole.
 bool KxReadGRDGrid(KxPlatform::kxistream& in, KxVellGrid& grid);
 
-// Writes grid as GRD; false when the stream fails.
+// Writes grid as GRD, which states one set of counts for every set: the float grid's, or the int
+// grid's when only the int grid holds values (the float sets, one-point, are then written as
+// zeros on its counts, as the reader gives them back). A grid whose float and int grids both hold
+// values on different counts is refused unwritten ("KxWriteGRDGrid: int sets of %u x %u x %u
+// points beside float sets of %u x %u x %u; a GRD stream holds one lattice"). False then and
+// when the stream fails.
 bool KxWriteGRDGrid(KxPlatform::kxostream& out, const KxVellGrid& grid);
 
 }  // namespace KxSystem

@@ -218,3 +218,136 @@ TEST(GrdGrid, StateTwoOnTheXMidReversesLaterNumbers) {
   float x, y, z;
   EXPECT_FALSE(g.GetMid(x, y, z));  // no y mid given
 }
+
+// A 2 x 1 x 1 stream with a mid point and a spacing: float set 0 with the given values (absent
+// for null), int set 0 (7, -8) when asked, further int sets of the int grid's size, and the cell
+// tail as the writer writes it for a grid without a cell.
+std::string TwoPointGrd(const float* floats, bool ints, int intSets, bool tail) {
+  GrdBytes b;
+  b.State(0).State(1).Float(1).State(1).Float(2).State(1).Float(3).State(1).Float(0.5f);
+  b.State(1).Int(2).State(1).Int(1).State(1).Int(1);
+  b.State(floats != nullptr);
+  if (floats) b.Float(floats[0]).Float(floats[1]);
+  b.State(ints);
+  if (ints) b.Int(7).Int(-8);
+  b.State(0).State(1).Int(1).State(1).Int(intSets);
+  for (int s = 1; s < intSets; ++s)
+    for (int n = 0; n < (ints ? 2 : 1); ++n) b.Int(100 * s + n);
+  if (tail)
+    for (int w = 0; w < 11; ++w) b.Int(0);
+  return b.bytes;
+}
+
+TEST(GrdGrid, ValueSetsComeBackAsTheStreamHoldsThem) {
+  const float values[2] = {1.5f, -2.5f}, zeros[2] = {0, 0};
+  struct Case {
+    const char* name;
+    bool floats, ints;
+    int intSets;
+    bool tail;
+  } cases[] = {
+      // Came back with an int set of zeros it never had: 96 bytes in, 148 out.
+      {"float set, no tail", true, false, 1, false},
+      {"float set", true, false, 1, true},
+      {"float set, two one-point int sets", true, false, 2, true},
+      {"both sets", true, true, 1, true},
+      {"both sets, two int sets", true, true, 2, true},
+      // The counts stated are the float grid's, so it comes back with a float set of zeros.
+      {"int set", false, true, 1, true},
+      {"int set, two int sets", false, true, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = TwoPointGrd(c.floats ? values : nullptr, c.ints, c.intSets, c.tail);
+    KxVellGrid g;
+    ASSERT_TRUE(ReadGrd(bytes, g));
+    EXPECT_EQ(g.GetXDim(), 2u);
+    EXPECT_EQ(g.HasIntValues(), c.ints);
+    EXPECT_EQ(g.GetNumIntGrids(), c.intSets);
+    if (c.floats) {
+      EXPECT_EQ(AllValues(g.GetFloatMultiGrid()), std::vector<float>(values, values + 2));
+    }
+    const std::string written = WriteGrd(g);
+    EXPECT_EQ(written, TwoPointGrd(c.floats ? values : zeros, c.ints, c.intSets, true));
+    if (!c.tail) {
+      EXPECT_EQ(bytes.size(), 96u);
+      EXPECT_EQ(written.size(), 140u);  // the cell tail, no int set
+    }
+    KxVellGrid again;
+    ASSERT_TRUE(ReadGrd(written, again));
+    EXPECT_EQ(AllValues(again.GetIntMultiGrid()), AllValues(g.GetIntMultiGrid()));
+  }
+}
+
+// The float and int multi-grids of a Vell grid can hold counts of their own (a KXB record gives
+// each its own geometry); a GRD stream states one set of counts. Each written stream must read
+// back to the sets it was written from; one the format cannot hold is refused unwritten.
+TEST(GrdGrid, FloatAndIntSetsComeBackOrAreRefused) {
+  struct Case {
+    const char* name;
+    unsigned floatDims[3], intDims[3];
+    int floatSets, intSets;
+    const char* warning;  // null: written
+  } cases[] = {
+      {"one lattice", {3, 2, 2}, {3, 2, 2}, 2, 2, nullptr},
+      {"int sets beside a one-point float grid", {1, 1, 1}, {2, 3, 1}, 1, 2, nullptr},
+      {"int sets beside one-point float sets", {1, 1, 1}, {2, 3, 1}, 3, 1, nullptr},
+      {"float sets beside one-point int sets", {4, 3, 2}, {1, 1, 1}, 2, 3, nullptr},
+      {"int sets of a lattice of their own", {4, 4, 4}, {2, 2, 2}, 1, 1,
+       "Warning: KxWriteGRDGrid: int sets of 2 x 2 x 2 points beside float sets of 4 x 4 x 4; a GRD stream "
+       "holds one lattice\n"},
+      {"same point count, other counts", {4, 1, 1}, {2, 2, 1}, 1, 1,
+       "Warning: KxWriteGRDGrid: int sets of 2 x 2 x 1 points beside float sets of 4 x 1 x 1; a GRD stream "
+       "holds one lattice\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KxVellGrid g;
+    KxMultiGrid<float>& floats = g.GetFloatMultiGrid();
+    KxMultiGrid<int>& ints = g.GetIntMultiGrid();
+    ASSERT_TRUE(floats.SetDimensions(c.floatDims[0], c.floatDims[1], c.floatDims[2]));
+    ASSERT_TRUE(ints.SetDimensions(c.intDims[0], c.intDims[1], c.intDims[2]));
+    ASSERT_TRUE(g.SetNumFloatGrids(unsigned(c.floatSets)));
+    ASSERT_TRUE(g.SetNumIntGrids(unsigned(c.intSets)));
+    for (unsigned s = 0; s < floats.GetNumGrids(); ++s) {
+      std::vector<float> v(floats.GetSize());
+      for (size_t n = 0; n < v.size(); ++n) v[n] = float(n) + 0.25f + 100.0f * float(s);
+      ASSERT_TRUE(floats.SetValues(s, v.data(), floats.GetSize()));
+    }
+    for (unsigned s = 0; s < ints.GetNumGrids(); ++s) {
+      std::vector<int> v(ints.GetSize());
+      for (size_t n = 0; n < v.size(); ++n) v[n] = -int(n) - 1000 * int(s);
+      ASSERT_TRUE(ints.SetValues(s, v.data(), ints.GetSize()));
+    }
+
+    kxosstream out;
+    bool ok = false;
+    const std::string warnings = Stderr([&] { ok = KxWriteGRDGrid(out, g); });
+    if (c.warning) {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(warnings, c.warning);
+      EXPECT_EQ(out.str(), "");
+      continue;
+    }
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(warnings, "");
+    KxVellGrid back;
+    ASSERT_TRUE(ReadGrd(out.str(), back));
+    EXPECT_EQ(back.GetNumFloatGrids(), c.floatSets);
+    EXPECT_EQ(back.GetNumIntGrids(), c.intSets);
+    EXPECT_EQ(back.HasIntValues(), g.HasIntValues());
+    EXPECT_EQ(AllValues(back.GetIntMultiGrid()), AllValues(ints));
+    if (g.HasFloatValues()) {
+      EXPECT_EQ(AllValues(back.GetFloatMultiGrid()), AllValues(floats));
+    } else {
+      // The lattice is the int sets'; one-point float sets come back as zeros on it.
+      EXPECT_EQ(back.GetSize(), ints.GetSize());
+      EXPECT_EQ(AllValues(back.GetFloatMultiGrid()), std::vector<float>(size_t(c.floatSets) * ints.GetSize(), 0.0f));
+    }
+    // What was read back writes the same stream again.
+    const std::string again = WriteGrd(back);
+    KxVellGrid third;
+    ASSERT_TRUE(ReadGrd(again, third));
+    EXPECT_EQ(WriteGrd(third), again);
+  }
+}

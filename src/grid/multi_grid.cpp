@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <type_traits>
 
 #include "grid/grid_copy.h"
+#include "system/block_memory.h"
 #include "system/error_handler.h"
 
 namespace KxSystem {
@@ -39,21 +39,43 @@ KxFixedMultiGrid<T>* KxFixedMultiGrid<T>::CreateCopy() const {
 
 template <class T>
 typename KxFixedMultiGrid<T>::Values KxFixedMultiGrid<T>::AllocateSets(unsigned sets, bool zeroed) const {
-  static_assert(std::is_trivially_copyable<T>::value, "values live in malloc'd memory");
+  static_assert(std::is_trivially_copyable<T>::value, "values live in raw blocks");
   std::uint64_t n = std::uint64_t(sets) * GetSize();
   if (n > kMaxMultiGridValues) throw std::bad_alloc();
   // An empty grid still owns an array, so GetValues is never null.
   const std::size_t count = std::max<std::size_t>(std::size_t(n), 1);
-  // Copies skip the zero fill: every value is written straight after.
-  void* values = zeroed ? std::calloc(count, sizeof(T)) : std::malloc(count * sizeof(T));
-  if (!values) throw std::bad_alloc();
-  return Values(static_cast<T*>(values));
+  const std::size_t bytes = count * sizeof(T);
+  void* values = zeroed ? KxAllocateZeroedBlock(bytes) : KxAllocateBlockToFill(bytes);
+  return Values(static_cast<T*>(values), FreeValues{bytes, zeroed});
+}
+
+template <class T>
+void KxFixedMultiGrid<T>::FreeValues::operator()(T* values) const {
+  if (zeroed)
+    KxFreeZeroedBlock(values, bytes);
+  else
+    KxFreeBlock(values, bytes);
 }
 
 template <class T>
 void KxFixedMultiGrid<T>::Reallocate() {
-  m_values = AllocateSets(m_sets, true);
+  m_values = AllocateSets(m_sets, !m_forOverwrite);
+  if (m_forOverwrite && m_sets > 1) std::fill_n(m_values.get() + GetSize(), std::size_t(m_sets - 1) * GetSize(), T());
   RebuildViews();
+}
+
+template <class T>
+T* KxFixedMultiGrid<T>::SetDimensionsForOverwrite(unsigned x, unsigned y, unsigned z) {
+  m_forOverwrite = true;
+  bool set = false;
+  try {
+    set = SetDimensions(x, y, z);
+  } catch (...) {
+    m_forOverwrite = false;
+    throw;
+  }
+  m_forOverwrite = false;
+  return set ? m_values.get() : nullptr;
 }
 
 template <class T>

@@ -2,7 +2,7 @@
 // array, and a view grid per set.
 #pragma once
 
-#include <cstdlib>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -42,21 +42,35 @@ class KxFixedMultiGrid : public KxGridBase {
   T* GetValues() { return m_values.get(); }
   const T* GetValues() const { return m_values.get(); }
 
+  // SetDimensions for a caller about to write every value of set 0 (a reader filling the grid
+  // from a file): set 0 is left as the memory comes, the other sets are zeros. Set 0, or null
+  // with nothing changed for counts SetDimensions refuses; nothing may read a value of set 0
+  // before the caller has written it.
+  T* SetDimensionsForOverwrite(unsigned x, unsigned y, unsigned z);
+
  protected:
   void RebuildViews();
 
  private:
+  // The bytes of the array, as KxAllocateZeroedBlock or KxAllocateBlock gave them.
   struct FreeValues {
-    void operator()(T* values) const { std::free(values); }
+    std::size_t bytes = 0;
+    bool zeroed = false;
+    void operator()(T* values) const;
   };
   using Values = std::unique_ptr<T[], FreeValues>;
 
   // sets * GetSize() values, uninitialised unless zeroed; throws std::bad_alloc when the count
-  // does not fit 32 bits or the memory cannot be had. Zeroed sets come from calloc, so a large
-  // array is fresh pages the system zeroes on first touch: a set nobody writes costs no time.
+  // does not fit 32 bits or the memory cannot be had. A large zeroed array is fresh pages the
+  // system zeroes on first touch, so a set nobody writes costs no time; the others are blocks
+  // whose memory the next grid of the size reuses, already mapped, as a read of one map after
+  // another wants, since every value is written before it is read (fresh ones are made present
+  // at once, KxAllocateBlockToFill).
   Values AllocateSets(unsigned sets, bool zeroed) const;
 
   unsigned m_sets = 1;
+  // Set while SetDimensionsForOverwrite reallocates.
+  bool m_forOverwrite = false;
   Values m_values;
   std::vector<std::unique_ptr<KxFixedRefGrid<T>>> m_views;
 };

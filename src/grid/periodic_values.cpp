@@ -1,25 +1,20 @@
 #include "grid/periodic_values.h"
 
+#include <algorithm>
 #include <cstddef>
-
-#include "grid/grid_base.h"
 
 namespace KxSystem {
 
-bool KxExtendPeriodicValues(int nx, int ny, int nz, int nx2, int ny2, int nz2, std::vector<float>& values) {
-  if (nx < 1 || ny < 1 || nz < 1 || nx2 < 1 || ny2 < 1 || nz2 < 1) return false;
-  if (values.size() < size_t(nx) * size_t(ny) * size_t(nz)) return false;
-  const unsigned size = KxCheckGridDimensions(unsigned(nx2), unsigned(ny2), unsigned(nz2));
-  if (size == 0) return false;
-  std::vector<float> out(size);
-  size_t n = 0;
-  for (int k = 0; k < nz2; ++k)
-    for (int j = 0; j < ny2; ++j) {
-      const float* row = values.data() + size_t(nx) * (size_t(j % ny) + size_t(ny) * size_t(k % nz));
-      for (int i = 0; i < nx2; ++i) out[n++] = row[i % nx];
-    }
-  values.swap(out);
-  return true;
+void KxFillPeriodicPlanes(float* values, const unsigned dims[3], unsigned axes) {
+  const size_t nx = dims[0], row = nx, plane = nx * dims[1];
+  // Outward from x: each step copies planes that the one before has completed.
+  const size_t by = dims[1] - ((axes & 2u) ? 1 : 0), bz = dims[2] - ((axes & 4u) ? 1 : 0);
+  if (axes & 1u)
+    for (size_t k = 0; k < bz; ++k)
+      for (size_t j = 0; j < by; ++j) values[k * plane + j * row + nx - 1] = values[k * plane + j * row];
+  if (axes & 2u)
+    for (size_t k = 0; k < bz; ++k) std::copy_n(values + k * plane, row, values + k * plane + by * row);
+  if (axes & 4u) std::copy_n(values, plane, values + bz * plane);
 }
 
 }  // namespace KxSystem

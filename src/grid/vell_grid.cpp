@@ -155,7 +155,15 @@ bool KxVellGrid::SetUnitCell(float a, float b, float c, float alpha, float beta,
   m_alpha = alpha;
   m_beta = beta;
   m_gamma = gamma;
+  const float u = CellMatrix(a, b, c, alpha, beta, gamma, na, nb, nc, m_cellMatrix);
+  m_hasCellMatrix = true;
+  m_intGrid.SetSpacing(u);
+  m_floatGrid.SetSpacing(u);
+  return true;
+}
 
+float KxVellGrid::CellMatrix(float a, float b, float c, float alpha, float beta, float gamma, unsigned na,
+                             unsigned nb, unsigned nc, float matrix[9]) {
   // The precisions are those of the stored maps' cell matrices: sin and cos of gamma and the
   // cos of beta rounded to float, the cos of alpha in double.
   const float sinGamma = static_cast<float>(std::sin(gamma * kDegreesToRadians));
@@ -172,20 +180,16 @@ bool KxVellGrid::SetUnitCell(float a, float b, float c, float alpha, float beta,
   const float v = 1.0f / u;
   const float lastRow = 1.0f - cosBeta * cosBeta - w * w;
 
-  m_cellMatrix[0] = v * sa;
-  m_cellMatrix[1] = v * sb * cosGamma;
-  m_cellMatrix[2] = v * sc * cosBeta;
-  m_cellMatrix[3] = 0;
-  m_cellMatrix[4] = v * sb * sinGamma;
-  m_cellMatrix[5] = v * sc * w;
-  m_cellMatrix[6] = 0;
-  m_cellMatrix[7] = 0;
-  m_cellMatrix[8] = static_cast<float>(v * sc * std::sqrt(static_cast<double>(lastRow)));
-  m_hasCellMatrix = true;
-
-  m_intGrid.SetSpacing(u);
-  m_floatGrid.SetSpacing(u);
-  return true;
+  matrix[0] = v * sa;
+  matrix[1] = v * sb * cosGamma;
+  matrix[2] = v * sc * cosBeta;
+  matrix[3] = 0;
+  matrix[4] = v * sb * sinGamma;
+  matrix[5] = v * sc * w;
+  matrix[6] = 0;
+  matrix[7] = 0;
+  matrix[8] = static_cast<float>(v * sc * std::sqrt(static_cast<double>(lastRow)));
+  return u;
 }
 
 bool KxVellGrid::SetCellFromSpacing(float spacing) {

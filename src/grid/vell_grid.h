@@ -12,9 +12,20 @@ namespace KxSystem {
 
 class KxScalarGrid;
 
+// Where a block of a crystallographic map goes in a Vell grid (KxVellGrid::PlanMapBlock).
+struct KxMapBlock {
+  unsigned block[3];       // points per axis the map holds
+  unsigned dims[3];        // the grid's counts: one more along each whole-cell axis
+  unsigned wholeCellAxes;  // bits 1, 2, 4
+  float cell[6];           // a, b, c, alpha, beta, gamma
+  unsigned intervals[3];   // per cell edge
+  float mid[3];
+};
+
 // The lattice is the float multi-grid's: its counts, mid point, spacing and title are this
 // grid's, and the int multi-grid is kept on the same counts, mid point and spacing by every
-// geometry setter here (the int grid is set first, so a refused value warns twice). Point
+// geometry setter here (the int grid is set first, so a refused value warns twice); a grid read
+// from a GRD stream that holds no int set keeps a one-point int grid. Point
 // (i, j, k) lies at m + M * (p - m), with p its regular position, m the mid point and M the
 // cell matrix; without a cell matrix the grid is regular. The int sets travel with the grid
 // but nothing here reads them.
@@ -125,6 +136,16 @@ class KxVellGrid : public KxGridAbstractBase {
   // ("Invalid map cell: %g %g %g %g %g %g").
   bool SetFromMap(std::vector<float>& values, const float cell[6], int na, int nb, int nc, int ends[3],
                   const int starts[3], unsigned whole_cell_axes);
+  // SetFromMap in two steps, for a reader that puts the values in place itself. PlanMapBlock
+  // works out the placement without changing any grid, false with SetFromMap's warnings where it
+  // fails. TakeMapBlock gives this grid the planned counts (discarding the values of both
+  // grids), unit cell, mid point and axis flags, and returns float set 0 with its values left
+  // unwritten: the caller writes the block (rows of plan.dims[0] values, x fastest) and then
+  // KxFillPeriodicPlanes(values, plan.dims, plan.wholeCellAxes). Null for counts or a mid point
+  // the grid refuses.
+  static bool PlanMapBlock(const float cell[6], int na, int nb, int nc, const int ends[3], const int starts[3],
+                           unsigned whole_cell_axes, KxMapBlock& plan);
+  float* TakeMapBlock(const KxMapBlock& plan);
 
   // This grid becomes src (a copy) when src has no cell matrix and spacing is 0, or spacing
   // is src's; otherwise a regular grid over src's bounding box at spacing (src's for 0) whose
@@ -146,6 +167,10 @@ class KxVellGrid : public KxGridAbstractBase {
   bool ElementToSpatialCoord(unsigned n, float& x, float& y, float& z) const;
 
  private:
+  // The cell matrix SetUnitCell derives and the spacing it gives both grids.
+  static float CellMatrix(float a, float b, float c, float alpha, float beta, float gamma, unsigned na, unsigned nb,
+                          unsigned nc, float matrix[9]);
+
   float m_cellMatrix[9] = {};
   bool m_hasCellMatrix = false;
   int m_numFloatGrids = 1;

@@ -1,11 +1,13 @@
 // A colorer as a JSON object of styles JSON.
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include "json/colorer.h"
 #include "json/json_getters.h"
 #include "json/json_rapidjson.h"
+#include "json/json_text.h"
 #include "json/style_keywords.h"
 #include "system/error_handler.h"
 
@@ -80,7 +82,17 @@ void KxColorer::WriteJSON(KxJSONWriter& writer) const {
   }
   writer.Key("defaultcolor");
   writer.Text(m_defaultColor.ToHex(true));
-  const bool doubles = (m_valueTypes & KxColorValueType::Double) && !m_doubleColors.empty();
+  // A value that is not finite has no JSON form, and the reader takes nothing but a number
+  // there: its entry is left out.
+  bool doubles = false;
+  if (m_valueTypes & KxColorValueType::Double)
+    for (const auto& entry : m_doubleColors) {
+      if (std::isfinite(entry.first))
+        doubles = true;
+      else
+        KxSystem::KxWarning("JSON: colormap value %s is not finite and is not written",
+                            KxSystem::KxJSONNonFiniteText(entry.first));
+    }
   const bool ints = (m_valueTypes & KxColorValueType::Integer) && !m_intColors.empty();
   const bool strings = (m_valueTypes & KxColorValueType::String) && !m_stringColors.empty();
   // An empty "colormap" would not read back.
@@ -89,8 +101,9 @@ void KxColorer::WriteJSON(KxJSONWriter& writer) const {
     writer.StartArray();
     if (doubles)
       for (const auto& [value, color] : m_doubleColors)
-        WriteColorEntry(
-            writer, "double", [&, v = value] { writer.Double(v); }, color);
+        if (std::isfinite(value))
+          WriteColorEntry(
+              writer, "double", [&, v = value] { writer.Double(v); }, color);
     if (ints)
       for (const auto& [value, color] : m_intColors)
         WriteColorEntry(

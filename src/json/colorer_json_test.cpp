@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "json/colorer.h"
@@ -38,9 +39,17 @@ TEST(ColorerJSON, Writes) {
   // would not read back.
   KxColorer narrowed = plain;
   narrowed.SetValueTypes();
+  // A value that is not finite has no JSON form: its entry is left out, with a warning, and a
+  // map of nothing else is no "colormap" at all.
+  KxColorer infinite;
+  infinite.AddColor(HUGE_VAL, KxColor(1, 1, 1));
+  KxColorer mixed = plain;
+  mixed.AddColor(-HUGE_VAL, KxColor(1, 1, 1));
+  mixed.AddColor(0.25, KxColor(2, 2, 2));
   const struct {
     KxColorer colorer;
     const char* text;
+    bool refused = false;  // an entry is left out with a warning
   } cases[] = {
       {solid, R"({"colorscheme":"solid","defaultcolor":"#01020304"})"},
       {generic, R"({"colorscheme":"genericdata","propertytag":"charge","defaultcolor":"#ff0080ff","colormap":[)"
@@ -55,8 +64,18 @@ TEST(ColorerJSON, Writes) {
       {KxColorer(KxColorScheme::AtomColorFormer), R"({"colorscheme":"atomcolor","defaultcolor":"#ff0080ff"})"},
       {narrowed, R"({"colorscheme":"Unknown","defaultcolor":"#000000ff"})"},
       {KxColorer(99), R"({"colorscheme":"Unknown","defaultcolor":"#ff0080ff"})"},
+      {infinite, R"({"colorscheme":"Unknown","defaultcolor":"#000000ff"})", true},
+      {mixed, R"({"colorscheme":"Unknown","defaultcolor":"#000000ff","colormap":[)"
+              R"({"valuetype":"double","value":0.25,"color":"#020202ff"},)"
+              R"({"valuetype":"integer","value":4294967293,"color":"#090909ff"}]})",
+       true},
   };
-  for (const auto& c : cases) EXPECT_EQ(WrittenJSON(c.colorer), c.text);
+  for (const auto& c : cases) {
+    std::string text;
+    const std::string warnings = KxJSONTest::Warnings([&] { text = WrittenJSON(c.colorer); });
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(warnings.find("JSON: colormap value ") != std::string::npos, c.refused) << c.text << warnings;
+  }
 
   // Every default entry of the element scheme, ascending, as integers.
   const std::string element = WrittenJSON(KxColorer(KxColorScheme::Element));

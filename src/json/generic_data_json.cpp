@@ -1,6 +1,7 @@
 #include "json/generic_data_json.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -91,6 +92,21 @@ void WriteValue(KxJSONWriter& writer, const KxBaseData& entry, const FormInfo& i
     case Form::Handler: info.handler->Write(entry, writer, info.handler->GetDefaultFlags()); break;
     case Form::VHandler: info.handler->VWrite(entry, writer, info.handler->GetDefaultFlags()); break;
     case Form::None: break;
+  }
+}
+
+// A number that is not finite has no JSON form, and null in a run or a vector would make the
+// reader refuse the whole array: such a value is not written, as one without a form is not.
+bool Finite(const KxBaseData& entry, Form form) {
+  const auto all = [](const auto& values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+  };
+  switch (form) {
+    case Form::Float: return std::isfinite(ValueOf<float>(entry));
+    case Form::Double: return std::isfinite(ValueOf<double>(entry));
+    case Form::FloatVec: return all(ValueOf<std::vector<float>>(entry));
+    case Form::DoubleVec: return all(ValueOf<std::vector<double>>(entry));
+    default: return true;
   }
 }
 
@@ -288,40 +304,59 @@ void KxWriteGenericDataJSON(KxJSONWriter& writer, const KxBase& object, const ch
   std::stable_sort(entries.begin(), entries.end(),
                    [](const KxBaseData* a, const KxBaseData* b) { return a->GetTag() < b->GetTag(); });
   const bool escape = flags & KxJSONEscapeAngleBrackets;
+  // The entries that are written, with their forms: a run is two or more of them under one tag.
+  struct Written {
+    const KxBaseData* entry;
+    FormInfo info;
+    std::string handled;  // a handler's text, written before the keys around it
+  };
+  std::vector<Written> written;
+  written.reserve(entries.size());
+  for (const KxBaseData* entry : entries) {
+    const char* name = KxGetTagName(entry->GetTag());
+    if (KxIsJSONReservedTagName(name)) continue;
+    const FormInfo info = FormOf(*entry);
+    if (info.form == Form::None) {
+      KxWarning("JSON: Can not write object with key: %s, no handler for internal generic data type: %p",
+                KeyOf(name, reservedKeys, keyCount, escape).c_str(),
+                reinterpret_cast<void*>(static_cast<std::uintptr_t>(entry->GetType())));
+    } else if (!Finite(*entry, info.form)) {
+      KxWarning("JSON: Can not write value with key: %s, it holds a number that is not finite",
+                KeyOf(name, reservedKeys, keyCount, escape).c_str());
+    } else if (info.form == Form::Handler || info.form == Form::VHandler) {
+      // A handler that refuses its value (it has warned) writes null, and null among the
+      // elements of a run would make the reader keep the whole run as text: such a value is
+      // left out, as one that has no form is.
+      rapidjson::StringBuffer buffer;
+      KxJSONWriter value(buffer);
+      WriteValue(value, *entry, info, escape);
+      std::string text(buffer.GetString(), buffer.GetSize());
+      if (text != "null") written.push_back({entry, info, std::move(text)});
+    } else {
+      written.push_back({entry, info, {}});
+    }
+  }
   std::map<std::string, const char*> hints;
   std::string key;
-  bool keyWritten = false;  // the current tag's key is out
-  bool runOpen = false;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const KxBaseData& entry = *entries[i];
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const KxBaseData& entry = *written[i].entry;
     const unsigned tag = entry.GetTag();
-    const bool firstOfTag = i == 0 || entries[i - 1]->GetTag() != tag;
-    const bool lastOfTag = i + 1 == entries.size() || entries[i + 1]->GetTag() != tag;
-    if (firstOfTag) keyWritten = false;
-    const char* name = KxGetTagName(tag);
-    if (KxIsJSONReservedTagName(name)) continue;
-    if (firstOfTag) key = KeyOf(name, reservedKeys, keyCount, escape);
-    const FormInfo info = FormOf(entry);
-    if (info.form == Form::None) {
-      KxWarning("JSON: Can not write object with key: %s, no handler for internal generic data type: %p", key.c_str(),
-                reinterpret_cast<void*>(static_cast<std::uintptr_t>(entry.GetType())));
+    const bool writesKey = i == 0 || written[i - 1].entry->GetTag() != tag;
+    const bool run = !writesKey || (i + 1 < written.size() && written[i + 1].entry->GetTag() == tag);
+    const bool lastOfTag = i + 1 == written.size() || written[i + 1].entry->GetTag() != tag;
+    if (writesKey) {
+      key = KeyOf(KxGetTagName(tag), reservedKeys, keyCount, escape);
+      writer.Text(key);
+      if (run) writer.StartArray();
+    }
+    if (written[i].handled.empty()) {
+      WriteValue(writer, entry, written[i].info, escape);
     } else {
-      const bool alone = !keyWritten;
-      if (alone) {
-        writer.Text(key);
-        keyWritten = true;
-        if (!lastOfTag) {
-          writer.StartArray();
-          runOpen = true;
-        }
-      }
-      WriteValue(writer, entry, info, escape);
-      if (const char* hint = alone ? info.alone : info.inRun) hints[key] = hint;
+      const std::string& text = written[i].handled;
+      writer.RawValue(text.data(), text.size(), text[0] == '[' ? rapidjson::kArrayType : rapidjson::kObjectType);
     }
-    if (lastOfTag && runOpen) {
-      writer.EndArray();
-      runOpen = false;
-    }
+    if (const char* hint = writesKey ? written[i].info.alone : written[i].info.inRun) hints[key] = hint;
+    if (lastOfTag && run) writer.EndArray();
   }
   if (hints.empty()) return;
   writer.Key("kxhint");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -93,9 +94,9 @@ TEST(GenericDataJSON, ValueFormsRoundTrip) {
        {{"gdj_d", KxTypeId<double>()}, {"gdj_d", KxTypeId<double>()}, {"gdj_t", KxTypeId<bool>()},
         {"gdj_t", KxTypeId<bool>()}}, ""},
       {"vectors", [](KxContainer& c) {
-         c.AddData("gdj_vd", std::vector<double>{0.5, NAN}); c.AddData("gdj_vb", std::vector<bool>{true});
+         c.AddData("gdj_vd", std::vector<double>{0.5, -1e300}); c.AddData("gdj_vb", std::vector<bool>{true});
          c.AddData("gdj_vs", std::vector<std::string>{"p", "q\"r"}); c.AddData("gdj_vf", std::vector<float>{0.25f}); },
-       R"("gdj_vd":[0.5,NaN],"gdj_vb":[true],"gdj_vs":["p","q\"r"],"gdj_vf":[0.25],"kxhint":{"gdj_vf":"f"})",
+       R"("gdj_vd":[0.5,-1e300],"gdj_vb":[true],"gdj_vs":["p","q\"r"],"gdj_vf":[0.25],"kxhint":{"gdj_vf":"f"})",
        {{"gdj_vd", KxTypeId<std::vector<double>>()}, {"gdj_vb", KxTypeId<std::vector<bool>>()},
         {"gdj_vs", KxTypeId<std::vector<std::string>>()}, {"gdj_vf", KxTypeId<std::vector<float>>()}}, ""},
       {"reserved keys get one more underscore", [](KxContainer& c) {
@@ -131,6 +132,43 @@ TEST(GenericDataJSON, ValueFormsRoundTrip) {
     std::string warnings = Warnings([&] { EXPECT_TRUE(ReadContainer(text, back)) << c.what; });
     EXPECT_EQ(warnings, c.warnings) << c.what;
     EXPECT_EQ(Entries(back), c.read) << c.what;
+    EXPECT_EQ(ContainerText(back), text) << c.what;
+  }
+}
+
+// NaN and the infinities have no JSON form: a value holding one is left out with a warning,
+// alone, in a run (whose other entries are written as they would be without it) or in a
+// vector; kept JSON text read from a document that held one has null in its place.
+TEST(GenericDataJSON, NonFiniteNumbersAreNotWritten) {
+  WrittenTexts Written;
+  const std::string refused = "Warning: JSON: Can not write value with key: gdj_x, it holds a number that is not finite\n";
+  struct Case {
+    const char* what;
+    std::function<void(KxContainer&)> fill;
+    std::string members, warnings;
+  };
+  const std::vector<Case> cases = {
+      {"double", [](KxContainer& c) { c.AddData<double>("gdj_x", NAN); }, "", refused},
+      {"float", [](KxContainer& c) { c.AddData<float>("gdj_x", -INFINITY); }, "", refused},
+      {"double vector", [](KxContainer& c) { c.AddData("gdj_x", std::vector<double>{1.0, INFINITY}); }, "", refused},
+      {"float vector", [](KxContainer& c) { c.AddData("gdj_x", std::vector<float>{NAN}); }, "", refused},
+      {"run of two", [](KxContainer& c) { c.AddData<float>("gdj_x", 1.5f); c.AddData<float>("gdj_x", NAN); },
+       R"("gdj_x":1.5,"kxhint":{"gdj_x":"f"})", refused},
+      {"run of three", [](KxContainer& c) {
+         c.AddData<double>("gdj_x", 1.0); c.AddData<double>("gdj_x", NAN); c.AddData<double>("gdj_x", 2.0); },
+       R"("gdj_x":[1.0,2.0],"kxhint":{"gdj_x":"m"})", refused},
+      {"kept text", [](KxContainer& c) { ReadContainer(kHead + R"("gdj_o":{"n":[NaN,-Infinity,1]}})", c); },
+       R"("gdj_o":{"n":[null,null,1]})", ""},
+  };
+  for (const Case& c : cases) {
+    KxContainer object;
+    Warnings([&] { c.fill(object); });
+    std::string text;
+    EXPECT_EQ(Warnings([&] { text = Written(object); }), c.warnings) << c.what;
+    EXPECT_EQ(text, c.members.empty() ? R"({"type":"container","version":"0.91"})" : kHead + c.members + "}")
+        << c.what;
+    KxContainer back;
+    Warnings([&] { EXPECT_TRUE(ReadContainer(text, back)) << c.what; });
     EXPECT_EQ(ContainerText(back), text) << c.what;
   }
 }
@@ -267,11 +305,12 @@ TEST(GenericDataJSON, WrittenTextReadsToItself) {
       {R"("gdj_k":[{"q":1},2])", R"("gdj_k":[{"q":1},2])"},
       {R"("gdj_r":[1,2],"gdj_r":[3,4],"kxhint":{"gdj_r":"m"})", R"("gdj_r":[3.0,2.0,4.0],"kxhint":{"gdj_r":"m"})"},
       {R"("gdj_g":{"type":"container","version":"0.5","gdj_n":NaN})",
-       R"("gdj_g":{"type":"container","version":"0.91","gdj_n":NaN})"},
+       R"("gdj_g":{"type":"container","version":"0.91"})"},
   };
   for (const auto& [members, expected] : cases) {
     KxContainer first, second;
-    Warnings([&] { EXPECT_TRUE(ReadContainer(kHead + members + "}", first)) << members; });
+    // C++17 lets no lambda capture a structured binding itself, only a reference made from it.
+    Warnings([&, &members = members] { EXPECT_TRUE(ReadContainer(kHead + members + "}", first)) << members; });
     const std::string text = Written(first);
     EXPECT_EQ(text, kHead + expected + "}") << members;
     Warnings([&] { EXPECT_TRUE(ReadContainer(text, second)) << text; });

@@ -1,5 +1,6 @@
 #include "json/grid_json.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -62,6 +63,33 @@ void WriteGridBody(KxJSONWriter& writer, const Grid& grid, unsigned flags) {
     writer.EndArray();
   }
   if (flags & KxJSONWriteGenericData) KxWriteGenericDataJSON(writer, grid, KxGridJSONKeys, 10, flags);
+}
+
+// A number that is not finite has no JSON form, and the reader takes nothing but numbers in
+// the members that hold them: such a grid is refused whole, with the first such number named.
+template <class Grid>
+bool GridNumbersFinite(const Grid& grid, const float* cell) {
+  const char* member = nullptr;
+  unsigned at = 0;
+  float value = 0;
+  const auto check = [&](const char* name, const float* values, unsigned n) {
+    for (unsigned i = 0; i < n && !member; ++i)
+      if (!std::isfinite(values[i])) {
+        member = name;
+        at = i;
+        value = values[i];
+      }
+  };
+  if (cell) check("unitcell", cell, 6);
+  const float mid[3] = {grid.GetXMid(), grid.GetYMid(), grid.GetZMid()};
+  check("center", mid, 3);
+  const float spacing = grid.GetSpacing();
+  check("resolution", &spacing, 1);
+  if (const float* values = grid.GetValues()) check("values", values, grid.GetSize());
+  if (!member) return true;
+  KxWarning("JSON: Unable to write the grid \"%s\": %s[%u] is not finite (%s)", grid.GetTitle().c_str(),
+            member, at, KxSystem::KxJSONNonFiniteText(value));
+  return false;
 }
 
 bool WarnSize(const char* key, unsigned n, std::size_t got) {
@@ -136,17 +164,23 @@ void KxWriteUnitCellJSON(const KxSkewGrid& grid, KxJSONWriter& writer) {
   writer.EndArray();
 }
 
-void KxWriteGridJSON(KxJSONWriter& writer, const KxScalarGrid& grid, unsigned flags) {
+bool KxWriteGridJSON(KxJSONWriter& writer, const KxScalarGrid& grid, unsigned flags) {
+  if (!GridNumbersFinite(grid, nullptr)) return false;
   WriteGridHead(writer);
   WriteGridBody(writer, grid, flags);
   writer.EndObject();
+  return true;
 }
 
-void KxWriteGridJSON(KxJSONWriter& writer, const KxSkewGrid& grid, unsigned flags) {
+bool KxWriteGridJSON(KxJSONWriter& writer, const KxSkewGrid& grid, unsigned flags) {
+  float cell[6];
+  grid.GetUnitCell(cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]);
+  if (!GridNumbersFinite(grid, cell)) return false;
   WriteGridHead(writer);
   KxWriteUnitCellJSON(grid, writer);
   WriteGridBody(writer, grid, flags);
   writer.EndObject();
+  return true;
 }
 
 namespace {
@@ -162,7 +196,7 @@ template <class Grid>
 std::string GridText(const Grid& grid, unsigned flags) {
   rapidjson::StringBuffer buffer;
   KxJSONWriter writer(buffer);
-  KxWriteGridJSON(writer, grid, flags);
+  if (!KxWriteGridJSON(writer, grid, flags)) return std::string();
   return std::string(buffer.GetString(), buffer.GetSize());
 }
 

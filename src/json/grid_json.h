@@ -15,7 +15,8 @@ class KxSkewGrid;
 extern const char* const KxGridJSONKeys[10];
 
 // The compact text of one grid object. Centre, resolution and cell are written to 5 decimals,
-// values to 8; bit KxJSONWriteGenericData adds the grid's generic data.
+// values to 8; bit KxJSONWriteGenericData adds the grid's generic data. Empty, with a warning
+// naming the first such number, when one of them is not finite (a map holding NaN).
 std::string KxScalarGridToJSON(const KxScalarGrid& grid, unsigned flags);
 std::string KxSkewGridToJSON(const KxSkewGrid& grid, unsigned flags);
 
@@ -25,9 +26,10 @@ std::string KxSkewGridToJSON(const KxSkewGrid& grid, unsigned flags);
 bool KxReadScalarGridJSON(KxScalarGrid& grid, const char* text);
 bool KxReadSkewGridJSON(KxSkewGrid& grid, const char* text);
 
-// Write one grid object, braces included.
-void KxWriteGridJSON(KxJSONWriter& writer, const KxScalarGrid& grid, unsigned flags);
-void KxWriteGridJSON(KxJSONWriter& writer, const KxSkewGrid& grid, unsigned flags);
+// Write one grid object, braces included; false, with the warning above and nothing written,
+// when a number of it is not finite.
+bool KxWriteGridJSON(KxJSONWriter& writer, const KxScalarGrid& grid, unsigned flags);
+bool KxWriteGridJSON(KxJSONWriter& writer, const KxSkewGrid& grid, unsigned flags);
 // Writes the member "unitcell".
 void KxWriteUnitCellJSON(const KxSkewGrid& grid, KxJSONWriter& writer);
 

@@ -19,11 +19,17 @@ const T& GridEntryValue(const KxBaseData& entry) {
   return static_cast<const KxBaseDataT<T>&>(entry).GetValue();
 }
 
+// A grid the writer refuses (it has warned) is written as null, which the generic-data reader
+// passes over; a vector holding one, likewise.
+template <class Grid>
+void WriteGrid(const KxBaseData& entry, KxJSONWriter& writer, unsigned flags) {
+  if (!KxWriteGridJSON(writer, GridEntryValue<Grid>(entry), flags)) writer.Null();
+}
+
 template <class Grid>
 void WriteGridArray(const KxBaseData& entry, KxJSONWriter& writer, unsigned flags) {
-  writer.StartArray();
-  for (const Grid& grid : GridEntryValue<std::vector<Grid>>(entry)) KxWriteGridJSON(writer, grid, flags);
-  writer.EndArray();
+  KxWriteJSONArrayOrNull(writer, GridEntryValue<std::vector<Grid>>(entry),
+                         [&](KxJSONWriter& array, const Grid& grid) { return KxWriteGridJSON(array, grid, flags); });
 }
 
 }  // namespace
@@ -39,7 +45,7 @@ bool KxScalarGridJSONHandler::VRead(KxBase&, const std::string&, const KxJSONVal
 }
 
 void KxScalarGridJSONHandler::Write(const KxBaseData& entry, KxJSONWriter& writer, unsigned flags) const {
-  KxWriteGridJSON(writer, GridEntryValue<KxScalarGrid>(entry), flags);
+  WriteGrid<KxScalarGrid>(entry, writer, flags);
 }
 
 void KxScalarGridJSONHandler::VWrite(const KxBaseData& entry, KxJSONWriter& writer, unsigned flags) const {
@@ -102,7 +108,7 @@ bool KxSkewGridJSONHandler::VRead(KxBase& target, const std::string& key, const 
 }
 
 void KxSkewGridJSONHandler::Write(const KxBaseData& entry, KxJSONWriter& writer, unsigned flags) const {
-  KxWriteGridJSON(writer, GridEntryValue<KxSkewGrid>(entry), flags);
+  WriteGrid<KxSkewGrid>(entry, writer, flags);
 }
 
 void KxSkewGridJSONHandler::VWrite(const KxBaseData& entry, KxJSONWriter& writer, unsigned flags) const {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,8 +137,64 @@ TEST(GridJSON, DocumentAndObjectReadersAgree) {
     EXPECT_EQ(std::memcmp(whole.GetValues(), object.GetValues(), 8 * sizeof(float)), 0) << text;
     EXPECT_EQ(whole.GetValues()[2], 4294967295.0f);
     EXPECT_TRUE(std::signbit(whole.GetValues()[4]));
-    EXPECT_EQ(KxSkewGridToJSON(whole, KxJSONWriteGenericData), KxSkewGridToJSON(object, KxJSONWriteGenericData));
+    EXPECT_TRUE(std::isnan(whole.GetValues()[6]));
   }
+}
+
+// NaN and the infinities have no JSON form: a grid holding one is not written (empty text),
+// with a warning naming the first; as generic data it is null, alone or in a vector, which
+// reads back as no entry.
+TEST(GridJSON, NonFiniteNumbersRefuseTheGrid) {
+  const float nan = NAN, inf = INFINITY;
+  struct Case {
+    const char* what;
+    std::function<void(KxScalarGrid&)> change;
+    std::string warning;
+  };
+  const std::vector<Case> cases = {
+      {"NaN value", [&](KxScalarGrid& g) { const float v[] = {1, nan}; g.SetValues(v, 2); }, "values[1] is not finite (NaN)"},
+      {"infinite value", [&](KxScalarGrid& g) { const float v[] = {-inf, nan}; g.SetValues(v, 2); },
+       "values[0] is not finite (-Infinity)"},
+  };
+  for (const Case& c : cases) {
+    KxScalarGrid grid = TwoPointGrid();
+    grid.SetTitle("map");
+    c.change(grid);
+    std::string text = "not written";
+    EXPECT_EQ(Warnings([&] { text = KxScalarGridToJSON(grid, KxJSONDefaultFlags); }),
+              "Warning: JSON: Unable to write the grid \"map\": " + c.warning + "\n")
+        << c.what;
+    EXPECT_EQ(text, "") << c.what;
+  }
+  KxSkewGrid skew = CellGrid();
+  const float values[] = {0, 1, 2, 3, 4, 5, 6, nan};
+  skew.SetValues(values, 8);
+  EXPECT_EQ(Warnings([&] { EXPECT_EQ(KxSkewGridToJSON(skew, 0), ""); }),
+            "Warning: JSON: Unable to write the grid \"cell\": values[7] is not finite (NaN)\n");
+  // A cell is taken as it is given, from a map header or a document.
+  KxSkewGrid cell = CellGrid();
+  ASSERT_TRUE(cell.SetUnitCell(10.0f, 12.0f, 14.5f, 90.0f, nan, 120.0f, 2, 2, 2));
+  EXPECT_NE(Warnings([&] { EXPECT_EQ(KxSkewGridToJSON(cell, 0), ""); })
+                .find("Warning: JSON: Unable to write the grid \"cell\": unitcell[4] is not finite (NaN)\n"),
+            std::string::npos);
+
+  KxScalarGrid bad = TwoPointGrid();
+  const float two[] = {nan, 2};
+  bad.SetValues(two, 2);
+  KxContainer c;
+  c.AddData("gj_bad", bad);
+  c.AddData("gj_bads", std::vector<KxScalarGrid>{TwoPointGrid(), bad});
+  c.AddData("gj_skews", std::vector<KxSkewGrid>{skew});
+  c.AddData("gj_good", TwoPointGrid());
+  std::string text;
+  Warnings([&] { text = KxJSONTest::ContainerText(c); });
+  for (const char* key : {"gj_bad", "gj_bads", "gj_skews"})
+    EXPECT_EQ(text.find("\"" + std::string(key) + "\""), std::string::npos) << key << " " << text;
+  KxContainer back;
+  Warnings([&] { ASSERT_TRUE(KxJSONTest::ReadContainer(text, back)); });
+  EXPECT_FALSE(back.HasData("gj_bad") || back.HasData("gj_bads") || back.HasData("gj_skews"));
+  EXPECT_EQ(back.GetData<KxScalarGrid>("gj_good").GetValues()[1], 2.0f);
+  KxJSONTest::ExpectPythonReadsSame({text});
 }
 
 // Documents that differ from a good 2 x 2 x 2 grid in one member.

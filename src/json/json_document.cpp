@@ -14,8 +14,12 @@ namespace {
 
 // Not RapidJSON's full-precision flag: 1.1.0's exact conversion normalises a zero significand
 // ("0.000…0" past 22 places, "0e-30"), undefined behaviour that returns an arbitrary double. The
-// handler converts every double again from its text instead, exactly.
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag;
+// handler converts doubles again from their text instead, exactly. The recursive parse, not the
+// iterative one: the handler stops the parse past KxJSONMaxDepth levels, so that the recursion
+// stays shallow however deep the text nests, and the recursive parse takes a tenth less time
+// over a molecule file. Its results and messages are those the iterative parse gave; where the
+// two parses word an error differently, ParseWith gives the iterative parse's words.
+constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag;
 
 // Hands every event on to the document, counting the nesting and stopping the parse when it
 // goes past the limit; doubles are converted again from their text, correctly rounded. Given a
@@ -47,7 +51,7 @@ class DepthLimitedHandler {
   }
   bool StartObject() {
     m_keyed = false;
-    return Regular() && Enter() && m_document.StartObject();
+    return (Regular() && Enter() && m_document.StartObject()) || StopAtBracket();
   }
   bool EndObject(rapidjson::SizeType members) {
     --m_depth;
@@ -55,7 +59,7 @@ class DepthLimitedHandler {
   }
   bool StartArray() {
     const bool take = m_keyed;
-    if (!Regular() || !Enter()) return false;
+    if (!Regular() || !Enter()) return StopAtBracket();
     m_taking = take;
     return m_document.StartArray();
   }
@@ -67,6 +71,9 @@ class DepthLimitedHandler {
   }
 
   bool TooDeep() const { return m_tooDeep; }
+  // Where the handler stopped the parse at an opening bracket: the bracket's offset, which the
+  // iterative parse reported (the recursive one has taken the bracket first); else npos.
+  size_t StopOffset() const { return m_stopOffset; }
   bool StoppedIrregular() const { return m_irregular; }
 
  private:
@@ -80,6 +87,10 @@ class DepthLimitedHandler {
     m_keyed = false;
     return !m_taking || Irregular();
   }
+  bool StopAtBracket() {
+    m_stopOffset = m_stream.Tell() - 1;
+    return false;
+  }
   bool Irregular() {
     m_irregular = true;
     return false;
@@ -91,7 +102,18 @@ class DepthLimitedHandler {
   double FromText(double d) const {
     const char* begin = m_stream.src_;
     const char* end = begin;
-    while (IsNumberChar(*end)) ++end;
+    // The reader's value is already exact for a plain decimal of at most 15 digits: it divides
+    // the digits, exact as a double, by a power of ten at most 1e15, also exact, and one
+    // division rounds correctly. Coordinates are such numbers; only others are converted again.
+    unsigned digits = 0;
+    bool plain = true;
+    for (char c; IsNumberChar(c = *end); ++end) {
+      if (c >= '0' && c <= '9')
+        ++digits;
+      else if (c == 'e' || c == 'E')
+        plain = false;
+    }
+    if (plain && digits <= 15) return d;
     double exact = 0;
     auto [ptr, ec] = std::from_chars(begin, end, exact);
     return begin < end && ec == std::errc() && ptr == end ? exact : d;
@@ -112,12 +134,22 @@ class DepthLimitedHandler {
   const char* m_key;
   std::vector<float>* m_numbers;
   unsigned m_depth = 0;
+  size_t m_stopOffset = size_t(-1);
   bool m_tooDeep = false;
   bool m_keyed = false;
   bool m_seen = false;
   bool m_taking = false;
   bool m_irregular = false;
 };
+
+// Whether the text's first byte after white space, at offset, is a closing bracket, a comma or
+// a colon: such a text is reported as an empty document, not as an invalid value.
+bool StartsWithPunctuation(const char* text, size_t offset) {
+  for (size_t i = 0; i < offset; ++i)
+    if (text[i] != ' ' && text[i] != '\t' && text[i] != '\n' && text[i] != '\r') return false;
+  const char c = text[offset];
+  return c == '}' || c == ']' || c == ',' || c == ':';
+}
 
 KxJSONParseResult ParseWith(KxJSONDocument& document, rapidjson::StringStream& stream, DepthLimitedHandler& handler) {
   rapidjson::Reader reader;
@@ -127,6 +159,10 @@ KxJSONParseResult ParseWith(KxJSONDocument& document, rapidjson::StringStream& s
   KxJSONParseResult result;
   result.code = static_cast<unsigned>(reader.GetParseErrorCode());
   result.offset = reader.GetErrorOffset();
+  if (result.code == rapidjson::kParseErrorTermination && handler.StopOffset() != size_t(-1))
+    result.offset = handler.StopOffset();
+  if (result.code == rapidjson::kParseErrorValueInvalid && StartsWithPunctuation(stream.head_, result.offset))
+    result.code = rapidjson::kParseErrorDocumentEmpty;
   result.tooDeep = handler.TooDeep();
   return result;
 }

@@ -6,24 +6,23 @@
 namespace KxSystem {
 namespace {
 
-// The first member named key, or null; a missing required member is reported here.
-const rapidjson::Value* FindMember(const KxJSONValue& object, const char* key, bool required) {
+// The first member named key, or null.
+const KxJSONValue* FindMember(const KxJSONValue& object, const char* key) {
   if (object.IsObject()) {
     auto it = object.FindMember(key);
-    if (it != object.MemberEnd()) return &it->value;
+    if (it != object.MemberEnd()) return &KxAsJSONValue(it->value);
   }
-  if (required) KxWarning("JSON: missing required attribute, key: %s", key);
   return nullptr;
 }
 
-// Fetches the member, checks it with accepts, converts it with take; wrongType reports a
-// member of another type.
+// Checks the member with accepts and converts it with take; wrongType reports a member of
+// another type, and a missing required member is reported here.
 template <class T, class Accepts, class Take, class WrongType>
-KxJSONResult<T> Get(const KxJSONValue& object, const char* key, bool required, Accepts accepts, Take take,
+KxJSONResult<T> Get(const rapidjson::Value* member, const char* key, bool required, Accepts accepts, Take take,
                     WrongType wrongType) {
   KxJSONResult<T> result;
-  const rapidjson::Value* member = FindMember(object, key, required);
   if (!member) {
+    if (required) KxWarning("JSON: missing required attribute, key: %s", key);
     result.error = required;
     return result;
   }
@@ -45,49 +44,77 @@ void ObjectExpected(const char* key) { KxWarning("JSON: must be an object type, 
 
 }  // namespace
 
-KxJSONResult<std::string> KxJSONGetString(const KxJSONValue& object, const char* key, bool required) {
+KxJSONResult<std::string> KxJSONTakeString(const KxJSONValue* member, const char* key, bool required) {
   return Get<std::string>(
-      object, key, required, [](const rapidjson::Value& v) { return v.IsString(); },
+      member, key, required, [](const rapidjson::Value& v) { return v.IsString(); },
       [](const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); },
       ExpectsType("string", key));
 }
 
-KxJSONResult<bool> KxJSONGetBool(const KxJSONValue& object, const char* key, bool required) {
+KxJSONResult<bool> KxJSONTakeBool(const KxJSONValue* member, const char* key, bool required) {
   return Get<bool>(
-      object, key, required, [](const rapidjson::Value& v) { return v.IsBool(); },
+      member, key, required, [](const rapidjson::Value& v) { return v.IsBool(); },
       [](const rapidjson::Value& v) { return v.GetBool(); }, ExpectsType("boolean", key));
 }
 
-KxJSONResult<double> KxJSONGetDouble(const KxJSONValue& object, const char* key, bool required) {
+KxJSONResult<double> KxJSONTakeDouble(const KxJSONValue* member, const char* key, bool required) {
   return Get<double>(
-      object, key, required, [](const rapidjson::Value& v) { return v.IsNumber(); },
+      member, key, required, [](const rapidjson::Value& v) { return v.IsNumber(); },
       [](const rapidjson::Value& v) { return v.GetDouble(); },
       [key] { KxWarning("JSON: expects type of: Double, key: %s", key); });
 }
 
-KxJSONResult<int> KxJSONGetInt(const KxJSONValue& object, const char* key, bool required) {
+KxJSONResult<int> KxJSONTakeInt(const KxJSONValue* member, const char* key, bool required) {
   return Get<int>(
-      object, key, required, [](const rapidjson::Value& v) { return v.IsInt(); },
+      member, key, required, [](const rapidjson::Value& v) { return v.IsInt(); },
       [](const rapidjson::Value& v) { return v.GetInt(); }, ExpectsType("integer", key));
 }
 
-KxJSONResult<unsigned> KxJSONGetUnsigned(const KxJSONValue& object, const char* key, bool required) {
+KxJSONResult<unsigned> KxJSONTakeUnsigned(const KxJSONValue* member, const char* key, bool required) {
   return Get<unsigned>(
-      object, key, required, [](const rapidjson::Value& v) { return v.IsUint(); },
+      member, key, required, [](const rapidjson::Value& v) { return v.IsUint(); },
       [](const rapidjson::Value& v) { return v.GetUint(); }, ExpectsType("unsigned", key));
 }
 
-KxJSONResult<const KxJSONValue*> KxJSONGetObject(const KxJSONValue& object, const char* key, bool required) {
+KxJSONResult<const KxJSONValue*> KxJSONTakeObject(const KxJSONValue* member, const char* key, bool required) {
   return Get<const KxJSONValue*>(
-      object, key, required, [](const rapidjson::Value& v) { return v.IsObject(); },
+      member, key, required, [](const rapidjson::Value& v) { return v.IsObject(); },
       [](const rapidjson::Value& v) { return &KxAsJSONValue(v); }, [key] { ObjectExpected(key); });
 }
 
-KxJSONResult<const KxJSONValue*> KxJSONGetArray(const KxJSONValue& object, const char* key, bool required) {
+KxJSONResult<const KxJSONValue*> KxJSONTakeArray(const KxJSONValue* member, const char* key, bool required) {
   return Get<const KxJSONValue*>(
-      object, key, required, [](const rapidjson::Value& v) { return v.IsArray(); },
+      member, key, required, [](const rapidjson::Value& v) { return v.IsArray(); },
       [](const rapidjson::Value& v) { return &KxAsJSONValue(v); },
       [key] { KxWarning("JSON: must be an array type, key: %s", key); });
+}
+
+KxJSONResult<std::string> KxJSONGetString(const KxJSONValue& object, const char* key, bool required) {
+  return KxJSONTakeString(FindMember(object, key), key, required);
+}
+
+KxJSONResult<bool> KxJSONGetBool(const KxJSONValue& object, const char* key, bool required) {
+  return KxJSONTakeBool(FindMember(object, key), key, required);
+}
+
+KxJSONResult<double> KxJSONGetDouble(const KxJSONValue& object, const char* key, bool required) {
+  return KxJSONTakeDouble(FindMember(object, key), key, required);
+}
+
+KxJSONResult<int> KxJSONGetInt(const KxJSONValue& object, const char* key, bool required) {
+  return KxJSONTakeInt(FindMember(object, key), key, required);
+}
+
+KxJSONResult<unsigned> KxJSONGetUnsigned(const KxJSONValue& object, const char* key, bool required) {
+  return KxJSONTakeUnsigned(FindMember(object, key), key, required);
+}
+
+KxJSONResult<const KxJSONValue*> KxJSONGetObject(const KxJSONValue& object, const char* key, bool required) {
+  return KxJSONTakeObject(FindMember(object, key), key, required);
+}
+
+KxJSONResult<const KxJSONValue*> KxJSONGetArray(const KxJSONValue& object, const char* key, bool required) {
+  return KxJSONTakeArray(FindMember(object, key), key, required);
 }
 
 bool KxJSONIsObject(const KxJSONValue& value, const char* key) {

@@ -31,6 +31,16 @@ KxJSONResult<unsigned> KxJSONGetUnsigned(const KxJSONValue& object, const char* 
 KxJSONResult<const KxJSONValue*> KxJSONGetObject(const KxJSONValue& object, const char* key, bool required);
 KxJSONResult<const KxJSONValue*> KxJSONGetArray(const KxJSONValue& object, const char* key, bool required);
 
+// The same checks and messages for a member already found, null when the object has none (as
+// json/json_members.h finds them).
+KxJSONResult<std::string> KxJSONTakeString(const KxJSONValue* member, const char* key, bool required);
+KxJSONResult<bool> KxJSONTakeBool(const KxJSONValue* member, const char* key, bool required);
+KxJSONResult<double> KxJSONTakeDouble(const KxJSONValue* member, const char* key, bool required);
+KxJSONResult<int> KxJSONTakeInt(const KxJSONValue* member, const char* key, bool required);
+KxJSONResult<unsigned> KxJSONTakeUnsigned(const KxJSONValue* member, const char* key, bool required);
+KxJSONResult<const KxJSONValue*> KxJSONTakeObject(const KxJSONValue* member, const char* key, bool required);
+KxJSONResult<const KxJSONValue*> KxJSONTakeArray(const KxJSONValue* member, const char* key, bool required);
+
 // For a value that must be an object but is no member of one (an array element, a document
 // root): true for an object, else false with the warning of KxJSONGetObject for key, the name
 // of the array or of the value.

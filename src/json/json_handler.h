@@ -26,7 +26,9 @@ class KxJSONHandlerBase {
   // Writes the entry's value as one object, braces included, whose first member "type" names
   // the handler that reads it back.
   virtual void Write(const KxBaseData& entry, KxJSONWriter& writer, unsigned flags) const = 0;
-  // Writes the entry's vector as an array of such objects, in vector order.
+  // Writes the entry's vector as an array of such objects, in vector order. A value that has no
+  // JSON form (a number in it that is not finite) is written as null by both, with a warning;
+  // the generic-data writer then leaves the entry out.
   virtual void VWrite(const KxBaseData& entry, KxJSONWriter& writer, unsigned flags) const = 0;
   // The JSON type name documents carry for this handler.
   virtual std::string GetName() const = 0;

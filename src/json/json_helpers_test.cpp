@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -107,6 +108,12 @@ TEST(JSONParse, FailuresAndAcceptedLiterals) {
   };
   for (const Case& c : {
            Case{"", false, "JSON: parse error offset 0: The document is empty."},
+           // Text that starts with punctuation no value starts with is empty too, where it stands.
+           Case{"}", false, "JSON: parse error offset 0: The document is empty."},
+           Case{" \n], {}", false, "JSON: parse error offset 2: The document is empty."},
+           Case{":1", false, "JSON: parse error offset 0: The document is empty."},
+           Case{"x", false, "JSON: parse error offset 0: Invalid value."},
+           Case{"[}", false, "JSON: parse error offset 1: Invalid value."},
            Case{"[1,2]", false, "JSON: Top level document must be an object"},
            Case{R"({"a":1,})", false, "JSON: parse error offset 7: Missing a name for object member."},
            Case{R"({"a":NaN,"b":-Infinity})", true, ""},
@@ -119,7 +126,7 @@ TEST(JSONParse, FailuresAndAcceptedLiterals) {
   EXPECT_TRUE(std::isnan(KxJSONGetDouble(nan.Root(), "a", true).value));
 }
 
-TEST(JSONParse, DepthLimitWithoutRecursion) {
+TEST(JSONParse, DepthLimitStopsTheParse) {
   auto nested = [](unsigned depth) {
     std::string text = "{\"a\":";
     text += std::string(depth - 1, '[');
@@ -130,7 +137,7 @@ TEST(JSONParse, DepthLimitWithoutRecursion) {
   Parsed deep(nested(257).c_str());
   EXPECT_FALSE(deep.ok);
   EXPECT_EQ(deep.warnings, "Warning: JSON: document nested deeper than 256 levels\n");
-  // Far deeper than a recursive parser or walk could survive.
+  // Far deeper than a parse or walk recursing without a bound could survive.
   Parsed huge(nested(2000000).c_str());
   EXPECT_FALSE(huge.ok);
 }
@@ -152,6 +159,34 @@ TEST(JSONParse, DoublesReadBackExactly) {
   EXPECT_EQ(KxJSONGetDouble(zeros.Root(), "d", true).value, 1.5);
   EXPECT_EQ(KxJSONGetDouble(zeros.Root(), "e", true).value, -2.5e-3);
   EXPECT_EQ(KxJSONGetDouble(zeros.Root(), "f", true).value, 100.0);
+}
+
+// Short plain decimals keep the reader's own value, longer ones and exponents are converted
+// again: at every length of digits and every place of the point, what is read is what strtod
+// gives, on both sides of the length the reader gets right by itself.
+TEST(JSONParse, DecimalsOfEveryLengthReadAsStrtod) {
+  const std::string pattern = "9007199254740993718281828459045";
+  std::string text = "{\"v\":[";
+  std::vector<std::string> numbers;
+  for (size_t digits = 1; digits <= 20; ++digits) {
+    for (size_t point = 0; point < digits; ++point) {
+      std::string mantissa = pattern.substr(pattern.size() - digits - point % 7, digits);
+      if (mantissa[0] == '0') mantissa[0] = '1';  // JSON has no leading zeros
+      std::string number = mantissa.substr(0, digits - point);
+      if (point > 0) number += "." + mantissa.substr(digits - point);
+      for (const std::string& form : {number, "-" + number, "0." + mantissa, number + "e-7"}) numbers.push_back(form);
+    }
+  }
+  for (size_t i = 0; i < numbers.size(); ++i) text += (i ? "," : "") + numbers[i];
+  text += "]}";
+  Parsed doc(text.c_str());
+  ASSERT_TRUE(doc.ok);
+  const auto array = KxJSONGetArray(doc.Root(), "v", true);
+  ASSERT_TRUE(array.found);
+  ASSERT_EQ(array.value->Size(), numbers.size());
+  for (size_t i = 0; i < numbers.size(); ++i)
+    EXPECT_EQ((*array.value)[rapidjson::SizeType(i)].GetDouble(), std::strtod(numbers[i].c_str(), nullptr))
+        << numbers[i];
 }
 
 // The taken numbers are the floats of the values a plain parse stores; whatever the fast path

@@ -64,12 +64,14 @@ inline bool SameValue(const rapidjson::Value& a, const rapidjson::Value& b) {
 
 // Python's json reads each text to the same values as ours: Python writes back what it read
 // (its own shortest forms of the numbers) and both texts must parse here to equal documents,
-// members in the same order.
+// members in the same order. NaN and Infinity, which Python takes but no JSON parser must,
+// fail the script.
 inline void ExpectPythonReadsSame(const std::vector<std::string>& texts) {
   const char* script =
       "import json,sys\n"
+      "def refuse(c): sys.exit('not JSON: ' + c)\n"
       "for t in sys.stdin.read().split('\\n')[:-1]:\n"
-      "    print(json.dumps(json.loads(t),separators=(',',':'),ensure_ascii=False))\n";
+      "    print(json.dumps(json.loads(t,parse_constant=refuse),separators=(',',':'),ensure_ascii=False))\n";
   // The script goes through a file so that no shell quoting can alter it.
   char path[] = "/tmp/kx_json_python_XXXXXX";
   int fd = mkstemp(path);

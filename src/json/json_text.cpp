@@ -35,4 +35,10 @@ double KxRoundToScale(double x, int scale) {
   return std::floor(x * s + 0.5) / s;
 }
 
+const char* KxJSONNonFiniteText(double x) {
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
+  return "finite";
+}
+
 }  // namespace KxSystem

@@ -18,4 +18,8 @@ std::string& KxJSONEscapeText(std::string& text);
 // (-0.25 at scale 10 is -0.2). NaN and the infinities pass through.
 double KxRoundToScale(double x, int scale);
 
+// "NaN", "Infinity" or "-Infinity", the names of numbers that no JSON text holds, for the
+// warnings of the writers that refuse them; "finite" for any other number.
+const char* KxJSONNonFiniteText(double x);
+
 }  // namespace KxSystem

@@ -8,6 +8,8 @@ namespace KxSystem {
 // json/json_rapidjson.h, which only the JSON and data-flow sources include.
 class KxJSONWriter;
 class KxJSONValue;
+// The members of one object found by a table of names: json/json_members.h.
+class KxJSONMembers;
 
 // Bits of the flag word handed to every JSON writer. The others belong to the molecule writer.
 constexpr unsigned KxJSONWriteGenericData = 0x200;

@@ -25,15 +25,13 @@ namespace {
 // document (the tokenizer has said so). A document longer than the stream's record limit is
 // not held: it is reported, counted as an error and passed over to the next one (a reader of
 // multi-conformer molecules ends at a failed read, which would lose the documents after it).
-std::unique_ptr<std::string> NextDocument(kxmolistream& in, std::string& title) {
-  KxJSONTokenizer tokenizer;
-  tokenizer.SetRecordLimit(in.GetRecordLimit(), false);
+// No tokenizer is made per document: setting up its buffer cost a small document more than
+// cutting it out.
+std::unique_ptr<std::string> NextDocument(kxmolistream& in) {
   while (!in.Exhausted()) {
-    std::unique_ptr<std::string> text(tokenizer.NextRecord(in.GetStream()));
-    if (!tokenizer.RecordCut()) {
-      if (text) title = tokenizer.GetTitle(*text);
-      return text;
-    }
+    bool cut = false;
+    std::unique_ptr<std::string> text = KxJSONTokenizer::NextDocument(in.GetStream(), in.GetRecordLimit(), cut);
+    if (!cut) return text;
     in.ReportOverlongRecord();
     in.CountError();
   }
@@ -41,22 +39,24 @@ std::unique_ptr<std::string> NextDocument(kxmolistream& in, std::string& title) 
 }
 
 // A document that does not read is named with its source: a file cut inside its last document
-// reads the ones before and fails this one.
-bool ReportUnread(kxmolistream& in, const std::string& title) {
-  KxSystem::KxWarning("Unable to read the JSON document \"%s\" from %s.", title.c_str(), in.GetSourceName().c_str());
+// reads the ones before and fails this one. The title is looked for only then.
+bool ReportUnread(kxmolistream& in, const std::string& text) {
+  KxSystem::KxWarning("Unable to read the JSON document \"%s\" from %s.", KxJSONTokenizer().GetTitle(text).c_str(),
+                      in.GetSourceName().c_str());
   return false;
 }
 
 template <class Mol, bool (*Read)(Mol&, const char*)>
 bool ReadDocument(kxmolistream& in, Mol& mol) {
-  std::string title;
-  std::unique_ptr<std::string> text = NextDocument(in, title);
+  std::unique_ptr<std::string> text = NextDocument(in);
   if (!text) return false;
-  return Read(mol, text->c_str()) || ReportUnread(in, title);
+  return Read(mol, text->c_str()) || ReportUnread(in, *text);
 }
 
-bool WriteText(kxmolostream& out, const std::string& text) {
-  return !text.empty() && out.GetStream().write(text) == text.size();
+bool WriteText(kxmolostream& out, std::string text) {
+  if (text.empty()) return false;
+  text += '\n';
+  return out.GetStream().write(text) == text.size();
 }
 
 void PerceiveAfterRead(KxMolBase& mol) {

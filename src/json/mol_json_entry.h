@@ -17,9 +17,11 @@ class kxmolostream;
 bool KxReadMolJSONStream(kxmolistream& in, KxMCMolBase& mol);
 bool KxReadGraphMolJSONStream(kxmolistream& in, KxMolBase& mol);
 
-// The molecule as one compact document, no separator and no line end after it; false when the
-// byte stream took fewer bytes than the text has. Callers prepare the molecule (aromaticity,
-// chirality, stereo from 3D) for what the flag word writes.
+// The molecule as one compact document and a line feed, so that a file of several molecules
+// holds one document per line, as JSON Lines readers take it; false, with nothing written, when
+// the writer refuses the molecule, and false when the byte stream took fewer bytes than the
+// line has. Callers prepare the molecule (aromaticity, chirality, stereo from 3D) for what the
+// flag word writes.
 bool KxWriteMCMolJSON(kxmolostream& out, const KxMCMolBase& mol, unsigned flags);
 bool KxWriteGraphMolJSON(kxmolostream& out, const KxMolBase& mol, unsigned flags);
 

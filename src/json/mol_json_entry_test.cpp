@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,87 @@ TEST(MolJSONEntry, MoleculesAsGenericData) {
             "Warning: JSON: Internal error, graphmol Read handler called\n");
 }
 
+// A molecule the writer refuses for a coordinate that is not finite: a stream write fails and
+// writes nothing, so the file stays JSON; as generic data it is null, alone or in a vector of
+// either kind, which reads back as no entry; its data-flow text is empty. A file holding such a
+// document reads no molecule from it, the source named.
+TEST(MolJSONEntry, MoleculesWithNonFiniteCoordinates) {
+  KxMol mol;
+  Ethanol(*mol);
+  mol->SetTitle("bad");
+  const float xyz[] = {0, 0, 0, 1, 0, 0, 2, std::numeric_limits<float>::quiet_NaN(), 1};
+  mol->GetActive()->SetCoords(xyz);
+  mol->SetDimension(3);
+  const std::string refused =
+      "JSON: Unable to write the molecule \"bad\": the atom of index 2 has a coordinate that is not finite (NaN)";
+
+  kxmolostream out;
+  out.SetFormat(KxFormat::JSON);
+  ASSERT_TRUE(out.openstring());
+  KxGraphMol good;
+  Ethanol(*good);
+  std::string warnings = Warnings([&] {
+    EXPECT_EQ(KxWriteMolecule(out, *mol), unsigned(KxWriteStatus::StreamFailed));
+    EXPECT_EQ(KxWriteMoleculeByFormat(out, *good), unsigned(KxWriteStatus::Written));
+  });
+  EXPECT_NE(warnings.find(refused), std::string::npos) << warnings;
+  EXPECT_EQ(out.GetString(), KxWriteGraphMolJSONText(*good, KxSystem::KxJSONDefaultFlags) + "\n");
+
+  KxGraphMol graph(*mol);
+  KxSystem::KxContainer container;
+  container.SetData<KxMol>("bad_mc", mol);
+  container.SetData<KxGraphMol>("bad_graph", graph);
+  container.SetData<std::vector<KxMol>>("bad_mcs", {KxMol(*good), mol});
+  // A run of entries under one tag, one of them refused: the others are still read back as
+  // molecules, not kept as the text of an array holding a null.
+  container.AddData<KxGraphMol>("run", KxGraphMol(*good));
+  container.AddData<KxGraphMol>("run", graph);
+  container.AddData<KxGraphMol>("run", KxGraphMol(*good));
+  container.SetData<int>("kept", 1);
+  std::string text;
+  warnings = Warnings([&] { text = KxJSONTest::ContainerText(container, KxSystem::KxJSONDefaultFlags); });
+  for (const char* key : {"bad_mc", "bad_graph", "bad_mcs"})
+    EXPECT_EQ(text.find("\"" + std::string(key) + "\""), std::string::npos) << key << " " << text;
+  EXPECT_EQ(text.find("null"), std::string::npos) << text;
+  EXPECT_NE(warnings.find(refused), std::string::npos) << warnings;
+  KxSystem::KxContainer back;
+  Warnings([&] { EXPECT_TRUE(KxJSONTest::ReadContainer(text, back)) << text; });
+  EXPECT_FALSE(back.HasData("bad_mc") || back.HasData("bad_graph") || back.HasData("bad_mcs"));
+  EXPECT_EQ(back.GetData<int>("kept"), 1);
+  std::vector<unsigned> runAtoms;
+  for (KxSystem::KxBaseData* entry : back.GetImpl()->GetEntries())
+    if (entry->GetTag() == KxSystem::KxGetTag("run")) {
+      ASSERT_EQ(entry->GetType(), KxSystem::KxTypeId<KxMol>()) << text;
+      runAtoms.push_back(static_cast<KxSystem::KxBaseDataT<KxMol>*>(entry)->GetValue()->NumAtoms());
+    }
+  EXPECT_EQ(runAtoms, (std::vector<unsigned>{3, 3})) << text;
+
+  Warnings([&] { EXPECT_EQ(KxMolToJSON(*mol, KxSystem::KxJSONDefaultFlags), ""); });
+
+  char path[] = "/tmp/kx_mol_json_nan_XXXXXX.json";
+  const int fd = mkstemps(path, 5);
+  ASSERT_GE(fd, 0);
+  const std::string file = R"({"type":"mol","version":"0.91","title":"nan","atoms":[{}],)"
+                           R"("conformers":[{"dimension":3,"coords":[[NaN,0,1]]}]})"
+                           "\n" +
+                           KxWriteGraphMolJSONText(*good, KxSystem::KxJSONDefaultFlags) + "\n";
+  ASSERT_EQ(write(fd, file.data(), file.size()), ssize_t(file.size()));
+  close(fd);
+  kxmolistream in;
+  ASSERT_TRUE(in.open(path));
+  KxDefaultMol read;
+  // The refused document is skipped, and the read goes on with the next.
+  warnings = Warnings([&] { EXPECT_TRUE(KxReadMolecule(in, read)); });
+  EXPECT_EQ(read.NumAtoms(), 3u);
+  EXPECT_NE(warnings.find("coords[0][0], a coordinate of atom 0, is not finite as a float (NaN)"), std::string::npos)
+      << warnings;
+  EXPECT_NE(warnings.find("Unable to read the JSON document \"nan\" from \"" + std::string(path) + "\""),
+            std::string::npos)
+      << warnings;
+  EXPECT_FALSE(KxReadMolecule(in, read));
+  std::remove(path);
+}
+
 std::string TwoDocuments(const std::string& first, const std::string& second, const char* layout) {
   if (std::string(layout) == "array") return "[" + first + ",\n" + second + "]";
   if (std::string(layout) == "lines") return first + "\n" + second + "\n";
@@ -301,7 +383,9 @@ TEST(MolJSONEntry, FileCutInsideTheSecondDocument) {
   std::remove(path);
 }
 
-TEST(MolJSONEntry, StreamWritesFollowEachOther) {
+// A file of several molecules is JSON Lines: each document, as the writer gives it for the
+// molecule the dispatch prepared, on a line of its own, which a JSON parser takes alone.
+TEST(MolJSONEntry, StreamWritesOneDocumentPerLine) {
   kxmolostream out;
   out.SetFormat(KxFormat::JSON);
   ASSERT_TRUE(out.openstring());
@@ -311,10 +395,15 @@ TEST(MolJSONEntry, StreamWritesFollowEachOther) {
   Ethanol(*mc);
   EXPECT_EQ(KxWriteMoleculeByFormat(out, graph), unsigned(KxWriteStatus::Written));
   EXPECT_EQ(KxWriteMolecule(out, *mc), unsigned(KxWriteStatus::Written));
-  // Each document as the writer gives it for the molecule the dispatch prepared, one after the
-  // other, with nothing between.
-  EXPECT_EQ(out.GetString(), KxWriteGraphMolJSONText(graph, KxSystem::KxJSONDefaultFlags) +
-                                 KxWriteMCMolJSONText(*mc, KxSystem::KxJSONDefaultFlags));
+  const std::string text = out.GetString();
+  EXPECT_EQ(text, KxWriteGraphMolJSONText(graph, KxSystem::KxJSONDefaultFlags) + "\n" +
+                      KxWriteMCMolJSONText(*mc, KxSystem::KxJSONDefaultFlags) + "\n");
+  size_t lines = 0;
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1, ++lines) {
+    KxSystem::KxJSONDocument document;
+    EXPECT_TRUE(KxSystem::KxParseJSONDocument(document, text.substr(at, end - at).c_str())) << lines;
+  }
+  EXPECT_EQ(lines, 2u);
 }
 
 TEST(MolJSONEntry, DataFlowConversions) {

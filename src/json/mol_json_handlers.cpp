@@ -37,15 +37,17 @@ bool KxGraphMolJSONHandler::VRead(KxBase&, const std::string&, const KxJSONValue
   return false;
 }
 
+// A molecule the writer refuses (it has warned) is written as null, which the generic-data
+// reader passes over; a vector holding one, likewise.
 void KxGraphMolJSONHandler::Write(const KxBaseData& entry, KxJSONWriter& writer, unsigned flags) const {
-  KxWriteGraphMolJSONObject(writer, *MolEntryValue<KxGraphMol>(entry), flags);
+  if (!KxWriteGraphMolJSONObject(writer, *MolEntryValue<KxGraphMol>(entry), flags)) writer.Null();
 }
 
 void KxGraphMolJSONHandler::VWrite(const KxBaseData& entry, KxJSONWriter& writer, unsigned flags) const {
-  writer.StartArray();
-  for (const KxGraphMol& mol : MolEntryValue<std::vector<KxGraphMol>>(entry))
-    KxWriteGraphMolJSONObject(writer, *mol, flags);
-  writer.EndArray();
+  KxSystem::KxWriteJSONArrayOrNull(writer, MolEntryValue<std::vector<KxGraphMol>>(entry),
+                                   [&](KxJSONWriter& array, const KxGraphMol& mol) {
+                                     return KxWriteGraphMolJSONObject(array, *mol, flags);
+                                   });
 }
 
 std::uint64_t KxGraphMolJSONHandler::GetDataTypeId() const { return KxSystem::KxTypeId<KxGraphMol>(); }
@@ -80,13 +82,14 @@ bool KxMCMolJSONHandler::VRead(KxBase& target, const std::string& key, const KxJ
 }
 
 void KxMCMolJSONHandler::Write(const KxBaseData& entry, KxJSONWriter& writer, unsigned flags) const {
-  KxWriteMCMolJSONObject(writer, *MolEntryValue<KxMol>(entry), flags);
+  if (!KxWriteMCMolJSONObject(writer, *MolEntryValue<KxMol>(entry), flags)) writer.Null();
 }
 
 void KxMCMolJSONHandler::VWrite(const KxBaseData& entry, KxJSONWriter& writer, unsigned flags) const {
-  writer.StartArray();
-  for (const KxMol& mol : MolEntryValue<std::vector<KxMol>>(entry)) KxWriteMCMolJSONObject(writer, *mol, flags);
-  writer.EndArray();
+  KxSystem::KxWriteJSONArrayOrNull(writer, MolEntryValue<std::vector<KxMol>>(entry),
+                                   [&](KxJSONWriter& array, const KxMol& mol) {
+                                     return KxWriteMCMolJSONObject(array, *mol, flags);
+                                   });
 }
 
 std::uint64_t KxMCMolJSONHandler::GetDataTypeId() const { return KxSystem::KxTypeId<KxMol>(); }

@@ -1,5 +1,7 @@
 // The JSON handlers of molecules held as generic data: single- and multi-conformer molecules
-// are written as nested molecule documents, and read back as multi-conformer molecules.
+// are written as nested molecule documents, and read back as multi-conformer molecules. A
+// molecule the writer refuses (a coordinate that is not finite) is written as null, and so is a
+// vector that holds one: the reader passes null over.
 #pragma once
 
 #include "json/json_handler.h"

@@ -15,19 +15,6 @@ const KxJSONPerceptionName KxJSONPerceptionNames[6] = {
     {KxPerceivedChirality, "chiral"},           {KxPerceivedSecondaryStructure, "secondarystructure"},
 };
 
-const char* const KxMolJSONMolKeys[15] = {
-    "atomdefaults", "atoms", "bonddefaults", "bonds", "conformers", "kxhint", "perceived", "residues",
-    "rxn",          "sddata", "smiles",      "styles", "title",     "type",   "version",
-};
-const char* const KxMolJSONAtomKeys[26] = {
-    "alternatelocation", "anisou",     "atno",      "bfactor",   "chain",        "chiral", "formalcharge",
-    "fragment",          "hetero",     "imphcount", "insert",    "isotope",      "kxhint", "mapidx",
-    "model",             "name",       "occupancy", "partialcharge", "resindex", "resname", "resnumber",
-    "rgroup",            "rxnrole",    "secondary", "serialnumber", "stereo",
-};
-const char* const KxMolJSONBondKeys[7] = {"aromatic", "atoms", "chiral", "kxhint", "order", "ring", "stereo"};
-const char* const KxMolJSONConfKeys[7] = {"active", "coords", "dimension", "groups", "kxhint", "sddata", "title"};
-
 namespace {
 
 struct NamedValue {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "json/json_members.h"
+
 namespace KxChem {
 
 // What the stereo decoders return for a name they do not know; readers fail on it.
@@ -47,10 +49,24 @@ extern const KxJSONPerceptionName KxJSONPerceptionNames[6];
 unsigned KxJSONPerceptionFromName(const std::string& name);
 
 // The members a molecule document's reader and writer handle themselves, per object, in byte
-// order (they are searched by bisection): never taken as, or written as, generic data.
-extern const char* const KxMolJSONMolKeys[15];
-extern const char* const KxMolJSONAtomKeys[26];
-extern const char* const KxMolJSONBondKeys[7];
-extern const char* const KxMolJSONConfKeys[7];
+// order (they are searched by bisection): never taken as, or written as, generic data. The
+// reader finds the members of the document, its atoms, residues and bonds by their place in
+// these tables, through the key tables made of them.
+inline constexpr const char* KxMolJSONMolKeys[15] = {
+    "atomdefaults", "atoms", "bonddefaults", "bonds", "conformers", "kxhint", "perceived", "residues",
+    "rxn",          "sddata", "smiles",      "styles", "title",     "type",   "version",
+};
+inline constexpr const char* KxMolJSONAtomKeys[26] = {
+    "alternatelocation", "anisou",     "atno",      "bfactor",   "chain",        "chiral", "formalcharge",
+    "fragment",          "hetero",     "imphcount", "insert",    "isotope",      "kxhint", "mapidx",
+    "model",             "name",       "occupancy", "partialcharge", "resindex", "resname", "resnumber",
+    "rgroup",            "rxnrole",    "secondary", "serialnumber", "stereo",
+};
+inline constexpr const char* KxMolJSONBondKeys[7] = {"aromatic", "atoms", "chiral", "kxhint", "order", "ring", "stereo"};
+inline constexpr const char* KxMolJSONConfKeys[7] = {"active", "coords", "dimension", "groups", "kxhint", "sddata", "title"};
+
+inline constexpr KxSystem::KxJSONKeyTable KxMolJSONMolTable(KxMolJSONMolKeys);
+inline constexpr KxSystem::KxJSONKeyTable KxMolJSONAtomTable(KxMolJSONAtomKeys);
+inline constexpr KxSystem::KxJSONKeyTable KxMolJSONBondTable(KxMolJSONBondKeys);
 
 }  // namespace KxChem

@@ -1,6 +1,8 @@
 #include "json/mol_json_reader.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "json/generic_data_json.h"
 #include "json/json_document.h"
 #include "json/json_getters.h"
+#include "json/json_members.h"
 #include "json/json_rapidjson.h"
 #include "json/json_text.h"
 #include "json/mol_json_names.h"
@@ -62,9 +65,8 @@ double ClampPartialCharge(double q) {
   return q > 32.0 ? 32.0 : q;
 }
 
-KxJSONAtomDefaults ReadAtomDefaultsObject(const KxJSONValue& doc) {
+KxJSONAtomDefaults ReadAtomDefaultsObject(const KxSystem::KxJSONResult<const KxJSONValue*>& object) {
   KxJSONAtomDefaults d;
-  const auto object = KxSystem::KxJSONGetObject(doc, "atomdefaults", false);
   if (object.error) d.error = true;
   if (!object.found || object.error) return d;
   const KxJSONValue& o = *object.value;
@@ -109,9 +111,8 @@ KxJSONAtomDefaults ReadAtomDefaultsObject(const KxJSONValue& doc) {
   return d;
 }
 
-KxJSONBondDefaults ReadBondDefaultsObject(const KxJSONValue& doc) {
+KxJSONBondDefaults ReadBondDefaultsObject(const KxSystem::KxJSONResult<const KxJSONValue*>& object) {
   KxJSONBondDefaults d;
-  const auto object = KxSystem::KxJSONGetObject(doc, "bonddefaults", false);
   if (object.error) d.error = true;
   if (!object.found || object.error) return d;
   const KxJSONValue& o = *object.value;
@@ -134,6 +135,51 @@ KxJSONBondDefaults ReadBondDefaultsObject(const KxJSONValue& doc) {
   return d;
 }
 
+using KxSystem::KxJSONKeyIndex;
+using KxSystem::KxJSONMembers;
+
+// The members of the document, its atoms and its bonds, by their place in the key tables.
+constexpr unsigned kMolAtomDefaults = KxJSONKeyIndex(KxMolJSONMolKeys, "atomdefaults");
+constexpr unsigned kMolAtoms = KxJSONKeyIndex(KxMolJSONMolKeys, "atoms");
+constexpr unsigned kMolBondDefaults = KxJSONKeyIndex(KxMolJSONMolKeys, "bonddefaults");
+constexpr unsigned kMolBonds = KxJSONKeyIndex(KxMolJSONMolKeys, "bonds");
+constexpr unsigned kMolConformers = KxJSONKeyIndex(KxMolJSONMolKeys, "conformers");
+constexpr unsigned kMolHint = KxJSONKeyIndex(KxMolJSONMolKeys, "kxhint");
+constexpr unsigned kMolPerceived = KxJSONKeyIndex(KxMolJSONMolKeys, "perceived");
+constexpr unsigned kMolRxn = KxJSONKeyIndex(KxMolJSONMolKeys, "rxn");
+constexpr unsigned kMolSDData = KxJSONKeyIndex(KxMolJSONMolKeys, "sddata");
+constexpr unsigned kMolSmiles = KxJSONKeyIndex(KxMolJSONMolKeys, "smiles");
+constexpr unsigned kMolStyles = KxJSONKeyIndex(KxMolJSONMolKeys, "styles");
+constexpr unsigned kMolTitle = KxJSONKeyIndex(KxMolJSONMolKeys, "title");
+constexpr unsigned kMolVersion = KxJSONKeyIndex(KxMolJSONMolKeys, "version");
+constexpr unsigned kAtomAtno = KxJSONKeyIndex(KxMolJSONAtomKeys, "atno");
+constexpr unsigned kAtomIsotope = KxJSONKeyIndex(KxMolJSONAtomKeys, "isotope");
+constexpr unsigned kAtomStereo = KxJSONKeyIndex(KxMolJSONAtomKeys, "stereo");
+constexpr unsigned kAtomChiral = KxJSONKeyIndex(KxMolJSONAtomKeys, "chiral");
+constexpr unsigned kAtomHCount = KxJSONKeyIndex(KxMolJSONAtomKeys, "imphcount");
+constexpr unsigned kAtomCharge = KxJSONKeyIndex(KxMolJSONAtomKeys, "formalcharge");
+constexpr unsigned kAtomPartialCharge = KxJSONKeyIndex(KxMolJSONAtomKeys, "partialcharge");
+constexpr unsigned kAtomName = KxJSONKeyIndex(KxMolJSONAtomKeys, "name");
+constexpr unsigned kAtomMapIdx = KxJSONKeyIndex(KxMolJSONAtomKeys, "mapidx");
+constexpr unsigned kAtomRGroup = KxJSONKeyIndex(KxMolJSONAtomKeys, "rgroup");
+constexpr unsigned kAtomRxnRole = KxJSONKeyIndex(KxMolJSONAtomKeys, "rxnrole");
+constexpr unsigned kAtomHint = KxJSONKeyIndex(KxMolJSONAtomKeys, "kxhint");
+constexpr unsigned kBondAtoms = KxJSONKeyIndex(KxMolJSONBondKeys, "atoms");
+constexpr unsigned kBondOrder = KxJSONKeyIndex(KxMolJSONBondKeys, "order");
+constexpr unsigned kBondRing = KxJSONKeyIndex(KxMolJSONBondKeys, "ring");
+constexpr unsigned kBondChiral = KxJSONKeyIndex(KxMolJSONBondKeys, "chiral");
+constexpr unsigned kBondAromatic = KxJSONKeyIndex(KxMolJSONBondKeys, "aromatic");
+constexpr unsigned kBondStereo = KxJSONKeyIndex(KxMolJSONBondKeys, "stereo");
+constexpr unsigned kBondHint = KxJSONKeyIndex(KxMolJSONBondKeys, "kxhint");
+
+// The generic data of an atom, bond or conformer: only members outside the table (or a hint
+// object, whose type is checked) can give any.
+template <std::size_t N>
+bool ReadGenericData(KxSystem::KxBase& target, const KxJSONMembers& members, const char* const (&keys)[N], unsigned hint) {
+  if (!members.HasOthers() && !members.Find(hint)) return true;
+  return KxSystem::KxReadGenericDataJSON(target, members.Value(), keys, unsigned(N));
+}
+
 bool IsElementObject(const rapidjson::Value& element, const char* array, unsigned i) {
   if (element.IsObject()) return true;
   KxWarning("JSON: %s[%d] must be an object", array, int(i));
@@ -141,11 +187,11 @@ bool IsElementObject(const rapidjson::Value& element, const char* array, unsigne
 }
 
 // The map index from "mapidx" and "rgroup" (which wins); 0 and false-free when neither is there.
-bool ReadMapIndex(const KxJSONValue& o, unsigned i, KxAtomBase& atom) {
-  const auto mapidx = KxSystem::KxJSONGetUnsigned(o, "mapidx", false);
+bool ReadMapIndex(const KxJSONMembers& o, unsigned i, KxAtomBase& atom) {
+  const auto mapidx = o.Unsigned(kAtomMapIdx);
   if (mapidx.error) return false;
   if (mapidx.found) atom.SetMapIdx(mapidx.value);
-  const auto rgroup = KxSystem::KxJSONGetArray(o, "rgroup", false);
+  const auto rgroup = o.Array(kAtomRGroup);
   if (rgroup.error) return false;
   if (!rgroup.found || rgroup.value->Empty()) return true;
   if (rgroup.value->Size() > 1)
@@ -160,8 +206,8 @@ bool ReadMapIndex(const KxJSONValue& o, unsigned i, KxAtomBase& atom) {
   return true;
 }
 
-bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtomDefaults& d, MolReadState& state) {
-  const auto atno = KxSystem::KxJSONGetUnsigned(o, "atno", false);
+bool ReadAtom(KxMolBase& mol, const KxJSONMembers& o, unsigned i, const KxJSONAtomDefaults& d, MolReadState& state) {
+  const auto atno = o.Unsigned(kAtomAtno);
   if (atno.error) return false;
   unsigned atomicNum = atno.found ? atno.value : d.atno;
   if (atomicNum > 119) {
@@ -174,7 +220,7 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
   // still cost the atom a generic-data entry on some molecule kinds.
   state.atoms.push_back(atom);
 
-  const auto isotope = KxSystem::KxJSONGetUnsigned(o, "isotope", false);
+  const auto isotope = o.Unsigned(kAtomIsotope);
   if (isotope.error) return false;
   unsigned mass = isotope.found ? isotope.value : d.isotope;
   if (mass > 512) {
@@ -185,18 +231,18 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
 
   // A hydrogen is never a stereo centre: what a document says of one is not taken.
   if (atomicNum != 1) {
-    const auto stereo = KxSystem::KxJSONGetString(o, "stereo", false);
+    const auto stereo = o.String(kAtomStereo);
     if (stereo.error) return false;
     const unsigned value = stereo.found ? KxGetAtomStereoFromName(stereo.value) : d.stereo;
     if (value == KxJSONUnknownStereo) return false;
     if (value != 0) state.atomStereo[atom->GetIdx()] = value;
-    const auto chiral = KxSystem::KxJSONGetBool(o, "chiral", false);
+    const auto chiral = o.Bool(kAtomChiral);
     if (chiral.error) return false;
     const bool isChiral = chiral.found ? chiral.value : d.chiral;
     if (isChiral != atom->IsChiral()) atom->SetChiral(isChiral);
   }
 
-  const auto hcount = KxSystem::KxJSONGetUnsigned(o, "imphcount", false);
+  const auto hcount = o.Unsigned(kAtomHCount);
   if (hcount.error) return false;
   unsigned hydrogens = hcount.found ? hcount.value : d.imphcount;
   if (hydrogens > 9) {
@@ -205,7 +251,7 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
   }
   if (hydrogens != atom->GetImplicitHCount()) atom->SetImplicitHCount(hydrogens);
 
-  const auto charge = KxSystem::KxJSONGetInt(o, "formalcharge", false);
+  const auto charge = o.Int(kAtomCharge);
   if (charge.error) return false;
   int formal = charge.found ? charge.value : d.formalcharge;
   if (formal < -32 || formal > 32) {
@@ -214,7 +260,7 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
   }
   if (formal != atom->GetFormalCharge()) atom->SetFormalCharge(formal);
 
-  const auto partial = KxSystem::KxJSONGetDouble(o, "partialcharge", false);
+  const auto partial = o.Double(kAtomPartialCharge);
   if (partial.error) return false;
   double q = partial.found ? partial.value : d.partialcharge;
   const double clamped = ClampPartialCharge(q);
@@ -224,39 +270,39 @@ bool ReadAtom(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONAtom
   }
   if (!(q == atom->GetPartialCharge())) atom->SetPartialCharge(q);
 
-  if (!KxSystem::KxReadGenericDataJSON(*atom, o, KxMolJSONAtomKeys, unsigned(std::size(KxMolJSONAtomKeys)))) return false;
+  if (!ReadGenericData(*atom, o, KxMolJSONAtomKeys, kAtomHint)) return false;
   if (!KxReadJSONAtomResidue(o, *atom, i, state.residues)) return false;
 
-  const auto name = KxSystem::KxJSONGetString(o, "name", false);
+  const auto name = o.String(kAtomName);
   if (name.error) return false;
   if (name.found) atom->SetName(name.value);
   if (!ReadMapIndex(o, i, *atom)) return false;
-  const auto role = KxSystem::KxJSONGetString(o, "rxnrole", false);
+  const auto role = o.String(kAtomRxnRole);
   if (role.error) return false;
   if (role.found) atom->SetRxnRole(decodeRxnRole(role.value));
   return true;
 }
 
-bool ReadAtoms(KxMolBase& mol, const KxJSONValue& doc, MolReadState& state) {
-  const auto atoms = KxSystem::KxJSONGetArray(doc, "atoms", false);
+bool ReadAtoms(KxMolBase& mol, const KxJSONMembers& doc, MolReadState& state) {
+  const auto atoms = doc.Array(kMolAtoms);
   if (atoms.error) return false;
   if (!atoms.found) return true;
-  const KxJSONAtomDefaults defaults = ReadAtomDefaultsObject(doc);
+  const KxJSONAtomDefaults defaults = ReadAtomDefaultsObject(doc.Object(kMolAtomDefaults));
   if (defaults.error) return false;
-  if (!KxReadJSONResidues(doc, state.residues)) return false;
+  if (!KxReadJSONResidues(doc.Value(), state.residues)) return false;
   state.atoms.reserve(atoms.value->Size());
   unsigned i = 0;
   for (const rapidjson::Value& element : atoms.value->GetArray()) {
     if (!IsElementObject(element, "atoms", i)) return false;
-    if (!ReadAtom(mol, AsValue(element), i, defaults, state)) return false;
+    if (!ReadAtom(mol, KxJSONMembers(AsValue(element), KxMolJSONAtomTable), i, defaults, state)) return false;
     ++i;
   }
   return true;
 }
 
 // Both ends as atoms of the list; false with the member's message otherwise.
-bool ReadBondEnds(const KxJSONValue& o, unsigned i, const MolReadState& state, KxAtomBase*& bgn, KxAtomBase*& end) {
-  const auto ends = KxSystem::KxJSONGetArray(o, "atoms", true);
+bool ReadBondEnds(const KxJSONMembers& o, unsigned i, const MolReadState& state, KxAtomBase*& bgn, KxAtomBase*& end) {
+  const auto ends = o.Array(kBondAtoms, true);
   if (ends.error) return false;
   const KxJSONValue& pair = *ends.value;
   if (pair.Size() != 2) {
@@ -280,11 +326,11 @@ bool ReadBondEnds(const KxJSONValue& o, unsigned i, const MolReadState& state, K
   return true;
 }
 
-bool ReadBond(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONBondDefaults& d, MolReadState& state) {
+bool ReadBond(KxMolBase& mol, const KxJSONMembers& o, unsigned i, const KxJSONBondDefaults& d, MolReadState& state) {
   KxAtomBase* bgn = nullptr;
   KxAtomBase* end = nullptr;
   if (!ReadBondEnds(o, i, state, bgn, end)) return false;
-  const auto order = KxSystem::KxJSONGetInt(o, "order", false);
+  const auto order = o.Int(kBondOrder);
   if (order.error) return false;
   int value = order.found ? order.value : int(d.order);
   if (value < 0 || value > 4) {
@@ -295,7 +341,7 @@ bool ReadBond(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONBond
   if (!bond) return false;
   state.bonds.push_back(bond);
 
-  const auto ring = KxSystem::KxJSONGetBool(o, "ring", false);
+  const auto ring = o.Bool(kBondRing);
   if (ring.error) return false;
   const bool inRing = ring.found ? ring.value : d.ring;
   if (inRing != bond->IsInRing()) bond->SetInRing(inRing);
@@ -303,11 +349,11 @@ bool ReadBond(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONBond
     bgn->SetInRing(true);
     end->SetInRing(true);
   }
-  const auto chiral = KxSystem::KxJSONGetBool(o, "chiral", false);
+  const auto chiral = o.Bool(kBondChiral);
   if (chiral.error) return false;
   const bool isChiral = chiral.found ? chiral.value : d.chiral;
   if (isChiral != bond->IsChiral()) bond->SetChiral(isChiral);
-  const auto aromatic = KxSystem::KxJSONGetBool(o, "aromatic", false);
+  const auto aromatic = o.Bool(kBondAromatic);
   if (aromatic.error) return false;
   const bool isAromatic = aromatic.found ? aromatic.value : d.aromatic;
   if (isAromatic != bond->IsAromatic()) bond->SetAromatic(isAromatic);
@@ -315,8 +361,8 @@ bool ReadBond(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONBond
     bgn->SetAromatic(true);
     end->SetAromatic(true);
   }
-  if (!KxSystem::KxReadGenericDataJSON(*bond, o, KxMolJSONBondKeys, unsigned(std::size(KxMolJSONBondKeys)))) return false;
-  const auto stereo = KxSystem::KxJSONGetString(o, "stereo", false);
+  if (!ReadGenericData(*bond, o, KxMolJSONBondKeys, kBondHint)) return false;
+  const auto stereo = o.String(kBondStereo);
   if (stereo.error) return false;
   const unsigned mark = stereo.found ? GetBondStereoFromName(stereo.value) : d.stereo;
   if (mark == KxJSONUnknownStereo) return false;
@@ -324,17 +370,17 @@ bool ReadBond(KxMolBase& mol, const KxJSONValue& o, unsigned i, const KxJSONBond
   return true;
 }
 
-bool ReadBonds(KxMolBase& mol, const KxJSONValue& doc, MolReadState& state) {
-  const KxJSONBondDefaults defaults = ReadBondDefaultsObject(doc);
+bool ReadBonds(KxMolBase& mol, const KxJSONMembers& doc, MolReadState& state) {
+  const KxJSONBondDefaults defaults = ReadBondDefaultsObject(doc.Object(kMolBondDefaults));
   if (defaults.error) return false;
-  const auto bonds = KxSystem::KxJSONGetArray(doc, "bonds", false);
+  const auto bonds = doc.Array(kMolBonds);
   if (bonds.error) return false;
   if (!bonds.found) return true;
   state.bonds.reserve(bonds.value->Size());
   unsigned i = 0;
   for (const rapidjson::Value& element : bonds.value->GetArray()) {
     if (!IsElementObject(element, "bonds", i)) return false;
-    if (!ReadBond(mol, AsValue(element), i, defaults, state)) return false;
+    if (!ReadBond(mol, KxJSONMembers(AsValue(element), KxMolJSONBondTable), i, defaults, state)) return false;
     ++i;
   }
   return true;
@@ -377,8 +423,8 @@ void ApplyBondStereo(KxMolBase& mol, const MolReadState& state) {
   }
 }
 
-bool ReadPerceived(KxMolBase& mol, const KxJSONValue& doc) {
-  const auto perceived = KxSystem::KxJSONGetObject(doc, "perceived", false);
+bool ReadPerceived(KxMolBase& mol, const KxJSONMembers& doc) {
+  const auto perceived = doc.Object(kMolPerceived);
   if (perceived.error) return false;
   if (!perceived.found) return true;
   const auto flags = KxSystem::KxJSONGetArray(*perceived.value, "flags", false);
@@ -411,8 +457,7 @@ bool ReadPerceived(KxMolBase& mol, const KxJSONValue& doc) {
   return true;
 }
 
-bool ReadSDData(KxBase& owner, const KxJSONValue& object) {
-  const auto pairs = KxSystem::KxJSONGetArray(object, "sddata", false);
+bool ReadSDPairs(KxBase& owner, const KxSystem::KxJSONResult<const KxJSONValue*>& pairs) {
   if (pairs.error) return false;
   if (!pairs.found) return true;
   unsigned i = 0;
@@ -436,6 +481,10 @@ bool ReadSDData(KxBase& owner, const KxJSONValue& object) {
     ++i;
   }
   return true;
+}
+
+bool ReadSDData(KxBase& owner, const KxJSONValue& object) {
+  return ReadSDPairs(owner, KxSystem::KxJSONGetArray(object, "sddata", false));
 }
 
 // The members of one group as list entries; false (the group skipped) on a member that is no
@@ -505,6 +554,14 @@ std::vector<KxAtomBase*> CoordinateOrder(const KxMolBase& mol, const MolReadStat
   return atoms;
 }
 
+// A number as a document writes it; a finite one in its shortest form.
+std::string NumberText(double value) {
+  if (!std::isfinite(value)) return KxSystem::KxJSONNonFiniteText(value);
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, ec == std::errc() ? end : text);
+}
+
 // "dimension" and "coords" of conformer element i into the shared buffer; dimension is 0
 // when the element has none.
 bool ReadConformerCoords(const KxMolBase& mol, const KxJSONValue& conf, unsigned i, MolReadState& state,
@@ -547,7 +604,16 @@ bool ReadConformerCoords(const KxMolBase& mol, const KxJSONValue& conf, unsigned
         KxWarning("JSON: %s[%d].%s[%d][%d] must be a number", "conformers", int(i), "coords", int(j), int(k));
         return false;
       }
-      at[k] = float(row[k].GetDouble());
+      // No coordinate that is not finite is taken (NaN, the infinities, or a number beyond a
+      // float): the SD reader refuses them too, and a molecule holding one could not be
+      // written as JSON again.
+      const double value = row[k].GetDouble();
+      at[k] = float(value);
+      if (!std::isfinite(at[k])) {
+        KxWarning("JSON: %s[%d].%s[%d][%d], a coordinate of atom %d, is not finite as a float (%s)", "conformers",
+                  int(i), "coords", int(j), int(k), int(j), NumberText(value).c_str());
+        return false;
+      }
     }
   }
   return true;
@@ -556,8 +622,8 @@ bool ReadConformerCoords(const KxMolBase& mol, const KxJSONValue& conf, unsigned
 // Each element of "conformers" checked and its coordinates read into the buffer, then handed to
 // apply(element, position, dimension, active); the first false ends the walk.
 template <class Apply>
-bool ForEachConformer(const KxMolBase& mol, const KxJSONValue& doc, MolReadState& state, Apply apply) {
-  const auto confs = KxSystem::KxJSONGetArray(doc, "conformers", false);
+bool ForEachConformer(const KxMolBase& mol, const KxJSONMembers& doc, MolReadState& state, Apply apply) {
+  const auto confs = doc.Array(kMolConformers);
   if (confs.error) return false;
   if (!confs.found) return true;
   unsigned position = 0;
@@ -580,7 +646,7 @@ void ApplyCoords(KxMolBase& target, unsigned dimension, const MolReadState& stat
   if (!state.coords.empty()) target.SetCoords(state.coords.data());
 }
 
-bool FinishMCConformers(KxMCMolBase& mol, const KxJSONValue& doc, MolReadState& state) {
+bool FinishMCConformers(KxMCMolBase& mol, const KxJSONMembers& doc, MolReadState& state) {
   return ForEachConformer(mol, doc, state, [&](const KxJSONValue& object, unsigned position, unsigned dimension,
                                                 bool active) {
     KxConfBase* conf = position == 0 ? mol.GetActive() : mol.NewConf();
@@ -600,7 +666,7 @@ bool FinishMCConformers(KxMCMolBase& mol, const KxJSONValue& doc, MolReadState& 
   });
 }
 
-bool FinishGraphConformers(KxMolBase& mol, const KxJSONValue& doc, MolReadState& state) {
+bool FinishGraphConformers(KxMolBase& mol, const KxJSONMembers& doc, MolReadState& state) {
   return ForEachConformer(mol, doc, state, [&](const KxJSONValue& object, unsigned position, unsigned dimension,
                                                 bool active) {
     if (position == 1)
@@ -616,26 +682,26 @@ bool FinishGraphConformers(KxMolBase& mol, const KxJSONValue& doc, MolReadState&
 }
 
 // The members every document object has, in their reading order, up to the conformers.
-bool ReadMolecule(KxMolBase& mol, const KxJSONValue& value, MolReadState& state) {
-  if (!value.IsObject()) {
+bool ReadMolecule(KxMolBase& mol, const KxJSONMembers& doc, MolReadState& state) {
+  if (!doc.Value().IsObject()) {
     KxWarning("JSON: Top level document must be an object");
     return false;
   }
-  const auto version = KxSystem::KxJSONGetString(value, "version", true);
+  const auto version = doc.String(kMolVersion, true);
   if (version.error || !KxSystem::KxJSONCheckVersion(version.value)) return false;
-  const auto title = KxSystem::KxJSONGetString(value, "title", false);
+  const auto title = doc.String(kMolTitle);
   if (title.error) return false;
   if (title.found) mol.SetTitle(title.value);
-  const auto rxn = KxSystem::KxJSONGetBool(value, "rxn", false);
+  const auto rxn = doc.Bool(kMolRxn);
   if (rxn.error) return false;
   if (rxn.found) mol.SetRxn(rxn.value);
-  if (!ReadAtoms(mol, value, state) || !ReadBonds(mol, value, state)) return false;
-  if (!KxSystem::KxReadGenericDataJSON(mol, value, KxMolJSONMolKeys, unsigned(std::size(KxMolJSONMolKeys)))) return false;
-  if (!ReadSDData(mol, value)) return false;
+  if (!ReadAtoms(mol, doc, state) || !ReadBonds(mol, doc, state)) return false;
+  if (!ReadGenericData(mol, doc, KxMolJSONMolKeys, kMolHint)) return false;
+  if (!ReadSDPairs(mol, doc.Array(kMolSDData))) return false;
   ApplyAtomStereo(mol, state);
   ApplyBondStereo(mol, state);
   if (state.atoms.empty()) {
-    const auto smiles = KxSystem::KxJSONGetString(value, "smiles", false);
+    const auto smiles = doc.String(kMolSmiles);
     if (smiles.error) return false;
     if (smiles.found && !KxParseSmiles(mol, smiles.value, KxParseSmilesOptions()))
       KxWarning("JSON: Failed to parse smiles");
@@ -643,8 +709,8 @@ bool ReadMolecule(KxMolBase& mol, const KxJSONValue& value, MolReadState& state)
   return true;
 }
 
-bool ReadStyles(KxMolBase& mol, const KxJSONValue& value, const MolReadState& state) {
-  const auto styles = KxSystem::KxJSONGetObject(value, "styles", false);
+bool ReadStyles(KxMolBase& mol, const KxJSONMembers& doc, const MolReadState& state) {
+  const auto styles = doc.Object(kMolStyles);
   if (styles.error) return false;
   if (!styles.found) return true;
   return KxReadStylesJSON(mol, *styles.value, &state.atoms);
@@ -705,15 +771,17 @@ bool KxReadMCMolJSONObject(KxMCMolBase& mol, const KxJSONValue& value) {
   mol.DeleteConfs();
   mol.NewConf();
   MolReadState state;
-  return ReadMolecule(mol, value, state) && FinishMCConformers(mol, value, state) && ReadStyles(mol, value, state) &&
-         ReadPerceived(mol, value);
+  const KxJSONMembers doc(value, KxMolJSONMolTable);
+  return ReadMolecule(mol, doc, state) && FinishMCConformers(mol, doc, state) && ReadStyles(mol, doc, state) &&
+         ReadPerceived(mol, doc);
 }
 
 bool KxReadGraphMolJSONObject(KxMolBase& mol, const KxJSONValue& value) {
   mol.Clear();
   MolReadState state;
-  return ReadMolecule(mol, value, state) && FinishGraphConformers(mol, value, state) &&
-         ReadStyles(mol, value, state) && ReadPerceived(mol, value);
+  const KxJSONMembers doc(value, KxMolJSONMolTable);
+  return ReadMolecule(mol, doc, state) && FinishGraphConformers(mol, doc, state) && ReadStyles(mol, doc, state) &&
+         ReadPerceived(mol, doc);
 }
 
 bool KxReadMCMolJSONText(KxMCMolBase& mol, const char* text) {

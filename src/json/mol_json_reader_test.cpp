@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,44 @@ TEST(MolJSONReader, StructuralFaultsFailTheRead) {
     EXPECT_NE(graphWarnings.find(c.message), std::string::npos) << c.text << "\n" << graphWarnings;
     EXPECT_NE(mcWarnings.find(c.message), std::string::npos) << c.text << "\n" << mcWarnings;
   }
+}
+
+// No coordinate that is not finite as a float is taken: NaN, the infinities and numbers beyond
+// a float fail the read of either kind, naming the member and the atom; the largest float reads.
+TEST(MolJSONReader, NonFiniteCoordinatesFailTheRead) {
+  // The file that was read without a word: NaN and the infinities, then a number past a float.
+  const std::string seen =
+      R"({"type":"mol","version":"0.91","atoms":[{"atno":6},{"atno":8}],"bonds":[{"atoms":[0,1]}],)"
+      R"("conformers":[{"active":true,"dimension":3,"coords":[[NaN,Infinity,-Infinity],[1e308,1e308,1e308]]}]})";
+  const auto conformer = [](const std::string& second) {
+    return Doc(std::string(kThreeAtoms) + R"(,"conformers":[{"dimension":3,"coords":[[0,0,0],)" + second +
+               R"(,[0,0,1]]},{"dimension":2,"coords":[[0,0],[0,0],[0,-1e39]]}])");
+  };
+  struct Case {
+    std::string text;
+    const char* message;  // empty: the document reads
+  } cases[] = {
+      {seen, "JSON: conformers[0].coords[0][0], a coordinate of atom 0, is not finite as a float (NaN)"},
+      {conformer("[0,Infinity,0]"), "JSON: conformers[0].coords[1][1], a coordinate of atom 1, is not finite as a float (Infinity)"},
+      {conformer("[0,0,-Infinity]"), "coords[1][2], a coordinate of atom 1, is not finite as a float (-Infinity)"},
+      {conformer("[1e308,0,0]"), "coords[1][0], a coordinate of atom 1, is not finite as a float (1e+308)"},
+      {conformer("[0,0,0]"), "JSON: conformers[1].coords[2][1], a coordinate of atom 2, is not finite as a float (-1e+39)"},
+  };
+  for (const Case& c : cases) {
+    KxGraphMol graph;
+    KxMol mc;
+    const std::string graphWarnings = Warnings([&] { EXPECT_FALSE(KxReadGraphMolJSONText(*graph, c.text.c_str())); });
+    const std::string mcWarnings = Warnings([&] { EXPECT_FALSE(KxReadMCMolJSONText(*mc, c.text.c_str())); });
+    EXPECT_NE(mcWarnings.find(c.message), std::string::npos) << c.text << "\n" << mcWarnings;
+    // The graph reader applies only the first conformer element, but checks every one.
+    EXPECT_NE(graphWarnings.find(c.message), std::string::npos) << c.text << "\n" << graphWarnings;
+  }
+  KxMol largest;
+  const std::string text = Doc(R"("atoms":[{}],"conformers":[{"dimension":3,"coords":[[3.4028234e38,-3.4028234e38,1]]}])");
+  ASSERT_TRUE(KxReadMCMolJSONText(*largest, text.c_str()));
+  float xyz[3];
+  ASSERT_TRUE(largest->GetAtomCoords(AtomsOf(*largest)[0], xyz));
+  EXPECT_EQ(xyz[0], std::numeric_limits<float>::max());
 }
 
 TEST(MolJSONReader, TextReadersLeaveTheMoleculeOnParseOrTypeFailure) {

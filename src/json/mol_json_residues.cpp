@@ -1,6 +1,7 @@
 #include "json/mol_json_residues.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "chem/model/anisou.h"
@@ -9,8 +10,10 @@
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/stable_sort.h"
 #include "json/json_getters.h"
+#include "json/json_members.h"
 #include "json/json_rapidjson.h"
 #include "json/json_text.h"
+#include "json/mol_json_names.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 
@@ -101,7 +104,25 @@ void KxWriteJSONResidues(KxJSONWriter& writer, const KxJSONResidueTable& table, 
   writer.EndArray();
 }
 
-void KxWriteJSONAtomResidue(KxJSONWriter& writer, const KxAtomBase& atom, const KxJSONResidueTable& table) {
+namespace {
+
+// Ordered comparisons: a NaN value is not written. An infinite one has no JSON form, and the
+// reader would not take null for a number.
+void WriteUnlessDefault(KxJSONWriter& writer, unsigned position, const char* key, float value, float standard) {
+  if (!(value < standard || value > standard)) return;
+  if (std::isinf(value)) {
+    KxSystem::KxWarning("JSON: %s[%d].%s is not finite (%s) and is not written", "atoms", int(position), key,
+              KxSystem::KxJSONNonFiniteText(value));
+    return;
+  }
+  writer.Key(key);
+  writer.Double(KxSystem::KxRoundToScale(value, 100000));
+}
+
+}  // namespace
+
+void KxWriteJSONAtomResidue(KxJSONWriter& writer, const KxAtomBase& atom, unsigned position,
+                            const KxJSONResidueTable& table) {
   if (KxHasAnisou()(atom)) {
     const KxAnisou u = KxGetAnisou(atom);
     writer.Key("anisou");
@@ -118,15 +139,8 @@ void KxWriteJSONAtomResidue(KxJSONWriter& writer, const KxAtomBase& atom, const 
     writer.Key("hetero");
     writer.Bool(true);
   }
-  // Ordered comparisons: a NaN occupancy or B factor is not written.
-  if (r.GetOccupancy() < 1.0f || r.GetOccupancy() > 1.0f) {
-    writer.Key("occupancy");
-    writer.Double(KxSystem::KxRoundToScale(r.GetOccupancy(), 100000));
-  }
-  if (r.GetBFactor() < 20.0f || r.GetBFactor() > 20.0f) {
-    writer.Key("bfactor");
-    writer.Double(KxSystem::KxRoundToScale(r.GetBFactor(), 100000));
-  }
+  WriteUnlessDefault(writer, position, "occupancy", r.GetOccupancy(), 1.0f);
+  WriteUnlessDefault(writer, position, "bfactor", r.GetBFactor(), 20.0f);
   if (r.GetSerialNumber() != 0) {
     writer.Key("serialnumber");
     writer.Int(r.GetSerialNumber());
@@ -138,34 +152,53 @@ void KxWriteJSONAtomResidue(KxJSONWriter& writer, const KxAtomBase& atom, const 
 
 namespace {
 
+using KxSystem::KxJSONKeyIndex;
+using KxSystem::KxJSONMembers;
+
+// The members of residue objects and of atoms, by their place in the atom table.
+constexpr unsigned kResIndex = KxJSONKeyIndex(KxMolJSONAtomKeys, "resindex");
+constexpr unsigned kResNumber = KxJSONKeyIndex(KxMolJSONAtomKeys, "resnumber");
+constexpr unsigned kResInsert = KxJSONKeyIndex(KxMolJSONAtomKeys, "insert");
+constexpr unsigned kResName = KxJSONKeyIndex(KxMolJSONAtomKeys, "resname");
+constexpr unsigned kResModel = KxJSONKeyIndex(KxMolJSONAtomKeys, "model");
+constexpr unsigned kResChain = KxJSONKeyIndex(KxMolJSONAtomKeys, "chain");
+constexpr unsigned kResFragment = KxJSONKeyIndex(KxMolJSONAtomKeys, "fragment");
+constexpr unsigned kResSecondary = KxJSONKeyIndex(KxMolJSONAtomKeys, "secondary");
+constexpr unsigned kResHetero = KxJSONKeyIndex(KxMolJSONAtomKeys, "hetero");
+constexpr unsigned kResOccupancy = KxJSONKeyIndex(KxMolJSONAtomKeys, "occupancy");
+constexpr unsigned kResBFactor = KxJSONKeyIndex(KxMolJSONAtomKeys, "bfactor");
+constexpr unsigned kResSerialNumber = KxJSONKeyIndex(KxMolJSONAtomKeys, "serialnumber");
+constexpr unsigned kResAltLoc = KxJSONKeyIndex(KxMolJSONAtomKeys, "alternatelocation");
+constexpr unsigned kResAnisou = KxJSONKeyIndex(KxMolJSONAtomKeys, "anisou");
+
 // Reads optional members of object in the order asked, handing each value to its setter; found tells whether
 // any was present. False on a member of the wrong type (the getter warned).
 class RecordReader {
  public:
-  explicit RecordReader(const KxJSONValue& object) : m_object(object) {}
+  explicit RecordReader(const KxJSONMembers& object) : m_object(object) {}
 
   bool found() const { return m_found; }
   bool failed() const { return m_failed; }
 
   template <class Set>
-  RecordReader& Int(const char* key, Set set) {
-    return Take(KxSystem::KxJSONGetInt(m_object, key, false), set);
+  RecordReader& Int(unsigned key, Set set) {
+    return Take(m_object.Int(key), set);
   }
   template <class Set>
-  RecordReader& Double(const char* key, Set set) {
-    return Take(KxSystem::KxJSONGetDouble(m_object, key, false), set);
+  RecordReader& Double(unsigned key, Set set) {
+    return Take(m_object.Double(key), set);
   }
   template <class Set>
-  RecordReader& Bool(const char* key, Set set) {
-    return Take(KxSystem::KxJSONGetBool(m_object, key, false), set);
+  RecordReader& Bool(unsigned key, Set set) {
+    return Take(m_object.Bool(key), set);
   }
   template <class Set>
-  RecordReader& Text(const char* key, Set set) {
-    return Take(KxSystem::KxJSONGetString(m_object, key, false), set);
+  RecordReader& Text(unsigned key, Set set) {
+    return Take(m_object.String(key), set);
   }
   // A one-character member: its first character, the empty text giving the character 0.
   template <class Set>
-  RecordReader& Char(const char* key, Set set) {
+  RecordReader& Char(unsigned key, Set set) {
     return Text(key, [&](const std::string& text) { set(text.c_str()[0]); });
   }
 
@@ -182,19 +215,19 @@ class RecordReader {
     return *this;
   }
 
-  const KxJSONValue& m_object;
+  const KxJSONMembers& m_object;
   bool m_found = false;
   bool m_failed = false;
 };
 
 // The residue identity members in the order a reader takes them, after the per-atom ones.
 void ReadIdentity(RecordReader& in, KxResidue& r) {
-  in.Int("resnumber", [&](int v) { r.SetResidueNumber(v); })
-      .Char("insert", [&](char c) { r.SetInsertCode(c); })
-      .Text("resname", [&](const std::string& v) { r.SetName(v); })
-      .Int("model", [&](int v) { r.SetModelNumber(v); })
-      .Char("chain", [&](char c) { r.SetChainID(std::string(1, c)); })
-      .Int("fragment", [&](int v) { r.SetFragmentNumber(v); });
+  in.Int(kResNumber, [&](int v) { r.SetResidueNumber(v); })
+      .Char(kResInsert, [&](char c) { r.SetInsertCode(c); })
+      .Text(kResName, [&](const std::string& v) { r.SetName(v); })
+      .Int(kResModel, [&](int v) { r.SetModelNumber(v); })
+      .Char(kResChain, [&](char c) { r.SetChainID(std::string(1, c)); })
+      .Int(kResFragment, [&](int v) { r.SetFragmentNumber(v); });
 }
 
 bool IsSixInts(const rapidjson::Value& value) {
@@ -217,18 +250,18 @@ bool KxReadJSONResidues(const KxJSONValue& document, std::vector<KxResidue>& res
       KxSystem::KxWarning("JSON: %s[%d] must be an object", "residues", position);
       return false;
     }
-    const KxJSONValue& object = KxSystem::KxAsJSONValue(element);
+    const KxJSONMembers object(KxSystem::KxAsJSONValue(element), KxMolJSONAtomTable);
     KxResidue r;
     RecordReader in(object);
     ReadIdentity(in, r);
-    in.Int("secondary", [&](int v) { r.SetSecondaryStructure(static_cast<uint32_t>(v)); })
-        .Bool("hetero", [&](bool v) { r.SetHetAtom(v); })
-        .Double("occupancy", [&](double v) { r.SetOccupancy(static_cast<float>(v)); })
-        .Double("bfactor", [&](double v) { r.SetBFactor(static_cast<float>(v)); })
-        .Int("serialnumber", [&](int v) { r.SetSerialNumber(v); })
-        .Char("alternatelocation", [&](char c) { r.SetAlternateLocation(c); });
+    in.Int(kResSecondary, [&](int v) { r.SetSecondaryStructure(static_cast<uint32_t>(v)); })
+        .Bool(kResHetero, [&](bool v) { r.SetHetAtom(v); })
+        .Double(kResOccupancy, [&](double v) { r.SetOccupancy(static_cast<float>(v)); })
+        .Double(kResBFactor, [&](double v) { r.SetBFactor(static_cast<float>(v)); })
+        .Int(kResSerialNumber, [&](int v) { r.SetSerialNumber(v); })
+        .Char(kResAltLoc, [&](char c) { r.SetAlternateLocation(c); });
     if (in.failed()) return false;
-    const auto anisou = KxSystem::KxJSONGetArray(object, "anisou", false);
+    const auto anisou = object.Array(kResAnisou);
     if (anisou.error) return false;
     if (anisou.found)
       KxSystem::KxWarning("JSON: Anisou data in residues array ignored (for now), can't attach to atom; member: %d",
@@ -239,11 +272,11 @@ bool KxReadJSONResidues(const KxJSONValue& document, std::vector<KxResidue>& res
   return true;
 }
 
-bool KxReadJSONAtomResidue(const KxJSONValue& atomObject, KxAtomBase& atom, unsigned position,
+bool KxReadJSONAtomResidue(const KxJSONMembers& atomObject, KxAtomBase& atom, unsigned position,
                            const std::vector<KxResidue>& residues) {
   KxResidue r;
   bool found = false;
-  const auto index = KxSystem::KxJSONGetUnsigned(atomObject, "resindex", false);
+  const auto index = atomObject.Unsigned(kResIndex);
   if (index.error) return false;
   if (index.found) {
     if (index.value >= residues.size()) {
@@ -254,17 +287,16 @@ bool KxReadJSONAtomResidue(const KxJSONValue& atomObject, KxAtomBase& atom, unsi
     found = true;
   }
   RecordReader in(atomObject);
-  in.Bool("hetero", [&](bool v) { r.SetHetAtom(v); })
-      .Double("occupancy", [&](double v) { r.SetOccupancy(static_cast<float>(v)); })
-      .Double("bfactor", [&](double v) { r.SetBFactor(static_cast<float>(v)); })
-      .Int("serialnumber", [&](int v) { r.SetSerialNumber(v); })
-      .Int("secondary", [&](int v) { r.SetSecondaryStructure(static_cast<uint32_t>(v)); })
-      .Char("alternatelocation", [&](char c) { r.SetAlternateLocation(c); });
+  in.Bool(kResHetero, [&](bool v) { r.SetHetAtom(v); })
+      .Double(kResOccupancy, [&](double v) { r.SetOccupancy(static_cast<float>(v)); })
+      .Double(kResBFactor, [&](double v) { r.SetBFactor(static_cast<float>(v)); })
+      .Int(kResSerialNumber, [&](int v) { r.SetSerialNumber(v); })
+      .Int(kResSecondary, [&](int v) { r.SetSecondaryStructure(static_cast<uint32_t>(v)); })
+      .Char(kResAltLoc, [&](char c) { r.SetAlternateLocation(c); });
   if (in.failed()) return false;
 
-  const auto anisou = atomObject.FindMember("anisou");
-  if (anisou != atomObject.MemberEnd()) {
-    const rapidjson::Value& u = anisou->value;
+  if (const KxJSONValue* anisou = atomObject.Find(kResAnisou)) {
+    const rapidjson::Value& u = *anisou;
     if (IsSixInts(u)) {
       KxSetAnisou(atom, u[0].GetInt(), u[1].GetInt(), u[2].GetInt(), u[3].GetInt(), u[4].GetInt(), u[5].GetInt());
     } else {

@@ -39,19 +39,22 @@ class KxJSONResidueTable {
 void KxWriteJSONResidues(KxSystem::KxJSONWriter& writer, const KxJSONResidueTable& table, unsigned flags);
 
 // Writes the atom's "anisou" and, when it has a residue record, "resindex" and the members of
-// its own record that vary within a residue, into the open atom object.
-void KxWriteJSONAtomResidue(KxSystem::KxJSONWriter& writer, const KxAtomBase& atom, const KxJSONResidueTable& table);
+// its own record that vary within a residue, into the open atom object at position in "atoms".
+// An occupancy or B factor that is infinite is left out, with a warning, as a NaN one is.
+void KxWriteJSONAtomResidue(KxSystem::KxJSONWriter& writer, const KxAtomBase& atom, unsigned position,
+                            const KxJSONResidueTable& table);
 
 // Reads the document's "residues" into residues (emptied first); absent gives none. False, with
 // a warning, on an element that is not an object or a member of the wrong type. "anisou" in an
 // entry cannot belong to an atom and is ignored with a warning.
 bool KxReadJSONResidues(const KxSystem::KxJSONValue& document, std::vector<KxResidue>& residues);
 
-// Reads the residue members of the atom object at position in "atoms" and stores a record on
-// the atom when any was given; a "resindex" entry is the record's start. False, with a warning,
-// on a "resindex" at or beyond residues.size(), a member of the wrong type or a refused store.
-// A malformed "anisou" (not six 32-bit integers) is warned about and skipped.
-bool KxReadJSONAtomResidue(const KxSystem::KxJSONValue& atomObject, KxAtomBase& atom, unsigned position,
+// Reads the residue members of the atom object at position in "atoms" (its members found by
+// the atom table, KxMolJSONAtomKeys) and stores a record on the atom when any was given; a
+// "resindex" entry is the record's start. False, with a warning, on a "resindex" at or beyond
+// residues.size(), a member of the wrong type or a refused store. A malformed "anisou" (not six
+// 32-bit integers) is warned about and skipped.
+bool KxReadJSONAtomResidue(const KxSystem::KxJSONMembers& atomObject, KxAtomBase& atom, unsigned position,
                            const std::vector<KxResidue>& residues);
 
 }  // namespace KxChem

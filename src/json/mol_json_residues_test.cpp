@@ -12,7 +12,9 @@
 #include "chem/model/default_mol.h"
 #include "chem/perception/residue_atom.h"
 #include "json/json_document.h"
+#include "json/json_members.h"
 #include "json/json_test_util.h"
+#include "json/mol_json_names.h"
 #include "json/mol_json_writer.h"
 #include "system/iter_handle.h"
 
@@ -190,7 +192,7 @@ TEST(MolJSONResidues, ReadsAtomMembers) {
     KxDefaultMol mol;
     KxAtomBase* atom = mol.NewAtom(6);
     bool ok = !c.ok;
-    const std::string out = Warnings([&] { ok = KxReadJSONAtomResidue(doc.Root(), *atom, 4, residues); });
+    const std::string out = Warnings([&] { ok = KxReadJSONAtomResidue(KxSystem::KxJSONMembers(doc.Root(), KxMolJSONAtomTable), *atom, 4, residues); });
     EXPECT_EQ(ok, c.ok) << c.text;
     EXPECT_EQ(KxHasResidue(*atom), c.hasResidue) << c.text;
     if (*c.warning)
@@ -203,7 +205,7 @@ TEST(MolJSONResidues, ReadsAtomMembers) {
   Parsed doc(R"({"resindex":1,"occupancy":0.5,"chain":"XY","resname":"HOH","anisou":[1,2,3,4,5,6]})");
   KxDefaultMol mol;
   KxAtomBase* atom = mol.NewAtom(6);
-  ASSERT_TRUE(KxReadJSONAtomResidue(doc.Root(), *atom, 0, residues));
+  ASSERT_TRUE(KxReadJSONAtomResidue(KxSystem::KxJSONMembers(doc.Root(), KxMolJSONAtomTable), *atom, 0, residues));
   const KxResidue& r = KxAtomGetResidue(*atom);
   EXPECT_EQ(r.GetName(), "HOH");
   EXPECT_EQ(r.GetResidueNumber(), 6);
@@ -213,7 +215,7 @@ TEST(MolJSONResidues, ReadsAtomMembers) {
 
   Parsed only(R"({"resname":"HOH"})");
   KxAtomBase* water = mol.NewAtom(8);
-  ASSERT_TRUE(KxReadJSONAtomResidue(only.Root(), *water, 1, residues));
+  ASSERT_TRUE(KxReadJSONAtomResidue(KxSystem::KxJSONMembers(only.Root(), KxMolJSONAtomTable), *water, 1, residues));
   KxResidue expected;
   expected.SetName("HOH");
   EXPECT_TRUE(KxSameResidue(KxAtomGetResidue(*water), expected));

@@ -83,8 +83,9 @@ class DocumentWriter {
   DocumentWriter(KxJSONWriter& writer, const KxMolBase& mol, unsigned flags)
       : m_out(writer), m_mol(mol), m_flags(flags) {}
 
-  // mcmol is the molecule itself when it is written as a multi-conformer one.
-  void Write(const KxMCMolBase* mcmol);
+  // mcmol is the molecule itself when it is written as a multi-conformer one. False, with a
+  // warning and nothing written, when a coordinate the document would hold is not finite.
+  bool Write(const KxMCMolBase* mcmol);
 
  private:
   bool Has(unsigned bits) const { return (m_flags & bits) == bits; }
@@ -102,6 +103,7 @@ class DocumentWriter {
   template <class T>
   void WriteMembers(const char* key, KxIter<T> members, const std::vector<unsigned>& positions);
   bool HasWritableGroup(const KxMolBase& owner) const;
+  bool CoordsFinite(const KxMCMolBase* mcmol) const;
   void WriteCoords(unsigned dimension, const float* xyz);
   void WriteSDData(const KxBase& owner);
   void WriteMCConformers(const KxMCMolBase& mcmol);
@@ -121,7 +123,11 @@ void DocumentWriter::Text(const char* key, std::string text) {
   m_out.Text(text);
 }
 
-void DocumentWriter::Write(const KxMCMolBase* mcmol) {
+bool DocumentWriter::Write(const KxMCMolBase* mcmol) {
+  for (KxIter<KxAtomBase> a(m_mol.GetAtoms()); a; ++a) m_atoms.push_back(*a);
+  std::sort(m_atoms.begin(), m_atoms.end(),
+            [](const KxAtomBase* x, const KxAtomBase* y) { return x->GetIdx() < y->GetIdx(); });
+  if (!CoordsFinite(mcmol)) return false;
   m_out.StartObject();
   m_out.Key("type");
   m_out.String("mol");
@@ -140,9 +146,6 @@ void DocumentWriter::Write(const KxMCMolBase* mcmol) {
     m_out.Bool(true);
   }
 
-  for (KxIter<KxAtomBase> a(m_mol.GetAtoms()); a; ++a) m_atoms.push_back(*a);
-  std::sort(m_atoms.begin(), m_atoms.end(),
-            [](const KxAtomBase* x, const KxAtomBase* y) { return x->GetIdx() < y->GetIdx(); });
   m_atomPos.assign(m_mol.GetMaxAtomIdx(), kUnwritten);
   m_bondPos.assign(m_mol.GetMaxBondIdx(), kUnwritten);
   if (Has(KxMolJSONConnectionTable)) {
@@ -164,6 +167,7 @@ void DocumentWriter::Write(const KxMCMolBase* mcmol) {
     KxWriteStylesJSON(m_mol, m_out, m_atoms);
   }
   m_out.EndObject();
+  return true;
 }
 
 void DocumentWriter::WritePerceived() {
@@ -264,8 +268,11 @@ void DocumentWriter::WriteAtom(const KxAtomBase& atom, unsigned k, const KxJSONA
   if (Has(KxMolJSONPartialCharges)) {
     const double charge = atom.GetPartialCharge();
     if (!std::isnan(charge) && charge != defaults.partialcharge) {
+      // An infinity has no JSON form; the reader would take it to its bound all the same.
+      const double bound = std::isinf(charge) ? (charge < 0 ? -32.0 : 32.0) : charge;
+      if (bound != charge) WarnClamped("atoms", k, "partialcharge", int(bound));
       m_out.Key("partialcharge");
-      m_out.Double(charge);
+      m_out.Double(bound);
     }
   }
   // The reader takes no stereo of a hydrogen: written, it would not come back.
@@ -290,7 +297,7 @@ void DocumentWriter::WriteAtom(const KxAtomBase& atom, unsigned k, const KxJSONA
       m_out.String(role);
     }
   }
-  if (residues) KxWriteJSONAtomResidue(m_out, atom, *residues);
+  if (residues) KxWriteJSONAtomResidue(m_out, atom, k, *residues);
   if (Has(KxSystem::KxJSONWriteGenericData))
     KxSystem::KxWriteGenericDataJSON(m_out, atom, KxMolJSONAtomKeys, 26, m_flags);
   m_out.EndObject();
@@ -391,6 +398,57 @@ void DocumentWriter::WriteGroups(const KxMolBase& owner) {
   if (open) m_out.EndArray();
 }
 
+// The conformer's coordinates as floats, three per atom index: in place when it keeps floats,
+// else copied into copied; null when they cannot be had.
+const float* ConfCoords(const KxConfBase& conf, unsigned maxAtomIdx, std::vector<float>& copied) {
+  const void* xyz = nullptr;
+  if (conf.GetCoordsPtr(xyz) == 1 && xyz) return static_cast<const float*>(xyz);
+  copied.assign(size_t(maxAtomIdx) * 3, 0.0f);
+  return conf.GetCoords(copied.data()) ? copied.data() : nullptr;
+}
+
+// The document's coordinates written as numbers, per conformer in order: dimension 2 or 3 and
+// three floats per atom index (the single-conformer molecule's into copied).
+template <class Visit>
+void ForEachWrittenCoords(const KxMolBase& mol, const KxMCMolBase* mcmol, std::vector<float>& copied, Visit visit) {
+  if (!mcmol) {
+    const unsigned dimension = KxGetDimensionFromCoords(mol);
+    if (dimension < 2) return;
+    copied.assign(size_t(mol.GetMaxAtomIdx()) * 3, 0.0f);
+    if (mol.GetCoords(copied.data())) visit(0u, dimension, copied.data());
+    return;
+  }
+  unsigned position = 0;
+  for (KxIter<KxConfBase> c(mcmol->GetConfs()); c; ++c, ++position) {
+    const unsigned dimension = KxGetDimensionFromCoords(**c);
+    if (dimension != 2 && dimension != 3) continue;
+    if (const float* xyz = ConfCoords(**c, mcmol->GetMaxAtomIdx(), copied)) visit(position, dimension, xyz);
+  }
+}
+
+// A coordinate that is not finite has no JSON form, and null would not read back as a
+// coordinate: the molecule is refused whole rather than written without it.
+bool DocumentWriter::CoordsFinite(const KxMCMolBase* mcmol) const {
+  if (!Has(KxMolJSONConnectionTable | KxMolJSONCoords)) return true;
+  std::vector<float> copied;
+  bool finite = true;
+  ForEachWrittenCoords(m_mol, mcmol, copied, [&](unsigned position, unsigned dimension, const float* xyz) {
+    for (const KxAtomBase* atom : m_atoms) {
+      const float* p = xyz + size_t(atom->GetIdx()) * 3;
+      for (unsigned d = 0; d < dimension && finite; ++d) {
+        if (std::isfinite(p[d])) continue;
+        const char* title = m_mol.GetTitle();
+        KxSystem::KxWarning("JSON: Unable to write the molecule \"%s\": the atom of index %u has a coordinate that "
+                            "is not finite (%s) in conformers[%u]",
+                            title ? title : "", atom->GetIdx(), KxSystem::KxJSONNonFiniteText(p[d]), position);
+        finite = false;
+      }
+      if (!finite) return;
+    }
+  });
+  return finite;
+}
+
 // xyz holds three floats per atom index.
 void DocumentWriter::WriteCoords(unsigned dimension, const float* xyz) {
   m_out.Key("dimension");
@@ -444,15 +502,8 @@ void DocumentWriter::WriteMCConformers(const KxMCMolBase& mcmol) {
     }
     if (coords) {
       const unsigned dimension = KxGetDimensionFromCoords(conf);
-      if (dimension == 2 || dimension == 3) {
-        const void* xyz = nullptr;
-        if (conf.GetCoordsPtr(xyz) == 1 && xyz) {
-          WriteCoords(dimension, static_cast<const float*>(xyz));
-        } else {
-          copied.assign(size_t(mcmol.GetMaxAtomIdx()) * 3, 0.0f);
-          if (conf.GetCoords(copied.data())) WriteCoords(dimension, copied.data());
-        }
-      }
+      if (dimension == 2 || dimension == 3)
+        if (const float* xyz = ConfCoords(conf, mcmol.GetMaxAtomIdx(), copied)) WriteCoords(dimension, xyz);
     }
     if (Has(KxMolJSONConnectionTable)) WriteGroups(conf);
     if (Has(KxSystem::KxJSONWriteGenericData))
@@ -498,7 +549,7 @@ template <class Write>
 std::string DocumentText(Write write) {
   rapidjson::StringBuffer buffer;
   KxJSONWriter writer(buffer);
-  write(writer);
+  if (!write(writer)) return std::string();
   return std::string(buffer.GetString(), buffer.GetSize());
 }
 
@@ -541,20 +592,20 @@ KxJSONBondDefaults KxGetJSONBondDefaults(const KxMolBase& mol) {
   return defaults;
 }
 
-void KxWriteMCMolJSONObject(KxJSONWriter& writer, const KxMCMolBase& mol, unsigned flags) {
-  DocumentWriter(writer, mol, flags).Write(&mol);
+bool KxWriteMCMolJSONObject(KxJSONWriter& writer, const KxMCMolBase& mol, unsigned flags) {
+  return DocumentWriter(writer, mol, flags).Write(&mol);
 }
 
-void KxWriteGraphMolJSONObject(KxJSONWriter& writer, const KxMolBase& mol, unsigned flags) {
-  DocumentWriter(writer, mol, flags).Write(nullptr);
+bool KxWriteGraphMolJSONObject(KxJSONWriter& writer, const KxMolBase& mol, unsigned flags) {
+  return DocumentWriter(writer, mol, flags).Write(nullptr);
 }
 
 std::string KxWriteMCMolJSONText(const KxMCMolBase& mol, unsigned flags) {
-  return DocumentText([&](KxJSONWriter& writer) { KxWriteMCMolJSONObject(writer, mol, flags); });
+  return DocumentText([&](KxJSONWriter& writer) { return KxWriteMCMolJSONObject(writer, mol, flags); });
 }
 
 std::string KxWriteGraphMolJSONText(const KxMolBase& mol, unsigned flags) {
-  return DocumentText([&](KxJSONWriter& writer) { KxWriteGraphMolJSONObject(writer, mol, flags); });
+  return DocumentText([&](KxJSONWriter& writer) { return KxWriteGraphMolJSONObject(writer, mol, flags); });
 }
 
 }  // namespace KxChem

@@ -57,12 +57,15 @@ KxJSONBondDefaults KxGetJSONBondDefaults(const KxMolBase& mol);
 
 // Writes one whole document object at the writer's position. Atoms go out by ascending index,
 // bonds in molecule order; bonds and groups name atoms and bonds by their place in those
-// lists. Values beyond a member's range are written at the bound, with a warning; the writer
-// does not fail. The molecule must not change while it is written.
-void KxWriteMCMolJSONObject(KxSystem::KxJSONWriter& writer, const KxMCMolBase& mol, unsigned flags);
-void KxWriteGraphMolJSONObject(KxSystem::KxJSONWriter& writer, const KxMolBase& mol, unsigned flags);
+// lists. Values beyond a member's range are written at the bound, with a warning. No number
+// that is not finite is written: an infinite partial charge goes out at its bound, an infinite
+// occupancy or B factor is left out, with a warning; a coordinate that is not finite (among
+// those the flag word writes) refuses the molecule: false, with a warning naming the atom, and
+// nothing written. The molecule must not change while it is written.
+bool KxWriteMCMolJSONObject(KxSystem::KxJSONWriter& writer, const KxMCMolBase& mol, unsigned flags);
+bool KxWriteGraphMolJSONObject(KxSystem::KxJSONWriter& writer, const KxMolBase& mol, unsigned flags);
 
-// The document as compact text, without a trailing newline.
+// The document as compact text, without a trailing newline; empty when the molecule is refused.
 std::string KxWriteMCMolJSONText(const KxMCMolBase& mol, unsigned flags);
 std::string KxWriteGraphMolJSONText(const KxMolBase& mol, unsigned flags);
 

@@ -17,6 +17,7 @@
 #include "chem/model/model_tags.h"
 #include "chem/model/perception_flags.h"
 #include "chem/perception/aromaticity.h"
+#include "chem/perception/residue_atom.h"
 #include "json/json_test_util.h"
 #include "json/json_types.h"
 #include "json/style_list.h"
@@ -363,6 +364,67 @@ TEST(MolJSONWriter, MultiConformerDocument) {
   CheckMultiConformerDocument<float>();
   CheckMultiConformerDocument<double>();
   CheckMultiConformerDocument<KxHalfFloat>();
+}
+
+// No number that is not finite is written: a coordinate among those written refuses the
+// molecule (empty text, the atom named); one the flag word leaves out does not; an infinite
+// partial charge goes out at its bound, an infinite B factor or occupancy is left out.
+TEST(MolJSONWriter, NonFiniteNumbersAreNotWritten) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const auto withCoords = [](float x1, float z2) {
+    return [=](KxMolBase& m) {
+      Ethanol(m);
+      const float xyz[] = {0, 0, 0, x1, 0, 0, 2.0f, 1.2f, z2};
+      m.SetCoords(xyz);
+    };
+  };
+  const auto residue = [](float occupancy, float bfactor) {
+    return [=](KxMolBase& m) {
+      KxResidue r;
+      r.SetOccupancy(occupancy);
+      r.SetBFactor(bfactor);
+      KxAtomSetResidue(*m.NewAtom(6), r);
+    };
+  };
+  const std::string oneResidue = R"({"type":"mol","version":"0.91","residues":[{"resnumber":1}],"atoms":[{"resindex":0)";
+  const Case cases[] = {
+      {"NaN x", withCoords(nan, 0.3f), kDefault, "",
+       "JSON: Unable to write the molecule \"\": the atom of index 1 has a coordinate that is not finite (NaN) in "
+       "conformers[0]"},
+      {"infinite z", withCoords(1.5f, -inf), kDefault, "", "the atom of index 2 has a coordinate that is not finite (-Infinity)"},
+      {"coordinates not written", withCoords(nan, inf), kDefault & ~KxMolJSONCoords,
+       kEthanol + R"(,"conformers":[{"active":true}]})", ""},
+      // NaN counts as no coordinate in the dimension: a flat molecule writes no z at all.
+      {"NaN z of a flat molecule", withCoords(1.5f, nan), kDefault,
+       kEthanol + R"(,"conformers":[{"active":true,"dimension":2,"coords":[[0.0,0.0],[1.5,0.0],[2.0,1.2]]}]})", ""},
+      {"infinite partial charges",
+       [&](KxMolBase& m) {
+         m.NewAtom(6)->SetPartialCharge(inf);
+         m.NewAtom(6)->SetPartialCharge(-inf);
+       },
+       kDefault | KxMolJSONPartialCharges,
+       R"({"type":"mol","version":"0.91","atoms":[{"partialcharge":32.0},{"partialcharge":-32.0}]})",
+       "JSON: atoms[1].partialcharge has an invalid value, using -32 instead"},
+      {"infinite B factor", residue(0.5f, inf), kDefault, oneResidue + R"(,"occupancy":0.5}]})",
+       "JSON: atoms[0].bfactor is not finite (Infinity) and is not written"},
+      {"infinite occupancy", residue(-inf, 30.0f), kDefault, oneResidue + R"(,"bfactor":30.0}]})",
+       "JSON: atoms[0].occupancy is not finite (-Infinity) and is not written"},
+  };
+  for (const Case& c : cases) CheckGraph(c);
+
+  // Any conformer of a multi-conformer molecule refuses it, named by its place.
+  KxMCMolOf<float> mol;
+  Ethanol(mol);
+  mol.SetTitle("eth");
+  const float good[] = {0, 0, 0, 1, 0, 0, 2, 1, 1}, bad[] = {0, 0, 0, 1, inf, 0, 2, 1, 1};
+  mol.GetActive()->SetCoords(good);
+  mol.NewConf(bad);
+  std::string text = "not written";
+  EXPECT_EQ(Warnings([&] { text = KxWriteMCMolJSONText(mol, kDefault); }),
+            "Warning: JSON: Unable to write the molecule \"eth\": the atom of index 1 has a coordinate that is not finite "
+            "(Infinity) in conformers[1]\n");
+  EXPECT_EQ(text, "");
+  EXPECT_NE(KxWriteMCMolJSONText(mol, KxMolJSONConnectionTable), "");
 }
 
 TEST(MolJSONWriter, CoordinatesRoundedToFiveDecimals) {

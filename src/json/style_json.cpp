@@ -13,6 +13,7 @@
 #include "json/json_getters.h"
 #include "json/json_rapidjson.h"
 #include "json/style_list.h"
+#include "platform/thread_memo.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 
@@ -200,11 +201,22 @@ bool KxReadStylesJSON(KxMolBase& mol, const KxJSONValue& object, const std::vect
   return true;
 }
 
+namespace {
+
+struct KeptStyleBuffer {
+  rapidjson::StringBuffer text;
+};
+
+}  // namespace
+
 std::string KxStyleListToJSON(const KxMolBase& mol) {
   if (!KxHasStylesJSON(mol)) return std::string();
   // Kept per thread with its storage: a styles text grows with the atoms, and a fresh buffer
-  // would take new pages from the system, and fault them in, on every call.
-  thread_local rapidjson::StringBuffer buffer;
+  // would take new pages from the system, and fault them in, on every call. A call made once
+  // the thread's objects are gone (from a static object's destructor) writes into its own.
+  rapidjson::StringBuffer own;
+  KeptStyleBuffer* kept = KxPlatform::KxThreadMemo<KeptStyleBuffer>::Get();
+  rapidjson::StringBuffer& buffer = kept ? kept->text : own;
   buffer.Clear();
   KxJSONWriter writer(buffer);
   KxWriteStylesJSON(mol, writer);

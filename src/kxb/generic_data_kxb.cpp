@@ -615,7 +615,7 @@ bool WriteGenericData(kxostream& out, const KxBase& object, const char* recordNa
   if (!list) return true;
   // The thread's memo, or one of this call's own once the thread's objects are gone.
   std::optional<EntryTagMemo> own;
-  EntryTagMemo* thread = KxThreadMemo<EntryTagMemo>::Get();
+  EntryTagMemo* thread = KxPlatform::KxThreadMemo<EntryTagMemo>::Get();
   EntryTagMemo& memo = thread ? *thread : own.emplace();
   // Every entry is decided and sized before a byte is written: the record's length comes first,
   // and an entry that fails the whole write leaves nothing behind. The payload then goes out

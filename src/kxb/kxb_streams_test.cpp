@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +137,58 @@ TEST(KXBStreams, ConformersLeftWaitingBehindAnEmptyMoleculeAreAllRead) {
     EXPECT_EQ(titles, (std::vector<std::string>{"conformer 1", "conformer 2", "conformer 3"})) << multiConformer;
   }
   alarm(0);
+}
+
+// No reader takes coordinates that are not finite: a record holding one, a molecule record or
+// a conformer of a multi-conformer record, is refused with its atom named, and the read goes on
+// with the record after it.
+TEST(KXBStreams, RecordsWithCoordinatesThatAreNotFiniteAreRefused) {
+  std::unique_ptr<KxMCMolBase> three = ThreeConformers();
+  std::unique_ptr<KxMCMolBase> bad = ThreeConformers();
+  bad->SetTitle("bad");
+  {
+    std::vector<KxChem::KxConfBase*> confs = conf_records_test::ConfsOf(*bad);
+    std::vector<float> xyz(3 * bad->GetMaxAtomIdx(), 1.0f);
+    xyz[4] = std::numeric_limits<float>::quiet_NaN();
+    confs[2]->SetCoords(xyz.data());
+  }
+  KxChem::KxGraphMol lone;
+  lone->Copy(*three);
+  lone->SetTitle("lone");
+  std::vector<float> xyz(3 * lone->GetMaxAtomIdx(), 2.0f);
+  xyz[9] = std::numeric_limits<float>::infinity();
+  lone->SetCoords(xyz.data());
+  for (unsigned format : {KXB, KXZ}) {
+    kxmolostream out;
+    ASSERT_TRUE(out.SetFormat(format));
+    ASSERT_TRUE(out.openstring());
+    ASSERT_EQ(KxChem::KxWriteMoleculeByFormat(out, *lone), 0u);
+    ASSERT_EQ(KxChem::KxWriteConstMolecule(out, *bad), 0u);
+    ASSERT_EQ(KxChem::KxWriteConstMolecule(out, *three), 0u);
+    const std::string bytes = out.GetString();
+    for (bool multiConformer : {true, false}) {
+      kxmolistream in;
+      in.SetFormat(format);
+      ASSERT_TRUE(in.openstring(bytes));
+      std::vector<std::string> titles;
+      const std::string warnings = kxb_test::KxCapturedWarnings([&] {
+        for (size_t n = 0; n < 6; ++n) {
+          std::unique_ptr<KxMolBase> mol(multiConformer ? static_cast<KxMolBase*>(KxChem::KxCreateMCMol(1))
+                                                        : KxChem::KxCreateMol(1));
+          const bool read = multiConformer ? KxChem::KxReadMolecule(in, static_cast<KxMCMolBase&>(*mol))
+                                           : KxChem::KxReadMolecule(in, *mol);
+          if (!read) break;
+          titles.push_back(mol->GetTitle());
+        }
+      });
+      EXPECT_EQ(titles, (std::vector<std::string>{"conformer 1", "conformer 2", "conformer 3"}))
+          << format << " " << multiConformer;
+      EXPECT_NE(warnings.find("\"lone\": atom 4 (O) has coordinates that are not all finite"), std::string::npos)
+          << warnings;
+      EXPECT_NE(warnings.find("\"bad\": atom 2 (C) has coordinates that are not all finite"), std::string::npos)
+          << warnings;
+    }
+  }
 }
 
 TEST(KXBStreams, StringConversionsKeepEveryConformer) {

@@ -1,5 +1,6 @@
 #include "kxb/mol_coord_records.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "chem/model/member_walk.h"
 #include "chem/model/mol_base.h"
 #include "kxb/byte_order_marks.h"
+#include "kxb/coords_finite.h"
 #include "kxb/kxb_length.h"
 #include "kxb/kxb_tag.h"
 #include "kxb/payload_streams.h"
@@ -45,10 +47,18 @@ KXBReturn KxMolFloatCoordReadFxn::Read(KxPlatform::kxistream& in, KxMolBase& mol
     next = reinterpret_cast<const unsigned char*>(stored.data());
   }
   std::vector<float> xyz(3 * std::size_t(mol.GetMaxAtomIdx()), 0.0f);
+  const KxAtomBase* notFinite = nullptr;
   KxChem::KxForEachAtom(mol, [&](const KxAtomBase& atom) {
-    std::memcpy(&xyz[3 * std::size_t(atom.GetIdx())], next, 3 * sizeof(float));
+    float* p = &xyz[3 * std::size_t(atom.GetIdx())];
+    std::memcpy(p, next, 3 * sizeof(float));
     next += 3 * sizeof(float);
+    if (!notFinite && !(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]))) notFinite = &atom;
   });
+  // No reader takes coordinates that are not finite.
+  if (notFinite) {
+    KxChem::KxWarnCoordsNotFinite(mol, *notFinite);
+    return KXBCheckFailed;
+  }
   mol.SetCoords(xyz.data());
   mol.SetDimension(3);
   return KXBSuccess;

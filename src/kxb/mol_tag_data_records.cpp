@@ -158,7 +158,7 @@ bool PutItems(KxPlatform::kxostream& out, const std::vector<Item>& items) {
 
 // The thread's memo, or own once the thread's objects are gone.
 ItemMemo& ItemMemoOf(std::optional<ItemMemo>& own) {
-  if (ItemMemo* thread = KxThreadMemo<ItemMemo>::Get()) return *thread;
+  if (ItemMemo* thread = KxPlatform::KxThreadMemo<ItemMemo>::Get()) return *thread;
   return own.emplace();
 }
 
@@ -263,7 +263,7 @@ KXBReturn KxReadTagDataItems(KxPlatform::kxistream& in, KxBase& target, KxTagDat
   // The bag the first pair went to takes the others: nothing else changes the target's data
   // meanwhile, so looking the bag up again for every pair would find the same one.
   KxChem::KxTagData* bag = nullptr;
-  ItemNames* names = KxThreadMemo<ItemNames>::Get();
+  ItemNames* names = KxPlatform::KxThreadMemo<ItemNames>::Get();
   size_t position = 0;
   KXBReturn status = KXBSuccess;
   for (; status == KXBSuccess && in.peek() >= 0; ++position) {

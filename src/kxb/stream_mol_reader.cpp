@@ -12,6 +12,7 @@
 #include "chem/model/mcmol_base.h"
 #include "chem/model/mol_factory.h"
 #include "kxb/binary_io_handler.h"
+#include "kxb/coords_finite.h"
 #include "kxb/kxb_return.h"
 #include "kxb/kxb_tag.h"
 #include "kxb/record_dispatch.h"
@@ -115,6 +116,11 @@ bool KxReadKXBMolecule(kxmolistream& in, KxMolBase& mol) {
   const KXBReturn status = ReadRecord<KxMCMolBase>(in, *record);
   if (record->NumConfs() == 0) return ReportFailed(status == KXBSuccess ? KXBIncorrectSize : status);
   if (status == KXBSuccess) {
+    // No reader takes coordinates that are not finite.
+    if (!KxChem::KxConformerCoordsFinite(*record)) {
+      mol.Clear();
+      return false;
+    }
     SplitConformers(in, mol, *record, position);
     return true;
   }
@@ -148,7 +154,9 @@ bool KxReadKXBMCMolecule(kxmolistream& in, KxMCMolBase& mol) {
                   KxChem::KxGetFormatName(in.GetFormat()), KXBGetReturnText(status));
       in.CountError();
     }
-    const bool read = status == KXBSuccess && mol.HasAtoms();
+    const bool finite = status != KXBSuccess || KxChem::KxConformerCoordsFinite(mol);
+    if (!finite) in.CountError();
+    const bool read = status == KXBSuccess && mol.HasAtoms() && finite;
     if (read || in.GetFormat() == 0 || exhausted) return read;
     // A record that consumed nothing would fail the same way for ever.
     if (in.tell() == before) return false;

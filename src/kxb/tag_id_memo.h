@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/thread_memo.h"
+
 namespace KxSystem {
 
 // A tag keeps its name once it has one, so a value made from a name stays good for the tag. A tag
@@ -47,36 +49,6 @@ class KxTagIdMemo {
   using Block = std::array<std::unique_ptr<T>, size_t(1) << kBlockBits>;
   std::vector<std::unique_ptr<Block>> m_blocks;
   std::unordered_map<unsigned, T> m_beyond;
-};
-
-// The thread's own memo of type M; null once the thread's objects are gone (in destructors of
-// static objects, which run after the main thread's thread-local objects), when a caller works
-// its values out in a memo of its own. One thread-local pointer, trivially destructible so that
-// it still answers then, is what a call reads.
-template <class M>
-class KxThreadMemo {
- public:
-  static M* Get() {
-    M*& current = Current();
-    if (current == Gone()) return nullptr;
-    if (!current) current = &Start().memo;
-    return current;
-  }
-
- private:
-  struct Holder {
-    M memo;
-    ~Holder() { Current() = Gone(); }
-  };
-  static M*& Current() {
-    thread_local M* current = nullptr;
-    return current;
-  }
-  static M* Gone() { return reinterpret_cast<M*>(alignof(M)); }
-  static Holder& Start() {
-    thread_local Holder holder;
-    return holder;
-  }
 };
 
 }  // namespace KxSystem

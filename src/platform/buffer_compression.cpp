@@ -7,6 +7,7 @@
 
 #include "platform/gzip_stream.h"
 #include "platform/memory_stream.h"
+#include "platform/thread_memo.h"
 
 namespace KxPlatform {
 
@@ -49,13 +50,16 @@ struct ZstdContexts {
   }
 };
 
-ZstdContexts& ThreadContexts() {
-  thread_local ZstdContexts contexts;
-  return contexts;
+// The thread's contexts, or past the thread's end (a static object's destructor writing a
+// record) the call's own.
+ZstdContexts& ThreadContexts(ZstdContexts& own) {
+  ZstdContexts* thread = KxThreadMemo<ZstdContexts>::Get();
+  return thread ? *thread : own;
 }
 
 bool CompressZstd(std::string& out, const void* data, size_t size) {
-  ZstdContexts& ctx = ThreadContexts();
+  ZstdContexts own;
+  ZstdContexts& ctx = ThreadContexts(own);
   ZSTD_CStream* cs = ctx.Compressor();
   if (!cs) return false;
   // With the size known the library sizes its tables and window to the block, not to a stream of
@@ -82,7 +86,8 @@ bool CompressZstd(std::string& out, const void* data, size_t size) {
 
 bool DecompressZstd(std::string& out, const void* data, size_t size) {
   if (size == 0) return true;
-  ZstdContexts& ctx = ThreadContexts();
+  ZstdContexts own;
+  ZstdContexts& ctx = ThreadContexts(own);
   ZSTD_DStream* ds = ctx.Decompressor();
   if (!ds) return false;
   ZSTD_inBuffer in = {data, size, 0};

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -47,7 +48,8 @@ size_t WriteAll(int fd, const unsigned char* bytes, size_t n) {
 }  // namespace
 
 int64_t KxPositionedRead(int descriptor, void* buffer, int32_t count, uint64_t offset) {
-  if (descriptor < 0 || ::fcntl(descriptor, F_GETFD) < 0) {
+  // A read tells a bad descriptor itself; with nothing to read it is asked.
+  if (descriptor < 0 || (count <= 0 && ::fcntl(descriptor, F_GETFD) < 0)) {
     errno = EBADF;
     return -1;
   }
@@ -58,7 +60,7 @@ int64_t KxPositionedRead(int descriptor, void* buffer, int32_t count, uint64_t o
     ssize_t got = ::pread(descriptor, out + done, size_t(count - done), off_t(offset + done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      errno = EIO;
+      if (errno != EBADF) errno = EIO;
       return -1;
     }
     if (got == 0) break;
@@ -124,7 +126,14 @@ bool kxifstream::seek(int64_t position) {
 
 int64_t kxifstream::size() {
   if (m_fd == -1 || m_fd == 0) return 0;
-  // The buffer stays as it is: only the descriptor moves, and it goes back where it was.
+  // A regular file tells its length in one call, with nothing moved.
+  struct stat status;
+  if (::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    m_size = int64_t(status.st_size);
+    m_sizeKnown = true;
+    return m_size;
+  }
+  // Elsewhere the buffer stays as it is: only the descriptor moves, and it goes back where it was.
   off_t here = ::lseek(m_fd, 0, SEEK_CUR);
   // A pipe or terminal has no size; what it still holds must stay readable.
   if (here < 0) {

@@ -1,6 +1,7 @@
 #include "python/wrapper_args.h"
 
 #include <exception>
+#include <new>
 
 #include "python/wrapper_runtime.h"
 
@@ -26,6 +27,8 @@ PyObject* KxPyErrorType(int code) {
 }
 
 void KxPyArgFail(int code, const char* function, int argn, const char* type) {
+  // An argument there was not memory enough to convert says so rather than that its type is wrong.
+  if (PyErr_Occurred() && PyErr_ExceptionMatches(PyExc_MemoryError)) return;
   PyErr_Format(KxPyErrorType(code), "in method '%s', argument %d of type '%s'", function, argn,
                type);
 }
@@ -143,7 +146,12 @@ int KxPyAsText(PyObject* obj, std::string& temp, const std::string** out) {
   if (PyUnicode_Check(obj)) {
     Py_ssize_t size = 0;
     if (const char* text = PyUnicode_AsUTF8AndSize(obj, &size)) {
-      temp.assign(text, size_t(size));
+      try {
+        temp.assign(text, size_t(size));
+      } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+        return KxPyMemoryError;
+      }
       *out = &temp;
       return KxPyOk;
     }
@@ -154,7 +162,12 @@ int KxPyAsText(PyObject* obj, std::string& temp, const std::string** out) {
   } else if (KxPyTypeRecord* charType = KxPyTypeQuery("char *")) {
     void* ptr = nullptr;
     if (KxPyConvertPtr(obj, &ptr, charType) == KxPyOk) {
-      if (ptr) temp.assign(static_cast<const char*>(ptr));
+      try {
+        if (ptr) temp.assign(static_cast<const char*>(ptr));
+      } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+        return KxPyMemoryError;
+      }
       *out = ptr ? &temp : nullptr;
       return KxPyOk;
     }

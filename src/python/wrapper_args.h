@@ -52,7 +52,8 @@ int KxPyAsBool(PyObject* obj, bool* value);
 
 // A text argument: a str copied into `temp` (all its bytes), a "char *" pointer object's text,
 // or a "std::string *" pointer object's string itself. *out is null for None.
-// KxPyOk or KxPyError; raises nothing.
+// KxPyOk or KxPyError, raising nothing; KxPyMemoryError, with MemoryError raised, when there is
+// not memory enough for the copy.
 int KxPyAsText(PyObject* obj, std::string& temp, const std::string** out);
 
 // A native text as str, bytes that are not UTF-8 becoming lone surrogates.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "select/bit_count.h"
+
 namespace KxSel {
 
 AtomIndexSet::AtomIndexSet(std::initializer_list<uint32_t> indices) {
@@ -11,7 +13,7 @@ AtomIndexSet::AtomIndexSet(std::initializer_list<uint32_t> indices) {
 
 AtomIndexSet AtomIndexSet::FromWords(std::vector<uint64_t> words) {
   AtomIndexSet set;
-  for (uint64_t w : words) set.m_size += static_cast<size_t>(__builtin_popcountll(w));
+  set.m_size = static_cast<size_t>(CountSetBits(words.data(), words.size()));
   set.m_words = std::move(words);
   return set;
 }

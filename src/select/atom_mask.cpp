@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "select/bit_count.h"
+
 namespace KxSel {
 
 AtomMask AtomMask::Full(uint32_t size) {
@@ -15,11 +17,7 @@ bool AtomMask::Any() const {
   return std::any_of(m_words.begin(), m_words.end(), [](uint64_t w) { return w != 0; });
 }
 
-uint32_t AtomMask::Count() const {
-  uint32_t count = 0;
-  for (uint64_t w : m_words) count += static_cast<uint32_t>(__builtin_popcountll(w));
-  return count;
-}
+uint32_t AtomMask::Count() const { return static_cast<uint32_t>(CountSetBits(m_words.data(), m_words.size())); }
 
 void AtomMask::And(const AtomMask& other) {
   for (size_t w = 0; w < m_words.size(); ++w) m_words[w] &= w < other.m_words.size() ? other.m_words[w] : 0;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace KxSel {
@@ -42,22 +43,42 @@ class AtomMask {
         visit(static_cast<uint32_t>(w * 64 + static_cast<unsigned>(__builtin_ctzll(bits))));
   }
 
-  // Sets in `out` each member of this mask for which `test` holds. Whole words at a time, so
-  // that a test over dense arrays runs without a branch per atom.
+  // Sets in `out` each member of this mask for which `test` holds, `test` called with each
+  // index (a size_t) of every word that holds a member. The answers of a word go to bytes and
+  // are then packed to bits, so that a test over dense columns written without branches (`&`
+  // where `&&` would branch) runs as vector code, with no chain of shifts from bit to bit.
   template <class Test>
   void Filter(AtomMask& out, Test test) const {
+    const size_t whole = m_size / 64;
     for (size_t w = 0; w < m_words.size(); ++w) {
       const uint64_t bits = m_words[w];
       if (!bits) continue;
-      uint64_t hits = 0;
-      const uint32_t base = static_cast<uint32_t>(w * 64);
-      const uint32_t n = m_size - base < 64 ? m_size - base : 64;
-      for (uint32_t b = 0; b < n; ++b) hits |= uint64_t{test(base + b)} << b;
-      out.m_words[w] |= hits & bits;
+      const size_t base = w * 64;
+      uint8_t answers[64];
+      if (w < whole) {
+        for (size_t b = 0; b < 64; ++b) answers[b] = static_cast<uint8_t>(test(base + b) ? 1 : 0);
+      } else {
+        const size_t n = m_size - base;
+        for (size_t b = 0; b < 64; ++b) answers[b] = static_cast<uint8_t>(b < n && test(base + b) ? 1 : 0);
+      }
+      out.m_words[w] |= PackAnswers(answers) & bits;
     }
   }
 
  private:
+  // Bit b of the result is answers[b], each 0 or 1: the multiply gathers the low bits of eight
+  // bytes into the top byte, every product landing on a bit of its own (no carries).
+  static uint64_t PackAnswers(const uint8_t* answers) {
+    uint64_t packed = 0;
+    for (unsigned k = 0; k < 8; ++k) {
+      uint64_t eight;
+      std::memcpy(&eight, answers + 8 * k, 8);
+      packed |= ((eight * 0x0102040810204080ULL) >> 56) << (8 * k);
+    }
+    return packed;
+  }
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "answers packed in little-endian byte order");
+
   uint32_t m_size = 0;
   std::vector<uint64_t> m_words;
 };

@@ -8,6 +8,7 @@
 #include "select/atom_mask.h"
 #include "select/components.h"
 #include "select/evaluation_context.h"
+#include "select/id_test.h"
 #include "select/selection_arrays.h"
 #include "select/text_helpers.h"
 #include "select/text_predicates.h"
@@ -41,7 +42,8 @@ void FilterComponent(EvaluationContext& context, const AtomMask& candidates, Ato
                      unsigned bits) {
   const SelectionArrays& a = context.GetArrays();
   const std::vector<uint8_t>& codes = a.Components(context.GetMol());
-  candidates.Filter(out, [&](uint32_t i) { return (codes[i] & bits) != 0; });
+  const uint8_t* code = codes.data();
+  candidates.Filter(out, [code, bits](size_t i) { return (code[i] & bits) != 0; });
 }
 
 // Protein atoms whose trimmed name passes `test`.
@@ -51,30 +53,34 @@ void FilterProteinName(EvaluationContext& context, const AtomMask& candidates, A
   const std::vector<uint8_t>& codes = context.GetArrays().Components(context.GetMol());
   const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kNames).fields;
   const std::vector<uint8_t> named = SelectionArrays::Decide(a.names, test);
-  a.nameId.With([&](const auto* nameId) {
-    candidates.Filter(out, [&](uint32_t i) { return (codes[i] & ComponentProtein) != 0 && named[nameId[i]] != 0; });
+  // The protein bit is the low bit, so the codes combine with the name's 0 or 1 as bytes.
+  static_assert(ComponentProtein == 1, "protein is the low bit of the component code");
+  const uint8_t* code = codes.data();
+  WithIdTest(a.nameId, named, [&](auto test) {
+    candidates.Filter(out, [=](size_t i) { return code[i] & ComponentProtein & test(i); });
   });
 }
 
 // Its own set of metals: lithium, sodium, magnesium, aluminium and the metals of periods 4 to 6
 // from potassium to mercury (no gallium, tin or lead).
+// Each range as one unsigned comparison and no branch, so that a column is tested as vector code.
 bool IsMetal(unsigned z) {
-  return z == 3 || z == 11 || z == 12 || z == 13 || (z >= 19 && z <= 30) ||
-         (z >= 37 && z <= 48) || (z >= 55 && z <= 80);
+  return (z == 3) | (z - 11 <= 13 - 11) | (z - 19 <= 30 - 19) | (z - 37 <= 48 - 37) | (z - 55 <= 80 - 55);
 }
 
 template <class Test>
 void FilterElement(EvaluationContext& context, const AtomMask& candidates, AtomMask& out, Test test) {
   const SelectionArrays& a = context.GetArrays();
   a->fields->atomicNum.With([&](const auto* atomicNum) {
-    candidates.Filter(out, [&](uint32_t i) { return test(unsigned{atomicNum[i]}); });
+    candidates.Filter(out, [&](size_t i) { return test(unsigned{atomicNum[i]}); });
   });
 }
 
 void FilterSecondary(EvaluationContext& context, const AtomMask& candidates, AtomMask& out,
                      uint32_t bits, bool set) {
   const SelectionColumns& a = context.GetColumns(SelectionColumns::kSecondary);
-  candidates.Filter(out, [&](uint32_t i) { return ((a.secondary[i] & bits) != 0) == set; });
+  const uint32_t* secondary = a.secondary.data();
+  candidates.Filter(out, [=](size_t i) { return ((secondary[i] & bits) != 0) == set; });
 }
 
 // The terminal oxygen is neither backbone nor side chain.
@@ -116,7 +122,7 @@ void SidechainPredicate::EvaluateSet(EvaluationContext& context, const AtomMask&
 
 void MetalPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                  AtomMask& out) const {
-  FilterElement(context, candidates, out, IsMetal);
+  FilterElement(context, candidates, out, [](unsigned z) { return IsMetal(z); });
 }
 
 void CappingPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
@@ -124,7 +130,7 @@ void CappingPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& c
   const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueNames).fields;
   const std::vector<uint8_t> cap = SelectionArrays::Decide(
       a.resNames, [](const std::string& name) { return name == "ACE" || name == "NME"; });
-  a.resnId.With([&](const auto* resnId) { candidates.Filter(out, [&](uint32_t i) { return cap[resnId[i]] != 0; }); });
+  WithIdTest(a.resnId, cap, [&](auto test) { candidates.Filter(out, test); });
 }
 
 void HeavyPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,

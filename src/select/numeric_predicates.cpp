@@ -50,6 +50,26 @@ bool Holds(const Comparison<T>& c, T x) {
   return false;
 }
 
+// The candidates whose field (`field` of an index, converted to T) satisfies the comparison, as
+// Holds decides it: the kind is chosen once, not per atom, so that each test is one comparison
+// over a dense column (as vector code), both bounds of a range tested without a branch.
+template <typename T, class Field>
+void FilterHolding(const Comparison<T>& c, const AtomMask& candidates, AtomMask& out, Field field) {
+  const T v = c.value, w = c.upper;
+  const auto x = [&field](size_t i) { return static_cast<T>(field(i)); };
+  switch (c.kind) {
+    case ComparisonKind::Equal: return candidates.Filter(out, [&](size_t i) { return x(i) == v; });
+    case ComparisonKind::Less: return candidates.Filter(out, [&](size_t i) { return x(i) < v; });
+    case ComparisonKind::LessEqual: return candidates.Filter(out, [&](size_t i) { return x(i) <= v; });
+    case ComparisonKind::Greater: return candidates.Filter(out, [&](size_t i) { return x(i) > v; });
+    case ComparisonKind::GreaterEqual: return candidates.Filter(out, [&](size_t i) { return x(i) >= v; });
+    case ComparisonKind::InRange:
+      return candidates.Filter(out, [&](size_t i) {
+        return static_cast<uint8_t>(v <= x(i)) & static_cast<uint8_t>(x(i) <= w);
+      });
+  }
+}
+
 }  // namespace
 
 bool ResiPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) const {
@@ -78,34 +98,35 @@ void ResiPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& cand
                                 AtomMask& out) const {
   const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueFields).fields;
   a.resi.With([&](const auto* resi) {
-    candidates.Filter(out, [&](uint32_t i) { return Holds<int32_t>(m_comparison, resi[i]); });
+    FilterHolding<int32_t>(m_comparison, candidates, out, [resi](size_t i) { return resi[i]; });
   });
 }
 
 void IndexPredicate::EvaluateSet(EvaluationContext&, const AtomMask& candidates,
                                  AtomMask& out) const {
-  candidates.Filter(out, [&](uint32_t i) { return Holds<uint32_t>(m_comparison, i); });
+  FilterHolding<uint32_t>(m_comparison, candidates, out, [](size_t i) { return i; });
 }
 
 void IdPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                               AtomMask& out) const {
   const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueFields).fields;
   a.serial.With([&](const auto* serial) {
-    candidates.Filter(out, [&](uint32_t i) { return Holds<int32_t>(m_comparison, serial[i]); });
+    FilterHolding<int32_t>(m_comparison, candidates, out, [serial](size_t i) { return serial[i]; });
   });
 }
 
 void BFactorPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                    AtomMask& out) const {
   const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueFields).fields;
-  candidates.Filter(out, [&](uint32_t i) { return Holds<float>(m_comparison, a.bFactor[i]); });
+  const float* bFactor = a.bFactor.data();
+  FilterHolding<float>(m_comparison, candidates, out, [bFactor](size_t i) { return bFactor[i]; });
 }
 
 void FragmentPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                     AtomMask& out) const {
   const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueFields).fields;
   a.fragment.With([&](const auto* fragment) {
-    candidates.Filter(out, [&](uint32_t i) { return Holds<uint32_t>(m_comparison, fragment[i]); });
+    FilterHolding<uint32_t>(m_comparison, candidates, out, [fragment](size_t i) { return fragment[i]; });
   });
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "chem/model/default_mol.h"
 #include "select/distance_predicates.h"
+#include "select/evaluation_context.h"
 #include "select/expansion_predicates.h"
 #include "select/format_radius.h"
 #include "select/keyword_predicates.h"
@@ -211,7 +213,7 @@ TEST(KxSelectionTest, ErrorsCarryMessageAndPosition) {
 }
 
 // A leaf that answers a fixed value and counts how often it is asked, to observe the order
-// and short-circuiting of the logical nodes. It never touches the context or the atom.
+// and short-circuiting of the logical nodes.
 class Probe : public Predicate {
  public:
   Probe(bool answer, std::vector<int>* log, int id) : m_answer(answer), m_log(log), m_id(id) {}
@@ -230,9 +232,9 @@ class Probe : public Predicate {
 };
 
 TEST(PredicateTree, LogicalNodesShortCircuitInStoredOrder) {
-  alignas(std::max_align_t) unsigned char storage[64] = {};
-  auto& context = *reinterpret_cast<EvaluationContext*>(storage);
-  auto& atom = *reinterpret_cast<const KxChem::KxAtomBase*>(storage + 32);
+  KxChem::KxDefaultMol mol;
+  const KxChem::KxAtomBase& atom = *mol.NewAtom(6);
+  EvaluationContext context(mol);
   std::vector<int> log;
   auto yes = [&](int id) { return std::make_shared<Probe>(true, &log, id); };
   auto no = [&](int id) { return std::make_shared<Probe>(false, &log, id); };

@@ -187,8 +187,15 @@ const std::vector<uint8_t>& SelectionArrays::Components(KxChem::KxMolBase& mol) 
   std::vector<uint8_t> byName(a.resNames.size());
   for (size_t r = 0; r < a.resNames.size(); ++r) byName[r] = static_cast<uint8_t>(GetResidueComponent(a.resNames[r]));
   m_components.assign(a.size, 0);
+  uint8_t* codes = m_components.data();
+  const uint8_t* named = byName.data();
+  // Read atoms fill their indices: then one walk over the column, without finding each member.
+  const bool everyIndex = columns.live.Count() == a.size;
   a.resnId.With([&](const auto* resnId) {
-    columns.live.ForEach([&](uint32_t i) { m_components[i] = byName[resnId[i]]; });
+    if (everyIndex)
+      for (size_t i = 0; i < a.size; ++i) codes[i] = named[resnId[i]];
+    else
+      columns.live.ForEach([&](uint32_t i) { codes[i] = named[resnId[i]]; });
   });
   if (m_atomsUnlabelled)
     DeferComponents(mol, m_components, std::shared_ptr<const KxChem::KxAtomOrder>(columns.fields, &a.order));

@@ -8,6 +8,7 @@
 #include "chem/perception/residue_atom.h"
 #include "select/atom_mask.h"
 #include "select/evaluation_context.h"
+#include "select/id_test.h"
 #include "select/selection_arrays.h"
 #include "select/text_helpers.h"
 
@@ -20,6 +21,21 @@ bool MatchPattern(const std::string& pattern, bool wildcard, std::string_view te
 
 // A value longer or shorter than one character never matches.
 bool MatchOneChar(const std::string& value, char c) { return value.size() == 1 && value[0] == c; }
+
+// MatchOneChar over a column of characters.
+void FilterOneChar(const std::string& value, const KxSystem::KxBulkVector<char>& column,
+                   const AtomMask& candidates, AtomMask& out) {
+  if (value.size() != 1) return;
+  const char c = value[0];
+  const char* text = column.data();
+  candidates.Filter(out, [=](size_t i) { return text[i] == c; });
+}
+
+// The candidates whose dictionary text `ids` names is one that `decided` holds for.
+void FilterDecided(const KxChem::KxNarrowColumn<uint32_t>& ids, const std::vector<uint8_t>& decided,
+                   const AtomMask& candidates, AtomMask& out) {
+  WithIdTest(ids, decided, [&](auto test) { candidates.Filter(out, test); });
+}
 
 }  // namespace
 
@@ -51,7 +67,7 @@ void NamePredicate::EvaluateSet(EvaluationContext& context, const AtomMask& cand
   const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kNames).fields;
   const std::vector<uint8_t> match = SelectionArrays::Decide(
       a.names, [&](const std::string& name) { return MatchPattern(m_pattern, m_hasWildcard, name); });
-  a.nameId.With([&](const auto* nameId) { candidates.Filter(out, [&](uint32_t i) { return match[nameId[i]] != 0; }); });
+  FilterDecided(a.nameId, match, candidates, out);
 }
 
 std::string NamePredicate::ToString() const { return "name " + m_pattern; }
@@ -68,7 +84,7 @@ void ResnPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& cand
   const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueNames).fields;
   const std::vector<uint8_t> match = SelectionArrays::Decide(
       a.resNames, [&](const std::string& name) { return MatchPattern(m_pattern, m_hasWildcard, name); });
-  a.resnId.With([&](const auto* resnId) { candidates.Filter(out, [&](uint32_t i) { return match[resnId[i]] != 0; }); });
+  FilterDecided(a.resnId, match, candidates, out);
 }
 
 std::string ResnPredicate::ToString() const { return "resn " + m_pattern; }
@@ -82,7 +98,7 @@ bool ChainPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom
 void ChainPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                  AtomMask& out) const {
   const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueFields).fields;
-  candidates.Filter(out, [&](uint32_t i) { return MatchOneChar(m_value, a.chain[i]); });
+  FilterOneChar(m_value, a.chain, candidates, out);
 }
 
 std::string ChainPredicate::ToString() const { return "chain " + m_value; }
@@ -96,7 +112,7 @@ bool AltPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom) 
 void AltPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                AtomMask& out) const {
   const KxChem::KxAtomFieldColumns& a = *context.GetColumns(SelectionColumns::kResidueFields).fields;
-  candidates.Filter(out, [&](uint32_t i) { return MatchOneChar(m_value, a.alt[i]); });
+  FilterOneChar(m_value, a.alt, candidates, out);
 }
 
 std::string AltPredicate::ToString() const { return "alt " + m_value; }
@@ -112,8 +128,10 @@ bool ElemPredicate::Evaluate(EvaluationContext&, const KxChem::KxAtomBase& atom)
 void ElemPredicate::EvaluateSet(EvaluationContext& context, const AtomMask& candidates,
                                 AtomMask& out) const {
   const SelectionArrays& a = context.GetArrays();
+  if (m_atomicNum < 0) return;  // no atom's number is negative
+  const uint32_t z = static_cast<uint32_t>(m_atomicNum);
   a->fields->atomicNum.With([&](const auto* atomicNum) {
-    candidates.Filter(out, [&](uint32_t i) { return static_cast<int64_t>(atomicNum[i]) == m_atomicNum; });
+    candidates.Filter(out, [=](size_t i) { return uint32_t{atomicNum[i]} == z; });
   });
 }
 

@@ -14,7 +14,15 @@ KxBase::KxBase(const KxBase& other) : KxBase(other, nullptr) {}
 
 KxBase::KxBase(const KxBase& other, KxEntryListPool* pool) {
   if (pool) m_impl = reinterpret_cast<std::uintptr_t>(pool) | kPoolTag;
-  if (const KxBaseImpl* list = other.List()) Impl().Append(*list);
+  if (const KxBaseImpl* list = other.List()) {
+    try {
+      Impl().Append(*list);
+    } catch (...) {
+      // No destructor runs for an object whose constructor threw: the list goes here.
+      if (KxBaseImpl* made = List()) KxBaseImpl::Dispose(made);
+      throw;
+    }
+  }
 }
 
 KxBase& KxBase::operator=(const KxBase& other) {

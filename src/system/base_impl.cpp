@@ -73,7 +73,15 @@ class KxBaseImpl::TagIndex {
   std::uint32_t m_used = 0;
 };
 
-KxBaseImpl::KxBaseImpl(const KxBaseImpl& other) { Append(other); }
+KxBaseImpl::KxBaseImpl(const KxBaseImpl& other) {
+  try {
+    Append(other);
+  } catch (...) {
+    // The entries copied so far are owned here only once the constructor has returned.
+    Clear();
+    throw;
+  }
+}
 
 KxBaseImpl& KxBaseImpl::operator=(const KxBaseImpl& other) {
   if (this != &other) {

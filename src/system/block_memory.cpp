@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 
@@ -97,17 +98,60 @@ BlockCache& Cache() {
   return *cache;
 }
 
+// Zeroed mappings given back, their pages already returned to the system (MADV_DONTNEED: a
+// private mapping then reads as zeros again), kept for the next zeroed block of their length.
+// Mapping and unmapping cost several times the advice (a read of one map after another gives
+// back and takes a block of the same length each time), and a kept mapping holds no memory.
+class ZeroedCache {
+ public:
+  static constexpr int kMaxBlocks = 64;
+
+  void* Take(std::size_t length) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int i = m_count; i-- > 0;) {
+      if (m_blocks[i].length != length) continue;
+      void* block = m_blocks[i].block;
+      std::copy(m_blocks + i + 1, m_blocks + m_count, m_blocks + i);
+      --m_count;
+      return block;
+    }
+    return nullptr;
+  }
+  // block's pages given back already.
+  bool Keep(void* block, std::size_t length) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_count == kMaxBlocks) return false;
+    m_blocks[m_count++] = {block, length};
+    return true;
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int i = 0; i < m_count; ++i) munmap(m_blocks[i].block, m_blocks[i].length);
+    m_count = 0;
+  }
+
+ private:
+  struct Kept {
+    void* block;
+    std::size_t length;
+  };
+  std::mutex m_mutex;
+  Kept m_blocks[kMaxBlocks];  // in keeping order
+  int m_count = 0;
+};
+
+ZeroedCache& Zeroed() {
+  static ZeroedCache* cache = new ZeroedCache;
+  return *cache;
+}
+
 // The length of the last mapped block this thread allocated, 0 once it freed one since: a block
 // freed while it is larger than the freed one is taken for the successor the freed one grew into.
 thread_local std::size_t t_lastMapped = 0;
 
-}  // namespace
-
-void* KxAllocateBlock(std::size_t bytes) {
-  if (bytes < kKxMappedBlockBytes) return ::operator new(bytes);
+// A fresh mapping of MappedBytes(bytes), huge-page aligned from kKxHugeBlockBytes.
+void* MapFresh(std::size_t bytes) {
   const std::size_t length = MappedBytes(bytes);
-  t_lastMapped = length;
-  if (void* kept = Cache().Take(length)) return kept;
   if (bytes < kKxHugeBlockBytes) {
     void* mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
@@ -126,6 +170,49 @@ void* KxAllocateBlock(std::size_t bytes) {
   return reinterpret_cast<void*>(aligned);
 }
 
+}  // namespace
+
+void* KxAllocateBlock(std::size_t bytes) {
+  if (bytes < kKxMappedBlockBytes) return ::operator new(bytes);
+  const std::size_t length = MappedBytes(bytes);
+  t_lastMapped = length;
+  if (void* kept = Cache().Take(length)) return kept;
+  return MapFresh(bytes);
+}
+
+void* KxAllocateBlockToFill(std::size_t bytes) {
+  if (bytes < kKxMappedBlockBytes) return ::operator new(bytes);
+  const std::size_t length = MappedBytes(bytes);
+  t_lastMapped = length;
+  if (void* kept = Cache().Take(length)) return kept;
+  void* mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  // Only the pages the caller writes; where the system lacks the advice they fault as written.
+  madvise(mapped, (bytes + kPage - 1) & ~(kPage - 1), MADV_POPULATE_WRITE);
+  return mapped;
+}
+
+void* KxAllocateZeroedBlock(std::size_t bytes) {
+  if (bytes >= kKxMappedBlockBytes) {
+    if (void* kept = Zeroed().Take(MappedBytes(bytes))) return kept;
+    return MapFresh(bytes);
+  }
+  void* block = std::calloc(bytes, 1);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+void KxFreeZeroedBlock(void* block, std::size_t bytes) noexcept {
+  if (!block) return;
+  if (bytes < kKxMappedBlockBytes) {
+    std::free(block);
+    return;
+  }
+  const std::size_t length = MappedBytes(bytes);
+  // The advice fails on locked pages; such a mapping goes back whole.
+  if (madvise(block, length, MADV_DONTNEED) != 0 || !Zeroed().Keep(block, length)) munmap(block, length);
+}
+
 void KxFreeBlock(void* block, std::size_t bytes) noexcept {
   if (!block) return;
   if (bytes < kKxMappedBlockBytes) {
@@ -138,6 +225,9 @@ void KxFreeBlock(void* block, std::size_t bytes) noexcept {
   if (!Cache().Keep(block, length, grownOut)) munmap(block, length);
 }
 
-void KxReleaseBlockCache() noexcept { Cache().Release(); }
+void KxReleaseBlockCache() noexcept {
+  Cache().Release();
+  Zeroed().Release();
+}
 
 }  // namespace KxSystem

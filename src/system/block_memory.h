@@ -21,6 +21,12 @@ constexpr std::size_t kKxMappedBlockBytes = std::size_t{64} << 10;
 // A block of bytes aligned for any object of fundamental alignment, its bytes unspecified;
 // throws std::bad_alloc when there is no memory. Safe on any thread.
 void* KxAllocateBlock(std::size_t bytes);
+// KxAllocateBlock for a caller that writes every byte at once: a kept block when there is one,
+// else a fresh mapping of small pages that are all made present in one call before it is handed
+// out, so that the writes fault nothing (a fault per page costs several times its share of one
+// call) and never wait for the system to compact memory into huge pages. Given back with
+// KxFreeBlock.
+void* KxAllocateBlockToFill(std::size_t bytes);
 // Kept mappings up to this many bytes are left as they are; past it the oldest are handed to the
 // system to take back under memory pressure.
 constexpr std::size_t kKxWarmBlockBytes = std::size_t{256} << 20;
@@ -30,8 +36,18 @@ constexpr std::size_t kKxWarmBlockBytes = std::size_t{256} << 20;
 // kKxWarmBlockBytes the system may take back the pages of the oldest under memory pressure) or
 // else to the system at once.
 void KxFreeBlock(void* block, std::size_t bytes) noexcept;
-// Gives the mappings the cache keeps back to the system.
+// Gives the mappings both caches keep back to the system.
 void KxReleaseBlockCache() noexcept;
+
+// A block of zero bytes that costs nothing until its pages are touched: from kKxMappedBlockBytes
+// up a mapping (on huge pages from kKxHugeBlockBytes), fresh or one given back zeroed before
+// whose pages the system took back when it was freed, never one of KxAllocateBlock's kept
+// blocks, which would need clearing; the heap, cleared, below. For arrays of zeros that are
+// often never written. Given back with KxFreeZeroedBlock, bytes as allocated, its pages straight
+// to the system (they may be dirty now); throws std::bad_alloc when there is no memory. Safe on
+// any thread. KxReleaseBlockCache unmaps the kept ones too.
+void* KxAllocateZeroedBlock(std::size_t bytes);
+void KxFreeZeroedBlock(void* block, std::size_t bytes) noexcept;
 
 // The allocator of arrays that can grow to megabytes with the molecule (its atom list,
 // coordinates): the same heap as std::allocator for small ones, KxAllocateBlock's huge-page

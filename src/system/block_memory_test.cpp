@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -90,6 +93,59 @@ TEST(BlockMemory, BlocksGrownOutOfGoBackPastTheMark) {
   EXPECT_TRUE(Mapped(grown));
   EXPECT_EQ(KxAllocateBlock(2 * kHuge), grown);
   KxFreeBlock(grown, 2 * kHuge);
+  KxReleaseBlockCache();
+}
+
+// A zeroed block is never one of the kept blocks, which may hold another's bytes, nor a zeroed
+// one given back dirty: it is zeros, and a mapped one has no page in memory until it is touched.
+TEST(BlockMemory, ZeroedBlocksAreFreshZeros) {
+  const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+  const auto expectFresh = [page](const unsigned char* zeroed, std::size_t bytes) {
+    if (bytes >= kKxMappedBlockBytes) {
+      std::vector<unsigned char> resident((bytes + page - 1) / page);
+      ASSERT_EQ(mincore(const_cast<unsigned char*>(zeroed), bytes, resident.data()), 0);
+      EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }), 0);
+    }
+    EXPECT_EQ(std::count(zeroed, zeroed + bytes, 0), std::ptrdiff_t(bytes));
+  };
+  for (std::size_t bytes : {std::size_t{100}, kKxMappedBlockBytes, kKxHugeBlockBytes + page}) {
+    SCOPED_TRACE(bytes);
+    void* dirty = KxAllocateBlock(bytes);
+    std::memset(dirty, 0xAB, bytes);
+    KxFreeBlock(dirty, bytes);
+    unsigned char* zeroed = static_cast<unsigned char*>(KxAllocateZeroedBlock(bytes));
+    expectFresh(zeroed, bytes);
+    std::memset(zeroed, 0xCD, bytes);
+    KxFreeZeroedBlock(zeroed, bytes);
+    unsigned char* again = static_cast<unsigned char*>(KxAllocateZeroedBlock(bytes));
+    expectFresh(again, bytes);
+    KxFreeZeroedBlock(again, bytes);
+  }
+  KxReleaseBlockCache();
+}
+
+// A fresh block to fill is resident before the caller writes a byte of it (so filling it faults
+// nothing), page for page of what was asked and no further; given back, it is the one the next
+// block of its length takes.
+TEST(BlockMemory, BlocksToFillArePresentAtOnce) {
+  KxReleaseBlockCache();
+  const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+  for (std::size_t bytes : {kKxMappedBlockBytes + 3 * page + 5, kKxHugeBlockBytes + 7 * page}) {
+    SCOPED_TRACE(bytes);
+    unsigned char* block = static_cast<unsigned char*>(KxAllocateBlockToFill(bytes));
+    // The mapping's length: whole pages, whole huge pages from kKxHugeBlockBytes.
+    const std::size_t unit = bytes < kKxHugeBlockBytes ? page : kKxHugeBlockBytes;
+    const std::size_t mapped = (bytes + unit - 1) / unit * unit, asked = (bytes + page - 1) / page;
+    std::vector<unsigned char> resident(mapped / page);
+    ASSERT_EQ(mincore(block, mapped, resident.data()), 0);
+    const auto present = std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+    EXPECT_EQ(present, std::ptrdiff_t(asked));
+    EXPECT_TRUE(std::all_of(resident.begin(), resident.begin() + asked, [](unsigned char r) { return r & 1; }));
+    std::memset(block, 0x5A, bytes);
+    KxFreeBlock(block, bytes);
+    EXPECT_EQ(KxAllocateBlockToFill(bytes), block);
+    KxFreeBlock(block, bytes);
+  }
   KxReleaseBlockCache();
 }
 

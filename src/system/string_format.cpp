@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "system/allocation_shortfall.h"
 #include "system/c_locale.h"
 #include "system/error_handler.h"
 
@@ -26,6 +27,7 @@ std::string FormatV(const char* format, va_list args) {
     try {
       text.resize(length);
     } catch (const std::bad_alloc&) {
+      KxNoteAllocationShortfall();
       KxWarning("Unable to allocate string memory (%lu)", static_cast<unsigned long>(length));
       return std::string();
     } catch (const std::length_error&) {

@@ -7,7 +7,8 @@
 namespace KxSystem {
 
 // The printf-style result; "" for a null format or when the text cannot be formatted or
-// held (with a warning for the latter). Numbers are always written in the C locale.
+// held (with a warning for the latter, which is also noted as an allocation shortfall: the
+// record operation around it fails). Numbers are always written in the C locale.
 std::string KxStringPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The value by "%<conversion>" (precision 0: printf's default) or "%0.<precision><modifier>

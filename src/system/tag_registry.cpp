@@ -33,7 +33,7 @@ struct NameBlock {
 std::atomic<NameBlock*> gBlocks[kBlockCount];
 
 struct TagTable {
-  // Blocks and chunks are never moved or freed before unload, so name pointers stay valid.
+  // Blocks and chunks are never moved or freed, so name pointers stay valid.
   std::atomic<NameBlock*>* const blocks = gBlocks;
   // Published with release after the name is stored, so readers of ids below it see whole names.
   std::atomic<unsigned> next{kFirstDynamicId};
@@ -44,15 +44,6 @@ struct TagTable {
     blocks[0].store(new NameBlock, std::memory_order_release);
     Store(kBondStereoId, "KxBondStereo");
     index = {0, kBondStereoId};
-  }
-  ~TagTable() {
-    const unsigned used = (next.load(std::memory_order_relaxed) >> 16) + 1;
-    for (unsigned b = 0; b < used && b < kBlockCount; ++b) {
-      NameBlock* block = blocks[b].load(std::memory_order_relaxed);
-      if (!block) continue;
-      for (auto& chunk : block->chunks) delete[] chunk.load(std::memory_order_relaxed);
-      delete block;
-    }
   }
 
   // Null for an id of no made chunk.
@@ -101,9 +92,11 @@ struct TagTable {
   }
 };
 
+// Never destroyed: a static object built before the first tag was looked up would otherwise
+// outlive the table, and its destructor may still write or compress a molecule by tag names.
 TagTable& Table() {
-  static TagTable table;
-  return table;
+  static TagTable* table = new TagTable;
+  return *table;
 }
 
 // The thread's copy of the index. Kept behind a plain pointer so that lookups made by other

@@ -11,7 +11,8 @@ unsigned KxGetTag(const char* name);
 unsigned KxGetTag(const std::string& name);
 // The whole string, embedded NULs included.
 unsigned KxGetTagId(const std::string& name);
-// The name of an id; "" for ids that were never handed out. Valid until unload.
+// The name of an id; "" for ids that were never handed out. Never freed: valid for the rest of
+// the process, static destructors included.
 const char* KxGetTagName(unsigned id);
 
 }  // namespace KxSystem

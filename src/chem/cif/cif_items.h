@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,17 @@ gemmi::cif::Document KxReadCifText(const std::string& text);
 // The same, with the loops of "_atom_site." and "_atom_site_anisotrop." holding their tags and
 // no values (a wrong number of values still fails): for a writer that replaces them.
 gemmi::cif::Document KxReadCifTextWithoutAtomSites(const std::string& text);
+// The values of one loop of a document's first block (its item at index item, left with its
+// tags and no values) as views into the text read, row after row.
+struct KxCifLoopViews {
+  size_t item;
+  std::vector<std::string_view> values;
+};
+// The same, for a reader of atom sites: each loop of the first block whose tags all belong to
+// "_atom_site." or all to "_atom_site_anisotrop." is one entry of sites, its values views that
+// stay valid while text is neither changed nor destroyed. A reader that takes a few columns
+// of many thousand rows then neither copies nor frees a string per value.
+gemmi::cif::Document KxReadCifTextWithSiteViews(const std::string& text, std::vector<KxCifLoopViews>& sites);
 // Takes the room of the document's largest loop (emptied) for the next KxReadCifText on this
 // thread, which fills its first loop that fits there: the values of one entry's atom sites
 // then land in pages already faulted in instead of fresh ones on every read. Room of up to
@@ -29,8 +41,8 @@ void KxKeepCifLoopRoom(gemmi::cif::Document& doc);
 void KxUseCifLoopRoom(std::vector<std::string>& values, size_t n);
 // The columns of the atom sites the macromolecular writer makes: gemmi's 18 with the group
 // column (the writer's atoms carry no calculation flag or TLS group) and the two author names.
-// A read gives an atom-site loop room for at least as many, so that the room it keeps also
-// holds the sites of the same entry written next.
+// A document read with the atom sites' values gives their loop room for at least as many, so
+// that the room kept from it also holds the sites written next.
 constexpr size_t kKxWrittenAtomSiteColumns = 21;
 
 // A single item (a tag and value outside a loop), or null.

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "chem/cif/cif_items.h"
+#include "platform/thread_memo.h"
 
 namespace KxChem {
 
@@ -37,10 +40,15 @@ bool IsAtomSiteLoop(const cif::Item& item) {
 
 constexpr size_t kMaxKeptRoomBytes = size_t(16) << 20;
 
-// Emptied values of a loop of an earlier document, with their room.
-std::vector<std::string>& KeptLoopRoom() {
-  thread_local std::vector<std::string> kept;
-  return kept;
+struct KeptRoom {
+  std::vector<std::string> values;
+};
+
+// Emptied values of a loop of an earlier document, with their room; null once the thread's
+// objects are gone (a read from a static object's destructor), when nothing is kept.
+std::vector<std::string>* KeptLoopRoom() {
+  KeptRoom* room = KxPlatform::KxThreadMemo<KeptRoom>::Get();
+  return room ? &room->values : nullptr;
 }
 
 // gemmi's actions, and room for a loop's values made once before its first value: the values
@@ -71,37 +79,103 @@ struct ReservingAction<cif::rules::loop_value> {
       const bool sites = item.loop.tags.front().compare(0, 11, "_atom_site.") == 0;
       const size_t columns = sites ? std::max(item.loop.tags.size(), kKxWrittenAtomSiteColumns) : item.loop.tags.size();
       const size_t room = std::min(lines * columns, bytes / 2 + 1);
-      std::vector<std::string>& kept = KeptLoopRoom();
-      if (room > kept.capacity() / 2 && room <= kept.capacity()) values.swap(kept);
+      std::vector<std::string>* kept = KeptLoopRoom();
+      if (kept && room > kept->capacity() / 2 && room <= kept->capacity()) values.swap(*kept);
       values.reserve(room);
     }
     values.emplace_back(in.string());
   }
 };
 
-// Values of the atom-site loop being parsed that were counted instead of kept.
-struct SkippedValues {
+// The atom-site loop being parsed, whose values are taken from the text itself: counted for a
+// writer that replaces them, or, for a reader, kept as views into the text (views is then set).
+struct SiteLoop {
   const cif::Item* loop = nullptr;
   size_t count = 0;
+  std::vector<std::string_view>* views = nullptr;
+  const char* textEnd = nullptr;  // with views
+
+  void Add(const char* begin, const char* end) {
+    if (!views) {
+      ++count;
+      return;
+    }
+    if (count == 0) {
+      first = begin;
+    } else if (count == loop->loop.tags.size()) {
+      ReserveFrom(begin);
+    }
+    ++count;
+    views->emplace_back(begin, static_cast<size_t>(end - begin));
+  }
+
+ private:
+  const char* first = nullptr;
+
+  // Room for as many rows as the rest of the text holds if they are as long as the first one,
+  // and a tenth more: grown by doubling, the views of a large loop would be copied and their
+  // pages touched anew at each step, which on the first read of a process costs as much as
+  // parsing them.
+  void ReserveFrom(const char* secondRow) {
+    const size_t rowBytes = static_cast<size_t>(secondRow - first) + 1;
+    const size_t rows = static_cast<size_t>(textEnd - secondRow) / rowBytes;
+    views->reserve(count + (rows + rows / 10 + 1) * count);
+  }
 };
 
-SkippedValues& SkippedSiteValues() {
-  thread_local SkippedValues skipped;
-  return skipped;
+SiteLoop& CurrentSiteLoop() {
+  thread_local SiteLoop loop;
+  return loop;
+}
+
+// Where a reading with views puts the loops it takes (views null for a writer's reading), and
+// the end of its text.
+struct ViewsOut {
+  std::vector<KxCifLoopViews>* views = nullptr;
+  const char* textEnd = nullptr;
+};
+
+ViewsOut& SiteViewsOut() {
+  thread_local ViewsOut out;
+  return out;
+}
+
+// The loop of item, whose values the text gives from here on: a reader keeps views only of
+// the loops of the first block whose tags all name one of the two categories, which are the
+// loops its lookups find.
+SiteLoop& SiteLoopOf(const cif::Item& item, const cif::Document& out) {
+  SiteLoop& loop = CurrentSiteLoop();
+  if (loop.loop == &item) return loop;
+  loop = SiteLoop();
+  loop.loop = &item;
+  std::vector<KxCifLoopViews>* views = SiteViewsOut().views;
+  if (!views || out.blocks.size() != 1 || out.items_ != &out.blocks.front().items) return loop;
+  const std::string& first = item.loop.tags.front();
+  const size_t prefix = first.compare(0, 11, "_atom_site.") == 0 ? 11 : 21;
+  for (const std::string& tag : item.loop.tags)
+    if (tag.compare(0, prefix, first, 0, prefix) != 0) return loop;
+  views->push_back({static_cast<size_t>(&item - out.items_->data()), {}});
+  loop.views = &views->back().values;
+  loop.textEnd = SiteViewsOut().textEnd;
+  return loop;
+}
+
+// Whether the loop's values are the text's: a writer's reading takes every atom-site loop, a
+// reader's only those it keeps views of.
+bool TakesSiteValues(const cif::Item& item, const cif::Document& out) {
+  return IsAtomSiteLoop(item) && (!SiteViewsOut().views || SiteLoopOf(item, out).views);
 }
 
 template <class Rule>
-struct SiteSkippingAction : ReservingAction<Rule> {};
+struct SiteValuesAction : ReservingAction<Rule> {};
 
 template <>
-struct SiteSkippingAction<cif::rules::loop_value> {
+struct SiteValuesAction<cif::rules::loop_value> {
   template <typename Input>
   static void apply(const Input& in, cif::Document& out) {
     const cif::Item& item = out.items_->back();
-    if (!IsAtomSiteLoop(item)) return ReservingAction<cif::rules::loop_value>::apply(in, out);
-    SkippedValues& skipped = SkippedSiteValues();
-    if (skipped.loop != &item) skipped = {&item, 0};
-    ++skipped.count;
+    if (!TakesSiteValues(item, out)) return ReservingAction<cif::rules::loop_value>::apply(in, out);
+    SiteLoopOf(item, out).Add(in.begin(), in.end());
   }
 };
 
@@ -116,7 +190,8 @@ struct PlainValues {
   const char* lineStart = nullptr;  // after the last line end passed
 };
 
-PlainValues SkipPlainValues(const char* p, const char* const end) {
+template <class OnValue>
+PlainValues SkipPlainValues(const char* p, const char* const end, OnValue&& onValue) {
   PlainValues run{p};
   while (p != end) {
     const char* q = p;
@@ -135,6 +210,7 @@ PlainValues SkipPlainValues(const char* p, const char* const end) {
     } else {
       break;
     }
+    onValue(p, q);
     while (q != end) {
       if (*q == '\n') {
         run.lineStart = ++q;
@@ -159,24 +235,24 @@ PlainValues SkipPlainValues(const char* p, const char* const end) {
   return run;
 }
 
-// The values of a loop: those of an atom-site loop, which are only counted, are passed over
-// here as long as they are of the simplest kinds (nearly every value of a real file), since
-// the grammar's matching costs most of a writer's reading of a stored block. The input's
-// position moves on as the grammar's own steps would move it.
+// The values of a loop: those of an atom-site loop, which are only counted or viewed, are
+// passed over here as long as they are of the simplest kinds (nearly every value of a real
+// file), since the grammar's matching costs most of a writer's reading of a stored block and
+// most of a reader's parse. The input's position moves on as the grammar's own steps would
+// move it.
 using LoopValues = pegtl::plus<pegtl::seq<cif::rules::loop_value, cif::rules::ws_or_eof, pegtl::discard>>;
 
 template <>
-struct SiteSkippingAction<LoopValues> : cif::Action<LoopValues> {
+struct SiteValuesAction<LoopValues> : cif::Action<LoopValues> {
   template <typename Rule, pegtl::apply_mode A, pegtl::rewind_mode M, template <typename...> class Action,
             template <typename...> class Control, typename Input>
   static bool match(Input& in, cif::Document& out) {
     const cif::Item& item = out.items_->back();
-    if (!IsAtomSiteLoop(item)) return pegtl::match<Rule, A, M, Action, Control>(in, out);
-    const PlainValues run = SkipPlainValues(in.current(), in.end());
+    if (!TakesSiteValues(item, out)) return pegtl::match<Rule, A, M, Action, Control>(in, out);
+    SiteLoop& loop = SiteLoopOf(item, out);
+    const PlainValues run =
+        SkipPlainValues(in.current(), in.end(), [&loop](const char* b, const char* e) { loop.Add(b, e); });
     if (run.count == 0) return pegtl::match<Rule, A, M, Action, Control>(in, out);
-    SkippedValues& skipped = SkippedSiteValues();
-    if (skipped.loop != &item) skipped = {&item, 0};
-    skipped.count += run.count;
     auto& at = in.iterator();
     at.byte += static_cast<size_t>(run.end - at.data);
     at.column = run.lineEnds != 0 ? static_cast<size_t>(run.end - run.lineStart) + 1
@@ -190,23 +266,30 @@ struct SiteSkippingAction<LoopValues> : cif::Action<LoopValues> {
 
 // gemmi's check of a loop's value count, with the counted values.
 template <>
-struct SiteSkippingAction<cif::rules::loop> {
+struct SiteValuesAction<cif::rules::loop> {
   template <typename Input>
   static void apply(const Input& in, cif::Document& out) {
     const cif::Item& item = out.items_->back();
-    SkippedValues& skipped = SkippedSiteValues();
-    const size_t values = item.loop.values.size() + (skipped.loop == &item ? skipped.count : 0);
-    skipped = {};
+    SiteLoop& loop = CurrentSiteLoop();
+    const size_t values = item.loop.values.size() + (loop.loop == &item ? loop.count : 0);
+    loop = {};
     if (values % item.loop.tags.size() != 0) throw pegtl::parse_error("Wrong number of values in the loop", in);
   }
 };
 
 template <template <class> class Action>
-cif::Document ReadText(const std::string& text) {
+cif::Document ReadText(const std::string& text, std::vector<KxCifLoopViews>* views = nullptr) {
   pegtl::memory_input<> in(text.data(), text.size(), "string");
   cif::Document doc;
   doc.source = in.source();
-  SkippedSiteValues() = {};
+  CurrentSiteLoop() = {};
+  SiteViewsOut() = {views, text.data() + text.size()};
+  struct Reset {
+    ~Reset() {
+      CurrentSiteLoop() = {};
+      SiteViewsOut() = {};
+    }
+  } reset;
   pegtl::parse<cif::rules::file, Action, cif::Errors>(in, doc);
   cif::check_for_missing_values(doc);
   cif::check_for_duplicates(doc);
@@ -219,7 +302,12 @@ cif::Document ReadText(const std::string& text) {
 gemmi::cif::Document KxReadCifText(const std::string& text) { return ReadText<ReservingAction>(text); }
 
 gemmi::cif::Document KxReadCifTextWithoutAtomSites(const std::string& text) {
-  return ReadText<SiteSkippingAction>(text);
+  return ReadText<SiteValuesAction>(text);
+}
+
+gemmi::cif::Document KxReadCifTextWithSiteViews(const std::string& text, std::vector<KxCifLoopViews>& sites) {
+  sites.clear();
+  return ReadText<SiteValuesAction>(text, &sites);
 }
 
 void KxKeepCifLoopRoom(cif::Document& doc) {
@@ -228,17 +316,17 @@ void KxKeepCifLoopRoom(cif::Document& doc) {
     for (cif::Item& item : block.items)
       if (item.type == cif::ItemType::Loop && (!largest || item.loop.values.capacity() > largest->capacity()))
         largest = &item.loop.values;
-  std::vector<std::string>& kept = KeptLoopRoom();
-  if (!largest || largest->capacity() <= kept.capacity() ||
+  std::vector<std::string>* kept = KeptLoopRoom();
+  if (!kept || !largest || largest->capacity() <= kept->capacity() ||
       largest->capacity() > kMaxKeptRoomBytes / sizeof(std::string))
     return;
   largest->clear();
-  kept.swap(*largest);
+  kept->swap(*largest);
 }
 
 void KxUseCifLoopRoom(std::vector<std::string>& values, size_t n) {
-  std::vector<std::string>& kept = KeptLoopRoom();
-  if (values.empty() && values.capacity() < n && kept.capacity() >= n) values.swap(kept);
+  std::vector<std::string>* kept = KeptLoopRoom();
+  if (kept && values.empty() && values.capacity() < n && kept->capacity() >= n) values.swap(*kept);
   values.reserve(n);
 }
 

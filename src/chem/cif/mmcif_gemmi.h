@@ -33,12 +33,6 @@ bool KxReadMMCIFChemComps(const gemmi::cif::Document& doc, std::vector<gemmi::Ch
 // regard to case ("SING", "DOUB", "TRIP", "AROM", "DELO", "1.5", "META", "COVA").
 gemmi::BondType KxCIFValueOrder(const std::string& value);
 
-// Models into molecules (the first into mol, with text moved onto it as its CIF data, the
-// others queued on the stream), then on mol the bonds of the connections, of the component
-// table and of peptide links.
-void KxGemmiStructureToMol(kxmolistream& stream, KxMolBase& mol, const gemmi::Structure& st, unsigned flavor,
-                           const std::vector<gemmi::ChemComp>& table, std::string&& text);
-
 // Bonds of one residue (the atoms of set) from the components named as the residue.
 void KxAddChemCompBonds(KxMolBase& mol, const KxAtomBondSet& set, const std::vector<gemmi::ChemComp>& table,
                         const KxResidue& residue);
@@ -49,9 +43,12 @@ bool KxChemCompToMol(KxMolBase& mol, const gemmi::ChemComp& cc, const std::vecto
 
 // ---- Writing ----
 
-// residues is KxGroupAtomsByResidue(mol), made once for the whole block.
+// residues is KxGroupAtomsByResidue(mol), made once for the whole block. A component block
+// holds the component's categories and its own "_chem_comp." row only, unless asStoredData:
+// the molecule's stored data made anew keep the rest of the entry's block, which the PDB
+// writer makes its header of.
 bool KxWriteChemCompBlock(gemmi::cif::Document& doc, const KxMolBase& mol, const std::vector<KxResidueAtoms>& residues,
-                          const KxCIFOptions& options);
+                          const KxCIFOptions& options, bool asStoredData = false);
 bool KxWriteMacroMoleculeBlock(gemmi::cif::Document& doc, const KxMolBase& mol,
                                const std::vector<KxResidueAtoms>& residues, const KxCIFOptions& options);
 

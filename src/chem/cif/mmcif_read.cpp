@@ -1,5 +1,6 @@
-// Macromolecular CIF blocks into molecules: gemmi's structure of the block, one molecule per
-// model, then the bonds of connections, component tables and peptide links on the first.
+// Macromolecular CIF blocks into molecules: the block's atom sites as gemmi groups them, one
+// molecule per model, then the bonds of connections, component tables and peptide links on the
+// first.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "chem/cif/cif_block_data.h"
 #include "chem/cif/cif_items.h"
 #include "chem/cif/cif_number.h"
+#include "chem/cif/mmcif_atom_sites.h"
 #include "chem/cif/mmcif_gemmi.h"
 #include "chem/cif/mmcif_read.h"
 #include "chem/io/mol_stream.h"
@@ -43,6 +45,24 @@ using KxSystem::KxIter;
 unsigned ChemCompFlagTag() {
   static const unsigned tag = KxSystem::KxGetTag("__ChemComp_FLAG__");
   return tag;
+}
+
+// gemmi's columns of "_struct_conn." and "_struct_mon_prot_cis.", in its order; never destroyed,
+// so that a read from a static object's destructor still finds them.
+const std::vector<std::string>& ConnectionTags() {
+  static const std::vector<std::string>& tags = *new std::vector<std::string>{
+      "id", "conn_type_id", "?ptnr1_auth_asym_id", "?ptnr2_auth_asym_id", "?ptnr1_label_asym_id",
+      "?ptnr2_label_asym_id", "ptnr1_label_comp_id", "ptnr2_label_comp_id", "ptnr1_label_atom_id",
+      "ptnr2_label_atom_id", "?pdbx_ptnr1_label_alt_id", "?pdbx_ptnr2_label_alt_id", "?ptnr1_auth_seq_id",
+      "?ptnr2_auth_seq_id", "?ptnr1_label_seq_id", "?ptnr2_label_seq_id", "?pdbx_ptnr1_PDB_ins_code",
+      "?pdbx_ptnr2_PDB_ins_code", "?ptnr1_symmetry", "?ptnr2_symmetry", "?pdbx_dist_value", "?ccp4_link_id"};
+  return tags;
+}
+
+const std::vector<std::string>& CisTags() {
+  static const std::vector<std::string>& tags = *new std::vector<std::string>{
+      "pdbx_PDB_model_num", "auth_asym_id", "auth_seq_id", "?pdbx_PDB_ins_code", "?label_comp_id", "?auth_comp_id"};
+  return tags;
 }
 
 double Finite(double v) { return std::isfinite(v) ? v : 0; }
@@ -73,36 +93,43 @@ class FragmentNumbers {
   std::map<std::pair<std::string, std::string>, int> m_numbers;
 };
 
-void AddModelAtoms(KxMolBase& mol, const gemmi::Model& model, int modelNumber, unsigned flavor,
-                   FragmentNumbers& fragments) {
-  for (const gemmi::Chain& chain : model.chains) {
-    for (const gemmi::Residue& res : chain.residues) {
+void AddModelAtoms(KxMolBase& mol, const KxMMCIFSites& sites, const KxMMCIFSiteModel& model, int modelNumber,
+                   unsigned flavor, FragmentNumbers& fragments) {
+  for (uint32_t c = model.firstChain; c < model.firstChain + model.chains; ++c) {
+    const KxMMCIFSiteChain& chain = sites.chains[c];
+    const std::string chainName(chain.name);
+    for (uint32_t r = chain.firstResidue; r < chain.firstResidue + chain.residues; ++r) {
+      const KxMMCIFSiteResidue& res = sites.residues[r];
+      const std::string entity(res.entity);
       KxResidue record;
-      record.SetName(PaddedResidueName(res.name));
+      record.SetName(PaddedResidueName(std::string(res.name)));
       record.SetResidueNumber(res.seqid.num.value);
       record.SetModelNumber(modelNumber);
-      record.SetFragmentNumber(fragments.Get(chain.name, res.entity_id));
+      record.SetFragmentNumber(fragments.Get(chainName, entity));
       record.SetSecondaryStructure(0);
       record.SetInsertCode(res.seqid.icode);
-      record.SetHetAtom(res.het_flag == 'H');
-      record.SetLabelSeqNumber(res.label_seq.has_value() ? res.label_seq.value : -1);
-      record.SetSubchainID(res.subchain);
-      record.SetChainID(chain.name);
-      record.SetEntityID(res.entity_id);
-      for (const gemmi::Atom& a : res.atoms) {
+      record.SetHetAtom(res.hetFlag == 'H');
+      record.SetLabelSeqNumber(res.labelSeq.has_value() ? res.labelSeq.value : -1);
+      record.SetSubchainID(std::string(res.subchain));
+      record.SetChainID(chainName);
+      record.SetEntityID(entity);
+      for (uint32_t i = res.firstAtom; i < res.firstAtom + res.atoms; ++i) {
+        const KxMMCIFSiteAtom& a = sites.atoms[i];
         if (!KeepAltLoc(a.altloc, flavor)) continue;
         KxAtomBase* atom = mol.NewAtom(0u);
         atom->SetAtomicNum(static_cast<unsigned>(a.element.atomic_number()));
-        KxSetAtomNameFromCIF(*atom, a.name);
-        const double xyz[3] = {Finite(a.pos.x), Finite(a.pos.y), Finite(a.pos.z)};
+        KxSetAtomNameFromCIF(*atom, std::string(sites.Name(a)));
+        const gemmi::Position pos = sites.Position(a);
+        const double xyz[3] = {Finite(pos.x), Finite(pos.y), Finite(pos.z)};
         mol.SetAtomCoords(atom, xyz);
         atom->SetFormalCharge(a.charge);
-        const double trace = double(a.aniso.u11) + a.aniso.u22 + a.aniso.u33;
+        const gemmi::SMat33<float> u = sites.Aniso(a);
+        const double trace = double(u.u11) + u.u22 + u.u33;
         if (trace != 0 && !std::isnan(trace))
-          KxSetAnisou(*atom, ScaledAnisou(a.aniso.u11), ScaledAnisou(a.aniso.u22), ScaledAnisou(a.aniso.u33),
-                      ScaledAnisou(a.aniso.u12), ScaledAnisou(a.aniso.u13), ScaledAnisou(a.aniso.u23));
-        record.SetOccupancy(a.occ);
-        record.SetBFactor(a.b_iso);
+          KxSetAnisou(*atom, ScaledAnisou(u.u11), ScaledAnisou(u.u22), ScaledAnisou(u.u33), ScaledAnisou(u.u12),
+                      ScaledAnisou(u.u13), ScaledAnisou(u.u23));
+        record.SetOccupancy(a.occupancy);
+        record.SetBFactor(sites.BIso(a));
         record.SetSerialNumber(a.serial);
         record.SetAlternateLocation(a.altloc ? a.altloc : ' ');
         KxAtomSetResidue(*atom, record);
@@ -111,46 +138,74 @@ void AddModelAtoms(KxMolBase& mol, const gemmi::Model& model, int modelNumber, u
   }
 }
 
-// A connection partner as the first model holds it.
+// A connection partner as the first model holds it: the residue gemmi's find_cra finds, and
+// the atom of that name and alternate location, when there is one.
 struct Partner {
-  gemmi::const_CRA cra;
-  char altloc;
+  const KxMMCIFSiteResidue* residue = nullptr;
+  const KxMMCIFSiteAtom* atom = nullptr;
+  std::string chain, residueName, atomName;
+  char altloc = ' ';
 
-  bool Matches(const KxAtomBase& atom, const KxResidue& r) const {
-    if (!cra.atom || r.GetAlternateLocation() != altloc || cra.chain->name != r.GetChainID()) return false;
-    const gemmi::Residue& q = *cra.residue;
-    if (KxSystem::KxTrim(r.GetName()) != q.name || !KxAtomNameMatchesCIF(atom, cra.atom->name)) return false;
-    if (q.label_seq.has_value() && q.label_seq.value == r.GetLabelSeqNumber()) return true;
-    return q.seqid.num.has_value() && q.seqid.num.value == r.GetResidueNumber() && r.GetInsertCode() == q.seqid.icode;
+  bool Matches(const KxAtomBase& a, const KxResidue& r) const {
+    if (!atom || r.GetAlternateLocation() != altloc || chain != r.GetChainID()) return false;
+    if (KxSystem::KxTrim(r.GetName()) != residueName || !KxAtomNameMatchesCIF(a, atomName)) return false;
+    if (residue->labelSeq.has_value() && residue->labelSeq.value == r.GetLabelSeqNumber()) return true;
+    return residue->seqid.num.has_value() && residue->seqid.num.value == r.GetResidueNumber() &&
+           r.GetInsertCode() == residue->seqid.icode;
   }
 };
 
-// The residues of a model by chain name, sequence id and residue name, each key holding the
-// first residue in chain and residue order: what gemmi's find_cra (segments ignored) finds,
+// The residues of the first model by chain name, sequence id and residue name, each key holding
+// the first residue in chain and residue order: what gemmi's find_cra (segments ignored) finds,
 // without a walk over the chain's residues per address.
 class ResidueFinder {
  public:
-  explicit ResidueFinder(const gemmi::Model& model) {
-    for (const gemmi::Chain& chain : model.chains)
-      for (const gemmi::Residue& res : chain.residues)
-        m_first.emplace(Key(chain.name, res.seqid, res.name), gemmi::const_CRA{&chain, &res, nullptr});
+  explicit ResidueFinder(const KxMMCIFSites& sites) : m_sites(sites) {
+    if (sites.models.empty()) return;
+    const KxMMCIFSiteModel& model = sites.models.front();
+    for (uint32_t c = model.firstChain; c < model.firstChain + model.chains; ++c) {
+      const KxMMCIFSiteChain& chain = sites.chains[c];
+      for (uint32_t r = chain.firstResidue; r < chain.firstResidue + chain.residues; ++r)
+        m_first.emplace(Key(chain.name, sites.residues[r].seqid, sites.residues[r].name), std::make_pair(c, r));
+    }
   }
 
-  gemmi::const_CRA Find(const gemmi::AtomAddress& address) const {
+  // No residue when none is found.
+  Partner Find(const gemmi::AtomAddress& address) const {
+    Partner p;
     const auto it = m_first.find(Key(address.chain_name, address.res_id.seqid, address.res_id.name));
-    if (it == m_first.end()) return {nullptr, nullptr, nullptr};
-    gemmi::const_CRA cra = it->second;
-    if (!address.atom_name.empty()) cra.atom = cra.residue->find_atom(address.atom_name, address.altloc);
-    return cra;
+    if (it == m_first.end()) return p;
+    p.residue = &m_sites.residues[it->second.second];
+    p.chain = std::string(m_sites.chains[it->second.first].name);
+    p.residueName = std::string(p.residue->name);
+    if (address.atom_name.empty()) return p;
+    for (uint32_t i = p.residue->firstAtom; i < p.residue->firstAtom + p.residue->atoms; ++i) {
+      const KxMMCIFSiteAtom& a = m_sites.atoms[i];
+      const char want = address.altloc;
+      if (m_sites.Name(a) == address.atom_name && (want == '*' || a.altloc == '\0' || a.altloc == want)) {
+        p.atom = &a;
+        p.atomName = address.atom_name;
+        p.altloc = a.altloc ? a.altloc : ' ';
+        break;
+      }
+    }
+    return p;
   }
 
  private:
   // Sequence ids compare their insertion codes without case.
-  static std::string Key(const std::string& chain, const gemmi::SeqId& seqid, const std::string& name) {
-    return chain + '\x1f' + std::to_string(seqid.num.value) + char(seqid.icode | 0x20) + '\x1f' + name;
+  static std::string Key(std::string_view chain, const gemmi::SeqId& seqid, std::string_view name) {
+    std::string key(chain);
+    key += '\x1f';
+    key += std::to_string(seqid.num.value);
+    key += char(seqid.icode | 0x20);
+    key += '\x1f';
+    key += name;
+    return key;
   }
 
-  std::unordered_map<std::string, gemmi::const_CRA> m_first;
+  const KxMMCIFSites& m_sites;
+  std::unordered_map<std::string, std::pair<uint32_t, uint32_t>> m_first;
 };
 
 // The molecule's atoms in atom order, indexed by the two residue identities a partner can
@@ -173,13 +228,12 @@ class PartnerIndex {
   // The positions of the atoms the partner matches, increasing.
   std::vector<unsigned> Matching(const Partner& p) const {
     std::vector<unsigned> out;
-    if (!p.cra.atom) return out;
-    const gemmi::Residue& q = *p.cra.residue;
+    if (!p.atom) return out;
+    const KxMMCIFSiteResidue& q = *p.residue;
     const std::vector<unsigned>* byLabel =
-        q.label_seq.has_value() ? Find(m_byLabel, LabelKey(p.cra.chain->name, q.label_seq.value)) : nullptr;
+        q.labelSeq.has_value() ? Find(m_byLabel, LabelKey(p.chain, q.labelSeq.value)) : nullptr;
     const std::vector<unsigned>* byNumber =
-        q.seqid.num.has_value() ? Find(m_byNumber, NumberKey(p.cra.chain->name, q.seqid.num.value, q.seqid.icode))
-                                : nullptr;
+        q.seqid.num.has_value() ? Find(m_byNumber, NumberKey(p.chain, q.seqid.num.value, q.seqid.icode)) : nullptr;
     static const std::vector<unsigned> none;
     const std::vector<unsigned>& a = byLabel ? *byLabel : none;
     const std::vector<unsigned>& b = byNumber ? *byNumber : none;
@@ -208,16 +262,15 @@ class PartnerIndex {
   Buckets m_byNumber, m_byLabel;
 };
 
-void AddConnectionBonds(KxMolBase& mol, const gemmi::Structure& st) {
-  if (st.models.empty() || st.connections.empty()) return;
+void AddConnectionBonds(KxMolBase& mol, const KxMMCIFSites& sites, const std::vector<gemmi::Connection>& connections) {
+  if (sites.models.empty() || connections.empty()) return;
   const unsigned before = mol.NumBonds();
-  const gemmi::Model& model = st.models.front();
-  const ResidueFinder residues(model);
+  const ResidueFinder residues(sites);
   const PartnerIndex index(mol);
-  for (const gemmi::Connection& conn : st.connections) {
-    const gemmi::const_CRA c1 = residues.Find(conn.partner1);
-    const gemmi::const_CRA c2 = residues.Find(conn.partner2);
-    if (!c1.residue || !c2.residue) continue;
+  for (const gemmi::Connection& conn : connections) {
+    const Partner p1 = residues.Find(conn.partner1);
+    const Partner p2 = residues.Find(conn.partner2);
+    if (!p1.residue || !p2.residue) continue;
     if (conn.type == gemmi::Connection::MetalC) {
       KxDebug("Ignoring metal bond link record");
       continue;
@@ -226,8 +279,6 @@ void AddConnectionBonds(KxMolBase& mol, const gemmi::Structure& st) {
       KxDebug("Ignoring hydrogen bond link record");
       continue;
     }
-    const Partner p1{c1, c1.atom && c1.atom->altloc ? c1.atom->altloc : ' '};
-    const Partner p2{c2, c2.atom && c2.atom->altloc ? c2.atom->altloc : ' '};
     // The pair a walk in atom order settles on: it takes each atom that matches the first
     // partner as the first, else each that matches the second as the second, and stops once it
     // has both.
@@ -286,6 +337,54 @@ void AddAmideBonds(KxMolBase& mol) {
   if (mol.NumBonds() > before) KxDebug("Generated %i amide bonds", int(mol.NumBonds() - before));
 }
 
+// Whether gemmi's reading of the categories that look residues up by model needs the models:
+// connections addressed by label, cis peptides and SIFTS cross-references.
+bool LooksUpByModel(gemmi::cif::Block& block) {
+  const gemmi::cif::Table conn = block.find("_struct_conn.", ConnectionTags());
+  if (conn.ok() && conn.length() > 0)
+    for (int i = 0; i < 2; ++i)
+      if (!(conn.has_column(2 + i) && conn.has_column(12 + i))) return true;
+  return block.find("_struct_mon_prot_cis.", CisTags()).length() > 0 ||
+         block.find("_pdbx_sifts_xref_db.", {"entity_id", "asym_id", "seq_id_ordinal", "seq_id", "observed", "unp_res",
+                                             "unp_num", "unp_acc"})
+             .ok();
+}
+
+// The block's connections, and the refusals of gemmi's make_structure_from_block for every
+// category besides the atom sites: gemmi reads the block with its atom sites and connections
+// set aside, then the connections, cis peptides and SIFTS cross-references against chains and
+// residues of the sites (the only parts of its reading that look at the models).
+std::vector<gemmi::Connection> ReadConnections(gemmi::cif::Block& block, const KxMMCIFSites& sites) {
+  struct Aside {
+    gemmi::cif::Block& block;
+    std::vector<std::pair<size_t, gemmi::cif::Item>> items;
+    ~Aside() {
+      for (auto& item : items) block.items[item.first] = std::move(item.second);
+    }
+  } aside{block, {}};
+  for (size_t i = 0; i < block.items.size(); ++i) {
+    gemmi::cif::Item& item = block.items[i];
+    if (item.has_prefix("_atom_site.") || item.has_prefix("_atom_site_anisotrop.") || item.has_prefix("_struct_conn.")) {
+      aside.items.emplace_back(i, std::move(item));
+      item.erase();
+    }
+  }
+  gemmi::Structure st = gemmi::make_structure_from_block(block);
+  for (auto& item : aside.items) block.items[item.first] = std::move(item.second);
+  aside.items.clear();
+  if (!LooksUpByModel(block)) {
+    gemmi::impl::read_connectivity(block, st);
+    return std::move(st.connections);
+  }
+  sites.AddSkeletonModels(st);
+  for (auto row : block.find("_struct_mon_prot_cis.", CisTags()))
+    if (row.has2(0) && row.has2(1) && row.has2(2) && (row.has2(4) || row.has2(5)) && st.find_model(row[0]))
+      gemmi::impl::make_resid(row.str(row.has2(4) ? 4 : 5), row.str(2), row.ptr_at(3));
+  gemmi::impl::read_connectivity(block, st);
+  gemmi::impl::read_sifts_unp(block, st);
+  return std::move(st.connections);
+}
+
 unsigned MacroBondOrder(gemmi::BondType type) {
   switch (type) {
     case gemmi::BondType::Single: return 1;
@@ -337,51 +436,47 @@ void KxAddChemCompBonds(KxMolBase& mol, const KxAtomBondSet& set, const std::vec
   }
 }
 
-void KxGemmiStructureToMol(kxmolistream& stream, KxMolBase& mol, const gemmi::Structure& st, unsigned flavor,
-                           const std::vector<gemmi::ChemComp>& table, std::string&& text) {
-  if (st.models.empty()) return;
-  FragmentNumbers fragments;
-  for (size_t i = 0; i < st.models.size(); ++i) {
-    const gemmi::Model& model = st.models[i];
-    const int number = KxLeadingCifInteger(model.name);
-    if (i == 0) {
-      // The first model is built in place: the same as a copy of it, without the copy.
-      mol.Clear();
-      mol.SetDimension(3);
-      mol.SetTitle(st.name);
-      AddModelAtoms(mol, model, number, flavor, fragments);
-      KxAppendCIFBlockData(mol, std::move(text));
-      continue;
-    }
-    std::unique_ptr<KxMolBase> next(KxCreateMol(1));
-    next->SetDimension(3);
-    next->SetTitle(st.name);
-    AddModelAtoms(*next, model, number, flavor, fragments);
-    stream.PushCachedMolecule(next.release(), 0);
-  }
-  AddConnectionBonds(mol, st);
-  AddComponentTableBonds(mol, table);
-  AddAmideBonds(mol);
-}
-
 bool KxReadMMCIFDataBlock(kxmolistream& stream, KxMolBase& mol, const std::string& name, std::string text,
                           unsigned flavor) {
   KxDebug("Reading datablock: %s", name.c_str());
   gemmi::cif::Document doc;
+  std::vector<KxCifLoopViews> views;
   try {
-    doc = KxReadCifText(text);
+    doc = KxReadCifTextWithSiteViews(text, views);
   } catch (const std::exception& e) {
     KxSystem::KxWarning("Failed to parse MMCIF file, header data is potentially incomplete or corrupted: %s", e.what());
     return false;
   }
   try {
     if (doc.blocks.empty()) throw std::runtime_error("the text holds no data block");
+    gemmi::cif::Block& block = doc.blocks.front();
     std::vector<gemmi::ChemComp> table;
     KxReadMMCIFChemComps(doc, table);
-    const gemmi::Structure st = gemmi::make_structure_from_block(doc.blocks.front());
-    KxKeepCifLoopRoom(doc);
-    // The parsed document holds copies of the values: the text itself goes to the molecule.
-    KxGemmiStructureToMol(stream, mol, st, flavor, table, std::move(text));
+    const KxMMCIFSites sites(block, views);
+    const std::vector<gemmi::Connection> connections = ReadConnections(block, sites);
+    if (sites.models.empty()) return true;
+    // The site values are views into the text, which goes to the molecule once they are read.
+    FragmentNumbers fragments;
+    for (size_t i = 0; i < sites.models.size(); ++i) {
+      const KxMMCIFSiteModel& model = sites.models[i];
+      const int number = KxLeadingCifInteger(model.name);
+      KxMolBase* target = &mol;
+      std::unique_ptr<KxMolBase> next;
+      if (i == 0) {
+        mol.Clear();
+      } else {
+        next.reset(KxCreateMol(1));
+        target = next.get();
+      }
+      target->SetDimension(3);
+      target->SetTitle(block.name);
+      AddModelAtoms(*target, sites, model, number, flavor, fragments);
+      if (next) stream.PushCachedMolecule(next.release(), 0);
+    }
+    AddConnectionBonds(mol, sites, connections);
+    AddComponentTableBonds(mol, table);
+    AddAmideBonds(mol);
+    KxAppendCIFBlockData(mol, std::move(text));
   } catch (const std::exception& e) {
     KxSystem::KxWarning("Failed to parse MMCIF file, file is potentially incomplete or corrupted: %s", e.what());
     return false;

@@ -138,6 +138,39 @@ void Connections(gemmi::Structure& st, const KxMolBase& mol, const Options& o, c
   if (o.structure || g.conn) KxAddStructConnFromBonds(st, mol);
 }
 
+// A component block holds its component's categories only: the rest of a stored block (the
+// cell, symmetry, entities, chains and atom types of the entry a residue was cut from)
+// describes no component, and component readers refuse a block with a cell. The entry id
+// names the block.
+bool IsComponentCategory(const std::string& tag) {
+  for (const char* prefix : {"_entry.", "_chem_comp.", "_chem_comp_", "_pdbx_chem_comp_"})
+    if (gemmi::istarts_with(tag, prefix)) return true;
+  return false;
+}
+
+void KeepComponentCategories(cif::Block& block) {
+  for (cif::Item& item : block.items) {
+    const bool kept = (item.type == cif::ItemType::Pair && IsComponentCategory(item.pair[0])) ||
+                      (item.type == cif::ItemType::Loop && !item.loop.tags.empty() &&
+                       IsComponentCategory(item.loop.tags.front()));
+    if (!kept) item.erase();
+  }
+}
+
+// The rows of the molecule's own residues: a stored block's rows of the entry's other
+// components describe none of its atoms.
+std::vector<KxChemCompInfo> OwnChemCompInfo(const std::vector<KxChemCompInfo>& infos,
+                                            const std::vector<KxResidueAtoms>& residues) {
+  std::vector<KxChemCompInfo> own;
+  for (const KxChemCompInfo& info : infos)
+    for (const KxResidueAtoms& group : residues)
+      if (info.id == KxTrim(group.record.GetName())) {
+        own.push_back(info);
+        break;
+      }
+  return own;
+}
+
 void WriteChemCompInfo(cif::Block& block, const std::vector<KxChemCompInfo>& infos) {
   cif::Loop& loop = block.init_mmcif_loop(
       "_chem_comp.", {"id", "type", "mon_nstd_flag", "name", "pdbx_synonyms", "formula", "formula_weight"});
@@ -340,7 +373,7 @@ void KxRemoveEmptyCIFItems(cif::Document& doc) {
 }
 
 bool KxWriteChemCompBlock(cif::Document& doc, const KxMolBase& mol, const std::vector<KxResidueAtoms>& residues,
-                          const KxCIFOptions& options) {
+                          const KxCIFOptions& options, bool asStoredData) {
   gemmi::Structure st;
   std::vector<KxChemCompInfo> infos;
   const Options o(options);
@@ -353,7 +386,8 @@ bool KxWriteChemCompBlock(cif::Document& doc, const KxMolBase& mol, const std::v
   const gemmi::MmcifOutputGroups groups = ChemCompGroups(block, o);
   Connections(st, mol, o, groups);
   gemmi::update_mmcif_block(st, block, groups);
-  WriteChemCompInfo(block, infos);
+  WriteChemCompInfo(block, asStoredData ? infos : OwnChemCompInfo(infos, residues));
+  if (!asStoredData) KeepComponentCategories(block);
   KxRemoveEmptyCIFItems(doc);
   MoveToFront(block, {"_entry.id", "_chem_comp.id", "_chem_comp_atom.comp_id", "_chem_comp_bond.comp_id"});
   return true;
@@ -382,14 +416,17 @@ bool KxWriteMacroMoleculeBlock(cif::Document& doc, const KxMolBase& mol, const s
   return true;
 }
 
-bool KxMolToMMCIFText(const KxMolBase& mol, std::string& text, size_t& size, const KxCIFOptions& options) {
+namespace {
+
+bool MolToText(const KxMolBase& mol, std::string& text, size_t& size, const KxCIFOptions& options,
+               bool asStoredData) {
   text.clear();
   size = 0;
   try {
     cif::Document doc;
     const std::vector<KxResidueAtoms> residues = KxGroupAtomsByResidue(mol);
     const bool component = residues.size() <= 1;
-    if (!(component ? KxWriteChemCompBlock(doc, mol, residues, options)
+    if (!(component ? KxWriteChemCompBlock(doc, mol, residues, options, asStoredData)
                     : KxWriteMacroMoleculeBlock(doc, mol, residues, options)))
       return false;
     text.reserve(ExpectedTextSize(mol));
@@ -402,6 +439,12 @@ bool KxMolToMMCIFText(const KxMolBase& mol, std::string& text, size_t& size, con
   }
   size = text.size();
   return true;
+}
+
+}  // namespace
+
+bool KxMolToMMCIFText(const KxMolBase& mol, std::string& text, size_t& size, const KxCIFOptions& options) {
+  return MolToText(mol, text, size, options, false);
 }
 
 bool KxMolToMMCIFString(const KxMolBase& mol, std::string& text, const KxCIFOptions& options) {
@@ -428,7 +471,8 @@ bool KxWriteMMCIFFile(kxmolostream& stream, const KxMolBase& mol, unsigned flavo
 bool KxCIFMetadata::UpdateFromMolecule(KxMolBase& mol, const KxCIFOptions& options) {
   KxSetCIFBlockData(mol, KxCIFMetadataWrite(*this));
   std::string text;
-  if (!KxMolToMMCIFString(mol, text, options)) return false;
+  size_t size = 0;
+  if (!MolToText(mol, text, size, options, true)) return false;
   *this = KxCIFMetadata();
   KxClearCIFBlockData(mol);
   KxClearPDBData(mol);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,13 @@
 #include "chem/model/default_mol.h"
 #include "chem/perception/residue_atom.h"
 #include "system/iter_handle.h"
+#include "system/string_edit.h"
 
 namespace KxChem {
 namespace mmcif_write_test {
 
 using KxSystem::KxIter;
+using KxSystem::KxTrim;
 
 struct AtomSpec {
   unsigned z;
@@ -226,6 +230,98 @@ TEST(MMCIFWrite, AResidueCutFromAnEntryIsAComponentWithoutTheEntrysAtomSites) {
   EXPECT_EQ(block.items[1].pair[0], "_chem_comp.id");
   EXPECT_EQ(block.items[1].pair[1], "ZMA");
   EXPECT_EQ(gemmi::make_chemcomp_from_block(block).atoms.size(), 25u);
+}
+
+// Element, trimmed name, coordinates and charge of each atom in order; the bonds by their
+// atoms' names; the residue names.
+struct Content {
+  std::vector<std::string> atoms;
+  std::set<std::string> bonds;
+  std::set<std::string> residues;
+};
+
+Content ContentOf(const KxMolBase& mol) {
+  Content c;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+    double xyz[3];
+    mol.GetAtomCoords(*it, xyz);
+    char line[160];
+    std::snprintf(line, sizeof line, "%u %s %.3f %.3f %.3f %d", (*it)->GetAtomicNum(),
+                  KxTrim((*it)->GetName()).c_str(), xyz[0], xyz[1], xyz[2], (*it)->GetFormalCharge());
+    c.atoms.push_back(line);
+    c.residues.insert(KxTrim(KxAtomGetResidue(**it).GetName()));
+  }
+  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
+    std::string x = KxTrim((*it)->GetBgn()->GetName()), y = KxTrim((*it)->GetEnd()->GetName());
+    if (y < x) std::swap(x, y);
+    c.bonds.insert(x + "-" + y + ":" + std::to_string((*it)->GetOrder()) + ((*it)->IsAromatic() ? "a" : ""));
+  }
+  return c;
+}
+
+// Whatever block a one-residue molecule was read from, it is written as a component document
+// that gemmi's component reader and ours both take, ours giving back its atoms, bonds and
+// residue: a cell, symmetry, entities, chains or atom types kept from the entry would make ours
+// refuse it.
+TEST(MMCIFWrite, AComponentDocumentReadsBackToItsAtomsBondsAndResidue) {
+  const std::string entry = "/usr/share/doc/python-biopython-doc/Tests/PDB/6WQA.cif.gz";
+  const std::string cutByGemmi = std::string(KX_SOURCE_DIR) + "/src/chem/cif/testdata/6wqa_zma_cut_by_gemmi.cif";
+  const struct {
+    const char* name;
+    std::string path;     // empty: alanine made here
+    const char* residue;  // the one residue kept of what is read
+    size_t atoms, bonds;
+  } cases[] = {
+      {"ZMA cut out of 6WQA by gemmi", cutByGemmi, "ZMA", 25, 28},
+      {"ZMA cut out of 6WQA here", entry, "ZMA", 25, 28},
+      {"alanine without stored data", "", "ALA", 13, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KxDefaultMol mol;
+    if (c.path.empty()) {
+      Alanine(mol, 1, 0);
+    } else {
+      kxmolistream in;
+      ASSERT_TRUE(in.open(c.path.c_str()));
+      ASSERT_TRUE(in.SetFormat(KxFormat::MMCIF));
+      ASSERT_TRUE(KxReadMolecule(in, mol));
+      ASSERT_TRUE(KxHasCIFBlockData(mol));
+      std::vector<KxAtomBase*> others;
+      for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
+        if (KxTrim(KxAtomGetResidue(**it).GetName()) != c.residue) others.push_back(*it);
+      for (KxAtomBase* a : others) mol.DeleteAtom(a);
+    }
+    ASSERT_EQ(mol.NumAtoms(), c.atoms);
+    ASSERT_EQ(mol.NumBonds(), c.bonds);
+
+    kxmolostream out;
+    out.SetFormat(KxFormat::MMCIF);
+    ASSERT_TRUE(out.openstring());
+    ASSERT_TRUE(KxWriteMMCIFFile(out, mol, 0));
+    const std::string text = out.GetString();
+    gemmi::cif::Document doc = KxReadCifText(text);
+    ASSERT_EQ(doc.blocks.size(), 1u);
+    std::vector<std::string> foreign;
+    for (const gemmi::cif::Item& item : doc.blocks[0].items) {
+      const std::string& tag = item.type == gemmi::cif::ItemType::Loop ? item.loop.tags.front() : item.pair[0];
+      if (!gemmi::starts_with(tag, "_entry.") && !gemmi::starts_with(tag, "_chem_comp")) foreign.push_back(tag);
+    }
+    EXPECT_EQ(foreign, std::vector<std::string>());
+    EXPECT_EQ(doc.blocks[0].find_values("_chem_comp.id").length(), 1u);
+    const gemmi::ChemComp cc = gemmi::make_chemcomp_from_block(doc.blocks[0]);
+    EXPECT_EQ(cc.atoms.size(), c.atoms);
+    EXPECT_EQ(cc.rt.bonds.size(), c.bonds);
+
+    kxmolistream back;
+    ASSERT_TRUE(back.SetFormat(KxFormat::MMCIF) && back.openstring(text));
+    KxDefaultMol read;
+    ASSERT_TRUE(KxReadMolecule(back, read)) << text;
+    const Content a = ContentOf(mol), b = ContentOf(read);
+    EXPECT_EQ(b.atoms, a.atoms);
+    EXPECT_EQ(b.bonds, a.bonds);
+    EXPECT_EQ(b.residues, a.residues);
+  }
 }
 
 TEST(MMCIFWrite, UpdateMetadata) {

@@ -123,10 +123,12 @@ unsigned KxGetFileFormat(const char* extension) {
 }
 
 const std::vector<KxFileExtension>& KxGetFileExtensions() {
-  static const std::vector<KxFileExtension> all = [] {
-    std::vector<KxFileExtension> v;
-    for (const ExtensionRow& row : kExtensions) v.push_back({row.word, row.format});
-    v.push_back({"pdb", KxFormat::PDB});
+  // Never destroyed, as every table made on first use: a stream opened from a static object's
+  // destructor still finds it.
+  static const std::vector<KxFileExtension>& all = *[] {
+    auto* v = new std::vector<KxFileExtension>;
+    for (const ExtensionRow& row : kExtensions) v->push_back({row.word, row.format});
+    v->push_back({"pdb", KxFormat::PDB});
     return v;
   }();
   return all;

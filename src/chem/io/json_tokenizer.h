@@ -1,6 +1,9 @@
 // The tokenizer of JSON molecule documents: one top-level object per record.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "chem/io/record_tokenizer.h"
 
 namespace KxChem {
@@ -16,6 +19,11 @@ class KxJSONTokenizer : public KxTokenizerBase {
  public:
   std::string* NextRecord(KxPlatform::kxistream& in) override;
   std::string GetTitle(const std::string& record) override;
+
+  // The next document as NextRecord gives it, for a reader that makes no tokenizer per
+  // document: null when there is none, or when it is longer than limit bytes, which sets cut
+  // and says nothing (the caller reports it).
+  static std::unique_ptr<std::string> NextDocument(KxPlatform::kxistream& in, size_t limit, bool& cut);
 };
 
 }  // namespace KxChem

@@ -1,5 +1,7 @@
 #include "chem/io/mcmol_write_state.h"
 
+#include <new>
+
 #include "chem/model/comments.h"
 #include "chem/model/mcmol_base.h"
 #include "chem/model/mdl_stereo_data.h"
@@ -16,7 +18,17 @@ KxMCMolWriteState::KxMCMolWriteState(KxMCMolBase& mol)
   if (m_active && KxHasMDLParity(*m_active)) m_chiralFlag = KxGetMCMolMDLChiralFlag(mol) ? 1 : 0;
 }
 
+KxMCMolWriteState::~KxMCMolWriteState() {
+  if (!m_prepared) return;
+  try {
+    Restore();
+  } catch (const std::bad_alloc&) {
+    // The molecule keeps the conformer's comment and title: a destructor must not throw.
+  }
+}
+
 void KxMCMolWriteState::Prepare(KxConfBase& conf) {
+  m_prepared = true;
   m_mol.SetTitle(m_title);
   m_mol.SetActive(&conf);
   KxSetMolComment(m_mol, KxGetMolComment(conf));
@@ -32,6 +44,7 @@ void KxMCMolWriteState::Restore() {
   m_mol.SetTitle(m_title);
   if (m_active) m_mol.SetActive(m_active);
   if (m_chiralFlag != -1) KxSetMCMolMDLParity(m_mol, m_chiralFlag == 1);
+  m_prepared = false;
 }
 
 }  // namespace KxChem

@@ -11,11 +11,13 @@ class KxMCMolBase;
 
 // Saves on construction: the molecule's comment, its own title, its active conformer and the
 // active conformer's MDL chiral flag (a tri-state: -1 when that conformer carries no MDL parity
-// data). Restore is not run by the destructor: the dispatch restores at a point of its own
-// choosing (after the last conformer, before restoring SD data or flavours).
+// data). The dispatch restores at a point of its own choosing (after the last conformer, before
+// restoring SD data or flavours); the destructor restores only a write that a failed allocation
+// ended after a Prepare and before that point.
 class KxMCMolWriteState {
  public:
   explicit KxMCMolWriteState(KxMCMolBase& mol);
+  ~KxMCMolWriteState();
   KxMCMolWriteState(const KxMCMolWriteState&) = delete;
   KxMCMolWriteState& operator=(const KxMCMolWriteState&) = delete;
 
@@ -32,6 +34,7 @@ class KxMCMolWriteState {
   std::string m_title;
   KxConfBase* m_active;
   int m_chiralFlag;
+  bool m_prepared = false;  // since the last Restore
 };
 
 }  // namespace KxChem

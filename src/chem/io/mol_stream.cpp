@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 #include <sys/stat.h>
 
 #include "chem/model/mol_base.h"
@@ -137,6 +139,8 @@ void kxmolistream::NewSource() {
   m_damageReported = false;
   m_missingReaderReported = false;
   m_nothingReadReported = false;
+  m_memoryReported = false;
+  m_sourceEnded = false;
   m_molecules = 0;
   m_recordReports = 0;
   m_reportedOnce.clear();
@@ -198,7 +202,18 @@ bool kxmolistream::GetRecordLine(std::string& line) {
   // A short line is read whole even where it does not fit, so that a cut at a record's end
   // marker still shows the marker.
   bool over = false;
-  if (!m_active->appendline(line, std::max(room, kCutLineKept), over)) return false;
+  try {
+    if (!m_active->appendline(line, std::max(room, kCutLineKept), over)) return false;
+  } catch (const std::bad_alloc&) {
+    // The rest of the line is passed over unheld, so that the reader skips from its end as
+    // from a record cut at the limit.
+    std::string().swap(line);
+    m_active->skipline();
+    m_cutLine.clear();
+    m_recordCut = true;
+    ReportOutOfMemory(std::string(), m_recordStart);
+    return false;
+  }
   if (!over && line.size() <= room) return true;
   m_cutLine.clear();
   if (!over) m_cutLine.swap(line);
@@ -220,8 +235,19 @@ void kxmolistream::ReportOverlongRecord() {
               GetSourceName().c_str(), m_recordLimit);
 }
 
+void kxmolistream::ReportOutOfMemory(const std::string& title, int64_t position) {
+  m_memoryReported = true;
+  if (!ReportUnreadableRecord()) return;
+  const std::string record = title.empty() ? "the record" : "molecule \"" + title + "\"";
+  KxWarning("Not enough memory to read %s at byte %lld of %s in %s format: %s.", record.c_str(),
+            static_cast<long long>(position), GetSourceName().c_str(), KxGetFormatName(m_format),
+            m_sourceEnded ? "it and the rest of the source are not read" : "it is skipped");
+}
+
 void kxmolistream::ReportNothingRead() {
-  if (m_format == 0 || m_molecules != 0 || m_nothingReadReported || m_missingReaderReported || m_damageReported) return;
+  if (m_format == 0 || m_molecules != 0 || m_nothingReadReported || m_missingReaderReported || m_damageReported ||
+      m_memoryReported)
+    return;
   m_nothingReadReported = true;
   if (!SourceHoldsText()) return;
   KxWarning("Nothing in %s reads as %s: no molecule read.", GetSourceName().c_str(), KxGetFormatName(m_format));
@@ -398,6 +424,7 @@ bool kxmolistream::rewind() {
 
 bool kxmolistream::seek(int64_t position) {
   ClearCache();
+  m_sourceEnded = false;
   m_lines = 0;
   m_linesKnown = position == 0;
   m_damageReported = false;
@@ -440,9 +467,11 @@ bool kxmolistream::SetFlavor(unsigned format, unsigned flavor) {
   return true;
 }
 
-kxmolistream::operator bool() { return m_format != 0 && (!m_active->eof() || !m_cache.empty()); }
+kxmolistream::operator bool() {
+  return m_format != 0 && ((!m_sourceEnded && !m_active->eof()) || !m_cache.empty());
+}
 
-bool kxmolistream::Exhausted() { return m_active->eof() && m_cache.empty(); }
+bool kxmolistream::Exhausted() { return (m_sourceEnded || m_active->eof()) && m_cache.empty(); }
 
 void kxmolistream::PushCachedMolecule(KxMolBase* mol, int64_t position) { m_cache.push_back({mol, position}); }
 

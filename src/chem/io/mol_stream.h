@@ -98,8 +98,14 @@ class kxmolistream : public kxmolstreambase {
 
   // More molecules may come.
   explicit operator bool();
-  // Nothing buffered, the source done and no molecule cached.
+  // Nothing buffered, the source done (or given up, see EndSource) and no molecule cached.
   bool Exhausted();
+  // Gives up the rest of the source: a reader that ran out of memory part way through a record
+  // leaves the byte stream somewhere inside it, where no record is known to start. Molecules
+  // already cached are still handed out; nothing more is read until the stream is opened or
+  // sought again.
+  void EndSource() { m_sourceEnded = true; }
+  bool SourceEnded() const { return m_sourceEnded; }
 
   // The byte stream readers read from; never null.
   KxPlatform::kxistream& GetStream() { return *m_active; }
@@ -151,7 +157,8 @@ class kxmolistream : public kxmolstreambase {
   // The next line of the byte stream, as its getline gives it; false at the end, and false
   // after skipping a line that takes the record past the record limit, which is reported once
   // per record with the source's name. The record is then cut: its reader fails it and skips
-  // to the next record (lines read after the cut are read without this function).
+  // to the next record (lines read after the cut are read without this function). A line there
+  // is not memory enough to hold is skipped and cuts the record the same way.
   bool GetRecordLine(std::string& line);
   // The line the record was cut at when it is at most kCutLineKept bytes long, else empty: a
   // reader whose records end with a marker line tells from it whether the cut took the marker.
@@ -169,6 +176,10 @@ class kxmolistream : public kxmolstreambase {
   bool RecordCut() const { return m_recordCut; }
   // Reports that a record of the source is longer than the record limit and is skipped.
   void ReportOverlongRecord();
+  // Reports that there was not enough memory to read a record: the one at the position (the
+  // molecule named by its title when it has one), skipped, or with the rest of the source when
+  // that was given up.
+  void ReportOutOfMemory(const std::string& title, int64_t position);
 
   // True the first time since the source was opened that a reader asks with this key: for a
   // message given once per file, however many molecules it holds.
@@ -219,6 +230,8 @@ class kxmolistream : public kxmolstreambase {
   bool m_damageReported = false;
   bool m_missingReaderReported = false;
   bool m_nothingReadReported = false;
+  bool m_memoryReported = false;
+  bool m_sourceEnded = false;
   uint64_t m_molecules = 0;
   size_t m_recordLimit = kDefaultRecordLimit;
   int64_t m_recordStart = 0;

@@ -25,7 +25,8 @@ unsigned WriteSmilesLine(kxmolostream& out, unsigned format, KxMolBase& mol, uns
   KxApplyFlavorAromaticity(mol, flavor, 2, true, 0, false);
   if ((flavor & 0x18) && mol.GetDimension() >= 3) KxStereoFrom3DForWrite(mol, false, context);
   std::string text = smiles.text(mol, flavor & 0x1FFF);
-  if (text.empty()) return KxWriteStatus::Written;
+  // Only a molecule without atoms has no text: for any other the generator refused it.
+  if (text.empty()) return mol.NumAtoms() ? KxWriteStatus::StreamFailed : KxWriteStatus::Written;
   const std::string title = mol.GetTitle();
   if (!title.empty()) text += " " + title;
   out.GetStream() << text;

@@ -11,8 +11,8 @@ class kxmolostream;
 
 // Aromaticity of the flavour (model 2 by default), stereo from 3D coordinates when the flavour
 // has 0x8 or 0x10, then the text of the generator bits (flavour & 0x1FFF) and, after a blank,
-// the title, on one line. An empty text writes nothing. 0, 13 when the stream failed, 14 when
-// no SMILES writer is built in. KxWriteSmilesFile writes the stream's SMILES form (1, 5, 6 or 9;
+// the title, on one line. An empty text writes nothing. 0, 13 when the stream failed or the
+// generator gave no text for a molecule with atoms, 14 when no SMILES writer is built in. KxWriteSmilesFile writes the stream's SMILES form (1, 5, 6 or 9;
 // format 1 for any other stream format), KxWriteCXSmilesFile CXSMILES (27).
 unsigned KxWriteSmilesFile(kxmolostream& out, KxMolBase& mol, unsigned flavor, const char* context);
 unsigned KxWriteCXSmilesFile(kxmolostream& out, KxMolBase& mol, unsigned flavor, const char* context);

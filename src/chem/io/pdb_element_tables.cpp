@@ -72,28 +72,29 @@ class NameSet {
 
 }  // namespace
 
+// The sets are never destroyed: a static object's destructor may still read or write an entry.
 bool KxIsPDBAminoAcidName(const char* r) {
-  static const NameSet names(kAminoAcids);
+  static const NameSet& names = *new NameSet(kAminoAcids);
   return names.Has(r);
 }
 bool KxIsPDBNucleotideName(const char* r) {
-  static const NameSet names(kNucleotides);
+  static const NameSet& names = *new NameSet(kNucleotides);
   return names.Has(r);
 }
 bool KxIsPDBHydrogenNamedLigand(const char* r) {
-  static const NameSet names(kHydrogenNamed);
+  static const NameSet& names = *new NameSet(kHydrogenNamed);
   return names.Has(r);
 }
 bool KxIsPDBElementNamedLigand(const char* r) {
-  static const NameSet names(kElementNamed);
+  static const NameSet& names = *new NameSet(kElementNamed);
   return names.Has(r);
 }
 bool KxIsPDBNameTrustedResidue(const char* r) {
-  static const NameSet names(kNameTrusted);
+  static const NameSet& names = *new NameSet(kNameTrusted);
   return names.Has(r);
 }
 bool KxIsPDBSecondLetterFirstResidue(const char* r) {
-  static const NameSet names(kSecondLetterFirst);
+  static const NameSet& names = *new NameSet(kSecondLetterFirst);
   return names.Has(r);
 }
 

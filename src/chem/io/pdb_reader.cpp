@@ -28,6 +28,7 @@
 #include "platform/file_stream.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
+#include "system/string_format.h"
 #include "system/base_data.h"
 #include "system/tag_data.h"
 #include "system/tag_registry.h"
@@ -109,7 +110,6 @@ struct EntryState {
   int fragment = 1;
   bool atomsSeen = false;
   bool titleLine = false;
-  unsigned nonFinite = 0;  // atoms whose coordinates read as nan or inf
   KxResidue record;        // scratch of ReadAtom
   char atomName[5];        // scratch of ReadAtom
   bool recordUsed = false;  // record holds the last atom's fields
@@ -184,6 +184,28 @@ void SkipShortRecord(kxmolistream& in, const KxPDBLine& line) {
                         record, in.GetSourceName().c_str(), kCoordinatesEnd);
 }
 
+// A record whose coordinates read as nan or inf (or beyond a float) places its atom nowhere:
+// no atom is made of it, reported as unreadable records are.
+__attribute__((noinline, cold)) void SkipNonFiniteRecord(kxmolistream& in, const KxPDBLine& line) {
+  if (!in.ReportUnreadableRecord()) return;
+  const char* record = line.StartsWith("ATOM") ? "ATOM" : "HETATM";
+  const char* text = line.text;
+  // The atom as its record names it: name, residue name, number with insertion code, chain.
+  std::string number(text + 22, 5);
+  number.erase(0, number.find_first_not_of(' '));
+  number.erase(number.find_last_not_of(' ') + 1);
+  const std::string atom =
+      KxSystem::KxStringPrintf("atom \"%.4s\" of %.3s %s chain %c", text + 12, text + 17, number.c_str(), text[21]);
+  if (uint64_t lineNumber = in.GetLineNumber())
+    KxSystem::KxWarning("Skipping the %s record on line %llu of %s (%s): its coordinates \"%.24s\" are not all "
+                        "finite numbers.",
+                        record, static_cast<unsigned long long>(lineNumber), in.GetSourceName().c_str(), atom.c_str(),
+                        text + 30);
+  else
+    KxSystem::KxWarning("Skipping a %s record of %s (%s): its coordinates \"%.24s\" are not all finite numbers.",
+                        record, in.GetSourceName().c_str(), atom.c_str(), text + 30);
+}
+
 void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const KxPDBLine& line, bool hetero,
               unsigned flavor) {
   if (line.length < kCoordinatesEnd) {
@@ -201,6 +223,11 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const KxPDBLine&
   }
   // The name is written well before the atom's copies of it read it back whole: a wide read
   // of bytes just stored waits for the stores to leave the store buffer.
+  const float xyz[3] = {line.RealAsFloat<8, 3>(31), line.RealAsFloat<8, 3>(39), line.RealAsFloat<8, 3>(47)};
+  if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) {
+    SkipNonFiniteRecord(in, line);
+    return;
+  }
   char* const name = st.atomName;
   std::memcpy(name, text + 12, 4);
   name[4] = 0;
@@ -214,9 +241,7 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const KxPDBLine&
                         in.GetSourceName().c_str(), text + 12, text + 17);
   atom->SetAtomicNum(element.atomicNum);
   if (element.isotope) atom->SetIsotope(element.isotope);
-  float xyz[3] = {line.RealAsFloat<8, 3>(31), line.RealAsFloat<8, 3>(39), line.RealAsFloat<8, 3>(47)};
   mol.SetAtomCoords(atom, xyz);
-  if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) ++st.nonFinite;
   atom->SetName(name);
   int serial = line.FieldInt<5>(7);
   st.serials.Note(serial, atom);
@@ -360,12 +385,6 @@ void TitleStep(KxMolBase& mol, EntryState& st, const KxPDBLine& line) {
   }
 }
 
-// Connectivity leaves such atoms unbonded; the report is made once per molecule.
-void ReportNonFinite(const kxmolistream& in, const EntryState& st) {
-  if (st.nonFinite == 0) return;
-  KxSystem::KxWarning("%u atoms read from %s have non-finite coordinates (nan or inf).", st.nonFinite,
-                      in.GetSourceName().c_str());
-}
 
 
 unsigned HelixKind(int helixClass) {
@@ -483,8 +502,7 @@ void ApplyLinks(KxMolBase& mol, KxPDBEntryIndexes& indexes) {
   }
 }
 
-void FinishEntry(const kxmolistream& in, KxMolBase& mol, EntryState& st) {
-  ReportNonFinite(in, st);
+void FinishEntry(KxMolBase& mol, EntryState& st) {
   ApplyAnisou(st);
   // Neither step changes what the other reads of the atoms' records.
   ApplySecondaryStructure(mol, st.indexes, st.secondary);
@@ -565,7 +583,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
       if (!(flavor & bit)) {
         ++st.fragment;
       } else if (st.atomsSeen) {
-        FinishEntry(in, mol, st);
+        FinishEntry(mol, st);
         return true;
       }
     } else if (raw.StartsWith("END")) {
@@ -582,7 +600,6 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
       if (!(flavor & KxPDBEndAtTER)) {
         ++st.fragment;
       } else if (st.atomsSeen) {
-        ReportNonFinite(in, st);
         ApplyAnisou(st);
         st.fields.KeepOn(mol);
         return true;
@@ -593,7 +610,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
     }
   }
   if (!st.atomsSeen) return false;
-  FinishEntry(in, mol, st);
+  FinishEntry(mol, st);
   return true;
 }
 

@@ -163,9 +163,9 @@ TEST(PDBReader, RecordsTooShortForTheirCoordinatesAreSkipped) {
   EXPECT_EQ(whole.mols[0]->NumAtoms(), 1u);
 }
 
-// Atoms whose coordinates read as nan or inf are kept (connectivity leaves them unbonded)
-// and counted in one warning per molecule.
-TEST(PDBReader, NonFiniteCoordinatesAreReportedOncePerMolecule) {
+// A record whose coordinates read as nan or inf, or beyond a float, places its atom nowhere: it
+// makes no atom and is named in a warning, as unreadable records are; the entry reads on.
+TEST(PDBReader, RecordsWithNonFiniteCoordinatesAreRefusedAndNamed) {
   std::string text;
   const char* fields[] = {"     nan", "     inf", "    -inf", "   1e+40", "   1.000"};
   for (int model = 1; model <= 2; ++model) {
@@ -181,18 +181,25 @@ TEST(PDBReader, NonFiniteCoordinatesAreReportedOncePerMolecule) {
   Owned r{ReadAll(text)};
   const std::string err = testing::internal::GetCapturedStderr();
   ASSERT_EQ(r.mols.size(), 2u);
-  EXPECT_EQ(r.mols[0]->NumAtoms(), 5u);
+  EXPECT_EQ(r.mols[0]->NumAtoms(), 1u);
+  EXPECT_EQ(r.mols[1]->NumAtoms(), 4u);
   EXPECT_EQ(err,
-            "Warning: 4 atoms read from a string have non-finite coordinates (nan or inf).\n"
-            "Warning: 1 atoms read from a string have non-finite coordinates (nan or inf).\n");
-  // No bond reaches an atom without a place.
-  for (KxAtomBase* atom : Atoms(*r.mols[0])) {
-    float xyz[3];
-    r.mols[0]->GetAtomCoords(atom, xyz);
-    if (!std::isfinite(xyz[0] + xyz[1] + xyz[2])) {
-      EXPECT_EQ(atom->GetDegree(), 0u);
+            "Warning: Skipping the ATOM record on line 2 of a string (atom \" CA \" of GLY 1 chain A): its coordinates "
+            "\"     nan   2.000   3.000\" are not all finite numbers.\n"
+            "Warning: Skipping the ATOM record on line 3 of a string (atom \" CA \" of GLY 2 chain A): its coordinates "
+            "\"   1.000     inf   3.000\" are not all finite numbers.\n"
+            "Warning: Skipping the ATOM record on line 4 of a string (atom \" CA \" of GLY 3 chain A): its coordinates "
+            "\"   1.000   2.000    -inf\" are not all finite numbers.\n"
+            "Warning: Skipping the ATOM record on line 5 of a string (atom \" CA \" of GLY 4 chain A): its coordinates "
+            "\"   1e+40   2.000   3.000\" are not all finite numbers.\n"
+            "Warning: Skipping the ATOM record on line 9 of a string (atom \" CA \" of GLY 1 chain A): its coordinates "
+            "\"     nan   2.000   3.000\" are not all finite numbers.\n");
+  for (const auto& mol : r.mols)
+    for (KxAtomBase* atom : Atoms(*mol)) {
+      float xyz[3];
+      mol->GetAtomCoords(atom, xyz);
+      EXPECT_TRUE(std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]));
     }
-  }
 }
 
 TEST(PDBReader, ConectOrdersAndMetals) {

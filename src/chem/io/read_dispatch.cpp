@@ -1,12 +1,16 @@
 #include "chem/io/read_dispatch.h"
 
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "chem/io/format.h"
 #include "chem/io/mdl_input_flavor.h"
 #include "chem/io/mol_reader_registry.h"
 #include "chem/io/mol_stream.h"
+#include "chem/io/quiet_warnings.h"
+#include "chem/io/thread_mol_stream.h"
 #include "chem/model/conf_base.h"
 #include "chem/model/mcmol_base.h"
 #include "chem/model/read_atom_fields.h"
@@ -20,6 +24,7 @@
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/rings.h"
 #include "chem/perception/secondary_structure.h"
+#include "system/allocation_shortfall.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
 #include "system/tag_data.h"
@@ -50,7 +55,30 @@ void RunPerception(KxMolBase& mol, unsigned flavor, const PerceptionBits& bits) 
 
 bool CallReader(unsigned format, kxmolistream& in, KxMolBase& mol, unsigned flavor) {
   KxMolReader reader = KxGetMolReader(format);
-  return reader ? reader(in, mol, flavor) : KxWarnNoReader(format);
+  if (!reader) return KxWarnNoReader(format);
+  try {
+    return reader(in, mol, flavor);
+  } catch (const std::bad_alloc&) {
+    // The reader stopped somewhere inside its record, where no record is known to start.
+    in.EndSource();
+    throw;
+  }
+}
+
+// Clears the molecule a read ran out of memory on, which gives its room back before the record
+// (at the position, named by the molecule's title when it had one) is reported.
+void FailForMemory(kxmolistream& in, KxMolBase& mol, int64_t at) {
+  std::string title;
+  try {
+    title = mol.GetTitle();
+  } catch (const std::bad_alloc&) {
+  }
+  mol.Clear();
+  in.CountError();
+  try {
+    in.ReportOutOfMemory(title, at);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 bool ReadNotationLine(kxmolistream& in, KxMolBase& mol, unsigned flavor, unsigned parserFormat) {
@@ -77,24 +105,6 @@ bool HasReader(unsigned format) {
       return format >= KxFormat::MAXFORMAT || KxGetMolReader(format) != nullptr;
   }
 }
-
-// Raises the calling thread's threshold past warnings (errors still show) for one read.
-class QuietRecordWarnings {
- public:
-  explicit QuietRecordWarnings(bool quiet) : m_old(KxSystem::KxGetErrorLevel()) {
-    m_raised = quiet && m_old < 5;
-    if (m_raised) KxSystem::KxSetErrorLevel(5);
-  }
-  ~QuietRecordWarnings() {
-    if (m_raised) KxSystem::KxSetErrorLevel(m_old);
-  }
-  QuietRecordWarnings(const QuietRecordWarnings&) = delete;
-  QuietRecordWarnings& operator=(const QuietRecordWarnings&) = delete;
-
- private:
-  unsigned m_old;
-  bool m_raised;
-};
 
 bool IsKeepEmpty(kxmolistream& in) {
   unsigned f = in.GetFormat();
@@ -259,17 +269,24 @@ bool Finish(kxmolistream& in, KxMolBase& mol, unsigned format, bool keepEmpty) {
   return keepEmpty || mol.HasAtoms();
 }
 
-bool ReadNext(kxmolistream& in, KxMolBase& mol) {
+// at is kept at the position of the record being read.
+bool ReadRecords(kxmolistream& in, KxMolBase& mol, int64_t& at) {
   bool keepEmpty = IsKeepEmpty(in);
   unsigned format = in.GetFormat();
   // The CIF reader hands out its own cached models, so that they get the perception too.
   const bool servesCache = format != KxFormat::CIF && format != KxFormat::MMCIF;
   for (;;) {
+    at = in.tell();
     // A record that gave nothing of its own can leave further molecules waiting, as a KXB
     // record of several conformers does. They go first: while any wait, the stream tells their
     // position, and the reader would be called on at the end of the input for ever.
     if (servesCache && TakeCached(in, mol, keepEmpty)) return Finish(in, mol, format, keepEmpty);
     if (servesCache && in.HasCachedMolecule()) {
+      mol.Clear();
+      return false;
+    }
+    // Given up after a reader ran out of memory inside a record.
+    if (in.SourceEnded()) {
       mol.Clear();
       return false;
     }
@@ -280,10 +297,10 @@ bool ReadNext(kxmolistream& in, KxMolBase& mol) {
       return false;
     }
     mol.Clear();
-    int64_t before = in.tell();
+    int64_t before = at = in.tell();
     bool ok;
     {
-      QuietRecordWarnings quiet(in.RecordReportsCapped());
+      KxQuietWarnings quiet(in.RecordReportsCapped());
       ok = KxReadMoleculeByFormat(in, mol);
     }
     if (in.ReportDamage()) {
@@ -312,6 +329,27 @@ bool ReadNext(kxmolistream& in, KxMolBase& mol) {
   return Finish(in, mol, format, keepEmpty);
 }
 
+// A record there is not memory enough to read or perceive fails alone, however large it is: the
+// molecule is cleared and the next record read, unless the reader stopped inside the record
+// (the source is given up then) or the record was not consumed.
+bool ReadNext(kxmolistream& in, KxMolBase& mol) {
+  for (;;) {
+    int64_t at = in.tell();
+    KxSystem::KxAllocationShortfallScope shortfalls;
+    try {
+      const bool ok = ReadRecords(in, mol, at);
+      // Code that met a failed allocation and went on with less (an empty text, no residue
+      // flood) leaves the molecule short of its record, though it reported no failure.
+      if (!shortfalls.Take()) return ok;
+    } catch (const std::bad_alloc&) {
+    }
+    FailForMemory(in, mol, at);
+    // The failure reported covers whatever else fell short in the record and its report.
+    shortfalls.Take();
+    if (in.Exhausted() || in.tell() == at) return false;
+  }
+}
+
 }  // namespace
 
 bool KxReadMolecule(kxmolistream& in, KxMolBase& mol) {
@@ -325,7 +363,9 @@ bool KxReadMolecule(kxmolistream& in, KxMolBase& mol) {
   return false;
 }
 
-bool KxReadMolecule(kxmolistream& in, KxMCMolBase& mol) {
+namespace {
+
+bool ReadMCMolecule(kxmolistream& in, KxMCMolBase& mol) {
   mol.Clear();
   unsigned format = in.GetFormat();
   switch (format) {
@@ -340,15 +380,40 @@ bool KxReadMolecule(kxmolistream& in, KxMCMolBase& mol) {
     case KxFormat::JSON: case KxFormat::KXB: case KxFormat::KXZ: {
       // Multi-conformer records of these formats are read by their own readers.
       KxMCMolReader reader = KxGetMCMolReader(format);
-      if (reader) return reader(in, mol, in.GetFlavor(format));
-      in.ReportMissingReader();
-      return false;
+      if (!reader) {
+        in.ReportMissingReader();
+        return false;
+      }
+      try {
+        return reader(in, mol, in.GetFlavor(format));
+      } catch (const std::bad_alloc&) {
+        in.EndSource();
+        throw;
+      }
     }
     default:
       KxWarning("Invalid format for KxReadMolecule with an KxMCMolBase (%u): %s", format,
                 KxGetFormatName(format));
       return false;
   }
+}
+
+}  // namespace
+
+// Records are read through the reads of single molecules, which fail alone when memory runs
+// out; what the grouping of conformers and the multi-conformer readers run out of memory on
+// fails the same way here.
+bool KxReadMolecule(kxmolistream& in, KxMCMolBase& mol) {
+  const int64_t at = in.tell();
+  KxSystem::KxAllocationShortfallScope shortfalls;
+  try {
+    const bool ok = ReadMCMolecule(in, mol);
+    if (!shortfalls.Take()) return ok;
+  } catch (const std::bad_alloc&) {
+  }
+  FailForMemory(in, mol, at);
+  shortfalls.Take();
+  return false;
 }
 
 bool KxReadSingleConfMolecule(kxmolistream& in, KxMCMolBase& mol) {
@@ -426,10 +491,10 @@ bool KxSmilesToMolecule(KxMolBase& mol, const std::string& smiles, bool cxsmiles
 }
 
 bool KxReadMolFromString(KxMCMolBase& mol, unsigned format, unsigned flavor, bool gzip, const std::string& bytes) {
-  thread_local std::unique_ptr<kxmolistream> stream;
-  if (!stream) stream.reset(new kxmolistream());
+  struct StringReads;
+  std::unique_ptr<kxmolistream> own;
   // A stream made before every default initializer was registered lacks their records.
-  kxmolistream& in = stream->UpdateBinaryIOHandler();
+  kxmolistream& in = KxThreadMolStream<kxmolistream, StringReads>(own).UpdateBinaryIOHandler();
   in.close();
   mol.Clear();
   if (!in.SetFormat(format) || !in.SetFlavor(format, flavor) || !in.SetGzip(gzip, nullptr, false)) return false;

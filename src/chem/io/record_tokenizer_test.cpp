@@ -14,6 +14,7 @@
 #include "chem/io/record_reader_hooks.h"
 #include "platform/buffer_compression.h"
 #include "platform/byte_stream.h"
+#include "platform/chunked_stream_test_util.h"
 #include "platform/gzip_stream.h"
 #include "platform/file_stream.h"
 #include "platform/memory_stream.h"
@@ -97,6 +98,38 @@ TEST(RecordTokenizer, Records) {
       {"JSON cut off", KxFormat::JSON, 0, "{\"a\": [1, 2", {"{\"a\": [1, 2"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Tokenize(c.format, c.text, c.flags), c.records) << c.what;
+}
+
+// A stream that refills a few bytes at a time cuts the same documents: the scan keeps its place
+// in strings, escapes and nesting across refills.
+TEST(RecordTokenizer, JSONDocumentsAcrossRefills) {
+  const std::string text = " [ {\"a\": {\"b\": 1}},\n{\"c\": \"}\\\"{\"} ]\n{\"p\":\"C:\\\\\"}{\"q\":{}}\n{\"r\": [1";
+  const Records expected = {"{\"a\": {\"b\": 1}}", "{\"c\": \"}\\\"{\"}", "{\"p\":\"C:\\\\\"}", "{\"q\":{}}",
+                            "{\"r\": [1"};
+  ASSERT_EQ(Tokenize(KxFormat::JSON, text), expected);
+  for (size_t chunk : {1, 2, 3, 7}) {
+    KxPlatformTest::ChunkedStream in(text, chunk);
+    KxJSONTokenizer tokenizer;
+    EXPECT_EQ(Tokenize(tokenizer, in), expected) << chunk;
+  }
+}
+
+// The scan goes over long runs of bytes a block at a time: an escape, an escaped quote or a brace
+// inside a string counts the same at every place in a block and across refills. The documents
+// put an escaped quote, a brace in a string and an escaped backslash at each of 40 offsets.
+TEST(RecordTokenizer, JSONEscapesAtEveryOffset) {
+  Records expected;
+  std::string text;
+  for (size_t k = 0; k < 40; ++k) {
+    expected.push_back("{\"s\":\"" + std::string(k, 'x') + "\\\"}\\\\\",\"t\":{\"u\":\"{\\\\\\\"\"}}");
+    text += expected.back() + (k % 3 == 0 ? "\n" : "");
+  }
+  EXPECT_EQ(Tokenize(KxFormat::JSON, text), expected);
+  for (size_t chunk : {5, 16, 17, 31, 64}) {
+    KxPlatformTest::ChunkedStream in(text, chunk);
+    KxJSONTokenizer tokenizer;
+    EXPECT_EQ(Tokenize(tokenizer, in), expected) << chunk;
+  }
 }
 
 TEST(RecordTokenizer, Titles) {

@@ -1,6 +1,7 @@
 #include "chem/io/write_dispatch.h"
 
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "chem/io/mol_writer_registry.h"
 #include "chem/io/notation_writers.h"
 #include "chem/io/sd_data_items.h"
+#include "chem/io/thread_mol_stream.h"
 #include "chem/io/write_preparation.h"
 #include "chem/io/write_status.h"
 #include "chem/model/conf_base.h"
@@ -22,6 +24,7 @@
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_atom_order.h"
 #include "chem/perception/residue_perception.h"
+#include "system/allocation_shortfall.h"
 #include "system/base_data.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
@@ -77,7 +80,10 @@ unsigned WriteNotationLine(kxmolostream& out, unsigned format, KxMolBase& mol, u
   unsigned status = format == KxFormat::INCHI ? KxWriteInChIFile(text, mol, flavor, kContext)
                                               : KxWriteInChIKeyFile(text, mol, flavor, kContext);
   if (status != KxWriteStatus::Written) return status;
-  return WriteLine(out, text) ? KxWriteStatus::Written : KxWriteStatus::StreamFailed;
+  // The line stays, empty, so that lines keep following the molecules; the molecule was not
+  // written all the same.
+  const bool refused = text.empty() && mol.NumAtoms() != 0;
+  return WriteLine(out, text) && !refused ? KxWriteStatus::Written : KxWriteStatus::StreamFailed;
 }
 
 unsigned WriteSLN(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
@@ -230,18 +236,48 @@ unsigned WriteActiveConformer(kxmolostream& out, KxMCMolBase& mol) {
   return AsWritten(status);
 }
 
+// The molecule's own SD data, to which each conformer's are added for its write: put back after
+// each, and by the destructor when a failed allocation ends the write in between.
+class OwnSDData {
+ public:
+  explicit OwnSDData(KxMCMolBase& mol) : m_mol(mol) { KxCopyTagDataPairs(m_own, mol, KxGetSDDataTag()); }
+  ~OwnSDData() {
+    if (!m_added) return;
+    try {
+      PutBack();
+    } catch (const std::bad_alloc&) {
+      // The molecule keeps the conformer's items too: a destructor must not throw.
+    }
+  }
+  OwnSDData(const OwnSDData&) = delete;
+  OwnSDData& operator=(const OwnSDData&) = delete;
+
+  void Add(const KxConfBase& conf) {
+    m_added = true;
+    KxCopySDData(m_mol, conf);
+  }
+  void PutBack() {
+    KxClearSDData(static_cast<KxSystem::KxBase&>(m_mol));
+    KxCopyTagDataPairs(m_mol, m_own, KxGetSDDataTag());
+    m_added = false;
+  }
+
+ private:
+  KxMCMolBase& m_mol;
+  KxTagData m_own;
+  bool m_added = false;
+};
+
 // The SD data to write with each conformer are the molecule's own, then the conformer's.
 unsigned WriteConformersWithSDData(kxmolostream& out, KxMCMolBase& mol) {
-  KxTagData own;
-  KxCopyTagDataPairs(own, mol, KxGetSDDataTag());
+  OwnSDData own(mol);
   KxMCMolWriteState state(mol);
   unsigned status = KxWriteStatus::Written;
   for (KxIter<KxConfBase> it(mol.GetConfs()); it && status == KxWriteStatus::Written; ++it) {
     state.Prepare(**it);
-    KxCopySDData(mol, **it);
+    own.Add(**it);
     status = AsWritten(KxWriteMoleculeByFormat(out, mol));
-    KxClearSDData(static_cast<KxSystem::KxBase&>(mol));
-    KxCopyTagDataPairs(mol, own, KxGetSDDataTag());
+    own.PutBack();
   }
   state.Restore();
   return status;
@@ -289,8 +325,15 @@ class RotorDataSwap {
   explicit RotorDataSwap(KxMCMolBase& mol) : m_mol(mol) {}
   ~RotorDataSwap() {
     if (!m_saved) return;
-    m_mol.DeleteData(RotorTag());
-    m_mol.AddData(*m_saved);
+    // Also runs while a failed allocation of the write unwinds, when a second failure thrown out
+    // of here would end the process.
+    try {
+      m_mol.DeleteData(RotorTag());
+      m_mol.AddData(*m_saved);
+    } catch (const std::bad_alloc&) {
+      KxSystem::KxWarning("Not enough memory to restore the rotor data of molecule \"%s\" after writing it",
+                          m_mol.GetTitle());
+    }
   }
   RotorDataSwap(const RotorDataSwap&) = delete;
   RotorDataSwap& operator=(const RotorDataSwap&) = delete;
@@ -354,16 +397,33 @@ unsigned WriteConstXYZ(kxmolostream& out, const KxMCMolBase& mol) {
   return KxWriteStatus::Written;
 }
 
-}  // namespace
-
-unsigned KxCheckPDBAtomLimit(unsigned format, const KxMolBase& mol, unsigned status) {
-  if (format != KxFormat::PDB || mol.NumAtoms() < kPDBAtomLimit) return status;
-  KxWarning("Molecule \"%s\" has too many atoms (%d) for PDB format.", mol.GetTitle(),
-            static_cast<int>(mol.NumAtoms()));
-  return KxWriteStatus::TooManyAtomsForPDB;
+// A molecule there is not memory enough to prepare or write fails alone, however large it is.
+unsigned OutOfMemory(kxmolostream& out, const KxMolBase& mol) {
+  try {
+    KxWarning("Not enough memory to write molecule \"%s\" in %s format: it is not written.", mol.GetTitle(),
+              KxGetFormatName(out.GetFormat()));
+  } catch (const std::bad_alloc&) {
+  }
+  return KxWriteStatus::StreamFailed;
 }
 
-unsigned KxWriteMoleculeByFormat(kxmolostream& out, KxMolBase& mol) {
+template <class Write>
+unsigned FailingAloneForMemory(kxmolostream& out, const KxMolBase& mol, Write write) {
+  KxSystem::KxAllocationShortfallScope shortfalls;
+  try {
+    const unsigned status = write();
+    // Code that met a failed allocation and went on with less (an empty line of text, say)
+    // wrote less than the molecule, though it reported no failure of its own.
+    if (!shortfalls.Take() || status != KxWriteStatus::Written) return status;
+  } catch (const std::bad_alloc&) {
+  }
+  const unsigned status = OutOfMemory(out, mol);
+  // The failure reported covers whatever else fell short in the write and its report.
+  shortfalls.Take();
+  return status;
+}
+
+unsigned WriteOneMolecule(kxmolostream& out, KxMolBase& mol) {
   if (!IsUsable(out)) return KxWriteStatus::StreamFailed;
   const unsigned format = out.GetFormat();
   if (format >= KxFormat::MAXFORMAT) {
@@ -380,7 +440,7 @@ unsigned KxWriteMoleculeByFormat(kxmolostream& out, KxMolBase& mol) {
   return WriteByFormat(out, format, mol);
 }
 
-unsigned KxWriteMolecule(kxmolostream& out, KxMCMolBase& mol) {
+unsigned WriteMCMolecule(kxmolostream& out, KxMCMolBase& mol) {
   if (!IsUsable(out)) return KxWriteStatus::StreamFailed;
   if (mol.NumConfs() == 0) {
     KxWarning("KxWriteMolecule() : unable to write KxMCMolBase without any conformers!");
@@ -406,7 +466,7 @@ unsigned KxWriteMolecule(kxmolostream& out, KxMCMolBase& mol) {
   }
 }
 
-unsigned KxWriteConstMolecule(kxmolostream& out, const KxMCMolBase& mol) {
+unsigned WriteConstMCMolecule(kxmolostream& out, const KxMCMolBase& mol) {
   if (mol.NumConfs() == 0) {
     KxWarning("KxWriteConstMolecule() : unable to write KxMCMolBase without any conformers!");
     return KxWriteStatus::NoConformers;
@@ -430,17 +490,44 @@ unsigned KxWriteConstMolecule(kxmolostream& out, const KxMCMolBase& mol) {
   return KxWriteMolecule(out, *copy);
 }
 
+}  // namespace
+
+unsigned KxCheckPDBAtomLimit(unsigned format, const KxMolBase& mol, unsigned status) {
+  if (format != KxFormat::PDB || mol.NumAtoms() < kPDBAtomLimit) return status;
+  KxWarning("Molecule \"%s\" has too many atoms (%d) for PDB format.", mol.GetTitle(),
+            static_cast<int>(mol.NumAtoms()));
+  return KxWriteStatus::TooManyAtomsForPDB;
+}
+
+unsigned KxWriteMoleculeByFormat(kxmolostream& out, KxMolBase& mol) {
+  return FailingAloneForMemory(out, mol, [&] { return WriteOneMolecule(out, mol); });
+}
+
+unsigned KxWriteMolecule(kxmolostream& out, KxMCMolBase& mol) {
+  return FailingAloneForMemory(out, mol, [&] { return WriteMCMolecule(out, mol); });
+}
+
+unsigned KxWriteConstMolecule(kxmolostream& out, const KxMCMolBase& mol) {
+  return FailingAloneForMemory(out, mol, [&] { return WriteConstMCMolecule(out, mol); });
+}
+
 bool KxWriteMoleculeToString(std::string& out, unsigned format, unsigned flavor, bool gzip,
                              const KxMCMolBase& mol) {
   out.clear();
-  thread_local std::unique_ptr<kxmolostream> stream;
-  if (!stream) stream.reset(new kxmolostream());
-  kxmolostream& s = stream->UpdateBinaryIOHandler();
+  struct StringWrites;
+  std::unique_ptr<kxmolostream> own;
+  kxmolostream& s = KxThreadMolStream<kxmolostream, StringWrites>(own).UpdateBinaryIOHandler();
   s.close();
   if (!s.SetFormat(format) || !s.SetFlavor(format, flavor) || !s.openstring(gzip)) return false;
   if (KxWriteConstMolecule(s, mol) != KxWriteStatus::Written) return false;
-  KxPlatform::kxflush(s.GetStream());
-  out = s.GetString();
+  try {
+    KxPlatform::kxflush(s.GetStream());
+    out = s.GetString();
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    OutOfMemory(s, mol);
+    return false;
+  }
   return true;
 }
 

@@ -328,12 +328,23 @@ TEST(WriteDispatch, StereoFrom3DBeforeLineNotations) {
       << err;
 }
 
+// A generator that gives no text for a molecule with atoms refused it: the write fails (an
+// InChI file keeps its empty line, one per molecule); a molecule without atoms has no text.
 TEST(WriteDispatch, EmptyTextsOfLineNotations) {
   ScopedNotation smiles(KxFormat::SMI, NoText);
   ScopedNotation inchi(KxFormat::INCHI, NoText);
   std::unique_ptr<KxMCMolBase> mol = Propane();
-  EXPECT_EQ(WriteToString(KxFormat::SMI, *mol), "");
-  EXPECT_EQ(WriteToString(KxFormat::INCHI, *mol), "\n");
+  unsigned status = 0;
+  EXPECT_EQ(WriteToString(KxFormat::SMI, *mol, &status), "");
+  EXPECT_EQ(status, KxWriteStatus::StreamFailed);
+  EXPECT_EQ(WriteToString(KxFormat::INCHI, *mol, &status), "\n");
+  EXPECT_EQ(status, KxWriteStatus::StreamFailed);
+  std::unique_ptr<KxMCMolBase> empty(KxCreateMCMol(1));
+  empty->NewConf();
+  EXPECT_EQ(WriteToString(KxFormat::SMI, *empty, &status), "");
+  EXPECT_EQ(status, KxWriteStatus::Written);
+  EXPECT_EQ(WriteToString(KxFormat::INCHI, *empty, &status), "\n");
+  EXPECT_EQ(status, KxWriteStatus::Written);
 }
 
 TEST(WriteDispatch, MolecularFormulaToGzipString) {

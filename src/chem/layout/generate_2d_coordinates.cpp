@@ -146,12 +146,15 @@ bool KxLayout2DPart(KxMolBase& part, bool macrocycles, KxLayout2DSearchStats* st
   KxLayout2DChainAngles(part, t);
   KxLayout2DCisTransFlips(part, t);
   t.atoms[root].x = t.atoms[root].y = 0;
+  // Without stats the search may skip the whole score of a layout it cannot change.
   KxLayout2DSearchStats search;
-  KxLayout2DReduceOverlaps(part, t, root, dx, dy, &search);
+  KxLayout2DReduceOverlaps(part, t, root, dx, dy, stats ? &search : nullptr);
   if (stats) {
     stats->firstScore += search.firstScore;
     stats->finalScore += search.finalScore;
     stats->tries += search.tries;
+    stats->moved += search.moved;
+    stats->pairScores += search.pairScores;
   }
   KxLayout2DWriteCoords(part, t);
   return true;

@@ -13,11 +13,24 @@ using KxSystem::KxIter;
 
 namespace {
 
-unsigned CountNbrsOfDegreeAtLeast(const KxAtomBase& atom, unsigned degree) {
+unsigned CountNbrsOfDegreeAtLeast(const KxAtomBase& atom, unsigned degree, unsigned& visits) {
   unsigned n = 0;
-  for (KxIter<KxAtomBase> it(atom.GetAtoms()); it; ++it)
+  for (KxIter<KxAtomBase> it(atom.GetAtoms()); it; ++it, ++visits)
     if (it->GetDegree() >= degree) ++n;
   return n;
+}
+
+bool IsCrowded(const KxAtomBase& atom, unsigned& visits) {
+  if (atom.GetDegree() < 4) return false;
+  const unsigned heavy = CountNbrsOfDegreeAtLeast(atom, 4, visits);
+  if (heavy > 2) return true;
+  if (heavy < 2) return false;
+  for (KxIter<KxAtomBase> it(atom.GetAtoms()); it; ++it) {
+    ++visits;
+    const unsigned d = it->GetDegree();
+    if (d == 2 || d == 3) return true;
+  }
+  return false;
 }
 
 float LengthOf(const KxBondBase& bond) {
@@ -34,23 +47,26 @@ float LengthOf(const KxBondBase& bond) {
 }  // namespace
 
 bool KxLayout2DIsCrowdedAtom(const KxAtomBase& atom) {
-  if (atom.GetDegree() < 4) return false;
-  const unsigned heavy = CountNbrsOfDegreeAtLeast(atom, 4);
-  if (heavy > 2) return true;
-  if (heavy < 2) return false;
-  for (KxIter<KxAtomBase> it(atom.GetAtoms()); it; ++it) {
-    const unsigned d = it->GetDegree();
-    if (d == 2 || d == 3) return true;
-  }
-  return false;
+  unsigned visits = 0;
+  return IsCrowded(atom, visits);
 }
 
 bool KxLayout2DIsCrowdedBridge(const KxAtomBase& atom) {
+  unsigned visits = 0;
   return !atom.IsInRing() && atom.GetDegree() == 2 && !KxLayout2DIsLinearAtom(atom) &&
-         CountNbrsOfDegreeAtLeast(atom, 4) == 2;
+         CountNbrsOfDegreeAtLeast(atom, 4, visits) == 2;
 }
 
-void KxLayout2DInitBonds(const KxMolBase& mol, KxLayout2DTables& t) {
+unsigned KxLayout2DInitBonds(const KxMolBase& mol, KxLayout2DTables& t) {
+  // Whether an atom is crowded, asked once per atom rather than once per bond: a walk over the
+  // neighbours of each end of each bond is quadratic at an atom of many neighbours.
+  unsigned visits = 0;
+  std::vector<signed char> crowded(t.atoms.size(), -1);
+  auto isCrowded = [&](const KxAtomBase& atom) {
+    signed char& known = crowded[atom.GetIdx()];
+    if (known < 0) known = IsCrowded(atom, visits) ? 1 : 0;
+    return known == 1;
+  };
   for (KxBondBase* bond : t.bondOf) {
     if (!bond) continue;
     KxLayout2DBond& rec = t.bonds[bond->GetIdx()];
@@ -59,11 +75,11 @@ void KxLayout2DInitBonds(const KxMolBase& mol, KxLayout2DTables& t) {
     const bool acyclic = !bond->IsInRing();
     rec.flippable = acyclic && t.atoms[b->GetIdx()].degree > 1 && t.atoms[e->GetIdx()].degree > 1;
     rec.length = LengthOf(*bond);
-    rec.stretchable = acyclic && (b->IsInRing() || e->IsInRing() || KxLayout2DIsCrowdedAtom(*b) ||
-                                  KxLayout2DIsCrowdedAtom(*e));
+    rec.stretchable = acyclic && (b->IsInRing() || e->IsInRing() || isCrowded(*b) || isCrowded(*e));
     rec.visited = 0;
     rec.flip = 0;
   }
+  return visits;
 }
 
 unsigned KxLayout2DLabelUnits(KxLayout2DTables& t, unsigned atom, unsigned fromBond, unsigned label, unsigned next) {

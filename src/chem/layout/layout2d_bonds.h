@@ -9,8 +9,9 @@ class KxAtomBase;
 
 // For every bond: length 0.75 to a single hydrogen (unless the other end has stereo specified),
 // 1.2 at a crowded bridge, else 1.0; flippable when acyclic with both ends of degree 2 or more;
-// stretchable when acyclic with an end in a ring or crowded; visited and flip cleared.
-void KxLayout2DInitBonds(const KxMolBase& mol, KxLayout2DTables& t);
+// stretchable when acyclic with an end in a ring or crowded; visited and flip cleared. Returns
+// the neighbours it looked at to tell crowded atoms, which tests hold to the number of bonds.
+unsigned KxLayout2DInitBonds(const KxMolBase& mol, KxLayout2DTables& t);
 
 // Degree 4 or more with more than two neighbours of degree 4 or more, or exactly two and some
 // other neighbour of degree 2 or 3.

@@ -32,14 +32,20 @@ struct KxLayout2DWalk {
 
 // Clears placed of every atom and visited of every bond, marks root placed and walks from it
 // with the frame (dx, dy), mirror set. The root keeps its x and y. Atoms not connected to the
-// root are not moved.
+// root are not moved. straighten as for KxLayout2DPlaceFrom.
 void KxLayout2DPlaceAll(const KxMolBase& mol, KxLayout2DTables& t, unsigned root, double dx, double dy,
-                        KxLayout2DWalk* walk = nullptr);
+                        KxLayout2DWalk* walk = nullptr, bool straighten = false);
 
 // The walk from an already placed atom with its frame; an explicit stack, so chains of any
 // length are placed. Records into walk when given (its tables sized for the atom table).
+// With straighten, the walk adds up along each path the turns it makes at acyclic atoms of
+// degree 3 or less. Where an acyclic atom of degree 2 would take the sum past a full turn either
+// way (a chain of units closing into a loop, each unit landing on the one six before it), the
+// flip of the flippable bond into it is inverted so that it turns back, and from there on each
+// such atom on the path turns against the turn before it. The flips stay set: a later walk
+// draws the same.
 void KxLayout2DPlaceFrom(KxLayout2DTables& t, unsigned atom, double dx, double dy, bool mirror,
-                         KxLayout2DWalk* walk = nullptr);
+                         KxLayout2DWalk* walk = nullptr, bool straighten = false);
 
 // Places again atom and every atom beyond it in walk's tree, from the stored frame of its
 // parent (or, for the root, its own stored frame): the same floats a whole walk would give.

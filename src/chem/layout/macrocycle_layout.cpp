@@ -1,6 +1,7 @@
 #include "chem/layout/macrocycle_layout.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -104,7 +105,7 @@ void Relax(const KxMolBase& mol, const std::set<const KxAtomBase*>& onRing, KxMa
 
 }  // namespace
 
-bool KxLayoutMacrocycle(KxMolBase& mol) {
+bool KxLayoutMacrocycle(KxMolBase& mol, const std::vector<unsigned>* beyond) {
   if (mol.NumAtoms() <= 8) return false;
   KxPerceiveRings(mol);
   KxRingPathSearch search;
@@ -114,7 +115,7 @@ bool KxLayoutMacrocycle(KxMolBase& mol) {
   if (!search.FindRingPath(StartAtom(mol, n, search), n, ring)) return false;
   if (JoinsAnotherMacrocycle(mol, ring, n, search)) return false;
   const KxMacrocycleFusedRingSet fused = KxMacrocycleFusedRings(mol, ring, n, search);
-  const KxMacrocycleFeatures features = KxMacrocycleRingFeatures(ring);
+  const KxMacrocycleFeatures features = KxMacrocycleRingFeatures(ring, beyond);
   if (search.Exhausted()) return false;
 
   std::vector<KxPolyhex> generation(1);
@@ -123,14 +124,16 @@ bool KxLayoutMacrocycle(KxMolBase& mol) {
   generation = WithOutline(generation, n);
   if (generation.empty()) return false;
 
-  int evaluations = 0, best = KxMacrocycleNoFit, bestRotation = 0;
+  int evaluations = 0, best = KxMacrocycleNoFit, bestRotation = 0, bestMisses = INT_MAX;
   KxPolyhex bestShape;
   for (;;) {
-    int index = 0, score = KxMacrocycleNoFit, rotation = 0;
-    if (KxMacrocycleBestCandidate(generation, fused.incidences, features, index, score, rotation, evaluations) &&
-        score > best) {
+    int index = 0, score = KxMacrocycleNoFit, rotation = 0, misses = INT_MAX;
+    if (KxMacrocycleBestCandidate(generation, fused.incidences, features, index, score, rotation, evaluations,
+                                  &misses) &&
+        (misses < bestMisses || (misses == bestMisses && score > best))) {
       best = score, bestRotation = rotation, bestShape = generation[static_cast<size_t>(index)];
-      if (score == 0) break;
+      bestMisses = misses;
+      if (score == 0 && misses == 0) break;
     }
     if (evaluations > KxMacrocycleEvaluationCap) break;
     generation = WithOutline(KxPolyhexNextGeneration(generation), n);

@@ -2,6 +2,8 @@
 // ring drawings with heteroatoms inside and substituents and fused rings outside.
 #pragma once
 
+#include <vector>
+
 namespace KxChem {
 
 class KxMolBase;
@@ -11,7 +13,9 @@ class KxMolBase;
 // True when every atom got 2D coordinates (z = 0). False, without a message, for 8 atoms or
 // fewer, no ring of 9 to 64 atoms, a macrocycle joined to another, no outline that fits, an atom
 // left without coordinates (the others are still written), or a ring search over its budget.
-bool KxLayoutMacrocycle(KxMolBase& mol);
+// beyond, by atom index (may be null), counts the atoms of the branches a ring-system copy has
+// lost, which the outline puts outside as it does the copy's own.
+bool KxLayoutMacrocycle(KxMolBase& mol, const std::vector<unsigned>* beyond = nullptr);
 
 }  // namespace KxChem
 

@@ -213,5 +213,63 @@ TEST(MacrocycleLayout, HasMacrocycleWantsALargeRingOfItsOwn) {
   }
 }
 
+TEST(MacrocycleLayout, RingFeaturesCountTheBranchesACopyHasLost) {
+  // Cyclododecane as a ring-system copy: its atoms keep their hydrogens but not the branches
+  // cut off; beyond gives those back, and only they, by size.
+  auto mol = Smiles("C1" + Chain(11) + "1");
+  KxRingPathSearch search;
+  const std::vector<KxAtomBase*> ring = RingOf(*mol, 12, search);
+  ASSERT_EQ(ring.size(), 12u);
+  std::vector<unsigned> beyond(mol->GetMaxAtomIdx(), 0);
+  beyond[ring[3]->GetIdx()] = 7;
+  const KxMacrocycleFeatures plain = KxMacrocycleRingFeatures(ring);
+  const KxMacrocycleFeatures copy = KxMacrocycleRingFeatures(ring, &beyond);
+  int before = 0, after = 0;
+  for (const auto& [p, size] : plain.substituents) before += p == 3 ? size : 0;
+  for (const auto& [p, size] : copy.substituents) after += p == 3 ? size : 0;
+  EXPECT_EQ(after - before, 7);
+  EXPECT_EQ(copy.substituents.size(), plain.substituents.size());
+}
+
+TEST(MacrocycleLayout, OutlineTurnsAsItsRingCisTransBondsSay) {
+  // Each ring bond's value against the ring atoms before and after it, read from the SMILES.
+  struct Case {
+    const char* smiles;
+    unsigned size;
+    unsigned cis, trans;
+  };
+  const Case cases[] = {
+      {"C1CCCCC/C=C/CCCC1", 12, 0, 1},
+      {"C1CCCCC/C=C\\CCCC1", 12, 1, 0},
+      {"C1CCCC/C=C\\CCCCCC/C=C/CCC1", 18, 1, 1},
+      {"C1CCCCCCCCCCC1", 12, 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto mol = Smiles(c.smiles);
+    KxRingPathSearch search;
+    const std::vector<KxAtomBase*> ring = RingOf(*mol, c.size, search);
+    ASSERT_EQ(ring.size(), c.size) << c.smiles;
+    const KxMacrocycleFeatures f = KxMacrocycleRingFeatures(ring);
+    unsigned cis = 0, trans = 0;
+    for (const auto& [p, isCis] : f.cisTrans) (isCis ? cis : trans) += 1;
+    EXPECT_EQ(cis, c.cis) << c.smiles;
+    EXPECT_EQ(trans, c.trans) << c.smiles;
+
+    // The outline picked shows every one: its corners at the bond turn alike for cis, apart for
+    // trans, and the laid-out ring agrees.
+    int index = -1, score = 0, rotation = 0, evaluations = 0, misses = -1;
+    const std::vector<KxPolyhex> generation = FirstGeneration(static_cast<int>(c.size));
+    ASSERT_TRUE(KxMacrocycleBestCandidate(generation, {}, f, index, score, rotation, evaluations, &misses));
+    EXPECT_EQ(misses, 0) << c.smiles;
+    const std::vector<KxHexVertex> outline = generation[static_cast<size_t>(index)].Perimeter();
+    const std::vector<int> codes = KxPolyhexVertexCodes(generation[static_cast<size_t>(index)], outline);
+    EXPECT_EQ(KxMacrocycleCisTransMisses(f, outline, codes, rotation), 0) << c.smiles;
+    // Turned by one corner, a trans bond's corners turn alike and it is missed.
+    if (c.trans == 1 && c.cis == 0) {
+      EXPECT_GT(KxMacrocycleCisTransMisses(f, outline, codes, rotation + 1), 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace KxLayoutTest

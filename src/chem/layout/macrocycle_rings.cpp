@@ -195,11 +195,11 @@ unsigned KxCountBondsInRingSize(const KxAtomBase& atom, unsigned n, KxRingPathSe
   return count;
 }
 
-unsigned KxBranchSize(const KxAtomBase& start, const KxAtomBase& ringAtom) {
+unsigned KxBranchSize(const KxAtomBase& start, const KxAtomBase& ringAtom, unsigned cap) {
   std::set<const KxAtomBase*> seen{&start, &ringAtom};
   std::vector<const KxAtomBase*> stack{&start};
   unsigned count = 0;
-  while (!stack.empty()) {
+  while (!stack.empty() && count < cap) {
     const KxAtomBase* a = stack.back();
     stack.pop_back();
     ++count;

@@ -64,8 +64,8 @@ class KxRingPathSearch {
 unsigned KxSmallestMacrocycleSize(const KxMolBase& mol, KxRingPathSearch& search);
 // The atom's bonds that lie in a ring of exactly n atoms.
 unsigned KxCountBondsInRingSize(const KxAtomBase& atom, unsigned n, KxRingPathSearch& search);
-// The atoms reachable from start without passing ringAtom, start included.
-unsigned KxBranchSize(const KxAtomBase& start, const KxAtomBase& ringAtom);
+// The atoms reachable from start without passing ringAtom, start included, counted up to cap.
+unsigned KxBranchSize(const KxAtomBase& start, const KxAtomBase& ringAtom, unsigned cap = ~0u);
 // Pairs of atoms in coords, not bonded to each other, closer than 0.6.
 unsigned KxCountCloseContacts(const KxMacrocycleCoords& coords, const KxMolBase& mol);
 

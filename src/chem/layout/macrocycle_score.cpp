@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "chem/model/model_tags.h"
 #include "chem/model/mol_base.h"
 #include "chem/perception/rings.h"
 #include "system/iter_handle.h"
@@ -29,18 +30,32 @@ size_t CodePeriod(const std::vector<int>& codes) {
 
 }  // namespace
 
-KxMacrocycleFeatures KxMacrocycleRingFeatures(const std::vector<KxAtomBase*>& ring) {
+KxMacrocycleFeatures KxMacrocycleRingFeatures(const std::vector<KxAtomBase*>& ring,
+                                              const std::vector<unsigned>* beyond) {
   KxMacrocycleFeatures f;
   const size_t n = ring.size();
   for (size_t p = 0; p < n; ++p) {
     const KxAtomBase* a = ring[p];
     if (a->GetAtomicNum() != 6) f.heteroPositions.push_back(static_cast<int>(p));
-    if (a->GetTotalDegree() == 2) continue;
+    const unsigned lost = beyond && a->GetIdx() < beyond->size() ? (*beyond)[a->GetIdx()] : 0;
+    if (a->GetTotalDegree() == 2 && lost == 0) continue;
     const KxAtomBase *prev = ring[(p + n - 1) % n], *next = ring[(p + 1) % n];
-    int size = 0;
+    int size = static_cast<int>(lost);
     for (KxIter<KxAtomBase> nb(a->GetAtoms()); nb; ++nb)
       if (*nb != prev && *nb != next) size += static_cast<int>(KxBranchSize(**nb, *a));
     f.substituents.emplace_back(static_cast<int>(p), size);
+  }
+  for (size_t p = 0; p < n && n >= 4; ++p) {
+    KxAtomBase *a = ring[p], *b = ring[(p + 1) % n];
+    const KxBondBase* bond = a->GetBond(b);
+    if (!bond || !bond->HasStereoSpecified(KxStereoCisTrans)) continue;
+    KxAtomBase *before = ring[(p + n - 1) % n], *after = ring[(p + 2) % n];
+    const bool forward = bond->GetBgn() == a;
+    const unsigned value = bond->GetStereo(forward ? std::vector<KxAtomBase*>{before, after}
+                                                   : std::vector<KxAtomBase*>{after, before},
+                                           KxStereoCisTrans);
+    if (value == KxStereoCis || value == KxStereoTrans)
+      f.cisTrans.emplace_back(static_cast<int>(p), value == KxStereoCis);
   }
   return f;
 }
@@ -121,31 +136,49 @@ int KxMacrocycleScore(const KxMacrocycleFeatures& features, const KxPolyhex& sha
   return score;
 }
 
+int KxMacrocycleCisTransMisses(const KxMacrocycleFeatures& features, const std::vector<KxHexVertex>& outline,
+                               const std::vector<int>& codes, int rotation) {
+  const size_t L = codes.size();
+  if (L == 0) return 0;
+  int misses = 0;
+  for (const auto& [p, cis] : features.cisTrans) {
+    const size_t a = (static_cast<size_t>(rotation) + static_cast<size_t>(p)) % L, b = (a + 1) % L;
+    const float dx = outline[a].PlaneX() - outline[b].PlaneX(), dy = outline[a].PlaneY() - outline[b].PlaneY();
+    // Neighbours across a dropped corner stand two edges apart: no turn to show.
+    if (dx * dx + dy * dy > 2.0f || (codes[a] == codes[b]) != cis) ++misses;
+  }
+  return misses;
+}
+
 bool KxMacrocycleBestCandidate(const std::vector<KxPolyhex>& list, const std::vector<KxFusedRingIncidence>& incidences,
                                const KxMacrocycleFeatures& features, int& bestIndex, int& bestScore,
-                               int& bestRotation, int& evaluations) {
+                               int& bestRotation, int& evaluations, int* bestMisses) {
   bestScore = KxMacrocycleNoFit;
+  int leastMisses = INT_MAX;
   bool found = false;
   for (size_t s = 0; s < list.size(); ++s) {
     const std::vector<KxHexVertex> outline = list[s].Perimeter();
     if (!outline.empty()) {
       const std::vector<int> codes = KxPolyhexVertexCodes(list[s], outline);
       const size_t period = CodePeriod(codes);
-      int shapeBest = INT_MIN, shapeRotation = 0;
+      int shapeBest = INT_MIN, shapeRotation = 0, shapeMisses = INT_MAX;
       for (size_t r = 0; r < period; ++r) {
         const int rot = static_cast<int>(r);
-        const int score = KxMacrocycleFusedRingsFit(incidences, list[s], outline, codes, rot)
-                              ? KxMacrocycleScore(features, list[s], outline, codes, rot)
-                              : KxMacrocycleNoFit;
-        if (score > shapeBest) {
-          shapeBest = score, shapeRotation = rot;
-          if (score == 0) break;
+        const bool fits = KxMacrocycleFusedRingsFit(incidences, list[s], outline, codes, rot);
+        const int score = fits ? KxMacrocycleScore(features, list[s], outline, codes, rot) : KxMacrocycleNoFit;
+        const int misses = fits ? KxMacrocycleCisTransMisses(features, outline, codes, rot) : INT_MAX;
+        if (misses < shapeMisses || (misses == shapeMisses && score > shapeBest)) {
+          shapeBest = score, shapeRotation = rot, shapeMisses = misses;
+          if (score == 0 && misses == 0) break;
         }
       }
-      if (shapeBest > KxMacrocycleNoFit && shapeBest > bestScore) {
+      if (shapeBest > KxMacrocycleNoFit &&
+          (shapeMisses < leastMisses || (shapeMisses == leastMisses && shapeBest > bestScore))) {
         bestScore = shapeBest, bestIndex = static_cast<int>(s), bestRotation = shapeRotation;
+        leastMisses = shapeMisses;
         found = true;
-        if (shapeBest == 0) return true;
+        if (bestMisses) *bestMisses = leastMisses;
+        if (shapeBest == 0 && shapeMisses == 0) return true;
       }
     }
     if (++evaluations > KxMacrocycleEvaluationCap) break;

@@ -1,15 +1,6 @@
 #include "chem/layout/moving_cell_grid.h"
 
-#include <cmath>
-
 namespace KxChem {
-
-std::int64_t KxMovingCellGrid::CellOf(float v) {
-  // Far or non-finite places share the outermost cells: still found, never out of range.
-  if (!(v > -1e9f)) return -1000000000;
-  if (!(v < 1e9f)) return 1000000000;
-  return static_cast<std::int64_t>(std::floor(v));
-}
 
 void KxMovingCellGrid::Rehash(size_t capacity) {
   m_table.assign(capacity, kAbsent);
@@ -28,28 +19,32 @@ unsigned KxMovingCellGrid::FindOrAdd(std::uint64_t key) {
   if (2 * (m_keys.size() + 1) > m_table.size()) Rehash(2 * m_table.size());
   const unsigned cell = static_cast<unsigned>(m_keys.size());
   m_keys.push_back(key);
-  m_members.emplace_back();
+  m_cells.emplace_back();
   size_t h = Home(key);
   while (m_table[h] != kAbsent) h = (h + 1) & (m_table.size() - 1);
   m_table[h] = cell;
   return cell;
 }
 
-void KxMovingCellGrid::Move(unsigned index, float x, float y) {
+void KxMovingCellGrid::Move(unsigned index, float x, float y, std::uint32_t tag) {
   const std::uint64_t key = Key(CellOf(x), CellOf(y));
   if (m_slotOf[index] != kAbsent) {
-    if (m_keys[m_cellOf[index]] == key) return;
-    std::vector<unsigned>& old = m_members[m_cellOf[index]];
-    const unsigned last = old.back();
-    old[m_slotOf[index]] = last;
-    m_slotOf[last] = m_slotOf[index];
-    old.pop_back();
+    Cell& old = m_cells[m_cellOf[index]];
+    const unsigned slot = m_slotOf[index];
+    if (m_keys[m_cellOf[index]] == key) {
+      old.x[slot] = x, old.y[slot] = y, old.tag[slot] = tag;
+      return;
+    }
+    const unsigned last = old.index.back();
+    old.index[slot] = last, old.x[slot] = old.x.back(), old.y[slot] = old.y.back(), old.tag[slot] = old.tag.back();
+    m_slotOf[last] = slot;
+    old.index.pop_back(), old.x.pop_back(), old.y.pop_back(), old.tag.pop_back();
   }
   const unsigned cell = FindOrAdd(key);
-  std::vector<unsigned>& members = m_members[cell];
+  Cell& c = m_cells[cell];
   m_cellOf[index] = cell;
-  m_slotOf[index] = static_cast<unsigned>(members.size());
-  members.push_back(index);
+  m_slotOf[index] = static_cast<unsigned>(c.index.size());
+  c.index.push_back(index), c.x.push_back(x), c.y.push_back(y), c.tag.push_back(tag);
 }
 
 }  // namespace KxChem

@@ -1,14 +1,14 @@
 #include "chem/layout/overlap_score.h"
 
+#include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "chem/perception/cell_grid.h"
 
 namespace KxChem {
 
-namespace {
-
-bool Bonded(const KxLayout2DTables& t, unsigned a, unsigned b) {
+bool KxLayout2DBonded(const KxLayout2DTables& t, unsigned a, unsigned b) {
   const KxLayout2DAtom& ra = t.atoms[a];
   const KxLayout2DAtom& rb = t.atoms[b];
   const KxLayout2DAtom& small = ra.degree <= rb.degree ? ra : rb;
@@ -18,8 +18,6 @@ bool Bonded(const KxLayout2DTables& t, unsigned a, unsigned b) {
   return false;
 }
 
-}  // namespace
-
 std::uint64_t KxLayout2DPairScore(const KxLayout2DTables& t, unsigned a, float ax, float ay, unsigned b, float bx,
                                   float by) {
   const KxLayout2DAtom& ra = t.atoms[a];
@@ -28,23 +26,42 @@ std::uint64_t KxLayout2DPairScore(const KxLayout2DTables& t, unsigned a, float a
   const double dx = static_cast<double>(ax) - bx, dy = static_cast<double>(ay) - by;
   const double d2 = dx * dx + dy * dy;
   if (d2 >= KxLayout2DScoreReach) return 0;
-  const unsigned hydrogens = ra.hydrogen + rb.hydrogen;
-  if (hydrogens != 0 && d2 >= 0.5476 && Bonded(t, a, b)) return 0;
-  const double e = 0.22 * hydrogens;
-  if (d2 >= KxLayout2DScoreReach - e) return 0;
-  if (d2 >= 0.75 - e) return 1;
-  if (d2 >= 0.5 - e) return 10;
-  if (d2 >= 0.01 - e) return 100;
-  return 1000;
+  return KxLayout2DPairScoreAt(d2, ra.hydrogen + rb.hydrogen, [&] { return KxLayout2DBonded(t, a, b); });
 }
 
-std::uint64_t KxLayout2DOverlapScore(const KxMolBase& mol, const KxLayout2DTables& t) {
+std::uint64_t KxLayout2DOverlapScore(const KxMolBase& mol, const KxLayout2DTables& t, std::uint64_t limit) {
+  // A few dozen atoms are quicker to pair directly than to put in cells. The grid leaves out
+  // points that are not finite, and so does this; far points go to the grid.
+  constexpr std::size_t kDirect = 64;
+  if (t.order.size() <= kDirect) {
+    bool plain = true;
+    for (unsigned idx : t.order) {
+      const float x = t.atoms[idx].x, y = t.atoms[idx].y;
+      plain &= !(std::fabs(x) >= 1e6f) && !(std::fabs(y) >= 1e6f);
+    }
+    if (plain) {
+      std::uint64_t total = 0;
+      for (std::size_t i = 0; i < t.order.size() && total < limit; ++i) {
+        const unsigned a = t.order[i];
+        const float ax = t.atoms[a].x, ay = t.atoms[a].y;
+        if (!std::isfinite(ax) || !std::isfinite(ay)) continue;
+        for (std::size_t j = i + 1; j < t.order.size(); ++j) {
+          const unsigned b = t.order[j];
+          const float bx = t.atoms[b].x, by = t.atoms[b].y;
+          if (!std::isfinite(bx) || !std::isfinite(by)) continue;
+          total += KxLayout2DPairScore(t, a, ax, ay, b, bx, by);
+        }
+      }
+      return total;
+    }
+  }
   KxCellGrid grid(1.0);
   for (unsigned idx : t.order) grid.Add(t.atoms[idx].x, t.atoms[idx].y, 0, idx);
   grid.Finish();
   std::uint64_t total = 0;
   std::vector<unsigned> near;
   for (unsigned a : t.order) {
+    if (total >= limit) break;
     near.clear();
     grid.NearUnordered(t.atoms[a].x, t.atoms[a].y, 0, near);
     for (unsigned b : near)

@@ -14,6 +14,8 @@ struct KxLayout2DSearchStats {
   std::uint64_t firstScore = 0;
   std::uint64_t finalScore = 0;
   unsigned tries = 0;  // placements scored after the first
+  std::uint64_t moved = 0;       // atoms those placements put again
+  std::uint64_t pairScores = 0;  // pairs they scored
 };
 
 // Places from root with the frame (dx, dy) and searches while the score falls. Leaves the best

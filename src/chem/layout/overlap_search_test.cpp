@@ -54,6 +54,11 @@ const char* const kCrowded[] = {
     "c1ccc2c(c1)C(c1ccccc1)(c1ccccc1)c1ccccc12",
     "OC(=O)C1(CCC(CC1)(C(=O)O)C(=O)O)C(=O)O",
     "CC1(C)CC(C)(C)N(O)C(C)(C)C1",
+    // A ternary tree of depth four: subtrees large enough that tries take the old-place pairs
+    // from the moved atoms' shares of the score, and kept moves update the shares.
+    "C(C(C(C(C)(C)C)(C(C)(C)C)C(C)(C)C)(C(C(C)(C)C)(C(C)(C)C)C(C)(C)C)C(C(C)(C)C)(C(C)(C)C)C(C)(C)C)"
+    "(C(C(C(C)(C)C)(C(C)(C)C)C(C)(C)C)(C(C(C)(C)C)(C(C)(C)C)C(C)(C)C)C(C(C)(C)C)(C(C)(C)C)C(C)(C)C)"
+    "C(C(C(C)(C)C)(C(C)(C)C)C(C)(C)C)(C(C(C)(C)C)(C(C)(C)C)C(C)(C)C)C(C(C)(C)C)(C(C)(C)C)C(C)(C)C",
 };
 
 TEST(OverlapSearch, TriesMatchWholeWalksAndWholeScores) {
@@ -87,6 +92,20 @@ TEST(OverlapSearch, TriesMatchWholeWalksAndWholeScores) {
     }
   }
   EXPECT_GE(searched, 4u);
+}
+
+// A try that takes the old-place pairs from the moved atoms' shares must decide exactly as one
+// that adds them up: a share off by a pair would turn down tries that help or keep tries that
+// do not, and the search would end elsewhere. The scores and tries of the ternary tree are
+// those of the search that adds up every try whole.
+TEST(OverlapSearch, TriesFromSharesDecideAsWholeScoresDo) {
+  auto mol = Smiles(kCrowded[6]);
+  KxLayout2DTables t = Slots(*mol);
+  KxLayout2DSearchStats stats;
+  KxLayout2DReduceOverlaps(*mol, t, t.order.front(), 1, 0, &stats);
+  EXPECT_EQ(stats.firstScore, 92514u);
+  EXPECT_EQ(stats.finalScore, 7180u);
+  EXPECT_EQ(stats.tries, 442u);
 }
 
 TEST(OverlapSearch, ReplacingASubtreeGivesTheWholeWalk) {

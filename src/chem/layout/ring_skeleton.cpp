@@ -48,31 +48,39 @@ bool KxRingSkeletonAtomClasses(KxMolBase& mol, bool classes) {
     atom.SetFormalCharge(0);
     atom.SetIsotope(0);
     const unsigned d = atom.GetDegree();
-    unsigned element = 6, hydrogens = d > 3 ? 0 : 4 - d;
-    if (classes) {
-      switch (atom.GetAtomicNum()) {
-        case 6:
-          break;
-        case 7:
-        case 15:
-        case 33:
-          element = 7, hydrogens = d >= 3 ? 0 : 3 - d;
-          break;
-        case 8:
-        case 16:
-        case 34:
-        case 52:
-          element = 8, hydrogens = d >= 2 ? 0 : 2 - d;
-          break;
-        default:
-          element = 26, hydrogens = 0;
-      }
-    }
+    const unsigned element = classes ? KxRingSkeletonElementClass(atom.GetAtomicNum()) : 6;
+    unsigned hydrogens;
+    if (element == 6)
+      hydrogens = d > 3 ? 0 : 4 - d;
+    else if (element == 7)
+      hydrogens = d >= 3 ? 0 : 3 - d;
+    else if (element == 8)
+      hydrogens = d >= 2 ? 0 : 2 - d;
+    else
+      hydrogens = 0;
     atom.SetAtomicNum(element);
     atom.SetImplicitHCount(LessDoubleBonds(atom, hydrogens));
     other = other || element != 6;
   }
   return other;
+}
+
+unsigned KxRingSkeletonElementClass(unsigned atomicNum) {
+  switch (atomicNum) {
+    case 6:
+      return 6;
+    case 7:
+    case 15:
+    case 33:
+      return 7;
+    case 8:
+    case 16:
+    case 34:
+    case 52:
+      return 8;
+    default:
+      return 26;
+  }
 }
 
 bool KxRingSkeletonNitrogenToCarbon(KxMolBase& mol) {

@@ -18,6 +18,9 @@ bool KxRingSkeletonBonds(KxMolBase& mol, bool keepStereoRings);
 // every atom becomes carbon. True when an atom other than carbon remains.
 bool KxRingSkeletonAtomClasses(KxMolBase& mol, bool classes);
 
+// The element class of an atomic number: 6 carbon, 7 for N, P and As, 8 for O, S, Se and Te, 26
+// for every other element.
+unsigned KxRingSkeletonElementClass(unsigned atomicNum);
 // Nitrogens become carbon (4 - d hydrogens, less the double bonds); true when oxygen or iron
 // remains.
 bool KxRingSkeletonNitrogenToCarbon(KxMolBase& mol);

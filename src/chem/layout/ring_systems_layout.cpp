@@ -2,20 +2,24 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "chem/layout/layout2d_constants.h"
 #include "chem/layout/layout2d_rings.h"
 #include "chem/layout/macrocycle_layout.h"
+#include "chem/layout/macrocycle_rings.h"
+#include "chem/layout/open_ring_system.h"
+#include "chem/layout/ring_cis_trans.h"
 #include "chem/layout/ring_angles.h"
 #include "chem/layout/ring_dictionary.h"
 #include "chem/layout/ring_template.h"
+#include "chem/layout/ring_template_lookup.h"
 #include "chem/model/mol_handles.h"
 #include "chem/model/subset_mol.h"
 #include "chem/perception/components.h"
 #include "chem/perception/rings.h"
 #include "system/iter_handle.h"
-#include "system/part_predicate.h"
 
 namespace KxChem {
 
@@ -24,6 +28,9 @@ using KxSystem::KxIter;
 namespace {
 
 constexpr unsigned kMacrocycleSize = 9;
+// A large ring's outline weighs its substituents by size, and beyond a few dozen atoms any
+// branch is large.
+constexpr unsigned kBranchAtoms = 50;
 constexpr double kPi = 3.141592653589793;
 
 // Every atom's map index becomes its atom index for the call, so a copy names its sources.
@@ -163,20 +170,24 @@ void KxLayout2DRingSystems(KxMolBase& mol, KxLayout2DTables& t, unsigned& rootAt
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) partAtoms[a->GetIdx()] = *a;
   const unsigned largestTemplate = KxRingTemplateLargestSkeleton(table);
 
-  KxSystem::KxPartPredT<KxAtomBase> inSystem(labels.data(), static_cast<unsigned>(labels.size()), 1);
+  // The atoms of each system, gathered once: copying a system then takes time by its own size.
+  std::vector<std::vector<KxAtomBase*>> members(systems + 1);
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
+    if (labels[a->GetIdx()] != 0 && labels[a->GetIdx()] <= systems) members[labels[a->GetIdx()]].push_back(*a);
+  KxSubsetCopier copier(mol);
+  // One molecule for every system's copy: each copy clears it and reuses its storage.
+  KxGraphMol copy;
   bool havePreferred = false;
   SystemRank preferred;
   std::string key;
   for (unsigned s = 1; s <= systems; ++s) {
     if (mask) {
       bool all = true;
-      for (KxIter<KxAtomBase> a(mol.GetAtoms()); a && all; ++a)
-        if (labels[a->GetIdx()] == s && mask[a->GetIdx()] == 0) all = false;
+      for (const KxAtomBase* a : members[s])
+        if (mask[a->GetIdx()] == 0) all = false;
       if (all) continue;
     }
-    inSystem.SetPart(static_cast<std::int32_t>(s));
-    KxGraphMol copy;
-    KxSubsetMol(*copy, mol, inSystem);
+    copier.Copy(*copy, members[s]);
     KxPerceiveRings(*copy);
     SystemRank rank;
     rank.atoms = copy->NumAtoms();
@@ -187,32 +198,89 @@ void KxLayout2DRingSystems(KxMolBase& mol, KxLayout2DTables& t, unsigned& rootAt
       rank.nitrogen = rank.nitrogen || a->GetAtomicNum() == 7;
     }
 
+    // Sources that need the system as it came, not as the lookup simplifies it, get copies of
+    // their own.
+    auto freshCopy = [&]() {
+      auto c = std::make_unique<KxGraphMol>();
+      copier.Copy(**c, members[s]);
+      KxPerceiveRings(**c);
+      return c;
+    };
+    std::unique_ptr<KxGraphMol> other;
+    KxMolBase* system = copy.Get();
+    auto beyondOf = [&](const KxMolBase& c) {
+      KxRingSystemBeyond out;
+      out.heavy.assign(c.GetMaxAtomIdx(), 0);
+      out.hydrogens.assign(c.GetMaxAtomIdx(), 0);
+      out.branchAtoms.assign(c.GetMaxAtomIdx(), 0);
+      for (KxIter<KxAtomBase> a(c.GetAtoms()); a; ++a) {
+        const KxAtomBase* h = PartOf(**a, partAtoms);
+        if (!h) continue;
+        for (KxIter<KxAtomBase> n(h->GetAtoms()); n; ++n) {
+          if (labels[n->GetIdx()] == s) continue;
+          if (n->GetAtomicNum() == 1) {
+            ++out.hydrogens[a->GetIdx()];
+            continue;
+          }
+          ++out.heavy[a->GetIdx()];
+          out.branchAtoms[a->GetIdx()] += KxBranchSize(**n, *h, kBranchAtoms);
+        }
+      }
+      return out;
+    };
     bool drawn = false, fromTemplate = false;
     if (allowMacrocycles && KxHasMacrocycle(*copy, kMacrocycleSize)) {
-      drawn = KxLayoutMacrocycle(*copy);
+      const KxRingSystemBeyond beyond = beyondOf(*copy);
+      drawn = KxLayoutMacrocycle(*copy, &beyond.branchAtoms);
       if (!drawn) macrocycleFailed = 1;
     }
     if (!drawn && KxGetRingDictionary().IsLoaded()) drawn = KxRingDictionaryAssignCoords(KxGetRingDictionary(), *copy);
     int index = -1;
+    bool triedOpen = false;
+    auto drawOpen = [&]() {
+      triedOpen = true;
+      if (rank.atoms > KxOpenRingSystemAtoms) return false;
+      other = freshCopy();
+      const KxRingSystemBeyond beyond = beyondOf(**other);
+      if (!KxLayoutOpenRingSystem(**other, &beyond)) return false;
+      system = other->Get();
+      return true;
+    };
+    // A cis/trans bond in a large ring shows only where the ring turns through it as a zig-zag
+    // does: a stored drawing with the bond, else the open drawing that shows most such bonds;
+    // neither, and the ring is looked up without its double bonds as usual.
+    if (!drawn && KxHasLargeRingCisTrans(*copy)) {
+      if (rank.atoms <= largestTemplate) {
+        other = freshCopy();
+        index = KxFindStereoRingTemplate(**other, key, table);
+        drawn = fromTemplate = index >= 0;
+        if (drawn) {
+          system = other->Get();
+          KxApplyRingTemplate(*system, index, partAtoms, table);
+        }
+      }
+      if (!drawn) drawn = drawOpen();
+    }
     // No key of the table can name a larger skeleton, and the canonical writer is slow on very
     // large rings.
     if (!drawn && rank.atoms <= largestTemplate) {
-      index = KxFindRingTemplate(*copy, key, table);
+      index = KxLookUpRingTemplate(*copy, key, partAtoms, table);
       drawn = fromTemplate = index >= 0;
     }
+    // Where regular polygons would fold a system no source draws, a drawing of its graph does.
+    if (!drawn && !triedOpen) drawn = drawOpen();
     if (!drawn) continue;
 
     const bool becomesPreferred = !havePreferred || Beats(rank, preferred);
-    if (fromTemplate) KxApplyRingTemplate(*copy, index, partAtoms, table);
     unsigned firstAtom = 0;
     double dx = 1.0, dy = 0.0;
-    if (TransferSlots(*copy, t, partAtoms, firstAtom, dx, dy) && becomesPreferred) {
+    if (TransferSlots(*system, t, partAtoms, firstAtom, dx, dy) && becomesPreferred) {
       rootAtom = firstAtom, rootDx = dx, rootDy = dy;
       preferred = rank;
       havePreferred = true;
     }
-    MarkFusionAtoms(*copy, t, partAtoms);
-    if (fromTemplate) MarkSteroid(*copy, t, partAtoms, key);
+    MarkFusionAtoms(*system, t, partAtoms);
+    if (fromTemplate) MarkSteroid(*system, t, partAtoms, key);
   }
 }
 

@@ -50,12 +50,6 @@ KxAtomBase* PartAtom(const KxAtomBase& atom, const std::vector<KxAtomBase*>& par
   return idx < partAtoms.size() ? partAtoms[idx] : nullptr;
 }
 
-// Bonds the atom's part atom has beyond the skeleton.
-unsigned ExtraBonds(const KxAtomBase& atom, const std::vector<KxAtomBase*>& partAtoms) {
-  const KxAtomBase* part = PartAtom(atom, partAtoms);
-  return part && part->GetDegree() > atom.GetDegree() ? part->GetDegree() - atom.GetDegree() : 0;
-}
-
 bool SetPosition(KxMolBase& skeleton, const KxAtomBase* atom, const KxRingTemplateTable& table, size_t pair) {
   if (2 * pair + 1 >= table.coordCount) return false;
   const float xyz[3] = {table.coords[2 * pair], table.coords[2 * pair + 1], 0.0f};
@@ -63,6 +57,11 @@ bool SetPosition(KxMolBase& skeleton, const KxAtomBase* atom, const KxRingTempla
 }
 
 }  // namespace
+
+unsigned KxRingSkeletonExtraBonds(const KxAtomBase& atom, const std::vector<KxAtomBase*>& partAtoms) {
+  const KxAtomBase* part = PartAtom(atom, partAtoms);
+  return part && part->GetDegree() > atom.GetDegree() ? part->GetDegree() - atom.GetDegree() : 0;
+}
 
 int KxRingTemplateIndexSearch(const char* text, const KxRingTemplateTable& table) {
   if (!text || table.count == 0) return -1;
@@ -79,16 +78,28 @@ int KxRingTemplateIndexSearch(const char* text, const KxRingTemplateTable& table
   return -1;
 }
 
+namespace {
+
+// The stereo stage on a skeleton whose bonds and classes are simplified.
+int StereoLookup(KxMolBase& skeleton, bool hetero, std::string& key, const KxRingTemplateTable& table) {
+  if (hetero && KxRingSkeletonNitrogenToCarbon(skeleton)) KxRingSkeletonAllCarbon(skeleton);
+  QuietErrors quiet;
+  return Lookup(skeleton, kStereoKeyFlavor, key, table);
+}
+
+}  // namespace
+
+int KxFindStereoRingTemplate(KxMolBase& skeleton, std::string& key, const KxRingTemplateTable& table) {
+  const bool stereo = KxRingSkeletonBonds(skeleton, true);
+  const bool hetero = KxRingSkeletonAtomClasses(skeleton, true);
+  return stereo ? StereoLookup(skeleton, hetero, key, table) : -1;
+}
+
 int KxFindRingTemplate(KxMolBase& skeleton, std::string& key, const KxRingTemplateTable& table) {
   const bool stereo = KxRingSkeletonBonds(skeleton, true);
   const bool hetero = KxRingSkeletonAtomClasses(skeleton, true);
   if (stereo) {
-    if (hetero && KxRingSkeletonNitrogenToCarbon(skeleton)) KxRingSkeletonAllCarbon(skeleton);
-    int found;
-    {
-      QuietErrors quiet;
-      found = Lookup(skeleton, kStereoKeyFlavor, key, table);
-    }
+    const int found = StereoLookup(skeleton, hetero, key, table);
     if (found >= 0) return found;
     KxRingSkeletonSingleBonds(skeleton);
     return Lookup(skeleton, kKeyFlavor, key, table);
@@ -116,7 +127,7 @@ void KxApplyRingTemplate(KxMolBase& skeleton, int index, const std::vector<KxAto
   for (KxIter<KxAtomBase> a(skeleton.GetAtoms()); a; ++a) atoms.push_back(*a);
   const size_t first = static_cast<size_t>(entry.coordStart) / 2;
   bool substituted = false;
-  for (const KxAtomBase* a : atoms) substituted = substituted || ExtraBonds(*a, partAtoms) > 0;
+  for (const KxAtomBase* a : atoms) substituted = substituted || KxRingSkeletonExtraBonds(*a, partAtoms) > 0;
   const bool weighted = entry.weightStart >= 0 &&
                         static_cast<size_t>(entry.weightStart) + atoms.size() <= table.weightCount;
   if (!weighted || !substituted) {
@@ -127,7 +138,7 @@ void KxApplyRingTemplate(KxMolBase& skeleton, int index, const std::vector<KxAto
   const std::shared_ptr<const KxSkeletonSelfMatches> matches = KxRingSkeletonSelfMatches(skeleton, atoms);
   const size_t pattern = std::min(matches->atoms, atoms.size());
   std::vector<long> extra(atoms.size());
-  for (size_t k = 0; k < atoms.size(); ++k) extra[k] = static_cast<long>(ExtraBonds(*atoms[k], partAtoms));
+  for (size_t k = 0; k < atoms.size(); ++k) extra[k] = static_cast<long>(KxRingSkeletonExtraBonds(*atoms[k], partAtoms));
   // Every match covers the whole skeleton, so the best one, the first with the highest score,
   // decides every position.
   const std::uint32_t* best = nullptr;

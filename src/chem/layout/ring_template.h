@@ -22,6 +22,15 @@ int KxRingTemplateIndexSearch(const char* text, const KxRingTemplateTable& table
 int KxFindRingTemplate(KxMolBase& skeleton, std::string& key,
                        const KxRingTemplateTable& table = KxBuiltinRingTemplates());
 
+// The bonds the part atom of a skeleton atom (named by its map index in partAtoms) has beyond
+// the skeleton.
+unsigned KxRingSkeletonExtraBonds(const KxAtomBase& atom, const std::vector<KxAtomBase*>& partAtoms);
+
+// The first stage alone for a skeleton with a large-ring cis/trans bond kept: its all-carbon key
+// with the kept bonds marked. -1 when there is no such bond or no entry.
+int KxFindStereoRingTemplate(KxMolBase& skeleton, std::string& key,
+                             const KxRingTemplateTable& table = KxBuiltinRingTemplates());
+
 // Puts skeleton's atoms in canonical order and gives them the entry's positions (z = 0). An
 // entry with weights, on a skeleton with atoms that carry bonds outside it, is applied under the
 // skeleton's symmetry that scores best: the sum over atoms of the template atom's weight times

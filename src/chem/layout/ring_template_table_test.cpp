@@ -123,7 +123,11 @@ TEST(RingTemplateTable, EveryTemplateIsACleanDrawing) {
       EXPECT_NEAR(g.median, 1.0, 0.02) << g.key;
     }
     EXPECT_GE(g.shortest, 0.5) << g.key;
-    EXPECT_LE(g.longest, 2.0) << g.key;
+    // A cage, every atom of it on three or more ring bonds, is drawn as seen through one face:
+    // the faces behind shrink, so the near face's bonds are far longer than the median.
+    bool cage = true;
+    for (const KxAtomBase* a : atoms) cage = cage && a->GetDegree() >= 3;
+    EXPECT_LE(g.longest, cage ? 10.0 : 2.0) << g.key;
     EXPECT_GE(g.closest, 0.4) << g.key;
     all.push_back(g);
   }

@@ -51,6 +51,42 @@ void CopyStereo(const std::vector<KxAtomBase*>& atoms, const std::vector<KxBondB
   }
 }
 
+// The first steps of a copy: dst cleared and given src's data, title, reaction flag and
+// dimension, then atoms (in their order), bonds (in theirs) with their ends, and coordinates.
+// The maps and copied are by src index and come in empty.
+void CopyAtomsAndBonds(KxMolBase& dst, const KxMolBase& src, const std::vector<KxAtomBase*>& atoms,
+                       const std::vector<KxBondBase*>& bonds, KxAtomBase** atomMap, KxBondBase** bondMap,
+                       std::vector<char>& copied) {
+  dst.Clear();
+  static_cast<KxBase&>(dst) = src;
+  dst.SetTitle(src.GetTitle());
+  dst.SetRxn(src.IsRxn());
+  dst.SetDimension(src.GetDimension());
+  for (KxAtomBase* a : atoms) atomMap[a->GetIdx()] = dst.NewAtom(*a);
+  for (KxBondBase* b : bonds) {
+    KxBondBase* copy = dst.NewBond(nullptr, nullptr, 0);
+    bondMap[b->GetIdx()] = copy;
+    copied[b->GetIdx()] = 1;
+    copy->Copy(*b);
+  }
+  for (KxAtomBase* a : atoms) {
+    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) {
+      const unsigned bi = (*b)->GetIdx();
+      if (!copied[bi]) continue;
+      KxBondBase* copy = bondMap[bi];
+      if (!copy->GetBgn() && (*b)->GetBgn() == a)
+        copy->SetBgn(atomMap[a->GetIdx()]);
+      else if (!copy->GetEnd() && (*b)->GetEnd() == a)
+        copy->SetEnd(atomMap[a->GetIdx()]);
+    }
+  }
+  if (src.GetMaxAtomIdx() != 0) {
+    std::vector<float> to(3 * std::size_t(dst.GetMaxAtomIdx()), 0.0f);
+    for (KxAtomBase* a : atoms) src.GetAtomCoords(a, &to[3 * std::size_t(atomMap[a->GetIdx()]->GetIdx())]);
+    if (!to.empty()) dst.SetCoords(to.data());
+  }
+}
+
 }  // namespace
 
 bool KxSubsetMol(KxMolBase& dst, const KxMolBase& src, const KxUnaryPredicate<KxAtomBase>& pred,
@@ -73,20 +109,12 @@ bool KxSubsetMol(KxMolBase& dst, const KxMolBase& src, const KxUnaryPredicate<Kx
   for (KxIter<KxBondBase> b(src.GetBonds()); b; ++b)
     if (passes[(*b)->GetBgnIdx()] && passes[(*b)->GetEndIdx()]) bonds.push_back(*b);
 
-  dst.Clear();
-  static_cast<KxBase&>(dst) = src;
-  dst.SetTitle(src.GetTitle());
-  dst.SetRxn(src.IsRxn());
-  dst.SetDimension(src.GetDimension());
-
   std::vector<KxAtomBase*> ownAtomMap;
   if (!atomMap) {
     ownAtomMap.resize(maxAtom);
     atomMap = ownAtomMap.data();
   }
   std::fill(atomMap, atomMap + maxAtom, nullptr);
-  for (KxAtomBase* a : atoms) atomMap[a->GetIdx()] = dst.NewAtom(*a);
-
   std::vector<KxBondBase*> ownBondMap;
   if (!bondMap) {
     ownBondMap.resize(maxBond);
@@ -94,32 +122,7 @@ bool KxSubsetMol(KxMolBase& dst, const KxMolBase& src, const KxUnaryPredicate<Kx
   }
   std::fill(bondMap, bondMap + maxBond, nullptr);
   std::vector<char> copied(maxBond, 0);
-  for (KxBondBase* b : bonds) {
-    KxBondBase* copy = dst.NewBond(nullptr, nullptr, 0);
-    bondMap[b->GetIdx()] = copy;
-    copied[b->GetIdx()] = 1;
-    copy->Copy(*b);
-  }
-  for (KxAtomBase* a : atoms) {
-    for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b) {
-      const unsigned bi = (*b)->GetIdx();
-      if (!copied[bi]) continue;
-      KxBondBase* copy = bondMap[bi];
-      if (!copy->GetBgn() && (*b)->GetBgn() == a)
-        copy->SetBgn(atomMap[a->GetIdx()]);
-      else if (!copy->GetEnd() && (*b)->GetEnd() == a)
-        copy->SetEnd(atomMap[a->GetIdx()]);
-    }
-  }
-
-  if (maxAtom != 0) {
-    std::vector<float> from(3 * std::size_t(maxAtom), 0.0f);
-    src.GetCoords(from.data());
-    std::vector<float> to(3 * std::size_t(dst.GetMaxAtomIdx()), 0.0f);
-    for (KxAtomBase* a : atoms)
-      std::copy_n(&from[3 * std::size_t(a->GetIdx())], 3, &to[3 * std::size_t(atomMap[a->GetIdx()]->GetIdx())]);
-    if (!to.empty()) dst.SetCoords(to.data());
-  }
+  CopyAtomsAndBonds(dst, src, atoms, bonds, atomMap, bondMap, copied);
 
   std::unordered_set<const KxAtomBase*> attachAtoms;
   if (adjustHydrogens || attachments) {
@@ -167,6 +170,62 @@ bool KxSubsetMol(KxMolBase& dst, const KxMolBase& src, const KxUnaryPredicate<Kx
         groupBonds[i] = nullptr;
     KxCopyGroups(dst, src, groupAtoms.data(), groupBonds.data());
   }
+  return true;
+}
+
+KxSubsetCopier::KxSubsetCopier(const KxMolBase& src)
+    : m_src(src),
+      m_atomRank(src.GetMaxAtomIdx(), 0),
+      m_bondRank(src.GetMaxBondIdx(), 0),
+      m_atomMap(src.GetMaxAtomIdx(), nullptr),
+      m_bondMap(src.GetMaxBondIdx(), nullptr),
+      m_copied(src.GetMaxBondIdx(), 0),
+      m_inPart(src.GetMaxAtomIdx(), 0) {
+  unsigned rank = 0;
+  for (KxIter<KxAtomBase> a(src.GetAtoms()); a; ++a) m_atomRank[(*a)->GetIdx()] = rank++;
+  rank = 0;
+  for (KxIter<KxBondBase> b(src.GetBonds()); b; ++b) m_bondRank[(*b)->GetIdx()] = rank++;
+}
+
+bool KxSubsetCopier::Copy(KxMolBase& dst, std::vector<KxAtomBase*> atoms) {
+  if (&dst == &m_src) {
+    KxSystem::KxWarning("%s the destination must not be the source molecule", "KxSubsetCopier::Copy()");
+    return false;
+  }
+  // The atoms and bonds in the source's order, as the predicate copy takes them.
+  atoms.erase(std::remove_if(atoms.begin(), atoms.end(),
+                             [&](const KxAtomBase* a) { return !a || a->GetIdx() >= m_inPart.size(); }),
+              atoms.end());
+  const auto byAtomRank = [&](const KxAtomBase* x, const KxAtomBase* y) {
+    return m_atomRank[x->GetIdx()] < m_atomRank[y->GetIdx()];
+  };
+  // Parts listed in the source's order, as gathered by a walk over its atoms, need no sort.
+  if (!std::is_sorted(atoms.begin(), atoms.end(), byAtomRank)) std::sort(atoms.begin(), atoms.end(), byAtomRank);
+  atoms.erase(std::unique(atoms.begin(), atoms.end()), atoms.end());
+  for (KxAtomBase* a : atoms) m_inPart[a->GetIdx()] = 1;
+  std::vector<KxBondBase*> bonds;
+  if (4 * atoms.size() >= m_inPart.size()) {
+    // Most of the molecule: its bonds in order, with no sort.
+    for (KxIter<KxBondBase> b(m_src.GetBonds()); b; ++b)
+      if (m_inPart[(*b)->GetBgnIdx()] && m_inPart[(*b)->GetEndIdx()]) bonds.push_back(*b);
+  } else {
+    for (KxAtomBase* a : atoms)
+      for (KxIter<KxBondBase> b(a->GetBonds()); b; ++b)
+        if ((*b)->GetBgn() == a && m_inPart[(*b)->GetBgnIdx()] && m_inPart[(*b)->GetEndIdx()]) bonds.push_back(*b);
+    std::sort(bonds.begin(), bonds.end(), [&](const KxBondBase* x, const KxBondBase* y) {
+      return m_bondRank[x->GetIdx()] < m_bondRank[y->GetIdx()];
+    });
+    bonds.erase(std::unique(bonds.begin(), bonds.end()), bonds.end());
+  }
+
+  CopyAtomsAndBonds(dst, m_src, atoms, bonds, m_atomMap.data(), m_bondMap.data(), m_copied);
+  CopyStereo(atoms, bonds, m_copied, m_atomMap.data(), m_bondMap.data());
+  dst.ResetPerceived();
+  KxCopyGroups(dst, m_src, m_atomMap.data(), m_bondMap.data());
+
+  // The scratch back to empty, in time that follows the part.
+  for (KxAtomBase* a : atoms) m_inPart[a->GetIdx()] = 0, m_atomMap[a->GetIdx()] = nullptr;
+  for (KxBondBase* b : bonds) m_copied[b->GetIdx()] = 0, m_bondMap[b->GetIdx()] = nullptr;
   return true;
 }
 

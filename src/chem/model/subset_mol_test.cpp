@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "chem/model/default_mol.h"
@@ -127,6 +130,116 @@ TEST(SubsetMol, MoleculeIntoItselfIsRefused) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("KxSubsetMol()"), std::string::npos);
   EXPECT_EQ(c.mol.NumAtoms(), 3u);
   EXPECT_EQ(c.mol.NumBonds(), 2u);
+}
+
+// Everything a part copy is meant to keep, in the copy's own order: atoms with coordinates and
+// tetrahedral stereo on their neighbours, bonds by the ranks of their ends with cis/trans
+// stereo, groups by the ranks of their members, title and data.
+std::string DescribeCopy(const KxMolBase& mol) {
+  std::vector<KxAtomBase*> atoms = Atoms(mol);
+  std::map<const KxAtomBase*, unsigned> rank;
+  for (unsigned i = 0; i < atoms.size(); ++i) rank[atoms[i]] = i;
+  std::ostringstream out;
+  out << mol.GetTitle() << " dim " << mol.GetDimension() << " data "
+      << (mol.HasData("source") ? mol.GetData<std::string>("source") : "-") << "\n";
+  for (KxAtomBase* a : atoms) {
+    float xyz[3];
+    mol.GetAtomCoords(a, xyz);
+    out << "atom " << a->GetAtomicNum() << " " << xyz[0] << "," << xyz[1] << "," << xyz[2] << " nbrs";
+    std::vector<KxAtomBase*> nbrs;
+    for (KxIter<KxAtomBase> n(a->GetAtoms()); n; ++n) nbrs.push_back(*n), out << " " << rank[*n];
+    if (a->HasStereoSpecified(KxStereoTetra)) out << " tetra " << a->GetStereo(nbrs, KxStereoTetra);
+    out << "\n";
+  }
+  for (KxBondBase* b : Bonds(mol)) {
+    out << "bond " << rank[b->GetBgn()] << "-" << rank[b->GetEnd()] << " " << b->GetOrder();
+    if (b->HasStereoSpecified(KxStereoCisTrans)) {
+      KxAtomBase* before = nullptr;
+      KxAtomBase* after = nullptr;
+      for (KxIter<KxAtomBase> n(b->GetBgn()->GetAtoms()); n; ++n)
+        if (*n != b->GetEnd() && !before) before = *n;
+      for (KxIter<KxAtomBase> n(b->GetEnd()->GetAtoms()); n; ++n)
+        if (*n != b->GetBgn() && !after) after = *n;
+      if (before && after) out << " cistrans " << b->GetStereo({before, after}, KxStereoCisTrans);
+    }
+    out << "\n";
+  }
+  for (KxIter<KxGroupBase> g(mol.GetGroups()); g; ++g) {
+    out << "group " << (*g)->GetGroupType();
+    for (KxAtomBase* a : atoms)
+      if ((*g)->HasAtom(a)) out << " " << rank[a];
+    out << "\n";
+  }
+  return out.str();
+}
+
+// F-CH(Cl)-CH=CH-CH2-CH2-Br with the stereo centre and the double bond set, a group over the
+// centre's side and data on the molecule: parts that keep or cut each piece of it.
+TEST(SubsetCopier, EachPartComesOutAsThePredicateCopyGivesIt) {
+  KxDefaultMol mol;
+  mol.SetTitle("parts");
+  mol.SetDimension(2);
+  mol.SetData<std::string>("source", "yes");
+  std::vector<KxAtomBase*> a;
+  for (unsigned z : {9u, 6u, 17u, 6u, 6u, 6u, 6u, 35u}) {
+    a.push_back(mol.NewAtom(z));
+    float xyz[3] = {float(a.size()), 0.5f * float(a.size() % 3), 0.0f};
+    mol.SetAtomCoords(a.back(), xyz);
+  }
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 0}, {1, 2}, {1, 3}, {4, 5}, {5, 6}, {6, 7}})
+    mol.NewBond(a[x], a[y], 1);
+  KxBondBase* dbl = mol.NewBond(a[3], a[4], 2);
+  ASSERT_TRUE(a[1]->SetStereo({a[0], a[2], a[3]}, KxStereoTetra, KxStereoRight));
+  ASSERT_TRUE(dbl->SetStereo({a[1], a[5]}, KxStereoCisTrans, KxStereoTrans));
+  mol.NewGroup(5, std::vector<KxAtomBase*>{a[0], a[1], a[2]});
+
+  const std::vector<std::vector<unsigned>> parts = {
+      {0, 1, 2, 3, 4, 5, 6, 7},  // the whole molecule
+      {7, 6, 5, 4, 3, 2, 1, 0},  // listed backwards: the copy still follows the source's order
+      {1, 0, 2, 3},              // the stereo centre whole, the double bond cut
+      {0, 1, 3},                 // the centre short of a neighbour
+      {1, 3, 4, 5},              // the double bond with one neighbour each side
+      {6, 7, 7, 6},              // repeats, and no member of the group
+      {},
+  };
+  KxSubsetCopier copier(mol);
+  for (const std::vector<unsigned>& part : parts) {
+    std::vector<KxAtomBase*> listed;
+    std::set<const KxAtomBase*> chosen;
+    for (unsigned i : part) listed.push_back(a[i]), chosen.insert(a[i]);
+    KxDefaultMol expected;
+    ASSERT_TRUE(KxSubsetMol(expected, mol, InSet(chosen)));
+    KxDefaultMol copy;
+    copy.NewAtom(8);  // whatever dst held goes
+    ASSERT_TRUE(copier.Copy(copy, listed));
+    // Every part twice over: the copier's scratch must come back empty after each copy.
+    KxDefaultMol again;
+    ASSERT_TRUE(copier.Copy(again, listed));
+    SCOPED_TRACE(testing::PrintToString(part));
+    EXPECT_EQ(DescribeCopy(copy), DescribeCopy(expected));
+    EXPECT_EQ(DescribeCopy(again), DescribeCopy(expected));
+  }
+  // A short stretch of a long chain, and a spread of its atoms out of order across a bond made
+  // last: parts small beside their molecule gather their bonds from their own atoms, and the
+  // bond made last still comes last.
+  Chain chain(16);
+  chain.mol.NewBond(chain.atoms[3], chain.atoms[10], 1);
+  KxSubsetCopier chainCopier(chain.mol);
+  for (const std::vector<unsigned>& part : std::vector<std::vector<unsigned>>{{5, 6}, {10, 3, 9}}) {
+    std::vector<KxAtomBase*> listed;
+    std::set<const KxAtomBase*> chosen;
+    for (unsigned i : part) listed.push_back(chain.atoms[i]), chosen.insert(chain.atoms[i]);
+    KxDefaultMol expected, copy;
+    ASSERT_TRUE(KxSubsetMol(expected, chain.mol, InSet(chosen)));
+    ASSERT_TRUE(chainCopier.Copy(copy, listed));
+    SCOPED_TRACE(testing::PrintToString(part));
+    EXPECT_EQ(DescribeCopy(copy), DescribeCopy(expected));
+  }
+
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(copier.Copy(mol, {a[0]}));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(mol.NumAtoms(), 8u);
 }
 
 }  // namespace subset_mol_test

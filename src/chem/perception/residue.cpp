@@ -2,6 +2,7 @@
 
 #include "chem/perception/residue_names.h"
 #include "platform/merge_sort.h"
+#include "platform/thread_memo.h"
 
 #include <cstring>
 
@@ -86,8 +87,8 @@ class KxResidueFieldsMemo {
 };
 
 void KxResidue::ShareRecentFields() {
-  thread_local KxResidueFieldsMemo memo;
-  memo.Share(*this);
+  // Past the thread's end (a static object's destructor reading a file) records go unshared.
+  if (KxResidueFieldsMemo* memo = KxPlatform::KxThreadMemo<KxResidueFieldsMemo>::Get()) memo->Share(*this);
 }
 
 bool KxResidue::SameChain(const KxResidue& other) const {

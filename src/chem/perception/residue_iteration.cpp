@@ -5,6 +5,7 @@
 #include "chem/perception/atom_bond_walk.h"
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_perception.h"
+#include "system/allocation_shortfall.h"
 #include "system/cache_iters.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
@@ -33,6 +34,7 @@ class FloodSetMarks {
 template <class A>
 bool NoTemporaryArray(std::vector<A*>& out) {
   out.clear();
+  KxSystem::KxNoteAllocationShortfall();
   KxSystem::KxWarning("KxFloodFillResidue: could not create temporary array");
   return false;
 }

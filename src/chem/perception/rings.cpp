@@ -8,6 +8,7 @@
 #include "chem/model/default_atom.h"
 #include "chem/model/mol_base.h"
 #include "chem/model/perception_flags.h"
+#include "platform/thread_memo.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -87,7 +88,7 @@ struct PathFrame {
 // molecule's size, and allocates nothing once the thread has searched a molecule as large.
 class RingSearchMarks {
  public:
-  explicit RingSearchMarks(const KxMolBase& mol) : m_work(Work()) {
+  explicit RingSearchMarks(const KxMolBase& mol) : m_work(Work(m_own)) {
     if (m_work.marks.size() < mol.GetMaxAtomIdx()) m_work.marks.resize(mol.GetMaxAtomIdx(), {kUnlabelled, 0});
   }
   RingSearchMarks(const RingSearchMarks&) = delete;
@@ -116,11 +117,13 @@ class RingSearchMarks {
     std::vector<Mark> marks;
     std::vector<const KxAtomBase*> visited;
   };
-  static Workspace& Work() {
-    thread_local Workspace work;
-    return work;
+  // The thread's, or past the thread's end (a static object's destructor) the search's own.
+  static Workspace& Work(Workspace& own) {
+    Workspace* thread = KxPlatform::KxThreadMemo<Workspace>::Get();
+    return thread ? *thread : own;
   }
 
+  Workspace m_own;
   Workspace& m_work;
 };
 

@@ -17,6 +17,7 @@
 #include "chem/search/sub_search.h"
 #include "chem/search/sub_search_impl.h"
 #include "platform/merge_sort.h"
+#include "platform/thread_memo.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -410,26 +411,41 @@ struct KeptElementCounts {
   std::array<uint8_t, 119> counts;
 };
 
+constexpr unsigned kElementCountBits = 14;
+
+struct ElementCountTable {
+  std::vector<KeptElementCounts> slots = std::vector<KeptElementCounts>(size_t(1) << kElementCountBits);
+};
+
+void CountElements(const KxMolBase& target, std::array<uint8_t, 119>& counts) {
+  counts.fill(0);
+  for (KxIter<KxAtomBase> a(target.GetAtoms()); a; ++a) {
+    const unsigned z = a->GetAtomicNum();
+    if (z < counts.size() && counts[z] < 255) ++counts[z];
+  }
+}
+
 // The element counts of a target, made once per state of the target: the change stamp names a
 // state uniquely across all molecules of the process, so it is the key. Each thread keeps its
 // own table, so concurrent searches share nothing; a search that runs over many targets finds
 // their counts without walking them again. The table is a fixed two-way set of slots (2 MB): a
-// target whose slots are taken by others is counted again.
-const std::array<uint8_t, 119>& TargetElementCounts(const KxMolBase& target) {
-  constexpr unsigned kBits = 14;
-  thread_local std::vector<KeptElementCounts> table(size_t(1) << kBits);
+// target whose slots are taken by others is counted again. Past the thread's end (a static
+// object's destructor) the counts are made in own.
+const std::array<uint8_t, 119>& TargetElementCounts(const KxMolBase& target, std::array<uint8_t, 119>& own) {
+  ElementCountTable* kept = KxPlatform::KxThreadMemo<ElementCountTable>::Get();
+  if (!kept) {
+    CountElements(target, own);
+    return own;
+  }
+  std::vector<KeptElementCounts>& table = kept->slots;
   const uint64_t stamp = target.GetChangeStamp();
-  const size_t home = size_t((stamp * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+  const size_t home = size_t((stamp * 0x9E3779B97F4A7C15ull) >> (64 - kElementCountBits));
   if (table[home].stamp == stamp) return table[home].counts;
   if (table[home ^ 1].stamp == stamp) return table[home ^ 1].counts;
   // The other slot of the pair when it is free, else the home slot.
   KeptElementCounts& slot = table[home].stamp != 0 && table[home ^ 1].stamp == 0 ? table[home ^ 1] : table[home];
   slot.stamp = stamp;
-  slot.counts.fill(0);
-  for (KxIter<KxAtomBase> a(target.GetAtoms()); a; ++a) {
-    const unsigned z = a->GetAtomicNum();
-    if (z < slot.counts.size() && slot.counts[z] < 255) ++slot.counts[z];
-  }
+  CountElements(target, slot.counts);
   return slot.counts;
 }
 
@@ -445,7 +461,8 @@ bool KxSubSearchImpl::CheckElementMinimums(const KxMolBase& target, const KxMatc
       if (view->NumElementAtoms(z) < n) return false;
     return true;
   }
-  const std::array<uint8_t, 119>& counts = TargetElementCounts(target);
+  std::array<uint8_t, 119> own;
+  const std::array<uint8_t, 119>& counts = TargetElementCounts(target, own);
   for (const auto& [z, n] : m_elementNeeds)
     if (counts[z] < n) return false;
   return true;

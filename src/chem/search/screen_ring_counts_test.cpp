@@ -43,7 +43,9 @@ std::vector<Twin> Twins() {
         [=](const KxQMolBase& q) { return KxScreenQueryCountCarbonRings(q, n); });
     add("min carbon", [=](const KxMolBase& m) { return KxScreenCountRingsMinCarbon(m, n, 4); },
         [=](const KxQMolBase& q) { return KxScreenQueryCountRingsMinCarbon(q, n, 4); });
-    for (auto [e, k] : {std::pair{7, 1}, {7, 2}, {8, 1}, {16, 1}}) {
+    // Plain variables, not a structured binding: C++17 lets no lambda capture one.
+    for (const std::pair<int, int>& ek : {std::pair{7, 1}, {7, 2}, {8, 1}, {16, 1}}) {
+      const int e = ek.first, k = ek.second;
       add("min element2", [=](const KxMolBase& m) { return KxScreenCountRingsMinElement2(m, n, e, k); },
           [=](const KxQMolBase& q) { return KxScreenQueryCountRingsMinElement2(q, n, e, k); });
     }

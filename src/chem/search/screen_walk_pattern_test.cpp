@@ -464,7 +464,8 @@ TEST(ScreenWalkPattern, ContainedPatternsMatchWhereTheLargerDoes) {
   unsigned both = 0;
   for (size_t k = 0; k < m.mols.size(); ++k) {
     std::vector<int> match(walks.size(), -1);
-    auto matches = [&](size_t p) {
+    // C++17 lets no lambda capture a structured binding itself, only a reference made from it.
+    auto matches = [&, &searches = searches](size_t p) {
       if (match[p] < 0) match[p] = searches[p]->SingleMatch(*m.mols[k]);
       return match[p] == 1;
     };

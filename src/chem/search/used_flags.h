@@ -40,6 +40,7 @@ class KxUsedFlagsLease {
 
  private:
   uint8_t* m_data;
+  std::unique_ptr<KxUsedFlagsStack> m_own;  // only past the thread's end
   KxUsedFlagsStack* m_stack;
 };
 

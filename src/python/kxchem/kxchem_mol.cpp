@@ -132,7 +132,7 @@ PyObject* SetTitle(PyObject*, PyObject* args) {
     KxPyNullRefFail("KxMolBase_SetTitle", 2, "std::string const &");
     return nullptr;
   }
-  return PyBool_FromLong(mol.As<KxMolBase>()->SetTitle(*title));
+  return KxChemCall([&] { return PyBool_FromLong(mol.As<KxMolBase>()->SetTitle(*title)); });
 }
 
 PyObject* NewAtom(PyObject*, PyObject* args) {

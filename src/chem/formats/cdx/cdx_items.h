@@ -68,6 +68,17 @@ constexpr size_t KxCDXStyleRunSize = 12;
 // Deeper nesting is refused: real drawings nest a few levels, and the readers recurse per level.
 constexpr unsigned KxCDXMaxDepth = 64;
 
+// Bond codes the reader gives a bond by its order flags (property 0x0600): 1 to 4 are the orders,
+// KxCDXBondAromatic is resolved by the Kekulé step; flags of no other order read as single.
+constexpr int KxCDXBondAromatic = 5;
+inline int KxCDXBondCode(uint16_t flags) {
+  if (flags & 0x0180) return KxCDXBondAromatic;
+  if (flags & 0x0008) return 4;
+  if (flags & 0x0004) return 3;
+  if (flags & 0x0002) return 2;
+  return 1;
+}
+
 // Node types of property 0x0400.
 constexpr unsigned KxCDXNodeElement = 1;
 constexpr unsigned KxCDXNodeExternalConnectionPoint = 12;

@@ -37,7 +37,7 @@ using KxSystem::KxIter;
 namespace {
 
 // Bond codes of the reader, turned into orders by KxKekulize.
-constexpr int kSingle = 1, kDouble = 2, kTriple = 3, kQuadruple = 4, kAromatic = 5;
+constexpr int kSingle = 1, kDouble = 2, kAromatic = KxCDXBondAromatic;
 // The int type of a node atom that was given no hydrogen count.
 constexpr int kNoHydrogenCount = -1;
 constexpr unsigned kMaxImplicitH = 255;
@@ -249,14 +249,6 @@ struct PendingBond {
   std::vector<std::pair<const char*, bool>> flags;
 };
 
-int BondCode(uint16_t flags) {
-  if (flags & 0x0180) return kAromatic;
-  if (flags & 0x0008) return kQuadruple;
-  if (flags & 0x0004) return kTriple;
-  if (flags & 0x0002) return kDouble;
-  return kSingle;
-}
-
 // The bond of a closed bond object; both ends are known by now, so no bond with a missing end
 // ever enters the molecule.
 void MakeBond(CDXReadContext& ctx, const PendingBond& p) {
@@ -298,7 +290,7 @@ bool ReadBondProperty(CDXReadContext& ctx, PendingBond& p, const KxCDXItem& item
   switch (item.tag) {
     case KxCDXTag::Order:
       if (!ReadCDXFixed(ctx.in, item.length, v, 2, present)) return false;
-      if (present) p.code = BondCode(KxCDXGet16(v));
+      if (present) p.code = KxCDXBondCode(KxCDXGet16(v));
       return true;
     case KxCDXTag::Display:
       if (!ReadCDXFixed(ctx.in, item.length, v, 2, present)) return false;

@@ -122,16 +122,42 @@ bool Positions(const KxMolBase& mol, const std::vector<const KxAtomBase*>& atoms
   return true;
 }
 
-// The hydrogen count is written where a reader of the node would not arrive at it by valence.
+uint16_t OrderFlags(const KxBondBase& bond) {
+  // Every aromatic bond is "1.5": 0x0100 would say "2.5".
+  if (bond.IsAromatic()) return 0x0080;
+  switch (bond.GetOrder()) {
+    case 2: return 0x0002;
+    case 3: return 0x0004;
+    case 4: return 0x0008;
+    case 5: return 0x0010;
+    case 6: return 0x0020;
+    default: return 0x0001;
+  }
+}
+
+// The explicit valence a reader of the document finds: every bond at the order its flags read
+// back as (a zero-order bond becomes single), an aromatic one at the Kekulé order it has here.
+unsigned ReadBackValence(const KxAtomBase& atom) {
+  unsigned sum = 0;
+  for (KxIter<KxBondBase> it(atom.GetBonds()); it; ++it) {
+    if (!it->GetBgn() || !it->GetEnd()) continue;
+    const int code = KxCDXBondCode(OrderFlags(**it));
+    sum += code == KxCDXBondAromatic ? it->GetOrder() : static_cast<unsigned>(code);
+  }
+  return sum;
+}
+
+// The hydrogen count is written wherever the reader's valence model, applied to the bonds as
+// they read back, would not arrive at it. A count kept from a document read earlier is written
+// as it was only while the atom still has that many.
 bool HydrogenCount(const KxAtomBase& atom, uint16_t& count) {
   static const unsigned tag = KxSystem::KxGetTag("CDXAtomNumHydrogens");
-  if (atom.HasData(tag)) {
-    count = atom.GetData<unsigned short>(tag);
-    return true;
-  }
   const unsigned h = atom.GetImplicitHCount();
   count = static_cast<uint16_t>(h);
-  if (h != KxGetMDLImplicitHCount(atom)) return true;
+  if (atom.HasData(tag) && atom.GetData<unsigned short>(tag) == h) return true;
+  const unsigned e = ReadBackValence(atom);
+  const unsigned valence = KxMDLDefaultValence(atom.GetAtomicNum(), atom.GetFormalCharge(), e);
+  if (h != (valence > e ? valence - e : 0)) return true;
   return atom.IsAromatic() && h != 0 && !(atom.IsCarbon() && atom.GetFormalCharge() == 0);
 }
 
@@ -162,19 +188,6 @@ void WriteCDXNode(CDXDocument& doc, const KxAtomBase& atom, const int32_t* posit
               {KxCDXTag::ShowStereo, "CDX Show Stereo"},
               {KxCDXTag::ShowAtomNumber, "CDX Show Atom Number"}});
   doc.WriteCDXEndObject();
-}
-
-uint16_t OrderFlags(const KxBondBase& bond) {
-  // Every aromatic bond is "1.5": 0x0100 would say "2.5".
-  if (bond.IsAromatic()) return 0x0080;
-  switch (bond.GetOrder()) {
-    case 2: return 0x0002;
-    case 3: return 0x0004;
-    case 4: return 0x0008;
-    case 5: return 0x0010;
-    case 6: return 0x0020;
-    default: return 0x0001;
-  }
 }
 
 // An "either" double bond is drawn wavy: drawn plain, its coordinates would read back as cis or

@@ -236,6 +236,64 @@ TEST(CDXWriter, PositionsByDimension) {
   EXPECT_EQ(Count(bytes, U16(KxCDXTag::Position3D) + U16(12) + std::string(12, '\0')), 2u);
 }
 
+// Each atom reads back with the hydrogens it was written with, wherever the reader's valence
+// model would give another count: for atoms beyond their lowest valence, radicals, ions, aromatic
+// heteroatoms, bonds that read back at another order, and a count kept from an earlier document
+// that the atom no longer has.
+TEST(CDXWriter, HydrogenCountsReadBack) {
+  struct Case {
+    const char* smiles;
+    void (*edit)(KxMolBase&);
+  } cases[] = {
+      {"Cl[I]Cl", nullptr},
+      {"F[Cl](F)F", nullptr},
+      {"[CH2]C", nullptr},
+      {"[C]", nullptr},
+      {"[CH]", nullptr},
+      {"[NH]", nullptr},
+      {"[OH]", nullptr},
+      {"[SiH2]", nullptr},
+      {"[SH4]", nullptr},
+      {"[PH5]", nullptr},
+      {"[NH4+]", nullptr},
+      {"[BH4-]", nullptr},
+      {"[NH2-]", nullptr},
+      {"[C-]#[O+]", nullptr},
+      {"[Cu+2]", nullptr},
+      {"[H][H]", nullptr},
+      {"[H]", nullptr},
+      {"c1cc[nH]c1", nullptr},
+      {"O=c1cc[nH]cc1", nullptr},
+      {"c1ccc2c(c1)[nH]c1ccccc12", nullptr},
+      {"c1cc[cH-]c1", nullptr},
+      {"c1cc[o+]cc1", nullptr},
+      {"Cn1cnc2c1c(=O)n(C)c(=O)n2C", nullptr},
+      // Ammonia bound to copper by a zero-order bond, which reads back single.
+      {"N.[Cu]",
+       [](KxMolBase& mol) { mol.NewBond(Atoms(mol)[0], Atoms(mol)[1], 0); }},
+      // Nitrogen with the two hydrogens a document gave it, one since taken away.
+      {"CN",
+       [](KxMolBase& mol) {
+         Atoms(mol)[1]->SetData<unsigned short>("CDXAtomNumHydrogens", 2);
+         Atoms(mol)[1]->SetImplicitHCount(1);
+       }},
+  };
+  for (const Case& c : cases) {
+    KxDefaultMol mol;
+    ASSERT_TRUE(KxSmilesToMolecule(mol, c.smiles)) << c.smiles;
+    if (c.edit) c.edit(mol);
+    KxDefaultMol back;
+    const Read r = ReadCDX(back, WriteByFormat(mol));
+    ASSERT_TRUE(r.ok) << c.smiles << r.messages;
+    const std::vector<KxAtomBase*> a = Atoms(mol), b = Atoms(back);
+    ASSERT_EQ(a.size(), b.size()) << c.smiles;
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(b[i]->GetImplicitHCount(), a[i]->GetImplicitHCount()) << c.smiles << " atom " << i;
+      EXPECT_EQ(b[i]->GetFormalCharge(), a[i]->GetFormalCharge()) << c.smiles << " atom " << i;
+    }
+  }
+}
+
 // Every record of a shipped SD set written and read back: the same graph, hydrogens, marks
 // and title, and the 2D coordinates within 1e-4.
 TEST(CDXWriter, SDRecordsReadBack) {

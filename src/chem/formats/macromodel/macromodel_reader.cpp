@@ -75,12 +75,9 @@ KxAtomBase* NewTypedAtom(KxMolBase& mol, int type) {
 }
 
 // The sp3 carbon and nitrogen types are all-atom types: their hydrogens are atoms of the file,
-// and those it does not list (methane and ammonia, which no united-atom type states) follow
-// from the valence.
+// and those it does not list follow from the valence.
 void RestoreSp3Hydrogens(KxAtomBase& atom) {
-  const int type = atom.GetIntType();
-  const int valence = type == 3 ? 4 : type == 26 ? 3 : 0;
-  const int missing = valence - int(atom.GetExplicitValence());
+  const int missing = int(KxMacroModelSp3Valence(atom.GetIntType())) - int(atom.GetExplicitValence());
   if (missing > 0) atom.SetImplicitHCount(unsigned(missing));
 }
 

@@ -72,6 +72,8 @@ const KxMacroModelTypeRow* KxFindMacroModelType(int type) {
   return nullptr;
 }
 
+unsigned KxMacroModelSp3Valence(int type) { return type == 3 || type == 32 ? 4 : type == 26 ? 3 : 0; }
+
 int KxMacroModelIonType(unsigned atomicNum, int charge) {
   for (const KxMacroModelTypeRow& row : kTypes)
     if (row.type >= kFirstIonType && row.type <= kLastIonType && row.atomicNum == atomicNum && row.charge == charge)

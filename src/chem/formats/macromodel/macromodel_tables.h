@@ -17,6 +17,11 @@ struct KxMacroModelTypeRow {
 // The row of a type number, null for a type the format does not define.
 const KxMacroModelTypeRow* KxFindMacroModelType(int type);
 
+// The valence that the hydrogens of an all-atom sp3 type make up where the file lists fewer
+// (methane, ammonia and ammonium, which no united-atom type states): 4 for carbon's 3 and the
+// ammonium nitrogen's 32, 3 for nitrogen's 26; 0 for every other type.
+unsigned KxMacroModelSp3Valence(int type);
+
 // The ion type of an element with a charge (the metal, halide and sulfonium rows whose element
 // and charge fix the type), 0 when there is none.
 int KxMacroModelIonType(unsigned atomicNum, int charge);

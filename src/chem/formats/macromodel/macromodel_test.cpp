@@ -12,6 +12,7 @@
 #include "chem/formats/macromodel/macromodel_tables.h"
 #include "chem/formats/macromodel/macromodel_typing.h"
 #include "chem/formats/macromodel/macromodel_writer.h"
+#include "chem/io/atoms_not_held_test_util.h"
 #include "chem/io/format.h"
 #include "chem/io/mol_stream.h"
 #include "chem/io/read_dispatch.h"
@@ -291,6 +292,7 @@ TEST(MacroModelWriter, ExactLines) {
   KxAtomBase* x = mol->NewAtom(0);
   c->SetIntType(3);
   cl->SetIntType(57);
+  c->SetImplicitHCount(1);  // as the sp3 type reads back
   c->SetPartialCharge(-0.125);
   const float p[3] = {1.5f, -2.25f, 10.0f};
   mol->SetAtomCoords(c, p);
@@ -335,7 +337,10 @@ TEST(MacroModelWriter, FieldsThatDoNotFit) {
             "Warning: Coordinate of atom 1 does not fit the MacroModel field and was clamped\n"
             "Warning: Coordinate of atom 1 does not fit the MacroModel field and was clamped\n"
             "Warning: Partial charge of atom 1 does not fit the MacroModel field and was clamped\n"
-            "Warning: Residue number of atom 1 does not fit the MacroModel field and was clamped\n");
+            "Warning: Residue number of atom 1 does not fit the MacroModel field and was clamped\n"
+            "Warning: MacroModel cannot hold every atom of \"\" as it is: atom 1 reads back as [*H7], not [CH7], "
+            "atom 2 (H) reads back as [*], not [H], atom 3 (H) reads back as [*], not [H], atom 4 (H) reads back "
+            "as [*], not [H], atom 5 (H) reads back as [*], not [H], and 3 more atoms\n");
   // Each hydrogen still lists its bond to the centre.
   size_t listed = 0;
   for (size_t at = text.find("\n   0     1 1     0 0"); at != std::string::npos; at = text.find("\n   0     1 1     0 0", at + 1))
@@ -382,6 +387,8 @@ TEST(MacroModelTyping, TypesFromConnectivity) {
       {"[O-]C=O", {18, 7, 15}},
       {"O", {19}},
       {"C[O+](C)C", {6, 21, 6, 6}},
+      {"[C-]#[O+]", {10, 20}},            // an oxonium of one neighbour as the sp2 one
+      {"[NH4+]", {32}},                   // ammonium, as no united-atom type can state it
       {"CS", {6, 50}},
       {"C=S", {8, 101}},
       {"CSC", {6, 49, 6}},
@@ -439,6 +446,32 @@ TEST(MacroModelFormat, HydrogensNoUnitedAtomTypeStatesComeBack) {
     for (KxAtomBase* atom : Atoms(*back)) hydrogens.push_back(atom->GetImplicitHCount());
     EXPECT_EQ(hydrogens, c.hydrogens) << c.smiles;
   }
+}
+
+// Each molecule alone through the write and read dispatch: an atom comes back with its element,
+// charge and hydrogens where a type states them (carbon monoxide's oxonium as the sp2 one,
+// ammonium as the sp3 one whose hydrogens the reader makes up), and is named in one warning
+// where no type does.
+TEST(MacroModelFormat, ChargesAndHydrogensKeptOrTheAtomNamed) {
+  const struct {
+    const char* smiles;
+    const char* warning;  // what follows the title in the warning; null: none
+  } cases[] = {
+      {"[C-]#[O+]", nullptr},
+      {"[NH4+]", nullptr},
+      {"C[N+](C)(C)C", nullptr},
+      {"[CH2]C", nullptr},
+      {"[Cu+2]", nullptr},
+      {"[C]", nullptr},
+      {"C", nullptr},
+      {"N", nullptr},
+      {"[O+]", nullptr},
+      {"[NH2-]", "atom 1 (N) reads back as [N], not [NH2-]"},
+      {"[OH3+]", "atom 1 (O) reads back as [O+], not [OH3+]"},
+      {"[Xe]", "atom 1 (XE) reads back as [*], not [Xe]"},
+      {"C[Cl+]C", "atom 2 (CL2) reads back as [*], not [Cl+]"},
+  };
+  for (const auto& c : cases) ExpectAtomsHeldOrNamed(KxFormat::MMOD, "MacroModel", c.smiles, c.warning);
 }
 
 TEST(MacroModelFormat, RoundTripThroughTheStreams) {

@@ -78,10 +78,10 @@ int NitrogenType(const KxAtomBase& atom) {
     if (charge == 1) return ByHydrogens(h, {31, 36, 37}, 40);
     return 40;
   }
-  // Ammonia has no united-atom type (29 is the conjugated NH): the sp3 type, whose hydrogens the
-  // reader restores.
+  // Ammonia and ammonium have no united-atom type (29 is the conjugated NH): the sp3 types, whose
+  // hydrogens the reader restores.
   if (charge == 0) return ByHydrogens(h, {26, 27, 28, 26}, 40);
-  if (charge == 1) return ByHydrogens(h, {32, 33, 34, 35}, 40);
+  if (charge == 1) return ByHydrogens(h, {32, 33, 34, 35, 32}, 40);
   return 40;
 }
 
@@ -91,7 +91,8 @@ int OxygenType(const KxAtomBase& atom) {
   if (charge == -1) return 18;
   if (charge == 0 && degree == 1) return 15;
   if (charge == 0 && degree == 2) return ByHydrogens(atom.GetImplicitHCount(), {16, 17, 19}, 23);
-  if (charge == 1 && degree == 2) return 20;
+  // An oxonium with a multiple bond (carbon monoxide's) keeps its charge as the sp2 one.
+  if (charge == 1 && degree <= 2) return 20;
   if (charge == 1 && degree == 3) return 21;
   return 23;
 }

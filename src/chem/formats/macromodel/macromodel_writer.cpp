@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chem/formats/macromodel/macromodel_tables.h"
+#include "chem/io/atoms_not_held.h"
 #include "chem/io/format.h"
 #include "chem/io/mol_stream.h"
 #include "chem/io/mol_writer_registry.h"
@@ -66,11 +67,28 @@ std::string ElementLabel(const KxAtomBase& atom) {
 
 std::string Cut(const std::string& text, size_t width) { return text.substr(0, width); }
 
+// What the reader makes of an atom line: the type's element, charge and hydrogens, the sp3
+// types' hydrogens made up to their valence over the bonds the line lists.
+void ReadBack(const KxAtomBase& atom, int type, unsigned valence, unsigned number, const std::string& name,
+              std::vector<KxAtomNotHeld>& lost) {
+  const KxMacroModelTypeRow* row = KxFindMacroModelType(type);
+  const unsigned z = row ? row->atomicNum : 0;
+  const int charge = row && row->charge != KxMacroModelUnset ? row->charge : 0;
+  const int sp3 = int(KxMacroModelSp3Valence(type)) - int(valence);
+  const unsigned implicit = row && row->implicitH != KxMacroModelUnset ? unsigned(row->implicitH)
+                            : sp3 > 0                                   ? unsigned(sp3)
+                                                                        : 0;
+  KxAtomNotHeld entry;
+  if (KxAtomIsNotHeld(atom, z, charge, implicit + atom.GetExplicitHCount(), number, name, entry))
+    lost.push_back(entry);
+}
+
 std::string AtomLine(const KxMolBase& mol, const KxAtomBase& atom, unsigned number,
-                     const std::vector<uint32_t>& numbers) {
-  const int type = atom.GetIntType();
-  std::string line = KxStringPrintf(" %3d", type >= -99 && type <= 999 ? type : 0);
+                     const std::vector<uint32_t>& numbers, std::vector<KxAtomNotHeld>& lost) {
+  const int type = atom.GetIntType() >= -99 && atom.GetIntType() <= 999 ? atom.GetIntType() : 0;
+  std::string line = KxStringPrintf(" %3d", type);
   int written = 0;
+  unsigned valence = 0;
   for (KxIter<KxBondBase> it(atom.GetBonds()); it; ++it) {
     if (written == kMaxConnections) {
       KxWarning("Atom %u has more than six bonds; bonds beyond the sixth are not written", number);
@@ -79,6 +97,7 @@ std::string AtomLine(const KxMolBase& mol, const KxAtomBase& atom, unsigned numb
     const KxAtomBase* nbr = it->GetNbr(&atom);
     if (!nbr) continue;
     line += KxStringPrintf(" %5u %c", numbers[nbr->GetIdx()], static_cast<char>('0' + it->GetOrder()));
+    if (it->GetOrder() >= 1 && it->GetOrder() <= 9) valence += it->GetOrder();
     ++written;
   }
   for (; written < kMaxConnections; ++written) line += "     0 0";
@@ -87,16 +106,20 @@ std::string AtomLine(const KxMolBase& mol, const KxAtomBase& atom, unsigned numb
   for (float v : xyz) line += Coordinate(v, number);
 
   const std::string charge = PartialCharge(atom.GetPartialCharge(), number);
-  if (const KxResidue* residue = KxFindAtomResidue(atom)) {
+  const KxResidue* residue = KxFindAtomResidue(atom);
+  const std::string name = residue ? Cut(atom.GetName(), 4) : ElementLabel(atom);
+  if (residue) {
     const std::string& chain = residue->GetChainID();
     line += KxStringPrintf(" %5d%c%c   0%s          %-4s %-4s", ResidueNumber(residue->GetResidueNumber(), number),
                            KxMacroModelResidueCode(KxGetResidueIndex(*residue)), chain.empty() ? ' ' : chain[0],
-                           charge.c_str(), Cut(residue->GetName(), 4).c_str(), Cut(atom.GetName(), 4).c_str());
+                           charge.c_str(), Cut(residue->GetName(), 4).c_str(), name.c_str());
   } else {
-    line += KxStringPrintf(" %5d%c%c   0%s          %-4s %-4s", 1, 'X', 'A', charge.c_str(), "MOL",
-                           ElementLabel(atom).c_str());
+    line += KxStringPrintf(" %5d%c%c   0%s          %-4s %-4s", 1, 'X', 'A', charge.c_str(), "MOL", name.c_str());
   }
-  line.replace(109, 9, line, 100, 9);  // columns 110-118 repeat the charge of 101-109
+  ReadBack(atom, type, valence, number, KxSystem::KxTrim(name), lost);
+  // Columns 110-118 repeat the charge of 101-109. A line cut short by a text that could not be
+  // formatted fails the write already.
+  if (line.size() >= 118) line.replace(109, 9, line, 100, 9);
   return line;
 }
 
@@ -123,7 +146,9 @@ bool KxWriteMacroModelFile(kxmolostream& out, const KxMolBase& mol) {
 
   WriteLine(out, KxStringPrintf(" %5u  %.70s", count, KxSystem::KxLineEndsToBlanks(mol.GetTitle()).c_str()));
   number = 0;
-  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) WriteLine(out, AtomLine(mol, **it, ++number, numbers));
+  std::vector<KxAtomNotHeld> lost;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) WriteLine(out, AtomLine(mol, **it, ++number, numbers, lost));
+  KxWarnAtomsNotHeld("MacroModel", mol, lost);
   return static_cast<bool>(out);
 }
 

@@ -19,6 +19,11 @@ class kxmolostream;
 // field and was clamped", and the same for "Partial charge" and "Residue number"); a type
 // number outside -99 to 999 is written 0. A molecule of more than 99999 atoms cannot be
 // numbered: it warns and nothing is written. False then, and when the stream failed.
+//
+// The reader takes each atom's element, charge and hydrogens from its type (the sp3 types'
+// hydrogens made up to their valence): atoms whose type does not give back what they hold (an
+// element or charge without a type, a hydrogen count no type states) are named in one warning,
+// "MacroModel cannot hold every atom of ...".
 bool KxWriteMacroModelFile(kxmolostream& out, const KxMolBase& mol);
 
 }  // namespace KxChem

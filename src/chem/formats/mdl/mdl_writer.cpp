@@ -46,6 +46,9 @@ struct OutputRecord {
   int rgroup = 0;
 };
 
+// The largest number a three-column field holds.
+constexpr unsigned kMaxV2000Number = 999;
+
 enum PropertyNeed : unsigned { kCharges = 0x1, kIsotopes = 0x2, kRGroups = 0x4 };
 
 // "%10.4f", or the clamped text when the value needs more than ten characters.
@@ -96,7 +99,14 @@ void AppendAtomLine(std::string& text, const KxMolBase& mol, const KxAtomBase& a
   text += ' ';
   const unsigned z = atom.GetAtomicNum();
   AppendSymbol(text, KxMDLAtomSymbol(atom));
-  if (z == 0 && atom.GetMapIdx() != 0) rec.rgroup = static_cast<int>(atom.GetMapIdx());
+  // A number wider than its three columns would shift every column after it.
+  unsigned map = atom.GetMapIdx();
+  if (map > kMaxV2000Number) {
+    KxWarning("%s number %u of atom %d (%s) of \"%s\" does not fit the V2000 atom block and is not written",
+              z > 0 ? "Atom map" : "R-group", map, rec.number, KxMDLAtomSymbol(atom), mol.GetTitle());
+    map = 0;
+  }
+  if (z == 0) rec.rgroup = static_cast<int>(map);
 
   int massDiff = 0;
   rec.isotope = static_cast<int>(atom.GetIsotope());
@@ -141,7 +151,7 @@ void AppendAtomLine(std::string& text, const KxMolBase& mol, const KxAtomBase& a
   text += "  0  0";
   KxMDLAppendInt(text, valence, 3);
   text += "  0  0  0";
-  KxMDLAppendInt(text, z > 0 ? atom.GetMapIdx() : 0, 3);
+  KxMDLAppendInt(text, z > 0 ? map : 0, 3);
   text += "  0  0\n";
 }
 

@@ -22,7 +22,8 @@ void KxAppendMDLFile(std::string& text, const KxMolBase& mol, unsigned flavor);
 
 // The V2000 counts line, atom and bond blocks, aliases and property lines, without "M  END".
 // Values that do not fit a column go to property lines (charges, isotopes) or are clamped
-// (coordinates); callers that must not clamp ask KxMDLNeedsV3000 first.
+// (coordinates); callers that must not clamp ask KxMDLNeedsV3000 first. An atom map or R-group
+// number above 999 is not written (0), with a warning naming the atom.
 void KxWriteMDLV2000(std::string& text, const KxMolBase& mol, unsigned flavor);
 
 // True when the molecule cannot be written as V2000: more than 999 atoms or bonds, a coordinate

@@ -15,6 +15,7 @@
 #include "chem/model/default_mol.h"
 #include "chem/model/mdl_parity.h"
 #include "chem/model/model_tags.h"
+#include "chem/model/model_test_util.h"
 #include "platform/memory_stream.h"
 #include "system/tag_data.h"
 
@@ -167,6 +168,51 @@ TEST(MDLWriter, RGroupAtomsAndAliases) {
   EXPECT_EQ(CountPrefix(lines, "M  RGP"), 0u);
   lines = Lines(Record(mol, KxOFlavor::MDL::NoTimestamp | KxOFlavor::MDL::RGroupBlock));
   EXPECT_TRUE(Has(lines, "M  RGP  1   1   3"));
+}
+
+// A map or R-group number fits the atom block's three columns or is not written: a wider one
+// made the atom line longer and shifted every field after it.
+TEST(MDLWriter, MapNumbersThatDoNotFitAreLeftOutAndNamed) {
+  const struct {
+    unsigned z, map;
+    const char* mapColumns;  // columns 61-63 of the atom line
+    unsigned readMap;        // the map (or R-group number) read back
+    const char* warning;
+  } cases[] = {
+      {6, 1, "  1", 1, ""},
+      {6, 999, "999", 999, ""},
+      {6, 1000, "  0", 0,
+       "Warning: Atom map number 1000 of atom 2 (C) of \"m\" does not fit the V2000 atom block and is not written\n"},
+      {8, 65535, "  0", 0,
+       "Warning: Atom map number 65535 of atom 2 (O) of \"m\" does not fit the V2000 atom block and is not written\n"},
+      {0, 999, "  0", 999, ""},
+      {0, 1000, "  0", 0,
+       "Warning: R-group number 1000 of atom 2 (R#) of \"m\" does not fit the V2000 atom block and is not written\n"},
+  };
+  for (const auto& c : cases) {
+    KxDefaultMol mol;
+    mol.SetTitle("m");
+    KxAtomBase* n = AddAtom(mol, 7, 0, 0, 2);
+    KxAtomBase* a = AddAtom(mol, c.z, 1.5f);
+    a->SetMapIdx(c.map);
+    if (c.z == 6) a->SetImplicitHCount(3);
+    if (c.z == 8) a->SetImplicitHCount(1);
+    mol.NewBond(n, a, 1);
+    testing::internal::CaptureStderr();
+    const std::string text = Record(mol, KxOFlavor::MDL::NoTimestamp | KxOFlavor::MDL::RGroupBlock);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning) << c.map;
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_GT(lines.size(), 5u);
+    ASSERT_EQ(lines[5].size(), 69u) << lines[5];
+    EXPECT_EQ(lines[5].substr(60, 3), c.mapColumns) << c.map;
+    EXPECT_EQ(lines[6], "  1  2  1  0  0  0  0") << c.map;
+    const ReadResult r = ReadMDLText(text + "$$$$\n");
+    ASSERT_EQ(r.mols.size(), 1u) << r.messages;
+    const std::vector<KxAtomBase*> back = Atoms(*r.mols[0]);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[1]->GetAtomicNum(), c.z) << c.map;
+    EXPECT_EQ(back[1]->GetMapIdx(), c.readMap) << c.map;
+  }
 }
 
 TEST(MDLWriter, BondLines) {

@@ -1,5 +1,6 @@
 #include "chem/formats/skc/skc_reader.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -81,6 +82,9 @@ class SketchReader {
  public:
   SketchReader(kxistream& in, KxMolBase& mol, bool littleEndian) : m_in(in), m_mol(mol), m_little(littleEndian) {}
 
+  // Why the sketch was refused, where a reason is to be given; empty otherwise.
+  const std::string& Refusal() const { return m_refusal; }
+
   // The records up to the end of input, then the bonds, hydrogens, stereo and roles.
   bool Read() {
     if (!ReadRecords() || !ResolvePendingBonds()) {
@@ -140,6 +144,13 @@ class SketchReader {
   }
 
   bool InAtom() const { return m_kind == kAtomObject && m_atom; }
+
+  // Coordinates of nan or inf place the atom nowhere: the sketch is refused, naming the atom.
+  bool Placed(const float (&xyz)[3]) {
+    if (std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2])) return true;
+    m_refusal = "atom " + std::to_string(m_atom->GetIdx() + 1) + " has coordinates that are not all finite numbers";
+    return false;
+  }
   bool InArrow() const { return m_kind == kArrowObject || m_kind == kArrowPartObject; }
   bool HasBond() const { return m_kind == kBondObject && m_bond != kMissing; }
 
@@ -179,7 +190,7 @@ class SketchReader {
         float xy[2];
         if (!InAtom() || length != 10 || !Float(xy[0]) || !Float(xy[1])) return false;
         const float xyz[3] = {KxSKCToX(xy[0]), KxSKCToY(xy[1]), 0.0f};
-        return m_mol.SetAtomCoords(m_atom, xyz);
+        return Placed(xyz) && m_mol.SetAtomCoords(m_atom, xyz);
       }
       case 0x17:
         return ReadElement(length);
@@ -250,7 +261,7 @@ class SketchReader {
         float xyz[3];
         if (!InAtom() || length != 14 || !Float(xyz[0]) || !Float(xyz[1]) || !Float(xyz[2])) return false;
         m_mol.SetDimension(3);
-        return m_mol.SetAtomCoords(m_atom, xyz);
+        return Placed(xyz) && m_mol.SetAtomCoords(m_atom, xyz);
       }
       case 0xE8:
         if (!InAtom() || !Text(length, text)) return false;
@@ -389,6 +400,7 @@ class SketchReader {
   const bool m_little;
   int m_depth = 0;
   int m_kind = kNoObject;
+  std::string m_refusal;
   std::vector<KxAtomBase*> m_objects;  // atom objects; null for bond objects
   std::size_t m_base = 0;
   KxAtomBase* m_atom = nullptr;
@@ -424,7 +436,11 @@ bool KxReadSKCFile(kxmolistream& in, KxMolBase& mol) {
   bool ok = ReadHeader(stream, littleEndian);
   if (ok) {
     mol.SetDimension(2);
-    ok = SketchReader(stream, mol, littleEndian).Read();
+    SketchReader sketch(stream, mol, littleEndian);
+    ok = sketch.Read();
+    if (!ok && !sketch.Refusal().empty())
+      KxSystem::KxWarning("Unable to read the SKC sketch from %s: %s.", in.GetSourceName().c_str(),
+                          sketch.Refusal().c_str());
   }
   // The stream holds one sketch: what follows a failure is no new record to read.
   if (!ok)

@@ -400,6 +400,29 @@ TEST(SKCReader, RefusedRecordsEndTheRead) {
   }
 }
 
+// An atom whose coordinates are nan or inf has no place: the sketch is refused, naming the atom.
+TEST(SKCReader, AtomsWithoutAPlaceAreRefusedAndNamed) {
+  const float nan = std::nanf(""), inf = HUGE_VALF;
+  const Records start = Fragment() + Atom(6, 0, 0);
+  const Records cases[] = {
+      start + Object(0x21) + Records{{0x16, {F(nan), F(0)}}},
+      start + Object(0x21) + Records{{0x16, {F(0), F(-inf)}}},
+      start + Object(0x21) + Records{{0xDF, {F(0), F(0), F(inf)}}},
+      start + Object(0x21) + Records{{0xDF, {F(nan), F(1), F(2)}}},
+  };
+  for (const Records& sketch : cases) {
+    testing::internal::CaptureStderr();
+    const Read r = ReadSketch(sketch);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(r.ok) << r.dump;
+    const std::string warning =
+        "Warning: Unable to read the SKC sketch from a string: atom 2 has coordinates that are not all finite "
+        "numbers.\n";
+    EXPECT_EQ(messages, warning + warning);  // once for each byte order
+  }
+  EXPECT_TRUE(ReadSketch(start + Object(0x21) + Records{{0xDF, {F(1e30f), F(0), F(0)}}}).ok);
+}
+
 TEST(SKCReader, HeadersAndTheEndOfInput) {
   const std::string good = Serialise(Fragment() + Atom(6, 0, 0), true);
   struct Case {

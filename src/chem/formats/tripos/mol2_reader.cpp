@@ -1,6 +1,7 @@
 #include "chem/formats/tripos/mol2_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -168,7 +169,7 @@ class Parser {
   bool ReadMolecule();
   bool ReadAtoms();
   bool ReadBonds();
-  bool AddAtom();
+  bool AddAtom(int line);
   bool AddBond(int line);
 
   kxmolistream& m_in;
@@ -320,12 +321,12 @@ bool Parser::ReadAtoms() {
     // A section header is never an atom line: the counts line promised more atoms.
     if (m_in.peek() == '@') return Unreadable(Counted(i, m_atomCount, "atom"));
     if (!ReadLine()) return Unreadable(EndsAfter(i, m_atomCount, "atom"));
-    if (!AddAtom()) return false;
+    if (!AddAtom(i + 1)) return false;
   }
   return true;
 }
 
-bool Parser::AddAtom() {
+bool Parser::AddAtom(int line) {
   std::string name, type, substructure;
   float xyz[3] = {0, 0, 0};
   float charge = 0;
@@ -336,6 +337,10 @@ bool Parser::AddAtom() {
     const bool id = m_forcefield ? s.Int(&substructureId) == FieldScanner::Ok : s.Text(nullptr);
     if (id && s.Text(&substructure)) s.Float(charge);
   }
+  // Coordinates of nan or inf (or beyond a float) place the atom nowhere.
+  if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2]))
+    return Unreadable("atom line " + std::to_string(line) + " (" + TrimSpaces(m_line) +
+                      ") has coordinates that are not all finite numbers");
 
   unsigned element = 0;
   bool symbolFromType = false;

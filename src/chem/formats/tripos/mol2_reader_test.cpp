@@ -170,6 +170,16 @@ TEST(MOL2Reader, FailuresWarnAndClearTheMolecule) {
        "Warning: Unable to read the MOL2 record from a string: unknown Tripos atom type \"Xx.9\".\n"},
       {"unknown type without one", Record("m", "1 0", "1 Q1 0 0 0 Q.q\n"),
        "Warning: Unable to read the MOL2 record from a string: unknown Tripos atom type \"Q.q\".\n"},
+      // An atom without a place: coordinates of nan or inf, or beyond a float.
+      {"nan coordinate", Record("m", "2 0", "1 C1 0 0 0 C.3\n2 O1 nan 0 0 O.3\n"),
+       "Warning: Unable to read the MOL2 record from a string: atom line 2 (2 O1 nan 0 0 O.3) has coordinates that "
+       "are not all finite numbers.\n"},
+      {"infinite coordinate", Record("m", "1 0", "1 C1 0 -inf 0 C.3\n"),
+       "Warning: Unable to read the MOL2 record from a string: atom line 1 (1 C1 0 -inf 0 C.3) has coordinates "
+       "that are not all finite numbers.\n"},
+      {"coordinate beyond a float", Record("m", "1 0", "1 C1 0 0 1e308 C.3\n"),
+       "Warning: Unable to read the MOL2 record from a string: atom line 1 (1 C1 0 0 1e308 C.3) has coordinates "
+       "that are not all finite numbers.\n"},
   };
   for (const auto& c : cases) {
     Reader r(c.text);

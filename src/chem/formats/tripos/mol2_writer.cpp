@@ -2,19 +2,27 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "chem/formats/tripos/mol2_flavor.h"
+#include "chem/formats/tripos/mol2_reader.h"
 #include "chem/formats/tripos/mol2_residue_runs.h"
 #include "chem/formats/tripos/mol2_type_rules.h"
 #include "chem/formats/tripos/tripos_typing.h"
+#include "chem/io/atoms_not_held.h"
 #include "chem/io/format.h"
 #include "chem/io/mol_stream.h"
 #include "chem/io/mol_writer_registry.h"
+#include "chem/io/quiet_warnings.h"
+#include "chem/io/thread_mol_stream.h"
 #include "chem/model/atom_base.h"
 #include "chem/model/bond_base.h"
 #include "chem/model/comments.h"
+#include "chem/model/default_mol.h"
 #include "chem/model/elements.h"
 #include "chem/model/mol_base.h"
 #include "chem/perception/formal_charges.h"
@@ -83,9 +91,16 @@ std::string AtomName(const KxAtomBase& atom, unsigned serial) {
   return Token(atom.GetName(), SymbolOrDummy(atom) + std::to_string(serial));
 }
 
-std::string TypeColumn(const KxAtomBase& atom) {
+// Departures from the plain columns, by atom index, for atoms the reader would not otherwise
+// take back as they are.
+enum : unsigned char {
+  kBareType = 1,     // the element symbol as type: the reader rebuilds no hydrogens for it
+  kChargeColumn = 2  // the formal charge in the charge column, which sets an ion's charge
+};
+
+std::string TypeColumn(const KxAtomBase& atom, unsigned char columns) {
   const unsigned z = atom.GetAtomicNum();
-  if (KxTriposAtomType(atom) == 0 && z >= 1 && z <= 118) return KxGetAtomicSymbol(z);
+  if ((columns & kBareType || KxTriposAtomType(atom) == 0) && z >= 1 && z <= 118) return KxGetAtomicSymbol(z);
   return Token(atom.GetType(), SymbolOrDummy(atom));
 }
 
@@ -107,11 +122,6 @@ void AppendSubstructure(std::string& text, const KxMOL2ResidueRuns::Run& run, un
 char ChainCharacter(const KxResidue& residue) {
   const std::string& chain = residue.GetChainID();
   return chain.empty() || chain[0] == ' ' ? 'A' : chain[0];
-}
-
-bool WriteSection(kxmolostream& out, const std::string& text) {
-  out.GetStream().write(text);
-  return static_cast<bool>(out);
 }
 
 // The hydrogens the reader would not rebuild from the types must be written as atoms. The
@@ -139,37 +149,39 @@ bool HasEveryTypeAndName(const KxMolBase& mol) {
   return complete;
 }
 
-bool WriteRegistered(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
-  return KxWriteMOL2File(out, mol, flavor & KxOFlavor::MOL2::Hydrogens, flavor & KxOFlavor::MOL2::Substructures);
+// The layout of one record: which hydrogens are atoms, and each atom's departures.
+struct Layout {
+  bool writeHydrogens = false;
+  unsigned implicit = 0;  // hydrogens written as atoms
+  unsigned runs = 0;      // substructures, 0 without a SUBSTRUCTURE section
+  std::vector<unsigned char> columns;
+};
+
+float ChargeColumn(const KxAtomBase& atom, unsigned char columns) {
+  return columns & kChargeColumn ? float(atom.GetFormalCharge()) : atom.GetPartialCharge();
 }
 
-const bool kWriterRegistered = (KxRegisterMolWriter(KxFormat::MOL2, WriteRegistered),
-                          KxRegisterMolWriter(KxFormat::MOL2H, WriteRegistered), true);
-
-}  // namespace
-
-void KxWriteMOL2Atoms(kxmolostream& out, const KxMolBase& mol, std::vector<uint32_t>& serials,
-                      bool writeHydrogens) {
-  KxSystem::KxCLocaleScope locale;
-  const unsigned word = out.GetFlavor(KxFormat::MOL2);
-  const bool forcefield = word & KxOFlavor::MOL2::Forcefield;
-  const char* chargeFormat = (word & KxOFlavor::MOL2::ChargeDecimals) ? " %10.5f\n" : " %10.4f\n";
+void KxWriteMOL2Atoms(std::string& text, const KxMolBase& mol, unsigned flavor, std::vector<uint32_t>& serials,
+                      const Layout& layout) {
+  const bool forcefield = flavor & KxOFlavor::MOL2::Forcefield;
+  const char* chargeFormat = (flavor & KxOFlavor::MOL2::ChargeDecimals) ? " %10.5f\n" : " %10.4f\n";
   const KxMOL2ResidueRuns runs(mol);
   serials.assign(mol.GetMaxAtomIdx(), 0);
-  std::string text = "@<TRIPOS>ATOM\n";
+  text += "@<TRIPOS>ATOM\n";
   uint32_t serial = 0;
   float xyz[3];
   for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
     const KxAtomBase& atom = **it;
+    const unsigned char columns = layout.columns[atom.GetIdx()];
     serials[atom.GetIdx()] = ++serial;
     mol.GetAtomCoords(&atom, xyz);
     Append(text, "  %5u %-8s %9.4f %9.4f %9.4f %-5s", serial, AtomName(atom, serial).c_str(), xyz[0], xyz[1], xyz[2],
-           TypeColumn(atom).c_str());
+           TypeColumn(atom, columns).c_str());
     const unsigned run = runs.runOfAtom[atom.GetIdx()];
     AppendSubstructure(text, runs.runs[run - 1], run, forcefield);
-    Append(text, chargeFormat, atom.GetPartialCharge());
+    Append(text, chargeFormat, ChargeColumn(atom, columns));
   }
-  if (writeHydrogens) {
+  if (layout.writeHydrogens) {
     for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
       const KxAtomBase& atom = **it;
       const unsigned hydrogens = atom.GetImplicitHCount();
@@ -183,12 +195,11 @@ void KxWriteMOL2Atoms(kxmolostream& out, const KxMolBase& mol, std::vector<uint3
       }
     }
   }
-  WriteSection(out, text);
 }
 
-void KxWriteMOL2Bonds(kxmolostream& out, const KxMolBase& mol, const std::vector<uint32_t>& serials,
+void KxWriteMOL2Bonds(std::string& text, const KxMolBase& mol, const std::vector<uint32_t>& serials,
                       bool writeHydrogens) {
-  std::string text = "@<TRIPOS>BOND\n";
+  text += "@<TRIPOS>BOND\n";
   unsigned b = 0;
   for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
     const KxBondBase& bond = **it;
@@ -205,13 +216,12 @@ void KxWriteMOL2Bonds(kxmolostream& out, const KxMolBase& mol, const std::vector
       for (unsigned h = (*it)->GetImplicitHCount(); h > 0; --h) Append(text, "  %4u %4u %4u 1\n", ++b, parent, ++hydrogen);
     }
   }
-  WriteSection(out, text);
 }
 
-void KxWriteMOL2Substructures(kxmolostream& out, const KxMolBase& mol) {
-  const bool forcefield = out.GetFlavor(KxFormat::MOL2) & KxOFlavor::MOL2::Forcefield;
+void KxWriteMOL2Substructures(std::string& text, const KxMolBase& mol, unsigned flavor) {
+  const bool forcefield = flavor & KxOFlavor::MOL2::Forcefield;
   const KxMOL2ResidueRuns runs(mol);
-  std::string text = "@<TRIPOS>SUBSTRUCTURE\n";
+  text += "@<TRIPOS>SUBSTRUCTURE\n";
   unsigned id = 0;
   for (const KxMOL2ResidueRuns::Run& run : runs.runs) {
     ++id;
@@ -230,25 +240,19 @@ void KxWriteMOL2Substructures(kxmolostream& out, const KxMolBase& mol) {
       Append(text, " %5u %s%-4d %5u GROUP   0 %c     ****\n", id, residue.GetName().c_str(),
              residue.GetResidueNumber(), run.serial, chain);
   }
-  WriteSection(out, text);
 }
 
-bool KxWriteMOL2File(kxmolostream& out, const KxMolBase& mol, bool hydrogens, bool substructures) {
-  const bool forcefield = out.GetFlavor(KxFormat::MOL2) & KxOFlavor::MOL2::Forcefield;
-  if (forcefield && !HasEveryTypeAndName(mol)) return false;
-  unsigned runs = KxCountResidueRuns(mol);
-  if (runs == 1 && !substructures && !forcefield) runs = 0;
-  const bool writeHydrogens = hydrogens || MustWriteHydrogens(mol);
-  unsigned implicit = 0;
-  if (writeHydrogens)
-    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) implicit += (*it)->GetImplicitHCount();
-
+std::string Record(const KxMolBase& mol, unsigned flavor, const Layout& layout) {
+  KxSystem::KxCLocaleScope locale;
+  bool userCharges = KxHasPartialCharges(mol);
+  for (unsigned char columns : layout.columns) userCharges = userCharges || (columns & kChargeColumn);
   std::string text = "@<TRIPOS>MOLECULE\n";
   text += mol.GetTitle()[0] ? KxSystem::KxLineEndsToBlanks(mol.GetTitle()) : "*****";
   text += '\n';
-  Append(text, "%5u %5u %5u     0     0\n", mol.NumAtoms() + implicit, mol.NumBonds() + implicit, runs);
-  text += runs > 1 ? "PROTEIN\n" : "SMALL\n";
-  text += KxHasPartialCharges(mol) ? "USER_CHARGES\n" : "NO_CHARGES\n";
+  Append(text, "%5u %5u %5u     0     0\n", mol.NumAtoms() + layout.implicit, mol.NumBonds() + layout.implicit,
+         layout.runs);
+  text += layout.runs > 1 ? "PROTEIN\n" : "SMALL\n";
+  text += userCharges ? "USER_CHARGES\n" : "NO_CHARGES\n";
   text += '\n';
   if (const char* comment = KxGetMolComment(mol); comment[0]) {
     // A comment line that began with "@" would be read as the next section's header.
@@ -256,12 +260,98 @@ bool KxWriteMOL2File(kxmolostream& out, const KxMolBase& mol, bool hydrogens, bo
     text += KxSystem::KxLineEndsToBlanks(comment);
     text += '\n';
   }
-  WriteSection(out, text);
-
   std::vector<uint32_t> serials;
-  KxWriteMOL2Atoms(out, mol, serials, writeHydrogens);
-  KxWriteMOL2Bonds(out, mol, serials, writeHydrogens);
-  if (runs != 0) KxWriteMOL2Substructures(out, mol);
+  KxWriteMOL2Atoms(text, mol, flavor, serials, layout);
+  KxWriteMOL2Bonds(text, mol, serials, layout.writeHydrogens);
+  if (layout.runs != 0) KxWriteMOL2Substructures(text, mol, flavor);
+  return text;
+}
+
+// The atoms that the record reads back other than they are, with the atoms themselves; false
+// when the record does not read back at all.
+bool NotReadBack(const std::string& record, const KxMolBase& mol, bool hydrogensComplete,
+                 std::vector<const KxAtomBase*>& atoms, std::vector<KxAtomNotHeld>& entries) {
+  struct ReadBacks;
+  std::unique_ptr<kxmolistream> own;
+  kxmolistream* stream = &KxThreadMolStream<kxmolistream, ReadBacks>(own);
+  atoms.clear();
+  entries.clear();
+  KxDefaultMol back;
+  bool read = false;
+  {
+    // Its warnings would be about a record nobody gave us.
+    KxQuietWarnings quiet;
+    read = stream->SetFormat(KxFormat::MOL2) && stream->openstring(record) &&
+           KxReadMOL2File(*stream, back, hydrogensComplete);
+  }
+  stream->close();
+  if (!read || back.NumAtoms() < mol.NumAtoms()) return false;
+  KxIter<KxAtomBase> it(mol.GetAtoms()), again(back.GetAtoms());
+  KxAtomNotHeld entry;
+  for (unsigned serial = 1; it; ++it, ++again, ++serial) {
+    const KxAtomBase& read = **again;
+    if (!KxAtomIsNotHeld(**it, read.GetAtomicNum(), read.GetFormalCharge(), read.GetTotalHCount(), serial,
+                         AtomName(**it, serial), entry))
+      continue;
+    atoms.push_back(*it);
+    entries.push_back(entry);
+  }
+  return true;
+}
+
+bool WriteRegistered(kxmolostream& out, KxMolBase& mol, unsigned flavor) {
+  return KxWriteMOL2File(out, mol, flavor & KxOFlavor::MOL2::Hydrogens, flavor & KxOFlavor::MOL2::Substructures);
+}
+
+const bool kWriterRegistered = (KxRegisterMolWriter(KxFormat::MOL2, WriteRegistered),
+                          KxRegisterMolWriter(KxFormat::MOL2H, WriteRegistered), true);
+
+}  // namespace
+
+bool KxWriteMOL2File(kxmolostream& out, const KxMolBase& mol, bool hydrogens, bool substructures) {
+  const unsigned flavor = out.GetFlavor(KxFormat::MOL2);
+  const bool forcefield = flavor & KxOFlavor::MOL2::Forcefield;
+  if (forcefield && !HasEveryTypeAndName(mol)) return false;
+  Layout layout;
+  layout.runs = KxCountResidueRuns(mol);
+  if (layout.runs == 1 && !substructures && !forcefield) layout.runs = 0;
+  layout.writeHydrogens = hydrogens || MustWriteHydrogens(mol);
+  bool hydrogenAtoms = false;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+    if (layout.writeHydrogens) layout.implicit += (*it)->GetImplicitHCount();
+    hydrogenAtoms = hydrogenAtoms || (*it)->IsHydrogen();
+  }
+  layout.columns.assign(mol.GetMaxAtomIdx(), 0);
+  // Without a hydrogen atom in the record the reader rebuilds every atom's hydrogens from its
+  // type, unless the format says they are all there.
+  const bool complete = out.GetFormat() == KxFormat::MOL2H;
+  const bool rebuilt = !complete && !hydrogenAtoms && layout.implicit == 0;
+
+  std::string record = Record(mol, flavor, layout);
+  std::vector<const KxAtomBase*> atoms;
+  std::vector<KxAtomNotHeld> lost;
+  bool readBack = NotReadBack(record, mol, complete, atoms, lost);
+  // Where other columns can carry what the types cannot: an atom without hydrogens typed by its
+  // bare element (the reader then rebuilds none), and an ion's charge in the charge column of a
+  // record that has no partial charges of its own.
+  bool changed = false;
+  for (size_t i = 0; i < atoms.size(); ++i) {
+    const KxAtomBase& atom = *atoms[i];
+    unsigned char& columns = layout.columns[atom.GetIdx()];
+    if (rebuilt && lost[i].hydrogens == 0 && lost[i].readHydrogens != 0) columns |= kBareType;
+    if (lost[i].charge != lost[i].readCharge && atom.GetValence() == 0 && !KxHasPartialCharges(mol))
+      columns |= kChargeColumn;
+    changed = changed || columns;
+  }
+  if (changed) {
+    record = Record(mol, flavor, layout);
+    readBack = NotReadBack(record, mol, complete, atoms, lost);
+  }
+  if (!readBack)
+    KxWarning("Tripos MOL2 record of \"%s\" does not read back as written", mol.GetTitle());
+  KxWarnAtomsNotHeld("Tripos MOL2", mol, lost);
+
+  out.GetStream().write(record);
   out << std::flush;
   return static_cast<bool>(out);
 }

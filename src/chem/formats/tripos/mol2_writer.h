@@ -2,9 +2,6 @@
 // than one residue run, SUBSTRUCTURE sections, laid out for the MOL2 reader to take back.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 namespace KxChem {
 
 class KxMolBase;
@@ -18,18 +15,19 @@ class kxmolostream;
 // written, when the Forcefield layout finds an atom without type or name (one warning each);
 // false too when the stream failed.
 //
+// The record is read back before it is written. An atom that would come back with another
+// charge or hydrogen count is written so that it does where another column can say it: typed
+// by its bare element symbol when the record holds no hydrogen atom and the atom has none (the
+// reader rebuilds no hydrogens for a type that is no Tripos type), and, in a molecule without
+// partial charges, an ion with no bonds and no hydrogens gets its formal charge in the charge
+// column (which the reader takes as the charge of such an ion). The atoms that still come back
+// otherwise are named in one warning, "Tripos MOL2 cannot hold every atom of ..." (a radical,
+// whose hydrogens and charge the types cannot tell apart from an ion's, for one).
+//
 // Columns never shift: an atom name is trimmed, and an empty one or one holding white space
 // is written as symbol and serial ("Du" for atomic number 0); an empty type as the symbol or
 // "Du"; an empty bond type as KxTriposBondType gives it. Line ends in the title or comment
 // are written as blanks, and a comment beginning with "@" gets a blank in front.
 bool KxWriteMOL2File(kxmolostream& out, const KxMolBase& mol, bool hydrogens, bool substructures);
-
-// The sections. serials is filled by the atoms writer by atom index and read by the bonds
-// writer; writeHydrogens is the decision above.
-void KxWriteMOL2Atoms(kxmolostream& out, const KxMolBase& mol, std::vector<uint32_t>& serials,
-                      bool writeHydrogens);
-void KxWriteMOL2Bonds(kxmolostream& out, const KxMolBase& mol, const std::vector<uint32_t>& serials,
-                      bool writeHydrogens);
-void KxWriteMOL2Substructures(kxmolostream& out, const KxMolBase& mol);
 
 }  // namespace KxChem

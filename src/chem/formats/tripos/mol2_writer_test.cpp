@@ -12,8 +12,10 @@
 #include "chem/formats/tripos/mol2_reader.h"
 #include "chem/formats/tripos/mol2_residue_runs.h"
 #include "chem/formats/tripos/tripos_typing.h"
+#include "chem/io/atoms_not_held_test_util.h"
 #include "chem/io/format.h"
 #include "chem/io/mol_stream.h"
+#include "chem/io/read_dispatch.h"
 #include "chem/io/write_dispatch.h"
 #include "chem/io/write_status.h"
 #include "chem/model/comments.h"
@@ -257,6 +259,44 @@ TEST(MOL2Writer, StandardResidueNames) {
     const char* got = KxStandardResidueName(r);
     EXPECT_EQ(got ? std::string(got) : "null", c.standard ? c.standard : "null") << c.name;
   }
+}
+
+// Each molecule alone through the write and read dispatch: an atom comes back with its charge
+// and hydrogens where some column can say them (an atom without hydrogens in a record without
+// hydrogen atoms typed by its element alone, an ion's charge in the charge column), and is named
+// in one warning where none can.
+TEST(MOL2Writer, ChargesAndHydrogensKeptOrTheAtomNamed) {
+  const struct {
+    const char* smiles;
+    const char* warning;  // what follows the title in the warning; null: none
+  } cases[] = {
+      {"[C-]#[O+]", nullptr},
+      {"[CH2]C", "atom 1 (C1) reads back as [CH2-], not [CH2]"},
+      {"[CH3]", "atom 1 (C1) reads back as [CH3-], not [CH3]"},
+      {"[Cu+2]", nullptr},
+      {"[Fe+3]", nullptr},
+      {"[Cr+2]", "atom 1 (Cr1) reads back as [Cr+3], not [Cr+2]"},
+      {"[C]", nullptr},
+      {"[O]", nullptr},
+      {"C", nullptr},
+      {"N", nullptr},
+      {"[NH4+]", nullptr},
+      {"[Na+].[Cl-]", nullptr},
+  };
+  for (unsigned format : {KxFormat::MOL2, KxFormat::MOL2H})
+    for (const auto& c : cases) ExpectAtomsHeldOrNamed(format, "Tripos MOL2", c.smiles, c.warning);
+  // The columns that say it: the bare element as type, the charge with the charge type.
+  KxGraphMol atom, ion;
+  ASSERT_TRUE(KxParseSmiles(*atom, "[C]", false, false));
+  ASSERT_TRUE(KxParseSmiles(*ion, "[Cu+2]", false, false));
+  KxTriposAtomTypes(*atom);
+  KxTriposAtomTypes(*ion);
+  EXPECT_EQ(Section(Write(*atom), "ATOM"),
+            (std::vector<std::string>{"      1 C1          0.0000    0.0000    0.0000 C         1 <0>         0.0000"}));
+  const std::string text = Write(*ion);
+  EXPECT_EQ(Lines(text)[4], "USER_CHARGES");
+  EXPECT_EQ(Section(text, "ATOM"),
+            (std::vector<std::string>{"      1 Cu1         0.0000    0.0000    0.0000 Cu        1 <0>         2.0000"}));
 }
 
 // What the reader takes back from the writer, under the default flavours through the streams:

@@ -37,8 +37,9 @@ enum : unsigned {
 // an atomic number; any other text, and a number above 118, gives an atom of atomic number 0
 // named by the text. False, the molecule keeping the atoms read so far, at the end of the input
 // and for a count line that is not only a number, a missing line, or an atom line without three
-// numeric coordinates; a fifth piece that is no number is ignored. Coordinates that read as nan
-// or inf are kept and reported once per record.
+// numeric coordinates; a fifth piece that is no number is ignored. A record with an atom whose
+// coordinates read as nan or inf, or lie beyond a float, is refused with a warning naming the
+// atom line: false, its remaining lines passed over so that the next read takes the next record.
 bool KxReadXYZFile(kxmolistream& in, KxMolBase& mol);
 
 // One record: the count, the title (line breaks written as blanks), one line per atom in atom

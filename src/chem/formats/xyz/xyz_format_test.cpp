@@ -100,13 +100,33 @@ TEST(XYZReader, CountAndTitleLines) {
   }
 }
 
-TEST(XYZReader, NonFiniteCoordinatesAreKeptAndReportedOncePerRecord) {
-  testing::internal::CaptureStderr();
-  ReadResult r = ReadText("3\n\nC nan 0 0\nC 0 inf 0\nC 0 0 0\n");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Warning: 2 atoms read from a string have non-finite coordinates (nan or inf).\n");
-  EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.atoms.size(), 3u);
+// An atom whose coordinates read as nan or inf, or lie beyond a float, has no place: its record
+// is refused, naming the atom line, and the next record is read.
+TEST(XYZReader, RecordsWithNonFiniteCoordinatesAreRefused) {
+  const struct {
+    const char* line;
+    bool refused;
+  } cases[] = {{"C nan 0 0", true},   {"C 0 inf 0", true},    {"C 0 0 -inf", true}, {"C 0 0 NaN", true},
+               {"C 1e308 0 0", true}, {"C 0 -1e39 0", true}, {"C 1e38 0 0", false}};
+  for (const auto& c : cases) {
+    const std::string text = std::string("3\nfirst\nO 0 0 0\n") + c.line + "\nH 1 0 0\n1\nsecond\nN 0 0 0\n";
+    kxmolistream in;
+    ASSERT_TRUE(in.openstring(text));
+    ASSERT_TRUE(in.SetFormat(KxFormat::XYZ));
+    ASSERT_TRUE(in.SetFlavor(KxFormat::XYZ, 0));
+    std::vector<std::string> titles;
+    testing::internal::CaptureStderr();
+    for (KxGraphMol mol; KxReadMolecule(in, *mol); mol->Clear()) titles.push_back(mol->GetTitle());
+    const std::string messages = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> expected =
+        c.refused ? std::vector<std::string>{"second"} : std::vector<std::string>{"first", "second"};
+    EXPECT_EQ(titles, expected) << c.line;
+    EXPECT_EQ(messages.substr(0, messages.find('\n') + 1),
+              c.refused ? "Warning: Unable to read the XYZ record \"first\" from a string: atom line 2 (\"" +
+                              std::string(c.line) + "\") has coordinates that are not all finite numbers.\n"
+                        : "")
+        << c.line;
+  }
 }
 
 // Records follow one another, and the dispatch perceives bonds as the default flavour asks.

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,26 +30,32 @@ unsigned ElementOf(const std::string& piece) {
   return z <= kMaxAtomicNum ? z : 0;
 }
 
-// The atom of one line; false when the line is not a whole atom line.
-bool ReadAtom(KxMolBase& mol, const std::string& line, unsigned& nonFinite) {
+enum class AtomLine { Read, Broken, NotFinite };
+
+// The atom of one line: Broken when the line is not a whole atom line, NotFinite (and no atom
+// made) when its coordinates read as nan or inf or lie beyond a float, which places the atom
+// nowhere.
+AtomLine ReadAtom(KxMolBase& mol, const std::string& line) {
   std::vector<std::string> pieces;
   KxSystem::KxTokenize(line, pieces, " \t", true);
-  if (pieces.empty()) return false;
+  if (pieces.empty()) return AtomLine::Broken;
+  double xyz[3] = {0, 0, 0};
+  bool numbers = pieces.size() >= 4;
+  for (int i = 0; numbers && i < 3; ++i) numbers = KxSystem::KxStringToDouble(pieces[i + 1], xyz[i]);
+  if (numbers)
+    for (double v : xyz)
+      if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return AtomLine::NotFinite;
   KxAtomBase* atom = mol.NewAtom(0u);
-  if (!atom) return false;
+  if (!atom) return AtomLine::Broken;
   if (unsigned z = ElementOf(pieces[0]))
     atom->SetAtomicNum(z);
   else
     atom->SetName(pieces[0]);
-  if (pieces.size() < 4) return false;
-  double xyz[3];
-  for (int i = 0; i < 3; ++i)
-    if (!KxSystem::KxStringToDouble(pieces[i + 1], xyz[i])) return false;
-  if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) ++nonFinite;
+  if (!numbers) return AtomLine::Broken;
   mol.SetAtomCoords(atom, xyz);
   double charge;
   if (pieces.size() > 4 && KxSystem::KxStringToDouble(pieces[4], charge)) atom->SetPartialCharge(charge);
-  return true;
+  return AtomLine::Read;
 }
 
 // Skips the lines left of a record cut at the stream's record limit, so that the next read
@@ -58,14 +65,26 @@ void SkipLines(kxmolistream& in, unsigned n) {
   }
 }
 
-bool ReadAtoms(kxmolistream& in, KxMolBase& mol, unsigned count, unsigned& nonFinite) {
+bool ReadAtoms(kxmolistream& in, KxMolBase& mol, unsigned count) {
   std::string line;
   for (unsigned i = 0; i < count; ++i) {
     if (!in.GetRecordLine(line)) {
       if (in.RecordCut()) SkipLines(in, count - i - 1);
       return false;
     }
-    if (!ReadAtom(mol, line, nonFinite)) return false;
+    switch (ReadAtom(mol, line)) {
+      case AtomLine::Read:
+        break;
+      case AtomLine::Broken:
+        return false;
+      case AtomLine::NotFinite:
+        KxSystem::KxWarning("Unable to read the XYZ record \"%s\" from %s: atom line %u (\"%s\") has coordinates "
+                            "that are not all finite numbers.",
+                            mol.GetTitle(), in.GetSourceName().c_str(), i + 1, KxSystem::KxTrim(line).c_str());
+        // The next record starts after this one's lines.
+        SkipLines(in, count - i - 1);
+        return false;
+    }
   }
   return true;
 }
@@ -87,13 +106,7 @@ bool KxReadXYZFile(kxmolistream& in, KxMolBase& mol) {
   }
   const std::string title = KxSystem::KxTrim(line);
   if (!title.empty()) mol.SetTitle(title);
-  unsigned nonFinite = 0;
-  const bool ok = ReadAtoms(in, mol, count, nonFinite);
-  // Connectivity leaves such atoms unbonded; said once per record.
-  if (nonFinite)
-    KxSystem::KxWarning("%u atoms read from %s have non-finite coordinates (nan or inf).", nonFinite,
-                        in.GetSourceName().c_str());
-  return ok;
+  return ReadAtoms(in, mol, count);
 }
 
 }  // namespace KxChem

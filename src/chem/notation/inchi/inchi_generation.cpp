@@ -221,6 +221,12 @@ std::string RunLibrary(InputTable& table, const KxInChIOptions& options) {
   inchi_Output output{};
   std::string result;
   std::lock_guard<std::mutex> hold(KxInChILibraryMutex());
+  // The library's output is freed however this ends: copying it out or a warning can run out
+  // of memory.
+  struct FreeOutput {
+    inchi_Output& output;
+    ~FreeOutput() { FreeINCHI(&output); }
+  } freeOutput{output};
   const int code = GetINCHI(&input, &output);
   if (code != inchi_Ret_OKAY && output.szMessage && *output.szMessage) {
     if (code == inchi_Ret_WARNING)
@@ -242,7 +248,6 @@ std::string RunLibrary(InputTable& table, const KxInChIOptions& options) {
   } else {
     KxWarning("KxCreateInChI: No InChI string generated!");
   }
-  FreeINCHI(&output);
   return result;
 }
 
