@@ -7,13 +7,15 @@ times, in interleaved rounds with each side in a fresh process per round (peer_r
 read at flavour 0x4000 (the Google Benchmark program, built by scripts/bench.sh or passed as its
 path, reading from memory) against gemmi.read_structure, and our mmCIF write against gemmi's
 make_mmcif_document with as_string (so that both sides make text): "first" is the first call in
-the process, "warm" the median of the repeated calls, each the median over the rounds, in
-process CPU time. The machine's load is printed before and after.
+the process (a write: the first after the read, on both sides), "warm" the median of the
+repeated calls, each the median over the rounds, in process CPU time. The machine's load is
+printed before and after.
 
 With the toolkit's Python package on the path, reads of the file are also timed in this process:
 our reader at flavour 0x4000 on a macromolecular CIF stream (so that, as gemmi, it perceives
 nothing) and gemmi.read_structure in interleaved rounds, the order turning each round (first and
-warm median), and the first read of each in a fresh interpreter. Every process runs one thread.
+warm median), and the first read of each in a fresh interpreter. Every process runs one thread,
+all of them on the one CPU this script starts on (pin_to_one_cpu).
 
     PYTHONPATH=build/bench/python /usr/bin/python3 bench/mmcif_vs_gemmi.py [build/bench/bench/bench_mmcif]
 """
@@ -26,7 +28,7 @@ import time
 
 import gemmi
 
-from peer_rounds import benchmark_calls, interleaved, load, python_calls
+from peer_rounds import benchmark_calls, interleaved, load, pin_to_one_cpu, python_calls
 
 SOURCE = "/usr/share/doc/python-biopython-doc/Tests/PDB/2XHE.cif.gz"
 os.environ["OMP_NUM_THREADS"] = "1"  # inherited by every process the rounds start
@@ -96,7 +98,7 @@ def fresh_first_reads(path):
 
 
 program = sys.argv[1] if len(sys.argv) > 1 else "build/bench/bench/bench_mmcif"
-print(load())
+print(load(), "; every process on CPU", pin_to_one_cpu())
 with tempfile.TemporaryDirectory() as scratch:
     entry = gemmi.read_structure(SOURCE)
     paths = [os.path.join(scratch, "2XHE.cif"), os.path.join(scratch, "2XHE_tiled.cif")]

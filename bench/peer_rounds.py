@@ -53,6 +53,18 @@ def interleaved(sides, rounds=5):
             for name, runs in got.items()}
 
 
+def pin_to_one_cpu():
+    """Pins this process, and with it every process it starts, to the CPU it runs on now, and
+    returns that CPU. Unpinned, a fresh process is often moved to another CPU in its first tens
+    of milliseconds and runs with cold caches there: a side whose timed call comes that early
+    (a benchmark program's first pass, unlike a call after an interpreter's start) would pay
+    for the move."""
+    with open("/proc/self/stat") as stat:
+        cpu = int(stat.read().rsplit(")", 1)[1].split()[36])
+    os.sched_setaffinity(0, {cpu})
+    return cpu
+
+
 def load():
     """The machine's load averages over 1, 5 and 15 minutes, as text."""
     return "load %.1f %.1f %.1f on %d cores" % (*os.getloadavg(), os.cpu_count())

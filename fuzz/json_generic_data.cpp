@@ -43,7 +43,14 @@ template <class Grid, class Read, class Write>
 void CheckGrid(const std::string& text, Read read, Write write) {
   Grid grid;
   if (!read(grid, text.c_str())) return;
+  const unsigned warned = KxFuzz::WarningCount();
   const std::string written = write(grid, KxJSONDefaultFlags);
+  // A grid holding a number that is not finite (a NaN token read) has no JSON text; the
+  // refusal must say so.
+  if (written.empty()) {
+    if (KxFuzz::WarningCount() == warned) std::abort();
+    return;
+  }
   // A grid without values (a skew grid of one point) is written without them, unreadably.
   if (!grid.GetValues()) return;
   Grid again;

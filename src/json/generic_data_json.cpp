@@ -150,7 +150,27 @@ bool ReadNumber(KxBase& target, unsigned tag, const char* key, const rapidjson::
   return target.SetData<double>(tag, v.GetDouble());
 }
 
-void KeepAsText(KxBase& target, unsigned tag, const rapidjson::Value& v) {
+// The first number that is not finite (a NaN or Infinity token) anywhere in v, or null.
+const rapidjson::Value* NonFiniteNumber(const rapidjson::Value& v) {
+  if (v.IsDouble()) return std::isfinite(v.GetDouble()) ? nullptr : &v;
+  if (v.IsArray())
+    for (const rapidjson::Value& element : v.GetArray())
+      if (const rapidjson::Value* found = NonFiniteNumber(element)) return found;
+  if (v.IsObject())
+    for (const auto& member : v.GetObject())
+      if (const rapidjson::Value* found = NonFiniteNumber(member.value)) return found;
+  return nullptr;
+}
+
+// Text kept for a member holding a number that is not finite would hold null in its place, and
+// read back as something the member never was: the member is left out, as the writer leaves
+// out such a value.
+void KeepAsText(KxBase& target, unsigned tag, const char* key, const rapidjson::Value& v) {
+  if (const rapidjson::Value* number = NonFiniteNumber(v)) {
+    KxWarning("JSON: member %s holds a number that is not finite (%s), left out", key,
+              KxJSONNonFiniteText(number->GetDouble()));
+    return;
+  }
   target.SetData<JSONString>(tag, JSONString(KxJSONValueToText(KxAsJSONValue(v))));
 }
 
@@ -189,7 +209,7 @@ bool ReadObject(KxBase& target, unsigned tag, const char* name, const char* key,
     }
   }
   KxWarning("JSON: Can not read JSON object with key: %s, stored as JSONString", key);
-  KeepAsText(target, tag, v);
+  KeepAsText(target, tag, key, v);
   return true;
 }
 
@@ -245,7 +265,7 @@ bool ReadObjectArray(KxBase& target, unsigned tag, const char* name, const char*
     if (handler && handler->VRead(target, name, KxAsJSONValue(array), several)) return true;
   }
   KxWarning("JSON: Can not read JSON array of objects with key: %s, stored as JSONString", key);
-  KeepAsText(target, tag, array);
+  KeepAsText(target, tag, key, array);
   return true;
 }
 
@@ -288,7 +308,7 @@ bool ReadArray(KxBase& target, unsigned tag, const char* name, const char* key, 
     return ReadObjectArray(target, tag, name, key, array, several);
   } else {
     KxWarning("JSON: Can not read JSON array with key: %s, stored as JSONString", key);
-    KeepAsText(target, tag, array);
+    KeepAsText(target, tag, key, array);
   }
   return true;
 }

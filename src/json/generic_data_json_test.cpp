@@ -157,8 +157,8 @@ TEST(GenericDataJSON, NonFiniteNumbersAreNotWritten) {
       {"run of three", [](KxContainer& c) {
          c.AddData<double>("gdj_x", 1.0); c.AddData<double>("gdj_x", NAN); c.AddData<double>("gdj_x", 2.0); },
        R"("gdj_x":[1.0,2.0],"kxhint":{"gdj_x":"m"})", refused},
-      {"kept text", [](KxContainer& c) { ReadContainer(kHead + R"("gdj_o":{"n":[NaN,-Infinity,1]}})", c); },
-       R"("gdj_o":{"n":[null,null,1]})", ""},
+      // Kept as text, the NaN would become null and the member read back as what it never was.
+      {"kept text", [](KxContainer& c) { ReadContainer(kHead + R"("gdj_o":{"n":[NaN,-Infinity,1]}})", c); }, "", ""},
   };
   for (const Case& c : cases) {
     KxContainer object;
@@ -171,6 +171,11 @@ TEST(GenericDataJSON, NonFiniteNumbersAreNotWritten) {
     Warnings([&] { EXPECT_TRUE(ReadContainer(text, back)) << c.what; });
     EXPECT_EQ(ContainerText(back), text) << c.what;
   }
+  KxContainer kept;
+  EXPECT_EQ(Warnings([&] { ReadContainer(kHead + R"("gdj_o":{"n":[1,-Infinity]}})", kept); }),
+            "Warning: JSON: Can not read JSON object with key: gdj_o, stored as JSONString\n"
+            "Warning: JSON: member gdj_o holds a number that is not finite (-Infinity), left out\n");
+  EXPECT_FALSE(kept.HasData("gdj_o"));
 }
 
 TEST(GenericDataJSON, ValuesReadBackEqual) {

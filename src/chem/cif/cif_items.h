@@ -31,20 +31,6 @@ struct KxCifLoopViews {
 // stay valid while text is neither changed nor destroyed. A reader that takes a few columns
 // of many thousand rows then neither copies nor frees a string per value.
 gemmi::cif::Document KxReadCifTextWithSiteViews(const std::string& text, std::vector<KxCifLoopViews>& sites);
-// Takes the room of the document's largest loop (emptied) for the next KxReadCifText on this
-// thread, which fills its first loop that fits there: the values of one entry's atom sites
-// then land in pages already faulted in instead of fresh ones on every read. Room of up to
-// 16 MB is kept; the document is left without that loop's values.
-void KxKeepCifLoopRoom(gemmi::cif::Document& doc);
-// Gives values, which must be empty, the room kept on this thread when it holds n values or
-// more (for a writer filling a large loop), then room for n.
-void KxUseCifLoopRoom(std::vector<std::string>& values, size_t n);
-// The columns of the atom sites the macromolecular writer makes: gemmi's 18 with the group
-// column (the writer's atoms carry no calculation flag or TLS group) and the two author names.
-// A document read with the atom sites' values gives their loop room for at least as many, so
-// that the room kept from it also holds the sites written next.
-constexpr size_t kKxWrittenAtomSiteColumns = 21;
-
 // A single item (a tag and value outside a loop), or null.
 const std::string* KxCifItem(const gemmi::cif::Block& block, const std::string& tag);
 // The values of a tag in a loop, or of a single item as one row; empty when absent.

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "chem/cif/cif_items.h"
-#include "platform/thread_memo.h"
 
 namespace KxChem {
 
@@ -38,25 +37,11 @@ bool IsAtomSiteLoop(const cif::Item& item) {
   return tag.compare(0, 11, "_atom_site.") == 0 || tag.compare(0, 21, "_atom_site_anisotrop.") == 0;
 }
 
-constexpr size_t kMaxKeptRoomBytes = size_t(16) << 20;
-
-struct KeptRoom {
-  std::vector<std::string> values;
-};
-
-// Emptied values of a loop of an earlier document, with their room; null once the thread's
-// objects are gone (a read from a static object's destructor), when nothing is kept.
-std::vector<std::string>* KeptLoopRoom() {
-  KeptRoom* room = KxPlatform::KxThreadMemo<KeptRoom>::Get();
-  return room ? &room->values : nullptr;
-}
-
 // gemmi's actions, and room for a loop's values made once before its first value: the values
 // of a large loop (the atom sites) otherwise grow through a dozen reallocations of megabytes,
 // each faulting in fresh pages. The room is one row per line up to the line that ends the
 // loop, at most one value per two bytes; a loop whose rows span lines or that the estimate
-// misses still grows as before. Atom sites get room for the columns the writer gives them,
-// which costs no page until used: the room kept after the read then takes the entry written.
+// misses still grows as before.
 template <class Rule>
 struct ReservingAction : cif::Action<Rule> {};
 
@@ -76,12 +61,7 @@ struct ReservingAction<cif::rules::loop_value> {
         ++lines;
       }
       const size_t bytes = static_cast<size_t>(p - in.begin());
-      const bool sites = item.loop.tags.front().compare(0, 11, "_atom_site.") == 0;
-      const size_t columns = sites ? std::max(item.loop.tags.size(), kKxWrittenAtomSiteColumns) : item.loop.tags.size();
-      const size_t room = std::min(lines * columns, bytes / 2 + 1);
-      std::vector<std::string>* kept = KeptLoopRoom();
-      if (kept && room > kept->capacity() / 2 && room <= kept->capacity()) values.swap(*kept);
-      values.reserve(room);
+      values.reserve(std::min(lines * item.loop.tags.size(), bytes / 2 + 1));
     }
     values.emplace_back(in.string());
   }
@@ -308,26 +288,6 @@ gemmi::cif::Document KxReadCifTextWithoutAtomSites(const std::string& text) {
 gemmi::cif::Document KxReadCifTextWithSiteViews(const std::string& text, std::vector<KxCifLoopViews>& sites) {
   sites.clear();
   return ReadText<SiteValuesAction>(text, &sites);
-}
-
-void KxKeepCifLoopRoom(cif::Document& doc) {
-  std::vector<std::string>* largest = nullptr;
-  for (cif::Block& block : doc.blocks)
-    for (cif::Item& item : block.items)
-      if (item.type == cif::ItemType::Loop && (!largest || item.loop.values.capacity() > largest->capacity()))
-        largest = &item.loop.values;
-  std::vector<std::string>* kept = KeptLoopRoom();
-  if (!kept || !largest || largest->capacity() <= kept->capacity() ||
-      largest->capacity() > kMaxKeptRoomBytes / sizeof(std::string))
-    return;
-  largest->clear();
-  kept->swap(*largest);
-}
-
-void KxUseCifLoopRoom(std::vector<std::string>& values, size_t n) {
-  std::vector<std::string>* kept = KeptLoopRoom();
-  if (kept && values.empty() && values.capacity() < n && kept->capacity() >= n) values.swap(*kept);
-  values.reserve(n);
 }
 
 }  // namespace KxChem

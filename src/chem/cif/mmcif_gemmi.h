@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class KxAtomBondSet;
 class KxCIFOptions;
 class KxMolBase;
 class KxResidue;
+class KxSiteLoops;
 struct KxResidueAtoms;
 class kxmolistream;
 
@@ -49,8 +51,11 @@ bool KxChemCompToMol(KxMolBase& mol, const gemmi::ChemComp& cc, const std::vecto
 // writer makes its header of.
 bool KxWriteChemCompBlock(gemmi::cif::Document& doc, const KxMolBase& mol, const std::vector<KxResidueAtoms>& residues,
                           const KxCIFOptions& options, bool asStoredData = false);
-bool KxWriteMacroMoleculeBlock(gemmi::cif::Document& doc, const KxMolBase& mol,
-                               const std::vector<KxResidueAtoms>& residues, const KxCIFOptions& options);
+// The macromolecular block's atom-site loops stand in doc as their tags alone: sites, made
+// from st, writes their rows into the text, so st must outlive it.
+bool KxWriteMacroMoleculeBlock(gemmi::cif::Document& doc, gemmi::Structure& st, std::optional<KxSiteLoops>& sites,
+                               const KxMolBase& mol, const std::vector<KxResidueAtoms>& residues,
+                               const KxCIFOptions& options);
 
 // The structure of the molecule: one model, a chain per chain id, a residue per residue with
 // each of its atoms, entities set up by gemmi, and the molecule's component descriptions.
@@ -81,7 +86,8 @@ std::vector<KxChemCompInfo> KxReadChemCompInfo(const gemmi::cif::Block& block);
 void KxDropChemCompInfo(std::vector<KxChemCompInfo>& infos, const std::vector<KxResidueAtoms>& residues);
 void KxAddChemCompInfo(std::vector<KxChemCompInfo>& infos, const std::vector<KxResidueAtoms>& residues);
 
-// Removes from the first block the pairs with empty tags and the loops without values.
-void KxRemoveEmptyCIFItems(gemmi::cif::Document& doc);
+// Removes from the first block the pairs with empty tags and the loops without values, other
+// than the site loops, whose rows are written apart.
+void KxRemoveEmptyCIFItems(gemmi::cif::Document& doc, const KxSiteLoops* sites = nullptr);
 
 }  // namespace KxChem

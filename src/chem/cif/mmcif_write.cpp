@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <map>
+#include <optional>
 #include <set>
 #include <ostream>
 #include <streambuf>
@@ -19,6 +20,7 @@
 #include "chem/cif/cif_options.h"
 #include "chem/cif/mmcif_gemmi.h"
 #include "chem/cif/mmcif_residues.h"
+#include "chem/cif/mmcif_site_loops.h"
 #include "chem/io/format.h"
 #include "chem/io/mol_stream.h"
 #include "chem/model/conf_geometry.h"
@@ -180,35 +182,6 @@ void WriteChemCompInfo(cif::Block& block, const std::vector<KxChemCompInfo>& inf
                   std::isnan(info.formulaWeight) ? "?" : gemmi::to_str_prec<3>(info.formulaWeight)});
 }
 
-// gemmi writes the label names only; the author names are the same ones.
-void AddAuthorNames(cif::Block& block) {
-  cif::Column labelComp = block.find_loop("_atom_site.label_comp_id");
-  if (!labelComp || !labelComp.get_loop()) return;
-  cif::Loop& loop = *labelComp.get_loop();
-  const int comp = loop.find_tag("_atom_site.label_comp_id"), atom = loop.find_tag("_atom_site.label_atom_id");
-  const int seq = loop.find_tag("_atom_site.auth_seq_id");
-  if (comp < 0 || atom < 0 || seq < 0 || loop.find_tag("_atom_site.auth_comp_id") >= 0) return;
-  const size_t width = loop.width(), rows = loop.length(), wider = width + 2;
-  // In place, from the last value back: each value moves up by two per row before it, and two
-  // more past the sequence number.
-  loop.values.reserve(rows * wider);
-  loop.values.resize(rows * wider);
-  for (size_t r = rows; r-- > 0;) {
-    std::string* from = &loop.values[r * width];
-    std::string* to = &loop.values[r * wider];
-    std::string compValue = from[comp], atomValue = from[atom];
-    for (size_t c = width; c-- > 0;) {
-      std::string& target = to[c + (int(c) > seq ? 2 : 0)];
-      if (&target != &from[c]) target = std::move(from[c]);
-      if (int(c) == seq) {
-        to[c + 1] = std::move(compValue);
-        to[c + 2] = std::move(atomValue);
-      }
-    }
-  }
-  loop.tags.insert(loop.tags.begin() + seq + 1, {"_atom_site.auth_comp_id", "_atom_site.auth_atom_id"});
-}
-
 // Moves each tag that find_value finds to the next front position.
 // A tag-value pair, or a loop of exactly one row (gemmi's find_value takes pairs only: the
 // _chem_comp row the writer makes is a loop).
@@ -262,12 +235,28 @@ size_t ExpectedTextSize(const KxMolBase& mol) {
   return KxHasCIFBlockData(mol) ? KxCIFBlockDataText(mol).size() + atoms * 32 + 4096 : atoms * 120 + 16384;
 }
 
-void WriteBlockText(const cif::Document& doc, std::string& text) {
+// gemmi's write_cif_block_to_stream in the Pdbx style, the atom-site loops written from the
+// structure in their places.
+void WriteBlockText(const cif::Document& doc, const KxSiteLoops* sites, std::string& text) {
   AppendToString sink(text);
   std::ostream os(&sink);
   for (size_t i = 0; i < doc.blocks.size(); ++i) {
     if (i) os.put('\n');
-    cif::write_cif_block_to_stream(os, doc.blocks[i], cif::Style::Pdbx);
+    const cif::Block& block = doc.blocks[i];
+    os << "data_" << block.name << "\n#\n";
+    const cif::Item* previous = nullptr;
+    for (const cif::Item& item : block.items) {
+      if (item.type == cif::ItemType::Erased) continue;
+      if (previous && cif::should_be_separated_(*previous, item)) os << "#\n";
+      if (sites && sites->Holds(item)) {
+        os.flush();
+        sites->Write(item, text);
+      } else {
+        cif::write_out_item(os, item, cif::Style::Pdbx);
+      }
+      previous = &item;
+    }
+    os << "#\n";
   }
   os.flush();
 }
@@ -364,11 +353,12 @@ bool KxAddChemCompsToBlock(cif::Document& doc, const KxMolBase& mol, bool coordi
   return true;
 }
 
-void KxRemoveEmptyCIFItems(cif::Document& doc) {
+void KxRemoveEmptyCIFItems(cif::Document& doc, const KxSiteLoops* sites) {
   if (doc.blocks.empty()) return;
   for (cif::Item& item : doc.blocks.front().items) {
     if (item.type == cif::ItemType::Pair && item.pair[0].empty()) item.erase();
-    else if (item.type == cif::ItemType::Loop && item.loop.values.empty()) item.erase();
+    else if (item.type == cif::ItemType::Loop && item.loop.values.empty() && !(sites && sites->Holds(item)))
+      item.erase();
   }
 }
 
@@ -393,9 +383,9 @@ bool KxWriteChemCompBlock(cif::Document& doc, const KxMolBase& mol, const std::v
   return true;
 }
 
-bool KxWriteMacroMoleculeBlock(cif::Document& doc, const KxMolBase& mol, const std::vector<KxResidueAtoms>& residues,
+bool KxWriteMacroMoleculeBlock(cif::Document& doc, gemmi::Structure& st, std::optional<KxSiteLoops>& sites,
+                               const KxMolBase& mol, const std::vector<KxResidueAtoms>& residues,
                                const KxCIFOptions& options) {
-  gemmi::Structure st;
   std::vector<KxChemCompInfo> infos;
   const Options o(options);
   if (!StartBlock(doc, st, infos, mol, residues, o)) return false;
@@ -403,15 +393,17 @@ bool KxWriteMacroMoleculeBlock(cif::Document& doc, const KxMolBase& mol, const s
   const gemmi::MmcifOutputGroups groups = MacroMoleculeGroups(block, o);
   if (groups.chem_comp) KxAddChemCompsToBlock(doc, mol, false);
   Connections(st, mol, o, groups);
-  // The stored atom sites, whose values are rewritten in their place, take room kept from
-  // earlier documents on this thread, with the two author columns; gemmi's own room is no
-  // more than it needs.
-  if (cif::Item* sites = block.find_mmcif_category("_atom_site.").loop_item)
-    KxUseCifLoopRoom(sites->loop.values, size_t(mol.NumAtoms()) * kKxWrittenAtomSiteColumns);
-  gemmi::update_mmcif_block(st, block, groups);
+  // gemmi writes its groups in one order, the atom sites between the sequences and the TLS
+  // groups: the two groups after them are written once the site loops have their places.
+  gemmi::MmcifOutputGroups first = groups, last(false);
+  first.atoms = first.tls = first.software = false;
+  last.tls = groups.tls;
+  last.software = groups.software;
+  gemmi::update_mmcif_block(st, block, first);
+  sites.emplace(st, block);
+  if (last.tls || last.software) gemmi::update_mmcif_block(st, block, last);
   if (groups.chem_comp) WriteChemCompInfo(block, infos);
-  AddAuthorNames(block);
-  KxRemoveEmptyCIFItems(doc);
+  KxRemoveEmptyCIFItems(doc, &*sites);
   MoveToFront(block, {"_entry.id"});
   return true;
 }
@@ -424,14 +416,15 @@ bool MolToText(const KxMolBase& mol, std::string& text, size_t& size, const KxCI
   size = 0;
   try {
     cif::Document doc;
+    gemmi::Structure st;
+    std::optional<KxSiteLoops> sites;
     const std::vector<KxResidueAtoms> residues = KxGroupAtomsByResidue(mol);
     const bool component = residues.size() <= 1;
     if (!(component ? KxWriteChemCompBlock(doc, mol, residues, options, asStoredData)
-                    : KxWriteMacroMoleculeBlock(doc, mol, residues, options)))
+                    : KxWriteMacroMoleculeBlock(doc, st, sites, mol, residues, options)))
       return false;
     text.reserve(ExpectedTextSize(mol));
-    WriteBlockText(doc, text);
-    KxKeepCifLoopRoom(doc);
+    WriteBlockText(doc, sites ? &*sites : nullptr, text);
   } catch (const std::exception& e) {
     KxSystem::KxDebug("KxMolToMMCIFText(): %s", e.what());
     text.clear();
