@@ -17,17 +17,14 @@ Open Babel is timed in process CPU time; bench_inchi's generation rates are CPU 
 parse rate wall time, as the library works in the parser's child process.
 """
 import csv
-import json
 import os
-import statistics
 import pathlib
 import subprocess
 import sys
-import time
 
 from openbabel import openbabel
 
-from peer_timing import WEHI, benchmark_rates
+from peer_timing import WEHI, benchmark_rates, interleaved_rates, pass_rate
 
 openbabel.obErrorLog.SetOutputLevel(0)
 
@@ -68,23 +65,6 @@ def open_babel_passes(mols, inchis):
     return {WRITE: write, READ: read}
 
 
-def pass_rate(run, count):
-    start = time.process_time()
-    run()
-    return count / (time.process_time() - start)
-
-
-def warm_rates(program):
-    """Benchmark name -> its rate in a second repetition, after one untimed in the same process."""
-    done = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=2"],
-                          capture_output=True, text=True, check=True)
-    rates = {}
-    for b in json.loads(done.stdout)["benchmarks"]:
-        if b.get("run_type", "iteration") == "iteration":
-            rates[b.get("run_name", b["name"])] = b["per_s"]  # the later repetition stays
-    return rates
-
-
 def fresh_open_babel(name):
     """Molecules per second of one pass of the named call in a new process."""
     out = subprocess.run([sys.executable, os.path.abspath(__file__), "--fresh", name],
@@ -102,23 +82,7 @@ def main(argv):
     rounds = int(argv[2]) if len(argv) > 2 else 5
     mols, inchis = open_babel_inputs()
     passes = open_babel_passes(mols, inchis)
-    samples = {}
-
-    def ours():
-        for name, rate in warm_rates(program).items():
-            samples.setdefault(name, []).append(rate)
-
-    def peer():
-        for name, run in passes.items():
-            samples.setdefault(name, []).append(pass_rate(run, len(mols)))
-
-    for run in passes.values():
-        run()  # untimed, as bench_inchi's first repetition
-
-    for r in range(rounds):
-        for side in ((ours, peer) if r % 2 == 0 else (peer, ours)):
-            side()
-    medians = {name: statistics.median(rates) for name, rates in samples.items()}
+    medians = interleaved_rates(program, "per_s", passes, len(mols), rounds)
     first = benchmark_rates(program, "per_s", repetitions=1, min_time=1e-9)
     first.update({name: fresh_open_babel(name) for name in passes})
     print(f"{len(mols)} molecules of {WEHI}; medians of {rounds} interleaved rounds, "

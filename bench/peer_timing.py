@@ -1,7 +1,9 @@
-"""Shared by the peer timing scripts: the best rate of a Python loop, and the rates a Google
-Benchmark program reports. Peers are timed in process CPU time, as Google Benchmark times its
-rates, so that a busy machine does not favour either side."""
+"""Shared by the peer timing scripts: the best rate of a Python loop, the rates a Google
+Benchmark program reports, and the medians of rounds that interleave the two. Peers are timed in
+process CPU time, as Google Benchmark times its rates, so that a busy machine does not favour
+either side."""
 import json
+import statistics
 import subprocess
 import time
 
@@ -60,6 +62,48 @@ def benchmark_best_times(program, counters, repetitions=3):
         best = min(out[name][0], b["cpu_time"]) if name in out else b["cpu_time"]
         out[name] = (best,) + tuple(b[c] for c in counters)
     return out
+
+
+def pass_rate(run, count):
+    """Items per second of one call of run over count items."""
+    start = time.process_time()
+    run()
+    return count / (time.process_time() - start)
+
+
+def warm_rates(program, counter):
+    """Benchmark name -> the named rate counter in a second repetition, after one in the same
+    process."""
+    done = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=2"],
+                          capture_output=True, text=True, check=True)
+    rates = {}
+    for b in json.loads(done.stdout)["benchmarks"]:
+        if b.get("run_type", "iteration") == "iteration":
+            rates[b.get("run_name", b["name"])] = b[counter]  # the later repetition stays
+    return rates
+
+
+def interleaved_rates(program, counter, passes, count, rounds):
+    """Name -> the median rate over rounds that interleave the sides, the side that starts
+    turning each round: one run of the program (its warm_rates) and one call of each of the
+    peer's passes (name -> a call over count items), each called once untimed first, as the
+    program's first repetition is."""
+    samples = {}
+
+    def ours():
+        for name, rate in warm_rates(program, counter).items():
+            samples.setdefault(name, []).append(rate)
+
+    def peer():
+        for name, run in passes.items():
+            samples.setdefault(name, []).append(pass_rate(run, count))
+
+    for run in passes.values():
+        run()
+    for r in range(rounds):
+        for side in ((ours, peer) if r % 2 == 0 else (peer, ours)):
+            side()
+    return {name: statistics.median(rates) for name, rates in samples.items()}
 
 
 def first_call_ms(run):

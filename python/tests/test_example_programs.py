@@ -225,9 +225,9 @@ def test_kxconvert_in_format_stands_for_the_extension(tmp_path):
     assert done.returncode == 1 and "cannot open" in done.stderr
 
 
-def test_kxconvert_json_writes_null_for_a_coordinate_that_is_not_finite(tmp_path):
-    # KXB keeps whatever coordinates it is given; the JSON line has no number for them.
-    import json
+def test_kxconvert_refuses_a_kxb_record_whose_coordinates_are_not_finite(tmp_path):
+    # The KXB writer keeps whatever coordinates it is given; the reader refuses them, naming the
+    # atom, so that no number that is not one reaches the JSON line.
     import math
     import corvane.kxchem as kxchem
     mol = kxchem.KxGraphMol()
@@ -239,10 +239,6 @@ def test_kxconvert_json_writes_null_for_a_coordinate_that_is_not_finite(tmp_path
     assert kxchem.KxWriteMolecule(out, mol) == 0
     out.close()
     done = run("kxconvert", tmp_path / "odd.kxb")
-    assert done.returncode == 0, done.stderr
-
-    def refuse(token):
-        raise ValueError(token)
-
-    record = json.loads(done.stdout, parse_constant=refuse)
-    assert [a["xyz"] for a in record["atoms"]] == [[None, None, None], [1.5, 0.0, 0.0]]
+    assert done.returncode == 1 and done.stdout == ""
+    assert "atom 1 (C) has coordinates that are not all finite numbers" in done.stderr
+    assert "no molecule could be read" in done.stderr

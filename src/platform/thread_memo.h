@@ -1,6 +1,9 @@
 // KxThreadMemo<M>: one object of type M per thread, made on the thread's first use, that still
-// answers after the thread's objects were destroyed.
+// answers after the thread's objects were destroyed; KxThreadObject: the thread's object or the
+// call's own.
 #pragma once
+
+#include <memory>
 
 namespace KxPlatform {
 
@@ -34,5 +37,19 @@ class KxThreadMemo {
     return holder;
   }
 };
+
+// One object of type T per thread and Tag (a type each kind of use names for itself, so that no
+// two kinds share one), made on the thread's first use and destroyed when it ends. Past the
+// thread's end (in destructors of static objects, which run after the main thread's
+// thread-local objects) the object is made in own for the call instead.
+template <class T, class Tag>
+T& KxThreadObject(std::unique_ptr<T>& own) {
+  struct Held {
+    T object;
+  };
+  if (Held* held = KxThreadMemo<Held>::Get()) return held->object;
+  own.reset(new T());
+  return *own;
+}
 
 }  // namespace KxPlatform

@@ -47,22 +47,8 @@ KxCIFMetadataRefresh& RefreshHook() {
   return hook;
 }
 
-// Room for one record, and for what printf may give of a field.
+// Room for one record.
 constexpr size_t kLineRoom = 400;
-
-// What "%*.*f" gives, without the blanks that pad it to width, in text (kLineRoom of room);
-// finite values skip printf, the costly part of a record (KxFormatFixedDecimal and to_chars
-// round the exact binary value as printf does). Returns the number of characters.
-size_t FixedText(int width, int precision, double value, char* text) {
-  const size_t quick = KxFormatFixedDecimal(value, precision, text);
-  if (quick != 0) return quick;
-  if (std::isfinite(value)) {
-    const auto done = std::to_chars(text, text + kLineRoom, value, std::chars_format::fixed, precision);
-    if (done.ec == std::errc()) return size_t(done.ptr - text);
-  }
-  const int n = std::snprintf(text, kLineRoom, "%*.*f", width, precision, value);
-  return n <= 0 ? 0 : std::min(size_t(n), kLineRoom - 1);
-}
 
 // One fixed-column record. Each field is put at its own start column, so a field that runs
 // past its end is overwritten by the next one, and the other columns keep their places.
@@ -79,8 +65,8 @@ class RecordLine {
   }
   // What "%*.*f" gives, right-aligned in width. Returns the number of characters put.
   size_t Fixed(size_t column, int width, int precision, double value) {
-    char text[kLineRoom];
-    const size_t n = FixedText(width, precision, value, text);
+    char text[KxFixedDecimalRoom];
+    const size_t n = KxFixedDecimalText(width, precision, value, text);
     if (n == 0) return 0;
     return PutRight(column, size_t(width), text, n);
   }
@@ -237,8 +223,8 @@ char ChainCharacter(const KxResidue& r) { return r.GetChainID().empty() ? ' ' : 
 
 // A coordinate that does not fit its eight columns would shift every later field.
 void PutCoordinate(RecordLine& line, size_t column, float value) {
-  char text[kLineRoom];
-  const size_t n = FixedText(8, 3, double(value), text);
+  char text[KxFixedDecimalRoom];
+  const size_t n = KxFixedDecimalText(8, 3, double(value), text);
   if (n <= 8)
     line.PutRight(column, 8, text, n);
   else

@@ -10,7 +10,6 @@
 #include "chem/io/mol_reader_registry.h"
 #include "chem/io/mol_stream.h"
 #include "chem/io/quiet_warnings.h"
-#include "chem/io/thread_mol_stream.h"
 #include "chem/model/conf_base.h"
 #include "chem/model/mcmol_base.h"
 #include "chem/model/read_atom_fields.h"
@@ -24,6 +23,7 @@
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/rings.h"
 #include "chem/perception/secondary_structure.h"
+#include "platform/thread_memo.h"
 #include "system/allocation_shortfall.h"
 #include "system/error_handler.h"
 #include "system/iter_handle.h"
@@ -494,7 +494,7 @@ bool KxReadMolFromString(KxMCMolBase& mol, unsigned format, unsigned flavor, boo
   struct StringReads;
   std::unique_ptr<kxmolistream> own;
   // A stream made before every default initializer was registered lacks their records.
-  kxmolistream& in = KxThreadMolStream<kxmolistream, StringReads>(own).UpdateBinaryIOHandler();
+  kxmolistream& in = KxPlatform::KxThreadObject<kxmolistream, StringReads>(own).UpdateBinaryIOHandler();
   in.close();
   mol.Clear();
   if (!in.SetFormat(format) || !in.SetFlavor(format, flavor) || !in.SetGzip(gzip, nullptr, false)) return false;

@@ -11,7 +11,6 @@
 #include "chem/io/mol_writer_registry.h"
 #include "chem/io/notation_writers.h"
 #include "chem/io/sd_data_items.h"
-#include "chem/io/thread_mol_stream.h"
 #include "chem/io/write_preparation.h"
 #include "chem/io/write_status.h"
 #include "chem/model/conf_base.h"
@@ -24,6 +23,7 @@
 #include "chem/perception/residue_atom.h"
 #include "chem/perception/residue_atom_order.h"
 #include "chem/perception/residue_perception.h"
+#include "platform/thread_memo.h"
 #include "system/allocation_shortfall.h"
 #include "system/base_data.h"
 #include "system/error_handler.h"
@@ -516,7 +516,7 @@ bool KxWriteMoleculeToString(std::string& out, unsigned format, unsigned flavor,
   out.clear();
   struct StringWrites;
   std::unique_ptr<kxmolostream> own;
-  kxmolostream& s = KxThreadMolStream<kxmolostream, StringWrites>(own).UpdateBinaryIOHandler();
+  kxmolostream& s = KxPlatform::KxThreadObject<kxmolostream, StringWrites>(own).UpdateBinaryIOHandler();
   s.close();
   if (!s.SetFormat(format) || !s.SetFlavor(format, flavor) || !s.openstring(gzip)) return false;
   if (KxWriteConstMolecule(s, mol) != KxWriteStatus::Written) return false;

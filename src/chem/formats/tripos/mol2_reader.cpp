@@ -5,40 +5,28 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <string>
 #include <vector>
 
-#include "chem/formats/tripos/mol2_atom_element.h"
 #include "chem/formats/tripos/mol2_flavor.h"
-#include "chem/formats/tripos/mol2_type_rules.h"
-#include "chem/formats/tripos/tripos_types.h"
+#include "chem/formats/tripos/mol2_read_fields.h"
 #include "chem/io/format.h"
 #include "chem/io/mol_reader_registry.h"
 #include "chem/io/mol_stream.h"
 #include "chem/model/atom_base.h"
-#include "chem/model/bond_base.h"
 #include "chem/model/comments.h"
-#include "chem/model/elements.h"
 #include "chem/model/mol_base.h"
-#include "chem/perception/formal_charges.h"
-#include "chem/perception/kekule.h"
-#include "chem/perception/residue_atom.h"
 #include "system/c_locale.h"
 #include "system/error_handler.h"
-#include "system/iter_handle.h"
 #include "system/range_text.h"
 
 namespace KxChem {
 
-using KxSystem::KxIter;
 using KxSystem::KxWarning;
 
 namespace {
 
-constexpr size_t kLineSize = 512;
-// Names, types and substructure names had 80-byte fields: longer tokens are cut to this.
-constexpr size_t kTokenLimit = 79;
+constexpr size_t kLineSize = KxMOL2LineLimit + 1;
 constexpr char kRecordStart[] = "@<TRIPOS>MO";
 constexpr size_t kRecordStartLength = 11;
 constexpr char kMoleculeHeader[] = "@<TRIPOS>MOLECULE";
@@ -79,13 +67,13 @@ class FieldScanner {
     return true;
   }
 
-  // A token up to the next white space, cut to kTokenLimit characters; out may be null.
+  // A token up to the next white space, cut to KxMOL2TokenLimit characters; out may be null.
   bool Text(std::string* out) {
     SkipSpace();
     const char* start = m_p;
     while (*m_p && !IsSpace(*m_p)) ++m_p;
     if (m_p == start) return false;
-    if (out) out->assign(start, std::min(size_t(m_p - start), kTokenLimit));
+    if (out) out->assign(start, std::min(size_t(m_p - start), KxMOL2TokenLimit));
     return true;
   }
 
@@ -98,23 +86,6 @@ class FieldScanner {
   const char* m_p;
 };
 
-// Bond type text to Tripos bond code by its first two characters; -1 makes no bond, 0 a bond
-// that is removed again (a dummy bond).
-int BondCode(const std::string& type) {
-  const char first = type.empty() ? 0 : char(type[0] | 0x20);
-  const char second = type.size() < 2 ? 0 : char(type[1] | 0x20);
-  switch (type.empty() ? 0 : type[0]) {
-    case '2': return 2;
-    case '3': return 3;
-    case '4': return 4;
-    default: break;
-  }
-  if (first == 'a') return second == 'r' ? 5 : 1;
-  if (first == 'd') return second == 'u' ? 0 : 1;
-  if (first == 'n' && second == 'c') return -1;
-  return 1;
-}
-
 // Why a section holds fewer lines than its count: the next section begins, or the input ends.
 std::string Counted(int read, int count, const char* what) {
   return "the counts line gives " + std::to_string(count) + " " + what + " lines, the record holds " +
@@ -122,15 +93,6 @@ std::string Counted(int read, int count, const char* what) {
 }
 std::string EndsAfter(int read, int count, const char* what) {
   return "the input ends after " + std::to_string(read) + " of its " + std::to_string(count) + " " + what + " lines";
-}
-
-// Tripos type texts that name no element: dummies, lone pairs and the query types. The
-// element of such an atom comes from its name.
-bool IsTriposNonElementType(const std::string& type) {
-  static const char* const kTypes[] = {"Du", "Du.C", "Any", "Hal", "Het", "Hev", "LP"};
-  for (const char* t : kTypes)
-    if (strcasecmp(type.c_str(), t) == 0) return true;
-  return false;
 }
 
 std::string TrimSpaces(const char* text) {
@@ -327,55 +289,20 @@ bool Parser::ReadAtoms() {
 }
 
 bool Parser::AddAtom(int line) {
-  std::string name, type, substructure;
-  float xyz[3] = {0, 0, 0};
-  float charge = 0;
-  int substructureId = 0;
+  KxMOL2AtomFields fields;
   FieldScanner s(m_line);
-  if (s.Int(nullptr) != FieldScanner::Missing && s.Text(&name) && s.Float(xyz[0]) && s.Float(xyz[1]) &&
-      s.Float(xyz[2]) && s.Text(&type)) {
-    const bool id = m_forcefield ? s.Int(&substructureId) == FieldScanner::Ok : s.Text(nullptr);
-    if (id && s.Text(&substructure)) s.Float(charge);
+  if (s.Int(nullptr) != FieldScanner::Missing && s.Text(&fields.name) && s.Float(fields.xyz[0]) &&
+      s.Float(fields.xyz[1]) && s.Float(fields.xyz[2]) && s.Text(&fields.type)) {
+    const bool id = m_forcefield ? s.Int(&fields.substructureId) == FieldScanner::Ok : s.Text(nullptr);
+    if (id && s.Text(&fields.substructure)) s.Float(fields.charge);
   }
   // Coordinates of nan or inf (or beyond a float) place the atom nowhere.
+  const float* xyz = fields.xyz;
   if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2]))
     return Unreadable("atom line " + std::to_string(line) + " (" + TrimSpaces(m_line) +
                       ") has coordinates that are not all finite numbers");
-
-  unsigned element = 0;
-  bool symbolFromType = false;
-  if (m_forcefield || type.empty()) {
-    element = KxElementFromAtomName(name.c_str());
-  } else {
-    const char symbol[3] = {type[0], type.size() > 1 && type[1] != '.' ? type[1] : char(0), 0};
-    element = KxGetAtomicNum(symbol);
-    symbolFromType = element != 0;
-    if (!symbolFromType) {
-      if (!IsTriposNonElementType(type)) return Unreadable("unknown Tripos atom type \"" + type + "\"");
-      element = KxElementFromAtomName(name.c_str());
-    }
-  }
-
-  KxAtomBase* atom = m_mol.NewAtom(element);
-  atom->SetName(name);
-  if (m_forcefield) {
-    atom->SetType(type);
-  } else {
-    atom->SetType(KxTriposTypeIndex(type.c_str()) ? type.c_str() : "Du");
-    // Only a type that names the isotope: a "Du" atom named H stays plain hydrogen.
-    if (element == 1 && symbolFromType) {
-      if (type[0] == 'D' || type[0] == 'd') atom->SetIsotope(2);
-      if (type[0] == 'T' || type[0] == 't') atom->SetIsotope(3);
-    }
-  }
-  if (m_forcefield && !substructure.empty() && substructure != "<0>") {
-    KxResidue residue;
-    residue.SetName(substructure);
-    residue.SetResidueNumber(substructureId);
-    KxAtomSetResidue(*atom, residue);
-  }
-  atom->SetPartialCharge(charge);
-  m_mol.SetAtomCoords(atom, xyz);
+  KxAtomBase* atom = KxAddMOL2Atom(m_mol, fields, m_forcefield, true);
+  if (!atom) return Unreadable("unknown Tripos atom type \"" + fields.type + "\"");
   m_atoms.push_back(atom);
   return true;
 }
@@ -401,20 +328,9 @@ bool Parser::AddBond(int line) {
   if (s.Int(nullptr) != FieldScanner::Missing && s.Int(&origin) == FieldScanner::Ok &&
       s.Int(&target) == FieldScanner::Ok)
     s.Text(&type);
-  const int n = int(m_atoms.size());
-  // A bond to no atom of the record, or of an atom to itself, would leave the molecule in
-  // pieces that the file does not describe.
-  if (origin < 1 || origin > n || target < 1 || target > n || origin == target)
+  if (!KxAddMOL2Bond(m_mol, m_atoms, origin, target, type, true))
     return Unreadable("bond line " + std::to_string(line) + " (" + TrimSpaces(m_line) + ") does not join two of its " +
-                      std::to_string(n) + " atoms");
-  KxAtomBase* bgn = m_atoms[origin - 1];
-  KxAtomBase* end = m_atoms[target - 1];
-  if (bgn->IsConnected(end)) return true;
-  const int code = BondCode(type);
-  if (code <= 0) return true;  // "nc" is no bond, and a dummy bond is not kept
-  KxBondBase* bond = m_mol.NewBond(bgn, end, 0);
-  bond->SetIntType(code);
-  bond->SetType(type);
+                      std::to_string(m_atoms.size()) + " atoms");
   return true;
 }
 
@@ -434,29 +350,7 @@ bool KxReadMOL2File(kxmolistream& in, KxMolBase& mol, bool hydrogensComplete) {
     mol.Clear();
     return false;
   }
-  if (!hydrogensComplete) {
-    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it && !hydrogensComplete; ++it)
-      hydrogensComplete = (*it)->IsHydrogen();
-  }
-  for (KxIter<KxBondBase> it(mol.GetBonds()); it; ++it) {
-    KxBondBase& bond = **it;
-    if (bond.GetIntType() != 5) continue;
-    if (bond.GetBgn()->GetTotalDegree() == 1)
-      KxFixMOL2TerminalAromaticBonds(*bond.GetEnd());
-    else if (bond.GetEnd()->GetTotalDegree() == 1)
-      KxFixMOL2TerminalAromaticBonds(*bond.GetBgn());
-  }
-  KxAssignMOL2Charges(mol, hydrogensComplete);
-  KxKekulize(mol);
-  if (hydrogensComplete) {
-    KxFixMOL2ChargedGroups(mol);
-  } else {
-    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-      const int h = KxTriposImplicitHCount(**it);
-      if (h > 0) (*it)->SetImplicitHCount(unsigned(h));
-    }
-  }
-  KxAssignFormalCharges(mol);
+  KxRebuildMOL2FromTypes(mol, hydrogensComplete);
   mol.SetDimension(3);
   return true;
 }

@@ -15,7 +15,10 @@ class kxmolostream;
 // written, when the Forcefield layout finds an atom without type or name (one warning each);
 // false too when the stream failed.
 //
-// The record is read back before it is written. An atom that would come back with another
+// The record is read back before it is written: through the reader's own steps from the fields
+// its lines are written from where its text holds exactly those fields (tokens the reader keeps
+// whole, lines within its line buffer, finite coordinates), else from the text itself, as a
+// stream of the default input flavour reads it. An atom that would come back with another
 // charge or hydrogen count is written so that it does where another column can say it: typed
 // by its bare element symbol when the record holds no hydrogen atom and the atom has none (the
 // reader rebuilds no hydrogens for a type that is no Tripos type), and, in a molecule without

@@ -79,6 +79,46 @@ bool IsAmideBond(const KxAtomBase& nitrogen, const KxAtomBase& carbon) {
          KxHasDoubleBondedOxygen(carbon) && nitrogen.GetTotalDegree() == 3;
 }
 
+// Carbon, nitrogen, oxygen and sulfur: their neighbourhood picks among their types, and every
+// one of them has some.
+constexpr unsigned kByNeighbourhood = KxTriposTypeCount;
+
+// The type of the atom's element, kByNeighbourhood for the four above.
+unsigned ElementType(const KxAtomBase& atom) {
+  switch (atom.GetAtomicNum()) {
+    case 0: return std::strcmp(atom.GetType(), "Lp") == 0 ? Lp : Du;
+    case 1: return H;
+    case 3: return Li;
+    case 6: case 7: case 8: case 16: return kByNeighbourhood;
+    case 9: return F;
+    case 11: return Na;
+    case 12: return Mg;
+    case 13: return Al;
+    case 14: return Si;
+    case 15: return P3;
+    case 17: return Cl;
+    case 19: return K;
+    case 20: return Ca;
+    case 24:
+      switch (atom.GetTotalDegree()) {
+        case 4: return Crth;
+        case 6: return Croh;
+        default: return Du;
+      }
+    case 25: return Mn;
+    case 26: return Fe;
+    case 27: return atom.GetTotalDegree() == 6 ? Cooh : Du;
+    case 29: return Cu;
+    case 30: return Zn;
+    case 34: return Se;
+    case 35: return Br;
+    case 42: return Mo;
+    case 50: return Sn;
+    case 53: return I;
+    default: return Du;
+  }
+}
+
 void AssignAtomTypes(KxMolBase& mol) { KxTriposAtomTypes(mol); }
 
 const bool kTypingRegistered = (KxRegisterWriteStep(KxWriteStep::TriposAtomTypes, AssignAtomTypes),
@@ -116,42 +156,17 @@ bool KxIsTriposCationicCarbon(const KxAtomBase& atom) {
 }
 
 unsigned KxTriposAtomType(const KxAtomBase& atom) {
+  const unsigned type = ElementType(atom);
+  if (type != kByNeighbourhood) return type;
   switch (atom.GetAtomicNum()) {
-    case 0: return std::strcmp(atom.GetType(), "Lp") == 0 ? Lp : Du;
-    case 1: return H;
-    case 3: return Li;
     case 6: return CarbonType(atom);
     case 7: return NitrogenType(atom);
     case 8: return OxygenType(atom);
-    case 9: return F;
-    case 11: return Na;
-    case 12: return Mg;
-    case 13: return Al;
-    case 14: return Si;
-    case 15: return P3;
-    case 16: return SulfurType(atom);
-    case 17: return Cl;
-    case 19: return K;
-    case 20: return Ca;
-    case 24:
-      switch (atom.GetTotalDegree()) {
-        case 4: return Crth;
-        case 6: return Croh;
-        default: return Du;
-      }
-    case 25: return Mn;
-    case 26: return Fe;
-    case 27: return atom.GetTotalDegree() == 6 ? Cooh : Du;
-    case 29: return Cu;
-    case 30: return Zn;
-    case 34: return Se;
-    case 35: return Br;
-    case 42: return Mo;
-    case 50: return Sn;
-    case 53: return I;
-    default: return Du;
+    default: return SulfurType(atom);
   }
 }
+
+bool KxHasTriposAtomType(const KxAtomBase& atom) { return ElementType(atom) != Du; }
 
 bool KxTriposAtomTypes(KxMolBase& mol) {
   bool all = true;

@@ -14,6 +14,9 @@ class KxMolBase;
 // Degree counts implicit hydrogens. Atomic number 0 is "Lp" only when its type text is "Lp".
 unsigned KxTriposAtomType(const KxAtomBase& atom);
 
+// Whether KxTriposAtomType finds a Tripos type for the atom, without picking which.
+bool KxHasTriposAtomType(const KxAtomBase& atom);
+
 // The "C.cat" test: a positive carbon, or one whose only double bond goes to a nitrogen of
 // charge +1 and that has a single bond to a neutral nitrogen (the guanidinium and amidinium
 // centre).

@@ -89,9 +89,18 @@ TEST(TriposTyping, AtomTypesFromStructure) {
   for (const auto& c : cases) {
     KxGraphMol mol = Smiles(c.smiles);
     std::vector<std::string> types;
-    for (KxAtomBase* atom : Atoms(*mol)) types.push_back(TypeOf(*atom));
+    for (KxAtomBase* atom : Atoms(*mol)) {
+      types.push_back(TypeOf(*atom));
+      EXPECT_EQ(KxHasTriposAtomType(*atom), KxTriposAtomType(*atom) != 0) << c.smiles << " " << types.back();
+    }
     EXPECT_EQ(types, c.types) << c.smiles;
   }
+  // Whether a type fits, without picking it, for every element alone and for a lone pair.
+  KxGraphMol all;
+  for (unsigned z = 0; z <= 118; ++z) all->NewAtom(z);
+  all->NewAtom(0u)->SetType("Lp");
+  for (KxAtomBase* atom : Atoms(*all))
+    EXPECT_EQ(KxHasTriposAtomType(*atom), KxTriposAtomType(*atom) != 0) << atom->GetAtomicNum();
 }
 
 TEST(TriposTyping, APositiveCarbonIsCationicEvenWhenAromatic) {
