@@ -5,6 +5,7 @@
 
 #include "chem/perception/aromaticity.h"
 #include "chem/search/screen_ring_shapes.h"
+#include "platform/thread_memo.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -109,11 +110,15 @@ bool PartsCovered(const std::vector<KxScreenGraphPart>& needed, const std::vecto
 thread_local KxScreenTargetScope::Facts* t_innermostFacts = nullptr;
 
 // The last closed scope's facts, whose arrays a new scope reuses: screening one target after
-// another, each would otherwise take and give back the same room.
-thread_local std::unique_ptr<KxScreenTargetScope::Facts> t_spareFacts;
+// another, each would otherwise take and give back the same room. Held by the thread's memo, so
+// that a scope closed after the thread's objects are gone frees its facts instead.
+struct SpareFacts {
+  std::unique_ptr<KxScreenTargetScope::Facts> facts;
+};
 
 std::unique_ptr<KxScreenTargetScope::Facts> NewFacts(const KxMolBase& mol, KxScreenTargetScope::Facts* outer) {
-  std::unique_ptr<KxScreenTargetScope::Facts> facts = std::move(t_spareFacts);
+  std::unique_ptr<KxScreenTargetScope::Facts> facts;
+  if (SpareFacts* spare = KxPlatform::KxThreadMemo<SpareFacts>::Get()) facts = std::move(spare->facts);
   if (!facts) facts = std::make_unique<KxScreenTargetScope::Facts>();
   facts->Reset(mol, outer);
   return facts;
@@ -169,7 +174,8 @@ KxScreenTargetScope::KxScreenTargetScope(const KxMolBase& mol) {
 KxScreenTargetScope::~KxScreenTargetScope() {
   if (!m_facts) return;
   t_innermostFacts = m_facts->outer;
-  if (!t_spareFacts) t_spareFacts = std::move(m_facts);
+  SpareFacts* spare = KxPlatform::KxThreadMemo<SpareFacts>::Get();
+  if (spare && !spare->facts) spare->facts = std::move(m_facts);
 }
 
 KxScreenTargetScope::Facts* KxFindScreenTargetFacts(const KxMolBase& mol) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chem/model/default_mol.h"
@@ -151,6 +152,32 @@ TEST(ScreenMoleculeScope, ScopesOnOtherMoleculesNest) {
     }
     EXPECT_EQ(text, alone[c]) << "type " << creators[c]->GetScreenType()->GetTypeID();
   }
+}
+
+// A scope that closes after its thread's own objects are gone (in the destructor of a thread-local
+// object the thread made before it screened anything) frees what it found rather than handing it
+// to a spare slot that no longer exists, which the sanitized build's leak check would report; the
+// screens made under it are those made alone.
+TEST(ScreenMoleculeScope, ScopeClosedAfterTheThreadsObjects) {
+  const Creators creators = RegisteredCreators();
+  std::vector<std::string> alone, together;
+  {
+    auto mol = Wehi(3);
+    creators.front()->PrepareMolecule(*mol);
+    for (const auto* creator : creators) alone.push_back(ScreenText(*creator, *mol));
+  }
+  std::thread([&] {
+    struct Late {
+      std::unique_ptr<KxDefaultMol> mol;
+      std::unique_ptr<KxScreenMoleculeScope> scope;
+    };
+    thread_local Late late;
+    late.mol = Wehi(3);
+    creators.front()->PrepareMolecule(*late.mol);
+    late.scope = std::make_unique<KxScreenMoleculeScope>(*late.mol);
+    for (const auto* creator : creators) together.push_back(ScreenText(*creator, *late.mol));
+  }).join();
+  EXPECT_EQ(together, alone);
 }
 
 }  // namespace screen_molecule_scope_test
