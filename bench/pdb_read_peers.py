@@ -14,9 +14,10 @@ hold the coordinate records only.
 
 Two columns per reader: "warm", the median of reads in this process after one untimed read by
 every reader (so that no reader pays for growing the process's heap on behalf of the others, and
-the order of readers turns each round), and "fresh", one read in a process of its own that has
-only imported the toolkit, as a script reading one file sees it. RDKit with proximity bonding is
-left out of the untimed read and of the fresh column at the 1M size, where one read takes minutes.
+the order of readers turns each round), and "fresh", the median of reads each in a process of
+its own that has only imported the toolkit, as a script reading one file sees it, the processes
+of all readers interleaved in rounds in the same way. RDKit with proximity bonding is left out of
+the untimed read and of the fresh column at the 1M size, where one read takes minutes.
 """
 
 import os
@@ -76,7 +77,7 @@ def fresh_read(name, path):
     return float(out.split()[-1])
 
 
-def run(path, label, rounds, big):
+def run(path, label, rounds, fresh_rounds, big):
     times = {name: [] for name, _ in READERS}
     counts = {}
     for name, read in READERS:
@@ -88,9 +89,13 @@ def run(path, label, rounds, big):
             counts[name] = read(path)
             times[name].append(time.process_time() - start)
     medians = {name: statistics.median(t) for name, t in times.items()}
-    fresh = {name: None if big and name == SLOW_AT_1M else fresh_read(name, path)
-             for name, _ in READERS}
-    print("%s (%d rounds)" % (label, rounds))
+    fresh_times = {name: [] for name, _ in READERS if not (big and name == SLOW_AT_1M)}
+    names = list(fresh_times)
+    for r in range(fresh_rounds):
+        for name in names[r % len(names):] + names[:r % len(names)]:
+            fresh_times[name].append(fresh_read(name, path))
+    fresh = {name: statistics.median(fresh_times[name]) if name in fresh_times else None for name, _ in READERS}
+    print("%s (%d warm rounds, %d fresh)" % (label, rounds, fresh_rounds))
     print("  %-22s %10s %9s %9s %9s %9s %9s" % (
         "reader", "warm ms", "/gemmi", "/RDKit+p", "fresh ms", "/gemmi", "atoms"))
     for name, _ in READERS:
@@ -103,6 +108,11 @@ def run(path, label, rounds, big):
     sys.stdout.flush()
 
 
+def load():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
 def main(argv):
     RDLogger.DisableLog("rdApp.*")
     if argv[1:2] == ["--fresh"]:
@@ -112,12 +122,14 @@ def main(argv):
         print(time.process_time() - start)
         return 0
     sizes = [int(a) for a in argv[1:]] or list(COPIES)
+    print("load before: %s" % load())
     with tempfile.TemporaryDirectory() as tmp:
         for copies in sizes:
             path = SOURCE if copies == 1 else os.path.join(tmp, "4jsv_x%d.pdb" % copies)
             atoms = kx_read(path, READER_ONLY) if copies == 1 else tile(copies, path)
-            run(path, "4JSV x %d, %d atoms" % (copies, atoms), 7 if copies == 1 else 3 if copies < 10 else 1,
-                copies >= 10)
+            run(path, "4JSV x %d, %d atoms" % (copies, atoms), 15 if copies == 1 else 7 if copies < 10 else 1,
+                9 if copies == 1 else 5 if copies < 10 else 1, copies >= 10)
+    print("load after: %s" % load())
     return 0
 
 

@@ -577,10 +577,9 @@ KXBReturn ReadEntry(Payload& p, KxBase& object, const KxBinaryIOHandler& handler
 }  // namespace
 
 bool KxHasKXBGenericData(const KxBase& object, KxUnnamedTagMemo& memo) {
-  const KxBaseImpl* list = object.GetImpl();
-  if (!list) return false;
+  const KxEntries entries = object.Entries();
   size_t nameSize;
-  for (const KxBaseData* entry : list->GetEntries()) {
+  for (const KxBaseData* entry : entries) {
     const unsigned tag = entry->GetTag();
     if (memo.Holds(tag)) continue;
     if (!*KxGetTagName(tag)) {
@@ -593,10 +592,9 @@ bool KxHasKXBGenericData(const KxBase& object, KxUnnamedTagMemo& memo) {
 }
 
 bool KxHasKXBGenericData(const KxBase& object) {
-  const KxBaseImpl* list = object.GetImpl();
-  if (!list) return false;
+  const KxEntries entries = object.Entries();
   size_t nameSize;
-  for (const KxBaseData* entry : list->GetEntries()) {
+  for (const KxBaseData* entry : entries) {
     // The model's own entries, on nearly every atom and bond, have no name to measure.
     if (!*KxGetTagName(entry->GetTag())) continue;
     if (WrittenName(*entry, nameSize)) return true;
@@ -611,8 +609,8 @@ namespace {
 // name is encoded only once there is something to write, as most objects have nothing.
 bool WriteGenericData(kxostream& out, const KxBase& object, const char* recordName, std::string_view recordTag,
                       const unsigned* position, const KxBinaryIOHandler& handler) {
-  const KxBaseImpl* list = object.GetImpl();
-  if (!list) return true;
+  const KxEntries entries = object.Entries();
+  if (entries.empty()) return true;
   // The thread's memo, or one of this call's own once the thread's objects are gone.
   std::optional<EntryTagMemo> own;
   EntryTagMemo* thread = KxPlatform::KxThreadMemo<EntryTagMemo>::Get();
@@ -625,7 +623,7 @@ bool WriteGenericData(kxostream& out, const KxBase& object, const char* recordNa
   // A list, which allocates nothing until a record is made and moves none of them after.
   std::forward_list<std::string> made;
   std::uint64_t size = 0;
-  for (KxBaseData* entry : list->GetEntries()) {
+  for (KxBaseData* entry : entries) {
     const EntryTagForm* form = EntryTagOf(memo, *entry);
     if (!form || !form->name) continue;
     const size_t before = planned.size();

@@ -29,10 +29,8 @@ bool SurveyTextSet(const char* text) { return text && *text; }
 // generic data (the first entry of the tag): an attribute without an entry is unset, and most
 // atoms hold none of them.
 unsigned TaggedAttributes(const KxAtomBase& a) {
-  const KxSystem::KxBaseImpl* list = a.GetImpl();
-  if (!list) return 0;
   unsigned tagged = 0;
-  for (const KxBaseData* entry : list->GetEntries()) {
+  for (const KxBaseData* entry : a.Entries()) {
     switch (entry->GetTag()) {
       case KxChem::KxTagAtomName: tagged |= kKxAtomNames; break;
       case KxChem::KxTagAtomType: tagged |= kKxAtomTypes; break;

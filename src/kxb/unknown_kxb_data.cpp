@@ -25,11 +25,9 @@ bool KxAddUnknownKXBData(const KxUnknownKXBData& data, KxBase& target) {
 }
 
 bool KxWriteUnknownKXBData(KxPlatform::kxostream& out, const KxBase& object, uint64_t typeId) {
-  const KxBaseImpl* list = object.GetImpl();
-  if (!list) return true;
   const unsigned tag = KxGetUnknownKXBDataTag();
   bool whole = true;
-  for (const KxBaseData* entry : list->GetEntries()) {
+  for (const KxBaseData* entry : object.Entries()) {
     if (entry->GetTag() != tag || entry->GetType() != KxTypeId<KxUnknownKXBData>()) continue;
     const auto* held = dynamic_cast<const KxBaseDataT<KxUnknownKXBData>*>(entry);
     if (!held || held->GetValue().GetTypeId() != typeId) continue;

@@ -107,13 +107,13 @@ void AppendLabels(KxChem::KxMolBase& mol, const std::vector<uint8_t>& codes,
   for (size_t k = 0; k < n; ++k) {
     if (k + kAtomAhead < n) __builtin_prefetch(static_cast<const KxSystem::KxBase*>(atoms[k + kAtomAhead]));
     if (k + kListAhead < n)
-      if (const KxSystem::KxBaseImpl* ahead = static_cast<const KxSystem::KxBase*>(atoms[k + kListAhead])->GetImpl()) {
+      if (const KxSystem::KxBaseImpl* ahead = static_cast<const KxSystem::KxBase*>(atoms[k + kListAhead])->HeldList()) {
         __builtin_prefetch(ahead, 1);
         __builtin_prefetch(reinterpret_cast<const char*>(ahead) + placeOffset, 1);
       }
     KxChem::KxAtomBase* atom = atoms[k];
     const uint32_t i = order[k];
-    const KxSystem::KxBaseImpl* list = static_cast<const KxSystem::KxBase*>(atom)->GetImpl();
+    const KxSystem::KxBaseImpl* list = static_cast<const KxSystem::KxBase*>(atom)->HeldList();
     if (list)
       if (const void* place = list->NextPlace(sizeof(Label), alignof(Label)))
         placeOffset = static_cast<const char*>(place) - reinterpret_cast<const char*>(list);

@@ -8,6 +8,7 @@
 
 #include "system/base_data.h"
 #include "system/base_impl.h"
+#include "system/compact_entries.h"
 #include "system/deferred_entry_writes.h"
 #include "system/iter_base.h"
 #include "system/tag_registry.h"
@@ -31,9 +32,12 @@
 namespace KxSystem {
 
 // An object without generic data carries one null pointer; the entry list is made on first
-// store. Typed reads of absent or mistyped entries yield a shared default; a mistyped write
-// warns and changes nothing. Tag names are turned into ids by the tag registry, which
-// registers an unknown name as a side effect.
+// store. An object that draws its list from a pool keeps its first text and one small entry
+// of its own in the pool's compact form instead (compact_entries.h) until it is given more, or
+// its list itself is asked for: its entries read, change and go as a list's would. Typed reads
+// of absent or mistyped entries yield a shared default; a mistyped write warns and changes
+// nothing. Tag names are turned into ids by the tag registry, which registers an unknown name
+// as a side effect.
 class KxBase {
  public:
   using KxSelf = KxBase;
@@ -63,7 +67,12 @@ class KxBase {
   bool AddData(const KxBaseData& entry);
   template <class T>
   void AddData(unsigned tag, const T& value) {
-    Impl().Emplace<KxBaseDataT<T>>(tag, value);
+    using Holder = KxBaseDataT<T>;
+    if (void* place = OwnPlace(sizeof(Holder), alignof(Holder))) {
+      KeepOwn(new (place) Holder(tag, value));
+      return;
+    }
+    Impl().Emplace<Holder>(tag, value);
   }
   // An owned copy of count elements of array.
   template <class T>
@@ -73,9 +82,9 @@ class KxBase {
   // Changes the first entry of the tag, or appends one when there is none.
   template <class T>
   bool SetData(unsigned tag, const T& value) {
-    KxBaseData* entry = Impl().FindEntry(tag);
+    KxBaseData* entry = FindWritable(tag);
     if (!entry) {
-      List()->Emplace<KxBaseDataT<T>>(tag, value);
+      AddData<T>(tag, value);
       return true;
     }
     T* held = KxDataValue<T>(entry, true);
@@ -105,7 +114,7 @@ class KxBase {
   // The first entry's value for changing in place; null when absent or mistyped (warned).
   template <class T>
   T* GetDataPtr(unsigned tag) {
-    KxBaseData* entry = FindEntry(tag);
+    KxBaseData* entry = FindWritable(tag);
     if (!entry) return nullptr;
     T* held = KxDataValue<T>(entry, true);
     if (!held) KxWarnDataTypeMismatch();
@@ -113,14 +122,19 @@ class KxBase {
   }
   bool HasData(unsigned tag) const { return FindEntry(tag) != nullptr; }
   bool DeleteData(unsigned tag) {
+    if (m_impl & kCompactTag) return DeleteCompact(tag);
     KxBaseImpl* list = List();
     return list && list->DeleteTag(tag);
   }
-  // The first entry of the tag, or null.
+  // The first entry of the tag, or null. An entry of a compact form may be one that other
+  // objects hold as well: it is only to be read (GetDataPtr and SetData change entries).
   KxBaseData* FindEntry(unsigned tag) const {
-    const KxBaseImpl* list = List();
-    return list ? list->FindEntry(tag) : nullptr;
+    if (KxAnyDeferredEntryWrites()) SettleDeferredWrite();
+    if (m_impl & kCompactTag) return FindCompact(tag);
+    return m_impl & kPoolTag || !m_impl ? nullptr : reinterpret_cast<const KxBaseImpl*>(m_impl)->FindEntry(tag);
   }
+  // The entries in order where they are held, for walks that only read them.
+  KxEntries Entries() const;
 
   // New iterators in insertion order, owned by the caller; they read the live entry list,
   // which must not change while they are used.
@@ -153,8 +167,18 @@ class KxBase {
   KxIterBase<KxBaseData>* GetDataIter(const char* name) const { return GetDataIter(KxGetTag(name)); }
   KxIterBase<KxBaseData>* GetDataIter(const std::string& name) const { return GetDataIter(KxGetTag(name)); }
 
-  // The entry list, or null while the object has no data.
+  // The entry list, or null while the object has no data; an object holding its entries in a
+  // compact form turns them into a list (Entries reads them where they are).
   const KxBaseImpl* GetImpl() const { return List(); }
+  // The entry list when the entries are held in one, else null; nothing is made or run.
+  const KxBaseImpl* HeldList() const {
+    return m_impl & kTagBits ? nullptr : reinterpret_cast<const KxBaseImpl*>(m_impl);
+  }
+  // Where the object's entries are held (its list or compact form), or null, for fetching
+  // them ahead: nothing is read.
+  const void* DataAddress() const {
+    return m_impl & kPoolTag ? nullptr : reinterpret_cast<const void*>(m_impl & ~kTagBits);
+  }
 
   // The object's first entry list is made in the pool instead of on the heap; nothing changes
   // for an object that has a list. The pool must outlive the object: a molecule keeps the
@@ -165,12 +189,16 @@ class KxBase {
 
  private:
   static constexpr std::uintptr_t kPoolTag = 1;
+  static constexpr std::uintptr_t kCompactTag = 2;
+  static constexpr std::uintptr_t kTagBits = kPoolTag | kCompactTag;
 
-  // Every access to the entries goes through here, so that a write put off on the pool of
-  // this object's list runs before it (entry_list_pool.h).
+  // Every access to the entries goes through here (or FindEntry), so that a write put off on
+  // the pool of this object's list runs before it (entry_list_pool.h). A compact form becomes
+  // a list here.
   KxBaseImpl* List() const {
     if (KxAnyDeferredEntryWrites()) SettleDeferredWrite();
-    return m_impl & kPoolTag ? nullptr : reinterpret_cast<KxBaseImpl*>(m_impl);
+    if (m_impl & kTagBits) return m_impl & kCompactTag ? Unfold() : nullptr;
+    return reinterpret_cast<KxBaseImpl*>(m_impl);
   }
   void SettleDeferredWrite() const;
   KxBaseImpl& Impl() {
@@ -179,8 +207,50 @@ class KxBase {
   }
   KxBaseImpl& MakeList();
 
-  // Null, the entry list, or the pool to draw the first list from, marked by kPoolTag (pools,
-  // like lists, are aligned to more than one byte).
+  KxCompactEntries* Compact() const { return reinterpret_cast<KxCompactEntries*>(m_impl & ~kCompactTag); }
+  KxEntryListPool* PoolOfCompact() const;
+  KxBaseData* FindCompact(unsigned tag) const {
+    const KxCompactEntries& form = *Compact();
+    if (KxBaseData* own = form.Own(); own && own->GetTag() == tag)
+      return form.flags & KxCompactEntries::kTextFirstSameTag ? CompactText() : own;
+    if (form.text == KxCompactEntries::kNoText) return nullptr;
+    KxBaseData* text = CompactText();
+    return text->GetTag() == tag ? text : nullptr;
+  }
+  KxBaseData* CompactText() const;
+  // The first entry of the tag for changing: a compact form's shared text becomes the
+  // object's own in a list first.
+  KxBaseData* FindWritable(unsigned tag);
+  // The place of a compact form for an entry of its own of this size and alignment, or null.
+  void* OwnPlace(std::size_t size, std::size_t align) {
+    if (!(m_impl & kCompactTag)) return nullptr;
+    if (KxAnyDeferredEntryWrites()) SettleDeferredWrite();
+    if (!(m_impl & kCompactTag) || Compact()->Own() || size > KxCompactEntries::kOwnBytes ||
+        align > alignof(void*))
+      return nullptr;
+    return Compact()->own;
+  }
+  // Marks the entry just built at OwnPlace as the form's own.
+  void KeepOwn(KxBaseData* own);
+  // The compact form's entries as a list of the pool, the own entry staying where it is.
+  KxBaseImpl* Unfold() const;
+  // Sets the text in the compact form, making one for an object without data; -1 when the
+  // list is to take it, else the result of SetSharedText.
+  int SetCompactText(unsigned tag, std::string_view text);
+  // A text appended to the compact form, made for an object without data; false when the
+  // form holds a text already or the pool no more texts.
+  bool AppendCompactText(unsigned tag, std::string_view text);
+  // Copies of the entries appended, into the compact form while they fit it.
+  void AppendCopies(const KxEntries& entries);
+  // DeleteData on the compact form; an emptied form goes.
+  bool DeleteCompact(unsigned tag);
+  // Every entry deleted, whatever holds them (Clear of this class, which derived classes extend).
+  void ClearEntries();
+  // Destroys the compact form; the object then draws its list from the pool again.
+  void DropCompact();
+
+  // Null, the entry list, the pool to draw the first list from (marked by kPoolTag), or the
+  // compact form (marked by kCompactTag); pools, lists and forms are aligned to 8 bytes.
   std::uintptr_t m_impl = 0;
 };
 

@@ -38,6 +38,13 @@ class KxBaseData {
   virtual unsigned GetSize() const = 0;
   // A new entry with the same tag and a deep copy of the value.
   virtual KxBaseData* CreateCopy() const = 0;
+  // The same copy built at place, which has room for bytes and is aligned for a pointer, or
+  // null when the entry cannot be built there; the caller destroys it in place.
+  virtual KxBaseData* CopyInto(void* place, std::size_t bytes) const {
+    (void)place;
+    (void)bytes;
+    return nullptr;
+  }
 
   unsigned GetTag() const { return m_tag; }
   void SetTag(unsigned tag) { m_tag = tag; }
@@ -59,6 +66,12 @@ class KxBaseDataT : public KxBaseData {
   std::uint64_t GetType() const override { return KxTypeId<T>(); }
   unsigned GetSize() const override { return 1; }
   KxBaseData* CreateCopy() const override { return new KxBaseDataT(*this); }
+  // A class derived from this one copies through CreateCopy, which it may override.
+  KxBaseData* CopyInto(void* place, std::size_t bytes) const override {
+    if (sizeof(KxBaseDataT) > bytes || alignof(KxBaseDataT) > alignof(void*) || typeid(*this) != typeid(KxBaseDataT))
+      return nullptr;
+    return new (place) KxBaseDataT(*this);
+  }
 
   T& GetValue() { return m_value; }
   const T& GetValue() const { return m_value; }
@@ -157,6 +170,9 @@ class KxBaseDataTPtr<T*> : public KxBaseDataT<T*> {
 class KxBaseDataSharedText final : public KxBaseData {
  public:
   KxBaseDataSharedText(unsigned tag, std::string_view text) : KxBaseData(tag), m_shared(text) {}
+  // An entry of the tag holding other's text, shared with it while other shares it.
+  KxBaseDataSharedText(unsigned tag, const KxBaseDataSharedText& other)
+      : KxBaseData(tag), m_shared(other.m_owned ? KxSharedText(std::string_view(*other.m_own)) : other.m_shared) {}
   KxBaseDataSharedText(const KxBaseDataSharedText&) = delete;
   KxBaseDataSharedText& operator=(const KxBaseDataSharedText&) = delete;
   ~KxBaseDataSharedText() override;  // the class's key function, in base_data.cpp

@@ -102,7 +102,13 @@ void KxBaseImpl::Dispose(KxBaseImpl* list) {
 
 KxEntryListPool* KxBaseImpl::GetPool() const { return m_pooled ? KxEntryListPool::Of(this) : nullptr; }
 
-void KxBaseImpl::Destroy(KxBaseData* entry) {
+void KxBaseImpl::Destroy(KxBaseData* entry, std::size_t position) {
+  if (m_inPlace == position + 1) {
+    m_inPlace = 0;
+    entry->~KxBaseData();
+    KxEntryListPool::ReleaseOwnSlot(entry);
+    return;
+  }
   if (!Stored(entry)) {
     delete entry;
     return;
@@ -112,7 +118,8 @@ void KxBaseImpl::Destroy(KxBaseData* entry) {
 }
 
 void KxBaseImpl::Clear() {
-  for (KxBaseData* entry : GetEntries()) Destroy(entry);
+  const std::size_t count = size();
+  for (std::size_t i = 0; i < count; ++i) Destroy((*this)[i], i);
   clear();
   DropIndex();
 }
@@ -151,12 +158,16 @@ bool KxBaseImpl::DeleteTag(unsigned tag) {
   KxBaseData** entries = mutable_data();
   const std::size_t count = size();
   std::size_t kept = 0;
+  std::uint8_t inPlace = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (entries[i]->GetTag() == tag)
-      Destroy(entries[i]);
-    else
+    if (entries[i]->GetTag() == tag) {
+      Destroy(entries[i], i);
+    } else {
+      if (m_inPlace == i + 1) inPlace = static_cast<std::uint8_t>(kept + 1);
       entries[kept++] = entries[i];
+    }
   }
+  m_inPlace = inPlace;
   resize_down(kept);
   if (kept == count) return false;
   // A list short again scans, and has its index made anew when it grows long; a long one has
@@ -179,6 +190,22 @@ void KxBaseImpl::Adopt(KxBaseData* entry) {
   push_back(owned.get());
   owned.release();
   if (size() > kScannedEntries) Index(entry);
+}
+
+void KxBaseImpl::AdoptInPlace(KxBaseData* own) {
+  push_back(own);
+  m_inPlace = static_cast<std::uint8_t>(size());
+  if (size() > kScannedEntries) Index(own);
+}
+
+void KxBaseImpl::ForgetInPlace() {
+  if (!m_inPlace) return;
+  KxBaseData** entries = mutable_data();
+  const std::size_t count = size();
+  for (std::size_t i = m_inPlace; i < count; ++i) entries[i - 1] = entries[i];
+  resize_down(count - 1);
+  m_inPlace = 0;
+  if (size() <= kScannedEntries) DropIndex();
 }
 
 void KxBaseImpl::Append(const KxBaseImpl& other) {

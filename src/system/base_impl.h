@@ -55,6 +55,13 @@ class KxBaseImpl : private KxBaseEntries {
   bool AddCopy(const KxBaseData& entry);
   // Takes ownership of a new entry made with new and appends it.
   void Adopt(KxBaseData* entry);
+  // Appends the own entry of a compact form (compact_entries.h) where it stands: an entry that
+  // lives neither in the list nor on the heap, and whose destruction gives the form's slot back
+  // to its pool. For a list just made from the form, of fewer than 255 entries and no other
+  // entry adopted so.
+  void AdoptInPlace(KxBaseData* own);
+  // The entry adopted in place leaves the list undestroyed, its form keeping it.
+  void ForgetInPlace();
   // Appends a new entry of class Holder made from args.
   template <class Holder, class... Args>
   Holder* Emplace(Args&&... args) {
@@ -99,9 +106,9 @@ class KxBaseImpl : private KxBaseEntries {
   }
 
  private:
-  // Room for a name (24 bytes) and a residue record (48). Entries aligned beyond a pointer (none
+  // Room for a name (24 bytes) and a residue record (40). Entries aligned beyond a pointer (none
   // that atoms hold) go to the heap: the storage follows the header without padding.
-  static constexpr std::size_t kStorageBytes = 72;
+  static constexpr std::size_t kStorageBytes = 64;
   static constexpr std::size_t kStorageAlign = alignof(void*);
   static_assert(kStorageBytes <= 255, "m_used counts the storage's bytes in one byte");
   // Lists of up to this many entries have no index (a scan of a few pointers costs less).
@@ -135,17 +142,19 @@ class KxBaseImpl : private KxBaseEntries {
     const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(m_storage);
     return p >= begin && p < begin + kStorageBytes;
   }
-  void Destroy(KxBaseData* entry);
+  // The entry at the position, about to leave the list.
+  void Destroy(KxBaseData* entry, std::size_t position);
 
   // The header of a list in a pool is paid by every atom: these sit in the entry pointers'
   // padding, and the header is 32 bytes.
   std::uint8_t m_used = 0;    // bytes of the storage handed out
   std::uint8_t m_stored = 0;  // entries living in the storage
   bool m_pooled = false;      // made by a pool, which its segment names
+  std::uint8_t m_inPlace = 0;  // 1 + the position of the entry adopted in place, 0 for none
   alignas(kStorageAlign) unsigned char m_storage[kStorageBytes];
 };
 
 // An atom pays for its list in full: a field added to the header should be a deliberate cost.
-static_assert(sizeof(KxBaseImpl) <= 104, "the entry list of an atom grew");
+static_assert(sizeof(KxBaseImpl) <= 96, "the entry list of an atom grew");
 
 }  // namespace KxSystem

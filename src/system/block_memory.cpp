@@ -166,7 +166,11 @@ void* MapFresh(std::size_t bytes) {
   if (aligned > begin) munmap(mapped, aligned - begin);
   if (const std::size_t tail = begin + kHugePage - aligned) munmap(reinterpret_cast<void*>(aligned + length), tail);
   // Refused where the kernel has no transparent huge pages; the mapping then works in small pages.
-  madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+  // The block's last sixteenth stays in small pages: that is where an array or pool sized for
+  // what is coming (a little more than expected) stops, and a huge page there would be faulted
+  // in whole for a part of it.
+  if (const std::size_t huge = (length - length / 16) & ~(kHugePage - 1))
+    madvise(reinterpret_cast<void*>(aligned), huge, MADV_HUGEPAGE);
   return reinterpret_cast<void*>(aligned);
 }
 

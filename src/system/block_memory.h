@@ -9,8 +9,8 @@
 namespace KxSystem {
 
 // Blocks of at least this many bytes are mapped on their own, 2 MB aligned, and the system is
-// asked to back them with huge pages: a molecule of a million atoms then touches its storage in
-// a few hundred faults instead of a hundred thousand.
+// asked to back them with huge pages but for their last sixteenth: a molecule of a million
+// atoms then touches its storage in a few hundred faults instead of a hundred thousand.
 constexpr std::size_t kKxHugeBlockBytes = std::size_t{2} << 20;
 // Blocks of at least this many bytes (and under kKxHugeBlockBytes) are mappings of whole pages:
 // the heap would give their memory back to the system when the molecule goes (it maps or trims

@@ -21,16 +21,15 @@ void KxForEachPrefetched(const std::vector<Object*>& objects, Visit visit) {
   for (size_t i = 0; i < n; ++i) {
     if (i + 12 < n) __builtin_prefetch(static_cast<const KxBase*>(objects[i + 12]));
     if (i + 8 < n)
-      if (const KxBaseImpl* impl = static_cast<const KxBase*>(objects[i + 8])->GetImpl()) __builtin_prefetch(impl);
+      if (const void* data = static_cast<const KxBase*>(objects[i + 8])->DataAddress()) __builtin_prefetch(data);
     if (i + 4 < n)
-      if (const KxBaseImpl* impl = static_cast<const KxBase*>(objects[i + 4])->GetImpl())
+      if (const KxBaseImpl* impl = static_cast<const KxBase*>(objects[i + 4])->HeldList())
         __builtin_prefetch(impl->GetEntries().data());
     if (i + 2 < n)
-      if (const KxBaseImpl* impl = static_cast<const KxBase*>(objects[i + 2])->GetImpl())
-        for (const KxBaseData* entry : impl->GetEntries()) {
-          __builtin_prefetch(entry);
-          __builtin_prefetch(reinterpret_cast<const char*>(entry) + 64);
-        }
+      for (const KxBaseData* entry : static_cast<const KxBase*>(objects[i + 2])->Entries()) {
+        __builtin_prefetch(entry);
+        __builtin_prefetch(reinterpret_cast<const char*>(entry) + 64);
+      }
     visit(objects[i]);
   }
 }

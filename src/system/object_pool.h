@@ -56,6 +56,31 @@ class KxObjectPool {
     m_free = slot;
   }
 
+  // Room for `count` more objects without a further block: a pool that knows how many objects
+  // are coming takes one block for them instead of growing through several, whose last one
+  // would stand mostly unused. The slots left in the newest block are handed out first. A hint:
+  // when the block cannot be had, the pool grows as objects come.
+  void Reserve(std::size_t count) {
+    const std::size_t left = static_cast<std::size_t>(m_freshEnd - m_fresh);
+    if (count <= left || count - left > std::size_t(-1) / sizeof(Slot)) return;
+    const std::size_t extra = count - left;
+    Slot* slots;
+    try {
+      if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(2 * m_blocks.size() + 1);
+      slots = static_cast<Slot*>(KxAllocateBlock(extra * sizeof(Slot)));
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    m_blocks.push_back({slots, extra});
+    // In address order from the free list, before the new block's slots.
+    for (Slot* s = m_freshEnd; s-- != m_fresh;) {
+      s->next = m_free;
+      m_free = s;
+    }
+    m_fresh = slots;
+    m_freshEnd = slots + extra;
+  }
+
   // Frees the extra blocks and makes the inline block the whole free storage again.
   void Reset() {
     FreeBlocks();

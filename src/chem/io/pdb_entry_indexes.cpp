@@ -34,8 +34,9 @@ void KxPDBResidueRanges::Add(uint32_t position, const KxResidue& record) {
   if (m_previous && SameResidueKey(*m_previous, record)) return;
   if (!m_previous || !m_previous->SameChain(record))
     m_residues = &m_chains[{record.GetModelNumber(), record.GetChainID()}];
-  const KxResidue& key = Unfragmented(record);
-  if (m_residues->empty() || !KxSameResidue(*m_residues->back().key, key)) {
+  // A copy shares the record's fields; its fragment is passed over by every comparison.
+  const KxResidue& key = m_keys.emplace_back(record);
+  if (m_residues->empty() || !KxSameResidueUnfragmented(*m_residues->back().key, key)) {
     m_residues->push_back({&key, uint32_t(m_first.size())});
     m_first.push_back(0);
   } else {
@@ -61,20 +62,9 @@ void KxPDBResidueRanges::Finish(const std::vector<KxAtomBase*>& atoms) {
   std::vector<Run>().swap(m_runs);
   // Keys without fragments are strictly weakly ordered, so a chain already in order (as files
   // mostly give them) is what the stable sort would leave.
-  const auto less = [](const Residue& a, const Residue& b) { return KxResidueLess(*a.key, *b.key); };
+  const auto less = [](const Residue& a, const Residue& b) { return KxResidueLessUnfragmented(*a.key, *b.key); };
   for (auto& [chain, residues] : m_chains)
     if (!std::is_sorted(residues.begin(), residues.end(), less)) std::stable_sort(residues.begin(), residues.end(), less);
-}
-
-const KxResidue& KxPDBResidueRanges::Unfragmented(const KxResidue& record) {
-  KxResidue& key = m_keys.emplace_back();
-  key.SetName(record.GetName());
-  key.SetResidueNumber(record.GetResidueNumber());
-  key.SetInsertCode(record.GetInsertCode());
-  key.SetModelNumber(record.GetModelNumber());
-  key.SetChainID(record.GetChainID());
-  key.SetEntityID(record.GetEntityID());
-  return key;
 }
 
 void KxPDBLinkAtoms::Finish(const std::vector<KxAtomBase*>& atoms) {

@@ -46,7 +46,8 @@ struct KxPDBLinkAtom {
 // that a HELIX or SHEET record finds its residues by binary search instead of a scan of every
 // atom. The bounds a record gives carry no fragment, and without one on either side the order
 // of residue records is a strict weak order on entity, number, insert code and name; so each
-// residue is keyed by a copy without its fragment, and a range is one contiguous run of keys.
+// residue is keyed by a copy of its record, compared as if without fragments, and a range is one
+// contiguous run of keys.
 // Atoms are added in the molecule's order, by their position in the entry's list, with their
 // records as stored on the atoms (or copies); Finish makes the index ready.
 class KxPDBResidueRanges {
@@ -64,8 +65,8 @@ class KxPDBResidueRanges {
     if (found == m_chains.end()) return;
     const std::vector<Residue>& residues = found->second;
     auto first = std::lower_bound(residues.begin(), residues.end(), start,
-                                  [](const Residue& r, const KxResidue& s) { return KxResidueLess(*r.key, s); });
-    for (auto r = first; r != residues.end() && !KxResidueLess(end, *r->key); ++r)
+                                  [](const Residue& r, const KxResidue& s) { return KxResidueLessUnfragmented(*r.key, s); });
+    for (auto r = first; r != residues.end() && !KxResidueLessUnfragmented(end, *r->key); ++r)
       for (uint32_t i = m_first[r->number]; i < m_first[r->number + 1]; ++i) f(*m_atoms[i]);
   }
 
@@ -78,9 +79,8 @@ class KxPDBResidueRanges {
     uint32_t residue;  // into m_first
     uint32_t begin;    // position of its first atom; it ends where the next run begins
   };
-  const KxResidue& Unfragmented(const KxResidue& record);
 
-  std::deque<KxResidue> m_keys;  // never moves its elements
+  std::deque<KxResidue> m_keys;  // copies of the atoms' records; never moves its elements
   std::map<std::pair<int, std::string>, std::vector<Residue>> m_chains;
   std::vector<KxAtomBase*> m_atoms;  // of each residue in turn
   std::vector<uint32_t> m_first;     // position in m_atoms of each residue's first atom, and the end

@@ -57,20 +57,23 @@ struct AnisouRecord {
 // Coordinates end at column 54: a shorter record cannot place its atom.
 constexpr size_t kCoordinatesEnd = 54;
 
-// The atom of each serial number: a table indexed by the number, which a five-column field
-// keeps within [-9999, 99999], grown as numbers come.
+// The atom of each serial number, for CONECT and ANISOU records: a table indexed by the number,
+// which a five-column field keeps within [-9999, 99999]. It is made on first need from the
+// records of the atoms noted so far, over the numbers they span, and kept up from then on: a
+// file without such records pays nothing for it.
 class SerialTable {
  public:
-  KxAtomBase* Find(int serial) const {
+  KxAtomBase* Find(const KxMolBase& mol, int serial) {
+    if (!m_made) Make(mol);
     const size_t i = Index(serial);
-    return i < m_atoms.size() ? m_atoms[i] : nullptr;
+    return i >= m_low && i - m_low < m_atoms.size() ? m_atoms[i - m_low] : nullptr;
   }
-  // A later atom of a serial replaces the earlier one unless it is a hydrogen.
+  // An atom made for the entry, its residue record to hold the serial by the next Find.
   void Note(int serial, KxAtomBase* atom) {
     const size_t i = Index(serial);
     if (i >= kSize) return;
-    if (i >= m_atoms.size()) m_atoms.resize(std::min(kSize, std::max(i + 1, 2 * m_atoms.size())), nullptr);
-    if (!m_atoms[i] || atom->GetAtomicNum() != 1) m_atoms[i] = atom;
+    if (!m_first) m_first = atom;
+    if (m_made) Put(i, atom);
   }
 
   static constexpr int kLowest = -9999;
@@ -79,8 +82,45 @@ class SerialTable {
   static size_t Index(int serial) { return serial < kLowest ? kSize : size_t(int64_t(serial) - kLowest); }
 
  private:
+  // The atoms from the first noted one on, in the molecule's order, which is the order they
+  // were noted in.
+  void Make(const KxMolBase& mol) {
+    m_made = true;
+    if (!m_first) return;
+    std::vector<std::pair<size_t, KxAtomBase*>> noted;
+    bool reached = false;
+    size_t low = kSize, high = 0;
+    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
+      reached = reached || *it == m_first;
+      if (!reached) continue;
+      const size_t i = Index(KxAtomGetResidue(**it).GetSerialNumber());
+      if (i >= kSize) continue;
+      low = std::min(low, i);
+      high = std::max(high, i);
+      noted.emplace_back(i, *it);
+    }
+    if (noted.empty()) return;
+    m_low = low;
+    m_atoms.assign(high - low + 1, nullptr);
+    for (const auto& [i, atom] : noted) Put(i, atom);
+  }
+  // A later atom of a serial replaces the earlier one unless it is a hydrogen.
+  void Put(size_t i, KxAtomBase* atom) {
+    if (m_atoms.empty()) m_low = i;
+    if (i < m_low) {
+      m_atoms.insert(m_atoms.begin(), m_low - i, nullptr);
+      m_low = i;
+    } else if (i - m_low >= m_atoms.size()) {
+      m_atoms.resize(i - m_low + 1, nullptr);
+    }
+    KxAtomBase*& slot = m_atoms[i - m_low];
+    if (!slot || atom->GetAtomicNum() != 1) slot = atom;
+  }
 
-  std::vector<KxAtomBase*> m_atoms;
+  KxAtomBase* m_first = nullptr;
+  bool m_made = false;
+  size_t m_low = 0;
+  std::vector<KxAtomBase*> m_atoms;  // by serial index less m_low
 };
 
 // An entry this large takes room for its atoms at once from the bytes left in the file, at the
@@ -253,9 +293,7 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const KxPDBLine&
   KxResidue& res = st.record;
   res.SetOccupancy(kDefaults.GetOccupancy());
   res.SetBFactor(kDefaults.GetBFactor());
-  res.SetHetAtom(hetero);
   res.SetSerialNumber(serial);
-  res.SetAlternateLocation(text[16]);
   const bool sameName = KxSameShortText(res.GetName(), text + 17, 3);
   const bool sameChain = KxSameShortText(res.GetChainID(), text + 21, 1);
   if (!sameName) res.SetName(std::string(text + 17, 3));
@@ -270,6 +308,9 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const KxPDBLine&
   res.SetResidueNumber(resnum);
   res.SetLabelSeqNumber(resnum);
   res.SetInsertCode(text[26]);
+  // After the residue's fields: a new residue's part is then made once and changed in place.
+  res.SetHetAtom(hetero);
+  res.SetAlternateLocation(text[16]);
   if (line.length >= 60) {
     if (flavor & KxPDBOccupancyAsRadius)
       atom->SetRadius(line.Real<6, 2>(55));
@@ -315,7 +356,7 @@ void ReadAnisou(EntryState& st, const KxPDBLine& line, unsigned flavor) {
 }
 
 // Each serial's last record is given to the atom of the serial when it names the atom's residue.
-void ApplyAnisou(EntryState& st) {
+void ApplyAnisou(const KxMolBase& mol, EntryState& st) {
   if (st.anisou.empty()) return;
   std::vector<bool> done;
   KxResidue named;  // every field compared is set for each record
@@ -325,7 +366,7 @@ void ApplyAnisou(EntryState& st) {
     if (done.empty()) done.resize(SerialTable::kSize);
     if (done[slot]) continue;
     done[slot] = true;
-    KxAtomBase* atom = st.serials.Find(e->serial);
+    KxAtomBase* atom = st.serials.Find(mol, e->serial);
     if (!atom) continue;
     named.SetName(e->resName);
     named.SetResidueNumber(e->resnum);
@@ -343,7 +384,7 @@ void ApplyAnisou(EntryState& st) {
 void ReadConect(KxMolBase& mol, EntryState& st, const KxPDBLine& line) {
   if (line.length < 16) return;
   int first = line.Int(7, 11);
-  KxAtomBase* a = st.serials.Find(first);
+  KxAtomBase* a = st.serials.Find(mol, first);
   if (first == 0 || !a) return;
   KxBondBase* lastBond = nullptr;
   int lastPartner = 0;
@@ -356,7 +397,7 @@ void ReadConect(KxMolBase& mol, EntryState& st, const KxPDBLine& line) {
       if (repeats < 4) lastBond->SetOrder(++repeats);
       continue;
     }
-    KxAtomBase* b = st.serials.Find(partner);
+    KxAtomBase* b = st.serials.Find(mol, partner);
     if (!b) continue;
     KxBondBase* bond = mol.GetBond(a, b);
     if (!bond) {
@@ -503,7 +544,7 @@ void ApplyLinks(KxMolBase& mol, KxPDBEntryIndexes& indexes) {
 }
 
 void FinishEntry(KxMolBase& mol, EntryState& st) {
-  ApplyAnisou(st);
+  ApplyAnisou(mol, st);
   // Neither step changes what the other reads of the atoms' records.
   ApplySecondaryStructure(mol, st.indexes, st.secondary);
   ApplyLinks(mol, st.indexes);
@@ -600,7 +641,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
       if (!(flavor & KxPDBEndAtTER)) {
         ++st.fragment;
       } else if (st.atomsSeen) {
-        ApplyAnisou(st);
+        ApplyAnisou(mol, st);
         st.fields.KeepOn(mol);
         return true;
       }

@@ -235,6 +235,69 @@ TEST(PDBReader, DuplicateSerialsKeepTheHeavyAtom) {
   EXPECT_NE(r.mols[0]->GetBond(a[0], a[3]), nullptr);  // C to the later N
 }
 
+// CONECT records find their atoms by serial wherever they stand: before later atoms, whose
+// serials may lie below or above those seen so far, with the heavy atom of a duplicated serial
+// winning as before; a serial of no atom, or one past the field's range, finds none.
+TEST(PDBReader, ConectFindsSerialsWhereverTheRecordsStand) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<std::pair<int, int>> bonds;  // by position in the molecule
+  };
+  const std::string c5 = AtomLine("HETATM", 5, " C1", "LIG", 'A', 1, 0, 0, 0);
+  const std::string c6 = AtomLine("HETATM", 6, " C2", "LIG", 'A', 1, 1.4, 0, 0);
+  const std::string o2 = AtomLine("HETATM", 2, " O3", "LIG", 'A', 1, 2.8, 0, 0);
+  const std::string n9 = AtomLine("HETATM", 9, " N4", "LIG", 'A', 1, 4.2, 0, 0);
+  const std::string h9 = AtomLine("HETATM", 9, " H5", "LIG", 'A', 1, 5.6, 0, 0);
+  const std::string c9 = AtomLine("HETATM", 9, " C6", "LIG", 'A', 1, 7.0, 0, 0);
+  const std::vector<Case> cases = {
+      {"after every atom", {c5, c6, o2, n9, "CONECT    5    6", "CONECT    2    9"}, {{0, 1}, {2, 3}}},
+      {"between atoms, serials below and above",
+       {c5, c6, "CONECT    5    6", o2, n9, "CONECT    2    9", "CONECT    5    2"},
+       {{0, 1}, {2, 3}, {0, 2}}},
+      {"a hydrogen after the heavy atom of its serial", {c5, n9, "CONECT    5", h9, "CONECT    5    9"}, {{0, 1}}},
+      {"a heavy atom after the hydrogen, the table made first",
+       {c5, h9, "CONECT    5    9", c9, "CONECT    9    5"},
+       {{0, 1}, {0, 2}}},
+      {"serials of no atom", {c5, c6, "CONECT    5    7", "CONECT    1    6"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (const std::string& line : c.lines) text += line + "\n";
+    Owned r{ReadAll(text + "END\n", 0x16)};
+    ASSERT_EQ(r.mols.size(), 1u) << c.what;
+    const std::vector<KxAtomBase*> a = Atoms(*r.mols[0]);
+    std::set<std::pair<int, int>> found;
+    for (KxIter<KxBondBase> b(r.mols[0]->GetBonds()); b; ++b) {
+      const int x = int(std::find(a.begin(), a.end(), b->GetBgn()) - a.begin());
+      const int y = int(std::find(a.begin(), a.end(), b->GetEnd()) - a.begin());
+      found.insert({std::min(x, y), std::max(x, y)});
+    }
+    std::set<std::pair<int, int>> expected;
+    for (auto [x, y] : c.bonds) expected.insert({std::min(x, y), std::max(x, y)});
+    EXPECT_EQ(found, expected) << c.what;
+  }
+}
+
+// Atoms a molecule held before the entry was read into it are not the entry's: their serials
+// find nothing.
+TEST(PDBReader, ConectFindsOnlyTheEntrysAtoms) {
+  std::unique_ptr<KxMolBase> mol(KxCreateMol(1));
+  KxAtomBase* before = mol->NewAtom(6u);
+  KxResidue record;
+  record.SetSerialNumber(1);
+  KxAtomSetResidue(*before, record);
+  kxmolistream in;
+  ASSERT_TRUE(in.openstring(AtomLine("HETATM", 2, " C1", "LIG", 'A', 1, 0, 0, 0) + "\n" +
+                            AtomLine("HETATM", 3, " C2", "LIG", 'A', 1, 1.4, 0, 0) +
+                            "\nCONECT    1    2\nCONECT    2    3\nEND\n"));
+  ASSERT_TRUE(KxReadPDBRecords(in, *mol, 0x16));
+  const std::vector<KxAtomBase*> a = Atoms(*mol);
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(mol->NumBonds(), 1u);
+  EXPECT_NE(mol->GetBond(a[1], a[2]), nullptr);
+}
+
 TEST(PDBReader, TerEndAndModelsSplitEntries) {
   std::string text = AtomLine("ATOM", 1, " CA", "GLY", 'A', 1) + "\nTER\n" + AtomLine("ATOM", 2, " CA", "GLY", 'B', 1) +
                      "\nEND\n";

@@ -8,13 +8,13 @@ namespace KxChem {
 
 unsigned KxBondListPool::SizeClass(uint32_t room) { return unsigned(__builtin_ctz(room)); }
 
-KxBondBase** KxBondListPool::Take(uint32_t room) {
+void* KxBondListPool::Take(uint32_t room) {
   const unsigned c = SizeClass(room);
   if (KxBondBase** array = m_free[c]) {
     m_free[c] = reinterpret_cast<KxBondBase**>(array[0]);
     return array;
   }
-  const size_t slots = size_t(1) << c;
+  const size_t slots = (size_t(1) << c) + kHeaderSlots;
   if (m_left < slots) {
     // Room first, so that the push cannot throw with the new block in hand.
     if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(2 * m_blocks.size() + 1);
@@ -31,13 +31,14 @@ KxBondBase** KxBondListPool::Take(uint32_t room) {
   return array;
 }
 
-void KxBondListPool::Give(KxBondBase** array, uint32_t room) {
+void KxBondListPool::Give(void* array, uint32_t room) {
   const unsigned c = SizeClass(room);
-  array[0] = reinterpret_cast<KxBondBase*>(m_free[c]);
-  m_free[c] = array;
+  KxBondBase** slots = static_cast<KxBondBase**>(array);
+  slots[0] = reinterpret_cast<KxBondBase*>(m_free[c]);
+  m_free[c] = slots;
 }
 
-KxBondListPool* KxBondListPool::Of(KxBondBase* const* array) {
+KxBondListPool* KxBondListPool::Of(const void* array) {
   const uintptr_t block = reinterpret_cast<uintptr_t>(array) & ~uintptr_t(kBlockBytes - 1);
   KxBondListPool* pool;
   std::memcpy(&pool, reinterpret_cast<const void*>(block), sizeof pool);
@@ -53,30 +54,37 @@ void KxBondListPool::Reset() {
 }
 
 KxBondListPool* KxBondList::Source() const {
-  if (!Room()) return reinterpret_cast<KxBondListPool*>(reinterpret_cast<uintptr_t>(m_data) & ~kPoolMark);
-  // A heap array past the pool's sizes leaves the list on the heap: arrays only grow.
-  return m_room & kPooledArray ? KxBondListPool::Of(m_data) : nullptr;
+  if (const Header* h = Array())
+    // A heap array past the pool's sizes leaves the list on the heap: arrays only grow.
+    return h->pooled ? KxBondListPool::Of(h) : nullptr;
+  return reinterpret_cast<KxBondListPool*>(m_word & ~kLowBits);
 }
 
-void KxBondList::Grow(uint32_t firstRoom) {
-  const uint32_t room = Room() ? 2 * Room() : firstRoom;
+KxBondList::Header* KxBondList::Grow(uint32_t firstRoom) {
+  Header* const old = Array();
+  const uint32_t room = old ? 2 * old->room : firstRoom;
   KxBondListPool* pool = Source();
   const bool pooled = pool && room <= KxBondListPool::kLargestRoom;
-  KxBondBase** data = pooled ? pool->Take(room) : new KxBondBase*[room];
-  if (m_size) std::memcpy(data, m_data, m_size * sizeof(KxBondBase*));
+  void* bytes = pooled ? pool->Take(room) : ::operator new(sizeof(Header) + size_t(room) * sizeof(KxBondBase*));
+  Header* h = static_cast<Header*>(bytes);
+  h->size = old ? old->size : 0;
+  h->room = room;
+  h->pending = old ? old->pending : 0;
+  h->pooled = pooled;
+  if (old && old->size) std::memcpy(Slots(h), Slots(old), old->size * sizeof(KxBondBase*));
   Release();
-  m_data = data;
-  m_room = room | (pooled ? kPooledArray : 0);
+  m_word = reinterpret_cast<uintptr_t>(h) | (m_word & kFlags);
+  return h;
 }
 
 void KxBondList::Release() {
-  if (!Room()) return;
-  if (m_room & kPooledArray)
-    KxBondListPool::Of(m_data)->Give(m_data, Room());
+  Header* h = Array();
+  if (!h) return;
+  if (h->pooled)
+    KxBondListPool::Of(h)->Give(h, h->room);
   else
-    delete[] m_data;
-  m_data = nullptr;
-  m_room = 0;
+    ::operator delete(h);
+  m_word &= kFlags;
 }
 
 bool operator==(const KxBondList& list, const std::vector<KxBondBase*>& bonds) {

@@ -53,8 +53,8 @@ void KxAtomBaseImpl::TakeProperties(KxAtomBase* self, const KxAtomBase& src, boo
   m_charge = static_cast<int16_t>(src.GetFormalCharge());
   m_implicitH = static_cast<uint8_t>(src.GetImplicitHCount());
   m_hyb = static_cast<uint8_t>(src.GetHyb());
-  m_aromatic = src.IsAromatic();
-  m_inRing = src.IsInRing();
+  m_bonds.SetFlag(kAromaticFlag, src.IsAromatic());
+  m_bonds.SetFlag(kInRingFlag, src.IsInRing());
   if (!sameStorage) {
     // Another class may keep these outside its generic data.
     SetPartialCharge(self, static_cast<float>(src.GetPartialCharge()));
@@ -68,8 +68,10 @@ void KxAtomBaseImpl::TakeProperties(KxAtomBase* self, const KxAtomBase& src, boo
 void KxAtomBaseImpl::Clear() {
   m_mapIdx = m_symClass = m_atomicNum = m_isotope = 0;
   m_charge = 0;
-  m_implicitH = m_hyb = m_aromatic = m_inRing = 0;
-  m_pending = 0;
+  m_implicitH = m_hyb = 0;
+  m_bonds.SetFlag(kAromaticFlag, false);
+  m_bonds.SetFlag(kInRingFlag, false);
+  m_bonds.SetPending(0);
   m_bonds.clear();
 }
 
@@ -77,16 +79,16 @@ bool KxAtomBaseImpl::Copy(KxAtomBase* self, const KxAtomBase& src, bool sameStor
   if (&src == self) return true;  // emptying our own bond list would cut us off the molecule
   *static_cast<KxBase*>(self) = src;
   m_bonds.clear();
-  m_pending = 0;
+  m_bonds.SetPending(0);
   TakeProperties(self, src, sameStorage);
   NoteParentChange();
   return true;
 }
 
 bool KxAtomBaseImpl::Sweep() {
-  if (m_pending == 0) return true;
+  if (m_bonds.Pending() == 0) return true;
   m_bonds.RemoveIf([](const KxBondBase* b) { return !b || b->IsDeleted(); });
-  m_pending = 0;
+  m_bonds.SetPending(0);
   return true;
 }
 
@@ -96,7 +98,7 @@ bool KxAtomBaseImpl::AddBond(KxBondBase* bond) {
 }
 
 bool KxAtomBaseImpl::RemoveBond(KxBondBase*) {
-  ++m_pending;
+  m_bonds.SetPending(m_bonds.Pending() + 1);
   return true;
 }
 
@@ -176,12 +178,12 @@ bool KxAtomBaseImpl::SetSymmetryClass(unsigned cls) {
 }
 
 bool KxAtomBaseImpl::SetAromatic(bool aromatic) {
-  m_aromatic = aromatic;
+  m_bonds.SetFlag(kAromaticFlag, aromatic);
   return true;
 }
 
 bool KxAtomBaseImpl::SetInRing(bool inRing) {
-  m_inRing = inRing;
+  m_bonds.SetFlag(kInRingFlag, inRing);
   return true;
 }
 
@@ -200,14 +202,15 @@ const char* KxAtomBaseImpl::GetName(const KxAtomBase* self) const {
 }
 
 bool KxAtomBaseImpl::Skipped(const KxBondBase* bond) const {
-  return m_pending != 0 && bond->IsDeleted();
+  return m_bonds.Pending() != 0 && bond->IsDeleted();
 }
 
 unsigned KxAtomBaseImpl::GetValence() const { return m_implicitH + GetExplicitValence(); }
 
 unsigned KxAtomBaseImpl::GetDegree() const {
   // A removal recorded for a bond we never held must not wrap the count round.
-  return m_bonds.size() > m_pending ? static_cast<unsigned>(m_bonds.size()) - m_pending : 0;
+  const size_t size = m_bonds.size(), pending = m_bonds.Pending();
+  return size > pending ? static_cast<unsigned>(size - pending) : 0;
 }
 
 unsigned KxAtomBaseImpl::GetTotalDegree() const { return GetDegree() + m_implicitH; }
@@ -267,7 +270,7 @@ bool KxAtomBaseImpl::OrderBonds(const std::vector<KxBondBase*>& order) {
 }
 
 KxIterBase<KxAtomBase>* KxAtomBaseImpl::GetAtoms(KxAtomBase* self) const {
-  if (m_pending == 0) return new KxDerefVectorPtrIter<KxGetNbrAtom, KxBondList>(KxGetNbrAtom(self), &m_bonds);
+  if (m_bonds.Pending() == 0) return new KxDerefVectorPtrIter<KxGetNbrAtom, KxBondList>(KxGetNbrAtom(self), &m_bonds);
   return new KxDerefPtrIter<KxGetNbrAtom>(
       KxGetNbrAtom(self),
       new KxPredVectorPtrIter<NotDeleted<KxBondBase>, KxBondList>(&m_bonds, NotDeleted<KxBondBase>()));
@@ -278,12 +281,12 @@ KxIterBase<KxAtomBase>* KxAtomBaseImpl::GetAtoms(KxAtomBase* self, const KxUnary
 }
 
 KxIterBase<KxBondBase>* KxAtomBaseImpl::GetBonds() const {
-  if (m_pending == 0) return new KxVectorPtrIter<KxBondBase, KxBondList>(&m_bonds);
+  if (m_bonds.Pending() == 0) return new KxVectorPtrIter<KxBondBase, KxBondList>(&m_bonds);
   return new KxPredVectorPtrIter<NotDeleted<KxBondBase>, KxBondList>(&m_bonds, NotDeleted<KxBondBase>());
 }
 
 KxIterBase<KxBondBase>* KxAtomBaseImpl::GetBonds(const KxUnaryPredicate<KxBondBase>& pred) const {
-  if (m_pending == 0) return new KxPredVectorPtrIter<KxUnaryPredicate<KxBondBase>, KxBondList>(&m_bonds, pred);
+  if (m_bonds.Pending() == 0) return new KxPredVectorPtrIter<KxUnaryPredicate<KxBondBase>, KxBondList>(&m_bonds, pred);
   return new KxPredVectorPtrIter<KxUnaryPredicate<KxBondBase>, KxBondList>(
       &m_bonds, KxAnd<KxBondBase>(NotDeleted<KxBondBase>(), pred));
 }
@@ -295,7 +298,7 @@ const KxBondList* KxFindBondList(const KxAtomBase& atom) {
 }
 
 // Every atom of every structure pays for its record: a field added should be a deliberate cost.
-static_assert(sizeof(KxDefaultAtom) <= 72, "the default atom grew");
+static_assert(sizeof(KxDefaultAtom) <= 56, "the default atom grew");
 
 template class KxAtomForwarder<KxAtomBase, KxAtomBaseImpl>;
 template class KxAtomTmplt<KxAtomBaseImpl>;

@@ -63,8 +63,8 @@ class KxAtomBaseImpl {
   unsigned GetExplicitHCount(const KxAtomBase* self) const;
   unsigned GetHvyDegree(const KxAtomBase* self) const;
   KxBondBase* GetBond(const KxAtomBase* self, const KxAtomBase* nbr) const;
-  bool IsAromatic() const { return m_aromatic != 0; }
-  bool IsInRing() const { return m_inRing != 0; }
+  bool IsAromatic() const { return m_bonds.Flag(kAromaticFlag); }
+  bool IsInRing() const { return m_bonds.Flag(kInRingFlag); }
   bool IsConnected(const KxAtomBase* self, const KxAtomBase* nbr) const;
   bool OrderBonds(const std::vector<KxBondBase*>& order);
   KxIterBase<KxAtomBase>* GetAtoms(KxAtomBase* self, const KxUnaryPredicate<KxAtomBase>& pred) const;
@@ -78,15 +78,18 @@ class KxAtomBaseImpl {
   void DrawBondListFrom(KxBondListPool* pool) { m_bonds.DrawFrom(pool); }
 
  private:
+  static constexpr unsigned kAromaticFlag = 0, kInRingFlag = 1;
+
   void TakeProperties(KxAtomBase* self, const KxAtomBase& src, bool sameStorage);
   void ClearParentBits(unsigned bits) const;
   void NoteParentChange() const;
   // True for a bond the counting and iterating operations must pass over.
   bool Skipped(const KxBondBase* bond) const;
 
+  // Also the count of bond removals not swept yet, and the aromatic (flag 0) and in-ring (flag
+  // 1) flags: an atom is 56 bytes.
   KxBondList m_bonds;
   KxMolBase* m_parent;
-  uint32_t m_pending = 0;
   uint32_t m_index = 0;
   uint32_t m_mapIdx = 0;
   uint32_t m_symClass = 0;
@@ -95,8 +98,6 @@ class KxAtomBaseImpl {
   int16_t m_charge = 0;
   uint8_t m_implicitH = 0;
   uint8_t m_hyb = 0;
-  uint8_t m_aromatic = 0;
-  uint8_t m_inRing = 0;
 };
 
 // Type-name text of each atom template instance, the source of its class id.

@@ -157,6 +157,13 @@ class KxMolBaseImpl {
     return m_coords.data();
   }
   bool HoldsAtom(const KxAtomBase* atom) const;
+  const AtomList& AtomsByIdx() const { return m_atomsByIdx ? m_atoms : m_atomByIdx; }
+  // The member list in index order, from now on kept beside the atom order.
+  void KeepAtomsByIdx() {
+    if (!m_atomsByIdx) return;
+    m_atomByIdx = m_atoms;
+    m_atomsByIdx = false;
+  }
   bool HoldsBond(const KxBondBase* bond) const;
   bool MarkBondDeleted(KxBondBase* bond);
   // Every edit the change stamp counts: a write put off on the atoms' data runs first, on the
@@ -194,9 +201,11 @@ class KxMolBaseImpl {
   uint32_t m_capacity = 0;
   KxSystem::KxChangeStamp m_changes;
   AtomList m_atoms;
-  // The member atom of every index below the next atom index: membership tests stay O(1)
-  // when the atom order no longer follows the indices.
+  // The member atom of every index below the next atom index, once the atom order no longer
+  // follows the indices (OrderAtoms), so that membership tests stay O(1); empty while m_atoms
+  // serves: a read of a million atoms would hold a second list of the same pointers.
   AtomList m_atomByIdx;
+  bool m_atomsByIdx = true;  // m_atoms[i] is the atom of index i
   BondList m_bonds;
   // Before the atom pool: the entry lists and bond lists of atoms made by it are drawn from
   // here, and given back as the atoms go.
@@ -215,6 +224,7 @@ void KxMolBaseImpl<A, B>::DestroyMembers() {
   for (size_t k = m_bonds.size(); k-- > 0;) m_bondPool.Destroy(static_cast<B*>(m_bonds[k]));
   m_atoms.clear();
   m_atomByIdx.clear();
+  m_atomsByIdx = true;
   m_bonds.clear();
 }
 
@@ -224,7 +234,8 @@ void KxMolBaseImpl<A, B>::ClearStorage() {
   // lists included, unless it held a large structure: that room goes back, so that reading one
   // huge entry does not hold its memory for the small ones after it. The atom index list and
   // the bond list never shrink between clears, so their room bounds what the pools hold.
-  const bool keepRoom = m_atomByIdx.capacity() <= kKeptRoom && m_bonds.capacity() <= kKeptRoom;
+  const bool keepRoom = m_atoms.capacity() <= kKeptRoom && m_atomByIdx.capacity() <= kKeptRoom &&
+                        m_bonds.capacity() <= kKeptRoom;
   bool hadAtoms = !m_atoms.empty(), hadBonds = !m_bonds.empty();
   DestroyMembers();
   if (keepRoom) {
@@ -359,11 +370,15 @@ void KxMolBaseImpl<A, B>::ReserveAtoms(unsigned count) {
   if (count <= m_atoms.capacity() && count <= m_capacity) return;
   try {
     m_atoms.reserve(count);
-    m_atomByIdx.reserve(count);
+    if (!m_atomsByIdx) m_atomByIdx.reserve(count);
     if (count > m_capacity) GrowCoords(count);
   } catch (const std::bad_alloc&) {
     // The lists grow as atoms come instead.
   }
+  // The atoms and the compact forms of their first entries (a read atom's name, say) likewise.
+  const size_t more = count > m_atoms.size() ? count - m_atoms.size() : 0;
+  m_atomPool.Reserve(more);
+  m_entryLists.ReserveCompact(more);
 }
 
 template <class A, class B>
@@ -371,12 +386,12 @@ KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(unsigned atomicNum) {
   // A write put off runs on the molecule as it was; the settles of the edit below find none.
   m_entryLists.Settle();
   ReserveOne(m_atoms);
-  ReserveOne(m_atomByIdx);
+  if (!m_atomsByIdx) ReserveOne(m_atomByIdx);
   A* atom = m_atomPool.Make(m_owner, m_nextAtom);
   atom->DrawEntryListFrom(&m_entryLists);
   atom->DrawBondListFrom(&m_bondLists);
   PushReserved(m_atoms, atom);
-  PushReserved(m_atomByIdx, atom);
+  if (!m_atomsByIdx) PushReserved(m_atomByIdx, atom);
   ++m_nextAtom;
   atom->SetAtomicNum(atomicNum);
   m_word = 0;
@@ -387,7 +402,7 @@ KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(unsigned atomicNum) {
 template <class A, class B>
 KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(const KxAtomBase& src) {
   ReserveOne(m_atoms);
-  ReserveOne(m_atomByIdx);
+  if (!m_atomsByIdx) ReserveOne(m_atomByIdx);
   A* atom = m_atomPool.Make(src, m_owner, &m_entryLists);
   atom->DrawBondListFrom(&m_bondLists);
   atom->SetIdx(m_nextAtom++);
@@ -397,7 +412,7 @@ KxAtomBase* KxMolBaseImpl<A, B>::NewAtom(const KxAtomBase& src) {
   float xyz[3] = {0, 0, 0};
   if (const KxMolBase* from = src.GetParent()) from->GetAtomCoords(&src, xyz);
   m_atoms.push_back(atom);
-  m_atomByIdx.push_back(atom);
+  if (!m_atomsByIdx) m_atomByIdx.push_back(atom);
   StoreCoords(atom->GetIdx(), xyz);
   return atom;
 }
@@ -422,7 +437,8 @@ template <class A, class B>
 bool KxMolBaseImpl<A, B>::HoldsAtom(const KxAtomBase* atom) const {
   // A copy made by CreateCopy shares the parent and the index but is no member.
   unsigned idx = atom->GetIdx();
-  return idx < m_atomByIdx.size() && m_atomByIdx[idx] == atom;
+  const AtomList& byIdx = AtomsByIdx();
+  return idx < byIdx.size() && byIdx[idx] == atom;
 }
 
 template <class A, class B>
@@ -496,7 +512,8 @@ bool KxMolBaseImpl<A, B>::Sweep() {
       }
     }
     m_atoms.resize(k);
-    m_atomByIdx = m_atoms;
+    AtomList().swap(m_atomByIdx);
+    m_atomsByIdx = true;
     m_nextAtom = static_cast<uint32_t>(k);
     m_deletedAtoms = 0;
   }
@@ -526,6 +543,7 @@ bool KxMolBaseImpl<A, B>::OrderAtoms(const std::vector<KxAtomBase*>& order) {
   if (order.empty() || m_atoms.empty()) return true;
   // A member not yet placed: placed ones are marked by index.
   std::vector<uint8_t> placed(m_nextAtom, 0);
+  KeepAtomsByIdx();
   auto unplaced = [&](const KxAtomBase* a, unsigned idx) {
     return idx < m_nextAtom && m_atomByIdx[idx] == a && !placed[idx];
   };

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,82 +14,72 @@
 namespace KxChem {
 
 // A plain value type; an atom keeps one as generic data under tag 35. The fields that atoms of
-// one residue hold alike (names, ids, numbers) live in a counted part that copies share, so that
-// a record costs its atom a few words and its residue one part, whose texts are shared in turn.
-// A setter that changes such a field of a shared part changes a copy of the part of its own.
-// Copies may be made and destroyed on any threads.
+// one residue hold alike (names, ids, numbers, flags) live in a counted part that copies share,
+// so that a record costs its atom a few words and its residue one part, whose texts are shared
+// in turn; only the serial number, occupancy and B factor are the atom's own. A setter that
+// changes a field of a shared part changes a copy of the part of its own, or takes a part this
+// thread made or stored lately that holds the fields so changed: an alternate location or a
+// secondary structure set atom by atom keeps one part per residue and value. Copies may be made
+// and destroyed on any threads.
 class KxResidue {
 public:
-  KxResidue() : m_shared(DefaultFields()) {}
+  KxResidue() { SetPart(DefaultFields()); }
   KxResidue(const KxResidue& other) noexcept
-      : m_shared(other.m_shared), m_occupancy(other.m_occupancy), m_bfactor(other.m_bfactor),
-        m_serial(other.m_serial), m_secstruct(other.m_secstruct), m_altloc(other.m_altloc),
-        m_hetatm(other.m_hetatm) {
-    Retain(m_shared);
+      : m_occupancy(other.m_occupancy), m_bfactor(other.m_bfactor), m_serial(other.m_serial) {
+    SetPart(other.Part());
+    Retain(Part());
   }
   KxResidue& operator=(const KxResidue& other) noexcept {
-    Retain(other.m_shared);  // before the release: other may be this record
-    Release(m_shared);
-    m_shared = other.m_shared;
+    Shared* const part = other.Part();
+    Retain(part);  // before the release: other may be this record
+    Release(Part());
+    SetPart(part);
     m_occupancy = other.m_occupancy;
     m_bfactor = other.m_bfactor;
     m_serial = other.m_serial;
-    m_secstruct = other.m_secstruct;
-    m_altloc = other.m_altloc;
-    m_hetatm = other.m_hetatm;
     return *this;
   }
-  ~KxResidue() { Release(m_shared); }
+  ~KxResidue() { Release(Part()); }
 
-  const std::string& GetName() const { return m_shared->name.Get(); }
+  const std::string& GetName() const { return Part()->name.Get(); }
   float GetOccupancy() const { return m_occupancy; }
   float GetBFactor() const { return m_bfactor; }
-  int GetResidueNumber() const { return m_shared->resnum; }
+  int GetResidueNumber() const { return Part()->resnum; }
   int GetSerialNumber() const { return m_serial; }
-  int GetModelNumber() const { return m_shared->model; }
-  int GetFragmentNumber() const { return m_shared->fragment; }
-  uint32_t GetSecondaryStructure() const { return m_secstruct; }
-  char GetAlternateLocation() const { return m_altloc; }
-  char GetInsertCode() const { return m_shared->icode; }
-  bool IsHetAtom() const { return m_hetatm; }
-  int GetLabelSeqNumber() const { return m_shared->labelSeq; }
-  const std::string& GetSubchainID() const { return m_shared->subchain.Get(); }
-  const std::string& GetChainID() const { return m_shared->chain.Get(); }
-  const std::string& GetEntityID() const { return m_shared->entity.Get(); }
+  int GetModelNumber() const { return Part()->model; }
+  int GetFragmentNumber() const { return Part()->fragment; }
+  uint32_t GetSecondaryStructure() const { return Part()->secstruct; }
+  char GetAlternateLocation() const { return Part()->altloc; }
+  char GetInsertCode() const { return Part()->icode; }
+  bool IsHetAtom() const { return Part()->hetatm; }
+  int GetLabelSeqNumber() const { return Part()->labelSeq; }
+  const std::string& GetSubchainID() const { return Part()->subchain.Get(); }
+  const std::string& GetChainID() const { return Part()->chain.Get(); }
+  const std::string& GetEntityID() const { return Part()->entity.Get(); }
 
   // A setter given the value the record holds changes nothing, so that its part stays shared.
   void SetName(const std::string& name) {
-    if (m_shared->name.Get() != name) Edit().name.Assign(name);
+    if (Part()->name.Get() != name) Edit().name.Assign(name);
   }
   void SetOccupancy(float v) { m_occupancy = v; }
   void SetBFactor(float v) { m_bfactor = v; }
-  void SetResidueNumber(int v) {
-    if (m_shared->resnum != v) Edit().resnum = v;
-  }
+  void SetResidueNumber(int v) { SetShared(&Shared::resnum, v); }
   void SetSerialNumber(int v) { m_serial = v; }
-  void SetModelNumber(int v) {
-    if (m_shared->model != v) Edit().model = v;
-  }
-  void SetFragmentNumber(int v) {
-    if (m_shared->fragment != v) Edit().fragment = v;
-  }
-  void SetSecondaryStructure(uint32_t v) { m_secstruct = v; }
-  void SetAlternateLocation(char c) { m_altloc = c; }
-  void SetInsertCode(char c) {
-    if (m_shared->icode != c) Edit().icode = c;
-  }
-  void SetHetAtom(bool v) { m_hetatm = v; }
-  void SetLabelSeqNumber(int v) {
-    if (m_shared->labelSeq != v) Edit().labelSeq = v;
-  }
+  void SetModelNumber(int v) { SetShared(&Shared::model, v); }
+  void SetFragmentNumber(int v) { SetShared(&Shared::fragment, v); }
+  void SetSecondaryStructure(uint32_t v) { SetShared(&Shared::secstruct, v); }
+  void SetAlternateLocation(char c) { SetShared(&Shared::altloc, c); }
+  void SetInsertCode(char c) { SetShared(&Shared::icode, c); }
+  void SetHetAtom(bool v) { SetShared(&Shared::hetatm, v); }
+  void SetLabelSeqNumber(int v) { SetShared(&Shared::labelSeq, v); }
   void SetSubchainID(const std::string& id) {
-    if (m_shared->subchain.Get() != id) Edit().subchain.Assign(id);
+    if (Part()->subchain.Get() != id) Edit().subchain.Assign(id);
   }
   void SetChainID(const std::string& id) {
-    if (m_shared->chain.Get() != id) Edit().chain.Assign(id);
+    if (Part()->chain.Get() != id) Edit().chain.Assign(id);
   }
   void SetEntityID(const std::string& id) {
-    if (m_shared->entity.Get() != id) Edit().entity.Assign(id);
+    if (Part()->entity.Get() != id) Edit().entity.Assign(id);
   }
 
   // Equal model numbers and byte-identical chain ids.
@@ -113,12 +104,18 @@ private:
     int model = 0;
     int fragment = 0;
     int labelSeq = -1;
+    uint32_t secstruct = 0;
     char icode = ' ';
+    char altloc = ' ';
+    bool hetatm = false;
     bool immortal = false;  // the default part, never counted nor freed
 
     Shared() = default;
     Shared(const Shared& other);
     bool SameFields(const Shared& other) const;
+    // Every field but `field` equal to other's, and that one equal to value.
+    template <class F>
+    bool SameFieldsBut(const Shared& other, F Shared::*field, F value) const;
   };
 
   static Shared* DefaultFields();
@@ -130,17 +127,33 @@ private:
   }
   // The part, made this record's own first when others share it.
   Shared& Edit();
+  template <class F>
+  void SetShared(F Shared::*field, F value) {
+    if (Part()->*field != value) EditShared(field, value);
+  }
+  // The change of a field that is not a text (SetShared): made in place in a part of the
+  // record's own, else a recent part holding the fields so changed is taken, else a changed
+  // copy of the part is made and kept among the recent ones.
+  template <class F>
+  void EditShared(F Shared::*field, F value);
 
-  friend bool KxSameResidue(const KxResidue& a, const KxResidue& b);
+  template <bool kFragments>
+  friend bool SameResidueFields(const KxResidue& a, const KxResidue& b);
   friend class KxResidueFieldsMemo;
 
-  Shared* m_shared;
+  // The part's address, held in bytes: the record is then aligned to 4, and in an atom's
+  // generic-data entry it follows the entry's tag without padding (32 bytes an atom, not 40).
+  Shared* Part() const {
+    Shared* part;
+    std::memcpy(&part, m_partBytes, sizeof part);
+    return part;
+  }
+  void SetPart(Shared* part) { std::memcpy(m_partBytes, &part, sizeof part); }
+
+  unsigned char m_partBytes[sizeof(Shared*)];
   float m_occupancy = 1.0f;
   float m_bfactor = 20.0f;
   int m_serial = 0;
-  uint32_t m_secstruct = 0;
-  char m_altloc = ' ';
-  bool m_hetatm = false;
 };
 
 // Model, chain (" " last), fragment (only when both are positive), entity (" " last),
@@ -150,6 +163,12 @@ bool KxResidueLess(const KxResidue& a, const KxResidue& b);
 
 // Neither record orders before the other.
 bool KxSameResidue(const KxResidue& a, const KxResidue& b);
+
+// The same, as if neither record had a fragment number: a strict weak order, in which a record
+// without one (zero or negative) orders as under KxResidueLess. Copies of records with their
+// fragments then key residues as well as copies made without them.
+bool KxResidueLessUnfragmented(const KxResidue& a, const KxResidue& b);
+bool KxSameResidueUnfragmented(const KxResidue& a, const KxResidue& b);
 
 // "name<sep>number<sep>icode<sep>chain<sep>fragment<sep>altloc".
 std::string KxGetResidueString(const KxResidue& residue, const std::string& separator);

@@ -7,6 +7,9 @@
 
 namespace KxChem {
 
+// An atom's entry list keeps its name and this entry in its own storage (system/base_impl.h).
+static_assert(sizeof(KxSystem::KxBaseDataT<KxResidue>) == 32, "a residue record's entry grew");
+
 namespace {
 
 const KxResidue& DefaultResidue() {

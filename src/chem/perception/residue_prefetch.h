@@ -29,10 +29,11 @@ void KxForEachAtomPrefetched(const std::vector<KxAtomBase*>& atoms, Visit visit)
   const size_t n = atoms.size();
   for (size_t i = 0; i < n; ++i) {
     if (i + kAtomAhead < n) block(atoms[i + kAtomAhead], kAtomBytes);
+    // An entry list, or the compact form that holds the record in itself.
     if (i + kListAhead < n)
-      if (const KxSystem::KxBaseImpl* list = atoms[i + kListAhead]->GetImpl()) block(list, sizeof(*list));
+      if (const void* data = atoms[i + kListAhead]->DataAddress()) block(data, sizeof(KxSystem::KxBaseImpl));
     if (i + kEntryAhead < n)
-      if (const KxSystem::KxBaseImpl* list = atoms[i + kEntryAhead]->GetImpl())
+      if (const KxSystem::KxBaseImpl* list = atoms[i + kEntryAhead]->HeldList())
         for (const KxSystem::KxBaseData* entry : list->GetEntries()) {
           const char* p = reinterpret_cast<const char*>(entry);
           const char* begin = reinterpret_cast<const char*>(list);

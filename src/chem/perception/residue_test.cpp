@@ -168,8 +168,8 @@ TEST(KxResidueLess, FieldsOutsideTheKeyGiveTheSameResidue) {
   EXPECT_FALSE(KxSameResidue(a, b));
 }
 
-TEST(KxSameResidue, AgreesWithTheOrderOnEveryPair) {
-  // Each field of the key varied on its own, with the values where the order has special cases.
+// Each field of the key varied on its own, with the values where the order has special cases.
+std::vector<KxResidue> KeyVariants() {
   std::vector<KxResidue> v;
   for (const char* name : {"ALA", "AL", "", "\xC3LA"})
     for (const char* chain : {"A", " ", "", "AB"}) v.push_back(Make(name, 1, chain));
@@ -182,10 +182,37 @@ TEST(KxSameResidue, AgreesWithTheOrderOnEveryPair) {
   KxResidue nul = Make("ALA", 1, "A");
   nul.SetName(std::string("AL\0A", 4));
   v.push_back(nul);
+  return v;
+}
+
+TEST(KxSameResidue, AgreesWithTheOrderOnEveryPair) {
+  const std::vector<KxResidue> v = KeyVariants();
   for (const KxResidue& a : v)
     for (const KxResidue& b : v)
       EXPECT_EQ(KxSameResidue(a, b), !KxResidueLess(a, b) && !KxResidueLess(b, a))
           << KxGetResidueString(a, "|") << " vs " << KxGetResidueString(b, "|");
+}
+
+// The comparisons that pass over fragments order records as the plain ones order copies without
+// fragments, whatever fragments the records hold (a positive one, as a PDB read gives).
+TEST(KxResidueLess, UnfragmentedOrdersAsCopiesWithoutFragments) {
+  std::vector<KxResidue> v = KeyVariants();
+  for (size_t i = 0, n = v.size(); i < n; ++i) {
+    KxResidue r = v[i];
+    r.SetFragmentNumber(int(i % 3) + 1);
+    v.push_back(r);
+  }
+  const auto bare = [](KxResidue r) {
+    r.SetFragmentNumber(0);
+    return r;
+  };
+  for (const KxResidue& a : v)
+    for (const KxResidue& b : v) {
+      EXPECT_EQ(KxResidueLessUnfragmented(a, b), KxResidueLess(bare(a), bare(b)))
+          << KxGetResidueString(a, "|") << " vs " << KxGetResidueString(b, "|");
+      EXPECT_EQ(KxSameResidueUnfragmented(a, b), KxSameResidue(bare(a), bare(b)))
+          << KxGetResidueString(a, "|") << " vs " << KxGetResidueString(b, "|");
+    }
 }
 
 TEST(KxResidue, SameChainNeedsModelAndChain) {
