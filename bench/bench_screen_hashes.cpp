@@ -6,6 +6,8 @@
 //   frag <n> opts <k> type <t> <hash>  the n-th of 400 seeded WEHI fragments (as
 //                                bench/molecule_screen_rdkit.py draws them) under the k-th of
 //                                the four atom and bond option sets the soundness checks use
+//   mol <n> type <t> together <hash>  only where the screens of every type made together under
+//                                one KxScreenMoleculeScope differ from the type made alone
 // The hash is FNV-1a over the screen's text. The lines go to the file named by KX_SCREEN_HASHES
 // (screen_hashes.txt by default); the benchmark's counters give the time of each part.
 #include <benchmark/benchmark.h>
@@ -26,6 +28,7 @@
 #include "chem/notation/smiles/smiles_parser.h"
 #include "chem/search/screen.h"
 #include "chem/search/screen_creator_base.h"
+#include "chem/search/screen_molecule_scope.h"
 #include "chem/search/screen_type.h"
 #include "chem/search/screens/screen_type_registry.h"
 #include "fragment_lines.h"
@@ -94,8 +97,25 @@ void BM_ScreenHashes(benchmark::State& state) {
   for (auto _ : state) {
     KxParseSmilesOptions options;
     options.Quiet = true;
-    for (const auto& creator : creators) {
-      const unsigned type = creator->GetScreenType()->GetTypeID();
+    // The screens of every type made together, by molecule and creator; empty where unparsed.
+    std::vector<std::vector<std::string>> together(WehiSmiles().size());
+    double togetherSeconds = 0;
+    for (size_t n = 0; n < WehiSmiles().size(); ++n) {
+      KxDefaultMol mol;
+      if (!KxParseSmiles(mol, WehiSmiles()[n], options)) continue;
+      creators.front()->PrepareMolecule(mol);
+      const double begin = CpuSeconds();
+      const KxScreenMoleculeScope scope(mol);
+      for (const auto& creator : creators) {
+        KxSubSearchScreen screen;
+        together[n].push_back(creator->SetMoleculeScreen(screen, mol) ? Hash(screen) : "failed");
+      }
+      togetherSeconds += CpuSeconds() - begin;
+    }
+    state.counters["molecules_together_s"] = togetherSeconds;
+    for (size_t c = 0; c < creators.size(); ++c) {
+      const KxSubSearchScreenCreatorBase& creator = *creators[c];
+      const unsigned type = creator.GetScreenType()->GetTypeID();
       double seconds = 0;
       for (size_t n = 0; n < WehiSmiles().size(); ++n) {
         KxDefaultMol mol;
@@ -103,12 +123,16 @@ void BM_ScreenHashes(benchmark::State& state) {
           out << "mol " << n << " type " << type << " unparsed\n";
           continue;
         }
-        creator->PrepareMolecule(mol);
+        creator.PrepareMolecule(mol);
         KxSubSearchScreen screen;
         const double begin = CpuSeconds();
-        const bool set = creator->SetMoleculeScreen(screen, mol);
+        const bool set = creator.SetMoleculeScreen(screen, mol);
         seconds += CpuSeconds() - begin;
-        out << "mol " << n << " type " << type << ' ' << (set ? Hash(screen) : "failed") << '\n';
+        const std::string hash = set ? Hash(screen) : "failed";
+        out << "mol " << n << " type " << type << ' ' << hash << '\n';
+        if (together[n].size() != creators.size() || together[n][c] != hash)
+          out << "mol " << n << " type " << type << " together "
+              << (together[n].size() == creators.size() ? together[n][c] : "unparsed") << '\n';
       }
       state.counters["molecules_type" + std::to_string(type) + "_s"] = seconds;
     }

@@ -1,15 +1,16 @@
 // The registered screen types over the WEHI set, beside RDKit (bench/screen_types_rdkit.py):
-// the type-1 and type-2 molecule screens beside PatternFingerprint, and the 480 PAINS searched over the
-// 10,000 molecules with screens beside a SubstructLibrary with a PatternHolder.
+// the target screens of every type made together for each molecule, and each type alone, beside a
+// SubstructLibrary filled with the molecules and their pattern fingerprints; and the 480 PAINS
+// searched over the 10,000 molecules with screens beside that library.
 //
-// The screened search: the targets are prepared once and screened once per type (timed apart); each
-// query takes the first registered creator that accepts it, which prepares and screens it, and
-// is matched only against the targets whose screen of that type holds every bit of its own; a
-// query no creator accepts is matched against every target. Hydrogen hints are off, as RDKit's
-// MolFromSmarts leaves hydrogens unmerged. Times are process CPU seconds, as the peer's. Our
-// search time is split into the query screens, the matching of screened queries and the
-// matching of the queries no creator accepts (the PAINS with explicit hydrogen); the SMARTS
-// creator's construction and each type's molecule screens are timed on their own.
+// The screened search: the targets are prepared once and screened once with every type (made
+// together under one scope per target, each type's share timed apart); each query takes the first
+// registered creator that accepts it, which prepares and screens it, and is matched only against
+// the targets whose screen of that type holds every bit of its own; a query no creator accepts is
+// matched against every target. Hydrogen hints are off, as RDKit's MolFromSmarts leaves hydrogens
+// unmerged. Times are process CPU seconds, as the peer's. Our search time is split into the query
+// screens, the matching of screened queries and the matching of the queries no creator accepts
+// (the PAINS with explicit hydrogen); the SMARTS creator's construction is timed on its own.
 //
 // Both sides search on one thread, their CPU time the median of the rounds, with the first round
 // (fresh targets, never searched) beside it; the search on every core is timed apart in wall-clock
@@ -34,6 +35,7 @@
 #include "chem/notation/smiles/smiles_parser.h"
 #include "chem/search/screen.h"
 #include "chem/search/screen_creator_base.h"
+#include "chem/search/screen_molecule_scope.h"
 #include "chem/search/screen_type.h"
 #include "chem/search/screens/screen_type_registry.h"
 #include "chem/search/screens/smarts_screen_creator.h"
@@ -80,46 +82,75 @@ std::vector<std::unique_ptr<KxDefaultMol>> ReadTargets() {
   return out;
 }
 
-double ScreenPass(const KxSubSearchScreenCreatorBase& creator, const std::vector<std::unique_ptr<KxDefaultMol>>& targets,
+// The machine's load over the last minute, as uptime gives it.
+double LoadAverage() {
+  double load = -1;
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+    std::fclose(f);
+  }
+  return load;
+}
+
+// One pass of molecule screens over the targets: of the creator's type, or (creator null) of
+// every registered type for each target, made together under one scope.
+double ScreenPass(const KxSubSearchScreenCreatorBase* creator, const std::vector<std::unique_ptr<KxDefaultMol>>& targets,
                   double& bits) {
+  const auto& creators = KxGetScreenTypeRegistry().GetCreators();
   const double begin = CpuSeconds();
   bits = 0;
   for (const auto& t : targets) {
-    KxSubSearchScreen screen;
-    creator.SetMoleculeScreen(screen, *t);
-    bits += screen.CountBits();
+    if (creator) {
+      KxSubSearchScreen screen;
+      creator->SetMoleculeScreen(screen, *t);
+      bits += screen.CountBits();
+      continue;
+    }
+    const KxScreenMoleculeScope scope(*t);
+    for (const auto& c : creators) {
+      KxSubSearchScreen screen;
+      c->SetMoleculeScreen(screen, *t);
+      bits += screen.CountBits();
+    }
   }
   return CpuSeconds() - begin;
 }
 
-// The type-1 and type-2 molecule screens beside PatternFingerprint, rounds interleaved with the
-// order turning each round so that a busy machine favours neither side. Each round of ours reads
-// and prepares fresh molecules per type (untimed), then times the first pass over them and a
-// repeated pass; each RDKit round is a fresh process (its first pass and the median of three).
-// Figures are medians over the rounds, all on one thread.
-void BM_MoleculeScreensBesideRDKit(benchmark::State& state) {
-  constexpr int kRounds = 3;
-  const auto& registry = KxGetScreenTypeRegistry();
-  std::vector<double> first[2], repeated[2], peerFirst, peer;
-  double bits[2] = {0, 0}, molecules = 0, peerMolecules = 0;
+// The target screens beside RDKit's library fill: ours of every type together ("all") and of each
+// type alone, RDKit's SubstructLibrary with a PatternHolder filled with the same molecules (and
+// its pattern fingerprints alone, for reference). Rounds are interleaved, the order turning each
+// round so that a busy machine favours neither side. Each round of ours reads and prepares fresh
+// molecules for each measure (untimed), then times the first pass over them and a repeated pass;
+// each RDKit round is a fresh process (its first fill and the median of three more). Figures are
+// medians over the rounds, all on one thread; the load is read before and after.
+void BM_TargetScreensBesideRDKit(benchmark::State& state) {
+  constexpr int kRounds = 5;
+  const auto& creators = KxGetScreenTypeRegistry().GetCreators();
+  // Null for all types together, then each creator alone.
+  std::vector<const KxSubSearchScreenCreatorBase*> measures = {nullptr};
+  for (const auto& c : creators) measures.push_back(c.get());
+  std::vector<std::vector<double>> first(measures.size()), repeated(measures.size());
+  std::vector<double> bits(measures.size(), 0), peerFirst, peer, peerFingerprints;
+  double molecules = 0, peerMolecules = 0;
+  const double loadBefore = LoadAverage();
   for (auto _ : state) {
     for (int r = 0; r < kRounds; ++r) {
       auto peerRound = [&] {
-        const auto figures = Script("fingerprint");
+        const auto figures = Script("build");
         if (!figures.count("seconds")) return false;
         peer.push_back(figures.at("seconds"));
         peerFirst.push_back(figures.at("first"));
+        peerFingerprints.push_back(figures.at("fingerprints"));
         peerMolecules = figures.at("molecules");
         return true;
       };
       if (r % 2 == 1 && !peerRound()) break;
-      for (int type = 1; type <= 2; ++type) {
-        const KxSubSearchScreenCreatorBase& creator = *registry.FindCreator(static_cast<uint32_t>(type));
+      for (size_t m = 0; m < measures.size(); ++m) {
         auto targets = ReadTargets();
-        for (auto& t : targets) creator.PrepareMolecule(*t);
+        for (auto& t : targets) creators.front()->PrepareMolecule(*t);
         molecules = double(targets.size());
-        first[type - 1].push_back(ScreenPass(creator, targets, bits[type - 1]));
-        repeated[type - 1].push_back(ScreenPass(creator, targets, bits[type - 1]));
+        first[m].push_back(ScreenPass(measures[m], targets, bits[m]));
+        repeated[m].push_back(ScreenPass(measures[m], targets, bits[m]));
       }
       if (r % 2 == 0 && !peerRound()) break;
     }
@@ -129,21 +160,24 @@ void BM_MoleculeScreensBesideRDKit(benchmark::State& state) {
     return;
   }
   const double rdkit = Median(peer), rdkitFirst = Median(peerFirst);
-  state.counters["rdkit_s"] = rdkit;
-  state.counters["rdkit_first_s"] = rdkitFirst;
+  state.counters["load_before"] = loadBefore;
+  state.counters["load_after"] = LoadAverage();
+  state.counters["rdkit_build_s"] = rdkit;
+  state.counters["rdkit_build_first_s"] = rdkitFirst;
+  state.counters["rdkit_fingerprints_s"] = Median(peerFingerprints);
   state.counters["rdkit_molecules"] = peerMolecules;
   state.counters["molecules"] = molecules;
-  for (int type = 1; type <= 2; ++type) {
-    const std::string t = "type" + std::to_string(type);
-    const double again = Median(repeated[type - 1]), once = Median(first[type - 1]);
+  for (size_t m = 0; m < measures.size(); ++m) {
+    const std::string t = measures[m] ? "type" + std::to_string(measures[m]->GetScreenType()->GetTypeID()) : "all";
+    const double again = Median(repeated[m]), once = Median(first[m]);
     state.counters[t + "_s"] = again;
     state.counters[t + "_first_s"] = once;
     state.counters[t + "_over_rdkit"] = again / rdkit;
     state.counters[t + "_first_over_rdkit"] = once / rdkitFirst;
-    state.counters[t + "_bits_per_molecule"] = bits[type - 1] / molecules;
+    state.counters[t + "_bits_per_molecule"] = bits[m] / molecules;
   }
 }
-BENCHMARK(BM_MoleculeScreensBesideRDKit)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TargetScreensBesideRDKit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 double ourSearch = 0, ourFirstSearch = 0, ourThreadSearch = 0;
 
@@ -169,10 +203,13 @@ struct ScreenedSet {
     // Every creator prepares a molecule the same way.
     const double start = CpuSeconds();
     for (auto& t : targets) creators.front()->PrepareMolecule(*t);
-    for (size_t c = 0; c < creators.size(); ++c) {
-      const double begin = CpuSeconds();
-      for (size_t t = 0; t < targets.size(); ++t) creators[c]->SetMoleculeScreen(screens[c][t], *targets[t]);
-      typeScreens[c] = CpuSeconds() - begin;
+    for (size_t t = 0; t < targets.size(); ++t) {
+      const KxScreenMoleculeScope scope(*targets[t]);
+      for (size_t c = 0; c < creators.size(); ++c) {
+        const double begin = CpuSeconds();
+        creators[c]->SetMoleculeScreen(screens[c][t], *targets[t]);
+        typeScreens[c] += CpuSeconds() - begin;
+      }
     }
     screened = CpuSeconds() - start;
     std::ifstream in("/usr/share/RDKit/Data/Pains/wehi_pains.csv");

@@ -1,15 +1,17 @@
 #!/usr/bin/python3
-"""RDKit's side of bench_screen_types: pattern fingerprints of the WEHI set, the peer of the
-type-2 molecule screens, and the 480 PAINS SMARTS searched over it through a SubstructLibrary
-with a PatternHolder, the peer of the screened search. Times are process CPU seconds of one thread,
-the median of three rounds, unless said otherwise.
+"""RDKit's side of bench_screen_types: the WEHI set put into a SubstructLibrary with a PatternHolder,
+the peer of our target screens of every type, and the 480 PAINS SMARTS searched over it, the peer
+of the screened search. Times are process CPU seconds of one thread, the median of three rounds,
+unless said otherwise.
 
-"fingerprint" prints "seconds <s> first <s> molecules <n>": Chem.PatternFingerprint of every
-molecule, parsing excluded; "first" is the first of the rounds. "library" prints "build <s> search <s> hits <n>": the library filled with the
-molecules and their pattern fingerprints, then every PAINS query (MolFromSmarts, hydrogens not
-merged) counted over it on one thread; "first" is the first of the search rounds, on a library
-never searched. "threads <s>" is the same search with GetMatches on every core, in wall-clock
-seconds: CPU time summed over threads would count the threads' waiting and overlap as work.
+"build" prints "first <s> seconds <s> fingerprints <s> molecules <n>": the library filled with the
+molecules and their pattern fingerprints on one thread (AddMol, parsing excluded), "first" the
+first fill in the process, "seconds" the median of three more, "fingerprints" the median of three
+passes of Chem.PatternFingerprint alone. "library" prints "build <s> search <s> hits <n>": the
+library filled, then every PAINS query (MolFromSmarts, hydrogens not merged) counted over it on
+one thread; "first" is the first of the search rounds, on a library never searched. "threads <s>"
+is the same search with GetMatches on every core, in wall-clock seconds: CPU time summed over
+threads would count the threads' waiting and overlap as work.
 """
 import csv
 import sys
@@ -43,23 +45,27 @@ def median(times):
     return sorted(times)[len(times) // 2]
 
 
+def build(mols):
+    library = rdSubstructLibrary.SubstructLibrary(rdSubstructLibrary.MolHolder(), rdSubstructLibrary.PatternHolder())
+    for m in mols:
+        library.AddMol(m)
+    return library
+
+
 def main():
     mols = molecules()
-    if sys.argv[1] == "fingerprint":
-        times, _ = rounds(lambda: [Chem.PatternFingerprint(m) for m in mols])
-        print("seconds %.6f first %.6f molecules %d" % (median(times), times[0], len(mols)))
+    if sys.argv[1] == "build":
+        first, _ = rounds(lambda: build(mols), count=1)
+        times, _ = rounds(lambda: build(mols))
+        fingerprints, _ = rounds(lambda: [Chem.PatternFingerprint(m) for m in mols])
+        print("first %.6f seconds %.6f fingerprints %.6f molecules %d"
+              % (first[0], median(times), median(fingerprints), len(mols)))
         return
     with open(PAINS) as f:
         queries = [Chem.MolFromSmarts(row[0]) for row in csv.reader(f)]
     queries = [q for q in queries if q is not None]
 
-    def build():
-        library = rdSubstructLibrary.SubstructLibrary(rdSubstructLibrary.MolHolder(),
-                                                      rdSubstructLibrary.PatternHolder())
-        for m in mols:
-            library.AddMol(m)
-        return library
-    build_times, library = rounds(build, count=1)
+    build_times, library = rounds(lambda: build(mols), count=1)
 
     def search(threads):
         return sum(len(library.GetMatches(q, numThreads=threads, maxResults=len(mols))) for q in queries)

@@ -10,6 +10,9 @@ set(KX_CORE_LIBS "" CACHE INTERNAL "")
 # scripts/unity_collisions.py lists those that could collide or bind to the wrong file's function.
 set(KX_LIB_UNITY_BATCH 0 CACHE STRING "Library sources per unity batch (0: one per file)")
 
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-mtls-dialect=gnu2 KX_TLS_DESCRIPTORS)
+
 # kx_subsystem(name folder [LIBS lib...]): sources are the folder's *.cpp except *_test.cpp;
 # LIBS are the external libraries the folder needs, linked into the core library.
 function(kx_subsystem name dir)
@@ -29,6 +32,11 @@ function(kx_subsystem name dir)
   # Nothing outside the core replaces its functions, so calls within it may bind, and inline,
   # locally instead of going through the symbol table.
   target_compile_options(kx_${name} PRIVATE -fno-semantic-interposition)
+  # The core keeps per-thread state that hot loops reach (the innermost screen scopes, the memory
+  # caches): TLS descriptors find a thread's copy without a call into the dynamic linker each time.
+  if(KX_TLS_DESCRIPTORS)
+    target_compile_options(kx_${name} PRIVATE -mtls-dialect=gnu2)
+  endif()
   # What is fuzzed is the core: its coverage steers libFuzzer. The tests and modules need none.
   if(KX_BUILD_FUZZ)
     target_compile_options(kx_${name} PRIVATE -fsanitize=fuzzer-no-link)

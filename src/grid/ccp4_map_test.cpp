@@ -204,6 +204,17 @@ TEST(CCP4Map, ByteMaskReadsAsItsBytes) {
   EXPECT_EQ(ones, 8u);  // the 2 x 2 x 2 block; the copied planes are the first ones, all 0
 }
 
+namespace {
+
+bool WriteMapFile(const std::string& path, const std::string& bytes) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && whole;
+}
+
+}  // namespace
+
 // NSYMBT counts the bytes between the header and the values, whatever records they hold: MRC
 // extended headers need not come in 80-byte symmetry records. A 4 x 4 x 4 map of the values 0 to
 // 63, read from memory and from a file.
@@ -215,10 +226,7 @@ TEST(CCP4Map, ValuesStartNsymbtBytesAfterTheHeader) {
     f.counts[0] = f.counts[1] = f.counts[2] = 4;
     f.nsymbt = nsymbt;
     const std::string bytes = f.Bytes();
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
-    std::fclose(out);
+    ASSERT_TRUE(WriteMapFile(path, bytes));
     KxVellGrid fromMemory, fromFile;
     std::string warnings;
     ASSERT_TRUE(ReadCCP4(bytes, fromMemory, &warnings));
@@ -269,10 +277,7 @@ TEST(CCP4Map, SectionsAlongZReadFromAFileAsFromMemory) {
               f.values.push_back(float(n) * 0.25f - 3.0f);
           }
           const std::string bytes = f.Bytes();
-          std::FILE* out = std::fopen(path.c_str(), "wb");
-          ASSERT_NE(out, nullptr);
-          ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
-          std::fclose(out);
+          ASSERT_TRUE(WriteMapFile(path, bytes));
           KxVellGrid fromMemory, fromFile;
           std::string warnings;
           ASSERT_TRUE(ReadCCP4(bytes, fromMemory, &warnings));

@@ -62,11 +62,11 @@ class Quoted {
 };
 
 // gemmi's to_str: nine significant digits of a double, six of a float.
-struct Number {
+struct GemmiNumber {
   char text[32];
   int size;
-  explicit Number(double d) : size(gstb_sprintf(text, "%.9g", d)) {}
-  explicit Number(float f) : size(gstb_sprintf(text, "%.6g", double(f))) {}
+  explicit GemmiNumber(double d) : size(gstb_sprintf(text, "%.9g", d)) {}
+  explicit GemmiNumber(float f) : size(gstb_sprintf(text, "%.6g", double(f))) {}
   operator Value() const { return Value(text, size > 0 ? size_t(size) : 0); }  // NOLINT
 };
 
@@ -76,7 +76,7 @@ struct Integer {
   operator Value() const { return Value(text); }  // NOLINT
 };
 
-bool IsTextField(const Value& v) {
+bool IsGemmiTextField(const Value& v) {
   return v.size > 2 && v.data[0] == ';' && (v.data[v.size - 2] == '\n' || v.data[v.size - 2] == '\r');
 }
 
@@ -102,7 +102,7 @@ class LoopRows {
  public:
   explicit LoopRows(std::string& text) : m_text(text) {}
   void Add(const Value& v) {
-    const bool field = IsTextField(v);
+    const bool field = IsGemmiTextField(v);
     m_text += m_newLine || field ? '\n' : ' ';
     m_newLine = field;
     if (field) AppendTextField(m_text, v);
@@ -154,11 +154,11 @@ void SiteRows(const gemmi::Structure& st, Rows& rows) {
           rows.Add(entity);
           rows.Add(labelSeq);
           rows.Add(Value(&icode, 1));
-          rows.Add(Number(atom.pos.x));
-          rows.Add(Number(atom.pos.y));
-          rows.Add(Number(atom.pos.z));
-          rows.Add(Number(atom.occ));
-          rows.Add(Number(atom.b_iso));
+          rows.Add(GemmiNumber(atom.pos.x));
+          rows.Add(GemmiNumber(atom.pos.y));
+          rows.Add(GemmiNumber(atom.pos.z));
+          rows.Add(GemmiNumber(atom.occ));
+          rows.Add(GemmiNumber(atom.b_iso));
           if (atom.charge == 0) rows.Add("?");
           else rows.Add(Integer(atom.charge));
           rows.Add(authSeq);
@@ -174,7 +174,7 @@ void SiteRows(const gemmi::Structure& st, Rows& rows) {
 }
 
 template <class Rows>
-void AnisoRows(const gemmi::Structure& st, Rows& rows) {
+void AddAnisoRows(const gemmi::Structure& st, Rows& rows) {
   int serial = 0;
   for (const gemmi::Model& model : st.models)
     for (const gemmi::Chain& chain : model.chains)
@@ -185,7 +185,7 @@ void AnisoRows(const gemmi::Structure& st, Rows& rows) {
           rows.Add(Integer(serial));
           rows.Add(atom.element.uname());
           for (float u : {atom.aniso.u11, atom.aniso.u22, atom.aniso.u33, atom.aniso.u12, atom.aniso.u13, atom.aniso.u23})
-            rows.Add(Number(u));
+            rows.Add(GemmiNumber(u));
           rows.EndRow();
         }
 }
@@ -221,7 +221,7 @@ void KxSiteLoops::Write(const cif::Item& item, std::string& text) const {
   if ((sites ? m_sites : m_anisos) == 1) {
     OneRow row;
     if (sites) SiteRows(m_st, row);
-    else AnisoRows(m_st, row);
+    else AddAnisoRows(m_st, row);
     std::ostringstream os;
     for (size_t i = 0; i < tags.size(); ++i) cif::write_out_pair(os, tags[i], row.values[i], cif::Style::Pdbx);
     text += os.str();
@@ -234,7 +234,7 @@ void KxSiteLoops::Write(const cif::Item& item, std::string& text) const {
   }
   LoopRows rows(text);
   if (sites) SiteRows(m_st, rows);
-  else AnisoRows(m_st, rows);
+  else AddAnisoRows(m_st, rows);
   text += '\n';
 }
 

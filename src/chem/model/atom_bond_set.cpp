@@ -133,12 +133,14 @@ bool KxAtomBondSet::AddBond(KxBondBase* bond) {
 
 bool KxAtomBondSet::AddAtoms(const std::vector<KxAtomBase*>& atoms) {
   bool added = false;
+  m_atoms.items.reserve(m_atoms.items.size() + atoms.size());
   for (KxAtomBase* a : atoms) added |= AddAtom(a);
   return added;
 }
 
 bool KxAtomBondSet::AddBonds(const std::vector<KxBondBase*>& bonds) {
   bool added = false;
+  m_bonds.items.reserve(m_bonds.items.size() + bonds.size());
   for (KxBondBase* b : bonds) added |= AddBond(b);
   return added;
 }

@@ -143,6 +143,9 @@ private:
 
   // The part's address, held in bytes: the record is then aligned to 4, and in an atom's
   // generic-data entry it follows the entry's tag without padding (32 bytes an atom, not 40).
+  // Held last, so that there it still lies on an 8-byte boundary, where leak checkers look for
+  // the pointers that keep a block alive: ahead of the numbers it did not, and the parts of a
+  // molecule alive at exit were reported as leaked.
   Shared* Part() const {
     Shared* part;
     std::memcpy(&part, m_partBytes, sizeof part);
@@ -150,10 +153,10 @@ private:
   }
   void SetPart(Shared* part) { std::memcpy(m_partBytes, &part, sizeof part); }
 
-  unsigned char m_partBytes[sizeof(Shared*)];
   float m_occupancy = 1.0f;
   float m_bfactor = 20.0f;
   int m_serial = 0;
+  unsigned char m_partBytes[sizeof(Shared*)];
 };
 
 // Model, chain (" " last), fragment (only when both are positive), entity (" " last),

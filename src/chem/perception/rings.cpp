@@ -299,7 +299,9 @@ bool KxBondSmallestRingAtMost(const KxBondBase& bond, unsigned size) {
 
 bool KxAtomIsInRingSize(const KxAtomBase& atom, unsigned size) {
   if (size < 3 || !atom.IsInRing() || !atom.GetParent()) return false;
+  // A path holds at most size frames.
   std::vector<PathFrame> stack;
+  stack.reserve(size);
   KxBondBase* prev = nullptr;
   RingBondWalk bonds(atom, nullptr);
   for (KxBondBase* bond = bonds.Next(); bond; bond = bonds.Next()) {
@@ -401,6 +403,7 @@ bool KxAtomRingSizesUpTo(const KxMolBase& mol, unsigned maxSize, size_t budget, 
 bool KxBondIsInRingSize(const KxBondBase& bond, unsigned size) {
   if (size < 3 || !bond.IsInRing() || !bond.GetParent()) return false;
   std::vector<PathFrame> stack;
+  stack.reserve(size);
   return RingPathOfLength(bond.GetEnd(), bond.GetBgn(), &bond, size - 1, nullptr, stack);
 }
 
@@ -412,6 +415,7 @@ bool KxAtomGetRing(const KxAtomBase* atom, unsigned size, std::vector<KxAtomBase
   ring.assign(size, nullptr);
   ring[0] = const_cast<KxAtomBase*>(atom);
   std::vector<PathFrame> stack;
+  stack.reserve(size);
   KxBondBase* prev = nullptr;
   RingBondWalk bonds(*atom, nullptr);
   for (KxBondBase* bond = bonds.Next(); bond; bond = bonds.Next()) {

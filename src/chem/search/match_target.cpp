@@ -23,6 +23,9 @@ constexpr uint32_t kIndexedElements = 128;
 KxMatchTargetView::KxMatchTargetView(const KxMolBase& mol) : m_mol(mol) {
   unsigned slots = mol.GetMaxAtomIdx();
   bool indexed = true;
+  // Each atom once and each bond from both ends, as the molecule counts them.
+  m_atoms.reserve(mol.NumAtoms());
+  m_arcs.reserve(2 * size_t{mol.NumBonds()});
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
     m_atoms.push_back({*a, a->GetIdx()});
     slots = std::max(slots, a->GetIdx() + 1);

@@ -5,6 +5,7 @@
 #include "chem/model/chem_predicates.h"
 #include "chem/model/query_mol.h"
 #include "chem/search/match_target.h"
+#include "chem/search/screen_kept_values.h"
 #include "chem/search/screen_pattern.h"
 #include "chem/search/screen_predicates.h"
 #include "chem/search/screen_ring_cycles.h"
@@ -49,9 +50,7 @@ const Skeletons& BridgedSkeletons() {
   return skeletons;
 }
 
-}  // namespace
-
-bool KxScreenBuildBridgedRingPatterns(const KxMolBase& mol) {
+bool HasBridgedSkeleton(const KxMolBase& mol) {
   const Skeletons& skeletons = BridgedSkeletons();
   if (KxCountAtoms(mol, KxHighDegreeRingAtom()) > 0) return true;
   const KxScreenCycleWalk* walk = KxScreenFindCycleWalk(mol);
@@ -59,6 +58,13 @@ bool KxScreenBuildBridgedRingPatterns(const KxMolBase& mol) {
   for (size_t i = 0; i < kSkeletonCount; ++i)
     if (!(noThreePaths && skeletons.threePaths[i]) && skeletons.patterns[i].HasMatch(mol)) return true;
   return false;
+}
+
+}  // namespace
+
+bool KxScreenBuildBridgedRingPatterns(const KxMolBase& mol) {
+  static const uint32_t slot = KxScreenKeptSlots(1);
+  return KxScreenKeptValue(mol, slot, [&] { return unsigned(HasBridgedSkeleton(mol)); }) != 0;
 }
 
 }  // namespace KxChem

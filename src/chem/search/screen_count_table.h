@@ -6,7 +6,9 @@
 // Threads: a table belongs to one molecule on one thread (a target scope's).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace KxChem {
@@ -20,6 +22,8 @@ class KxScreenCountTable {
   // The column's values by atom number of graph, which must be plain and the same graph at every
   // call.
   const std::vector<int32_t>& Get(const KxScreenPlainGraph& graph, Column column);
+  // Nothing read, the columns keeping their room for the next graph.
+  void Reset() { std::fill(std::begin(m_read), std::end(m_read), false); }
 
  private:
   bool m_read[kColumns] = {};

@@ -9,7 +9,9 @@
 #include "chem/model/query_mol.h"
 #include "chem/search/expr_analysis.h"
 #include "chem/search/screen_pattern.h"
+#include "chem/search/screen_plain_graph.h"
 #include "chem/search/screen_ring_search.h"
+#include "chem/search/screen_walk_pattern.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -25,10 +27,12 @@ bool Passes(const KxExprBase* expr, const KxBondBase* bond) {
   return expr && expr->IsEquivalent(bond) != KxExprTriState::False;
 }
 
-// A ring of the molecule's list with the atomic numbers of its atoms.
+// A ring of the molecule's list with the atomic numbers of its atoms and the labels of its atoms
+// and bonds (KxScreenPlainGraph's, kAtomLabels or kBondLabels where one fits no table).
 struct RingAtoms {
   const KxAtomBondSet* ring;
   std::array<int32_t, KxScreenMaxRingSize> elements;
+  std::array<uint16_t, KxScreenMaxRingSize> atomLabels, bondLabels;
 };
 
 // Whether the ring (atoms and bonds in the order of KxScreenRingIterator) carries the cycle's
@@ -51,7 +55,11 @@ bool CycleHoldsRingAtoms(const Cycle& cycle, const RingAtoms& at) {
     const uint32_t bit = uint32_t{1} << j;
     if (!(atomKnown[i] & bit)) {
       atomKnown[i] |= bit;
-      if ((cycle.elements[i] == 0 || cycle.elements[i] == at.elements[j]) && Passes(cycle.atoms[i], atoms[j]))
+      const uint32_t label = at.atomLabels[j];
+      if ((cycle.elements[i] == 0 || cycle.elements[i] == at.elements[j]) &&
+          (cycle.atomTabled[i] && label < KxScreenPlainGraph::kAtomLabels
+               ? (cycle.atomTables[(label >> 6) * n + i] >> (label & 63)) & 1u
+               : Passes(cycle.atoms[i], atoms[j])))
         atomPasses[i] |= bit;
     }
     return (atomPasses[i] & bit) != 0;
@@ -60,7 +68,10 @@ bool CycleHoldsRingAtoms(const Cycle& cycle, const RingAtoms& at) {
     const uint32_t bit = uint32_t{1} << j;
     if (!(bondKnown[i] & bit)) {
       bondKnown[i] |= bit;
-      if (Passes(cycle.bonds[i], bonds[j])) bondPasses[i] |= bit;
+      const uint32_t label = at.bondLabels[j];
+      if (cycle.bondTabled[i] && label < KxScreenPlainGraph::kBondLabels ? (cycle.bondTables[i] >> label) & 1u
+                                                                         : Passes(cycle.bonds[i], bonds[j]))
+        bondPasses[i] |= bit;
     }
     return (bondPasses[i] & bit) != 0;
   };
@@ -119,6 +130,16 @@ void KxScreenCyclePatterns::Add(const KxScreenPatternBase& pattern) {
     else ++need->second;
   }
   if (at != atoms.front()) return;
+  cycle.atomTables.assign(n * KxScreenWalkPattern::kAtomWords, 0);
+  cycle.atomTabled.assign(n, 0);
+  cycle.bondTables.assign(n, 0);
+  cycle.bondTabled.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    uint64_t table[KxScreenWalkPattern::kAtomWords] = {};
+    cycle.atomTabled[i] = KxScreenWalkPattern::MakeAtomTable(cycle.atoms[i], 2, table);
+    for (uint32_t w = 0; w < KxScreenWalkPattern::kAtomWords; ++w) cycle.atomTables[w * n + i] = table[w];
+    cycle.bondTabled[i] = KxScreenWalkPattern::MakeBondTable(cycle.bonds[i], cycle.bondTables[i]);
+  }
   m_cycles.push_back(std::move(cycle));
 }
 
@@ -135,7 +156,12 @@ void KxScreenCyclePatterns::KeepCounts(const KxMolBase& mol) const {
         for (const auto& ring : *rings) {
           RingAtoms& at = ringAtoms.emplace_back();
           at.ring = ring.get();
-          for (int j = 0; j < size; ++j) at.elements[j] = int32_t(ring->GetAtomVector()[j]->GetAtomicNum());
+          for (int j = 0; j < size; ++j) {
+            const KxAtomBase& atom = *ring->GetAtomVector()[j];
+            at.elements[j] = int32_t(atom.GetAtomicNum());
+            at.atomLabels[j] = uint16_t(KxScreenPlainGraph::AtomLabelOf(atom));
+            at.bondLabels[j] = uint16_t(KxScreenPlainGraph::BondLabelOf(*ring->GetBondVector()[j]));
+          }
         }
     }
     if (!rings) continue;

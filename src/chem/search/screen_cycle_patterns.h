@@ -33,12 +33,19 @@ class KxScreenCyclePatterns {
 
  private:
   // A pattern's atom and bond expressions in cycle order (bond i joins atoms i and i + 1), the
-  // element each atom's expression fixes (0 for none), and how many atoms fix each element.
+  // element each atom's expression fixes (0 for none), and how many atoms fix each element. Per
+  // atom and bond the table of the labels its expression passes (KxScreenWalkPattern's, an atom
+  // standing for one of two bonds or more), word w of atom i at w * n + i so that the common
+  // elements' words of all atoms lie together; one whose expression makes none (atomTabled or
+  // bondTabled 0) is asked of the ring member itself.
   struct Cycle {
     const KxScreenPatternBase* pattern = nullptr;
     std::vector<const KxExprBase*> atoms, bonds;
     std::vector<int32_t> elements;
     std::vector<std::pair<int32_t, unsigned>> needs;
+    std::vector<uint64_t> atomTables;
+    std::vector<uint32_t> bondTables;
+    std::vector<uint8_t> atomTabled, bondTabled;
   };
   std::vector<Cycle> m_cycles;
 };

@@ -9,6 +9,7 @@
 #include "chem/perception/components.h"
 #include "chem/perception/ring_predicates.h"
 #include "chem/search/expr_analysis.h"
+#include "chem/search/screen_kept_values.h"
 #include "platform/temp_array.h"
 #include "system/iter_handle.h"
 #include "system/predicates.h"
@@ -18,11 +19,14 @@ namespace {
 
 using KxSystem::KxIter;
 
-// Grows from start, which the caller has marked and appended, over an explicit stack; marks and
-// appends every atom it reaches.
-void Grow(const KxAtomBase& start, std::vector<const KxAtomBase*>& fragment, unsigned char* marks, unsigned size,
-          const KxUnaryPredicate<KxAtomBase>& atomPred, const KxUnaryPredicate<KxBondBase>& bondPred) {
-  std::vector<const KxAtomBase*> pending{&start};
+// Grows from start, which the caller has marked, over the explicit stack pending (empty on
+// return); marks every atom it reaches, appends it to fragment when that is given, and answers
+// how many it reached.
+unsigned Grow(const KxAtomBase& start, std::vector<const KxAtomBase*>* fragment, std::vector<const KxAtomBase*>& pending,
+              unsigned char* marks, unsigned size, const KxUnaryPredicate<KxAtomBase>& atomPred,
+              const KxUnaryPredicate<KxBondBase>& bondPred) {
+  unsigned reached = 0;
+  pending.assign(1, &start);
   while (!pending.empty()) {
     const KxAtomBase* atom = pending.back();
     pending.pop_back();
@@ -31,10 +35,12 @@ void Grow(const KxAtomBase& start, std::vector<const KxAtomBase*>& fragment, uns
       if (!nbr || nbr->GetIdx() >= size || marks[nbr->GetIdx()]) continue;
       if (!atomPred(*nbr) || !bondPred(**b)) continue;
       marks[nbr->GetIdx()] = 1;
-      fragment.push_back(nbr);
+      ++reached;
+      if (fragment) fragment->push_back(nbr);
       pending.push_back(nbr);
     }
   }
+  return reached;
 }
 
 bool FixesCarbon(const KxQAtomBase& atom) {
@@ -71,7 +77,8 @@ unsigned KxScreenGrowFragment(const KxAtomBase& start, std::vector<const KxAtomB
   if (!marks[start.GetIdx()]) {
     marks[start.GetIdx()] = 1;
     fragment.push_back(&start);
-    Grow(start, fragment, marks.data(), size, atomPred, bondPred);
+    std::vector<const KxAtomBase*> pending;
+    Grow(start, &fragment, pending, marks.data(), size, atomPred, bondPred);
   }
   return static_cast<unsigned>(fragment.size());
 }
@@ -82,14 +89,12 @@ unsigned KxScreenLargestFragmentSize(const KxMolBase& mol, const KxUnaryPredicat
   KxPlatform::KxTempArray scratch(size);
   auto* marks = static_cast<unsigned char*>(scratch.data());
   std::memset(marks, 0, size);
-  std::vector<const KxAtomBase*> fragment;
+  std::vector<const KxAtomBase*> pending;
   unsigned largest = 0;
   for (KxIter<KxAtomBase> a(mol.GetAtoms(atomPred)); a; ++a) {
     if (a->GetIdx() >= size || marks[a->GetIdx()]) continue;
     marks[a->GetIdx()] = 1;
-    fragment.assign(1, *a);
-    Grow(**a, fragment, marks, size, atomPred, bondPred);
-    largest = std::max(largest, static_cast<unsigned>(fragment.size()));
+    largest = std::max(largest, 1 + Grow(**a, nullptr, pending, marks, size, atomPred, bondPred));
   }
   return largest;
 }
@@ -145,21 +150,41 @@ unsigned KxScreenQueryMarkSingleBonds(const KxQMolBase& query, KxBitVector& bond
   return n;
 }
 
+namespace {
+
+// The molecule measures, each kept once per molecule under a target scope: every screen
+// type reads them.
+enum Measure : uint32_t { kCarbon, kCarbonRing, kSaturatedCarbon, kSaturated, kRingSystem, kMeasures };
+
+template <class Find>
+unsigned KeptMeasure(const KxMolBase& mol, Measure measure, Find&& find) {
+  static const uint32_t first = KxScreenKeptSlots(kMeasures);
+  return KxScreenKeptValue(mol, first + measure, find);
+}
+
+}  // namespace
+
 unsigned KxScreenCarbonFragmentSize(const KxMolBase& mol) {
-  return KxScreenLargestFragmentSize(mol, KxIsCarbon(), KxSystem::KxIsTrue<KxBondBase>());
+  return KeptMeasure(mol, kCarbon, [&] {
+    return KxScreenLargestFragmentSize(mol, KxIsCarbon(), KxSystem::KxIsTrue<KxBondBase>());
+  });
 }
 
 unsigned KxScreenCarbonRingFragmentSize(const KxMolBase& mol) {
-  return KxScreenLargestFragmentSize(mol, KxSystem::KxAnd<KxAtomBase>(KxIsCarbon(), KxAtomIsInRing()),
-                                     KxBondIsInRing());
+  return KeptMeasure(mol, kCarbonRing, [&] {
+    return KxScreenLargestFragmentSize(mol, KxSystem::KxAnd<KxAtomBase>(KxIsCarbon(), KxAtomIsInRing()),
+                                       KxBondIsInRing());
+  });
 }
 
 unsigned KxScreenSaturatedCarbonFragmentSize(const KxMolBase& mol) {
-  return KxScreenLargestFragmentSize(mol, KxIsCarbon(), KxHasOrder(1));
+  return KeptMeasure(mol, kSaturatedCarbon, [&] { return KxScreenLargestFragmentSize(mol, KxIsCarbon(), KxHasOrder(1)); });
 }
 
 unsigned KxScreenSaturatedFragmentSize(const KxMolBase& mol) {
-  return KxScreenLargestFragmentSize(mol, KxSystem::KxIsTrue<KxAtomBase>(), KxHasOrder(1));
+  return KeptMeasure(mol, kSaturated, [&] {
+    return KxScreenLargestFragmentSize(mol, KxSystem::KxIsTrue<KxAtomBase>(), KxHasOrder(1));
+  });
 }
 
 unsigned KxScreenQueryCarbonFragmentSize(const KxQMolBase& query) {
@@ -194,13 +219,15 @@ unsigned KxScreenQuerySaturatedFragmentSize(const KxQMolBase& query) {
 }
 
 unsigned KxScreenLargestRingSystemSize(const KxMolBase& mol) {
-  std::vector<unsigned> labels(mol.GetMaxAtomIdx(), 0);
-  const unsigned systems = KxLabelRingSystems(mol, labels.data());
-  if (!systems) return 0;
-  std::vector<unsigned> sizes(systems + 1, 0);
-  for (unsigned label : labels)
-    if (label && label <= systems) ++sizes[label];
-  return *std::max_element(sizes.begin(), sizes.end());
+  return KeptMeasure(mol, kRingSystem, [&] {
+    std::vector<unsigned> labels(mol.GetMaxAtomIdx(), 0);
+    const unsigned systems = KxLabelRingSystems(mol, labels.data());
+    if (!systems) return 0u;
+    std::vector<unsigned> sizes(systems + 1, 0);
+    for (unsigned label : labels)
+      if (label && label <= systems) ++sizes[label];
+    return *std::max_element(sizes.begin(), sizes.end());
+  });
 }
 
 }  // namespace KxChem

@@ -5,6 +5,7 @@
 
 #include "chem/perception/aromaticity.h"
 #include "chem/search/screen_ring_shapes.h"
+#include "platform/thread_memo.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -108,11 +109,19 @@ bool PartsCovered(const std::vector<KxScreenGraphPart>& needed, const std::vecto
 
 thread_local KxScreenTargetScope::Facts* t_innermostFacts = nullptr;
 
-KxScreenTargetScope::Facts* NewFacts(const KxMolBase& mol, KxScreenTargetScope::Facts* outer) {
-  KxScreenPlainGraph graph(mol);
-  KxScreenGraphShape shape(graph);
-  return new KxScreenTargetScope::Facts{
-      &mol, KxIsGridShapedMolecule(mol), std::move(graph), std::move(shape), {}, {}, {}, outer, {}, {}};
+// The last closed scope's facts, whose arrays a new scope reuses: screening one target after
+// another, each would otherwise take and give back the same room. Held by the thread's memo, so
+// that a scope closed after the thread's objects are gone frees its facts instead.
+struct SpareFacts {
+  std::unique_ptr<KxScreenTargetScope::Facts> facts;
+};
+
+std::unique_ptr<KxScreenTargetScope::Facts> NewFacts(const KxMolBase& mol, KxScreenTargetScope::Facts* outer) {
+  std::unique_ptr<KxScreenTargetScope::Facts> facts;
+  if (SpareFacts* spare = KxPlatform::KxThreadMemo<SpareFacts>::Get()) facts = std::move(spare->facts);
+  if (!facts) facts = std::make_unique<KxScreenTargetScope::Facts>();
+  facts->Reset(mol, outer);
+  return facts;
 }
 
 }  // namespace
@@ -137,12 +146,37 @@ bool KxScreenGraphShape::CanFitInto(const KxScreenGraphShape& target) const {
   return PartsCovered(m_blocks, target.m_blocks) && PartsCovered(m_components, target.m_components);
 }
 
-KxScreenTargetScope::KxScreenTargetScope(const KxMolBase& mol)
-    : m_facts(NewFacts(mol, t_innermostFacts)) {
+void KxScreenTargetScope::Facts::Reset(const KxMolBase& m, Facts* o) {
+  mol = &m;
+  grid = KxIsGridShapedMolecule(m);
+  graph = KxScreenPlainGraph(m);
+  shape = KxScreenGraphShape(graph);
+  atomAnswers.clear();
+  shapeAnswers.clear();
+  patternAnswers.clear();
+  ringsRead = false;
+  outer = o;
+  walks.Reset();
+  counts.Reset();
+  keptValues.clear();
+  keptTable.Reset();
+}
+
+KxScreenTargetScope::KxScreenTargetScope(const KxMolBase& mol) {
+  // The innermost scope on the same molecule serves this one: its facts are the molecule's. Not on
+  // a grid-shaped molecule, whose ring searches warn each time they run, so that each screen
+  // searches, and warns, as it does alone.
+  if (t_innermostFacts && t_innermostFacts->mol == &mol && !t_innermostFacts->grid) return;
+  m_facts = NewFacts(mol, t_innermostFacts);
   t_innermostFacts = m_facts.get();
 }
 
-KxScreenTargetScope::~KxScreenTargetScope() { t_innermostFacts = m_facts->outer; }
+KxScreenTargetScope::~KxScreenTargetScope() {
+  if (!m_facts) return;
+  t_innermostFacts = m_facts->outer;
+  SpareFacts* spare = KxPlatform::KxThreadMemo<SpareFacts>::Get();
+  if (spare && !spare->facts) spare->facts = std::move(m_facts);
+}
 
 KxScreenTargetScope::Facts* KxFindScreenTargetFacts(const KxMolBase& mol) {
   for (KxScreenTargetScope::Facts* f = t_innermostFacts; f; f = f->outer)

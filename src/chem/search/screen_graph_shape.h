@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "chem/search/screen_count_table.h"
+#include "chem/search/screen_kept_table.h"
 #include "chem/search/screen_plain_graph.h"
 #include "chem/search/screen_walk_memo.h"
 
@@ -58,10 +59,12 @@ class KxScreenGraphShape {
 
 // What the screen patterns asked about one molecule on this thread share while the scope is
 // open: the molecule's plain graph and its shape, the answers to the patterns' atoms asked alone
-// (0 not asked yet, 1 some atom passes, 2 none) by the atom's number, what each pattern found of
-// its unique matches by the pattern's number (screen_pattern.cpp numbers both and reads the
-// answers), the cycles and scratch of the pattern walks, the atom properties of the counts and
-// the molecule's rings as the ring patterns count over them. mol must not change and must outlive the scope.
+// (0 not asked yet, 1 some atom passes, 2 none) by the atom's number and to their shapes (0 not
+// asked, 1 fits, 2 does not) by the shape's number, what each pattern found of its unique
+// matches by the pattern's number (screen_pattern.cpp numbers all three and reads the answers), the cycles and scratch of the pattern walks, the atom properties of the counts, the
+// numbers the screen types share (screen_kept_values.h) and the molecule's rings as the ring
+// patterns count over them. mol must not change and must outlive the scope. A scope made while
+// the innermost is on the same molecule (not grid-shaped) uses that one's facts.
 class KxScreenTargetScope {
  public:
   explicit KxScreenTargetScope(const KxMolBase& mol);
@@ -70,21 +73,29 @@ class KxScreenTargetScope {
   KxScreenTargetScope& operator=(const KxScreenTargetScope&) = delete;
 
   struct Facts {
-    const KxMolBase* mol;
+    const KxMolBase* mol = nullptr;
     // The searches skip ring patterns on a grid-shaped molecule, warning each time: patterns
     // then search as without a scope.
-    bool grid;
+    bool grid = false;
     KxScreenPlainGraph graph;
-    KxScreenGraphShape shape;
-    std::vector<uint8_t> atomAnswers;
+    KxScreenGraphShape shape{KxScreenPlainGraph()};
+    std::vector<uint8_t> atomAnswers, shapeAnswers;
     std::vector<uint64_t> patternAnswers;
-    // Made on the first ask.
+    // Made on the first ask, or taken over from an earlier molecule's facts and read again
+    // (ringsRead tells whether it has read this molecule).
     std::unique_ptr<KxScreenRingShapeCounter> rings;
-    Facts* outer;
-    // What the pattern walks keep between questions on the molecule (screen_walk_memo.h), and
-    // the atom properties the setters' counts have read (screen_count_table.h).
+    bool ringsRead = false;
+    Facts* outer = nullptr;
+    // What the pattern walks keep between questions on the molecule (screen_walk_memo.h), the
+    // atom properties the setters' counts have read (screen_count_table.h), and the numbers kept
+    // by slot (screen_kept_values.h).
     KxScreenWalkMemo walks;
     KxScreenCountTable counts;
+    std::vector<uint64_t> keptValues;
+    KxScreenKeptTable keptTable;
+
+    // Facts of mol, as new ones, the arrays keeping their room.
+    void Reset(const KxMolBase& mol, Facts* outer);
   };
 
  private:

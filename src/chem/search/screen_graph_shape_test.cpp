@@ -72,8 +72,9 @@ TEST(ScreenGraphShape, DoubledBondGivesNoShape) {
 }
 
 // Every pattern against every molecule: under a scope, in every order of questions, the answers
-// are those of the plain search, and the shape decides some pairs, so the comparison reaches the
-// shortcut. The questions: a match, the whole count, counts capped at 1 to 3.
+// are those of the plain search, and the shape or an element the molecule lacks decides some
+// pairs, so the comparison reaches the shortcuts (an atom of alternatives of one element fixes
+// it, one of two elements fixes neither). The questions: a match, the whole count, counts capped at 1 to 3.
 TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
   const char* const molecules[] = {
       "c1ccc2ccccc2c1",                 // fused
@@ -90,6 +91,7 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
       "c1ccccc1.c1ccccc1",              // two rings in two components
       "O=C1C=CC(=O)C=C1",               // Kekulé bonds
       "Cc1ccc(Cl)c(N)c1NC1CCCC1",       // substituted rings
+      "CSc1ccc(O)cc1",                  // sulfur, no nitrogen
       "C",
   };
   const char* const patterns[] = {
@@ -108,6 +110,7 @@ TEST(ScreenGraphShape, PatternsAnswerAsTheirSearches) {
       "[$([#6]~[#7]~[#7]~[#8]),$([#7]~[#6]~[#8]~[#7]),$([#8]~[#6]~[#8]~[#7])]",
       "[$([#6]~[#6]~[#7]~[#6]),$([#6]~[#6]~[#6]~[#7])]", "[$(*1~*~*~*~*~1),$([#6]=[#8])]",
       "[$([#6]~[#7]),$(*~[#1])]", "[$([#6]~[#7]),$([#8;H1])]", "[$([#8]~[#6]~[#8])]",
+      "[S,s]~*",                  "[#7,#8]~[#6]",                "[Cl]~c",
   };
   enum Ask { Has, Whole, Capped1, Capped2, Capped3 };
   const std::vector<Ask> orders[] = {{Has, Whole, Capped2, Capped1, Capped3},

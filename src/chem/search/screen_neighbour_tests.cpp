@@ -8,6 +8,8 @@
 #include "chem/search/expr_analysis.h"
 #include "chem/search/match_target.h"
 #include "chem/search/screen_element_sets.h"
+#include "chem/search/screen_graph_shape.h"
+#include "chem/search/screen_plain_graph.h"
 #include "chem/search/screen_query_parts.h"
 #include "chem/search/screen_view_walks.h"
 #include "system/iter_handle.h"
@@ -64,6 +66,29 @@ bool KxScreenQueryHasExoBond(const KxQMolBase& query, const KxQAtomBase& atom, i
 }
 
 unsigned KxScreenExoElementSetSetter::CountMolecule(const KxMolBase& mol) const {
+  // On a scope's plain graph the same test read from its arrays: one bond to each neighbour.
+  const KxScreenTargetScope::Facts* facts = KxFindScreenTargetFacts(mol);
+  if (facts && facts->graph.IsPlain()) {
+    const KxScreenPlainGraph& g = facts->graph;
+    const auto ringBonds = [&](uint32_t v) {
+      unsigned bonds = 0;
+      for (const uint32_t* b = g.ArcBondsBegin(v); b != g.ArcBondsBegin(v) + g.Degree(v); ++b)
+        bonds += g.BondInRing(*b) ? 1u : 0u;
+      return bonds;
+    };
+    unsigned n = 0;
+    for (uint32_t u = 0; u < g.NumAtoms(); ++u) {
+      if (!KxElementSetHas(m_elements, int(g.Element(u)))) continue;
+      const uint32_t* bond = g.ArcBondsBegin(u);
+      for (const uint32_t* v = g.NbrsBegin(u); v != g.NbrsEnd(u); ++v, ++bond)
+        if (g.AtomInRing(*v) && g.BondOrder(*bond) == static_cast<unsigned>(m_order) &&
+            ringBonds(*v) >= (g.BondInRing(*bond) ? 3u : 2u)) {
+          ++n;
+          break;
+        }
+    }
+    return n;
+  }
   unsigned n = 0;
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a)
     if (KxElementSetHas(m_elements, int(a->GetAtomicNum())) && KxScreenHasExoBond(mol, **a, m_order, false, {})) ++n;
@@ -78,6 +103,31 @@ unsigned KxScreenExoElementSetSetter::CountQuery(const KxQMolBase& query) const 
 }
 
 unsigned KxScreenCountAdjacentElementPairs(const KxMolBase& mol, const KxBitVector& first, const KxBitVector& second) {
+  // On a scope's plain graph: the same atoms and each bond once from either end, read from its
+  // arrays, the first end's atoms by element.
+  const KxScreenTargetScope::Facts* facts = KxFindScreenTargetFacts(mol);
+  if (facts && facts->graph.IsPlain()) {
+    const KxScreenPlainGraph& g = facts->graph;
+    const auto count = [&](uint32_t u) {
+      unsigned pairs = 0;
+      for (const uint32_t* v = g.NbrsBegin(u); v != g.NbrsEnd(u); ++v)
+        pairs += g.Idx(*v) <= g.Idx(u) && KxElementSetHas(second, int(g.Element(*v))) ? 1u : 0u;
+      return pairs;
+    };
+    unsigned n = 0;
+    for (int z = first.FirstBit(); z >= 0; z = first.NextBit(unsigned(z))) {
+      const uint32_t *begin, *end;
+      if (!g.ElementAtoms(uint32_t(z), begin, end)) {
+        // An element past the graph's index: every atom is asked.
+        n = 0;
+        for (uint32_t u = 0; u < g.NumAtoms(); ++u)
+          if (KxElementSetHas(first, int(g.Element(u)))) n += count(u);
+        return n;
+      }
+      for (; begin != end; ++begin) n += count(*begin);
+    }
+    return n;
+  }
   unsigned n = 0;
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
     if (!KxElementSetHas(first, int(a->GetAtomicNum()))) continue;

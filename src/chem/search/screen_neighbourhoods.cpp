@@ -21,7 +21,11 @@ using KxSystem::KxIter;
 class Ball {
  public:
   explicit Ball(const KxMolBase* mol)
-      : m_stamps(mol ? mol->GetMaxAtomIdx() : 0, 0), m_view(mol ? KxFindMatchTargetView(*mol) : nullptr) {}
+      : m_stamps(mol ? mol->GetMaxAtomIdx() : 0, 0), m_view(mol ? KxFindMatchTargetView(*mol) : nullptr) {
+    // A layer holds each atom at most once.
+    m_layer.reserve(m_stamps.size());
+    m_next.reserve(m_stamps.size());
+  }
 
   // Calls visit(atom, distance) on every atom of the centre's neighbourhood of radius r, once
   // each, nearer atoms first.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -32,7 +33,11 @@ namespace KxChem {
 // An entry of the pattern registry below: all that patterns of one text share.
 struct KxScreenPatternEntry {
   std::unique_ptr<KxSubSearch> search;
+  // The pattern's shape; the number of its shape among the distinct shapes of all entries, and
+  // the first such entry's shape, which the patterns of all of them read.
   std::unique_ptr<KxScreenGraphShape> shape;
+  uint32_t shapeNumber = 0;
+  const KxScreenGraphShape* sharedShape = nullptr;
   bool shares = false;
   std::unique_ptr<KxScreenTreePattern> tree;
   std::unique_ptr<KxScreenWalkPattern> walk;
@@ -40,7 +45,10 @@ struct KxScreenPatternEntry {
   std::vector<std::unique_ptr<KxScreenWalkPattern>> alternativeWalks;
   std::vector<const KxScreenAtomTest*> atomTests;
   std::unique_ptr<KxScreenRingShape> shapeOnRings;
-  std::vector<uint32_t> subs, supers;
+  // The entries whose patterns this one contains, then those containing it.
+  std::vector<uint32_t> relatives;
+  uint16_t subs = 0, supers = 0;
+  uint64_t elements[2] = {};
 };
 
 namespace {
@@ -146,10 +154,24 @@ struct ScreenPatternEntries {
   std::deque<KxScreenPatternEntry> entries;
   // The entries with a walk, by number, side by side for the pairs tried against each new one.
   std::vector<std::pair<uint32_t, const KxScreenWalkPattern*>> walks;
+  // The distinct shapes by their degrees and parts, each with its number and owner's shape.
+  std::map<std::vector<uint32_t>, std::pair<uint32_t, const KxScreenGraphShape*>> shapes;
 };
 
-// The entries made so far.
+// The shape's degrees and parts in one list, equal for equal shapes.
+std::vector<uint32_t> ShapeKey(const KxScreenGraphShape& shape) {
+  std::vector<uint32_t> key{shape.HasShape() ? 1u : 0u, uint32_t(shape.Degrees().size())};
+  key.insert(key.end(), shape.Degrees().begin(), shape.Degrees().end());
+  for (const auto* parts : {&shape.Components(), &shape.CycleBlocks()}) {
+    key.push_back(uint32_t(parts->size()));
+    for (const KxScreenGraphPart& part : *parts) key.insert(key.end(), {part.atoms, part.rank});
+  }
+  return key;
+}
+
+// The entries made so far, and their distinct shapes.
 std::atomic<uint32_t> g_screenPatternNumbers{0};
+std::atomic<uint32_t> g_screenShapeNumbers{0};
 
 // The atom tests of an entry's pattern. An atom of the pattern passes no more target atoms than
 // the same atom alone: its place in the pattern only adds conditions. A lone atom is its own
@@ -177,6 +199,12 @@ KxScreenPatternEntry MakeEntry(const std::string& text) {
   entry.shape = std::make_unique<KxScreenGraphShape>(pattern);
   entry.shares = !SearchMayWarnOnTarget(pattern);
   if (!entry.shares) return entry;
+  for (KxIter<KxAtomBase> a(pattern.GetAtoms()); a; ++a) {
+    int32_t z = 0;
+    if (KxExprAnalyzeElement(KxQueryAtomTree(**a), z) == KxExprTriState::True && z > 0 &&
+        uint32_t(z) < KxScreenPlainGraph::kIndexedElements)
+      entry.elements[z / 64] |= uint64_t(1) << (z % 64);
+  }
   entry.tree = KxScreenTreePattern::Make(pattern);
   entry.walk = KxScreenWalkPattern::Make(pattern);
   // An atom of alternatives $(p1),$(p2),... passes an atom where some pi matches with its first
@@ -207,11 +235,23 @@ const KxScreenPatternEntry& PatternEntry(const std::string& text, uint32_t& numb
   number = it->second;
   if (added) {
     KxScreenPatternEntry entry = MakeEntry(text);
+    // Patterns of one shape share its answer on a molecule.
+    const auto shape = all->shapes.emplace(ShapeKey(*entry.shape), std::pair{uint32_t(all->shapes.size()), entry.shape.get()});
+    entry.shapeNumber = shape.first->second.first;
+    entry.sharedShape = shape.first->second.second;
+    g_screenShapeNumbers = static_cast<uint32_t>(all->shapes.size());
     if (const KxScreenWalkPattern* walk = entry.walk.get()) {
+      // The patterns read at most 65535 of each, which only spares fewer searches.
+      std::vector<uint32_t> supers;
       for (const auto& [k, other] : all->walks) {
-        if (walk->MayContain(*other) && walk->Contains(*other)) entry.subs.push_back(k);
-        if (other->MayContain(*walk) && other->Contains(*walk)) entry.supers.push_back(k);
+        if (walk->MayContain(*other) && walk->Contains(*other) && entry.subs < UINT16_MAX) {
+          entry.relatives.push_back(k);
+          ++entry.subs;
+        }
+        if (other->MayContain(*walk) && other->Contains(*walk) && supers.size() < UINT16_MAX) supers.push_back(k);
       }
+      entry.relatives.insert(entry.relatives.end(), supers.begin(), supers.end());
+      entry.supers = static_cast<uint16_t>(supers.size());
       all->walks.emplace_back(number, walk);
     }
     all->entries.push_back(std::move(entry));
@@ -245,14 +285,30 @@ KxScreenPatternBase::KxScreenPatternBase(const std::string& text) : m_text(text)
   const KxScreenPatternEntry& entry = PatternEntry(text, m_number);
   m_entry = &entry;
   m_search = entry.search.get();
-  m_shape = entry.shape.get();
+  m_shape = entry.sharedShape;
   m_tree = entry.tree.get();
   m_walk = entry.walk.get();
+  m_walks = m_walk != nullptr;
   m_shapeOnRings = entry.shapeOnRings.get();
   m_shares = entry.shares;
+  m_elements[0] = entry.elements[0];
+  m_elements[1] = entry.elements[1];
+  m_subCount = entry.subs;
+  m_superCount = entry.supers;
+  // A copy in the arena lies beside the pattern, where the entry's list lies apart and cold.
+  if (!entry.relatives.empty()) {
+    auto* relatives =
+        static_cast<uint32_t*>(KxScreenArenaAllocate(entry.relatives.size() * sizeof(uint32_t), alignof(uint32_t)));
+    std::copy(entry.relatives.begin(), entry.relatives.end(), relatives);
+    m_relatives = relatives;
+  }
 }
 
-KxScreenPatternBase::~KxScreenPatternBase() = default;
+KxScreenPatternBase::~KxScreenPatternBase() {
+  if (m_relatives)
+    KxScreenArenaFree(const_cast<uint32_t*>(m_relatives), (size_t{m_subCount} + m_superCount) * sizeof(uint32_t),
+                      alignof(uint32_t));
+}
 
 KxScreenTargetScope::Facts* KxScreenPatternBase::SharedFacts(const KxMolBase& mol) const {
   KxScreenTargetScope::Facts* facts = m_shares ? KxFindScreenTargetFacts(mol) : nullptr;
@@ -260,7 +316,11 @@ KxScreenTargetScope::Facts* KxScreenPatternBase::SharedFacts(const KxMolBase& mo
 }
 
 bool KxScreenPatternBase::MayMatch(KxScreenTargetScope::Facts& facts, const KxMolBase& mol) const {
-  if (!m_shape->CanFitInto(facts.shape)) return false;
+  std::vector<uint8_t>& fits = facts.shapeAnswers;
+  const uint32_t shape = m_entry->shapeNumber;
+  if (shape >= fits.size()) fits.resize(std::max<size_t>(shape + 1, g_screenShapeNumbers.load()), 0);
+  if (fits[shape] == 0) fits[shape] = m_shape->CanFitInto(facts.shape) ? 1 : 2;
+  if (fits[shape] == 2) return false;
   std::vector<uint8_t>& answers = facts.atomAnswers;
   const bool labelled = facts.graph.IsPlain() && facts.graph.LabelsFit();
   for (const KxScreenAtomTest* test : m_entry->atomTests) {
@@ -285,12 +345,12 @@ void KxScreenPatternBase::Keep(KxScreenTargetScope::Facts& facts, bool exact, un
 
 bool KxScreenPatternBase::RelativesApply(const KxScreenTargetScope::Facts& facts) const {
   // The tables speak for every label of such a graph.
-  return m_entry->walk && facts.graph.IsPlain() && facts.graph.LabelsFit();
+  return m_walks && facts.graph.IsPlain() && facts.graph.LabelsFit();
 }
 
 bool KxScreenPatternBase::SubFoundNone(const KxScreenTargetScope::Facts& facts) const {
-  for (const uint32_t sub : m_entry->subs) {
-    const uint64_t known = KeptAnswer(facts, sub);
+  for (const uint32_t* sub = m_relatives; sub != m_relatives + m_subCount; ++sub) {
+    const uint64_t known = KeptAnswer(facts, *sub);
     if (AnswerKind(known) == kAnswerExact && AnswerCount(known) == 0) return true;
   }
   return false;
@@ -299,8 +359,8 @@ bool KxScreenPatternBase::SubFoundNone(const KxScreenTargetScope::Facts& facts) 
 void KxScreenPatternBase::LeaveSupersNone(KxScreenTargetScope::Facts& facts) const {
   // Kept after the pattern's own answer, which made room for every earlier entry.
   uint64_t* answers = facts.patternAnswers.data();
-  for (const uint32_t super : m_entry->supers)
-    if (AnswerKind(answers[super]) != kAnswerExact) answers[super] = uint64_t(kAnswerExact) << 32;
+  for (const uint32_t* super = m_relatives + m_subCount; super != m_relatives + m_subCount + m_superCount; ++super)
+    if (AnswerKind(answers[*super]) != kAnswerExact) answers[*super] = uint64_t(kAnswerExact) << 32;
 }
 
 bool KxScreenPatternBase::AlternativesMatch(KxScreenTargetScope::Facts& facts, bool& found) const {
@@ -322,13 +382,20 @@ bool KxScreenPatternBase::AlternativesMatch(KxScreenTargetScope::Facts& facts, b
 bool KxScreenPatternBase::CountOnRings(KxScreenTargetScope::Facts& facts, const KxMolBase& mol,
                                        unsigned& count) const {
   if (!facts.rings) facts.rings = std::make_unique<KxScreenRingShapeCounter>(mol);
+  else if (!facts.ringsRead) facts.rings->Reset(mol);
+  facts.ringsRead = true;
   // A count at the search's cap would not be the search's answer.
   return facts.rings->Count(*m_shapeOnRings, count) && count < kScreenMatchLimit;
+}
+
+bool KxScreenPatternBase::LacksElements(const KxScreenTargetScope::Facts& facts) const {
+  return facts.graph.IsPlain() && !facts.graph.HasElements(m_elements);
 }
 
 bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const {
   KxScreenTargetScope::Facts* facts = SharedFacts(mol);
   if (!facts) return m_search->SingleMatch(mol);
+  if (LacksElements(*facts)) return false;
   const uint64_t known = KeptAnswer(*facts, m_number);
   if (AnswerKind(known) != kAnswerUnknown) return AnswerCount(known) > 0 || AnswerKind(known) == kAnswerAtLeast;
   const bool relatives = RelativesApply(*facts);
@@ -351,15 +418,36 @@ bool KxScreenPatternBase::HasMatch(const KxMolBase& mol) const {
       found = m_search->SingleMatch(mol);
     }
   }
-  if (whole) Keep(*facts, true, counted);
-  else Keep(*facts, !found, found ? 1 : 0);
-  if (relatives && !found) LeaveSupersNone(*facts);
+  KeepFound(*facts, found, whole, counted);
   return found;
+}
+
+void KxScreenPatternBase::KeepFound(KxScreenTargetScope::Facts& facts, bool found, bool whole, unsigned count) const {
+  if (whole) Keep(facts, true, count);
+  else Keep(facts, !found, found ? 1 : 0);
+  if (!found && RelativesApply(facts)) LeaveSupersNone(facts);
+}
+
+bool KxScreenPatternBase::KnownMatch(const KxMolBase& mol, bool& matched) const {
+  KxScreenTargetScope::Facts* facts = SharedFacts(mol);
+  if (!facts) return false;
+  if (LacksElements(*facts)) {
+    matched = false;
+    return true;
+  }
+  const uint64_t known = KeptAnswer(*facts, m_number);
+  matched = AnswerCount(known) > 0 || AnswerKind(known) == kAnswerAtLeast;
+  return AnswerKind(known) != kAnswerUnknown;
+}
+
+void KxScreenPatternBase::KeepMatch(const KxMolBase& mol, bool matched) const {
+  if (KxScreenTargetScope::Facts* facts = SharedFacts(mol)) KeepFound(*facts, matched, false, 0);
 }
 
 unsigned KxScreenPatternBase::CountUniqueMatches(const KxMolBase& mol, unsigned limit) const {
   KxScreenTargetScope::Facts* facts = SharedFacts(mol);
   if (!facts) return static_cast<unsigned>(m_search->CountMatches(mol, true, limit));
+  if (LacksElements(*facts)) return 0;
   const uint64_t known = KeptAnswer(*facts, m_number);
   if (AnswerKind(known) == kAnswerExact) return limit != 0 ? std::min(AnswerCount(known), limit) : AnswerCount(known);
   if (AnswerKind(known) == kAnswerAtLeast && limit != 0 && AnswerCount(known) >= limit) return limit;

@@ -8,9 +8,10 @@
 // molecule under a target scope (screen_graph_shape.h): there a pattern answers what an earlier
 // question on the molecule settled (a count that ended below its cap is the whole count, a match
 // found bounds counts from below), and matches nothing without a search where it provably
-// cannot match: where its shape cannot fit, or where no atom passes one of its atoms asked
-// alone (each distinct atom text of all patterns is asked once per molecule, from the atom
-// labels present where its expression makes a label table). A pattern that is a small tree of
+// cannot match: where the molecule's plain graph lacks an element one of its atoms fixes (asked
+// before anything else, and not kept), where its shape cannot fit, or where no atom passes one
+// of its atoms asked alone (each distinct atom text of all patterns is asked once per molecule,
+// from the atom labels present where its expression makes a label table). A pattern that is a small tree of
 // element or any atoms and any bonds answers there by a walk of its own on the molecule's plain
 // graph instead (screen_tree_pattern.h), where that graph is plain; one of a simple ring shape
 // (one ring with single atoms or one chain on it, two rings fused on a bond) counts its matches
@@ -33,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "chem/search/screen_arena.h"
 #include "chem/search/screen_graph_shape.h"
 
 namespace KxChem {
@@ -58,7 +60,10 @@ struct KxScreenAtomTest {
   uint64_t table[8] = {};
 };
 
-class KxScreenPatternBase {
+// Aligned so that what every answer under a scope reads lies in one cache line, and made in the
+// screen arena: a screen asks hundreds of patterns per molecule, whose objects are cold again by
+// the next molecule.
+class alignas(64) KxScreenPatternBase : public KxScreenArenaObject {
  public:
   explicit KxScreenPatternBase(const std::string& text);
   KxScreenPatternBase(const KxScreenPatternBase&) = delete;
@@ -84,16 +89,26 @@ class KxScreenPatternBase {
   // keeps count() (its unique matches, found without its search) as its whole count; false, and
   // count not called, elsewhere.
   bool KeepUniqueCount(const KxMolBase& mol, const std::function<unsigned()>& count) const;
+  // Under a target scope on mol where the pattern keeps answers: whether its kept answer tells
+  // whether it matches (matched), and keeping whether it matches, found without its search, as
+  // HasMatch keeps its own answer. Elsewhere false, and nothing kept.
+  bool KnownMatch(const KxMolBase& mol, bool& matched) const;
+  void KeepMatch(const KxMolBase& mol, bool matched) const;
 
  private:
   // The scope's facts of mol when this pattern may use them, else null.
   KxScreenTargetScope::Facts* SharedFacts(const KxMolBase& mol) const;
+  // Whether the facts' graph is plain and lacks an element that an atom of the pattern fixes:
+  // then no match exists, and nothing is asked or kept.
+  bool LacksElements(const KxScreenTargetScope::Facts& facts) const;
   // False only where no match can exist, so the search is not asked.
   bool MayMatch(KxScreenTargetScope::Facts& facts, const KxMolBase& mol) const;
   // The whole unique count read off mol's rings, for a pattern with m_shapeOnRings, where the
   // rings answer; false leaves it to the search.
   bool CountOnRings(KxScreenTargetScope::Facts& facts, const KxMolBase& mol, unsigned& count) const;
   void Keep(KxScreenTargetScope::Facts& facts, bool exact, unsigned count) const;
+  // Keeps whether the pattern matches (whole, when the count of its matches is known).
+  void KeepFound(KxScreenTargetScope::Facts& facts, bool found, bool whole, unsigned count) const;
   // Whether the answers of the patterns it contains or is contained in speak for this one on
   // the facts' molecule; whether a pattern it contains is kept as having no match there; and,
   // when it has none, keeping none for the patterns that contain it.
@@ -104,22 +119,39 @@ class KxScreenPatternBase {
   // found nothing could not answer.
   bool AlternativesMatch(KxScreenTargetScope::Facts& facts, bool& found) const;
 
-  std::string m_text;
+  // The kinds' own fields read with every answer, first after the vtable: a KxScreenPattern's
+  // bit and a KxMultiScreenPattern's count limit.
+ protected:
+  int m_bit = -1;
+  unsigned m_countLimit = 1;
+
+ private:
+  // What the answers under a scope read first, in the first cache line: the pattern's number,
+  // whether it shares the facts, whether its relatives may speak for it (it walks) and its own
+  // copy of the entry's relatives, the patterns it contains (m_subCount of them) then those
+  // containing it, made in the arena beside it; the
+  // elements below 128 that some atom of the pattern fixes (bit z % 64 of word z / 64); and the
+  // tree.
+  uint32_t m_number = 0;
+  bool m_shares = false;
+  bool m_walks = false;
+  uint16_t m_subCount = 0, m_superCount = 0;
+  uint64_t m_elements[2] = {};
+  const KxScreenTreePattern* m_tree = nullptr;
+  const uint32_t* m_relatives = nullptr;
   // The entry of the pattern's text among all patterns (screen_pattern.cpp), which owns the
   // compiled search and its shape; when the pattern shares the scope's facts, also the pattern as
   // a tree and its own walk over the plain graph when it is one or its terms allow one, the walks
   // of its recursive SMARTS alternatives (one atom of them, each walking as a tree or otherwise),
   // its distinct atoms as one-atom tests and its ring shape (screen_ring_shapes.h); and the
-  // patterns it contains and is contained in. The pointers below are the entry's (else null), kept
-  // here to be read without a step through the entry; the lists are read through it.
+  // patterns it contains and is contained in. The pointers here are the entry's (else null), kept
+  // to be read without a step through the entry; the other lists are read through it.
   const KxScreenPatternEntry* m_entry = nullptr;
   const KxSubSearch* m_search = nullptr;
   const KxScreenGraphShape* m_shape = nullptr;
-  const KxScreenTreePattern* m_tree = nullptr;
   const KxScreenWalkPattern* m_walk = nullptr;
   const KxScreenRingShape* m_shapeOnRings = nullptr;
-  uint32_t m_number;
-  bool m_shares = false;
+  std::string m_text;
 };
 
 // The atoms of a SMARTS text in order, bracket atoms whole and bare ones as written; false (and
@@ -131,12 +163,9 @@ bool KxScreenSplitSmartsAtoms(const std::string& text, std::vector<std::string>&
 class KxScreenPattern : public KxScreenPatternBase {
  public:
   explicit KxScreenPattern(const std::string& text) : KxScreenPatternBase(text) {}
-  KxScreenPattern(const std::string& text, int bit) : KxScreenPatternBase(text), m_bit(bit) {}
+  KxScreenPattern(const std::string& text, int bit) : KxScreenPatternBase(text) { m_bit = bit; }
   bool SetBits(KxSubSearchScreen& screen, const KxMolBase& mol) const override;
   int GetBit() const { return m_bit; }
-
- private:
-  int m_bit = -1;
 };
 
 // (bit, threshold) pairs: each bit is set when the unique matches reach its threshold.
@@ -147,9 +176,9 @@ class KxMultiScreenPattern : public KxScreenPatternBase {
   const std::vector<std::pair<int, int>>& GetBitThresholds() const { return m_bitThresholds; }
 
  private:
+  // The largest threshold is m_countLimit: counting stops there, as no bit tells more matches
+  // apart.
   std::vector<std::pair<int, int>> m_bitThresholds;
-  // The largest threshold: counting stops there, as no bit tells more matches apart.
-  unsigned m_countLimit = 1;
 };
 
 using KxScreenPatternList = std::vector<std::unique_ptr<KxScreenPatternBase>>;

@@ -23,6 +23,9 @@ struct Arc {
 // scope when one is open (it holds the same, read once).
 void ReadArcs(const KxMolBase& mol, std::vector<const KxAtomBase*>& atoms, std::vector<uint32_t>& start,
               std::vector<Arc>& arcs) {
+  atoms.reserve(mol.NumAtoms());
+  start.reserve(size_t{mol.NumAtoms()} + 1);
+  arcs.reserve(2 * size_t{mol.NumBonds()});
   start.push_back(0);
   if (const KxMatchTargetView* view = KxFindMatchTargetView(mol)) {
     for (const KxMatchSlot& slot : view->Atoms()) {
@@ -43,6 +46,18 @@ void ReadArcs(const KxMolBase& mol, std::vector<const KxAtomBase*>& atoms, std::
 
 }  // namespace
 
+uint32_t KxScreenPlainGraph::AtomLabelOf(const KxAtomBase& atom) {
+  const int z = atom.GetAtomicNum();
+  if (z < 0 || uint32_t(z) >= kAtomLabels / 4) return kAtomLabels;
+  return (uint32_t(z) << 2) | (atom.IsAromatic() ? 2u : 0u) | (atom.IsInRing() ? 1u : 0u);
+}
+
+uint32_t KxScreenPlainGraph::BondLabelOf(const KxBondBase& bond) {
+  const unsigned order = bond.GetOrder();
+  if (order >= kBondLabels / 4) return kBondLabels;
+  return (order << 2) | (bond.IsAromatic() ? 2u : 0u) | (bond.IsInRing() ? 1u : 0u);
+}
+
 KxScreenPlainGraph::KxScreenPlainGraph(const KxMolBase& mol) {
   std::vector<const KxAtomBase*> atoms;
   std::vector<uint32_t> start;
@@ -61,6 +76,9 @@ KxScreenPlainGraph::KxScreenPlainGraph(const KxMolBase& mol) {
   std::vector<uint32_t> orders;
   std::vector<std::pair<uint32_t, uint32_t>> ends;
   std::vector<uint8_t> flags;
+  orders.reserve(arcs.size() / 2);
+  ends.reserve(arcs.size() / 2);
+  flags.reserve(arcs.size() / 2);
   for (uint32_t u = 0; u < n; ++u)
     for (uint32_t i = start[u]; i < start[u + 1]; ++i) {
       const KxAtomBase* nbr = arcs[i].nbr;
@@ -102,7 +120,10 @@ KxScreenPlainGraph::KxScreenPlainGraph(const KxMolBase& mol) {
     m_atomIdx[u] = atoms[u]->GetIdx();
     m_atomRing[u] = atoms[u]->IsInRing() ? 1 : 0;
     m_hvyDegrees[u] = atoms[u]->GetHvyDegree();
-    if (m_elements[u] < kIndexedElements) ++m_elementStart[m_elements[u] + 1];
+    if (m_elements[u] < kIndexedElements) {
+      ++m_elementStart[m_elements[u] + 1];
+      m_elementBits[m_elements[u] / 64] |= uint64_t(1) << (m_elements[u] % 64);
+    }
   }
   for (uint32_t z = 1; z <= kIndexedElements; ++z) m_elementStart[z] += m_elementStart[z - 1];
   m_labelsFit = true;

@@ -21,6 +21,7 @@
 namespace KxChem {
 
 class KxAtomBase;
+class KxBondBase;
 class KxMolBase;
 
 class KxScreenPlainGraph {
@@ -56,11 +57,20 @@ class KxScreenPlainGraph {
   uint32_t NumElementAtoms(uint32_t z) const {
     return z < kIndexedElements ? m_elementStart[z + 1] - m_elementStart[z] : NumAtoms();
   }
+  // Whether, on a plain graph, some atom has each element below kIndexedElements whose bit is set
+  // (bit z % 64 of word z / 64).
+  bool HasElements(const uint64_t (&elements)[2]) const {
+    return (elements[0] & ~m_elementBits[0]) == 0 && (elements[1] & ~m_elementBits[1]) == 0;
+  }
 
   // An atom's label, 4 z + 2 aromatic + in ring, and a bond's, 4 order + 2 aromatic + in ring,
   // each below its bound when LabelsFit (every element below 128 and every order below 8).
   static constexpr uint32_t kAtomLabels = 512, kBondLabels = 32;
   bool LabelsFit() const { return m_labelsFit; }
+  // The label of an atom or bond of any molecule, read through its accessors: kAtomLabels
+  // (kBondLabels) when it fits no table.
+  static uint32_t AtomLabelOf(const KxAtomBase& atom);
+  static uint32_t BondLabelOf(const KxBondBase& bond);
   uint32_t AtomLabel(uint32_t atom) const { return m_atomLabels[atom]; }
   uint32_t BondLabel(uint32_t bond) const { return m_bondLabels[bond]; }
   // Whether some atom's label is in a table of kAtomLabels bits (words of 64).
@@ -93,6 +103,7 @@ class KxScreenPlainGraph {
   std::vector<uint32_t> m_nbrs;
   std::vector<uint32_t> m_arcBonds;
   std::vector<uint32_t> m_elementStart;  // kIndexedElements + 1 offsets into m_byElement
+  uint64_t m_elementBits[2] = {};
   std::vector<uint32_t> m_byElement;
   std::vector<uint32_t> m_nbrCounts;
   std::vector<uint32_t> m_atomLabels;

@@ -12,6 +12,7 @@
 #include "chem/perception/rings.h"
 #include "chem/search/expr_analysis.h"
 #include "chem/search/screen_element_sets.h"
+#include "chem/search/screen_kept_values.h"
 #include "chem/search/screen_query_parts.h"
 #include "chem/search/screen_ring_search.h"
 #include "system/iter_handle.h"
@@ -41,17 +42,22 @@ unsigned CountRings(KxIterBase<KxAtomBondSet>* rings, Qualifies qualifies) {
   return count;
 }
 
+// Under a target scope each count is kept by its kind (one slot per instance, so per count
+// function) and what it asks: the screens of several types ask the same counts.
 template <class Qualifies>
-unsigned CountMolRings(const KxMolBase& mol, int n, RingSet set, Qualifies qualifies) {
-  if (TooFewRingAtoms(mol, n)) return 0;
-  bool cut = false;
-  KxIterBase<KxAtomBondSet>* rings = set.aromaticOnly ? KxScreenAromaticRingIterator(mol, n, set.screenType, &cut)
-                                                      : KxScreenRingIterator(mol, n, &cut);
-  if (cut) {
-    delete rings;
-    return KxScreenSaturated;
-  }
-  return CountRings(rings, qualifies);
+unsigned CountMolRings(const KxMolBase& mol, int n, RingSet set, Qualifies qualifies, int element = 0, int k = 0) {
+  static const uint32_t slot = KxScreenKeptSlots(1);
+  return KxScreenKeptValue(mol, slot, {n, set.aromaticOnly ? set.screenType : -1, element, k}, [&] {
+    if (TooFewRingAtoms(mol, n)) return 0u;
+    bool cut = false;
+    KxIterBase<KxAtomBondSet>* rings = set.aromaticOnly ? KxScreenAromaticRingIterator(mol, n, set.screenType, &cut)
+                                                        : KxScreenRingIterator(mol, n, &cut);
+    if (cut) {
+      delete rings;
+      return KxScreenSaturated;
+    }
+    return CountRings(rings, qualifies);
+  });
 }
 
 template <class Qualifies>
@@ -154,8 +160,9 @@ unsigned KxScreenQueryCountFilteredRings(const KxQMolBase& query, int n, int scr
 
 unsigned KxScreenCountRingsExactElement(const KxMolBase& mol, int n, int element, int k, int screenType) {
   const KxHasAtomicNum isElement(static_cast<unsigned>(element));
-  return CountMolRings(mol, n, Aromatic(screenType),
-                       [&](const KxAtomBondSet& ring) { return Exactly(ring.NumAtoms(isElement), k); });
+  return CountMolRings(
+      mol, n, Aromatic(screenType), [&](const KxAtomBondSet& ring) { return Exactly(ring.NumAtoms(isElement), k); },
+      element, k);
 }
 
 unsigned KxScreenQueryCountRingsExactElement(const KxQMolBase& query, int n, int element, int k, int screenType) {
@@ -172,8 +179,9 @@ unsigned KxScreenQueryCountRingsExactElement(const KxQMolBase& query, int n, int
 
 unsigned KxScreenCountRingsMinElement(const KxMolBase& mol, int n, int element, int k, int screenType) {
   const KxHasAtomicNum isElement(static_cast<unsigned>(element));
-  return CountMolRings(mol, n, Aromatic(screenType),
-                       [&](const KxAtomBondSet& ring) { return AtLeast(ring.NumAtoms(isElement), k); });
+  return CountMolRings(
+      mol, n, Aromatic(screenType), [&](const KxAtomBondSet& ring) { return AtLeast(ring.NumAtoms(isElement), k); },
+      element, k);
 }
 
 unsigned KxScreenQueryCountRingsMinElement(const KxQMolBase& query, int n, int element, int k, int screenType) {
@@ -194,8 +202,8 @@ unsigned KxScreenQueryCountCarbonRings(const KxQMolBase& query, int n) {
 }
 
 unsigned KxScreenCountRingsMinCarbon(const KxMolBase& mol, int n, int k) {
-  return CountMolRings(mol, n, kAllRings,
-                       [&](const KxAtomBondSet& ring) { return AtLeast(ring.NumAtoms(KxHasAtomicNum(6)), k); });
+  return CountMolRings(
+      mol, n, kAllRings, [&](const KxAtomBondSet& ring) { return AtLeast(ring.NumAtoms(KxHasAtomicNum(6)), k); }, 0, k);
 }
 
 unsigned KxScreenQueryCountRingsMinCarbon(const KxQMolBase& query, int n, int k) {
@@ -206,8 +214,8 @@ unsigned KxScreenQueryCountRingsMinCarbon(const KxQMolBase& query, int n, int k)
 
 unsigned KxScreenCountRingsMinElement2(const KxMolBase& mol, int n, int element, int k) {
   const KxHasAtomicNum isElement(static_cast<unsigned>(element));
-  return CountMolRings(mol, n, kAllRings,
-                       [&](const KxAtomBondSet& ring) { return AtLeast(ring.NumAtoms(isElement), k); });
+  return CountMolRings(
+      mol, n, kAllRings, [&](const KxAtomBondSet& ring) { return AtLeast(ring.NumAtoms(isElement), k); }, element, k);
 }
 
 unsigned KxScreenQueryCountRingsMinElement2(const KxQMolBase& query, int n, int element, int k) {
@@ -223,8 +231,8 @@ unsigned KxScreenQueryCountRingsMinElement2(const KxQMolBase& query, int n, int 
 }
 
 unsigned KxScreenCountRingsMinHetero(const KxMolBase& mol, int n, int k) {
-  return CountMolRings(mol, n, kAllRings,
-                       [&](const KxAtomBondSet& ring) { return AtLeast(ring.NumAtoms(KxIsHetero()), k); });
+  return CountMolRings(
+      mol, n, kAllRings, [&](const KxAtomBondSet& ring) { return AtLeast(ring.NumAtoms(KxIsHetero()), k); }, 0, k);
 }
 
 unsigned KxScreenQueryCountRingsMinHetero(const KxQMolBase& query, int n, int k) {
@@ -250,10 +258,13 @@ unsigned KxScreenQueryCountSaturatedRings(const KxQMolBase& query, int n) {
 
 unsigned KxScreenCountSaturatedRingsMinElement(const KxMolBase& mol, int n, int element, int k) {
   const KxHasAtomicNum isElement(static_cast<unsigned>(element));
-  return CountMolRings(mol, n, kAllRings, [&](const KxAtomBondSet& ring) {
-    return AllBonds(ring, [](const KxBondBase& b) { return b.GetOrder() == 1; }) &&
-           AtLeast(ring.NumAtoms(isElement), k);
-  });
+  return CountMolRings(
+      mol, n, kAllRings,
+      [&](const KxAtomBondSet& ring) {
+        return AllBonds(ring, [](const KxBondBase& b) { return b.GetOrder() == 1; }) &&
+               AtLeast(ring.NumAtoms(isElement), k);
+      },
+      element, k);
 }
 
 unsigned KxScreenQueryCountSaturatedRingsMinElement(const KxQMolBase& query, int n, int element, int k) {

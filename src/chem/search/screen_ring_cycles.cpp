@@ -605,8 +605,9 @@ bool KxScreenCycleWalk::WalksFlaggedRingBonds() const { return m_graph->regular 
 
 bool KxScreenCycleWalk::HasThreePathPair() const {
   const CycleGraph& g = *m_graph;
+  std::vector<uint32_t> hubs;
   for (uint32_t system = 0; system < g.systemSize.size(); ++system) {
-    std::vector<uint32_t> hubs;
+    hubs.clear();
     size_t arcs = 0;
     for (uint32_t p = 0; p < g.atoms.size(); ++p) {
       if (g.system[p] != system) continue;

@@ -295,12 +295,22 @@ void KxScreenRunRingFrameworkPatterns(KxSubSearchScreen& screen, const KxMolBase
       shape = s;
       sizes |= (1u << s.ring1) | (1u << s.ring2);
     }
+  // Under a target scope the answers of an earlier screen's patterns of the same texts may be kept
+  // already; the cycles are found only when some pattern's answer is not.
+  bool allKnown = true;
+  for (size_t k = 0, l = 0; l < lists.size(); ++l)
+    for (const auto& pattern : *lists[l]) {
+      bool matched = false;
+      if (shapes[k++] && !pattern->KnownMatch(mol, matched)) allKnown = false;
+    }
+  if (allKnown) sizes = 0;
   std::optional<KxMatchTargetView> own;
   const KxMatchTargetView* view = KxFindMatchTargetView(mol);
   if (!view && sizes) view = &own.emplace(mol);
   FrameworkGraph graph;
   std::vector<Cycle> cycles[kMaxRing + 1];
   if (!sizes || !graph.Build(*view) || !CycleFinder(graph, sizes, cycles).Run()) {
+    // Every pattern by its own search, or by what is kept of it.
     for (const KxScreenPatternList* patterns : lists)
       for (const auto& p : *patterns) p->SetBits(screen, mol);
     return;
@@ -328,6 +338,7 @@ void KxScreenRunRingFrameworkPatterns(KxSubSearchScreen& screen, const KxMolBase
         continue;
       }
       const bool matched = found[std::min(s->ring1, s->ring2)][std::max(s->ring1, s->ring2)] & (1u << s->chain);
+      pattern->KeepMatch(mol, matched);
       const int bit = static_cast<const KxScreenPattern&>(*pattern).GetBit();
       if (bit >= 0) screen.SetBitIf(static_cast<unsigned>(bit), matched);
     }

@@ -5,6 +5,7 @@
 #include "chem/model/query_mol.h"
 #include "chem/search/expr_analysis.h"
 #include "chem/search/match_target.h"
+#include "chem/search/screen_kept_values.h"
 #include "chem/search/screen_neighbour_tests.h"
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screen_view_walks.h"
@@ -15,13 +16,18 @@ namespace {
 
 using KxSystem::KxIter;
 
+// Kept under a target scope by minimum: every screen type counts these.
 unsigned CountAtomsWithRingBonds(const KxMolBase& mol, unsigned minimum) {
-  const KxMatchTargetView* view = KxFindMatchTargetView(mol);
-  unsigned count = 0;
-  KxScreenVisitAtoms(mol, view, [&](const KxAtomBase& atom, unsigned) {
-    if (atom.IsInRing() && KxScreenCountRingBonds(view, atom) >= minimum) ++count;
-  });
-  return count;
+  static const uint32_t first = KxScreenKeptSlots(5);
+  auto count = [&] {
+    const KxMatchTargetView* view = KxFindMatchTargetView(mol);
+    unsigned n = 0;
+    KxScreenVisitAtoms(mol, view, [&](const KxAtomBase& atom, unsigned) {
+      if (atom.IsInRing() && KxScreenCountRingBonds(view, atom) >= minimum) ++n;
+    });
+    return n;
+  };
+  return minimum < 5 ? KxScreenKeptValue(mol, first + minimum, count) : count();
 }
 
 bool RingAtomFixes(const KxQAtomBase& atom, int element) {

@@ -326,13 +326,22 @@ const KxScreenCycleWalk* KxScreenFindCycleWalk(const KxMolBase& mol) {
   return memory ? CycleWalk(*memory) : nullptr;
 }
 
-KxScreenRingScope::KxScreenRingScope(const KxMolBase& mol)
-    : m_memory(new Memory{&mol, t_innermost, {}, {}, {}, {}, {}, false, {}, false, {}, -1}),
-      m_targets(new KxMatchTargetScope(mol)) {
+KxScreenRingScope::KxScreenRingScope(const KxMolBase& mol) {
+  // The innermost scope on the same molecule serves this one: what it keeps is the molecule's,
+  // whichever screen asked. Not on a grid-shaped molecule, whose cycle searches warn each time they
+  // run, so that each screen warns as it does alone.
+  if (t_innermost && t_innermost->mol == &mol) {
+    const KxMatchTargetView* view = KxFindMatchTargetView(mol);
+    if (view && !view->IsGridShaped()) return;
+  }
+  m_memory.reset(new Memory{&mol, t_innermost, {}, {}, {}, {}, {}, false, {}, false, {}, -1});
+  m_targets = std::make_unique<KxMatchTargetScope>(mol);
   t_innermost = m_memory.get();
 }
 
-KxScreenRingScope::~KxScreenRingScope() { t_innermost = m_memory->outer; }
+KxScreenRingScope::~KxScreenRingScope() {
+  if (m_memory) t_innermost = m_memory->outer;
+}
 
 bool KxScreenRingScopeAnswer(const KxMolBase& mol, const std::vector<unsigned>& key,
                              const std::function<bool()>& answer) {

@@ -59,9 +59,10 @@ constexpr unsigned KxScreenSaturated = UINT_MAX;
 // the thread that made the scope, are found once and then answered from memory, with the same
 // rings in the same order and the same cut flags. mol must not change and must outlive the
 // scope. Scopes nest (a query screen opens one inside a molecule's); each answers for its own
-// molecule. The iterators handed out under a scope must be deleted before it ends. The scope also
-// opens a match-target scope on mol (match_target.h), so the screen patterns' searches walk its
-// flat view.
+// molecule, and one made while the innermost is on the same molecule (not grid-shaped) uses that
+// one's memory (KxScreenMoleculeScope). The iterators handed out under a scope must be deleted
+// before it ends. The scope also opens a match-target scope on mol (match_target.h), so the screen
+// patterns' searches walk its flat view.
 class KxScreenRingScope {
  public:
   explicit KxScreenRingScope(const KxMolBase& mol);

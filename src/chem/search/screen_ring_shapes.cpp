@@ -1,6 +1,7 @@
 #include "chem/search/screen_ring_shapes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string_view>
 
@@ -13,9 +14,11 @@
 #include "chem/search/screen_pattern_graph.h"
 #include "chem/search/match_target.h"
 #include "chem/search/screen_graph_shape.h"
+#include "chem/search/screen_plain_graph.h"
 #include "chem/search/screen_query_parts.h"
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screen_view_walks.h"
+#include "chem/search/screen_walk_pattern.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -93,6 +96,8 @@ bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& quer
     nbrs[b.u].push_back({b.v, expr});
     nbrs[b.v].push_back({b.u, expr});
   }
+  std::vector<size_t> atomBonds(count);
+  for (size_t a = 0; a < count; ++a) atomBonds[a] = nbrs[a].size();
   const auto sized = [](size_t n) { return n >= size_t(KxScreenMinRingSize) && n <= size_t(KxScreenMaxRingSize); };
   if (bonds == count + 1) {
     // Two rings fused on one bond: two atoms of three bonds, bonded, and two paths between them.
@@ -143,6 +148,7 @@ bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& quer
     m_bonds.insert(m_bonds.end(), pathBonds[1].begin(), pathBonds[1].end());
     m_shape = {0, unsigned(a), unsigned(b)};
     OrderSlots();
+    MakeTables(atoms, atomBonds);
     return true;
   }
   // As many bonds as atoms: one cycle, what is left once atoms of one bond are taken off over
@@ -227,6 +233,7 @@ bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& quer
     int32_t z = 0;
     if (KxExprAnalyzeElement(m_atoms.back(), z) == KxExprTriState::True) m_chainEnd = z;
     OrderSlots();
+    MakeTables(atoms, atomBonds);
     return true;
   }
   for (size_t a = 0; a < count; ++a) {
@@ -236,7 +243,31 @@ bool KxScreenRingShape::Describe(const std::string& text, const KxQMolBase& quer
     m_shape.push_back(unsigned(place[nbrs[a][0].first]));
   }
   OrderSlots();
+  MakeTables(atoms, atomBonds);
   return true;
+}
+
+void KxScreenRingShape::MakeTables(const std::vector<const KxExprBase*>& atoms, const std::vector<size_t>& bonds) {
+  constexpr uint32_t words = KxScreenWalkPattern::kAtomWords;
+  const size_t slots = m_atoms.size();
+  m_slots = uint32_t(slots);
+  m_atomTables.assign(slots * words, 0);
+  m_atomTabled = 0;
+  for (size_t s = 0; s < m_atoms.size(); ++s) {
+    // A slot's least degree is its atom's bonds; the least over the atoms of one expression,
+    // should two share it, still holds for each.
+    size_t least = SIZE_MAX;
+    for (size_t a = 0; a < atoms.size(); ++a)
+      if (atoms[a] == m_atoms[s]) least = std::min(least, bonds[a]);
+    uint64_t table[words] = {};
+    if (least != SIZE_MAX && KxScreenWalkPattern::MakeAtomTable(m_atoms[s], uint32_t(least), table))
+      m_atomTabled |= uint32_t{1} << s;
+    for (uint32_t w = 0; w < words; ++w) m_atomTables[w * slots + s] = table[w];
+  }
+  m_bondTables.assign(m_bonds.size(), 0);
+  m_bondTabled = 0;
+  for (size_t s = 0; s < m_bonds.size(); ++s)
+    if (KxScreenWalkPattern::MakeBondTable(m_bonds[s], m_bondTables[s])) m_bondTabled |= uint32_t{1} << s;
 }
 
 // An element other than carbon settles most placements at once, carbon many, any atom few;
@@ -258,19 +289,69 @@ void KxScreenRingShape::OrderSlots() {
     if (m_bonds[s]->GetKind() != KxExprKind::Const) m_bondOrder.push_back(uint8_t(s));
 }
 
-KxScreenRingShapeCounter::KxScreenRingShapeCounter(const KxMolBase& mol)
-    : m_mol(mol),
-      m_view(KxFindMatchTargetView(mol)),
-      m_atoms(mol.GetMaxAtomIdx(), nullptr),
-      m_bonds(mol.GetMaxBondIdx(), nullptr),
-      m_cycles(KxScreenMaxRingSize + 1),
-      m_marks(m_atoms.size(), 0),
-      m_marked(m_atoms.size(), 0) {
+KxScreenRingShapeCounter::KxScreenRingShapeCounter(const KxMolBase& mol) : m_cycles(KxScreenMaxRingSize + 1) {
+  Reset(mol);
+}
+
+void KxScreenRingShapeCounter::ClearPlacements(Placements& placements) {
+  placements.answers = false;
+  placements.atoms.clear();
+  placements.bonds.clear();
+  placements.sets.clear();
+  placements.setCount = 0;
+}
+
+void KxScreenRingShapeCounter::Reset(const KxMolBase& mol) {
+  m_mol = &mol;
+  m_view = KxFindMatchTargetView(mol);
+  m_atoms.assign(mol.GetMaxAtomIdx(), nullptr);
+  m_bonds.assign(mol.GetMaxBondIdx(), nullptr);
+  m_atomLabels.assign(m_atoms.size(), kNoLabel);
+  m_bondLabels.assign(m_bonds.size(), kNoLabel);
+  for (Cycles& cycles : m_cycles) {
+    cycles.asked = cycles.answers = false;
+    for (std::vector<uint32_t>* list :
+         {&cycles.atoms, &cycles.bonds, &cycles.offBegin, &cycles.memberBegin, &cycles.members})
+      list->clear();
+    cycles.off.clear();
+    cycles.near.clear();
+  }
+  m_adjacentBegin.clear();
+  m_adjacentPlain = false;
+  m_adjacent.clear();
+  m_onChain.clear();
+  m_ringAsks = 0;
+  m_shapeCount = 0;
+  m_marks.assign(m_atoms.size(), 0);
+  m_marked.assign(m_atoms.size(), 0);
+  m_mark = 0;
   const KxScreenTargetScope::Facts* facts = KxFindScreenTargetFacts(mol);
   m_plain = facts ? facts->shape.HasShape() : KxScreenGraphShape(mol).HasShape();
   KxScreenVisitAtoms(mol, m_view, [&](const KxAtomBase& atom, unsigned idx) {
-    if (idx < m_atoms.size()) m_atoms[idx] = &atom;
+    if (idx >= m_atoms.size()) return;
+    m_atoms[idx] = &atom;
+    const uint32_t label = KxScreenPlainGraph::AtomLabelOf(atom);
+    if (label < KxScreenPlainGraph::kAtomLabels) m_atomLabels[idx] = uint16_t(label);
   });
+}
+
+void KxScreenRingShapeCounter::SeeBond(uint32_t index, const KxBondBase& bond) {
+  m_bonds[index] = &bond;
+  const uint32_t label = KxScreenPlainGraph::BondLabelOf(bond);
+  if (label < KxScreenPlainGraph::kBondLabels) m_bondLabels[index] = uint16_t(label);
+}
+
+bool KxScreenRingShapeCounter::AtomPasses(const KxScreenRingShape& shape, size_t slot, uint32_t atom) const {
+  const uint32_t label = m_atomLabels[atom];
+  if (((shape.m_atomTabled >> slot) & 1u) && label != kNoLabel)
+    return (shape.m_atomTables[(label >> 6) * shape.m_slots + slot] >> (label & 63)) & 1u;
+  return !Refuses(shape.m_atoms[slot], m_atoms[atom]);
+}
+
+bool KxScreenRingShapeCounter::BondPasses(const KxScreenRingShape& shape, size_t slot, uint32_t bond) const {
+  const uint32_t label = m_bondLabels[bond];
+  if (((shape.m_bondTabled >> slot) & 1u) && label != kNoLabel) return (shape.m_bondTables[slot] >> label) & 1u;
+  return !Refuses(shape.m_bonds[slot], m_bonds[bond]);
 }
 
 uint32_t KxScreenRingShapeCounter::NextMark() {
@@ -287,7 +368,7 @@ const KxScreenRingShapeCounter::Cycles& KxScreenRingShapeCounter::CyclesOf(unsig
   cycles.asked = true;
   if (!m_plain) return cycles;
   bool cut = false;
-  KxIter<KxAtomBondSet> rings(KxScreenRingIterator(m_mol, int(n), &cut));
+  KxIter<KxAtomBondSet> rings(KxScreenRingIterator(*m_mol, int(n), &cut));
   if (cut) return cycles;
   const auto fail = [&]() -> const Cycles& {
     cycles = Cycles();
@@ -317,7 +398,7 @@ const KxScreenRingShapeCounter::Cycles& KxScreenRingShapeCounter::CyclesOf(unsig
           odd = true;
           return;
         }
-        m_bonds[b] = &bond;
+        SeeBond(b, bond);
         if (place[a] < 0) cycles.off.push_back({a, b});
         else if (place[a] == next) cycles.bonds[first + i] = b;
         else if (place[a] != prev) chord = true;
@@ -334,16 +415,18 @@ const KxScreenRingShapeCounter::Cycles& KxScreenRingShapeCounter::CyclesOf(unsig
 
 const KxScreenRingShapeCounter::Placements& KxScreenRingShapeCounter::PlacementsOf(
     const KxScreenRingShape& shape) {
-  for (const auto& [key, placements] : m_shapes)
-    if (key == shape.m_shape) return placements;
-  m_shapes.emplace_back(shape.m_shape, Placements());
-  Placements& placements = m_shapes.back().second;
+  for (size_t i = 0; i < m_shapeCount; ++i)
+    if (m_shapes[i].first == shape.m_shape) return m_shapes[i].second;
+  if (m_shapeCount == m_shapes.size()) m_shapes.emplace_back();
+  auto& [key, placements] = m_shapes[m_shapeCount++];
+  key = shape.m_shape;
+  ClearPlacements(placements);
   placements.atomWidth = shape.m_atoms.size();
   placements.bondWidth = shape.m_bonds.size();
   const bool within = shape.m_shape[0] == 0 ? PlaceFused(shape.m_shape[1], shape.m_shape[2], placements)
                                             : PlacePendants(shape, placements);
   if (!within) {
-    placements = Placements();
+    ClearPlacements(placements);
     return placements;
   }
   NumberSets(placements);
@@ -452,6 +535,11 @@ bool KxScreenRingShapeCounter::PlaceFused(unsigned a, unsigned b, Placements& pl
 
 bool KxScreenRingShapeCounter::Keep(Placements& placements) {
   if (placements.atoms.size() / placements.atomWidth >= kMostPlacements) return false;
+  // Room at the first for the placements of a few rings, rather than growing from one.
+  if (placements.atoms.empty()) {
+    placements.atoms.reserve(64 * placements.atomWidth);
+    placements.bonds.reserve(64 * placements.bondWidth);
+  }
   placements.atoms.insert(placements.atoms.end(), m_atomsPlaced, m_atomsPlaced + placements.atomWidth);
   placements.bonds.insert(placements.bonds.end(), m_bondsPlaced, m_bondsPlaced + placements.bondWidth);
   return true;
@@ -493,15 +581,13 @@ void KxScreenRingShapeCounter::NumberSets(Placements& placements) {
 
 bool KxScreenRingShapeCounter::Count(const KxScreenRingShape& shape, unsigned& count) {
   if (shape.m_shape.empty()) return false;
-  m_view = KxFindMatchTargetView(m_mol);
+  m_view = KxFindMatchTargetView(*m_mol);
   if (shape.m_shape.size() == 1) return CountBare(shape, count);
   if (shape.m_chain != 0) return CountChain(shape, count);
   const Placements& placements = PlacementsOf(shape);
   if (!placements.answers) return false;
   count = 0;
   const size_t atomWidth = placements.atomWidth, bondWidth = placements.bondWidth;
-  const KxExprBase* const* atomExprs = shape.m_atoms.data();
-  const KxExprBase* const* bondExprs = shape.m_bonds.data();
   m_setSeen.assign(placements.setCount, 0);
   for (size_t k = 0; k < placements.sets.size(); ++k) {
     const uint32_t set = placements.sets[k];
@@ -511,11 +597,11 @@ bool KxScreenRingShapeCounter::Count(const KxScreenRingShape& shape, unsigned& c
     bool pass = true;
     for (size_t i = 0; pass && i < shape.m_order.size(); ++i) {
       const size_t s = shape.m_order[i];
-      pass = !Refuses(atomExprs[s], m_atoms[atoms[s]]);
+      pass = AtomPasses(shape, s, atoms[s]);
     }
     for (size_t i = 0; pass && i < shape.m_bondOrder.size(); ++i) {
       const size_t s = shape.m_bondOrder[i];
-      pass = !Refuses(bondExprs[s], m_bonds[bonds[s]]);
+      pass = BondPasses(shape, s, bonds[s]);
     }
     if (pass) {
       m_setSeen[set] = 1;
@@ -548,7 +634,7 @@ bool KxScreenRingShapeCounter::CountBare(const KxScreenRingShape& shape, unsigne
       uint32_t passed = 0;
       for (uint32_t ask = up(forward, slot) | down(backward, slot); ask; ask &= ask - 1) {
         const unsigned p = unsigned(__builtin_ctz(ask));
-        if (!Refuses(shape.m_atoms[slot], m_atoms[cycles.atoms[c + p]])) passed |= uint32_t{1} << p;
+        if (AtomPasses(shape, slot, cycles.atoms[c + p])) passed |= uint32_t{1} << p;
       }
       forward &= down(passed, slot);
       backward &= up(passed, slot);
@@ -561,7 +647,7 @@ bool KxScreenRingShapeCounter::CountBare(const KxScreenRingShape& shape, unsigne
       uint32_t passed = 0;
       for (uint32_t ask = up(forward, slot) | down(backward, back); ask; ask &= ask - 1) {
         const unsigned b = unsigned(__builtin_ctz(ask));
-        if (!Refuses(shape.m_bonds[slot], m_bonds[cycles.bonds[c + b]])) passed |= uint32_t{1} << b;
+        if (BondPasses(shape, slot, cycles.bonds[c + b])) passed |= uint32_t{1} << b;
       }
       forward &= down(passed, slot);
       backward &= up(passed, back);
@@ -575,6 +661,7 @@ bool KxScreenRingShapeCounter::MakeAdjacency() {
   if (!m_adjacentBegin.empty()) return m_adjacentPlain;
   bool odd = false;
   m_adjacentBegin.assign(m_atoms.size() + 1, 0);
+  m_adjacent.reserve(2 * m_bonds.size());
   for (size_t a = 0; a < m_atoms.size(); ++a) {
     m_adjacentBegin[a] = uint32_t(m_adjacent.size());
     if (!m_atoms[a]) continue;
@@ -584,7 +671,7 @@ bool KxScreenRingShapeCounter::MakeAdjacency() {
         odd = true;
         return;
       }
-      m_bonds[b] = &bond;
+      SeeBond(b, bond);
       m_adjacent.push_back({other, b});
     });
   }
@@ -609,9 +696,8 @@ bool KxScreenRingShapeCounter::CountChain(const KxScreenRingShape& shape, unsign
   m_ringAsks = 0;
   for (const uint8_t slot : shape.m_order) m_ringAsks += slot < n ? 1 : 0;
   for (const uint8_t slot : shape.m_bondOrder) m_ringAsks += slot < n ? 1 : 0;
-  const KxExprBase* const end = shape.m_atoms[width - 1];
   const auto walk = [&](uint32_t a) {
-    if (cycles.near[a] > shape.m_chain || Refuses(end, m_atoms[a])) return true;
+    if (cycles.near[a] > shape.m_chain || !AtomPasses(shape, width - 1, a)) return true;
     m_atomsPlaced[width - 1] = a;
     m_onChain[a] = 1;
     const bool within = StepChain(shape, cycles, width - 2);
@@ -646,6 +732,7 @@ void KxScreenRingShapeCounter::Reach(Cycles& cycles) {
   for (size_t k = 0; k < cycles.atoms.size(); ++k) cycles.members[next[cycles.atoms[k]]++] = uint32_t(k);
   cycles.near.assign(m_atoms.size(), UINT8_MAX);
   std::vector<uint32_t> queue;
+  queue.reserve(m_atoms.size());
   for (const uint32_t atom : cycles.atoms)
     if (cycles.near[atom] != 0) {
       cycles.near[atom] = 0;
@@ -672,9 +759,9 @@ bool KxScreenRingShapeCounter::StepChain(const KxScreenRingShape& shape, const C
   const bool bondAsks = bondExpr->GetKind() != KxExprKind::Const;
   for (uint32_t j = m_adjacentBegin[from]; j < m_adjacentBegin[from + 1]; ++j) {
     const auto [atom, bond] = m_adjacent[j];
-    if (m_onChain[atom] || (bondAsks && Refuses(bondExpr, m_bonds[bond]))) continue;
+    if (m_onChain[atom] || (bondAsks && !BondPasses(shape, slot + 1, bond))) continue;
     if (slot >= n) {
-      if (cycles.near[atom] > slot - n + 1 || Refuses(shape.m_atoms[slot], m_atoms[atom])) continue;
+      if (cycles.near[atom] > slot - n + 1 || !AtomPasses(shape, slot, atom)) continue;
       m_atomsPlaced[slot] = atom;
       m_onChain[atom] = 1;
       const bool within = StepChain(shape, cycles, slot - 1);
@@ -704,14 +791,14 @@ bool KxScreenRingShapeCounter::ReadsRing(const KxScreenRingShape& shape, const C
     for (size_t i = 0; pass && i < shape.m_order.size(); ++i) {
       const unsigned s = shape.m_order[i];
       if (s >= n) continue;
-      pass = !Refuses(shape.m_atoms[s], m_atoms[cycles.atoms[at + (forward ? (p + s) % n : (p + n - s) % n)]]);
+      pass = AtomPasses(shape, s, cycles.atoms[at + (forward ? (p + s) % n : (p + n - s) % n)]);
     }
     for (size_t i = 0; pass && i < shape.m_bondOrder.size(); ++i) {
       // Ring bond s joins ring atoms s and s + 1: cycle bond p + s forwards, p - s - 1 backwards.
       const unsigned s = shape.m_bondOrder[i];
       if (s >= n) continue;
       const unsigned q = forward ? (p + s) % n : (p + 2 * n - s - 1) % n;
-      pass = !Refuses(shape.m_bonds[s], m_bonds[cycles.bonds[at + q]]);
+      pass = BondPasses(shape, s, cycles.bonds[at + q]);
     }
     if (pass) return true;
   }

@@ -71,17 +71,42 @@ class KxScreenRingShape {
   unsigned m_chain = 0;
   int32_t m_chainEnd = -1;
   // The atom slots in the order a placement asks them, and the bond slots, leaving out those
-  // that pass anything.
-  std::vector<uint8_t> m_order, m_bondOrder;
+  // that pass anything; inline rather than on the heap, as every count reads them.
+  struct Slots {
+    uint8_t slot[kMostAtoms + 1];
+    uint8_t count = 0;
+    size_t size() const { return count; }
+    uint8_t operator[](size_t i) const { return slot[i]; }
+    const uint8_t* begin() const { return slot; }
+    const uint8_t* end() const { return slot + count; }
+    void clear() { count = 0; }
+    void push_back(uint8_t s) { slot[count++] = s; }
+  };
+  Slots m_order, m_bondOrder;
+  // Per atom slot the table of the labels its expression passes (KxScreenWalkPattern's, the
+  // slot's bonds in the pattern standing for its least degree), word w of slot s at w * slots + s
+  // so that the common elements' words of all slots lie on one or two lines; and per bond slot
+  // its table. A slot whose expression makes none (its bit of m_atomTabled or m_bondTabled 0) is
+  // asked of the atom or bond itself.
+  std::vector<uint64_t> m_atomTables;
+  std::vector<uint32_t> m_bondTables;
+  uint32_t m_slots = 0;
+  uint32_t m_atomTabled = 0, m_bondTabled = 0;
+  static_assert(kMostAtoms + 1 <= 32, "a bit per atom and bond slot");
 
   void OrderSlots();
+  // The tables, from the pattern's atom expressions by position and each position's bonds.
+  void MakeTables(const std::vector<const KxExprBase*>& atoms, const std::vector<size_t>& bonds);
 };
 
 class KxScreenRingShapeCounter {
  public:
   explicit KxScreenRingShapeCounter(const KxMolBase& mol);
   KxScreenRingShapeCounter(const KxScreenRingShapeCounter&) = delete;
+  // A counter of mol, as a new one, its arrays keeping their room: screening one molecule after
+  // another would otherwise take and give back the same room each time.
   KxScreenRingShapeCounter& operator=(const KxScreenRingShapeCounter&) = delete;
+  void Reset(const KxMolBase& mol);
 
   // The unique matches of the described pattern on the molecule; false where the counter does
   // not answer.
@@ -111,6 +136,8 @@ class KxScreenRingShapeCounter {
     uint32_t setCount = 0;
   };
 
+  // No placements, keeping the room.
+  static void ClearPlacements(Placements& placements);
   const Cycles& CyclesOf(unsigned n);
   const Placements& PlacementsOf(const KxScreenRingShape& shape);
   // Lay out one ring with hanging atoms, and two fused rings; false once the placements run past
@@ -126,6 +153,12 @@ class KxScreenRingShapeCounter {
   // Fills chain slot from the atom of the slot after it, and the slots below; below the chain,
   // the cycles through a neighbour of the chain's first atom.
   bool StepChain(const KxScreenRingShape& shape, const Cycles& cycles, unsigned slot);
+  // Whether slot's expression passes an atom (by index) or a bond: by the slot's table where it
+  // has one and the atom's or bond's label fits the tables, else as the search asks.
+  bool AtomPasses(const KxScreenRingShape& shape, size_t slot, uint32_t atom) const;
+  bool BondPasses(const KxScreenRingShape& shape, size_t slot, uint32_t bond) const;
+  // Notes a bond (by index) the counter has met, and its label.
+  void SeeBond(uint32_t index, const KxBondBase& bond);
   // Whether the ring's expressions pass the cycle at atoms[at] on read from its atom p one way
   // round or the other.
   bool ReadsRing(const KxScreenRingShape& shape, const Cycles& cycles, uint32_t at, uint32_t p) const;
@@ -135,12 +168,15 @@ class KxScreenRingShapeCounter {
   void NumberSets(Placements& placements);
   uint32_t NextMark();
 
-  const KxMolBase& m_mol;
-  const KxMatchTargetView* m_view;
-  bool m_plain;
-  // The atoms and bonds by index.
+  const KxMolBase* m_mol = nullptr;
+  const KxMatchTargetView* m_view = nullptr;
+  bool m_plain = false;
+  // The atoms and bonds by index, and their labels as the plain graph's (screen_plain_graph.h),
+  // kNoLabel where a label does not fit the tables; a bond is known once met.
+  static constexpr uint16_t kNoLabel = 0xffff;
   std::vector<const KxAtomBase*> m_atoms;
   std::vector<const KxBondBase*> m_bonds;
+  std::vector<uint16_t> m_atomLabels, m_bondLabels;
   // By ring size, the cycles once asked.
   std::vector<Cycles> m_cycles;
   // Per atom index its neighbours, adjacent[adjacentBegin[a]] on, when a chain asked for them.
@@ -152,7 +188,9 @@ class KxScreenRingShapeCounter {
   Placements m_found;
   std::vector<uint8_t> m_onChain;
   unsigned m_ringAsks = 0;
+  // The shapes laid out, the first m_shapeCount (those after are room from earlier molecules).
   std::vector<std::pair<std::vector<unsigned>, Placements>> m_shapes;
+  size_t m_shapeCount = 0;
   // The placement being laid out.
   uint32_t m_atomsPlaced[KxScreenRingShape::kMostAtoms], m_bondsPlaced[KxScreenRingShape::kMostAtoms + 1];
   // Per atom set of the shape being counted, whether a match took it.

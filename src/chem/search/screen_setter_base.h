@@ -2,12 +2,14 @@
 // property in a molecule, or bounds it from below in a query, and sets each of its bits whose
 // threshold the count reaches.
 //
-// Setters are built once by a creator's constructor and never change; several threads may run
-// them at once on different molecules and screens.
+// Setters are built once by a creator's constructor and never change, in the screen arena
+// (screen_arena.h); several threads may run them at once on different molecules and screens.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "chem/search/screen_arena.h"
 
 namespace KxChem {
 
@@ -23,7 +25,7 @@ struct KxScreenBitEntry {
   std::string name;
 };
 
-class KxScreenSetterBase {
+class KxScreenSetterBase : public KxScreenArenaObject {
  public:
   explicit KxScreenSetterBase(const std::vector<KxScreenBitEntry>& entries) : m_entries(entries) {}
   virtual ~KxScreenSetterBase() = default;

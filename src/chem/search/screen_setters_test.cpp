@@ -122,6 +122,10 @@ std::vector<unsigned> AllCounts(const KxMolBase& mol, bool reversed) {
         counts.push_back([&, order, least] { return KxScreenCountElementSetBondOrder(mol, set, order, least); });
     for (const int v : {0, 1, 2, 3, 4})
       counts.push_back([&, v] { return KxScreenCountElementSetMinHvyValence(mol, set, v); });
+    for (const KxBitVector& second : sets)
+      counts.push_back([&] { return KxScreenCountAdjacentElementPairs(mol, set, second); });
+    for (const int order : {1, 2})
+      counts.push_back([&, order] { return KxScreenExoElementSetSetter(set, order, {}).CountMolecule(mol); });
   }
   counts.push_back([&] { return KxScreenCountHalides(mol); });
   counts.push_back([&] { return KxScreenCountCharged(mol); });
@@ -134,7 +138,8 @@ TEST(ScreenSetters, MoleculeCountsUnderAScope) {
       {"Cn1cnc2c1c(=O)n(C)c(=O)n2C", "[O-]C(=O)c1ccccc1C#N.[NH4+]", "ClCC(Br)C=CCN", "C12(CCCC1)CCCCC2",
        "C1CC2CCC1CC2", "C12C3C4C1C5C2C3C45", "C1CCCCCCCCCCCCCCC1", "C[N+](C)(C)CC(=O)[O-]",
        "[H]C([H])([H])C([H])([H])O[H]", "CC(C)(C)C1CCC(CC1)C(C)(C)C", "C1=CC=CC=C1", "[Fe+2].[Cl-].[Cl-]",
-       "FC(F)(F)C(F)(F)S(=O)(=O)N", "O=[N+]([O-])c1ccc(I)cc1", "[U][Og]", "C", "[2H]C([2H])=O"},
+       "FC(F)(F)C(F)(F)S(=O)(=O)N", "O=[N+]([O-])c1ccc(I)cc1", "[U][Og]", "C", "[2H]C([2H])=O",
+       "O=C1CCC(=N)C2=C1CC(=O)C2", "Cc1ccc2cc(O)ccc2c1N"},
       AllCounts);
 }
 

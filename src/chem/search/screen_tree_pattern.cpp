@@ -19,6 +19,7 @@ namespace KxChem {
 namespace {
 
 constexpr uint32_t kAnyElement = KxScreenTreePattern::kAnyElement;
+constexpr uint8_t kAnyStep = KxScreenTreePattern::kAnyStep;
 using Step = KxScreenTreePattern::Step;
 
 bool AskElement(int32_t z, uint32_t& element) {
@@ -47,7 +48,7 @@ bool ReadAtomTree(const KxExprBase* expr, uint32_t& element, int32_t& minDegree)
 }
 
 inline bool Fits(const KxScreenPlainGraph& graph, uint32_t atom, const Step& step) {
-  return (step.element == kAnyElement || graph.Element(atom) == step.element) && graph.Degree(atom) >= step.degree &&
+  return (step.element == kAnyStep || graph.Element(atom) == step.element) && graph.Degree(atom) >= step.degree &&
          KxScreenElementCountsCover(graph.NbrElementCounts(atom), step.nbrCounts);
 }
 
@@ -89,7 +90,8 @@ struct PatternTree {
     uint32_t counts = 0;
     for (const uint32_t c : nbrs[atom])
       if (elements[c] != kAnyElement) counts = KxScreenAddElementCount(counts, elements[c]);
-    walk.push_back({parentStep, -1, elements[atom], uint32_t(nbrs[atom].size()), counts});
+    const auto element = static_cast<uint8_t>(elements[atom] == kAnyElement ? kAnyStep : elements[atom]);
+    walk.push_back({parentStep, -1, element, uint8_t(nbrs[atom].size()), counts});
     struct Child {
       uint32_t atom;
       int rank;
@@ -157,13 +159,13 @@ std::unique_ptr<KxScreenTreePattern> KxScreenTreePattern::Make(const KxQMolBase&
   }
   for (uint32_t u = 0; u < n; ++u) {
     int32_t minDegree = 0;
-    if (!ReadAtomTree(atoms[u]->GetExpr(), tree.elements[u], minDegree) || minDegree > int32_t(tree.nbrs[u].size()))
+    // An element at or past kAnyStep would not fit a step.
+    if (!ReadAtomTree(atoms[u]->GetExpr(), tree.elements[u], minDegree) || minDegree > int32_t(tree.nbrs[u].size()) ||
+        (tree.elements[u] != kAnyElement && tree.elements[u] >= kAnyStep))
       return nullptr;
   }
   // n - 1 bonds make a tree exactly when a walk from one atom reaches all.
   if (tree.Size(0, n) != n) return nullptr;
-  auto out = std::make_unique<KxScreenTreePattern>();
-  out->m_size = n;
   // One walk for each element, from its best connected atom (the first of those).
   std::vector<uint32_t> roots;
   for (uint32_t u = 0; u < n; ++u) {
@@ -172,15 +174,21 @@ std::unique_ptr<KxScreenTreePattern> KxScreenTreePattern::Make(const KxQMolBase&
     if (same == roots.end()) roots.push_back(u);
     else if (tree.nbrs[*same].size() < tree.nbrs[u].size()) *same = u;
   }
+  if (roots.size() > kMaxWalks) return nullptr;
+  auto out = std::make_unique<KxScreenTreePattern>();
+  out->m_size = static_cast<uint8_t>(n);
   // A star's centre, bonded to all other atoms, is the best connected atom of its element; with
   // two atoms the first is the first root.
   for (uint32_t u = 0; u < n && n > 2; ++u)
-    if (tree.nbrs[u].size() == n - 1) out->m_centre = int32_t(u);
+    if (tree.nbrs[u].size() == n - 1) out->m_centre = int8_t(u);
+  std::vector<Step> walks;
   for (const uint32_t root : roots) {
-    if (int32_t(root) == out->m_centre) out->m_centreWalk = uint32_t(out->m_walks.size());
-    out->m_roots.push_back(uint32_t(out->m_walks.size()));
-    tree.Walk(root, n, -1, out->m_walks.size(), out->m_walks);
+    if (int32_t(root) == out->m_centre) out->m_centreWalk = out->m_walkCount;
+    out->m_rootElements[out->m_walkCount++] =
+        static_cast<uint8_t>(tree.elements[root] == kAnyElement ? kAnyStep : tree.elements[root]);
+    tree.Walk(root, n, -1, walks.size(), walks);
   }
+  std::copy(walks.begin(), walks.end(), out->m_walks);
   if (out->m_centre >= 0) {
     for (const uint32_t leaf : tree.nbrs[uint32_t(out->m_centre)]) {
       const uint32_t z = tree.elements[leaf];
@@ -188,7 +196,7 @@ std::unique_ptr<KxScreenTreePattern> KxScreenTreePattern::Make(const KxQMolBase&
       uint32_t k = 0;
       while (k < out->m_leafKinds && out->m_leafElements[k] != z) ++k;
       if (k == out->m_leafKinds) {
-        out->m_leafElements[k] = z;
+        out->m_leafElements[k] = static_cast<uint8_t>(z);
         out->m_leafWanted[k] = 0;
         ++out->m_leafKinds;
       }
@@ -200,17 +208,17 @@ std::unique_ptr<KxScreenTreePattern> KxScreenTreePattern::Make(const KxQMolBase&
 
 bool KxScreenTreePattern::HasMatch(const KxScreenPlainGraph& graph) const {
   // The root with the fewest candidates.
-  const Step* walk = nullptr;
-  uint32_t fewest = ~0u;
-  for (const uint32_t r : m_roots) {
-    const Step& root = m_walks[r];
-    const uint32_t candidates = root.element == kAnyElement ? graph.NumAtoms() : graph.NumElementAtoms(root.element);
+  uint32_t chosen = 0, fewest = ~0u;
+  for (uint32_t r = 0; r < m_walkCount; ++r) {
+    const uint32_t z = m_rootElements[r];
+    const uint32_t candidates = z == kAnyStep ? graph.NumAtoms() : graph.NumElementAtoms(z);
     if (candidates < fewest) {
-      walk = &root;
+      chosen = r;
       fewest = candidates;
     }
   }
   if (fewest == 0) return false;
+  const Step* walk = m_walks + chosen * m_size;
   // Depth first, each step's candidates read through a cursor into its parent image's arcs.
   uint32_t images[kMaxAtoms];
   const uint32_t* next[kMaxAtoms];
@@ -245,7 +253,7 @@ bool KxScreenTreePattern::HasMatch(const KxScreenPlainGraph& graph) const {
     return false;
   };
   const uint32_t *begin, *end;
-  if (walk[0].element != kAnyElement && graph.ElementAtoms(walk[0].element, begin, end))
+  if (walk[0].element != kAnyStep && graph.ElementAtoms(walk[0].element, begin, end))
     return std::any_of(begin, end, from);
   for (uint32_t v = 0; v < graph.NumAtoms(); ++v)
     if (from(v)) return true;
@@ -266,12 +274,13 @@ uint64_t KxScreenTreePattern::CountEdges(const KxScreenPlainGraph& graph, uint64
 }
 
 uint64_t KxScreenTreePattern::CountStarSets(const KxScreenPlainGraph& graph, uint32_t centre, uint64_t cap) const {
-  uint32_t have[kMaxAtoms] = {}, others = 0;
+  uint32_t have[kMaxAtoms] = {}, wanted[kMaxAtoms], others = 0;
   for (const uint32_t* w = graph.NbrsBegin(centre); w != graph.NbrsEnd(centre); ++w) {
-    const uint32_t* k = std::find(m_leafElements, m_leafElements + m_leafKinds, graph.Element(*w));
+    const uint8_t* k = std::find(m_leafElements, m_leafElements + m_leafKinds, graph.Element(*w));
     ++(k == m_leafElements + m_leafKinds ? others : have[k - m_leafElements]);
   }
-  return NeighbourSets(m_leafWanted, have, m_leafKinds, others, 0, m_size - 1, cap);
+  std::copy(m_leafWanted, m_leafWanted + m_leafKinds, wanted);
+  return NeighbourSets(wanted, have, m_leafKinds, others, 0, m_size - 1, cap);
 }
 
 bool KxScreenTreePattern::CountUnique(const KxScreenPlainGraph& graph, unsigned cap, unsigned& count) const {
@@ -281,14 +290,14 @@ bool KxScreenTreePattern::CountUnique(const KxScreenPlainGraph& graph, unsigned 
   }
   if (m_centre < 0 || graph.HasTriangle()) return false;
   // Without a triangle each set has one centre: the one atom bonded to all the others.
-  const Step& centre = m_walks[m_centreWalk];
+  const Step& centre = m_walks[m_centreWalk * m_size];
   uint64_t total = 0;
   auto add = [&](uint32_t v) {
     if (Fits(graph, v, centre)) total = std::min<uint64_t>(cap, total + CountStarSets(graph, v, cap));
     return total >= cap;
   };
   const uint32_t *begin, *end;
-  if (centre.element != kAnyElement && graph.ElementAtoms(centre.element, begin, end)) {
+  if (centre.element != kAnyStep && graph.ElementAtoms(centre.element, begin, end)) {
     std::any_of(begin, end, add);
   } else {
     for (uint32_t v = 0; v < graph.NumAtoms(); ++v)

@@ -19,12 +19,15 @@
 #include <memory>
 #include <vector>
 
+#include "chem/search/screen_arena.h"
+
 namespace KxChem {
 
 class KxQMolBase;
 class KxScreenPlainGraph;
 
-class KxScreenTreePattern {
+// Made in the screen arena, beside the patterns made before and after it.
+class KxScreenTreePattern : public KxScreenArenaObject {
  public:
   static constexpr uint32_t kMaxAtoms = 16;
   // The element of an atom that asks for none.
@@ -42,33 +45,38 @@ class KxScreenTreePattern {
 
   // The atoms in the order of a walk from one root, each with its parent's position (-1 for the
   // root), an earlier sibling heading an interchangeable branch whose image it must follow (-1
-  // for none), its element, its degree and its neighbours' tracked elements
+  // for none), its element (kAnyStep for any), its degree and its neighbours' tracked elements
   // (KxScreenAddElementCount).
+  static constexpr uint8_t kAnyStep = 0xff;
   struct Step {
     int8_t parent;
     int8_t after;
-    uint32_t element;
-    uint32_t degree;
+    uint8_t element;
+    uint8_t degree;
     uint32_t nbrCounts;
   };
+  // At most this many walks: a tree of more distinct elements is left to the other answers.
+  static constexpr uint32_t kMaxWalks = 4;
 
  private:
   uint64_t CountEdges(const KxScreenPlainGraph& graph, uint64_t cap) const;
   uint64_t CountStarSets(const KxScreenPlainGraph& graph, uint32_t centre, uint64_t cap) const;
 
-  uint32_t m_size = 0;
+  // All inline, the walks last: a screen asks hundreds of trees per molecule, each cold again by
+  // the next, and a question then reads the first line and the one walk it takes.
+  uint8_t m_size = 0;
   // The walks, m_size steps each, from the best connected atom of each element (the first of
-  // those) in the order of the elements' first atoms, and where each starts.
-  std::vector<Step> m_walks;
-  std::vector<uint32_t> m_roots;
-  // A star of three or more atoms: its centre, where the walk from it starts, and its leaves'
-  // distinct elements with how many leaves ask each (the rest ask any element); else m_centre is
-  // -1.
-  int32_t m_centre = -1;
-  uint32_t m_centreWalk = 0;
-  uint32_t m_leafKinds = 0;
-  uint32_t m_leafElements[kMaxAtoms];
-  uint32_t m_leafWanted[kMaxAtoms];
+  // those) in the order of the elements' first atoms, and each one's root element.
+  uint8_t m_walkCount = 0;
+  uint8_t m_rootElements[kMaxWalks] = {};
+  // A star of three or more atoms: its centre, the walk from it, and its leaves' distinct
+  // elements with how many leaves ask each (the rest ask any element); else m_centre is -1.
+  int8_t m_centre = -1;
+  uint8_t m_centreWalk = 0;
+  uint8_t m_leafKinds = 0;
+  uint8_t m_leafElements[kMaxAtoms] = {};
+  uint8_t m_leafWanted[kMaxAtoms] = {};
+  Step m_walks[kMaxWalks * kMaxAtoms] = {};
 };
 
 }  // namespace KxChem

@@ -92,6 +92,16 @@ uint64_t HashSet(const uint32_t* set, uint32_t width) {
 
 }  // namespace
 
+void KxScreenWalkMemo::Reset() {
+  std::fill(std::begin(m_state), std::end(m_state), uint8_t(0));
+  for (std::vector<uint32_t>& cycles : m_cycles) cycles.clear();
+  m_coreFound = false;
+  m_inCore.clear();
+  m_width = 0;
+  m_numSets = 0;
+  m_sets.clear();
+}
+
 void KxScreenWalkMemo::ClearSets(uint32_t width) {
   m_width = width;
   m_numSets = 0;

@@ -39,6 +39,9 @@ class KxScreenWalkMemo {
   bool AddSet(const uint32_t* set);
   uint32_t NumSets() const { return m_numSets; }
 
+  // Back to a memo of no graph, keeping the arrays' room for the next.
+  void Reset();
+
  private:
   void FindCore(const KxScreenPlainGraph& graph);
 

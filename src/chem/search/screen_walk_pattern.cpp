@@ -279,6 +279,8 @@ bool KxScreenWalkPattern::MakeAtomTable(const KxExprBase* expr, uint32_t bonds, 
   return true;
 }
 
+bool KxScreenWalkPattern::MakeBondTable(const KxExprBase* expr, uint32_t& table) { return BondTable(expr, table); }
+
 bool KxScreenWalkPattern::BondTablePasses(const KxExprBase* expr, uint32_t label, bool& passes) {
   uint32_t table = 0;
   if (!BondTable(expr, table)) return false;

@@ -75,6 +75,8 @@ class KxScreenWalkPattern {
   // The table itself (kAtomWords words); false when the expression makes none.
   static bool MakeAtomTable(const KxExprBase* expr, uint32_t bonds, uint64_t* table);
   static bool BondTablePasses(const KxExprBase* expr, uint32_t label, bool& passes);
+  // A bond expression's table, a bit per bond label; false when the expression makes none.
+  static bool MakeBondTable(const KxExprBase* expr, uint32_t& table);
 
   // Each atom after the first cycle (or the root) in walk order: the earlier atom it hangs on
   // (its parent), the bond table of that bond, where its bonds to other earlier atoms lie in the

@@ -5,6 +5,7 @@
 
 #include "chem/search/screen.h"
 #include "chem/search/screen_fragment_tests.h"
+#include "chem/search/screen_kept_values.h"
 
 namespace KxChem {
 
@@ -73,15 +74,43 @@ const KxScreenFragmentGroup KxScreenOxygenFragmentTests = {kOxygen, std::size(kO
 const KxScreenFragmentGroup KxScreenSulfurFragmentTests = {kSulfur, std::size(kSulfur)};
 const KxScreenFragmentGroup KxScreenNitrogenOxygenFragmentTests = {kNitrogenOxygen, std::size(kNitrogenOxygen)};
 
+namespace {
+
+// The kept answer of each test on a molecule (screen_kept_values.h), which every creator's column
+// asks alike: the slots of the groups' tests follow one another in the order of the groups here.
+// ~0u for a group of none of them.
+uint32_t TestSlot(const KxScreenFragmentGroup& group, size_t i) {
+  static const KxScreenFragmentGroup* const groups[] = {&KxScreenCarbonBranchTests, &KxScreenNitrogenFragmentTests,
+                                                        &KxScreenOxygenFragmentTests, &KxScreenSulfurFragmentTests,
+                                                        &KxScreenNitrogenOxygenFragmentTests};
+  static const uint32_t first = KxScreenKeptSlots(uint32_t(
+      std::size(kCarbonBranch) + std::size(kNitrogen) + std::size(kOxygen) + std::size(kSulfur) +
+      std::size(kNitrogenOxygen)));
+  uint32_t slot = first;
+  for (const KxScreenFragmentGroup* g : groups) {
+    if (g->tests == group.tests) return slot + uint32_t(i);
+    slot += uint32_t(g->count);
+  }
+  return ~0u;
+}
+
+}  // namespace
+
 void KxScreenSetFragmentGroupMoleculeBits(KxSubSearchScreen& screen, const KxMolBase& mol,
                                           const KxScreenFragmentGroup& group, KxScreenCreatorColumn column,
                                           const std::vector<int>& features) {
+  KxScreenTargetScope::Facts* facts = KxFindScreenTargetFacts(mol);
+  std::vector<int> codes;
   for (size_t i = 0; i < group.count; ++i) {
     const KxScreenFragmentTest& t = group.tests[i];
     if (t.position[column] < 0) continue;
-    const std::vector<int> codes(t.codes, t.codes + t.length);
-    const bool found = t.centre ? KxScreenHasBranchedFragment(mol, t.centre, codes, t.ringNeighbours)
-                                : KxScreenHasPathFragment(mol, codes);
+    auto test = [&] {
+      codes.assign(t.codes, t.codes + t.length);
+      return unsigned(t.centre ? KxScreenHasBranchedFragment(mol, t.centre, codes, t.ringNeighbours)
+                               : KxScreenHasPathFragment(mol, codes));
+    };
+    const uint32_t slot = facts ? TestSlot(group, i) : ~0u;
+    const bool found = (slot != ~0u ? KxScreenKeptValue(*facts, slot, test) : test()) != 0;
     screen.SetBitIf(static_cast<unsigned>(features[t.position[column]]), found);
   }
 }
@@ -89,10 +118,11 @@ void KxScreenSetFragmentGroupMoleculeBits(KxSubSearchScreen& screen, const KxMol
 void KxScreenSetFragmentGroupQueryBits(KxSubSearchScreen& screen, const KxQMolBase& query,
                                        const KxScreenFragmentGroup& group, KxScreenCreatorColumn column,
                                        const std::vector<int>& features) {
+  std::vector<int> codes;
   for (size_t i = 0; i < group.count; ++i) {
     const KxScreenFragmentTest& t = group.tests[i];
     if (t.position[column] < 0) continue;
-    const std::vector<int> codes(t.codes, t.codes + t.length);
+    codes.assign(t.codes, t.codes + t.length);
     const bool found = t.centre ? KxScreenQueryHasBranchedFragment(query, t.centre, codes, t.ringNeighbours)
                                 : KxScreenQueryHasPathFragment(query, codes);
     screen.SetBitIf(static_cast<unsigned>(features[t.position[column]]), found);

@@ -3,12 +3,14 @@
 #include "chem/search/screens/ring_size_groups.h"
 
 #include <map>
+#include <optional>
 
 #include "chem/model/chem_predicates.h"
 #include "chem/perception/components.h"
 #include "chem/perception/ring_predicates.h"
 #include "chem/search/screen.h"
 #include "chem/search/screen_fragment_sizes.h"
+#include "chem/search/screen_kept_values.h"
 #include "chem/search/screen_neighbourhoods.h"
 #include "chem/search/screen_ring_counts.h"
 #include "chem/search/screen_ring_fragments.h"
@@ -119,23 +121,41 @@ class RingFragments<KxScreenMoleculeSide> {
 // The ring paths of n atoms that the column runs, each set when its path lies inside the marked
 // rings. On a molecule a path closes over as many distinct marked atoms of each element as it
 // names, so one naming more nitrogens, say, than the marked atoms hold is not looked for.
+// The first slot of a table's kept answers on a molecule (screen_kept_values.h), one per path:
+// both creators of the ring groups ask them.
+uint32_t PathSlots(const std::vector<RingPath>& paths) {
+  static const uint32_t five = KxScreenKeptSlots(uint32_t(FiveRingPaths().size()));
+  static const uint32_t six = KxScreenKeptSlots(uint32_t(SixRingPaths().size()));
+  return &paths == &FiveRingPaths() ? five : six;
+}
+
 template <class Side>
 void SetRingPaths(KxSubSearchScreen& screen, const Side& side, KxScreenCreatorColumn column,
                   const KxScreenFeatureTable& features, int n, const std::vector<RingPath>& paths,
                   const std::vector<bool>& atoms) {
-  const RingFragments<Side> rings(side, n, atoms);
+  // Laid out on the first path whose answer is not kept.
+  std::optional<RingFragments<Side>> rings;
+  auto has = [&](const RingPath& p) {
+    if (!rings) rings.emplace(side, n, atoms);
+    return unsigned(rings->Has(p.path));
+  };
+  if constexpr (!Side::kMolecule) {
+    for (const RingPath& p : paths)
+      if (p.position[column] >= 0) screen.SetBitIf(FeatureBitAt(features, p.position[column]), has(p) != 0);
+    return;
+  }
   PathElements marked;
-  if constexpr (Side::kMolecule)
-    for (KxSystem::KxIter<KxAtomBase> a(side.Graph().GetAtoms()); a; ++a)
-      if (a->GetIdx() < atoms.size() && atoms[a->GetIdx()]) marked.Add(a->GetAtomicNum());
-  for (const RingPath& p : paths) {
+  for (KxSystem::KxIter<KxAtomBase> a(side.Graph().GetAtoms()); a; ++a)
+    if (a->GetIdx() < atoms.size() && atoms[a->GetIdx()]) marked.Add(a->GetAtomicNum());
+  const uint32_t first = PathSlots(paths);
+  for (size_t k = 0; k < paths.size(); ++k) {
+    const RingPath& p = paths[k];
     if (p.position[column] < 0) continue;
-    if constexpr (Side::kMolecule) {
-      PathElements want;
-      for (size_t i = 0; i < p.path.size(); i += 2) want.Add(static_cast<unsigned>(p.path[i]));
-      if (!marked.Covers(want)) continue;
-    }
-    screen.SetBitIf(FeatureBitAt(features, p.position[column]), rings.Has(p.path));
+    PathElements want;
+    for (size_t i = 0; i < p.path.size(); i += 2) want.Add(static_cast<unsigned>(p.path[i]));
+    if (!marked.Covers(want)) continue;
+    const bool found = KxScreenKeptValue(side.Graph(), first + uint32_t(k), [&] { return has(p); }) != 0;
+    screen.SetBitIf(FeatureBitAt(features, p.position[column]), found);
   }
 }
 
@@ -145,13 +165,19 @@ template <class Side>
 void KxScreenSetSaturatedFragmentGroup(KxSubSearchScreen& screen, const Side& side,
                                        const KxScreenFeatureTable& features) {
   SetFeatureRunAt(screen, features, 17, 23, side.SaturatedFragmentSize(), 6, 2);
+  // The atoms whose neighbourhood holds at least 6 to 9 atoms, kept on a molecule: both creators
+  // of this group ask them.
+  static const uint32_t first = KxScreenKeptSlots(4);
   std::map<unsigned, int> histogram;
-  KxScreenCountAtomsWithNeighbourhood(histogram, side.Graph(), 2, KxSystem::KxIsTrue<KxAtomBase>());
-  // Atoms whose neighbourhood holds at least s atoms.
-  auto atLeast = [&histogram](unsigned s) {
-    unsigned n = 0;
-    for (auto it = histogram.lower_bound(s); it != histogram.end(); ++it) n += static_cast<unsigned>(it->second);
-    return n;
+  bool counted = false;
+  auto atLeast = [&](unsigned s) {
+    return KxScreenKeptValue(side.Graph(), first + s - 6, [&] {
+      if (!counted) KxScreenCountAtomsWithNeighbourhood(histogram, side.Graph(), 2, KxSystem::KxIsTrue<KxAtomBase>());
+      counted = true;
+      unsigned n = 0;
+      for (auto it = histogram.lower_bound(s); it != histogram.end(); ++it) n += static_cast<unsigned>(it->second);
+      return n;
+    });
   };
   SetFeatureRunAt(screen, features, 26, 27, atLeast(6), 5, 1);
   SetFeatureRunAt(screen, features, 28, 33, atLeast(7), 1, 1);
@@ -293,15 +319,23 @@ void KxScreenSetMediumRingGroup(KxSubSearchScreen& screen, const Side& side, KxS
 
 void KxScreenSetLargeRingGroup(KxSubSearchScreen& screen, const KxMolBase& graph, KxScreenCreatorColumn column,
                                const KxScreenFeatureTable& features) {
-  if (KxCountAtoms(graph, KxAtomIsInRing()) <= 9) return;
-  std::vector<unsigned> systems(graph.GetMaxAtomIdx(), 0);
-  const unsigned count = KxLabelRingSystems(graph, systems.data());
-  if (count == 0) return;
   static const std::vector<int> sizes[] = {
       {10, 11, 12}, {13, 14, 15}, {16, 17, 18, 19}, {20, 21, 22, 23, 24}, {25, 26, 27, 28, 29, 30}};
+  // The five answers as bits, kept on a molecule: both creators of this group ask them.
+  static const uint32_t slot = KxScreenKeptSlots(1);
+  const unsigned found = KxScreenKeptValue(graph, slot, [&] {
+    if (KxCountAtoms(graph, KxAtomIsInRing()) <= 9) return 0u;
+    std::vector<unsigned> systems(graph.GetMaxAtomIdx(), 0);
+    const unsigned count = KxLabelRingSystems(graph, systems.data());
+    unsigned bits = 0;
+    for (unsigned i = 0; i < 5 && count != 0; ++i)
+      if (KxScreenHasRingSystemSizes(graph, count, systems, sizes[i])) bits |= 1u << i;
+    // Bit 5: the group sets its bits at all.
+    return count != 0 ? bits | 32u : 0u;
+  });
+  if (!(found & 32u)) return;
   const int first = RingLayoutOf(column).largeFirst;
-  for (int i = 0; i < 5; ++i)
-    screen.SetBitIf(FeatureBitAt(features, first + i), KxScreenHasRingSystemSizes(graph, count, systems, sizes[i]));
+  for (int i = 0; i < 5; ++i) screen.SetBitIf(FeatureBitAt(features, first + i), (found >> i) & 1u);
 }
 
 #define KX_RING_SIZE_GROUPS(Side)                                                                                  \
