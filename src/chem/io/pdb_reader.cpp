@@ -19,6 +19,7 @@
 #include "chem/io/pdb_entry_indexes.h"
 #include "chem/io/pdb_line.h"
 #include "chem/model/anisou.h"
+#include "chem/model/member_walk.h"
 #include "chem/model/mol_base.h"
 #include "chem/model/perception_flags.h"
 #include "chem/model/read_atom_fields.h"
@@ -59,21 +60,19 @@ constexpr size_t kCoordinatesEnd = 54;
 
 // The atom of each serial number, for CONECT and ANISOU records: a table indexed by the number,
 // which a five-column field keeps within [-9999, 99999]. It is made on first need from the
-// records of the atoms noted so far, over the numbers they span, and kept up from then on: a
-// file without such records pays nothing for it.
+// serials the field recorder noted for the entry's atoms so far, over the numbers they span, and
+// kept up from then on: a file without such records pays nothing for it.
 class SerialTable {
  public:
-  KxAtomBase* Find(const KxMolBase& mol, int serial) {
-    if (!m_made) Make(mol);
+  KxAtomBase* Find(const KxMolBase& mol, const KxAtomFieldRecorder& fields, int serial) {
+    if (!m_made) Make(mol, fields);
     const size_t i = Index(serial);
     return i >= m_low && i - m_low < m_atoms.size() ? m_atoms[i - m_low] : nullptr;
   }
-  // An atom made for the entry, its residue record to hold the serial by the next Find.
+  // An atom made for the entry, which the field recorder notes with its serial too.
   void Note(int serial, KxAtomBase* atom) {
     const size_t i = Index(serial);
-    if (i >= kSize) return;
-    if (!m_first) m_first = atom;
-    if (m_made) Put(i, atom);
+    if (i < kSize && m_made) Put(i, atom);
   }
 
   static constexpr int kLowest = -9999;
@@ -82,27 +81,37 @@ class SerialTable {
   static size_t Index(int serial) { return serial < kLowest ? kSize : size_t(int64_t(serial) - kLowest); }
 
  private:
-  // The atoms from the first noted one on, in the molecule's order, which is the order they
-  // were noted in.
-  void Make(const KxMolBase& mol) {
+  // The atoms the recorder noted are the molecule's last ones, in the order noted: the table is
+  // made from the molecule's atom list and the recorder's serials, without a look at the atoms.
+  void Make(const KxMolBase& mol, const KxAtomFieldRecorder& fields) {
     m_made = true;
-    if (!m_first) return;
-    std::vector<std::pair<size_t, KxAtomBase*>> noted;
-    bool reached = false;
+    const size_t noted = fields.NotedCount();
+    if (noted == 0) return;
+    KxAtomBase* const* atoms = nullptr;
+    size_t count = 0;
+    std::vector<KxAtomBase*> listed;
+    if (!KxFindAtomArray(mol, atoms, count)) {
+      for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) listed.push_back(*it);
+      atoms = listed.data();
+      count = listed.size();
+    }
+    if (count < noted) return;
+    KxAtomBase* const* entry = atoms + (count - noted);
+    // Twice over the serials, first for their span, so that the table is sized once.
     size_t low = kSize, high = 0;
-    for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it) {
-      reached = reached || *it == m_first;
-      if (!reached) continue;
-      const size_t i = Index(KxAtomGetResidue(**it).GetSerialNumber());
-      if (i >= kSize) continue;
+    fields.ForEachNotedSerial([&](size_t, int32_t serial) {
+      const size_t i = Index(serial);
+      if (i >= kSize) return;
       low = std::min(low, i);
       high = std::max(high, i);
-      noted.emplace_back(i, *it);
-    }
-    if (noted.empty()) return;
+    });
+    if (low > high) return;
     m_low = low;
     m_atoms.assign(high - low + 1, nullptr);
-    for (const auto& [i, atom] : noted) Put(i, atom);
+    fields.ForEachNotedSerial([&](size_t k, int32_t serial) {
+      const size_t i = Index(serial);
+      if (i < kSize) Put(i, entry[k]);
+    });
   }
   // A later atom of a serial replaces the earlier one unless it is a hydrogen.
   void Put(size_t i, KxAtomBase* atom) {
@@ -117,7 +126,6 @@ class SerialTable {
     if (!slot || atom->GetAtomicNum() != 1) slot = atom;
   }
 
-  KxAtomBase* m_first = nullptr;
   bool m_made = false;
   size_t m_low = 0;
   std::vector<KxAtomBase*> m_atoms;  // by serial index less m_low
@@ -140,12 +148,136 @@ int64_t PlainFileBytes(kxmolistream& in) {
   return int64_t(info.st_size);
 }
 
+// The residues a HELIX or SHEET record spans, bounds included, and the value it gives them.
+struct SecondaryRange {
+  KxResidue start, end;
+  uint32_t value;
+  int lowNumber, highNumber;  // the bounds' residue numbers: a residue outside lies outside
+};
+
+// The ranges of the records met before an entry's first atom, by model and chain: a new
+// residue takes the value of the last record that spans it as its atoms are read, instead of
+// every spanned atom being changed once all are read. The reader gives no entity id, so within
+// a chain a residue numbered strictly between a range's bound numbers lies in it whatever its
+// insert code and name; only residues of a bound's number are compared in full.
+class SecondaryRanges {
+ public:
+  // In file order; then Finish once.
+  void Add(SecondaryRange range) {
+    m_chains[{range.start.GetModelNumber(), range.start.GetChainID()}].ranges.push_back(std::move(range));
+  }
+  void Finish() {
+    for (auto& [key, chain] : m_chains) chain.Finish();
+  }
+  bool Empty() const { return m_chains.empty(); }
+  // The range that gives a residue with this record its value, null when none spans it; the
+  // record's model and chain are looked up only when they differ from the last record's.
+  const SecondaryRange* Spanning(const KxResidue& record) {
+    if (!m_looked || m_lastModel != record.GetModelNumber() || m_lastChain != record.GetChainID()) {
+      m_looked = true;
+      m_lastModel = record.GetModelNumber();
+      m_lastChain = record.GetChainID();
+      const auto found = m_chains.find({m_lastModel, m_lastChain});
+      m_last = found == m_chains.end() ? nullptr : &found->second;
+    }
+    return m_last ? m_last->Spanning(record) : nullptr;
+  }
+
+ private:
+  struct Chain {
+    std::vector<SecondaryRange> ranges;  // in file order
+    int base = 0;                        // the number of inner[0]
+    std::vector<int32_t> inner;  // by number: the last range holding it strictly inside its bounds, or -1
+    std::vector<std::pair<int, int32_t>> bounds;  // (bound number, range), by number, latest range first
+
+    void Finish() {
+      // Residue numbers are four columns wide: the span of numbers is small.
+      int low = INT32_MAX, high = INT32_MIN;
+      for (const SecondaryRange& r : ranges) {
+        if (r.highNumber - r.lowNumber >= 2) {
+          low = std::min(low, r.lowNumber + 1);
+          high = std::max(high, r.highNumber - 1);
+        }
+        if (r.lowNumber <= r.highNumber) {
+          const int32_t i = int32_t(&r - ranges.data());
+          bounds.emplace_back(r.lowNumber, i);
+          if (r.highNumber != r.lowNumber) bounds.emplace_back(r.highNumber, i);
+        }
+      }
+      std::sort(bounds.begin(), bounds.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second > b.second;
+      });
+      if (low > high) return;
+      base = low;
+      const size_t n = size_t(int64_t(high) - low + 1);
+      inner.assign(n, -1);
+      // The latest range first, each number set once: next[i] is the first number from i on
+      // not yet set (n when none).
+      std::vector<uint32_t> next(n + 1);
+      for (size_t i = 0; i <= n; ++i) next[i] = uint32_t(i);
+      const auto unset = [&](uint32_t i) {
+        while (next[i] != i) i = next[i] = next[next[i]];
+        return i;
+      };
+      for (size_t k = ranges.size(); k-- > 0;) {
+        const SecondaryRange& r = ranges[k];
+        if (r.highNumber - r.lowNumber < 2) continue;
+        const uint32_t last = uint32_t(r.highNumber - 1 - base);
+        for (uint32_t i = unset(uint32_t(r.lowNumber + 1 - base)); i <= last; i = unset(i + 1)) {
+          inner[i] = int32_t(k);
+          next[i] = i + 1;
+        }
+      }
+    }
+
+    const SecondaryRange* Spanning(const KxResidue& record) const {
+      const int number = record.GetResidueNumber();
+      int32_t best = -1;
+      if (number >= base && int64_t(number) - base < int64_t(inner.size())) best = inner[size_t(number - base)];
+      auto b = std::lower_bound(bounds.begin(), bounds.end(), number,
+                                [](const std::pair<int, int32_t>& e, int n) { return e.first < n; });
+      for (; b != bounds.end() && b->first == number && b->second > best; ++b) {
+        const SecondaryRange& r = ranges[size_t(b->second)];
+        if (!KxResidueLessUnfragmented(record, r.start) && !KxResidueLessUnfragmented(r.end, record)) {
+          best = b->second;
+          break;
+        }
+      }
+      return best < 0 ? nullptr : &ranges[size_t(best)];
+    }
+  };
+
+  std::map<std::pair<int, std::string>, Chain> m_chains;
+  bool m_looked = false;
+  const Chain* m_last = nullptr;  // of m_lastModel and m_lastChain, null when no range is
+  int m_lastModel = 0;
+  std::string m_lastChain;
+};
+
+// Records of one name come in runs (REMARK, SEQRES, ATOM in a file of many entries): the tag of
+// the last name is kept rather than looked up for each.
+struct RecordTag {
+  char name[6];
+  size_t length = 0;  // of name; none yet when 0, as a record's name is never empty
+  unsigned tag = 0;
+};
+
 struct EntryState {
-  explicit EntryState(const KxMolBase& mol) : indexes(mol) {}
+  explicit EntryState(const KxMolBase& mol, unsigned flavor)
+      : secondaryOnRead(!(flavor & KxPDBEndAtTER)), indexes(mol) {}
 
   SerialTable serials;
   std::vector<AnisouRecord> anisou;  // in file order; the last of a serial holds
-  std::vector<std::string> secondary;
+  std::vector<std::string> secondary;  // HELIX and SHEET records in file order
+  std::map<std::string, unsigned> sheetNumbers;  // of the records parsed so far
+  // Whether the records met before the first atom are given to the atoms as they are read: not
+  // when an entry ends at TER, which keeps no secondary structure, nor when the molecule held
+  // atoms before, which the records span too.
+  bool secondaryOnRead;
+  bool firstAtomMade = false;
+  size_t secondaryGiven = 0;  // records of `secondary` given to atoms as they were read
+  bool secondaryAny = false;  // some atom was given a value so
+  SecondaryRanges ranges;
   int model = 0;
   int fragment = 1;
   bool atomsSeen = false;
@@ -153,6 +285,7 @@ struct EntryState {
   KxResidue record;        // scratch of ReadAtom
   char atomName[5];        // scratch of ReadAtom
   bool recordUsed = false;  // record holds the last atom's fields
+  RecordTag recordTag;      // of the last record stored
   KxPDBElementMemo elements;
   KxPDBEntryIndexes indexes;
   KxAtomFieldRecorder fields;  // what the atoms were given, for the selection columns
@@ -187,16 +320,21 @@ std::string TrimBlanks(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-void StoreRecord(KxMolBase& mol, const KxPDBLine& line, unsigned flavor) {
+void StoreRecord(KxMolBase& mol, const KxPDBLine& line, unsigned flavor, RecordTag& last) {
   if (!(flavor & KxPDBStoreRecords) && !line.StartsWith("CRYST1")) return;
-  std::string name(line.text, line.length < 6 ? line.length : 6);
+  const size_t length = line.length < 6 ? line.length : 6;
+  if (length != last.length || std::memcmp(last.name, line.text, length) != 0) {
+    std::memcpy(last.name, line.text, length);
+    last.length = length;
+    last.tag = KxSystem::KxGetTag(std::string(line.text, length));
+  }
   std::string value;
   if (line.length > 6) {
     size_t end = line.length;
     while (end > 6 && line.text[end - 1] == ' ') --end;
     value.assign(line.text + 6, end - 6);
   }
-  KxAddPDBData(mol, name, value);
+  KxAddTagDataPair(mol, last.tag, value, KxGetPDBDataTag());
 }
 
 // The record with its tabs expanded: as it stands when it holds none, else expanded into
@@ -246,6 +384,8 @@ __attribute__((noinline, cold)) void SkipNonFiniteRecord(kxmolistream& in, const
                         record, in.GetSourceName().c_str(), atom.c_str(), text + 30);
 }
 
+void StartSecondaryStructure(const KxMolBase& mol, EntryState& st);
+
 void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const KxPDBLine& line, bool hetero,
               unsigned flavor) {
   if (line.length < kCoordinatesEnd) {
@@ -274,6 +414,7 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const KxPDBLine&
   KxAtomBase* atom = mol.NewAtom(0u);
   if (!atom) return;
   if (atom->GetIdx() + 1 == kRoomPlanAtoms && st.fileBytes >= 0) PlanAtomRoom(in, mol, st);
+  if (!st.firstAtomMade) StartSecondaryStructure(mol, st);
   const KxPDBElement element = st.elements.Of(line.text, line.length);
   if (element.shifted && in.FirstReportOf("pdb shifted atom names"))
     KxSystem::KxWarning("Atom names of standard residues in %s start one column early (\"%.4s\" in %.3s): their "
@@ -331,6 +472,12 @@ void ReadAtom(kxmolistream& in, KxMolBase& mol, EntryState& st, const KxPDBLine&
   }
   res.SetModelNumber(st.model);
   res.SetFragmentNumber(st.fragment);
+  // Every field a range compares is set; a residue's atoms all take the value of its first.
+  if (!sameResidue && st.secondaryOnRead && !st.ranges.Empty()) {
+    const SecondaryRange* range = st.ranges.Spanning(res);
+    res.SetSecondaryStructure(range ? range->value : 0);
+    st.secondaryAny = st.secondaryAny || range;
+  }
   KxAtomSetResidue(*atom, res);
   st.indexes.Add(atom, res, sameResidue);
   const std::string& chainId = res.GetChainID();
@@ -366,7 +513,7 @@ void ApplyAnisou(const KxMolBase& mol, EntryState& st) {
     if (done.empty()) done.resize(SerialTable::kSize);
     if (done[slot]) continue;
     done[slot] = true;
-    KxAtomBase* atom = st.serials.Find(mol, e->serial);
+    KxAtomBase* atom = st.serials.Find(mol, st.fields, e->serial);
     if (!atom) continue;
     named.SetName(e->resName);
     named.SetResidueNumber(e->resnum);
@@ -384,7 +531,7 @@ void ApplyAnisou(const KxMolBase& mol, EntryState& st) {
 void ReadConect(KxMolBase& mol, EntryState& st, const KxPDBLine& line) {
   if (line.length < 16) return;
   int first = line.Int(7, 11);
-  KxAtomBase* a = st.serials.Find(mol, first);
+  KxAtomBase* a = st.serials.Find(mol, st.fields, first);
   if (first == 0 || !a) return;
   KxBondBase* lastBond = nullptr;
   int lastPartner = 0;
@@ -397,7 +544,7 @@ void ReadConect(KxMolBase& mol, EntryState& st, const KxPDBLine& line) {
       if (repeats < 4) lastBond->SetOrder(++repeats);
       continue;
     }
-    KxAtomBase* b = st.serials.Find(mol, partner);
+    KxAtomBase* b = st.serials.Find(mol, st.fields, partner);
     if (!b) continue;
     KxBondBase* bond = mol.GetBond(a, b);
     if (!bond) {
@@ -439,49 +586,61 @@ unsigned HelixKind(int helixClass) {
   }
 }
 
-void ApplySecondaryStructure(KxMolBase& mol, KxPDBEntryIndexes& indexes, const std::vector<std::string>& lines) {
-  if (lines.empty()) return;
-  std::map<std::string, unsigned> sheetNumbers;
-  bool any = false;
-  const KxPDBResidueRanges& index = indexes.Ranges();
-  for (const std::string& text : lines) {
-    KxPDBLine line(text.c_str(), text.size());
-    if (line.length <= 13) {
-      KxSystem::KxWarning("Skipping invalid secondary structure record: %s", text.c_str());
-      continue;
-    }
-    bool sheet = line.StartsWith("SHEET ");
-    unsigned sheetNumber = 0;
-    if (sheet) {
-      auto it = sheetNumbers.emplace(line.Str(12, 14), unsigned(sheetNumbers.size() + 1)).first;
-      sheetNumber = it->second;
-    }
-    if (line.length <= 40) continue;
-    KxResidue start, end;
-    uint32_t value;
-    if (sheet) {
-      start.SetName(line.Str(18, 20));
-      start.SetChainID(line.Str(22, 22));
-      start.SetResidueNumber(line.Int(23, 26));
-      start.SetInsertCode(line.Col(27));
-      end.SetName(line.Str(29, 31));
-      end.SetChainID(line.Str(33, 33));
-      end.SetResidueNumber(line.Int(34, 37));
-      end.SetInsertCode(line.Col(38));
-      value = KxPackSecondaryStructure(line.Int(39, 40) < 0 ? 32 : 96, sheetNumber, unsigned(line.Int(8, 10)));
-    } else {
-      start.SetName(line.Str(16, 18));
-      start.SetChainID(line.Str(20, 20));
-      start.SetResidueNumber(line.Int(22, 25));
-      start.SetInsertCode(line.Col(26));
-      end.SetName(line.Str(28, 30));
-      end.SetChainID(line.Str(32, 32));
-      end.SetResidueNumber(line.Int(34, 37));
-      end.SetInsertCode(line.Col(38));
-      value = KxPackSecondaryStructure(HelixKind(line.Int(39, 40)), unsigned(line.Int(8, 10)), 0);
-    }
-    if (start.GetChainID() != end.GetChainID()) continue;
-    index.ForEachAtomBetween(start, end, [&](KxAtomBase& atom) {
+// The range a HELIX or SHEET record gives, numbering sheets as met; false when it gives none,
+// warned (with warn) when it is too short to be a record.
+bool SecondaryRecordRange(const std::string& text, std::map<std::string, unsigned>& sheetNumbers,
+                          SecondaryRange& range, bool warn) {
+  KxPDBLine line(text.c_str(), text.size());
+  if (line.length <= 13) {
+    if (warn) KxSystem::KxWarning("Skipping invalid secondary structure record: %s", text.c_str());
+    return false;
+  }
+  bool sheet = line.StartsWith("SHEET ");
+  unsigned sheetNumber = 0;
+  if (sheet) {
+    auto it = sheetNumbers.emplace(line.Str(12, 14), unsigned(sheetNumbers.size() + 1)).first;
+    sheetNumber = it->second;
+  }
+  if (line.length <= 40) return false;
+  KxResidue& start = range.start;
+  KxResidue& end = range.end;
+  if (sheet) {
+    start.SetName(line.Str(18, 20));
+    start.SetChainID(line.Str(22, 22));
+    start.SetResidueNumber(line.Int(23, 26));
+    start.SetInsertCode(line.Col(27));
+    end.SetName(line.Str(29, 31));
+    end.SetChainID(line.Str(33, 33));
+    end.SetResidueNumber(line.Int(34, 37));
+    end.SetInsertCode(line.Col(38));
+    range.value = KxPackSecondaryStructure(line.Int(39, 40) < 0 ? 32 : 96, sheetNumber, unsigned(line.Int(8, 10)));
+  } else {
+    start.SetName(line.Str(16, 18));
+    start.SetChainID(line.Str(20, 20));
+    start.SetResidueNumber(line.Int(22, 25));
+    start.SetInsertCode(line.Col(26));
+    end.SetName(line.Str(28, 30));
+    end.SetChainID(line.Str(32, 32));
+    end.SetResidueNumber(line.Int(34, 37));
+    end.SetInsertCode(line.Col(38));
+    range.value = KxPackSecondaryStructure(HelixKind(line.Int(39, 40)), unsigned(line.Int(8, 10)), 0);
+  }
+  range.lowNumber = start.GetResidueNumber();
+  range.highNumber = end.GetResidueNumber();
+  return start.GetChainID() == end.GetChainID();
+}
+
+// Applies the records from `given` on to the atoms; the earlier ones were given as the atoms
+// were read and are only checked again for the warning they earn.
+void ApplySecondaryStructure(KxMolBase& mol, KxPDBEntryIndexes& indexes, const std::vector<std::string>& lines,
+                             std::map<std::string, unsigned>& sheetNumbers, size_t given, bool any) {
+  for (size_t i = 0; i < given; ++i)
+    if (lines[i].size() <= 13) KxSystem::KxWarning("Skipping invalid secondary structure record: %s", lines[i].c_str());
+  for (size_t i = given; i < lines.size(); ++i) {
+    SecondaryRange range;
+    if (!SecondaryRecordRange(lines[i], sheetNumbers, range, true)) continue;
+    const uint32_t value = range.value;
+    indexes.Ranges().ForEachAtomBetween(range.start, range.end, [&](KxAtomBase& atom) {
       if (KxResidue* stored = KxAtomEditResidue(atom)) {
         stored->SetSecondaryStructure(value);
       } else {
@@ -495,13 +654,47 @@ void ApplySecondaryStructure(KxMolBase& mol, KxPDBEntryIndexes& indexes, const s
   if (any) mol.SetPerceived(KxPerceivedSecondaryStructure, true);
 }
 
+// A cut entry keeps no secondary structure, as one read whole gets it only at its end.
+void ForgetGivenSecondaryStructure(KxMolBase& mol, const EntryState& st) {
+  if (!st.secondaryAny) return;
+  for (KxIter<KxAtomBase> it(mol.GetAtoms()); it; ++it)
+    if (KxResidue* stored = KxAtomEditResidue(**it)) stored->SetSecondaryStructure(0);
+}
+
+// At the entry's first atom: the records met so far become the ranges its atoms are given
+// values from, when they may be.
+void StartSecondaryStructure(const KxMolBase& mol, EntryState& st) {
+  st.firstAtomMade = true;
+  if (!st.secondaryOnRead) return;
+  if (mol.NumAtoms() != 1) {
+    st.secondaryOnRead = false;
+    return;
+  }
+  // Their warnings wait for the end of the entry, in the order of all the records.
+  for (const std::string& text : st.secondary) {
+    SecondaryRange range;
+    if (SecondaryRecordRange(text, st.sheetNumbers, range, false)) st.ranges.Add(std::move(range));
+  }
+  st.ranges.Finish();
+  st.secondaryGiven = st.secondary.size();
+}
+
 // The values of the molecule's stored "LINK  " records in their order, the other records left
 // where they are: an entry stores many more.
 std::vector<std::string> StoredLinks(const KxMolBase& mol) {
   std::vector<std::string> links;
-  for (KxIter<KxSystem::KxBaseData> it(KxGetPDBDataIter(mol)); it; ++it)
-    if (std::strcmp(KxSystem::KxGetTagName(it->GetTag()), "LINK  ") == 0)
+  // Records of one name come in runs: each run's name is looked at once.
+  bool known = false, isLink = false;
+  unsigned lastTag = 0;
+  for (KxIter<KxSystem::KxBaseData> it(KxGetPDBDataIter(mol)); it; ++it) {
+    if (!known || it->GetTag() != lastTag) {
+      known = true;
+      lastTag = it->GetTag();
+      isLink = std::strcmp(KxSystem::KxGetTagName(lastTag), "LINK  ") == 0;
+    }
+    if (isLink)
       if (const std::string* value = KxSystem::KxDataValue<std::string>(*it, false)) links.push_back(*value);
+  }
   return links;
 }
 
@@ -546,7 +739,7 @@ void ApplyLinks(KxMolBase& mol, KxPDBEntryIndexes& indexes) {
 void FinishEntry(KxMolBase& mol, EntryState& st) {
   ApplyAnisou(mol, st);
   // Neither step changes what the other reads of the atoms' records.
-  ApplySecondaryStructure(mol, st.indexes, st.secondary);
+  ApplySecondaryStructure(mol, st.indexes, st.secondary, st.sheetNumbers, st.secondaryGiven, st.secondaryAny);
   ApplyLinks(mol, st.indexes);
   st.fields.KeepOn(mol);
 }
@@ -588,7 +781,7 @@ bool KxReadPDBFile(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
 }
 
 bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
-  EntryState st(mol);
+  EntryState st(mol, flavor);
   st.entryBegin = in.GetStream().tell();
   if (st.entryBegin == 0 && mol.NumAtoms() == 0) st.fileBytes = PlainFileBytes(in);
   static_assert(kLineSize <= kKxExpandedLineSize, "a line read must fit an expanded line");
@@ -604,6 +797,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
     // Lines longer than the buffer are cut to it; the limit counts the bytes the stream gave.
     if (!in.WithinRecordLimit()) {
       SkipCutEntry(in, text, length, st.atomsSeen, flavor, buffer);
+      ForgetGivenSecondaryStructure(mol, st);
       return false;
     }
     const KxPDBLine raw(text, length);
@@ -618,7 +812,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
     } else if (raw.StartsWith("COMPND")) {
       const KxPDBLine line = Expanded(raw, hasTab, buffer);
       TitleStep(mol, st, line);
-      StoreRecord(mol, line, flavor);
+      StoreRecord(mol, line, flavor, st.recordTag);
     } else if (raw.StartsWith("END") && (col4Blank || raw.StartsWith("ENDM"))) {
       const unsigned bit = col4Blank ? KxPDBEndAtEND : KxPDBEndAtENDMDL;
       if (!(flavor & bit)) {
@@ -631,8 +825,8 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
       // Other END... records are not kept.
     } else if (raw.StartsWith("HELIX ") || raw.StartsWith("SHEET ")) {
       st.secondary.emplace_back(text, length);
-      st.indexes.NoteSecondaryStructure();
-      StoreRecord(mol, raw, flavor);
+      if (!st.secondaryOnRead || st.firstAtomMade) st.indexes.NoteSecondaryStructure();
+      StoreRecord(mol, raw, flavor, st.recordTag);
     } else if (raw.StartsWith("MODE")) {
       const KxPDBLine line = Expanded(raw, hasTab, buffer);
       st.model = line.length >= 14 ? line.Int(11, 14) : 0;
@@ -647,7 +841,7 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
       }
     } else {
       if ((flavor & KxPDBStoreRecords) && raw.StartsWith("LINK  ")) st.indexes.NoteLink();
-      StoreRecord(mol, raw, flavor);
+      StoreRecord(mol, raw, flavor, st.recordTag);
     }
   }
   if (!st.atomsSeen) return false;
@@ -657,7 +851,8 @@ bool KxReadPDBRecords(kxmolistream& in, KxMolBase& mol, unsigned flavor) {
 
 void KxApplyPDBSecondaryStructure(KxMolBase& mol, const std::vector<std::string>& lines) {
   KxPDBEntryIndexes indexes(mol);
-  ApplySecondaryStructure(mol, indexes, lines);
+  std::map<std::string, unsigned> sheetNumbers;
+  ApplySecondaryStructure(mol, indexes, lines, sheetNumbers, 0, false);
 }
 
 void KxApplyPDBLinks(KxMolBase& mol) {

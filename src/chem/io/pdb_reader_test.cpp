@@ -298,6 +298,27 @@ TEST(PDBReader, ConectFindsOnlyTheEntrysAtoms) {
   EXPECT_NE(mol->GetBond(a[1], a[2]), nullptr);
 }
 
+// The same with one of the earlier atoms deleted, whose molecule is walked by its iterator.
+TEST(PDBReader, ConectFindsOnlyTheEntrysAtomsBesideDeletedOnes) {
+  std::unique_ptr<KxMolBase> mol(KxCreateMol(1));
+  KxAtomBase* before = mol->NewAtom(6u);
+  KxResidue record;
+  record.SetSerialNumber(1);
+  KxAtomSetResidue(*before, record);
+  ASSERT_TRUE(mol->DeleteAtom(mol->NewAtom(8u)));
+  kxmolistream in;
+  ASSERT_TRUE(in.openstring(AtomLine("HETATM", 2, " C1", "LIG", 'A', 1, 0, 0, 0) + "\n" +
+                            AtomLine("HETATM", 3, " C2", "LIG", 'A', 1, 1.4, 0, 0) + "\n" +
+                            AtomLine("HETATM", 4, " C3", "LIG", 'A', 1, 2.8, 0, 0) +
+                            "\nCONECT    1    2\nCONECT    2    3\nCONECT    4    3\nEND\n"));
+  ASSERT_TRUE(KxReadPDBRecords(in, *mol, 0x16));
+  const std::vector<KxAtomBase*> a = Atoms(*mol);
+  ASSERT_EQ(a.size(), 4u);
+  EXPECT_EQ(mol->NumBonds(), 2u);
+  EXPECT_NE(mol->GetBond(a[1], a[2]), nullptr);
+  EXPECT_NE(mol->GetBond(a[2], a[3]), nullptr);
+}
+
 TEST(PDBReader, TerEndAndModelsSplitEntries) {
   std::string text = AtomLine("ATOM", 1, " CA", "GLY", 'A', 1) + "\nTER\n" + AtomLine("ATOM", 2, " CA", "GLY", 'B', 1) +
                      "\nEND\n";
@@ -515,6 +536,104 @@ TEST(PDBReader, SecondaryStructureAndLinksWhereverTheirRecordsStand) {
   ASSERT_TRUE(KxReadPDBFile(in, *mol, 0x16));
   check(*mol, "into a molecule with atoms");
   EXPECT_EQ(KxAtomGetResidue(*earlier).GetSecondaryStructure(), helix);
+}
+
+// Overlapping ranges (the later record holds), bounds that an insert code or a residue name
+// places outside, a reversed range, negative numbers, a range across chains, a record too short
+// and atoms of a second model: the records given to the atoms as they are read, before and after
+// them, or split about them, leave every atom as applying them to the read molecule does; an
+// entry cut by the record limit or ended at TER keeps none.
+TEST(PDBReader, SecondaryStructureRecordsAgreeWhereverApplied) {
+  const std::vector<std::string> records = {
+      "HELIX    1   1 GLY A    2  GLY A    8  1                                   7",
+      "HELIX    2   2 GLY A    4  GLY A    5  5                                   2",
+      "SHEET    1   S 2 GLY A   5A GLY A   6  0                                  ",
+      "HELIX    3   3 GLY A    8  GLY A    7  3                                   2",
+      "HELIX    4   4 GLY A   10  GLY A   10  6                                   1",
+      "HELIX    5   5 GLY B   -3  GLY B    2  7                                   6",
+      "SHEET    2   T 2 GLY B   1  GLY C   1 -1                                  ",
+      "HELIX    6",
+      "SHEET    3   T 2 GLY A   9  GLY A   10 -1                                  ",
+  };
+  std::vector<std::string> atomLines;
+  int serial = 0;
+  const auto add = [&](char chain, int resnum, char icode, const char* res) {
+    for (const char* name : {" N", " CA"}) {
+      std::string line = AtomLine("ATOM", ++serial, name, res, chain, resnum);
+      line[26] = icode;
+      atomLines.push_back(line);
+    }
+  };
+  for (int i = 1; i <= 11; ++i) {
+    add('A', i, ' ', i == 10 ? "ALA" : "GLY");
+    if (i == 5) add('A', 5, 'A', "GLY"), add('A', 5, 'B', "GLY");
+    if (i == 10) add('A', 10, 'A', "GLY");
+  }
+  for (int i = -4; i <= 3; ++i) add('B', i, ' ', "GLY");
+  add('C', 1, ' ', "GLY");
+  const auto join = [](const std::vector<std::string>& lines, size_t from, size_t to) {
+    std::string text;
+    for (size_t i = from; i < to; ++i) text += lines[i] + "\n";
+    return text;
+  };
+  const std::string atoms = join(atomLines, 0, atomLines.size());
+  const std::string secondModel = "ENDMDL\nMODEL        1\n" + join(atomLines, 0, 6);
+  const std::string allRecords = join(records, 0, records.size());
+  const auto values = [](const KxMolBase& mol) {
+    std::vector<uint32_t> v;
+    for (KxAtomBase* a : Atoms(mol)) v.push_back(KxAtomGetResidue(*a).GetSecondaryStructure());
+    return v;
+  };
+  // Applied to the molecule read without the records.
+  Owned plain{ReadAll(atoms + secondModel + "END\n", 0x12)};
+  ASSERT_EQ(plain.mols.size(), 1u);
+  KxApplyPDBSecondaryStructure(*plain.mols[0], records);
+  const std::vector<uint32_t> expect = values(*plain.mols[0]);
+  ASSERT_EQ(expect.size(), atomLines.size() + 6);
+  // A few by hand, so that the agreement below is not that of two empty results.
+  EXPECT_EQ(expect[2], 10u | (1u << 8));   // A 2, the first helix
+  EXPECT_EQ(expect[6], 9u | (2u << 8));    // A 4, the second helix over the first
+  EXPECT_EQ(expect[8], 9u | (2u << 8));    // A 5 (no insert code) before the sheet's bound 5A
+  EXPECT_EQ(expect[10], 96u | (1u << 8) | (1u << 24));  // A 5A
+  EXPECT_EQ(expect[22], 0u);              // A 10 ALA orders before the bounds GLY
+  EXPECT_TRUE(plain.mols[0]->IsPerceived(KxPerceivedSecondaryStructure));
+  EXPECT_EQ(std::count(expect.end() - 6, expect.end(), 0u), 6);  // the second model
+
+  const std::pair<std::string, const char*> texts[] = {
+      {allRecords + atoms + secondModel + "END\n", "records first"},
+      {atoms + allRecords + secondModel + "END\n", "records last"},
+      {join(records, 0, 4) + atoms + join(records, 4, records.size()) + secondModel + "END\n", "split"},
+  };
+  for (const auto& [text, where] : texts) {
+    for (unsigned flavor : {0x12u, 0x7F12u}) {
+      Owned r{ReadAll(text, flavor)};
+      ASSERT_EQ(r.mols.size(), 1u) << where;
+      EXPECT_EQ(values(*r.mols[0]), expect) << where << " " << std::hex << flavor;
+      EXPECT_TRUE(r.mols[0]->IsPerceived(KxPerceivedSecondaryStructure)) << where;
+    }
+  }
+  // Ended at TER: no secondary structure, as before.
+  {
+    Owned r{ReadAll(allRecords + atoms + "TER\nEND\n", 0x13)};
+    ASSERT_GE(r.mols.size(), 1u);
+    const std::vector<uint32_t> v = values(*r.mols[0]);
+    EXPECT_EQ(std::count(v.begin(), v.end(), 0u), long(v.size()));
+    EXPECT_FALSE(r.mols[0]->IsPerceived(KxPerceivedSecondaryStructure));
+  }
+  // Cut by the record limit after some atoms.
+  {
+    std::unique_ptr<KxMolBase> mol(KxCreateMol(1));
+    kxmolistream in;
+    ASSERT_TRUE(in.SetFormat(KxFormat::PDB));
+    const std::string text = allRecords + atoms + "END\n";
+    in.SetRecordLimit(allRecords.size() + 20 * 81);
+    ASSERT_TRUE(in.openstring(text));
+    EXPECT_FALSE(KxReadPDBFile(in, *mol, 0x16));
+    EXPECT_GT(mol->NumAtoms(), 0u);
+    const std::vector<uint32_t> v = values(*mol);
+    EXPECT_EQ(std::count(v.begin(), v.end(), 0u), long(v.size()));
+    EXPECT_FALSE(mol->IsPerceived(KxPerceivedSecondaryStructure));
+  }
 }
 
 TEST(PDBReader, ManyHelixRecordsFindTheirResiduesByIndex) {

@@ -109,6 +109,15 @@ class KxAtomFieldRecorder {
   // Makes room for `count` atoms in every column, as KxMolBase::ReserveAtoms does (a hint).
   void Reserve(uint32_t count);
 
+  // The atoms noted since the last KeepOn, and visit(k, serial) for the k-th of them in the
+  // order noted, with its serial number.
+  size_t NotedCount() const { return m_columns->order.size(); }
+  template <class Visit>
+  void ForEachNotedSerial(Visit visit) const {
+    const KxAtomFieldColumns& c = *m_columns;
+    size_t k = 0;
+    c.order.ForEach([&](uint32_t index) { visit(k++, c.serial[index]); });
+  }
   // Keeps what was noted on the molecule (see KxSealReadAtomFields) and starts afresh.
   void KeepOn(KxMolBase& mol);
 
