@@ -417,7 +417,8 @@ bool MarkRings(const KxMolBase& mol, int n, std::vector<bool>& atomMarks, std::v
   if (n < KxScreenMinRingSize) return false;
   bool any = false;
   std::vector<KxAtomBase*> ring;
-  for (KxIter<KxAtomBase> a(mol.GetAtoms(KxAtomIsInRing())); a; ++a) {
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+    if (!a->IsInRing()) continue;
     const unsigned idx = a->GetIdx();
     if (atomMarks[idx] || (sizes && idx < sizes->size() && !((*sizes)[idx] >> n & 1))) continue;
     if (!KxAtomGetRing(*a, static_cast<unsigned>(n), ring)) continue;
