@@ -91,8 +91,8 @@ unsigned KxScreenLargestFragmentSize(const KxMolBase& mol, const KxUnaryPredicat
   std::memset(marks, 0, size);
   std::vector<const KxAtomBase*> pending;
   unsigned largest = 0;
-  for (KxIter<KxAtomBase> a(mol.GetAtoms(atomPred)); a; ++a) {
-    if (a->GetIdx() >= size || marks[a->GetIdx()]) continue;
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+    if (!atomPred(**a) || a->GetIdx() >= size || marks[a->GetIdx()]) continue;
     marks[a->GetIdx()] = 1;
     largest = std::max(largest, 1 + Grow(**a, nullptr, pending, marks, size, atomPred, bondPred));
   }
