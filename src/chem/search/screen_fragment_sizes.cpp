@@ -90,6 +90,7 @@ unsigned KxScreenLargestFragmentSize(const KxMolBase& mol, const KxUnaryPredicat
   auto* marks = static_cast<unsigned char*>(scratch.data());
   std::memset(marks, 0, size);
   std::vector<const KxAtomBase*> pending;
+  pending.reserve(size);
   unsigned largest = 0;
   for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
     if (!atomPred(**a) || a->GetIdx() >= size || marks[a->GetIdx()]) continue;
