@@ -173,6 +173,8 @@ class RingDistance {
   // none); with keepPath its bonds go to m_path.
   size_t Walk(uint32_t a, uint32_t b, unsigned group, bool keepPath) {
     if (a >= m_atoms) return 0;
+    // Each atom is queued at most once.
+    m_queue.reserve(m_atoms);
     m_queue.assign(1, a);
     m_pred[a] = a;
     size_t length = 0;
