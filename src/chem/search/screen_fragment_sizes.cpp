@@ -6,11 +6,11 @@
 
 #include "chem/model/chem_predicates.h"
 #include "chem/model/query_mol.h"
-#include "chem/perception/components.h"
 #include "chem/perception/ring_predicates.h"
 #include "chem/search/expr_analysis.h"
 #include "chem/search/match_target.h"
 #include "chem/search/screen_kept_values.h"
+#include "chem/search/screen_ring_groups.h"
 #include "chem/search/screen_view_walks.h"
 #include "platform/temp_array.h"
 #include "system/iter_handle.h"
@@ -224,7 +224,7 @@ unsigned KxScreenQuerySaturatedFragmentSize(const KxQMolBase& query) {
 unsigned KxScreenLargestRingSystemSize(const KxMolBase& mol) {
   return KeptMeasure(mol, kRingSystem, [&] {
     std::vector<unsigned> labels(mol.GetMaxAtomIdx(), 0);
-    const unsigned systems = KxLabelRingSystems(mol, labels.data());
+    const unsigned systems = KxScreenLabelRingSystems(mol, labels.data());
     if (!systems) return 0u;
     std::vector<unsigned> sizes(systems + 1, 0);
     for (unsigned label : labels)
