@@ -123,15 +123,6 @@ void KxBitVector::SetSize(unsigned n) {
   }
 }
 
-bool KxBitVector::IsBitOn(unsigned i) const {
-  return i < m_size && (Words()[i / 32] >> (i % 32) & 1u) != 0;
-}
-
-void KxBitVector::SetBitOn(unsigned i) {
-  if (i >= m_size) SetSize(i + 1);
-  if (i < m_size) Words()[i / 32] |= 1u << (i % 32);
-}
-
 void KxBitVector::SetBitOff(unsigned i) {
   if (i >= m_size) SetSize(i + 1);
   if (i < m_size) Words()[i / 32] &= ~(1u << (i % 32));

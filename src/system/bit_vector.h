@@ -29,9 +29,12 @@ class KxBitVector {
   void SetSize(unsigned n);
 
   // A bit at or beyond the size reads as clear.
-  bool IsBitOn(unsigned i) const;
+  bool IsBitOn(unsigned i) const { return i < m_size && (Words()[i / 32] >> (i % 32) & 1u) != 0; }
   // Setting or clearing a bit beyond the size first grows the vector to i + 1 bits.
-  void SetBitOn(unsigned i);
+  void SetBitOn(unsigned i) {
+    if (i >= m_size) SetSize(i + 1);
+    if (i < m_size) Words()[i / 32] |= 1u << (i % 32);
+  }
   void SetBitOff(unsigned i);
   // Sets bits first to last inclusive, growing the vector to last + 1 bits when needed.
   void SetRangeOn(unsigned first, unsigned last);

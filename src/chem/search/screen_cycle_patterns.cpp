@@ -152,6 +152,7 @@ void KxScreenCyclePatterns::KeepCounts(const KxMolBase& mol) const {
       size = int(cycle.atoms.size());
       rings = KxScreenEveryCycleOnce(mol, size);
       ringAtoms.clear();
+      if (rings) ringAtoms.reserve(rings->size());
       if (rings)
         for (const auto& ring : *rings) {
           RingAtoms& at = ringAtoms.emplace_back();

@@ -6,10 +6,12 @@
 
 #include "chem/model/chem_predicates.h"
 #include "chem/model/query_mol.h"
-#include "chem/perception/components.h"
 #include "chem/perception/ring_predicates.h"
 #include "chem/search/expr_analysis.h"
+#include "chem/search/match_target.h"
 #include "chem/search/screen_kept_values.h"
+#include "chem/search/screen_ring_groups.h"
+#include "chem/search/screen_view_walks.h"
 #include "platform/temp_array.h"
 #include "system/iter_handle.h"
 #include "system/predicates.h"
@@ -21,24 +23,23 @@ using KxSystem::KxIter;
 
 // Grows from start, which the caller has marked, over the explicit stack pending (empty on
 // return); marks every atom it reaches, appends it to fragment when that is given, and answers
-// how many it reached.
-unsigned Grow(const KxAtomBase& start, std::vector<const KxAtomBase*>* fragment, std::vector<const KxAtomBase*>& pending,
-              unsigned char* marks, unsigned size, const KxUnaryPredicate<KxAtomBase>& atomPred,
-              const KxUnaryPredicate<KxBondBase>& bondPred) {
+// how many it reached. view is a view of start's molecule or null.
+unsigned Grow(const KxAtomBase& start, const KxMatchTargetView* view, std::vector<const KxAtomBase*>* fragment,
+              std::vector<const KxAtomBase*>& pending, unsigned char* marks, unsigned size,
+              const KxUnaryPredicate<KxAtomBase>& atomPred, const KxUnaryPredicate<KxBondBase>& bondPred) {
   unsigned reached = 0;
   pending.assign(1, &start);
   while (!pending.empty()) {
     const KxAtomBase* atom = pending.back();
     pending.pop_back();
-    for (KxIter<KxBondBase> b(atom->GetBonds()); b; ++b) {
-      const KxAtomBase* nbr = b->GetNbr(atom);
-      if (!nbr || nbr->GetIdx() >= size || marks[nbr->GetIdx()]) continue;
-      if (!atomPred(*nbr) || !bondPred(**b)) continue;
-      marks[nbr->GetIdx()] = 1;
+    KxScreenVisitBonds(view, *atom, [&](const KxBondBase& bond, const KxAtomBase& nbr) {
+      if (nbr.GetIdx() >= size || marks[nbr.GetIdx()]) return;
+      if (!atomPred(nbr) || !bondPred(bond)) return;
+      marks[nbr.GetIdx()] = 1;
       ++reached;
-      if (fragment) fragment->push_back(nbr);
-      pending.push_back(nbr);
-    }
+      if (fragment) fragment->push_back(&nbr);
+      pending.push_back(&nbr);
+    });
   }
   return reached;
 }
@@ -78,7 +79,7 @@ unsigned KxScreenGrowFragment(const KxAtomBase& start, std::vector<const KxAtomB
     marks[start.GetIdx()] = 1;
     fragment.push_back(&start);
     std::vector<const KxAtomBase*> pending;
-    Grow(start, &fragment, pending, marks.data(), size, atomPred, bondPred);
+    Grow(start, nullptr, &fragment, pending, marks.data(), size, atomPred, bondPred);
   }
   return static_cast<unsigned>(fragment.size());
 }
@@ -90,12 +91,14 @@ unsigned KxScreenLargestFragmentSize(const KxMolBase& mol, const KxUnaryPredicat
   auto* marks = static_cast<unsigned char*>(scratch.data());
   std::memset(marks, 0, size);
   std::vector<const KxAtomBase*> pending;
+  pending.reserve(size);
   unsigned largest = 0;
-  for (KxIter<KxAtomBase> a(mol.GetAtoms(atomPred)); a; ++a) {
-    if (a->GetIdx() >= size || marks[a->GetIdx()]) continue;
-    marks[a->GetIdx()] = 1;
-    largest = std::max(largest, 1 + Grow(**a, nullptr, pending, marks, size, atomPred, bondPred));
-  }
+  const KxMatchTargetView* view = KxFindMatchTargetView(mol);
+  KxScreenVisitAtoms(mol, view, [&](const KxAtomBase& a, unsigned idx) {
+    if (!atomPred(a) || idx >= size || marks[idx]) return;
+    marks[idx] = 1;
+    largest = std::max(largest, 1 + Grow(a, view, nullptr, pending, marks, size, atomPred, bondPred));
+  });
   return largest;
 }
 
@@ -221,7 +224,7 @@ unsigned KxScreenQuerySaturatedFragmentSize(const KxQMolBase& query) {
 unsigned KxScreenLargestRingSystemSize(const KxMolBase& mol) {
   return KeptMeasure(mol, kRingSystem, [&] {
     std::vector<unsigned> labels(mol.GetMaxAtomIdx(), 0);
-    const unsigned systems = KxLabelRingSystems(mol, labels.data());
+    const unsigned systems = KxScreenLabelRingSystems(mol, labels.data());
     if (!systems) return 0u;
     std::vector<unsigned> sizes(systems + 1, 0);
     for (unsigned label : labels)

@@ -52,6 +52,8 @@ std::vector<KxScreenGraphPart> ShapeCycleBlocks(const KxScreenPlainGraph& g) {
     uint32_t atom, edge, next;
   };
   std::vector<Frame> frames;
+  frames.reserve(n);
+  edges.reserve(g.NumBonds());
   uint32_t clock = 0, blocks = 0;
   for (uint32_t root = 0; root < n; ++root) {
     if (order[root] != ~0u) continue;

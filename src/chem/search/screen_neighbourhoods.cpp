@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "chem/model/query_mol.h"
 #include "chem/search/expr_analysis.h"
 #include "chem/search/match_target.h"
 #include "chem/search/screen_element_sets.h"
+#include "platform/thread_memo.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -15,48 +17,69 @@ namespace {
 
 using KxSystem::KxIter;
 
+// The arrays of a ball, which the thread keeps from one ball to the next. Stamps only grow, so a
+// stamp an earlier walk left never passes for the current walk's.
+struct BallRoom {
+  std::vector<unsigned> stamps;
+  unsigned stamp = 0;
+  std::vector<const KxAtomBase*> layer, next;
+  bool busy = false;
+};
+
 // The atoms within r bonds of a centre, found layer by layer. One ball serves every centre of
 // a molecule: a stamp per atom index marks what this centre's walk has reached. Under a match
-// target scope on the molecule (a screen opens one) the walk reads the flat view.
+// target scope on the molecule (a screen opens one) the walk reads the flat view. A ball takes
+// the thread's room unless another ball holds it.
 class Ball {
  public:
-  explicit Ball(const KxMolBase* mol)
-      : m_stamps(mol ? mol->GetMaxAtomIdx() : 0, 0), m_view(mol ? KxFindMatchTargetView(*mol) : nullptr) {
+  explicit Ball(const KxMolBase* mol) : m_view(mol ? KxFindMatchTargetView(*mol) : nullptr) {
+    BallRoom* kept = KxPlatform::KxThreadMemo<BallRoom>::Get();
+    if (!kept || kept->busy) {
+      m_own = std::make_unique<BallRoom>();
+      kept = m_own.get();
+    }
+    m_room = kept;
+    m_room->busy = true;
+    const size_t atoms = mol ? mol->GetMaxAtomIdx() : 0;
+    if (m_room->stamps.size() < atoms) m_room->stamps.resize(atoms, 0);
     // A layer holds each atom at most once.
-    m_layer.reserve(m_stamps.size());
-    m_next.reserve(m_stamps.size());
+    m_room->layer.reserve(atoms);
+    m_room->next.reserve(atoms);
   }
+  Ball(const Ball&) = delete;
+  Ball& operator=(const Ball&) = delete;
+  ~Ball() { m_room->busy = false; }
 
   // Calls visit(atom, distance) on every atom of the centre's neighbourhood of radius r, once
   // each, nearer atoms first.
   template <class Visit>
   void WalkLayers(const KxAtomBase& centre, int radius, Visit visit) {
-    if (++m_stamp == 0) {  // wrapped: old stamps could pass for new ones
-      std::fill(m_stamps.begin(), m_stamps.end(), 0u);
-      m_stamp = 1;
+    if (++m_room->stamp == 0) {  // wrapped: old stamps could pass for new ones
+      std::fill(m_room->stamps.begin(), m_room->stamps.end(), 0u);
+      m_room->stamp = 1;
     }
     Reach(centre.GetIdx());
-    m_layer.assign(1, &centre);
-    for (int d = 1; d <= radius && !m_layer.empty(); ++d) {
-      m_next.clear();
-      for (const KxAtomBase* atom : m_layer) {
+    m_room->layer.assign(1, &centre);
+    for (int d = 1; d <= radius && !m_room->layer.empty(); ++d) {
+      m_room->next.clear();
+      for (const KxAtomBase* atom : m_room->layer) {
         if (m_view) {
           const KxMatchArc *arc, *end;
           m_view->Arcs(atom->GetIdx(), arc, end);
           for (; arc != end; ++arc)
             if (arc->nbr && Reach(arc->nbrIdx)) {
-              m_next.push_back(arc->nbr);
+              m_room->next.push_back(arc->nbr);
               visit(*arc->nbr, d);
             }
           continue;
         }
         for (KxIter<KxAtomBase> n(atom->GetAtoms()); n; ++n)
           if (*n && Reach(n->GetIdx())) {
-            m_next.push_back(*n);
+            m_room->next.push_back(*n);
             visit(**n, d);
           }
       }
-      m_layer.swap(m_next);
+      m_room->layer.swap(m_room->next);
     }
   }
 
@@ -75,15 +98,14 @@ class Ball {
  private:
   // Whether the atom of index idx is new to this walk; marks it.
   bool Reach(unsigned idx) {
-    if (idx >= m_stamps.size()) m_stamps.resize(size_t{idx} + 1, 0);
-    if (m_stamps[idx] == m_stamp) return false;
-    m_stamps[idx] = m_stamp;
+    if (idx >= m_room->stamps.size()) m_room->stamps.resize(size_t{idx} + 1, 0);
+    if (m_room->stamps[idx] == m_room->stamp) return false;
+    m_room->stamps[idx] = m_room->stamp;
     return true;
   }
 
-  std::vector<unsigned> m_stamps;
-  unsigned m_stamp = 0;
-  std::vector<const KxAtomBase*> m_layer, m_next;
+  std::unique_ptr<BallRoom> m_own;
+  BallRoom* m_room;
   const KxMatchTargetView* m_view;
 };
 

@@ -370,6 +370,8 @@ class ArmWalk {
   void Ring(std::vector<KxAtomBase*>& atoms, std::vector<KxBondBase*>& bonds) const {
     atoms.clear();
     bonds.clear();
+    atoms.reserve(m_n);
+    bonds.reserve(m_n);
     atoms.push_back(m_g.atoms[m_root]);
     for (unsigned i = 1; i < m_len[1]; ++i) atoms.push_back(m_g.atoms[m_arm[1][i]]);
     for (unsigned i = m_len[0]; i-- > 1;) atoms.push_back(m_g.atoms[m_arm[0][i]]);

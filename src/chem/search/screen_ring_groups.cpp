@@ -1,6 +1,8 @@
 #include "chem/search/screen_ring_groups.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "chem/model/query_mol.h"
 #include "chem/search/expr_analysis.h"
@@ -100,6 +102,29 @@ unsigned KxScreenExoElements::Count(int element, int order, int n, const std::ve
     counted = exo.atom;
     ++count;
   }
+  return count;
+}
+
+unsigned KxScreenLabelRingSystems(const KxMolBase& mol, unsigned* labels) {
+  std::fill(labels, labels + mol.GetMaxAtomIdx(), 0u);
+  const KxMatchTargetView* view = KxFindMatchTargetView(mol);
+  unsigned count = 0;
+  // An explicit stack: a ring system may span a whole polymer network.
+  std::vector<const KxAtomBase*> stack;
+  KxScreenVisitAtoms(mol, view, [&](const KxAtomBase& start, unsigned startIdx) {
+    if (!start.IsInRing() || labels[startIdx]) return;
+    labels[startIdx] = ++count;
+    stack.push_back(&start);
+    while (!stack.empty()) {
+      const KxAtomBase* atom = stack.back();
+      stack.pop_back();
+      KxScreenVisitBonds(view, *atom, [&](const KxBondBase& b, const KxAtomBase& nbr) {
+        if (!b.IsInRing() || labels[nbr.GetIdx()]) return;
+        labels[nbr.GetIdx()] = count;
+        stack.push_back(&nbr);
+      });
+    }
+  });
   return count;
 }
 

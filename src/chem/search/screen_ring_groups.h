@@ -49,6 +49,10 @@ class KxScreenExoElements {
   std::vector<Exo> m_exo;  // atom after atom in atom order
 };
 
+// KxLabelRingSystems(mol, labels), reading the flat view of a match target scope on mol where
+// there is one: the same labels, as the view gives atoms and bonds in the molecule's orders.
+unsigned KxScreenLabelRingSystems(const KxMolBase& mol, unsigned* labels);
+
 // Numbers the ring groups of size n, the connected pieces that the atoms and bonds marked by
 // KxScreenCollectRingsOfSize form, 1-based in order of discovery, and returns their number.
 // atomLabels (by atom index, GetMaxAtomIdx entries) get the group of each atom, 0 outside

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chem/perception/components.h"
 #include "chem/search/match_target.h"
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screen_ring_test_util.h"
@@ -107,6 +108,32 @@ TEST(ScreenRingGroups, GatheredAttachmentsCountAsEachCount) {
       }
     }
   EXPECT_GT(found, 50u);
+}
+
+// The ring systems read through a view are numbered as the molecule's own walk numbers them,
+// also where hydrogens stay as atoms and where a system spans bridges and spiro joins.
+TEST(ScreenRingGroups, RingSystemsThroughTheViewAsWithout) {
+  const char* const smiles[] = {
+      "c1ccccc1-c1ccccc1", "C1CCCC1C1CCCCC1CCC1CCCCC1", "C1CCC2(CC1)CCCC2=O", "CC12CC3CC(C1)CC(C3)C2",
+      "C12C3C4C1C5C2C3C45", "c1ccc2ccccc2c1CCc1ccncc1", "CCCC", "",
+  };
+  std::vector<std::unique_ptr<KxDefaultMol>> mols;
+  for (const char* text : smiles) mols.push_back(Prepared(text));
+  mols.push_back(Smiles("[H]C1=CC=C([H])C2=C1CCN2[H]"));  // hydrogens kept
+  KxPerceiveRings(*mols.back());
+  unsigned systems = 0;
+  for (const auto& mol : mols) {
+    std::vector<unsigned> want(mol->GetMaxAtomIdx() + 1, 7), plain(want), viewed(want);
+    const unsigned count = KxLabelRingSystems(*mol, want.data());
+    EXPECT_EQ(KxScreenLabelRingSystems(*mol, plain.data()), count) << (&mol - mols.data());
+    EXPECT_EQ(plain, want) << (&mol - mols.data());
+    const KxMatchTargetScope scope(*mol);
+    ASSERT_NE(KxFindMatchTargetView(*mol), nullptr);
+    EXPECT_EQ(KxScreenLabelRingSystems(*mol, viewed.data()), count) << (&mol - mols.data());
+    EXPECT_EQ(viewed, want) << (&mol - mols.data());
+    systems += count;
+  }
+  EXPECT_EQ(systems, 2u + 3u + 1u + 1u + 1u + 2u + 0u + 0u + 1u);
 }
 
 TEST(ScreenRingGroups, Labels) {

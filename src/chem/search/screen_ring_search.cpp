@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "chem/model/atom_bond_set.h"
 #include "chem/model/chem_predicates.h"
@@ -20,6 +22,7 @@
 #include "chem/search/screen_ring_cycles.h"
 #include "chem/search/sub_search.h"
 #include "system/cache_iters.h"
+#include "system/cell_alloc.h"
 #include "system/iter_handle.h"
 
 namespace KxChem {
@@ -248,12 +251,41 @@ const std::vector<uint32_t>* SizesAtOnce(KxScreenRingScope::Memory& memory) {
   return memory.sizesAtOnce.empty() ? nullptr : &memory.sizesAtOnce;
 }
 
+// The rings a scope keeps, read in place: as the pointers a snapshot would copy, they serve while
+// the scope lives.
+class KeptRingsIter : public KxSystem::KxOffsetIterBase<KxAtomBondSet> {
+  KX_CELL_ALLOCATED(KeptRingsIter, 24)
+ public:
+  explicit KeptRingsIter(const std::vector<std::unique_ptr<KxAtomBondSet>>& rings, unsigned index = 0)
+      : KxOffsetIterBase<KxAtomBondSet>(index), m_rings(&rings) {}
+
+  KxIterBase<KxAtomBondSet>* CreateCopy() const override { return new KeptRingsIter(*m_rings, m_index); }
+  KxIterBase<KxAtomBondSet>& ToLast() override {
+    m_index = unsigned(m_rings->size()) - 1u;
+    return *this;
+  }
+  KxAtomBondSet& operator*() const override { return *(*m_rings)[m_index]; }
+  KxAtomBondSet* operator->() const override { return (*m_rings)[m_index].get(); }
+  bool IsValid() const override { return m_index < m_rings->size(); }
+
+ private:
+  const std::vector<std::unique_ptr<KxAtomBondSet>>* m_rings;
+};
+
+// Every ring passes.
+struct EveryRing {
+  bool operator()(const KxAtomBondSet&) const { return true; }
+};
+
 // An iterator over the n-rings that pass; it owns them unless a scope keeps them.
 template <class Pass>
 KxIterBase<KxAtomBondSet>* RingIterator(const KxMolBase& mol, int n, bool* cut, Pass pass) {
   RingList fresh;
   const RingList& list = FindRings(mol, n, fresh);
   if (cut) *cut = list.cut;
+  if constexpr (std::is_same_v<Pass, EveryRing>) {
+    if (&list != &fresh) return new KeptRingsIter(list.rings);
+  }
   std::vector<KxAtomBondSet*> kept;
   kept.reserve(list.rings.size());
   if (&list == &fresh) {
@@ -391,7 +423,7 @@ void KxScreenRingSearchTests(const KxExprBase*& atomTest, const KxExprBase*& bon
 }
 
 KxIterBase<KxAtomBondSet>* KxScreenRingIterator(const KxMolBase& mol, int n, bool* cut) {
-  return RingIterator(mol, n, cut, [](const KxAtomBondSet&) { return true; });
+  return RingIterator(mol, n, cut, EveryRing());
 }
 
 KxIterBase<KxAtomBondSet>* KxScreenAromaticRingIterator(const KxMolBase& mol, int n, int screenType, bool* cut) {
@@ -417,7 +449,8 @@ bool MarkRings(const KxMolBase& mol, int n, std::vector<bool>& atomMarks, std::v
   if (n < KxScreenMinRingSize) return false;
   bool any = false;
   std::vector<KxAtomBase*> ring;
-  for (KxIter<KxAtomBase> a(mol.GetAtoms(KxAtomIsInRing())); a; ++a) {
+  for (KxIter<KxAtomBase> a(mol.GetAtoms()); a; ++a) {
+    if (!a->IsInRing()) continue;
     const unsigned idx = a->GetIdx();
     if (atomMarks[idx] || (sizes && idx < sizes->size() && !((*sizes)[idx] >> n & 1))) continue;
     if (!KxAtomGetRing(*a, static_cast<unsigned>(n), ring)) continue;

@@ -98,6 +98,8 @@ class RingDistance {
       : m_atoms(mol.GetMaxAtomIdx()), m_n(n), m_start(m_atoms + 1, 0), m_pred(m_atoms, kNone), m_predBond(m_atoms, 0) {
     // Only bonds with a group label can be walked; the rest are left out of the copy.
     std::vector<uint32_t> order;  // the atoms in atom order, which need not be index order
+    order.reserve(m_atoms);
+    m_steps.reserve(2 * size_t{mol.NumBonds()});
     const auto step = [&](unsigned from, const KxBondBase* bond, const KxAtomBase& to) {
       const unsigned label = bond ? LabelOf(bondLabels, bond->GetIdx()) : 0;
       if (label == 0 || to.GetIdx() >= m_atoms) return;
@@ -171,6 +173,8 @@ class RingDistance {
   // none); with keepPath its bonds go to m_path.
   size_t Walk(uint32_t a, uint32_t b, unsigned group, bool keepPath) {
     if (a >= m_atoms) return 0;
+    // Each atom is queued at most once.
+    m_queue.reserve(m_atoms);
     m_queue.assign(1, a);
     m_pred[a] = a;
     size_t length = 0;

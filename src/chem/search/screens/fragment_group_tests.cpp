@@ -2,14 +2,19 @@
 #include "chem/search/screens/fragment_group_tests.h"
 
 #include <iterator>
+#include <memory>
 
 #include "chem/search/screen.h"
 #include "chem/search/screen_fragment_tests.h"
 #include "chem/search/screen_kept_values.h"
+#include "platform/thread_memo.h"
 
 namespace KxChem {
 
 namespace {
+
+// Names the thread's list of fragment codes.
+struct FragmentCodes;
 
 const KxScreenFragmentTest kCarbonBranch[] = {
     {6, {2, 6, 1, 6, 1, 6}, 6, false, {99, 367, -1}},           // C(=C)(-C)-C
@@ -100,7 +105,9 @@ void KxScreenSetFragmentGroupMoleculeBits(KxSubSearchScreen& screen, const KxMol
                                           const KxScreenFragmentGroup& group, KxScreenCreatorColumn column,
                                           const std::vector<int>& features) {
   KxScreenTargetScope::Facts* facts = KxFindScreenTargetFacts(mol);
-  std::vector<int> codes;
+  // The thread's list keeps its room from one molecule to the next.
+  std::unique_ptr<std::vector<int>> own;
+  std::vector<int>& codes = KxPlatform::KxThreadObject<std::vector<int>, FragmentCodes>(own);
   for (size_t i = 0; i < group.count; ++i) {
     const KxScreenFragmentTest& t = group.tests[i];
     if (t.position[column] < 0) continue;

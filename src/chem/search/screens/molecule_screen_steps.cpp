@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "chem/model/query_mol.h"
-#include "chem/perception/components.h"
 #include "chem/search/screen.h"
 #include "chem/search/screen_fragment_sizes.h"
 #include "chem/search/screen_graph_shape.h"
@@ -33,7 +32,7 @@ void RingHeteroCounts(unsigned counts[7], Hetero hetero, Element element) {
 
 std::vector<unsigned> RingSystemLabels(const KxMolBase& mol, unsigned& count) {
   std::vector<unsigned> labels(mol.GetMaxAtomIdx() + 1, 0);
-  count = KxLabelRingSystems(mol, labels.data());
+  count = KxScreenLabelRingSystems(mol, labels.data());
   return labels;
 }
 

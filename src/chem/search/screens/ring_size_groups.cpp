@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "chem/model/chem_predicates.h"
-#include "chem/perception/components.h"
 #include "chem/perception/ring_predicates.h"
 #include "chem/search/screen.h"
 #include "chem/search/screen_fragment_sizes.h"
@@ -15,6 +14,7 @@
 #include "chem/search/screen_ring_counts.h"
 #include "chem/search/screen_ring_fragments.h"
 #include "chem/search/screen_ring_framework.h"
+#include "chem/search/screen_ring_groups.h"
 #include "chem/search/screen_ring_search.h"
 #include "chem/search/screens/screen_sides.h"
 #include "system/iter_handle.h"
@@ -326,7 +326,7 @@ void KxScreenSetLargeRingGroup(KxSubSearchScreen& screen, const KxMolBase& graph
   const unsigned found = KxScreenKeptValue(graph, slot, [&] {
     if (KxCountAtoms(graph, KxAtomIsInRing()) <= 9) return 0u;
     std::vector<unsigned> systems(graph.GetMaxAtomIdx(), 0);
-    const unsigned count = KxLabelRingSystems(graph, systems.data());
+    const unsigned count = KxScreenLabelRingSystems(graph, systems.data());
     unsigned bits = 0;
     for (unsigned i = 0; i < 5 && count != 0; ++i)
       if (KxScreenHasRingSystemSizes(graph, count, systems, sizes[i])) bits |= 1u << i;
